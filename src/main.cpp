@@ -1,0 +1,3 @@
+#include "src/lib/run_app.h"
+
+int main(int argc, char** argv) { return orvane::run_app(argc, argv); }

@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# C++ unit tests (GoogleTest through CTest), test build.
+cd "$ORVANE_ROOT/build/test" || exit 1
+ctest --output-on-failure -j "$(nproc)" --timeout 300 --output-junit "$ORVANE_SUITE_RESULTS/ctest.xml"
