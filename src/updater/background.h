@@ -1,0 +1,5 @@
+#pragma once
+// Background update checks, started by setup_app.
+namespace orvane {
+void start_background_update_task();
+}
