@@ -1,0 +1,54 @@
+// Bodies of commands whose subsystems have not landed yet. Each answers one fixed text, so the
+// page gets a clear rejection while the command stays in the table with its arguments checked.
+// Whoever lands a body deletes its stub here (and only that stub) in the same commit.
+#include "src/lib/command_bodies.h"
+
+namespace orvane {
+namespace {
+CommandResult not_available() { return CommandResult::failure("not available"); }
+}  // namespace
+
+// --- vault: src/vault/ defines these; the vault engineer deletes this group when it lands. ---
+CommandResult cmd_vault_status() { return not_available(); }
+CommandResult cmd_vault_unlock(const std::string&) { return not_available(); }
+CommandResult cmd_vault_lock() { return not_available(); }
+CommandResult cmd_vault_set_lock(bool, const std::string&) { return not_available(); }
+CommandResult cmd_vault_erase() { return not_available(); }
+CommandResult cmd_vault_seal(const std::string&, const std::string&) { return not_available(); }
+CommandResult cmd_vault_open(const std::string&, const std::string&) { return not_available(); }
+
+// --- session: src/session/ defines these; the session engineer deletes this group when it lands. ---
+CommandResult cmd_session_sign_in() { return not_available(); }
+CommandResult cmd_session_access_token(bool) { return not_available(); }
+CommandResult cmd_session_sign_out() { return not_available(); }
+CommandResult cmd_session_status() { return not_available(); }
+
+// --- settings: src/settings/ defines these; the host engineer deletes this group when it lands. ---
+CommandResult cmd_app_info() { return not_available(); }
+CommandResult cmd_app_settings() { return not_available(); }
+CommandResult cmd_app_set_settings(const SettingsPatch&) { return not_available(); }
+
+// --- later subsystems (updates, downloads, notifications and reminders, dictation, text
+// recognition): each stays until its own unit lands. ---
+CommandResult cmd_update_check() { return not_available(); }
+CommandResult cmd_update_install() { return not_available(); }
+CommandResult cmd_update_status() { return not_available(); }
+CommandResult cmd_save_download(const std::string&, const std::string&) { return not_available(); }
+CommandResult cmd_notify_permission() { return not_available(); }
+CommandResult cmd_notify_status() { return not_available(); }
+CommandResult cmd_notify(const std::string&, const std::string&) { return not_available(); }
+CommandResult cmd_reminders_setup(const std::string&, const std::string&, const std::string&) {
+  return not_available();
+}
+CommandResult cmd_reminders_schedule(const Json&) { return not_available(); }
+CommandResult cmd_reminders_pending() { return not_available(); }
+CommandResult cmd_reminders_cancel(const std::vector<std::string>&) { return not_available(); }
+CommandResult cmd_reminders_clear_delivered(const std::vector<std::string>&) {
+  return not_available();
+}
+CommandResult cmd_reminders_take_responses() { return not_available(); }
+CommandResult cmd_dictation_start(const std::string&) { return not_available(); }
+CommandResult cmd_dictation_stop() { return not_available(); }
+CommandResult cmd_read_text(const std::string&) { return not_available(); }
+
+}  // namespace orvane
