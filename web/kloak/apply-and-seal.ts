@@ -1,0 +1,142 @@
+// Chooses placeholders for accepted findings, replaces their spans, refuses the whole
+// text when a new mapping is too uncertain, and seals the result.
+import { type EntityType, type Finding, type PlaceholderMapping, isFloorType, minConfidence, placeholderPrefix } from './types';
+import { wirePlaceholder } from './placeholders';
+import { FailClosedError, type ScrubCounts, type ScrubEvent, type SealedPayload, sealPayload } from './sealed';
+import { givenNameOf, makeMapping, type PlaceholderVault } from './vault';
+import type { ViewSettings } from './view-settings';
+
+export type LowConfidenceHandler = (event: ScrubEvent) => void;
+
+function hasWhitespace(s: string): boolean {
+  return /\s/.test(s);
+}
+
+// Full names go before lone given names so that "Tamsin" can reuse "Tamsin Quellby".
+function allocationOrder(a: Finding, b: Finding): number {
+  if (a.type === 'PERSON_NAME' && b.type === 'PERSON_NAME') {
+    const aw = hasWhitespace(a.original);
+    const bw = hasWhitespace(b.original);
+    if (aw !== bw) return aw ? -1 : 1;
+  }
+  return a.start - b.start || a.end - b.end;
+}
+
+export function applyAndSeal(
+  text: string,
+  findings: readonly Finding[],
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  failClosed = true,
+  onLowConfidence?: LowConfidenceHandler,
+): SealedPayload {
+  const isLocked = (type: EntityType) => isFloorType(type) || viewSettings.extraNonRehydratable.has(type);
+  const usable = findings
+    .filter((f) => f.end > f.start && f.start >= 0 && f.end <= text.length)
+    .map((f) => ({ ...f, original: text.slice(f.start, f.end) }))
+    .sort(allocationOrder);
+
+  const newMappings: PlaceholderMapping[] = [];
+  // Tightenings of mappings already in the store wait for the fail-closed check,
+  // so a refused text leaves the store exactly as it was.
+  const storeTightenings = new Map<string, PlaceholderMapping>();
+  const counters = new Map<string, number>();
+  const recorded: Finding[] = [];
+
+  for (const finding of usable) {
+    const { original, type } = finding;
+    let existing = vault.getByOriginal(original, type);
+    if (existing) existing = storeTightenings.get(existing.placeholder) ?? existing;
+    let existingIsNew = false;
+    if (!existing) {
+      const index = newMappings.findIndex((m) => m.original === original && m.type === type);
+      if (index >= 0) {
+        existing = newMappings[index];
+        existingIsNew = true;
+      }
+    }
+    if (!existing && type === 'PERSON_NAME' && !hasWhitespace(original)) {
+      const word = original.toLowerCase();
+      const sharing = newMappings.filter((m) => m.type === 'PERSON_NAME' && givenNameOf(m.original)?.toLowerCase() === word);
+      if (sharing.length > 0 && sharing.every((m) => m.placeholder === sharing[0].placeholder)) {
+        existing = sharing[0];
+        existingIsNew = true;
+      }
+    }
+
+    let placeholder: string;
+    if (existing) {
+      placeholder = existing.placeholder;
+      if (isLocked(type) && existing.rehydratable) {
+        const tightened = makeMapping({
+          placeholder,
+          original: existing.original,
+          type,
+          rehydratable: false,
+          confidence: Math.max(existing.confidence, finding.confidence),
+        });
+        if (existingIsNew) newMappings[newMappings.indexOf(existing)] = tightened;
+        else storeTightenings.set(placeholder, tightened);
+      }
+    } else {
+      const prefix = placeholderPrefix[type];
+      const next = (counters.get(prefix) ?? vault.nextIndex(type) - 1) + 1;
+      counters.set(prefix, next);
+      placeholder = wirePlaceholder(prefix, next);
+      newMappings.push(
+        makeMapping({ placeholder, original, type, rehydratable: !isLocked(type), confidence: finding.confidence }),
+      );
+    }
+    recorded.push({ ...finding, placeholder });
+  }
+
+  const scrubbed = replaceSpans(text, recorded);
+  const confidence = newMappings.reduce((low, m) => Math.min(low, m.confidence), 1);
+
+  if (failClosed && confidence < minConfidence) {
+    const event: ScrubEvent = {
+      placeholderCount: newMappings.length,
+      lowConfidenceTypes: newMappings.filter((m) => m.confidence < minConfidence).map((m) => m.type),
+      inputLength: text.length,
+      queuedAt: new Date().toISOString(),
+    };
+    onLowConfidence?.(event);
+    throw new FailClosedError(event);
+  }
+
+  for (const tightened of storeTightenings.values()) vault.put(tightened);
+  for (const mapping of newMappings) if (!vault.getByPlaceholder(mapping.placeholder)) vault.put(mapping);
+
+  return sealPayload(scrubbed, newMappings, confidence, text, countPlaceholders(recorded));
+}
+
+// Replaces from the end so earlier offsets stay valid.
+function replaceSpans(text: string, recorded: readonly Finding[]): string {
+  const byEnd = [...recorded].sort((a, b) => b.start - a.start || b.end - a.end);
+  let out = text;
+  let limit = text.length;
+  for (const f of byEnd) {
+    if (f.start >= limit) continue;
+    // An overlapping span is clipped rather than dropped, so none of its characters stay.
+    out = out.slice(0, f.start) + f.placeholder + out.slice(Math.min(f.end, limit));
+    limit = f.start;
+  }
+  return out;
+}
+
+function countPlaceholders(recorded: readonly Finding[]): ScrubCounts {
+  const typeOf = new Map<string, EntityType>();
+  const custom = new Set<string>();
+  for (const f of recorded) {
+    const ph = f.placeholder!;
+    if (!typeOf.has(ph)) typeOf.set(ph, f.type);
+    if (f.source === 'custom') custom.add(ph);
+  }
+  const byType: Partial<Record<EntityType, number>> = {};
+  let floor = 0;
+  for (const type of typeOf.values()) {
+    byType[type] = (byType[type] ?? 0) + 1;
+    if (isFloorType(type)) floor += 1;
+  }
+  return { byType, floor, custom: custom.size };
+}

@@ -1,0 +1,110 @@
+// Merging by priority, proof, and the acceptance policy that decides what is masked.
+import { ibanValid, luhnValid } from './checksums';
+import { type Finding, type Proof, isFloorType } from './types';
+
+function overlaps(a: Finding, b: Finding): boolean {
+  return a.start < b.end && b.start < a.end;
+}
+
+export function sortFromEnd(findings: Finding[]): Finding[] {
+  return findings.sort((a, b) => b.start - a.start || b.end - a.end);
+}
+
+// Primary findings keep their order of priority; among secondaries the longer span wins
+// (equal length: the earlier start).
+export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
+  const kept: Finding[] = [];
+  const take = (f: Finding) => {
+    if (f.end <= f.start) return;
+    for (const k of kept) if (overlaps(k, f)) return;
+    kept.push(f);
+  };
+  for (const f of primary) take(f);
+  const bySize = [...secondary].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
+  for (const f of bySize) take(f);
+  return sortFromEnd(kept);
+}
+
+const cueProvenTypes = new Set(['CARD_NUMBER', 'IBAN', 'EMAIL', 'SSN', 'PHONE', 'PASSPORT_NUMBER', 'BANK_ACCOUNT', 'DOB']);
+
+export function proofOf(finding: Finding): Proof {
+  if (finding.proof) return finding.proof;
+  const { source, type } = finding;
+  if (source === 'custom' || source === 'vault' || source === 'self') return 'proven';
+  if (source === 'cue') return cueProvenTypes.has(type) ? 'proven' : 'proposed';
+  if (source === 'contextual') return 'proposed';
+  if (type === 'CARD_NUMBER' || type === 'IBAN' || type === 'EMAIL' || type === 'SSN') return 'proven';
+  if (type === 'PHONE' && finding.original.includes('+')) return 'proven';
+  return 'proposed';
+}
+
+const courtOpinion =
+  /united states court of appeals|united states bankruptcy court|bankruptcy court|circuit judges?|memorandum opinion|memorandum of decision|in re:|plaintiff-appellant|defendant-appellee|on appeal from|adversary proceeding/i;
+const scholarlyPaper =
+  /doi:\s*10\.|doi\.org\/|medrxiv|biorxiv|arxiv\.org|pubmed|\bpmid\b|\bissn\b|et al\.|creative commons|preprint|copyright ©/i;
+const filingMarkers: readonly RegExp[] = [
+  /securities and exchange commission/i,
+  /commission file (?:no\.|number)/i,
+  /\bform (?:10-Q|10-K|8-K|20-F|6-K|40-F|S-1|S-3|11-K)\b/i,
+  /securities exchange act of 1934/i,
+  /\bCIK\b\D{0,3}\d{5,10}\b/i,
+];
+
+export function isPublicLiterature(text: string): boolean {
+  if (courtOpinion.test(text) || scholarlyPaper.test(text)) return true;
+  return filingMarkers.filter((m) => m.test(text)).length >= 2;
+}
+
+const paperWords = new Set(
+  'patient patients survival methods results abstract introduction discussion conclusion conclusions references figure table appendix author authors editor pubmed medrxiv biorxiv preprint copyright license'.split(' '),
+);
+
+export function isReviewable(finding: Finding, publicLit: boolean): boolean {
+  if (proofOf(finding) === 'proven') return false;
+  if (finding.original.trim() === '') return false;
+  const { type, source } = finding;
+  if (type === 'DATE' || type === 'BANK_ACCOUNT' || type === 'PASSPORT_NUMBER' || type === 'DOC_REF') return false;
+  if (publicLit && (type === 'PERSON_NAME' || type === 'ORGANIZATION' || type === 'LOCATION')) return false;
+  if (type === 'PERSON_NAME' && source !== 'cue' && source !== 'contextual' && source !== 'self') {
+    const words = finding.original.toLowerCase().split(/\s+/).filter(Boolean);
+    if (words.length === 0) return false;
+    if (words.every((w) => paperWords.has(w.replace(/[^\p{L}]/gu, '')))) return false;
+    if (words.length <= 3 && words.every((w) => w.length <= 4)) return false;
+  }
+  return true;
+}
+
+export interface AcceptancePolicy {
+  acceptProposals?: 'all' | 'none' | readonly string[];
+  ignoreOriginals?: readonly string[];
+  publicLit?: boolean;
+}
+
+export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): boolean {
+  if (finding.type === 'DATE' && finding.source !== 'custom') return false;
+  if (isFloorType(finding.type)) return true;
+  const lower = finding.original.toLowerCase();
+  if ((policy.ignoreOriginals ?? []).some((o) => o.toLowerCase() === lower)) return false;
+  if (proofOf(finding) === 'proven') return true;
+  const proposals = policy.acceptProposals ?? 'all';
+  if (proposals === 'all') return true;
+  const publicLit = policy.publicLit ?? false;
+  const nameLike = (finding.type === 'PERSON_NAME' || finding.type === 'ORGANIZATION') && !publicLit;
+  if (proposals === 'none') return nameLike && !isReviewable(finding, publicLit);
+  if (proposals.some((o) => o.toLowerCase() === lower)) return true;
+  return nameLike;
+}
+
+// A number that passes a check digit is masked as what it is, whoever found it.
+export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
+  return findings.map((f) => {
+    if (isFloorType(f.type)) return f;
+    const bare = f.original.replace(/[ \t.\-]/g, '');
+    if (/^[\d \t.\-]+$/.test(f.original) && /^\d{15,19}$/.test(bare) && luhnValid(bare)) {
+      return { ...f, type: 'CARD_NUMBER' };
+    }
+    const compact = f.original.replace(/\s/g, '');
+    if (/^[A-Za-z]{2}\d{2}[A-Za-z0-9]{10,30}$/.test(compact) && ibanValid(compact)) return { ...f, type: 'IBAN' };
+    return f;
+  });
+}
