@@ -1,0 +1,147 @@
+// Formatting of dates and numbers for the user's locale, and the region and time-zone fields of
+// service requests. Intl objects are costly to build, so each is made once per locale and options.
+
+const dateFormatters = new Map<string, Intl.DateTimeFormat | null>();
+const numberFormatters = new Map<string, Intl.NumberFormat | null>();
+const pluralRules = new Map<string, Intl.PluralRules | null>();
+
+function cached<T>(cache: Map<string, T | null>, key: string, make: () => T): T | null {
+  if (cache.has(key)) return cache.get(key) ?? null;
+  let made: T | null = null;
+  try {
+    made = make();
+  } catch {
+    made = null;
+  }
+  cache.set(key, made);
+  return made;
+}
+
+export function dateFormatter(locale: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat | null {
+  return cached(dateFormatters, `${locale}|${JSON.stringify(options)}`, () => new Intl.DateTimeFormat(locale, options));
+}
+
+export function numberFormatter(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat | null {
+  return cached(numberFormatters, `${locale}|${JSON.stringify(options)}`, () => new Intl.NumberFormat(locale, options));
+}
+
+export function pluralRulesFor(locale: string): Intl.PluralRules | null {
+  return cached(pluralRules, locale, () => new Intl.PluralRules(locale));
+}
+
+export function pluralCategory(locale: string, count: number): Intl.LDMLPluralRule {
+  for (const candidate of [locale, 'en']) {
+    const rules = pluralRulesFor(candidate);
+    if (!rules) continue;
+    try {
+      return rules.select(count);
+    } catch {
+      // try the next rules
+    }
+  }
+  return 'other';
+}
+
+function formatWith(
+  date: Date,
+  locale: string,
+  options: Intl.DateTimeFormatOptions,
+): string {
+  for (const candidate of [locale, 'en']) {
+    const formatter = dateFormatter(candidate, options);
+    if (!formatter) continue;
+    try {
+      return formatter.format(date);
+    } catch {
+      // try the next locale
+    }
+  }
+  return date.toISOString().slice(0, 10);
+}
+
+function parseDate(text: string): Date | null {
+  const date = new Date(text);
+  return Number.isNaN(date.getTime()) ? null : date;
+}
+
+const DATE_DEFAULTS: Intl.DateTimeFormatOptions = { year: 'numeric', month: 'long', day: 'numeric' };
+const TIME_OPTIONS: Intl.DateTimeFormatOptions = { hour: 'numeric', minute: '2-digit' };
+const DATE_TIME_OPTIONS: Intl.DateTimeFormatOptions = {
+  year: 'numeric', month: 'short', day: 'numeric', hour: 'numeric', minute: '2-digit',
+};
+
+// An unparsable date gives the empty text.
+export function formatDateIn(locale: string, text: string, options: Intl.DateTimeFormatOptions = DATE_DEFAULTS): string {
+  const date = parseDate(text);
+  return date ? formatWith(date, locale, options) : '';
+}
+
+export function formatTimeIn(locale: string, text: string): string {
+  return formatDateIn(locale, text, TIME_OPTIONS);
+}
+
+export function formatDateTimeIn(locale: string, text: string): string {
+  return formatDateIn(locale, text, DATE_TIME_OPTIONS);
+}
+
+export function formatNumberIn(locale: string, value: number, options: Intl.NumberFormatOptions = {}): string {
+  for (const candidate of [locale, 'en']) {
+    const formatter = numberFormatter(candidate, options);
+    if (!formatter) continue;
+    try {
+      return formatter.format(value);
+    } catch {
+      // try the next locale
+    }
+  }
+  return String(value);
+}
+
+function defaultLocale(): string {
+  try {
+    return new Intl.DateTimeFormat().resolvedOptions().locale;
+  } catch {
+    return '';
+  }
+}
+
+function regionOf(locale: string): string {
+  const LocaleCtor = (Intl as { Locale?: typeof Intl.Locale }).Locale;
+  if (typeof LocaleCtor === 'function') {
+    try {
+      const region = new LocaleCtor(locale).region ?? '';
+      return /^[A-Za-z]{2}$/.test(region) ? region.toUpperCase() : '';
+    } catch {
+      return '';
+    }
+  }
+  const subtags = locale.split('-').slice(1);
+  for (let i = 0; i < subtags.length; i += 1) {
+    const subtag = subtags[i] ?? '';
+    if (subtag.length === 1) break;
+    if (i === 0 && subtag.length === 4) continue;
+    return /^[A-Za-z]{2}$/.test(subtag) ? subtag.toUpperCase() : '';
+  }
+  return '';
+}
+
+// A browser page (not a native shell) with an English locale in the United States sends no region.
+export function clientRegionFor(locale: string, inBrowserPage: boolean): string {
+  const region = regionOf(locale);
+  if (region === '') return '';
+  if (inBrowserPage && region === 'US' && locale.split('-')[0]?.toLowerCase() === 'en') return '';
+  return region;
+}
+
+export function clientRegionOfDefault(inBrowserPage: boolean): string {
+  return clientRegionFor(defaultLocale(), inBrowserPage);
+}
+
+export function clientTimezone(): string {
+  try {
+    const zone = new Intl.DateTimeFormat().resolvedOptions().timeZone;
+    return typeof zone === 'string' && zone.length <= 64 ? zone : '';
+  } catch {
+    return '';
+  }
+}

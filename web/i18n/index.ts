@@ -1,0 +1,37 @@
+// Screen texts: every text shown by the web client comes through here.
+export { CATALOGS, CATALOG_TAGS, type CatalogTag, type Dictionary, type PluralSet } from './catalogs';
+export { matchCatalogLocale, normalizeLocale, normalizeLocaleList, baseLanguage } from './locale';
+export { platformKey, platformTerms, PLATFORM_TERMS, type Platform } from './platform';
+export { pseudoLocalize } from './pseudo';
+export { clientTimezone } from './format';
+export {
+  LANGUAGE_CHOICES,
+  type LanguageChoice,
+  type I18nState,
+  type TranslateValues,
+  i18nState,
+  applyLanguageSetting,
+  normalizeLanguageSetting,
+  languageLabelKey,
+  getCatalogLocale,
+  getFormatLocale,
+  translate,
+  phaseText,
+  effortLabel,
+  effortHint,
+  naturalLabel,
+  naturalHint,
+  naturalShort,
+  formatDate,
+  formatTime,
+  formatDateTime,
+  formatNumber,
+  clientRegion,
+} from './runtime';
+export {
+  LANGUAGE_STORAGE_KEY,
+  readLanguageSetting,
+  storeLanguageSetting,
+  setLanguageChangeReporter,
+} from './setting';
+export { MAC_TEXTS, macTexts, type MacTexts } from './macTexts';
