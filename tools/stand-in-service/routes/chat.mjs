@@ -1,0 +1,85 @@
+// The chat family: POST /v1/chat answered as the service's event stream.
+//
+// Steering (POST /__control/set {key: "chat", value: {...}}), every field optional:
+//   mode       "reply" (default) | "http" | "error-event" | "stall" | "close" | "empty"
+//   status     HTTP status for mode "http" (default 500); body: its JSON body
+//   reply      the answer text (default: an echo of the last user message as it arrived)
+//   pieces     how many text pieces the answer is cut into (default 3)
+//   done       extra fields of the done event (merged over the default done)
+//   requestId  the x-request-id header (default: 16 hex digits from the request count)
+//   error      {code, message} of the mid-stream error event
+// Every chat body is kept as it arrived, in the request record (GET /__control/requests).
+import { corsHeaders, sendJson } from '../router.mjs';
+
+const BRIEF_REQUEST = 'Write a compact brief of the earlier conversation';
+
+function lastUser(messages) {
+  for (let i = messages.length - 1; i >= 0; i--) if (messages[i]?.role === 'user') return String(messages[i].content ?? '');
+  return '';
+}
+
+// A deterministic answer that shows what left the machine.
+function plainAnswer(body) {
+  const messages = Array.isArray(body.messages) ? body.messages : [];
+  const asked = lastUser(messages);
+  if (asked.startsWith(BRIEF_REQUEST)) {
+    const earlier = messages.slice(0, -1).map((m) => String(m.content ?? '')).join(' ').replace(/\s+/g, ' ').trim();
+    return `Brief of the talk so far: ${earlier.slice(0, 400)}`;
+  }
+  return `You said: ${asked}`;
+}
+
+function cut(text, pieces) {
+  const n = Math.max(1, Math.min(pieces, text.length || 1));
+  const size = Math.ceil(text.length / n);
+  const out = [];
+  for (let i = 0; i < text.length; i += size) out.push(text.slice(i, i + size));
+  return out;
+}
+
+const delta = (content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`;
+const event = (name, value) => `event: ${name}\ndata: ${JSON.stringify(value)}\n\n`;
+
+export function register(router, state) {
+  const family = { bodies: [], reset() { family.bodies.length = 0; } };
+  state.families.chat = family;
+
+  router.post('/v1/chat', async (ctx) => {
+    const settings = state.settings.chat ?? {};
+    const raw = ctx.body.toString('utf8');
+    family.bodies.push(raw);
+    const requestId = settings.requestId ?? (state.requests.length.toString(16).padStart(16, '0'));
+    const headers = { 'x-request-id': requestId, ...corsHeaders(ctx.req) };
+    let body = {};
+    try { body = JSON.parse(raw); } catch { return sendJson(ctx, 400, { error: { code: 'bad_json', message: 'Body is not JSON.' } }, headers); }
+    const mode = settings.mode ?? 'reply';
+    if (mode === 'http') return sendJson(ctx, settings.status ?? 500, settings.body ?? {}, headers);
+    if (mode === 'empty') {
+      ctx.res.writeHead(200, { 'content-type': 'text/event-stream', ...headers });
+      return ctx.res.end();
+    }
+    const res = ctx.res;
+    res.writeHead(200, { 'content-type': 'text/event-stream', 'cache-control': 'no-store', ...headers });
+    res.write(event('status', { phase: 'thinking' }));
+    const text = typeof settings.reply === 'string' ? settings.reply : plainAnswer(body);
+    const pieces = cut(text, settings.pieces ?? 3);
+    if (mode === 'stall') {
+      res.write(delta(pieces[0] ?? ''));
+      // Hold the answer open until the client gives up; the socket's end releases it.
+      await new Promise((resolve) => { ctx.req.socket.once('close', resolve); });
+      return undefined;
+    }
+    res.write(event('status', { phase: 'forming' }));
+    if (mode === 'error-event') {
+      res.write(delta(pieces[0] ?? ''));
+      res.write(event('error', { error: settings.error ?? {} }));
+      return res.end();
+    }
+    for (const piece of pieces) res.write(delta(piece));
+    if (mode === 'close') return res.end();
+    const done = { sources: [], egress: { web: 'none', web_calls: 0, images: 'none', weather: false, lookups: 'none' }, ...(settings.done ?? {}) };
+    res.write(event('done', done));
+    res.write('data: [DONE]\n\n');
+    return res.end();
+  });
+}
