@@ -1,0 +1,29 @@
+// Build settings and the addresses the client talks to.
+import { pageBridge } from './bridge';
+
+/** True in the desktop build; screens pick the desktop behaviour with it. */
+export const isMacApp = true;
+
+const DEFAULT_API_BASE = 'https://api.orvane.app';
+const DEFAULT_SITE_BASE = 'https://orvane.app';
+export const SITE_WWW_BASE = 'https://www.orvane.app';
+
+function trimBase(value: unknown): string {
+  return typeof value === 'string' ? value.trim().replace(/\/+$/, '') : '';
+}
+
+function buildSetting(name: 'VITE_ORVANE_API_BASE' | 'VITE_ORVANE_SITE_BASE'): string {
+  // import.meta.env is absent when a module runs outside Vite (node scripts).
+  const env = (import.meta as { env?: Record<string, unknown> }).env;
+  return trimBase(env?.[name]);
+}
+
+/** The service API's base address, without a trailing "/". */
+export function apiBase(): string {
+  return trimBase(pageBridge()?.serviceBase) || buildSetting('VITE_ORVANE_API_BASE') || DEFAULT_API_BASE;
+}
+
+/** The public web site's address, without a trailing "/". */
+export function siteBase(): string {
+  return trimBase(pageBridge()?.siteBase) || buildSetting('VITE_ORVANE_SITE_BASE') || DEFAULT_SITE_BASE;
+}

@@ -1,0 +1,74 @@
+// The known routes, the current route and in-application navigation.
+import { nativeApp } from './bridge';
+import { siteBase } from './config';
+
+// The operator console's page paths; the console itself is served by the site build.
+export const OPS_PAGES: readonly string[] = ['/ops', '/ops/survey', '/ops/users', '/ops/speed', '/ops/sync', '/ops/audit'];
+
+export const KNOWN_ROUTES: readonly string[] = [
+  '/',
+  '/app',
+  '/mac/sign-in',
+  ...OPS_PAGES,
+  '/beta',
+  '/beta-terms',
+  '/access',
+  '/support',
+  '/privacy',
+  '/terms',
+  '/gdpr',
+  '/license',
+];
+
+/** Routes that belong to the public web site; the window never navigates to them. */
+export const EXTERNAL_ROUTES: readonly string[] = [
+  '/support',
+  '/privacy',
+  '/terms',
+  '/gdpr',
+  '/license',
+  '/beta',
+  '/beta-terms',
+  '/access',
+];
+
+/** Routes the entry serves without the application chunk. */
+export const ENTRY_ROUTES: readonly string[] = ['/', '/beta', '/beta-terms'];
+
+export function isOpsRoute(route: string): boolean {
+  return OPS_PAGES.includes(route);
+}
+
+function withoutTrailingSlashes(path: string): string {
+  const trimmed = path.replace(/\/+$/, '');
+  return trimmed === '' ? '/' : trimmed;
+}
+
+export function routeFromHash(text: string): string {
+  const beforeQuery = text.split('?')[0] || '/';
+  let route = beforeQuery.trim() || '/';
+  if (!route.startsWith('/')) route = `/${route}`;
+  route = withoutTrailingSlashes(route);
+  return KNOWN_ROUTES.includes(route) ? route : '/';
+}
+
+export interface PageLocation {
+  pathname?: string;
+  hash?: string;
+}
+
+export function currentRoute(location: PageLocation | undefined = globalThis.location): string {
+  const path = withoutTrailingSlashes(location?.pathname || '/');
+  if (path !== '/' && KNOWN_ROUTES.includes(path)) return path;
+  const fragment = (location?.hash ?? '').replace(/^#/, '');
+  return fragment ? routeFromHash(fragment) : '/';
+}
+
+export function navigateTo(route: string): void {
+  if (EXTERNAL_ROUTES.includes(route)) {
+    nativeApp.openExternal(`${siteBase()}${route}`).catch(() => undefined);
+    return;
+  }
+  globalThis.history.pushState({}, '', route);
+  globalThis.dispatchEvent(new PopStateEvent('popstate', { state: {} }));
+}

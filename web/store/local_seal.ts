@@ -1,0 +1,58 @@
+// Sealing at rest: the native vault seals and opens; the web client never holds the key.
+import { nativeVault } from '../shell/bridge';
+import { SealUnavailableError } from './seal_errors';
+import { anyStorageClosed, trackPending } from './storage_epoch';
+
+export interface LocalSeal {
+  seal(plain: string, label: string): Promise<string>;
+  open(blob: string, label: string): Promise<string>;
+}
+
+export interface VaultSealCalls {
+  seal(plain: string, label: string): Promise<string>;
+  open(blob: string, label: string): Promise<string>;
+}
+
+export function isSealedBlob(value: unknown): value is string {
+  return typeof value === 'string' && value.startsWith('qxs1.');
+}
+
+export function createLocalSeal(vault: VaultSealCalls = nativeVault): LocalSeal {
+  return {
+    async seal(plain, label) {
+      if (anyStorageClosed()) throw new SealUnavailableError();
+      let blob: string;
+      try {
+        blob = await vault.seal(plain, label);
+      } catch {
+        throw new SealUnavailableError();
+      }
+      // Never hand back something that would be stored as if it were sealed.
+      if (!isSealedBlob(blob)) throw new SealUnavailableError();
+      return blob;
+    },
+    async open(blob, label) {
+      if (!isSealedBlob(blob)) throw new Error('not a sealed blob');
+      if (anyStorageClosed()) throw new SealUnavailableError();
+      return vault.open(blob, label);
+    },
+  };
+}
+
+let shared: LocalSeal | null = null;
+
+/** The shared seal; every call is counted among the pending seals. */
+export function localSeal(): LocalSeal {
+  if (!shared) {
+    const inner = createLocalSeal();
+    shared = {
+      seal: (plain, label) => trackPending(inner.seal(plain, label)),
+      open: (blob, label) => trackPending(inner.open(blob, label)),
+    };
+  }
+  return shared;
+}
+
+export function resetLocalSeal(): void {
+  shared = null;
+}

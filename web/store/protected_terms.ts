@@ -1,0 +1,57 @@
+// The user's protected terms: a sealed JSON list of texts.
+import type { BrowserStores } from './browser_stores';
+import { readSealedKey, writeSealedKey } from './sealed_value';
+import { SealUnavailableError } from './seal_errors';
+import { reportSettingChange } from './setting_changes';
+import { STORAGE_KEYS } from './storage_keys';
+
+const KEY = STORAGE_KEYS.customTerms;
+let cached: string[] = [];
+
+function parseTerms(text: string | null): string[] {
+  if (text === null) return [];
+  try {
+    const list: unknown = JSON.parse(text);
+    return Array.isArray(list) ? list.filter((t): t is string => typeof t === 'string') : [];
+  } catch {
+    return [];
+  }
+}
+
+export function cachedProtectedTerms(): string[] {
+  return [...cached];
+}
+
+export function forgetCachedProtectedTerms(): void {
+  cached = [];
+}
+
+export async function loadProtectedTerms(stores: BrowserStores): Promise<string[]> {
+  let read;
+  try {
+    read = await readSealedKey(stores, KEY, () => ({ value: JSON.stringify(cached), wasPlain: false }));
+  } catch (err) {
+    if (err instanceof SealUnavailableError) return cachedProtectedTerms();
+    return [];
+  }
+  const terms = parseTerms(read.value);
+  if (read.wasPlain) {
+    // Terms written by older versions in plain text are sealed on first sight.
+    await writeSealedKey(stores, KEY, JSON.stringify(terms)).catch(() => undefined);
+  }
+  cached = terms;
+  return cachedProtectedTerms();
+}
+
+export async function saveProtectedTerms(terms: string[], stores: BrowserStores): Promise<boolean> {
+  const next = terms.filter((t) => typeof t === 'string');
+  const nextText = JSON.stringify(next);
+  reportSettingChange({ key: 'terms', value: next }, JSON.stringify(cached), nextText);
+  cached = next;
+  try {
+    await writeSealedKey(stores, KEY, nextText);
+    return true;
+  } catch {
+    return false;
+  }
+}
