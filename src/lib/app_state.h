@@ -25,4 +25,9 @@ std::string site_base();
 void set_global_app_handle(GtkApplication* app);
 void set_settings_dir(const std::filesystem::path& dir);
 
+// The update checks' copy of the application handle, behind its own mutex (held only for the
+// swap or the read). The getter returns a new reference (g_object_unref it) or null.
+void set_updater_app_handle(GtkApplication* app);
+GtkApplication* updater_app_handle_ref();
+
 }  // namespace orvane

@@ -1,10 +1,134 @@
 #include "src/lib/run_app.h"
 
+#include <gtk/gtk.h>
+#include <pthread.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "src/config/app_config.h"
+#include "src/lib/launch_options.h"
+#include "src/lib/main_window.h"
+#include "src/lib/setup_app.h"
+#include "src/settings/settings.h"
+#include "src/updater/background.h"
 
 namespace orvane {
-int run_app(int, char**) {
-  std::fputs("Orvane failed to start\n", stderr);
-  return 1;
+
+LaunchOptions& launch_options() {
+  static LaunchOptions options;
+  return options;
 }
+
+namespace {
+
+constexpr size_t kConfigStackBytes = 8 * 1024 * 1024;
+
+struct ConfigJob {
+  std::unique_ptr<AppConfig> config;
+  bool failed = false;
+};
+
+void* build_config(void* arg) {
+  auto* job = static_cast<ConfigJob*>(arg);
+  try {
+    job->config = std::make_unique<AppConfig>(app_context());
+  } catch (const std::exception&) {
+    job->failed = true;
+  }
+  return nullptr;
+}
+
+// The configuration is one long stretch of construction code: it gets a thread whose stack
+// is exactly 8 MiB, and the main thread waits for it.
+AppConfig build_config_on_own_thread() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kConfigStackBytes);
+  ConfigJob job;
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, build_config, &job) != 0) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    std::abort();
+  }
+  pthread_attr_destroy(&attr);
+  pthread_setname_np(thread, "orvane-config");
+  pthread_join(thread, nullptr);
+  if (job.failed || !job.config) {
+    std::fputs("the generated configuration failed during creation\n", stderr);
+    std::exit(101);
+  }
+  return std::move(*job.config);
+}
+
+// Takes our own options out of argv; the application itself sees only the program name.
+void read_launch_options(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+#if ORVANE_TEST_HOOKS
+    if (std::strcmp(argv[i], "--automation") == 0) launch_options().automation = true;
+#else
+    (void)argv;
+#endif
+  }
+}
+
+bool g_ready_seen = false;
+
+void on_reopen(GtkApplication* app) {
+  if (GtkWindow* window = main_window()) {
+    if (!gtk_widget_get_visible(GTK_WIDGET(window))) gtk_widget_show(GTK_WIDGET(window));
+    gtk_window_present(window);
+    return;
+  }
+  create_main_window(app);  // a failure leaves the application without a window, as before
+}
+
+// First activate = Ready (setup), every later one = Reopen.
+void on_activate(GtkApplication* app, gpointer) {
+  if (g_ready_seen) {
+    on_reopen(app);
+    return;
+  }
+  g_ready_seen = true;
+  // The process outlives its window: closing it keeps the application running.
+  g_application_hold(G_APPLICATION(app));
+  if (SetupResult setup = setup_app(app); !setup.ok) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", setup.error.c_str());
+    std::exit(1);
+  }
+}
+
+// Exit: a downloaded update is installed only when the user asked for install on quit.
+void on_shutdown(GApplication*, gpointer) {
+  if (!load_settings().install_on_quit) return;
+  install_pending_update_on_exit();
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv) {
+  read_launch_options(argc, argv);
+  set_app_config(build_config_on_own_thread());
+
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fputs("Orvane failed to start: cannot open display\n", stderr);
+    return 1;
+  }
+  GtkApplication* app = gtk_application_new(app_config().identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  if (!app) {
+    std::fputs("Orvane failed to start: no application\n", stderr);
+    return 1;
+  }
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), nullptr);
+  g_signal_connect(app, "shutdown", G_CALLBACK(on_shutdown), nullptr);
+  char* app_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
+  const int status = g_application_run(G_APPLICATION(app), 1, app_argv);
+  g_object_unref(app);
+  return status;
+}
+
 }  // namespace orvane

@@ -23,11 +23,6 @@ CommandResult cmd_session_access_token(bool) { return not_available(); }
 CommandResult cmd_session_sign_out() { return not_available(); }
 CommandResult cmd_session_status() { return not_available(); }
 
-// --- settings: src/settings/ defines these; the host engineer deletes this group when it lands. ---
-CommandResult cmd_app_info() { return not_available(); }
-CommandResult cmd_app_settings() { return not_available(); }
-CommandResult cmd_app_set_settings(const SettingsPatch&) { return not_available(); }
-
 // --- later subsystems (updates, downloads, notifications and reminders, dictation, text
 // recognition): each stays until its own unit lands. ---
 CommandResult cmd_update_check() { return not_available(); }

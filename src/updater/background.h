@@ -3,3 +3,9 @@
 namespace orvane {
 void start_background_update_task();
 }
+
+namespace orvane {
+// Exit with installOnQuit set: installs a pending downloaded update once (unless running from
+// a translocated path); never relaunches. Main thread, during shutdown.
+void install_pending_update_on_exit();
+}  // namespace orvane

@@ -1,0 +1,134 @@
+#include "src/config/app_config.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "src/lib/app_state.h"
+#include "src/lib/embedded_assets.h"
+
+namespace orvane {
+
+const std::vector<std::string>& application_commands() {
+  static const std::vector<std::string> commands = {
+      "vault_status",        "vault_unlock",       "vault_lock",
+      "vault_set_lock",      "vault_erase",        "vault_seal",
+      "vault_open",          "app_info",           "app_settings",
+      "app_set_settings",    "open_external",      "update_check",
+      "update_install",      "update_status",      "save_download",
+      "notify_permission",   "notify_status",      "notify",
+      "reminders_setup",     "reminders_schedule", "reminders_pending",
+      "reminders_cancel",    "reminders_clear_delivered",
+      "reminders_take_responses",                  "dictation_start",
+      "dictation_stop",      "read_text",          "session_sign_in",
+      "session_access_token", "session_sign_out",  "session_status",
+  };
+  return commands;
+}
+
+const std::vector<std::string>& event_commands() {
+  static const std::vector<std::string> commands = {"event_emit", "event_emit_to", "event_listen",
+                                                    "event_unlisten"};
+  return commands;
+}
+
+std::string permission_name(std::string_view prefix, std::string_view command) {
+  std::string name(prefix);
+  name += '-';
+  for (char c : command) name += c == '_' ? '-' : c;
+  return name;
+}
+
+std::string content_security_policy(const PolicySources& s) {
+  const std::vector<std::string> directives = {
+      "default-src 'self'",
+      "script-src 'self'",
+      "style-src 'self' 'unsafe-inline'",
+      "img-src 'self' data: blob: https://" + s.image_host + " https://*." + s.thumbnail_host,
+      "font-src 'self'",
+      "connect-src 'self' ipc: " + s.service_base,
+      "worker-src 'self' blob:",
+      "child-src 'self' blob:",
+      "frame-src 'none'",
+      "media-src 'self' blob:",
+      "frame-ancestors 'none'",
+      "base-uri 'self'",
+      "form-action 'self' " + s.service_base,
+      "object-src 'none'",
+      "upgrade-insecure-requests",
+  };
+  std::string policy;
+  for (const auto& d : directives) {
+    if (!policy.empty()) policy += "; ";
+    policy += d;
+  }
+  return policy;
+}
+
+std::string served_content_security_policy(const AppConfig& config) {
+  std::string hashes;
+  for (const auto& h : config.script_hashes) hashes += " '" + h + "'";
+  std::string policy = config.content_security_policy;
+  const std::string_view marker = "script-src 'self'";
+  if (auto at = policy.find(marker); at != std::string::npos) policy.insert(at + marker.size(), hashes);
+  return policy;
+}
+
+bool capability_allows(const Capability& capability, std::string_view command, bool own_assets_page,
+                       std::string_view window_label) {
+  if (capability.own_assets_only && !own_assets_page) return false;
+  bool window_matches = false;
+  for (const auto& w : capability.windows) window_matches = window_matches || w == window_label;
+  if (!window_matches) return false;
+  for (const auto& c : capability.commands)
+    if (c == command) return true;
+  return false;
+}
+
+AppConfig app_context() {
+  AppConfig c;
+  c.product_name = "Orvane";
+  c.version = ORVANE_VERSION;
+  c.identifier = ORVANE_BUNDLE_ID;
+  c.package_description = "Orvane for Mac";
+  c.package_name = "orvane-mac";
+  c.web_client_source = "../web-dist";
+  c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns"};
+  c.content_security_policy =
+      content_security_policy({service_base(), ORVANE_SEARCH_IMAGE_HOST, ORVANE_SEARCH_THUMBNAIL_HOST});
+  for (auto hash : embedded_script_hashes()) c.script_hashes.emplace_back(hash);
+  for (const auto& command : application_commands())
+    c.command_permissions.push_back({permission_name("allow", command), permission_name("deny", command)});
+  for (const char* p : {"check", "download", "install", "download-and-install"}) {
+    c.update_permissions.push_back(permission_name("allow", p));
+    c.update_permissions.push_back(permission_name("deny", p));
+  }
+  c.capability.identifier = "main";
+  c.capability.windows = {"main"};
+  c.capability.own_assets_only = true;
+  c.capability.commands = application_commands();
+  for (const auto& e : event_commands()) c.capability.commands.push_back(e);
+  c.updater.endpoints = {std::string(ORVANE_UPDATE_BASE) + "/stable/latest.json"};
+  c.updater.pubkey = ORVANE_UPDATE_PUBKEY;
+  return c;
+}
+
+namespace {
+std::atomic<const AppConfig*> g_config{nullptr};
+std::mutex g_config_mutex;
+}  // namespace
+
+void set_app_config(AppConfig config) {
+  std::lock_guard lock(g_config_mutex);
+  if (g_config.load()) return;
+  // Published once and kept for the life of the process.
+  g_config.store(new AppConfig(std::move(config)), std::memory_order_release);
+}
+
+const AppConfig& app_config() {
+  if (const AppConfig* c = g_config.load(std::memory_order_acquire)) return *c;
+  set_app_config(app_context());
+  return *g_config.load(std::memory_order_acquire);
+}
+
+}  // namespace orvane

@@ -1,0 +1,108 @@
+#include "src/lib/asset_scheme.h"
+
+#include <cstring>
+#include <string>
+
+#include "src/config/app_config.h"
+#include "src/lib/asset_lookup.h"
+
+namespace orvane {
+namespace {
+
+struct ServedAsset {
+  const EmbeddedAsset* asset = nullptr;
+  std::string bytes;
+  bool ok = false;
+};
+
+void free_served(gpointer data) { delete static_cast<ServedAsset*>(data); }
+
+void finish_not_found(WebKitURISchemeRequest* request) {
+  static const char kBody[] = "Not found";
+  GInputStream* stream = g_memory_input_stream_new_from_data(kBody, sizeof kBody - 1, nullptr);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kBody - 1);
+  webkit_uri_scheme_response_set_status(response, 404, "Not Found");
+  webkit_uri_scheme_response_set_content_type(response, "text/plain");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
+  const std::string_view path = served.asset->path;
+  auto* kept = new std::string(std::move(served.bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(kept->data(), kept->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, kept);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  const std::string type(content_type_for(path));
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  if (is_html_path(path)) {
+    const std::string policy = served_content_security_policy(app_config());
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  }
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  // Takes ownership of the headers.
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// Worker thread: the large files (runtime module, model) take a while to decompress.
+void decompress_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
+  auto* served = static_cast<ServedAsset*>(task_data);
+  if (auto bytes = decompress_asset(*served->asset)) {
+    served->bytes = std::move(*bytes);
+    served->ok = true;
+  }
+  g_task_return_boolean(task, TRUE);
+}
+
+// Main thread, once the worker is done.
+void on_decompressed(GObject*, GAsyncResult* result, gpointer user_data) {
+  auto* request = static_cast<WebKitURISchemeRequest*>(user_data);
+  auto* served = static_cast<ServedAsset*>(g_task_get_task_data(G_TASK(result)));
+  if (served->ok) {
+    finish_with_asset(request, *served);
+  } else {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "asset could not be read");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
+  g_object_unref(request);
+}
+
+void handle_asset_request(WebKitURISchemeRequest* request, gpointer) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  const EmbeddedAsset* asset = nullptr;
+  if (parsed) {
+    const char* host = g_uri_get_host(parsed);
+    if (host && std::strcmp(host, "localhost") == 0) asset = resolve_asset(embedded_assets(), g_uri_get_path(parsed));
+    g_uri_unref(parsed);
+  }
+  if (!asset) {
+    finish_not_found(request);
+    return;
+  }
+  auto* served = new ServedAsset{asset, {}, false};
+  GTask* task = g_task_new(nullptr, nullptr, on_decompressed, g_object_ref(request));
+  g_task_set_task_data(task, served, free_served);
+  g_task_run_in_thread(task, decompress_in_thread);
+  g_object_unref(task);
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context) {
+  webkit_web_context_register_uri_scheme(context, kAssetScheme, handle_asset_request, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+}
+
+}  // namespace orvane

@@ -1,0 +1,126 @@
+#include "src/lib/main_window.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "src/config/app_config.h"
+#include "src/lib/app_state.h"
+#include "src/lib/asset_scheme.h"
+#include "src/lib/launch_options.h"
+#include "src/lib/main_view_handlers.h"
+#include "src/lib/preferred_languages.h"
+#if ORVANE_TEST_HOOKS
+#include "src/lib/test_hooks/automation.h"
+#include "src/lib/test_hooks/loopback_trust.h"
+#endif
+
+namespace orvane {
+namespace {
+
+constexpr int kWidth = 1180;
+constexpr int kHeight = 820;
+constexpr int kMinWidth = 720;
+constexpr int kMinHeight = 520;
+
+GtkWindow* g_main_window = nullptr;
+WebKitWebView* g_main_view = nullptr;
+WebKitWebContext* g_context = nullptr;
+// True once loopback trust is settled (always true in release builds).
+bool g_context_ready = false;
+
+std::filesystem::path web_data_dir() {
+  if (auto dir = settings_dir()) return *dir / "webkit";
+  return std::filesystem::path(g_get_user_data_dir()) / ORVANE_BUNDLE_ID / "webkit";
+}
+
+void load_start_page(WebKitWebView* view) { webkit_web_view_load_uri(view, kStartPage); }
+
+void on_main_window_destroyed(GtkWidget* widget, gpointer) {
+  if (GTK_WINDOW(widget) == g_main_window) {
+    g_main_window = nullptr;
+    g_main_view = nullptr;
+  }
+}
+
+#if ORVANE_TEST_HOOKS
+void on_context_ready() {
+  g_context_ready = true;
+  if (g_main_view) load_start_page(g_main_view);
+}
+#endif
+
+}  // namespace
+
+WebKitWebContext* main_web_context() {
+  if (g_context) return g_context;
+  const std::string data = web_data_dir().string();
+  const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / ORVANE_BUNDLE_ID / "webkit").string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  g_context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  register_asset_scheme(g_context);
+  // navigator.languages follows the desktop's language, which picks the catalogue language.
+  const std::vector<std::string> languages = preferred_languages_from_environment();
+  if (!languages.empty()) {
+    std::vector<const char*> names;
+    for (const auto& tag : languages) names.push_back(tag.c_str());
+    names.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(g_context, names.data());
+  }
+#if ORVANE_TEST_HOOKS
+  if (launch_options().automation) enable_automation(g_context);
+  // The first load waits until the test CA's loopback certificates are allowed.
+  trust_test_ca_for_loopback(g_context, on_context_ready);
+#else
+  g_context_ready = true;
+#endif
+  return g_context;
+}
+
+WindowResult create_main_window(GtkApplication* app) {
+  WebKitWebContext* context = main_web_context();
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+#if ORVANE_TEST_HOOKS
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, "is-controlled-by-automation",
+                                            launch_options().automation ? TRUE : FALSE, nullptr));
+#else
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+#endif
+  g_object_unref(content);
+  if (!view) return {nullptr, "web view could not be created"};
+#if ORVANE_TEST_HOOKS
+  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
+#endif
+
+  GtkWidget* window = gtk_application_window_new(app);
+  gtk_widget_set_name(window, kMainWindowLabel);
+  gtk_window_set_title(GTK_WINDOW(window), app_config().product_name.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+  GdkGeometry hints{};
+  hints.min_width = kMinWidth;
+  hints.min_height = kMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroyed), nullptr);
+
+  g_main_window = GTK_WINDOW(window);
+  g_main_view = view;
+  // The bridge script and the link and new-window policies must be in place before any page
+  // script runs.
+  install_main_view_handlers(view, webkit_web_view_get_user_content_manager(view));
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (g_context_ready) load_start_page(view);
+  return {GTK_WINDOW(window), {}};
+}
+
+GtkWindow* main_window() { return g_main_window; }
+
+WebKitWebView* main_web_view() { return g_main_view; }
+
+}  // namespace orvane

@@ -1,0 +1,29 @@
+#pragma once
+// Window "main": one GtkApplicationWindow holding the web view of the embedded web client.
+// Main thread only.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace orvane {
+
+inline constexpr const char* kMainWindowLabel = "main";
+
+struct WindowResult {
+  GtkWindow* window = nullptr;  // owned by the application
+  std::string error;            // set when window is null
+};
+
+// Builds window "main" (1180 by 820, at least 720 by 520, titled with the product name) on
+// the process's web context and starts loading the start page. Used at setup and on Reopen.
+WindowResult create_main_window(GtkApplication* app);
+
+// The window labelled "main", or null while it does not exist.
+GtkWindow* main_window();
+
+// The one web context of the process (scheme, persistent data manager), created on first use.
+// Must not be called before the data folder is settled (after the container move).
+WebKitWebContext* main_web_context();
+
+}  // namespace orvane

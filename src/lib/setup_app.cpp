@@ -1,0 +1,45 @@
+#include "src/lib/setup_app.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "src/lib/app_state.h"
+#include "src/lib/main_window.h"
+#include "src/migrate/container_move.h"
+#include "src/reminders/notification_bridge_setup.h"
+#include "src/updater/background.h"
+#include "src/vault/auto_lock.h"
+
+namespace orvane {
+
+std::string application_data_folder() {
+  const char* base = g_get_user_data_dir();
+  if (!base || !*base) return {};
+  return (std::filesystem::path(base) / ORVANE_BUNDLE_ID).string();
+}
+
+SetupResult setup_app(GtkApplication* app) {
+  set_global_app_handle(app);
+
+  // Old data must be in its new place before anything (the web context above all) opens it.
+  if (std::getenv("HOME")) move_out_of_sandbox_container();
+
+  if (const std::string folder = application_data_folder(); !folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    set_settings_dir(folder);
+  }
+
+  register_reminder_responses();
+
+  if (WindowResult window = create_main_window(app); !window.window) return {false, window.error};
+
+  start_sleep_watcher();
+  start_idle_lock_task();
+  set_updater_app_handle(app);
+  start_background_update_task();
+  return {};
+}
+
+}  // namespace orvane

@@ -1,0 +1,21 @@
+#include "src/lib/command_bodies.h"
+#include "src/settings/settings.h"
+
+namespace orvane {
+
+CommandResult cmd_app_settings() { return CommandResult::success(settings_to_json(load_settings())); }
+
+CommandResult cmd_app_set_settings(const SettingsPatch& patch) {
+  SettingsUpdate update = update_settings([&](Settings& s) { apply_settings_patch(s, patch); });
+  if (!update.saved) return CommandResult::failure(update.error);
+  return CommandResult::success(settings_to_json(*update.saved));
+}
+
+CommandResult cmd_app_info() {
+  Json info = Json::object();
+  info["version"] = ORVANE_VERSION;
+  info["channel"] = load_settings().channel;
+  return CommandResult::success(std::move(info));
+}
+
+}  // namespace orvane
