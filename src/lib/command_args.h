@@ -1,0 +1,84 @@
+#pragma once
+// Reading one command call's arguments, key by key in table order, with the answers the page
+// gets for a missing key, a value of the wrong type or a raw-bytes payload. Pure; any thread.
+#include "src/lib/command_result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+using BytesPayload = std::vector<std::uint8_t>;
+
+// A JSON value (normally an object) or raw bytes, as the page sent it. A call without an
+// argument object carries an empty JSON object.
+using CommandPayload = std::variant<Json, BytesPayload>;
+
+struct CommandCall {
+  std::string name;
+  CommandPayload payload = Json::object();
+};
+
+// One extracted argument: the value, or the answer that ends the call.
+template <class T>
+struct Extracted {
+  std::optional<T> value;
+  CommandResult failure;
+
+  explicit operator bool() const { return value.has_value(); }
+  const T& operator*() const { return *value; }
+};
+
+// The reader's message for `value` when `expected` (e.g. "a boolean") was wanted.
+std::string invalid_type_message(const Json& value, std::string_view expected);
+
+std::string missing_key_text(std::string_view command, std::string_view key);
+std::string invalid_args_text(std::string_view command, std::string_view key,
+                              std::string_view message);
+std::string bytes_payload_text(std::string_view command, std::string_view key);
+
+class CommandArgs {
+ public:
+  explicit CommandArgs(const CommandCall& call) : call_(call) {}
+
+  std::string_view command() const { return call_.name; }
+
+  Extracted<std::string> text(std::string_view key) const;
+  Extracted<bool> boolean(std::string_view key) const;
+  // Absent or null reads as false.
+  Extracted<bool> optional_boolean(std::string_view key) const;
+  Extracted<std::vector<std::string>> text_array(std::string_view key) const;
+  // Any JSON array, elements unread (the body checks them).
+  Extracted<Json> array(std::string_view key) const;
+  // The raw value of a present key; missing, null or bytes give the matching failure.
+  // `reader` turns the value into T or returns the reader's message.
+  template <class T, class Reader>
+  Extracted<T> read(std::string_view key, Reader reader) const {
+    Extracted<T> out;
+    const Json* value = lookup(key, out.failure);
+    if (!value) return out;
+    std::string message;
+    std::optional<T> parsed = reader(*value, message);
+    if (!parsed) {
+      out.failure = invalid(key, message);
+      return out;
+    }
+    out.value = std::move(parsed);
+    return out;
+  }
+
+ private:
+  // The present value of `key`, or null with `failure` set (also for a missing key).
+  const Json* lookup(std::string_view key, CommandResult& failure) const;
+  // Like lookup, but an absent key gives null without a failure.
+  const Json* lookup_optional(std::string_view key, CommandResult& failure) const;
+  CommandResult invalid(std::string_view key, std::string_view message) const;
+
+  const CommandCall& call_;
+};
+
+}  // namespace orvane
