@@ -43,6 +43,9 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
   }
 }
 
+// The page (or an automation session) asked to close the view: close its window.
+void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+
 #if ORVANE_TEST_HOOKS
 void on_context_ready() {
   g_context_ready = true;
@@ -106,6 +109,7 @@ WindowResult create_main_window(GtkApplication* app) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroyed), nullptr);
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
 
   g_main_window = GTK_WINDOW(window);
   g_main_view = view;

@@ -1,8 +1,10 @@
 #include "src/lib/run_app.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +110,12 @@ void on_shutdown(GApplication*, gpointer) {
   install_pending_update_on_exit();
 }
 
+// SIGTERM and SIGINT quit through the loop, so Exit runs and the web data is flushed.
+gboolean on_quit_signal(gpointer app) {
+  g_application_quit(G_APPLICATION(app));
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int run_app(int argc, char** argv) {
@@ -125,6 +133,8 @@ int run_app(int argc, char** argv) {
   }
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), nullptr);
   g_signal_connect(app, "shutdown", G_CALLBACK(on_shutdown), nullptr);
+  g_unix_signal_add(SIGTERM, on_quit_signal, app);
+  g_unix_signal_add(SIGINT, on_quit_signal, app);
   char* app_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
   const int status = g_application_run(G_APPLICATION(app), 1, app_argv);
   g_object_unref(app);

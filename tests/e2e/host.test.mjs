@@ -1,0 +1,154 @@
+// The application host in the real application: start-up, window "main", the embedded assets
+// under orvane://localhost and the policy they are served with.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchApp, launchPlain, runOnce, waitFor, sleep } from './lib/harness.mjs';
+
+test('without a display the binary reports the failed start and exits non-zero', () => {
+  const r = runOnce([], { unset: ['DISPLAY', 'WAYLAND_DISPLAY'] });
+  assert.notEqual(r.status, 0);
+  assert.match(r.stderr, /Orvane failed to start/);
+});
+
+describe('window "main"', () => {
+  let plain;
+  before(async () => { plain = await launchPlain(); });
+  after(async () => { await plain?.stop(); });
+
+  test('opens once, 1180 by 820, and cannot be shrunk below 720 by 520', async () => {
+    const [id] = await plain.waitForWindows(1);
+    const opened = plain.geometry(id);
+    assert.deepEqual([opened.width, opened.height], [1180, 820]);
+
+    // Without a window manager the X server applies any size; the window then sets itself
+    // back to its minimum, so wait for it to settle rather than read the first change.
+    plain.xdotool('windowsize', id, '300', '200');
+    const settled = await waitFor('the window to settle at its minimum', () => {
+      const g = plain.geometry(id);
+      return g.width !== 1180 && g.width >= 720 && g.height >= 520 ? g : null;
+    }, { timeoutMs: 5000 });
+    assert.deepEqual([settled.width, settled.height], [720, 520]);
+  });
+
+  test('closing the window keeps the process, and a second launch shows exactly one window', async () => {
+    const [id] = await plain.waitForWindows(1);
+    plain.closeWindow(id);
+    await plain.waitForWindows(0);
+    await sleep(500);
+    assert.ok(plain.alive(), 'the application quit with its window');
+
+    assert.equal(await plain.launchAgain(), 0);
+    const [reopened] = await plain.waitForWindows(1);
+    const g = plain.geometry(reopened);
+    assert.deepEqual([g.width, g.height], [1180, 820]);
+
+    // With the window open, another launch only brings it forward.
+    assert.equal(await plain.launchAgain(), 0);
+    await sleep(500);
+    assert.equal(plain.windows().length, 1);
+  });
+});
+
+describe('the embedded web client', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true });
+    await app.waitForPage();
+  });
+  after(async () => { await app?.close(); });
+
+  test('is served from orvane://localhost as a secure context with WebCrypto', async () => {
+    const page = await app.execute(() => ({
+      origin: location.origin,
+      href: location.href,
+      secure: isSecureContext,
+      subtle: typeof crypto.subtle?.digest === 'function',
+    }));
+    assert.equal(page.origin, 'orvane://localhost');
+    assert.equal(page.secure, true);
+    assert.equal(page.subtle, true);
+    const digest = await app.executeAsync(async () => {
+      const d = await crypto.subtle.digest('SHA-256', new TextEncoder().encode('abc'));
+      return [...new Uint8Array(d)].slice(0, 4);
+    });
+    assert.deepEqual(digest, [0xba, 0x78, 0x16, 0xbf]);
+  });
+
+  test('answers each path as the lookup says, with a real 404 for a missing asset', async () => {
+    const cases = [
+      // [path, status, content type, body check]
+      ['/index.html', 200, 'text/html', /id="root"/],
+      ['/app', 200, 'text/html', /id="root"/],
+      ['/app/', 200, 'text/html', /id="root"/],
+      ['/index', 200, 'text/html', /id="root"/],
+      ['/', 200, 'text/html', /id="root"/],
+      ['/assets/missing.js', 404, null, null],
+      ['/no/such/picture.png', 404, null, null],
+    ];
+    const scripts = await app.execute(() => [...document.scripts].map((s) => s.getAttribute('src')).filter(Boolean));
+    const script = scripts.find((s) => s.startsWith('/assets/'));
+    assert.ok(script, 'the start page loads an entry script');
+    cases.push([script, 200, 'text/javascript', null]);
+
+    for (const [path, status, type, body] of cases) {
+      const got = await app.executeAsync(async (p) => {
+        const r = await fetch(p);
+        return { status: r.status, type: r.headers.get('content-type'), text: await r.text() };
+      }, path);
+      assert.equal(got.status, status, path);
+      if (type) assert.ok(got.type?.startsWith(type), `${path}: ${got.type}`);
+      if (body) assert.match(got.text, body, path);
+    }
+  });
+
+  test('HTML carries the content-security policy with the service base and the script hashes', async () => {
+    const headers = await app.executeAsync(async () => {
+      const page = await fetch('/index.html');
+      const script = await fetch([...document.scripts].find((s) => s.src).src);
+      return [page.headers.get('content-security-policy'), script.headers.get('content-security-policy')];
+    });
+    const [policy, scriptPolicy] = headers;
+    const directives = policy.split('; ').map((d) => d.split(' ')[0]);
+    assert.deepEqual(directives, ['default-src', 'script-src', 'style-src', 'img-src', 'font-src', 'connect-src',
+      'worker-src', 'child-src', 'frame-src', 'media-src', 'frame-ancestors', 'base-uri', 'form-action',
+      'object-src', 'upgrade-insecure-requests']);
+    assert.ok(policy.includes(`connect-src 'self' ipc: ${app.standIn.baseUrl};`), policy);
+    assert.ok(policy.includes(`form-action 'self' ${app.standIn.baseUrl};`), policy);
+    assert.match(policy, /script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
+    assert.equal(scriptPolicy, null);
+  });
+
+  test('the policy blocks an inline script and a fetch to another origin, and lets the service through', async () => {
+    const result = await app.executeAsync(async (serviceBase) => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      const s = document.createElement('script');
+      s.textContent = 'window.__inlineRan = true;';
+      document.head.appendChild(s);
+      let other;
+      try { await fetch('https://example.com/'); other = 'fetched'; } catch (e) { other = 'blocked'; }
+      const health = await fetch(`${serviceBase}/health`).then((r) => r.status, (e) => String(e));
+      await new Promise((r) => setTimeout(r, 200));
+      return { inlineRan: window.__inlineRan === true, other, health, violations };
+    }, app.standIn.baseUrl);
+    assert.equal(result.inlineRan, false);
+    assert.equal(result.other, 'blocked');
+    assert.equal(result.health, 200);
+    assert.ok(result.violations.some((d) => d.startsWith('script-src')), JSON.stringify(result.violations));
+    assert.ok(result.violations.some((d) => d.startsWith('connect-src')), JSON.stringify(result.violations));
+  });
+
+  test('a reload on an in-app route serves the start page', async () => {
+    await app.navigate('orvane://localhost/app');
+    await app.waitForPage();
+    const page = await app.execute(() => [location.pathname, !!document.getElementById('root')]);
+    assert.deepEqual(page, ['/app', true]);
+  });
+
+  test('localStorage survives a restart', async () => {
+    await app.execute(() => localStorage.setItem('orvane.e2e.kept.v1', 'still here'));
+    await app.restart();
+    await app.waitForPage();
+    assert.equal(await app.execute(() => localStorage.getItem('orvane.e2e.kept.v1')), 'still here');
+  });
+});
