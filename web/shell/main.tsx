@@ -1,5 +1,28 @@
+// The entry script. Order matters: the fetch wrapper goes in before any module can fetch,
+// and the address is normalised before the router reads it.
+import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { installAuthenticatedFetch } from './authenticated_fetch';
+import { START_FAILED_TEXT } from './boot_texts';
+import { SITE_WWW_BASE } from './config';
+import { EntryRoot } from './EntryRoot';
+import { setViewportVars } from './viewport';
 
-// Minimal entry until the full boot and router land.
+installAuthenticatedFetch();
+
+if (location.pathname === '/' || location.pathname === '/index.html') history.replaceState({}, '', '/app');
+
+setViewportVars();
+
 const root = document.getElementById('root');
-if (root) createRoot(root).render(<p>Orvane</p>);
+if (!root) throw new Error('root missing');
+try {
+  createRoot(root).render(
+    <StrictMode>
+      <EntryRoot />
+    </StrictMode>,
+  );
+} catch (err) {
+  root.textContent = `${START_FAILED_TEXT}${SITE_WWW_BASE}`;
+  console.error(err);
+}

@@ -1,0 +1,16 @@
+import type { MacTexts } from '../i18n';
+
+type SignInMessageKey = 'signInExpired' | 'offline' | 'signInFailed';
+
+/** The message a failed sign-in shows, by the rejection's text; none for a cancelled sheet. */
+export function signInMessageKey(rejection: string): SignInMessageKey | null {
+  if (rejection === 'cancelled') return null;
+  if (rejection === 'expired') return 'signInExpired';
+  if (rejection === 'network') return 'offline';
+  return 'signInFailed';
+}
+
+export function signInMessage(rejection: string, texts: MacTexts): string {
+  const key = signInMessageKey(rejection);
+  return key ? texts[key] : '';
+}
