@@ -8,21 +8,6 @@ namespace {
 CommandResult not_available() { return CommandResult::failure("not available"); }
 }  // namespace
 
-// --- vault: src/vault/ defines these; the vault engineer deletes this group when it lands. ---
-CommandResult cmd_vault_status() { return not_available(); }
-CommandResult cmd_vault_unlock(const std::string&) { return not_available(); }
-CommandResult cmd_vault_lock() { return not_available(); }
-CommandResult cmd_vault_set_lock(bool, const std::string&) { return not_available(); }
-CommandResult cmd_vault_erase() { return not_available(); }
-CommandResult cmd_vault_seal(const std::string&, const std::string&) { return not_available(); }
-CommandResult cmd_vault_open(const std::string&, const std::string&) { return not_available(); }
-
-// --- session: src/session/ defines these; the session engineer deletes this group when it lands. ---
-CommandResult cmd_session_sign_in() { return not_available(); }
-CommandResult cmd_session_access_token(bool) { return not_available(); }
-CommandResult cmd_session_sign_out() { return not_available(); }
-CommandResult cmd_session_status() { return not_available(); }
-
 // --- later subsystems (updates, downloads, notifications and reminders, dictation, text
 // recognition): each stays until its own unit lands. ---
 CommandResult cmd_update_check() { return not_available(); }

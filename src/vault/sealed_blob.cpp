@@ -1,0 +1,137 @@
+#include "src/vault/sealed_blob.h"
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+
+#include "src/session/callback_url.h"  // is_valid_utf8
+#include "src/vault/strict_base64.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kPrefix = "qxs1.";
+constexpr size_t kTagSize = 16;
+
+struct CipherCtxFree {
+  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+std::mutex& nonce_mutex() {
+  static std::mutex m;
+  return m;
+}
+NonceSource& nonce_source() {
+  static NonceSource source;
+  return source;
+}
+
+}  // namespace
+
+bool system_nonce(uint8_t* out, size_t size) { return getentropy(out, size) == 0; }
+
+bool draw_seal_nonce(SealNonce& nonce) {
+  NonceSource source;
+  {
+    std::lock_guard lock(nonce_mutex());
+    source = nonce_source();
+  }
+  return source ? source(nonce.data(), nonce.size()) : system_nonce(nonce.data(), nonce.size());
+}
+
+#if ORVANE_TEST_HOOKS
+void set_seal_nonce_source_for_tests(NonceSource source) {
+  std::lock_guard lock(nonce_mutex());
+  nonce_source() = std::move(source);
+}
+#endif
+
+TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_view plain,
+                      std::string_view label) {
+  const TextOrError failed{{}, "seal failed"};
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) return failed;
+  std::vector<uint8_t> sealed(plain.size() + kTagSize);
+  int len = 0;
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kSealNonceSize, nullptr) != 1 ||
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()) != 1)
+    return failed;
+  if (!label.empty() &&
+      EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const uint8_t*>(label.data()),
+                        static_cast<int>(label.size())) != 1)
+    return failed;
+  if (!plain.empty() &&
+      EVP_EncryptUpdate(ctx.get(), sealed.data(), &len, reinterpret_cast<const uint8_t*>(plain.data()),
+                        static_cast<int>(plain.size())) != 1)
+    return failed;
+  if (EVP_EncryptFinal_ex(ctx.get(), sealed.data() + plain.size(), &len) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, sealed.data() + plain.size()) != 1)
+    return failed;
+  std::string text(kPrefix);
+  text += base64_encode(nonce.data(), nonce.size());
+  text += '.';
+  text += base64_encode(sealed.data(), sealed.size());
+  return {std::move(text), {}};
+}
+
+ParseOutcome parse_sealed_blob(std::string_view blob) {
+  ParseOutcome out;
+  if (blob.size() < kPrefix.size() || blob.substr(0, kPrefix.size()) != kPrefix) {
+    out.error = "not a sealed blob";
+    return out;
+  }
+  std::string_view rest = blob.substr(kPrefix.size());
+  const size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) {
+    out.error = "malformed sealed blob";
+    return out;
+  }
+  auto nonce = base64_decode_strict(rest.substr(0, dot));
+  auto sealed = base64_decode_strict(rest.substr(dot + 1));
+  if (!nonce || !sealed || nonce->size() != kSealNonceSize) {
+    out.error = "malformed sealed blob";
+    return out;
+  }
+  std::copy(nonce->begin(), nonce->end(), out.blob.nonce.begin());
+  out.blob.sealed = std::move(*sealed);
+  return out;
+}
+
+TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob, std::string_view label) {
+  const TextOrError failed{{}, "open failed"};
+  if (blob.sealed.size() < kTagSize) return failed;
+  const size_t text_size = blob.sealed.size() - kTagSize;
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) return failed;
+  std::string plain(text_size, '\0');
+  int len = 0;
+  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kSealNonceSize, nullptr) != 1 ||
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), blob.nonce.data()) != 1)
+    return failed;
+  if (!label.empty() &&
+      EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const uint8_t*>(label.data()),
+                        static_cast<int>(label.size())) != 1)
+    return failed;
+  if (text_size > 0 &&
+      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(plain.data()), &len, blob.sealed.data(),
+                        static_cast<int>(text_size)) != 1)
+    return failed;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize,
+                          const_cast<uint8_t*>(blob.sealed.data() + text_size)) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), nullptr, &len) != 1) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    return failed;
+  }
+  if (!is_valid_utf8(plain)) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    return failed;
+  }
+  return {std::move(plain), {}};
+}
+
+}  // namespace orvane
