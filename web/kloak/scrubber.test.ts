@@ -1,0 +1,231 @@
+import { describe, expect, it, vi } from 'vitest';
+import { applyAndSeal } from './apply-and-seal';
+import { collect } from './collect';
+import { restoreText } from './placeholders';
+import { acceptFinding, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
+import { FailClosedError, GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload, scrubCountsOf } from './sealed';
+import { Scrubber, scrub } from './scrubber';
+import type { Finding } from './types';
+import { PlaceholderVault } from './vault';
+import { defaultViewSettings, type ViewSettings } from './view-settings';
+
+const finding = (start: number, end: number, over: Partial<Finding> = {}): Finding => ({
+  start, end, type: 'PERSON_NAME', confidence: 0.9, original: 'x'.repeat(end - start), source: 'regex', ...over,
+});
+
+describe('golden scrubs', () => {
+  it('masks an e-mail address and a phone number', () => {
+    const payload = scrub('mail tamsin@example.org, call +49 30 12345678', new PlaceholderVault('c'), defaultViewSettings);
+    expect(payload.scrubbed).toBe('mail [TOKEN_1], call [TOKEN_2]');
+    expect(payload.mappings.map((m) => [m.placeholder, m.original, m.type, m.rehydratable])).toEqual([
+      ['[TOKEN_1]', 'tamsin@example.org', 'EMAIL', true],
+      ['[TOKEN_2]', '+49 30 12345678', 'PHONE', true],
+    ]);
+    expect(payload.pii_scrubbed).toBe(true);
+    expect(Object.isFrozen(payload) && Object.isFrozen(payload.mappings) && Object.isFrozen(payload.mappings[0])).toBe(true);
+  });
+
+  it('the same value keeps its number within a message and across messages', () => {
+    const vault = new PlaceholderVault('c');
+    const first = scrub('mail tamsin@example.org or tamsin@example.org', vault, defaultViewSettings);
+    const second = scrub('call +49 30 12345678, then mail tamsin@example.org', vault, defaultViewSettings);
+    expect(first.scrubbed).toBe('mail [TOKEN_1] or [TOKEN_1]');
+    expect(first.mappings).toHaveLength(1);
+    expect(second.scrubbed).toBe('call [TOKEN_2], then mail [TOKEN_1]');
+    expect(second.mappings.map((m) => m.original)).toEqual(['+49 30 12345678']);
+    expect(scrubCountsOf(first)).toEqual({ byType: { EMAIL: 1 }, floor: 0, custom: 0 });
+  });
+
+  it('[TOKEN_1] restores while [TOKEN_10] is untouched', () => {
+    const vault = new PlaceholderVault('c');
+    scrub('mail tamsin@example.org', vault, defaultViewSettings);
+    expect(restoreText('[TOKEN_1] and [TOKEN_10]', vault)).toBe('tamsin@example.org and [TOKEN_10]');
+  });
+
+  it('a lone given name after the full name reuses its placeholder', () => {
+    const vault = new PlaceholderVault('c');
+    const text = 'Tamsin Quellby called. Tamsin said hi.';
+    const findings = [finding(0, 14, { original: 'Tamsin Quellby' }), finding(23, 29, { original: 'Tamsin' })];
+    expect(applyAndSeal(text, findings, vault, defaultViewSettings).scrubbed).toBe('[TOKEN_1] called. [TOKEN_1] said hi.');
+  });
+
+  it('floor types are never rehydratable and count as floor', () => {
+    const payload = scrub('card 4111 1111 1111 1111 and ssn 123-45-6789', new PlaceholderVault('c'), defaultViewSettings);
+    expect(payload.scrubbed).toBe('card [TOKEN_1] and ssn [TOKEN_2]');
+    expect(payload.mappings.every((m) => !m.rehydratable)).toBe(true);
+    expect(scrubCountsOf(payload)?.floor).toBe(2);
+  });
+
+  it('a value found again under a kept type tightens the stored mapping', () => {
+    const vault = new PlaceholderVault('c');
+    scrub('mail tamsin@example.org', vault, defaultViewSettings);
+    const keepEmail: ViewSettings = { viewMode: 'restored', extraNonRehydratable: new Set(['EMAIL']) };
+    scrub('mail tamsin@example.org', vault, keepEmail);
+    expect(vault.getByPlaceholder('[TOKEN_1]')?.rehydratable).toBe(false);
+  });
+
+  it('no findings: the text as written, no mappings, confidence 1', () => {
+    const payload = scrub('nothing personal here', new PlaceholderVault('c'), defaultViewSettings);
+    expect([payload.scrubbed, payload.mappings, payload.confidence]).toEqual(['nothing personal here', [], 1]);
+  });
+});
+
+describe('fail closed', () => {
+  const lowRule = { type: 'PERSON_NAME' as const, regex: /Zorblax/g, baseConfidence: 0.69 };
+
+  it('an extra pattern at 0.69 refuses the text, leaves the store unchanged and uses up no number', () => {
+    const vault = new PlaceholderVault('c');
+    scrub('mail tamsin@example.org', vault, defaultViewSettings);
+    const before = [vault.all(), vault.nextIndex('PERSON_NAME')];
+    const onLowConfidence = vi.fn();
+    const strict = new Scrubber({ extraPatterns: [lowRule], onLowConfidence });
+    const text = 'call +49 30 12345678 about Zorblax';
+    expect(() => strict.scrub(text, vault, defaultViewSettings)).toThrow(FailClosedError);
+    expect([vault.all(), vault.nextIndex('PERSON_NAME')]).toEqual(before);
+    expect(onLowConfidence).toHaveBeenCalledWith(
+      expect.objectContaining({ placeholderCount: 2, lowConfidenceTypes: ['PERSON_NAME'], inputLength: text.length }),
+    );
+    expect(scrub('call +49 30 12345678', vault, defaultViewSettings).scrubbed).toBe('call [TOKEN_2]');
+  });
+
+  it('the error carries its fixed message and event', () => {
+    const error = (() => {
+      try {
+        new Scrubber({ extraPatterns: [lowRule] }).scrub('Zorblax', new PlaceholderVault('c'), defaultViewSettings);
+      } catch (e) {
+        return e as FailClosedError;
+      }
+    })();
+    expect(error?.message).toBe('PII tokenization failed closed; original content was not sent.');
+    expect(error?.event.placeholderCount).toBe(1);
+  });
+
+  it('with failClosed false the preview never throws', () => {
+    const payload = new Scrubber({ extraPatterns: [lowRule] }).scrub('Zorblax', new PlaceholderVault('c'), defaultViewSettings, [], { failClosed: false });
+    expect([payload.scrubbed, payload.confidence]).toEqual(['[TOKEN_1]', 0.69]);
+  });
+});
+
+describe('the gate rule', () => {
+  const payload = scrub('mail tamsin@example.org', new PlaceholderVault('c'), defaultViewSettings);
+
+  it('passes only the registered payload', () => {
+    expect(isSealedPayload(payload)).toBe(true);
+    expect(requireSealedPayload(payload)).toBe(payload);
+  });
+
+  it.each([
+    ['a spread copy', () => ({ ...payload })],
+    ['a structuredClone', () => structuredClone(payload)],
+    ['a frozen look-alike', () => Object.freeze({ scrubbed: payload.scrubbed, mappings: payload.mappings, confidence: 1, pii_scrubbed: true })],
+    ['a string', () => 'mail [TOKEN_1]'],
+    ['nothing', () => undefined],
+  ])('refuses %s', (_name, make) => {
+    const value = make();
+    expect(isSealedPayload(value)).toBe(false);
+    expect(() => requireSealedPayload(value)).toThrow(new GateRejectedError());
+    expect(() => requireSealedPayload(value, 'Kloak gate refused')).toThrow('Kloak gate refused');
+  });
+
+  it('rawTextOf gives the exact input for a payload and a reconstruction for a copy', () => {
+    const text = 'mail TAMSIN@example.org and tamsin@example.org';
+    const sealed = scrub(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(rawTextOf(sealed)).toBe(text);
+    const copy = { ...sealed };
+    expect(rawTextOf(copy)).toBe(text);
+    expect(rawTextOf({ ...copy, scrubbed: '[TOKEN_12] [TOKEN_1]', mappings: [
+      { placeholder: '[TOKEN_1]', original: 'a', type: 'EMAIL', rehydratable: true, confidence: 1 },
+      { placeholder: '[TOKEN_12]', original: 'b', type: 'EMAIL', rehydratable: true, confidence: 1 },
+    ] })).toBe('b a');
+    expect(scrubCountsOf(copy)).toBeUndefined();
+  });
+});
+
+describe('collect', () => {
+  const vault = () => new PlaceholderVault('c');
+
+  it('with automatic detection off masks nothing but protected terms', () => {
+    const off = new Scrubber({ automaticDetection: false });
+    expect(off.scrub('mail tamsin@example.org', vault(), defaultViewSettings).scrubbed).toBe('mail tamsin@example.org');
+    expect(off.automaticDetectionEnabled()).toBe(false);
+  });
+
+  it.each([
+    [16_000, true],
+    [16_001, false],
+  ])('a text of %i characters runs the name finder: %s', (length, full) => {
+    const text = `tamsin vorlanc ${'x'.repeat(length - 15)}`;
+    const spans = [{ start: 0, end: 14, type: 'PERSON_NAME' as const, confidence: 0.9 }];
+    const names = collect(text, vault(), defaultViewSettings, spans).filter((f) => f.source === 'contextual');
+    expect(names.length > 0).toBe(full);
+  });
+
+  it('a short text drops a city found only by the name finder; my sister keeps it', () => {
+    const spans = (text: string) => [{ start: text.indexOf('Lyon'), end: text.indexOf('Lyon') + 4, type: 'LOCATION' as const, confidence: 0.9 }];
+    const plain = 'I flew to Lyon.';
+    const personal = 'my sister flew to Lyon.';
+    expect(collect(plain, vault(), defaultViewSettings, spans(plain))).toEqual([]);
+    expect(collect(personal, vault(), defaultViewSettings, spans(personal)).map((f) => f.original)).toEqual(['Lyon']);
+  });
+
+  it('a detector that fails counts as no spans', async () => {
+    const broken = { detect: () => Promise.reject(new Error('onnx unavailable')) };
+    const payload = await new Scrubber().scrubWithDetector('mail tamsin@example.org', vault(), defaultViewSettings, broken);
+    expect(payload.scrubbed).toBe('mail [TOKEN_1]');
+  });
+
+  it('dates found by a pattern are never masked', () => {
+    expect(scrub('see you on 31.12.2024', vault(), defaultViewSettings).scrubbed).toBe('see you on 31.12.2024');
+  });
+
+  it('a question about a famous person leaves the name as written', () => {
+    expect(scrub('who won the race, Tamsin Quellby?', vault(), defaultViewSettings).mappings).toEqual([]);
+  });
+
+  it('a grouped IBAN followed by a word is masked without the word', () => {
+    expect(scrub('IBAN DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX', vault(), defaultViewSettings).scrubbed).toBe('IBAN [TOKEN_1] BIC COBADEFFXXX');
+  });
+});
+
+describe('merge, proof and acceptance', () => {
+  it('primary wins; among secondaries the longer span, then the earlier start', () => {
+    const primary = [finding(0, 4, { source: 'custom' })];
+    const secondary = [finding(2, 12), finding(6, 9), finding(10, 14), finding(13, 17), finding(20, 20)];
+    expect(mergeFindings(primary, secondary).map((f) => [f.start, f.end])).toEqual([[10, 14], [6, 9], [0, 4]]);
+  });
+
+  it.each<[string, Partial<Finding>, 'proven' | 'proposed']>([
+    ['own proof', { proof: 'proposed', source: 'custom' }, 'proposed'],
+    ['custom', { source: 'custom' }, 'proven'],
+    ['vault', { source: 'vault' }, 'proven'],
+    ['cue with a number type', { source: 'cue', type: 'DOB' }, 'proven'],
+    ['cue with a name', { source: 'cue' }, 'proposed'],
+    ['contextual', { source: 'contextual', type: 'EMAIL' }, 'proposed'],
+    ['regex card', { type: 'CARD_NUMBER' }, 'proven'],
+    ['regex phone with +', { type: 'PHONE', original: '+49 30 1' }, 'proven'],
+    ['regex phone without +', { type: 'PHONE', original: '030 1' }, 'proposed'],
+  ])('proofOf: %s', (_name, over, proof) => expect(proofOf(finding(0, 5, over))).toBe(proof));
+
+  it.each<[string, Partial<Finding>, Parameters<typeof acceptFinding>[1], boolean]>([
+    ['a pattern date', { type: 'DATE' }, {}, false],
+    ['a protected-term date', { type: 'DATE', source: 'custom' }, {}, true],
+    ['a floor type sent as written by choice', { type: 'SSN', original: 'x' }, { ignoreOriginals: ['X'] }, true],
+    ['an ignored name', { original: 'Tamsin' }, { ignoreOriginals: ['tamsin'] }, false],
+    ['a proposal by default', { type: 'ADDRESS', proof: 'proposed' }, {}, true],
+    ['none: a reviewable address', { type: 'ADDRESS', proof: 'proposed', original: 'Main Road' }, { acceptProposals: 'none' }, false],
+    ['none: a short name', { proof: 'proposed', original: 'Al Bo' }, { acceptProposals: 'none' }, true],
+    ['list: a listed address', { type: 'ADDRESS', proof: 'proposed', original: 'Main Road' }, { acceptProposals: ['main road'] }, true],
+    ['list: an unlisted name', { proof: 'proposed', original: 'Tamsin Quellby' }, { acceptProposals: [] }, true],
+    ['list: a name in public literature', { proof: 'proposed', original: 'Tamsin Quellby' }, { acceptProposals: [], publicLit: true }, false],
+  ])('acceptFinding: %s', (_name, over, policy, accepted) => expect(acceptFinding(finding(0, 5, over), policy)).toBe(accepted));
+
+  it.each([
+    ['a Luhn-valid 16-digit phone', '4111-1111-1111-1111', 'PHONE', 'CARD_NUMBER'],
+    ['a Luhn-valid 15-digit number with dots', '378.282.246.310.005', 'DOC_REF', 'CARD_NUMBER'],
+    ['a valid IBAN found as a reference', 'GB82WEST12345698765432', 'DOC_REF', 'IBAN'],
+    ['a Luhn-failing number', '4111-1111-1111-1112', 'PHONE', 'PHONE'],
+    ['a number with a plus', '+4111111111111111', 'PHONE', 'PHONE'],
+  ] as const)('reclassifyChecksummed: %s', (_name, original, type, result) => {
+    expect(reclassifyChecksummed([finding(0, original.length, { original, type })])[0].type).toBe(result);
+  });
+});
