@@ -22,7 +22,7 @@ build-release: web
 
 build: build-test build-release
 
-run: build-release
+run: build-test
 	tools/run-app.sh
 
 test: build

@@ -1,5 +1,26 @@
 #!/usr/bin/env bash
-# Starts the stand-in service and the application pointed at it.
+# Starts the stand-in service and the application pointed at it. It runs the test build: only
+# that build trusts the stand-in's per-run test CA (and only for loopback addresses).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec build/release/orvane "$@"
+
+state_dir=build/stand-in
+rm -f "$state_dir/state.json"
+mkdir -p "$state_dir"
+node tools/stand-in-service/server.mjs --state-dir "$state_dir" --lifetime 86400 &
+service=$!
+trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true' EXIT
+
+for _ in $(seq 1 100); do
+  [[ -s "$state_dir/state.json" ]] && break
+  kill -0 "$service" 2>/dev/null || { echo "run-app: the stand-in service did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -s "$state_dir/state.json" ]] || { echo "run-app: the stand-in service did not start in time" >&2; exit 1; }
+
+read -r base_url ca_path < <(node -e '
+  const s = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+  console.log(s.baseUrl, require("path").resolve(s.caPath));' "$state_dir/state.json")
+
+ORVANE_SERVICE_BASE="$base_url" ORVANE_SITE_BASE="$base_url" ORVANE_TEST_CA="$ca_path" \
+  build/test/orvane "$@"
