@@ -1,0 +1,40 @@
+#include "native/core/main_thread.h"
+#include "native/misc/qx_misc.h"
+
+#include <gio/gio.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool has_allowed_scheme(std::string_view url) {
+  return url.starts_with("https:") || url.starts_with("mailto:");
+}
+
+// Only the characters a URI may hold (RFC 3986): a space, a quote or a raw non-ASCII byte
+// makes the text not a URL, as the platform's URL reader would also say.
+bool is_uri_text(std::string_view url) {
+  static constexpr std::string_view kAllowed =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
+  return !url.empty() && url.find_first_not_of(kAllowed) == std::string_view::npos;
+}
+
+void launch_default(const std::string& url) {
+  GError* error = nullptr;
+  // GIO starts the handler's Exec line with the URL as one argument; no shell is involved.
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    g_warning("no default application opened a link: %s", error ? error->message : "unknown");
+    g_clear_error(&error);
+  }
+}
+
+}  // namespace
+
+extern "C" bool qx_open_url(const char* url) {
+  const std::string text = url ? url : "";
+  if (!is_uri_text(text) || !g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
+  if (!has_allowed_scheme(text)) return false;
+  orvane::run_on_main([text] { launch_default(text); });
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Small platform calls: open a link in the user's default application, start a fresh copy of
+// the application, ask a two-button question, read the first preferred language.
+// Texts are NUL-terminated UTF-8 (see c_string); the caller keeps ownership.
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// True when `url` (null = empty) has the scheme exactly "https" or "mailto" and was handed to
+// the default handler; the launch itself runs on the main thread and its outcome is not
+// reported. Any thread; never blocks; never goes through a shell.
+bool qx_open_url(const char* url);
+
+// Starts a new instance of this executable with the same arguments once this process has
+// gone, then ends this process with status 0. Main thread.
+void qx_relaunch(void);
+
+// A modal warning dialog with two buttons; 0 when the first was chosen, 1 for any other way
+// of closing it. Runs on the main thread; from another thread it blocks until answered.
+int32_t qx_alert(const char* title, const char* message, const char* first_button,
+                 const char* second_button);
+
+// Writes the first preferred language tag (e.g. "de-DE"), or "en", truncated to fit with its
+// NUL. Does nothing for a null buffer or a size of 0 or less. Any thread.
+void qx_preferred_language(char* buffer, ptrdiff_t size);
+
+#ifdef __cplusplus
+}
+#endif
