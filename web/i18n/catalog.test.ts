@@ -1,0 +1,123 @@
+import { describe, expect, it } from 'vitest';
+import { CATALOGS, CATALOG_TAGS, EN_GB_OVERRIDES, EN_US_OVERRIDES, type CatalogEntry } from './catalogs';
+import { MAC_LANGUAGES, MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './macTexts';
+import en from './mac/en.json';
+
+const LANGUAGES = ['nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'] as const;
+const PLACEHOLDER = /\{([A-Za-z][A-Za-z0-9]*)\}/g;
+
+function forms(entry: CatalogEntry): string[] {
+  return typeof entry === 'string' ? [entry] : Object.values(entry);
+}
+
+function placeholders(entry: CatalogEntry): string[] {
+  const names = new Set<string>();
+  for (const text of forms(entry)) for (const m of text.matchAll(PLACEHOLDER)) names.add(m[1] as string);
+  return [...names].sort();
+}
+
+// The categories that whole counts can reach; "many" for millions in Romance languages is optional.
+function integerCategories(language: string): Set<string> {
+  const rules = new Intl.PluralRules(language);
+  const seen = new Set<string>(['other']);
+  for (let n = 0; n <= 1000; n += 1) seen.add(rules.select(n));
+  return seen;
+}
+
+const englishKeys = Object.keys(CATALOGS.en).sort();
+
+describe('catalogue integrity', () => {
+  it('has every tag', () => {
+    expect(Object.keys(CATALOGS).sort()).toEqual([...CATALOG_TAGS].sort());
+  });
+
+  it.each(CATALOG_TAGS)('%s has exactly the English key set', (tag) => {
+    expect(Object.keys(CATALOGS[tag]).sort()).toEqual(englishKeys);
+  });
+
+  it.each(['en', ...LANGUAGES])('%s: texts are non-empty and plural sets cover the language', (language) => {
+    const needed = integerCategories(language);
+    const known = new Set(new Intl.PluralRules(language).resolvedOptions().pluralCategories);
+    const dictionary = CATALOGS[language as keyof typeof CATALOGS];
+    for (const [key, entry] of Object.entries(dictionary)) {
+      for (const text of forms(entry)) expect(text.trim(), key).not.toBe('');
+      if (typeof entry === 'string') continue;
+      for (const category of needed) expect(Object.keys(entry), `${key} lacks ${category}`).toContain(category);
+      for (const category of Object.keys(entry)) expect(known.has(category as Intl.LDMLPluralRule), `${key}: ${category}`).toBe(true);
+    }
+  });
+
+  it.each(CATALOG_TAGS)('%s: placeholders equal English', (tag) => {
+    for (const key of englishKeys) {
+      const entry = CATALOGS[tag][key] as CatalogEntry;
+      expect(placeholders(entry), key).toEqual(placeholders(CATALOGS.en[key] as CatalogEntry));
+    }
+  });
+
+  it('Polish uses all four forms on every plural key', () => {
+    for (const [key, entry] of Object.entries(CATALOGS.pl)) {
+      if (typeof entry === 'string') continue;
+      expect(Object.keys(entry).sort(), key).toEqual(['few', 'many', 'one', 'other']);
+    }
+  });
+
+  it.each(LANGUAGES)('%s is a translation, not an English copy', (language) => {
+    const same = englishKeys.filter(
+      (key) => JSON.stringify(CATALOGS[language][key]) === JSON.stringify(CATALOGS.en[key]),
+    );
+    // Language names, product words and a few international words read the same.
+    expect(same.length / englishKeys.length).toBeLessThan(0.15);
+  });
+
+  it('overrides touch exactly their listed keys', () => {
+    expect(Object.keys(EN_US_OVERRIDES).sort()).toEqual(
+      [
+        'settings.language.en-US', 'privacy.review.body', 'privacy.detection.on', 'privacy.terms.empty',
+        'privacy.terms.settingsHint', 'onboarding.tutorial.body.tokenize',
+      ].sort(),
+    );
+    expect(Object.keys(EN_GB_OVERRIDES).sort()).toEqual(
+      [
+        'settings.language.en-GB', 'settings.legal.license', 'sync.what', 'privacy.review.body',
+        'deepReview.analysisValue', 'onboarding.disclaimer.lead', 'onboarding.disclaimer.agree',
+        'onboarding.tutorial.body.tokenize', 'onboarding.tour.effort.body', 'privacyReport.type.ORGANIZATION',
+        'privacyReport.month.distills', 'privacyReport.explain.kloak',
+      ].sort(),
+    );
+    for (const overrides of [EN_US_OVERRIDES, EN_GB_OVERRIDES]) {
+      for (const [key, text] of Object.entries(overrides)) {
+        expect(placeholders(text), key).toEqual(placeholders(CATALOGS.en[key] as CatalogEntry));
+      }
+    }
+    expect(CATALOGS['en-GB']['settings.legal.license']).toBe('Licence');
+    expect(CATALOGS['en-US']['settings.legal.license']).toBe('License');
+  });
+
+  it('variants have their base key', () => {
+    for (const key of englishKeys) {
+      const base = key.replace(/\.(mac|web|android)$/, '');
+      if (base !== key) expect(englishKeys, key).toContain(base);
+    }
+  });
+});
+
+describe('desktop texts integrity', () => {
+  const englishMacKeys = Object.keys(en).sort();
+
+  it.each(MAC_LANGUAGES)('%s has every key, each with the same inserted value', (language) => {
+    const texts = MAC_TEXTS[language];
+    expect(texts && Object.keys(texts).sort()).toEqual(englishMacKeys);
+    for (const name of MAC_TEXT_FUNCTIONS) {
+      const filled = (texts?.[name] as (value: string) => string)('⟨v⟩');
+      expect(filled, `${language}.${name}`).toContain('⟨v⟩');
+    }
+    expect(Object.keys(texts?.lockAfterOptions ?? {}).sort()).toEqual(['0', '15', '5', '60']);
+  });
+
+  it.each(MAC_LANGUAGES.filter((l) => l !== 'en'))('%s is a translation', (language) => {
+    const texts = MAC_TEXTS[language] as unknown as Record<string, unknown>;
+    const english = MAC_TEXTS.en as unknown as Record<string, unknown>;
+    const same = englishMacKeys.filter((key) => typeof texts[key] === 'string' && texts[key] === english[key]);
+    expect(same.length, same.join(', ')).toBeLessThan(8);
+  });
+});

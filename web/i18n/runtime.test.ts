@@ -1,0 +1,180 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { CATALOGS } from './catalogs';
+import { platformKey } from './platform';
+import { pseudoLocalize } from './pseudo';
+import {
+  applyLanguageSetting,
+  getCatalogLocale,
+  getFormatLocale,
+  i18nState,
+  normalizeLanguageSetting,
+  translate,
+} from './runtime';
+import { macTexts } from './macTexts';
+
+afterEach(() => {
+  applyLanguageSetting('en-US', { platform: 'ios' });
+});
+
+describe('platformKey', () => {
+  it.each([
+    ['sync.body', 'mac', 'sync.body.mac'],
+    ['settings.erase', 'mac', 'settings.erase.web'],
+    ['common.cancel', 'mac', 'common.cancel'],
+    ['sync.body', 'web', 'sync.body.web'],
+    ['settings.readAloud.hint', 'android', 'settings.readAloud.hint.android'],
+    ['settings.erase', 'android', 'settings.erase'],
+    ['sync.body', 'ios', 'sync.body'],
+  ] as const)('%s on %s looks up %s', (key, platform, expected) => {
+    expect(platformKey(key, platform)).toBe(expected);
+  });
+});
+
+describe('translate', () => {
+  it.each([
+    ['mac', 'sync.body', CATALOGS.en['sync.body.mac']],
+    ['mac', 'settings.erase.title', 'Erase everything on this Mac?'],
+    ['web', 'settings.erase.title', 'Erase everything on this browser?'],
+    ['ios', 'settings.erase.title', 'Erase everything on this iPhone?'],
+  ] as const)('on %s, %s picks its variant', (platform, key, expected) => {
+    applyLanguageSetting('en-US', { platform });
+    expect(translate(key)).toBe(expected);
+  });
+
+  it('fills {device} from the platform terms of the catalogue language', () => {
+    const device = (language: string) => {
+      applyLanguageSetting(language, { platform: 'mac' });
+      return translate('settings.erase.title');
+    };
+    expect(device('en-GB')).toBe('Erase everything on this Mac?');
+    expect(device('nl')).toBe('Alles wissen op deze Mac?');
+    expect(device('de')).toBe('Alles auf diesem Gerät löschen?');
+  });
+
+  it('lets a passed value win over the platform term', () => {
+    applyLanguageSetting('en-US', { platform: 'mac' });
+    expect(translate('settings.erase.title', { device: 'laptop' })).toBe('Erase everything on this laptop?');
+  });
+
+  it.each([
+    [{ count: 1, source: 'ChatGPT' }, 'Znaleziono 1 czat z ChatGPT.'],
+    [{ count: 3, source: 'ChatGPT' }, 'Znaleziono 3 czaty z ChatGPT.'],
+    [{ count: 5, source: 'ChatGPT' }, 'Znaleziono 5 czatów z ChatGPT.'],
+    [{ count: '5', source: 'ChatGPT' }, 'Znaleziono 5 czatu z ChatGPT.'],
+    [{ source: 'ChatGPT' }, 'Znaleziono {count} czatu z ChatGPT.'],
+  ])('resolves the Polish plural of import.found for %j', (values, expected) => {
+    applyLanguageSetting('pl', { platform: 'mac' });
+    expect(translate('import.found', values)).toBe(expected);
+  });
+
+  it('resolves a plural set that only Polish has', () => {
+    applyLanguageSetting('pl', { platform: 'mac' });
+    expect(translate('bookmark.deleteManyWithPictures', { count: 2 })).toMatch(/^2 czaty /);
+    expect(translate('bookmark.deleteManyWithPictures', { count: 7 })).toMatch(/^7 czatów /);
+    applyLanguageSetting('en-US', { platform: 'mac' });
+    expect(translate('bookmark.deleteManyWithPictures', { count: 7 })).toBe(
+      'Chats with pictures: 7. Their pictures are deleted too.',
+    );
+  });
+
+  it('falls back to English, then to the key itself', () => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    expect(translate('no.such.key')).toBe('no.such.key');
+    expect(translate('common.cancel')).toBe('Abbrechen');
+  });
+
+  it('leaves a placeholder without a value as written', () => {
+    applyLanguageSetting('en-US');
+    expect(translate('account.signedInAs', { unused: 1 })).toBe('Signed in as');
+    expect(translate('import.found', { count: 2 })).toBe('Found 2 chats from {source}.');
+  });
+
+  it('reports lookup problems only in development', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    applyLanguageSetting('de', { platform: 'mac' });
+    translate('no.such.key');
+    expect(warn).not.toHaveBeenCalled();
+    applyLanguageSetting('de', { platform: 'mac', development: true });
+    translate('no.such.key');
+    translate('import.found', { count: 'x', source: 'a', extra: 1 });
+    expect(warn.mock.calls.map((call) => call[0])).toEqual([
+      '[i18n] missing key no.such.key',
+      '[i18n] plural key import.found needs a numeric count',
+      '[i18n] unused value {extra} for import.found',
+    ]);
+    warn.mockRestore();
+  });
+});
+
+describe('pseudo-localisation', () => {
+  it.each([
+    ['Cancel', '⟦Cáncél···⟧'],
+    ['Found {count} chats', '⟦Fóúnd ··{count} cháts··⟧'],
+    ['{name}', '⟦{name}⟧'],
+    ['{ odd', '⟦{ ódd··⟧'],
+    ['', '⟦⟧'],
+  ])('%j reads %s', (text, expected) => {
+    expect(pseudoLocalize(text)).toBe(expected);
+  });
+
+  it('is on for the pseudo-locale and keeps placeholders fillable', () => {
+    applyLanguageSetting('en-US', { pseudo: true });
+    expect(translate('common.cancel')).toBe('⟦Cáncél···⟧');
+    expect(translate('import.found', { count: 2, source: 'Claude' })).toBe('⟦Fóúnd ··2 cháts fróm ····Claude.·⟧');
+    expect(i18nState().pseudo).toBe(true);
+  });
+});
+
+describe('language setting', () => {
+  it.each([
+    ['en', 'en-US'],
+    ['en-GB', 'en-GB'],
+    ['pl', 'pl'],
+    ['system', 'system'],
+    ['xx', 'system'],
+    [null, 'system'],
+    [42, 'system'],
+  ])('%j normalises to %s', (value, expected) => {
+    expect(normalizeLanguageSetting(value)).toBe(expected);
+  });
+
+  it('applies a chosen language to catalogue and formatting', () => {
+    expect(applyLanguageSetting('en', { platform: 'mac' })).toBe('en-US');
+    expect(getCatalogLocale()).toBe('en-US');
+    expect(applyLanguageSetting('xx')).toBe('system');
+    applyLanguageSetting('nb');
+    expect([getCatalogLocale(), getFormatLocale(), i18nState().platform]).toEqual(['nb', 'nb', 'mac']);
+  });
+
+  it('follows the system languages for "system"', () => {
+    vi.stubGlobal('navigator', { languages: ['ja-JP', 'de-CH'] });
+    try {
+      applyLanguageSetting('system');
+      expect(i18nState().preferred).toEqual(['ja-JP', 'de-CH']);
+      expect([getCatalogLocale(), getFormatLocale()]).toEqual(['de', 'ja-JP']);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+});
+
+describe('macTexts', () => {
+  it.each([
+    ['en-GB', 'Sign in to Orvane'],
+    ['en-US', 'Sign in to Orvane'],
+    ['pt', 'Iniciar sessão no Orvane'],
+    ['de', 'Bei Orvane anmelden'],
+  ])('in %s', (language, title) => {
+    applyLanguageSetting(language);
+    expect(macTexts().signInTitle).toBe(title);
+  });
+
+  it('inserts values and labels the idle choices', () => {
+    applyLanguageSetting('en-US');
+    const texts = macTexts();
+    expect(texts.updateReady('1.0.9')).toBe('Orvane 1.0.9 is ready.');
+    expect(texts.savedToDownloads('a$&b.png')).toBe('Saved to Downloads as a$&b.png.');
+    expect(texts.lockAfterOptions[60]).toBe('1 hour');
+    expect(Object.keys(texts.lockAfterOptions).map(Number).sort((a, b) => a - b)).toEqual([0, 5, 15, 60]);
+  });
+});
