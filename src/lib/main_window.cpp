@@ -13,6 +13,7 @@
 #if ORVANE_TEST_HOOKS
 #include "src/lib/test_hooks/automation.h"
 #include "src/lib/test_hooks/loopback_trust.h"
+#include "src/lib/test_hooks/paint_report.h"
 #endif
 
 namespace orvane {
@@ -97,6 +98,7 @@ WindowResult create_main_window(GtkApplication* app) {
   if (!view) return {nullptr, "web view could not be created"};
 #if ORVANE_TEST_HOOKS
   webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
+  report_first_paint_when_asked(view);
 #endif
 
   GtkWidget* window = gtk_application_window_new(app);

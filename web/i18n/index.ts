@@ -28,10 +28,5 @@ export {
   formatNumber,
   clientRegion,
 } from './runtime';
-export {
-  LANGUAGE_STORAGE_KEY,
-  readLanguageSetting,
-  storeLanguageSetting,
-  setLanguageChangeReporter,
-} from './setting';
+export { readLanguageSetting, storeLanguageSetting } from './setting';
 export { MAC_TEXTS, macTexts, type MacTexts } from './macTexts';

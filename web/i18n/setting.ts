@@ -1,22 +1,10 @@
 // The stored language setting. Storage failures never reach the caller: an unreadable value
 // reads as "system" and a failed write is dropped.
+import { STORAGE_KEYS } from '../store/storage_keys';
+import { reportSettingChange } from '../store/setting_changes';
 import { normalizeLanguageSetting, type LanguageChoice } from './runtime';
 
-export const LANGUAGE_STORAGE_KEY = 'orvane.language.v1';
-export const LANGUAGE_SYNC_KEY = 'language.v1';
-
-export type SettingChangeReporter = (
-  change: { key: string; value: unknown },
-  oldStored: string | null,
-  newStored: string,
-) => void;
-
-let reporter: SettingChangeReporter = () => {};
-
-// The settings-sync hook; it decides itself whether a change is worth reporting.
-export function setLanguageChangeReporter(next: SettingChangeReporter): void {
-  reporter = next;
-}
+const LANGUAGE_SYNC_KEY = 'language.v1';
 
 function localStore(): Storage | undefined {
   try {
@@ -28,26 +16,23 @@ function localStore(): Storage | undefined {
 
 export function readLanguageSetting(storage: Storage | undefined = localStore()): LanguageChoice {
   try {
-    return normalizeLanguageSetting(storage?.getItem(LANGUAGE_STORAGE_KEY));
+    return normalizeLanguageSetting(storage?.getItem(STORAGE_KEYS.language));
   } catch {
     return 'system';
   }
 }
 
+// Sync hears of the change first (only when the stored value really changes), then the key is written.
 export function storeLanguageSetting(value: string, storage: Storage | undefined = localStore()): void {
   let old: string | null = null;
   try {
-    old = storage?.getItem(LANGUAGE_STORAGE_KEY) ?? null;
+    old = storage?.getItem(STORAGE_KEYS.language) ?? null;
   } catch {
     old = null;
   }
+  reportSettingChange({ key: LANGUAGE_SYNC_KEY, value }, old, value);
   try {
-    reporter({ key: LANGUAGE_SYNC_KEY, value }, old, value);
-  } catch {
-    // the hook's failures never stop the write
-  }
-  try {
-    storage?.setItem(LANGUAGE_STORAGE_KEY, value);
+    storage?.setItem(STORAGE_KEYS.language, value);
   } catch {
     // storage errors are ignored
   }
