@@ -3,7 +3,7 @@ import { applyAndSeal } from './apply-and-seal';
 import { collect } from './collect';
 import { restoreText } from './placeholders';
 import { acceptFinding, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
-import { FailClosedError, GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload, scrubCountsOf } from './sealed';
+import { FailClosedError, GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload, resealSlice, scrubCountsOf } from './sealed';
 import { Scrubber, scrub } from './scrubber';
 import type { Finding } from './types';
 import { PlaceholderVault } from './vault';
@@ -227,5 +227,18 @@ describe('merge, proof and acceptance', () => {
     ['a number with a plus', '+4111111111111111', 'PHONE', 'PHONE'],
   ] as const)('reclassifyChecksummed: %s', (_name, original, type, result) => {
     expect(reclassifyChecksummed([finding(0, original.length, { original, type })])[0].type).toBe(result);
+  });
+});
+
+describe('resealSlice', () => {
+  const vault = new PlaceholderVault('c');
+  const original = scrub('mail tamsin@example.org, call +49 30 12345678', vault, defaultViewSettings);
+
+  it('seals a part of the masked text and refuses anything else', () => {
+    const slice = resealSlice(original, 'call [TOKEN_2]', (t) => restoreText(t, vault));
+    expect([isSealedPayload(slice), slice.scrubbed, rawTextOf(slice)]).toEqual([true, 'call [TOKEN_2]', 'call +49 30 12345678']);
+    expect(resealSlice(original, original.scrubbed, (t) => t)).toBe(original);
+    expect(() => resealSlice(original, 'call +49 30 12345678', (t) => t)).toThrow(GateRejectedError);
+    expect(() => resealSlice({ ...original }, 'call [TOKEN_2]', (t) => t)).toThrow(GateRejectedError);
   });
 });

@@ -90,3 +90,13 @@ export function rawTextOf(payload: SealedPayload): string {
 export function scrubCountsOf(payload: unknown): ScrubCounts | undefined {
   return typeof payload === 'object' && payload !== null ? countsOf.get(payload) : undefined;
 }
+
+// A registered payload cut down to a part of its own masked text (a turn clipped to fit the
+// context window) stays sealed; any other text is refused, so nothing unmasked can be sealed here.
+export function resealSlice(original: SealedPayload, scrubbedSlice: string, restore: (masked: string) => string): SealedPayload {
+  const sealed = requireSealedPayload(original);
+  if (scrubbedSlice === sealed.scrubbed) return sealed;
+  if (!sealed.scrubbed.includes(scrubbedSlice)) throw new GateRejectedError();
+  const counts = scrubCountsOf(sealed) ?? { byType: {}, floor: 0, custom: 0 };
+  return sealPayload(scrubbedSlice, sealed.mappings, sealed.confidence, restore(scrubbedSlice), counts);
+}
