@@ -64,6 +64,23 @@ describe('golden scrubs', () => {
     expect(vault.getByPlaceholder('[TOKEN_1]')?.rehydratable).toBe(false);
   });
 
+  it('one text under two types in one message takes two numbers; the store then resolves it to the first', () => {
+    const vault = new PlaceholderVault('c');
+    const text = 'Quellby and Quellby';
+    const payload = applyAndSeal(text, [finding(0, 7, { original: 'Quellby', type: 'ORGANIZATION' }), finding(12, 19, { original: 'Quellby' })], vault, defaultViewSettings);
+    expect(payload.scrubbed).toBe('[TOKEN_1] and [TOKEN_2]');
+    expect(vault.getByOriginal('Quellby', 'PERSON_NAME')?.placeholder).toBe('[TOKEN_1]');
+  });
+
+  it('a value later found under a floor type is never shown restored again', () => {
+    const vault = new PlaceholderVault('c');
+    applyAndSeal('ref 12345678', [finding(4, 12, { original: '12345678', type: 'DOC_REF' })], vault, defaultViewSettings);
+    expect(vault.getByPlaceholder('[TOKEN_1]')?.rehydratable).toBe(true);
+    const again = applyAndSeal('acct 12345678', [finding(5, 13, { original: '12345678', type: 'BANK_ACCOUNT' })], vault, defaultViewSettings);
+    expect([again.scrubbed, again.mappings]).toEqual(['acct [TOKEN_1]', []]);
+    expect(vault.getByPlaceholder('[TOKEN_1]')).toMatchObject({ type: 'BANK_ACCOUNT', rehydratable: false });
+  });
+
   it('no findings: the text as written, no mappings, confidence 1', () => {
     const payload = scrub('nothing personal here', new PlaceholderVault('c'), defaultViewSettings);
     expect([payload.scrubbed, payload.mappings, payload.confidence]).toEqual(['nothing personal here', [], 1]);
