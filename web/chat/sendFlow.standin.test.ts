@@ -1,0 +1,206 @@
+// The send flow and both gates against the real stand-in service over loopback TLS.
+// The name finder is injected: a finder that reports "Tamsin Quellby" wherever it occurs.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+// @ts-expect-error the stand-in client is plain JavaScript
+import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { PlaceholderVault, Scrubber, applyAndSeal, defaultViewSettings, type NameDetector, type PlaceholderMapping } from '../kloak/index';
+import { standInFetch } from './testing/standInFetch.node';
+import { createDirectGate, createKloakGate } from './gates';
+import { mintDirectGrant } from './grants';
+import { ChatSession, type ChatSessionDeps } from './sendFlow';
+import { resealClippedTurn } from './reseal';
+import { scrubCountsOf } from '../kloak/index';
+import type { ReceiptEnvelope } from '../kloak/receipts';
+
+type Seen = { path: string; body: string };
+type StandIn = { baseUrl: string; caPath: string; reset(): Promise<unknown>; set(k: string, v: unknown): Promise<unknown>; requests(): Promise<Seen[]>; stop(): Promise<unknown> };
+let svc: StandIn;
+
+beforeAll(async () => { svc = await startStandIn({ lifetime: 300 }); }, 30_000);
+afterAll(async () => { await svc?.stop(); });
+beforeEach(async () => { await svc.reset(); });
+afterEach(() => { vi.useRealTimers(); });
+
+const NAME = 'Tamsin Quellby';
+const CARD = '4111 1111 1111 1111';
+
+function finderOf(name: string, confidence = 0.95): NameDetector {
+  return {
+    async detect(text: string) {
+      const spans = [];
+      for (let at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) spans.push({ start: at, end: at + name.length, type: 'PERSON_NAME' as const, confidence });
+      return spans;
+    },
+  };
+}
+
+function memoryStorage() {
+  const map = new Map<string, string>();
+  return { getItem: (k: string) => map.get(k) ?? null, setItem: (k: string, v: string) => { map.set(k, v); } };
+}
+
+function session(mode: 'protected' | 'open_research', extra: Partial<ChatSessionDeps> = {}) {
+  const receipts: ReceiptEnvelope[] = [];
+  const fetchImpl = standInFetch(svc.caPath);
+  const options = { onReceipt: (e: ReceiptEnvelope) => receipts.push(e), scheduleCards: () => true };
+  const errors: string[] = [];
+  const s = new ChatSession({
+    kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({}), options),
+    directGate: createDirectGate(svc.baseUrl, fetchImpl, () => ({}), options),
+    scrubber: new Scrubber(),
+    contextualDetector: finderOf(NAME),
+    heuristicDetector: finderOf(NAME),
+    storage: memoryStorage(),
+    askKloakConsent: async () => true,
+    onErrorLine: (t) => errors.push(t),
+    ...extra,
+  }, mode, `conv-${mode}-${Math.random().toString(36).slice(2)}`);
+  return { s, receipts, errors };
+}
+
+const chatBodies = async () => (await svc.requests()).filter((r) => r.path === '/v1/chat').map((r) => JSON.parse(r.body));
+
+describe('Kloak send', () => {
+  it('reaches the service with placeholders only and keeps a repeated name as its placeholder', async () => {
+    await svc.set('chat', { reply: `Noted, ${NAME}. I will not repeat ${NAME.toUpperCase()} or your card.` });
+    const { s, receipts } = session('protected');
+    expect(await s.sendMessage(`My name is ${NAME} and my card is ${CARD}.`)).toEqual({ status: 'sent' });
+    const [body] = await chatBodies();
+    const sent = JSON.stringify(body);
+    expect(sent).not.toContain('Tamsin');
+    expect(sent).not.toContain('4111');
+    expect(body.privacy_mode).toBe('protected');
+    expect(body.messages).toEqual([{ role: 'user', content: 'My name is [TOKEN_1] and my card is [TOKEN_2].' }]);
+    expect(body.source_manifest).toEqual({ source_id: s.conversationId, placeholder_labels: ['TOKEN_1', 'TOKEN_2'] });
+    expect(s.thread.wireHistory.at(-1)!.content).toBe('Noted, [TOKEN_1]. I will not repeat [TOKEN_1] or your card.');
+    expect(receipts.map((r) => [r.receipt.mode, r.receipt.outcome, r.receipt.kloaks])).toEqual([['kloak', 'sent', { PERSON_NAME: 1, CARD_NUMBER: 1 }]]);
+  });
+
+  it('masks the whole outgoing history, the brief included, with every mapping of the store', async () => {
+    const { s } = session('protected');
+    s.vault.put({ placeholder: '[TOKEN_1]', original: NAME, type: 'PERSON_NAME', rehydratable: true, confidence: 0.99 });
+    // A history written before the term was protected, and a reply that spelled it in capitals.
+    s.thread = {
+      wireHistory: [
+        { role: 'system', content: `Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.\n\nThe user is ${NAME}.` },
+        { role: 'user', content: `I am ${NAME}` },
+        { role: 'assistant', content: `Hello ${NAME.toUpperCase()}!` },
+      ],
+      displayHistory: [{ role: 'user', content: 'x' }, { role: 'assistant', content: 'y' }],
+    };
+    expect((await s.sendMessage('What did I say?')).status).toBe('sent');
+    const [body] = await chatBodies();
+    expect(JSON.stringify(body).toLowerCase()).not.toContain('tamsin');
+    expect(body.memory_brief).toBe('The user is [TOKEN_1].');
+    expect(body.messages.slice(0, 2)).toEqual([{ role: 'user', content: 'I am [TOKEN_1]' }, { role: 'assistant', content: 'Hello [TOKEN_1]!' }]);
+  });
+
+  it('posts nothing with an outside model until consent, then sends the pending message', async () => {
+    let answer!: (ok: boolean) => void;
+    const consent = new Promise<boolean>((resolve) => { answer = resolve; });
+    const { s } = session('protected', { askKloakConsent: () => consent });
+    s.model = 'gpt_default';
+    const sending = s.sendMessage('Plan my week');
+    await new Promise((r) => setTimeout(r, 200));
+    expect(await chatBodies()).toEqual([]);
+    answer(true);
+    expect((await sending).status).toBe('sent');
+    const bodies = await chatBodies();
+    expect(bodies).toHaveLength(1);
+    expect(bodies[0].research_provider).toBe('gpt_default');
+    expect(bodies[0]).not.toHaveProperty('kloak_web_search');
+  });
+
+  it('declining consent returns to the own model and sends nothing', async () => {
+    const { s } = session('protected', { askKloakConsent: async () => false });
+    s.model = 'grok_default';
+    expect(await s.sendMessage('Plan my week')).toEqual({ status: 'refused', reason: 'consent' });
+    expect(s.model).toBe('orvane_default');
+    expect(await chatBodies()).toEqual([]);
+  });
+
+  it('appends the timeout text after 600 s without an answer', async () => {
+    await svc.set('chat', { mode: 'stall', reply: 'Partial words here' });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const pieces: string[] = [];
+    const { s, receipts } = session('protected', { onPieces: (t) => pieces.push(t) });
+    const sending = s.sendMessage('Tell me a story');
+    for (let i = 0; i < 500 && pieces.length === 0; i++) await new Promise((r) => setImmediate(r));
+    expect(pieces.length).toBeGreaterThan(0);
+    await vi.advanceTimersByTimeAsync(599_999);
+    expect(s.busy).toBe(true);
+    await vi.advanceTimersByTimeAsync(1);
+    const result = await sending;
+    expect(result.status).toBe('failed');
+    expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([
+      ['user', 'Tell me a story'], ['assistant', 'That took too long. Send again.'],
+    ]);
+    expect(receipts.map((r) => r.receipt.outcome)).toEqual(['stopped']);
+  });
+});
+
+describe('Direct send', () => {
+  it('sends the text as written and never fails closed on an uncertain finding', async () => {
+    const { s, errors } = session('open_research', { heuristicDetector: finderOf(NAME, 0.5) });
+    expect(await s.sendMessage(`Write to ${NAME} today`)).toEqual({ status: 'sent' });
+    const [body] = await chatBodies();
+    expect(body.privacy_mode).toBe('open_research');
+    expect(body.messages.at(-1)).toEqual({ role: 'user', content: `Write to ${NAME} today` });
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('gates refuse without a request', () => {
+  const gates = () => {
+    const fetchImpl = standInFetch(svc.caPath);
+    return { kloak: createKloakGate(svc.baseUrl, fetchImpl, () => ({})), direct: createDirectGate(svc.baseUrl, fetchImpl, () => ({})) };
+  };
+  const drain = async (iterable: AsyncIterable<string>) => { for await (const piece of iterable) void piece; };
+
+  it.each([
+    {
+      name: 'a Direct grant of another conversation',
+      run: (g: ReturnType<typeof gates>, payload: unknown) => g.direct.send({ result: payload, wireHistory: [], model: 'private-chat', conversationId: 'conv-a', grant: mintDirectGrant('conv-b') }),
+      message: 'Dispatch gate rejected input: no Direct Chat grant for this conversation.',
+    },
+    {
+      name: 'a copy of the live grant',
+      run: (g: ReturnType<typeof gates>, payload: unknown) => g.direct.send({ result: payload, wireHistory: [], model: 'private-chat', conversationId: 'conv-c', grant: { ...mintDirectGrant('conv-c') } }),
+      message: 'Dispatch gate rejected input: no Direct Chat grant for this conversation.',
+    },
+    {
+      name: 'a store of another conversation',
+      run: (g: ReturnType<typeof gates>, payload: unknown) => g.direct.send({ result: payload, wireHistory: [], model: 'private-chat', conversationId: 'conv-d', grant: mintDirectGrant('conv-d'), vault: new PlaceholderVault('conv-e') }),
+      message: 'Dispatch gate rejected input: vault belongs to another conversation.',
+    },
+    {
+      name: 'a look-alike Kloak payload',
+      run: (g: ReturnType<typeof gates>) => g.kloak.sendChat({ result: { scrubbed: 'hi', mappings: [], confidence: 1, pii_scrubbed: true }, wireHistory: [], model: 'private-chat' }),
+      message: 'Dispatch gate rejected input: pii_scrubbed is not a sealed true.',
+    },
+    {
+      name: 'a plain-string voice excerpt',
+      run: (g: ReturnType<typeof gates>, payload: unknown) => g.kloak.sendChat({ result: payload, wireHistory: [], model: 'private-chat', voice: { excerpts: ['raw text'] } }),
+      message: 'Dispatch gate rejected input: a voice excerpt is not a sealed scrub result.',
+    },
+  ])('$name', async ({ run, message }) => {
+    const payload = applyAndSeal('hello', [], new PlaceholderVault('conv-a'), defaultViewSettings);
+    await expect(drain(run(gates(), payload))).rejects.toMatchObject({ name: 'GateRejectedError', message });
+    expect(await chatBodies()).toEqual([]);
+  });
+});
+
+describe('resealClippedTurn', () => {
+  it('keeps the original payload\'s counts and mappings for the clipped text', () => {
+    const vault = new PlaceholderVault('conv-r');
+    const text = `Card ${CARD} for ${NAME}`;
+    const at = text.indexOf(NAME);
+    const original = applyAndSeal(text, [{ start: at, end: at + NAME.length, type: 'PERSON_NAME', confidence: 0.9, original: NAME, source: 'custom' },
+      { start: 5, end: 5 + CARD.length, type: 'CARD_NUMBER', confidence: 0.99, original: CARD, source: 'regex' }], vault, defaultViewSettings);
+    expect(resealClippedTurn({ original, wireHistory: [{ role: 'user', content: original.scrubbed }], vault })).toBe(original);
+    const clipped = resealClippedTurn({ original, wireHistory: [{ role: 'user', content: 'Card [TOKEN_1] for' }], vault });
+    expect(clipped.scrubbed).toBe('Card [TOKEN_1] for');
+    expect(clipped.mappings.map((m: PlaceholderMapping) => m.placeholder)).toEqual(original.mappings.map((m) => m.placeholder));
+    expect(scrubCountsOf(clipped)).toEqual(scrubCountsOf(original));
+  });
+});
