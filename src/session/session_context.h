@@ -1,0 +1,79 @@
+#pragma once
+// The device session's process-wide state (access-token cache, refresh mutex, session
+// generation) together with what it talks to (secret store, HTTP client, base addresses,
+// monotonic clock, sign-in window), so that tests can build their own with fakes.
+//
+// Locks, always in this order and each taken briefly:
+//   refresh_mutex  held for a whole refresh (second look at the cache to the end of the exchange)
+//   store_mutex    held while the "device-session" item is read for a refresh or written/deleted,
+//                  together with the generation bump
+//   cache_mutex    guards `cache`; never held across the secret store or the network
+// store_mutex and cache_mutex are never held together; sign-in and sign-out never take
+// refresh_mutex, so they never wait for a refresh in flight.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "native/keychain/keychain.h"
+#include "src/session/http_client.h"
+
+namespace orvane {
+
+using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The one "device-session" item of the secret store.
+struct SessionItemStore {
+  std::function<KeychainRead()> get;                          // read with the store's retries
+  std::function<std::string(const std::string& bytes)> set;   // empty or "keychain write failed"
+  std::function<void()> remove;                               // result ignored
+};
+
+// Outcome of the sign-in window: status 0 with the callback URL, 1 failure, 2 cancelled.
+struct AuthOutcome {
+  int32_t status = 1;
+  std::string callback_url;  // wiped by the caller
+};
+
+// Shows the sign-in page and blocks the calling worker until the window completes.
+using AuthStarter = std::function<AuthOutcome(const std::string& url, const std::string& callback_scheme)>;
+
+struct SessionDeps {
+  SessionItemStore store;
+  std::function<std::optional<HttpClient>()> make_client;
+  std::function<std::string()> service_base;
+  std::function<std::string()> site_base;
+  MonotonicClock now;
+  AuthStarter start_auth;
+};
+
+struct CachedToken {
+  std::string token;
+  std::chrono::steady_clock::time_point expiry;
+};
+
+struct SessionContext {
+  explicit SessionContext(SessionDeps d) : deps(std::move(d)) {}
+  SessionContext(const SessionContext&) = delete;
+  SessionContext& operator=(const SessionContext&) = delete;
+  ~SessionContext();
+
+  SessionDeps deps;
+  std::mutex refresh_mutex;
+  std::mutex store_mutex;
+  std::mutex cache_mutex;
+  std::optional<CachedToken> cache;  // guarded by cache_mutex
+  // Bumped (under store_mutex) whenever the stored session is replaced or deleted. A refresh or a
+  // sign-in writes its token to the cache, or deletes the session after a 401, only while the
+  // generation it started from is still current.
+  std::atomic<uint64_t> generation{0};
+};
+
+// The process's context: secret store = the "device-session" item, base addresses of the build
+// (test builds may override them), the steady clock and the sign-in window.
+SessionContext& process_session();
+
+}  // namespace orvane

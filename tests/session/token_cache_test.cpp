@@ -1,0 +1,131 @@
+// The access-token cache: lifetimes and margin on an injected clock, concurrent callers, and
+// refreshes that race a sign-out or a newer sign-in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/session/session_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::SessionHarness;
+using testing::StandIn;
+
+class TokenCacheTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    service_ = StandIn::start().release();
+  }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(service_, nullptr) << "stand-in service did not start";
+    service_->reset();
+    harness_ = std::make_unique<SessionHarness>(*service_);
+  }
+  SessionContext& ctx() { return *harness_->ctx; }
+  size_t refreshes() { return service_->requests_to("/v1/mac/refresh").size(); }
+  // Until the service has seen the refresh (it answers only after its delay); at most 10 s.
+  void wait_for_refresh_request() {
+    for (int i = 0; i < 1000 && refreshes() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(refreshes(), 1u);
+  }
+  std::string token(bool force = false) {
+    const CommandResult result = session_access_token(ctx(), force);
+    EXPECT_TRUE(result.ok) << result.error;
+    return result.ok ? result.value.get<std::string>() : "";
+  }
+
+  static StandIn* service_;
+  std::unique_ptr<SessionHarness> harness_;
+};
+
+StandIn* TokenCacheTest::service_ = nullptr;
+
+TEST_F(TokenCacheTest, LifetimeDecidesHowLongTheTokenIsServedFromTheCache) {
+  struct Case {
+    uint64_t expires_in;
+    long long served_for;  // seconds after caching during which no refresh happens
+  };
+  for (const Case c : {Case{30, 0}, Case{120, 0}, Case{121, 1}, Case{900, 780}, Case{86'400, 3'480}}) {
+    SetUp();
+    service_->set("mac.expiresIn", c.expires_in);
+    ASSERT_TRUE(session_sign_in(ctx()).ok);  // caches the first token at second 0
+    if (c.served_for > 0) {
+      harness_->clock->advance_to(0);
+      const std::string at_start = token();
+      harness_->clock->advance_to(c.served_for - 1);
+      EXPECT_EQ(token(), at_start) << c.expires_in << ": still served at " << c.served_for - 1 << " s";
+      EXPECT_EQ(refreshes(), 0u) << c.expires_in;
+    }
+    harness_->clock->advance_to(c.served_for);
+    token();
+    EXPECT_EQ(refreshes(), 1u) << c.expires_in << ": renewed at " << c.served_for << " s";
+  }
+}
+
+TEST_F(TokenCacheTest, EightConcurrentCallersShareOneDelayedRefresh) {
+  service_->set("mac.expiresIn", 900);
+  ASSERT_TRUE(session_sign_in(ctx()).ok);
+  harness_->clock->advance_to(800);  // the cached token is inside the renewal margin
+  service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 400}, {"times", 1}});
+
+  std::vector<std::string> tokens(8);
+  std::vector<std::thread> callers;
+  for (auto& out : tokens) {
+    callers.emplace_back([this, &out] {
+      const CommandResult result = session_access_token(ctx(), false);
+      out = result.ok ? result.value.get<std::string>() : "error: " + result.error;
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(std::set<std::string>(tokens.begin(), tokens.end()).size(), 1u) << tokens[0];
+  EXPECT_TRUE(tokens[0].starts_with("mat_")) << tokens[0];
+  EXPECT_EQ(refreshes(), 1u);
+}
+
+TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
+  ASSERT_TRUE(session_sign_in(ctx()).ok);
+  harness_->clock->advance_to(10'000);
+  service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 600}, {"times", 1}});
+  CommandResult in_flight;
+  std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
+  // Sign out while the refresh waits for its answer; sign-out does not wait for it.
+  wait_for_refresh_request();
+  EXPECT_TRUE(session_sign_out(ctx()).ok);
+  refresh.join();
+  EXPECT_EQ(in_flight.error, "signed_out");
+  EXPECT_FALSE(harness_->item->read());
+  // Only the stand-in's delay separated the two; a token put back would now be served.
+  const CommandResult after = session_access_token(ctx(), false);
+  EXPECT_EQ(after.error, "signed_out");
+  EXPECT_EQ(refreshes(), 1u);
+}
+
+TEST_F(TokenCacheTest, AStaleRefreshsUnauthorizedDoesNotDeleteANewerSession) {
+  ASSERT_TRUE(session_sign_in(ctx()).ok);
+  harness_->clock->advance_to(10'000);
+  service_->fault({{"path", "/v1/mac/refresh"}, {"status", 401}, {"delayMs", 600}, {"times", 1}});
+  CommandResult in_flight;
+  std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
+  wait_for_refresh_request();
+  const CommandResult newer = session_sign_in(ctx());  // a new session while the old refresh runs
+  ASSERT_TRUE(newer.ok) << newer.error;
+  const auto newer_item = harness_->item->read();
+  refresh.join();
+  EXPECT_EQ(harness_->item->read(), newer_item) << "the newer session must survive";
+  EXPECT_TRUE(session_status(ctx()).value["signedIn"].get<bool>());
+  EXPECT_TRUE(in_flight.ok) << "the caller gets the newer session's token: " << in_flight.error;
+  EXPECT_EQ(refreshes(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane
