@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints their figures (nothing here passes or fails on a figure).
+# Runs the benchmarks and prints their figures (nothing here passes or fails on a figure):
+# the start-up benchmark under Xvfb, then every bench/*.bench.mjs with node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
-  node bench/startup/run.mjs "$@"
-timeout 300 node bench/kloak.bench.mjs
+  node bench/startup/run.mjs "$@" 2> >(grep -v -e dbus-daemon -e portal -e Gtk-WARNING >&2)
+shopt -s nullglob
+for bench in bench/*.bench.mjs; do
+  echo "=== $bench"
+  timeout 600 node "$bench"
+done
