@@ -1,0 +1,88 @@
+// Pacing of streamed text: the reply grows in word-sized portions instead of in network-sized
+// pieces. The pauses are part of the rhythm; the portion rules keep inline photo links whole.
+
+export type PaceOptions = { sleep?: (ms: number) => Promise<void> };
+
+const photoStart = '![Photo](';
+
+function insidePhotoLink(shown: string): boolean {
+  const at = shown.lastIndexOf(photoStart);
+  if (at < 0) return false;
+  const rest = shown.slice(at + photoStart.length);
+  return rest.startsWith('data:image/') ? !rest.includes(')') : false;
+}
+
+function targetLength(pending: number): number {
+  return pending > 400 ? 96 : pending > 80 ? 48 : 28;
+}
+
+function pauseFor(pending: number): number {
+  return pending > 400 ? 2 : pending > 80 ? 4 : 6;
+}
+
+// The length of the next portion of the buffer.
+export function nextPortion(shown: string, buffer: string, pendingTotal: number): number {
+  if (insidePhotoLink(shown)) {
+    const close = buffer.indexOf(')');
+    return close < 0 ? buffer.length : close + 1;
+  }
+  if (buffer.startsWith(`${photoStart}data:image/`)) {
+    const close = buffer.indexOf(')');
+    return close < 0 ? buffer.length : close + 1;
+  }
+  if (buffer[0] === '\n') return 1;
+  const lineEnd = buffer.indexOf('\n');
+  const line = lineEnd < 0 ? buffer : buffer.slice(0, lineEnd);
+  if (line.length <= 3) return line.length;
+  const target = targetLength(pendingTotal);
+  const limit = Math.min(line.length, target + 10);
+  // The portion ends at a word boundary near the target, so it is about the target long.
+  for (let i = limit - 1; i >= 3; i--) {
+    if (/[ ,.!?;:]/.test(line[i])) return i + 1;
+  }
+  if (line.length - target <= 2) return line.length;
+  return Math.min(target, line.length);
+}
+
+const realSleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+export async function paceStream(pieces: AsyncIterable<string>, onUpdate: (shown: string) => void, signal?: AbortSignal, options: PaceOptions = {}): Promise<string> {
+  const sleep = options.sleep ?? realSleep;
+  let shown = '';
+  let buffer = '';
+  let ended = false;
+  let wake: (() => void) | undefined;
+  const reader = (async () => {
+    for await (const piece of pieces) {
+      if (signal?.aborted) break;
+      buffer += piece;
+      wake?.();
+    }
+    ended = true;
+    wake?.();
+  })();
+  let whole = '';
+  while (!signal?.aborted) {
+    if (buffer.length === 0) {
+      if (ended) break;
+      await new Promise<void>((resolve) => { wake = resolve; });
+      wake = undefined;
+      continue;
+    }
+    if (ended) {
+      // At the end of the stream the rest shows at once.
+      shown += buffer;
+      buffer = '';
+      onUpdate(shown);
+      break;
+    }
+    const size = nextPortion(shown, buffer, buffer.length);
+    shown += buffer.slice(0, size);
+    buffer = buffer.slice(size);
+    if (!insidePhotoLink(shown)) onUpdate(shown);
+    await sleep(pauseFor(buffer.length));
+  }
+  await reader.catch(() => undefined);
+  whole = shown;
+  return whole;
+}

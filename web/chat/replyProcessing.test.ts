@@ -1,0 +1,125 @@
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
+import { askSuggestions, forkCard } from './suggestions';
+import { repairClippedEnding, formatByWritingHint } from './writing';
+import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './replyText';
+import { displayRuns, revealedSentences } from './displayRuns';
+import { PhaseDisplay, pictureWaitLine } from './progress';
+import { paceStream } from './pacing';
+
+describe('suggestions and fork cards', () => {
+  it('turns an offer into the user\'s own request and keeps ::ask off the wire', () => {
+    const reply = 'Sure.\n::ask\nDo you want me to compare prices?';
+    expect(askSuggestions(reply)).toEqual(['Compare prices.']);
+    expect(cleanReplyForWire(reply)).toBe('Sure.');
+  });
+
+  it.each([
+    ['a fork block with one choice', '::fork\nWhich trip should we plan?\nBeach week'],
+    ['a question without a question mark', '::fork\nWhich trip should we plan\nBeach week\nCity break'],
+  ])('%s gives no card', (_name, block) => {
+    expect(forkCard(`Here.\n${block}`, 'Help me plan a holiday', [], [], true)).toBeUndefined();
+  });
+
+  it('gives a card for a planning ask', () => {
+    expect(forkCard('Here.\n::fork\nWhich trip should we plan?\n- Beach week\n- City break', 'Help me plan a holiday', [], [], false))
+      .toEqual({ question: 'Which trip should we plan?', choices: ['Beach week', 'City break'] });
+  });
+});
+
+describe('clipped endings', () => {
+  it.each([
+    ['First line done.\nThe results were', 'First line done.'],
+    ['He saw it. Then he asked Dr. Smith about the', 'He saw it.'],
+    ['Only line without end', 'Only line without end'],
+    ['Ends well.', 'Ends well.'],
+  ])('%j -> %j', (input, output) => expect(repairClippedEnding(input)).toBe(output));
+});
+
+describe('cleaning and formatting', () => {
+  it('removes reasoning, file echoes and markers but keeps photo lines', () => {
+    const reply = '<think>hidden</think>Answer [document-ab-1:Title](x) here.\nAttached file: attached.txt\n![Photo](https://img.example/a.png)';
+    expect(cleanReplyText(reply)).toBe('Answer here.\n\n![Photo](https://img.example/a.png)');
+    expect(stripInlinePhotos('A\n\n\n![Photo](data:image/png;base64,AAAA)\n\n\nB')).toBe('A\n\nB');
+  });
+
+  it('formats prose by the writing hint only when the client formats', () => {
+    const text = '## Heading\n**Tip:** Drink water every day before you go to bed.\nA — B and 3 — 4';
+    expect(formatByWritingHint(text, { shape: 'prose', client: false, locale: 'en' }, true)).toBe(text);
+    expect(formatByWritingHint(text, { shape: 'prose', client: true, locale: 'en' }, true))
+      .toBe('Drink water every day before you go to bed.\n\nA, B and 3-4');
+  });
+});
+
+describe('display', () => {
+  const vault = new PlaceholderVault('c');
+  vault.put({ placeholder: '[TOKEN_1]', original: 'Tamsin', type: 'PERSON_NAME', rehydratable: true, confidence: 0.9 });
+  vault.put({ placeholder: '[TOKEN_2]', original: '4111 1111 1111 1111', type: 'CARD_NUMBER', rehydratable: false, confidence: 0.99 });
+
+  it('shows placeholders as pills and a leaked original masked', () => {
+    expect(displayRuns('Hi [TOKEN_1], card [TOKEN_2]. Tamsin!', defaultViewSettings, vault)).toEqual([
+      { kind: 'text', text: 'Hi ' },
+      { kind: 'pii', text: '[Kloak_1]', placeholder: '[TOKEN_1]', type: 'PERSON_NAME', restored: false },
+      { kind: 'text', text: ', card ' },
+      { kind: 'pii', text: '[Kloak_2]', placeholder: '[TOKEN_2]', type: 'CARD_NUMBER', restored: false },
+      { kind: 'text', text: '. ' },
+      { kind: 'pii', text: '[Kloak_1]', placeholder: '[TOKEN_1]', type: 'PERSON_NAME', restored: false },
+      { kind: 'text', text: '!' },
+    ]);
+  });
+
+  it('reveals all but the last sentence while streaming, never a floor type', () => {
+    const text = 'One [TOKEN_1]. Two. Three [TOKEN_2]. Four. Five';
+    expect(revealedSentences(text, false)).toBe(4);
+    expect(revealedSentences(text, true)).toBe(5);
+    const runs = displayRuns(text, defaultViewSettings, vault, 3);
+    expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_1]')).toMatchObject({ text: 'Tamsin', restored: true });
+    expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_2]')).toMatchObject({ text: '[Kloak_2]', restored: false });
+    const hidden = runs.filter((r) => r.kind === 'text' && r.cipher);
+    expect(hidden.map((r) => r.text).join('')).not.toContain('Four');
+  });
+
+  it('never moves the phase back and keeps each phase 700 ms', () => {
+    let now = 0;
+    const phases = new PhaseDisplay(() => now);
+    phases.receive('thinking');
+    phases.receive('forming');
+    expect(phases.shown).toBe('thinking');
+    now = 700;
+    phases.tick();
+    expect(phases.shown).toBe('forming');
+    phases.receive('searching');
+    now = 2000;
+    phases.tick();
+    expect(phases.shown).toBe('forming');
+    now = 8700;
+    expect(phases.secondLine()).toBe('Writing it up.');
+    expect(pictureWaitLine('edit', 30_000)).toBe('Still working. An edit can take a minute or two.');
+  });
+});
+
+describe('pacing', () => {
+  it('shows a 1,000-character piece in portions of about 96 characters with 2 ms pauses', async () => {
+    const text = Array.from({ length: 200 }, (_, i) => `w${i % 10}rd`).join(' ').slice(0, 1000);
+    const pauses: number[] = [];
+    const shown: string[] = [];
+    let release!: () => void;
+    const held = new Promise<void>((r) => { release = r; });
+    async function* source() { yield text; await held; }
+    const whole = await paceStream(source(), (s) => { shown.push(s); if (s.length >= 600) release(); }, undefined, { sleep: async (ms) => { pauses.push(ms); } });
+    expect(whole).toBe(text);
+    const first = shown[0].length;
+    expect(first).toBeGreaterThanOrEqual(90);
+    expect(first).toBeLessThanOrEqual(106);
+    expect(pauses[0]).toBe(2);
+  });
+
+  it('holds back an inline photo link until it is complete', async () => {
+    const shown: string[] = [];
+    let release!: () => void;
+    const held = new Promise<void>((r) => { release = r; });
+    async function* source() { yield 'Look ![Photo](data:image/png;base64,'; yield 'AAAA) done and more words'; await held; }
+    await paceStream(source(), (s) => { shown.push(s); if (s.includes('more')) release(); }, undefined, { sleep: async () => { await Promise.resolve(); } });
+    expect(shown.some((s) => s.includes('![Photo](data:') && !s.includes(')'))).toBe(false);
+  });
+});
