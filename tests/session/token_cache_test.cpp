@@ -95,7 +95,12 @@ TEST_F(TokenCacheTest, EightConcurrentCallersShareOneDelayedRefresh) {
 TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
   ASSERT_TRUE(session_sign_in(ctx()).ok);
   harness_->clock->advance_to(10'000);
-  service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 600}, {"times", 1}});
+  // The late answer succeeds even though the session was revoked meanwhile.
+  service_->fault({{"path", "/v1/mac/refresh"},
+                   {"status", 200},
+                   {"body", {{"access_token", "mat_late"}, {"expires_in", 900}}},
+                   {"delayMs", 600},
+                   {"times", 1}});
   CommandResult in_flight;
   std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
   // Sign out while the refresh waits for its answer; sign-out does not wait for it.
@@ -104,7 +109,7 @@ TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
   refresh.join();
   EXPECT_EQ(in_flight.error, "signed_out");
   EXPECT_FALSE(harness_->item->read());
-  // Only the stand-in's delay separated the two; a token put back would now be served.
+  // A token put back into the cache would be served here.
   const CommandResult after = session_access_token(ctx(), false);
   EXPECT_EQ(after.error, "signed_out");
   EXPECT_EQ(refreshes(), 1u);
