@@ -1,0 +1,93 @@
+// Chat reply costs: parsing the chat event stream at 1 MB and 4 MB (should grow linearly), and
+// pacing plus drawing a 20,000-character reply streamed in 2,000 pieces next to drawing it once.
+// Run: node bench/chat.bench.mjs
+import { performance } from 'node:perf_hooks';
+import { fileURLToPath } from 'node:url';
+import { createServer } from 'vite';
+
+const root = fileURLToPath(new URL('..', import.meta.url));
+const server = await createServer({
+  root,
+  configFile: false,
+  logLevel: 'error',
+  appType: 'custom',
+  server: { middlewareMode: true, hmr: false, watch: null },
+  optimizeDeps: { noDiscovery: true, include: [] },
+});
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+try {
+  const events = await server.ssrLoadModule('/web/chat/events.ts');
+  const pacing = await server.ssrLoadModule('/web/chat/pacing.ts');
+  const display = await server.ssrLoadModule('/web/chat/displayRuns.ts');
+  const kloak = await server.ssrLoadModule('/web/kloak/index.ts');
+
+  const words = 'Grüße naïve café [TOKEN_1] plans the week ahead, with tea at 4 and a walk — 😀 then rest. ';
+  const streamOf = (bytes) => {
+    const parts = ['event: status\ndata: {"phase":"thinking"}\n\n'];
+    let size = parts[0].length;
+    for (let i = 0; size < bytes; i++) {
+      const line = i % 50 === 0
+        ? 'event: writing\r\ndata: {"shape":"prose","client":true,"locale":"en"}\r\n\r\n'
+        : `data: ${JSON.stringify({ choices: [{ delta: { content: words.slice(i % 20) } }] })}\n\n`;
+      parts.push(line);
+      size += Buffer.byteLength(line);
+    }
+    const all = new TextEncoder().encode(parts.join(''));
+    const chunks = [];
+    for (let at = 0; at < all.length; at += 16 * 1024) chunks.push(all.subarray(at, at + 16 * 1024));
+    return chunks;
+  };
+  const parse = async (chunks) => {
+    const start = performance.now();
+    let n = 0;
+    for await (const piece of events.readChatEvents(chunks, {})) n += piece.length;
+    return { ms: performance.now() - start, n };
+  };
+  const figures = {};
+  for (const mb of [1, 4]) {
+    const chunks = streamOf(mb * 1024 * 1024);
+    await parse(chunks);
+    const runs = [];
+    for (let i = 0; i < 5; i++) runs.push((await parse(chunks)).ms);
+    figures[mb] = median(runs);
+    console.log(`parse ${mb} MB event stream: ${figures[mb].toFixed(1)} ms (median of 5)`);
+  }
+  console.log(`parse ratio 4 MB / 1 MB: ${(figures[4] / figures[1]).toFixed(2)} (linear is 4.0)`);
+
+  const vault = new kloak.PlaceholderVault('bench');
+  vault.put({ placeholder: '[TOKEN_1]', original: 'Tamsin Quellby', type: 'PERSON_NAME', rehydratable: true, confidence: 0.9 });
+  const reply = (words.repeat(Math.ceil(20_000 / words.length))).slice(0, 20_000);
+  const settings = kloak.defaultViewSettings;
+  async function* pieces() {
+    for (let at = 0; at < reply.length; at += 10) {
+      yield reply.slice(at, at + 10);
+      await new Promise((r) => setImmediate(r));
+    }
+  }
+  const paced = async () => {
+    let updates = 0;
+    const start = performance.now();
+    await pacing.paceStream(pieces(), (shown) => {
+      updates += 1;
+      display.displayRuns(shown, settings, vault, display.revealedSentences(shown, false));
+    }, undefined, { sleep: () => Promise.resolve() });
+    return { ms: performance.now() - start, updates };
+  };
+  const once = () => {
+    const start = performance.now();
+    display.displayRuns(reply, settings, vault);
+    return performance.now() - start;
+  };
+  await paced();
+  const pacedRuns = [];
+  let updates = 0;
+  for (let i = 0; i < 3; i++) { const r = await paced(); pacedRuns.push(r.ms); updates = r.updates; }
+  const onceRuns = [];
+  for (let i = 0; i < 5; i++) onceRuns.push(once());
+  console.log(`pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses not slept)`);
+  console.log(`display the same reply once: ${median(onceRuns).toFixed(2)} ms`);
+} finally {
+  await server.close();
+}
