@@ -7,7 +7,7 @@ import {
 import { ChatCapacityError, ChatPlanError } from './errors';
 import type { ChatDone, SourceLink, WritingHint } from './events';
 import type { DirectGate, KloakGate } from './gates';
-import { mintDirectGrant, renewDirectGrant, type DirectGrant } from './grants';
+import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
 import { isDeepReviewFollowUp, offerReminder, reviewFindings as defaultReview, voiceRequestField, type ReviewChoices } from './hooks';
 import {
   hasKloakConsent, isExactLookupRequest, isOutsideModel, modelConfigFromHealth, modelTitle, ownModel, storeKloakConsent,
@@ -150,6 +150,14 @@ export class ChatSession {
   stop(): void {
     this.turn += 1;
     this.running?.abort();
+  }
+
+  // The conversation ends (new chat, another chat opened, erase or log off): its grant goes.
+  close(): void {
+    this.stop();
+    this.generation += 1;
+    revokeDirectGrant(this.conversationId);
+    this.grant = undefined;
   }
 
   private show(thread: ThreadState): void {

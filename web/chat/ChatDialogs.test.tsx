@@ -1,0 +1,40 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+let root: Root | undefined;
+afterEach(() => { act(() => root?.unmount()); document.body.innerHTML = ''; });
+
+function render(node: React.ReactNode) {
+  const host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+  act(() => root!.render(node));
+  return host;
+}
+
+describe('chat dialogs', () => {
+  it('the Kloak consent dialog names the model and its vendor and reports the choice', () => {
+    const onContinue = vi.fn();
+    const onUseOrvane = vi.fn();
+    const host = render(<KloakConsentDialog model="gpt_default" onContinue={onContinue} onUseOrvane={onUseOrvane} />);
+    expect(host.querySelector('h2')!.textContent).toBe('Use GPT with Kloak protection?');
+    expect(host.textContent).toContain('will be sent to OpenAI after Orvane replaces personal data it detects.');
+    const [cont, instead] = [...host.querySelectorAll('button')];
+    expect(cont.textContent).toBe('Continue with GPT');
+    act(() => instead.click());
+    expect(onUseOrvane).toHaveBeenCalledOnce();
+    expect(onContinue).not.toHaveBeenCalled();
+  });
+
+  it('Keep Chat reports keeping', () => {
+    const onKeep = vi.fn();
+    const host = render(<KeepChatDialog onKeep={onKeep} onCancel={() => undefined} />);
+    expect(host.querySelector('h2')!.textContent).toBe('Keep this Kloak Chat?');
+    act(() => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Keep Chat')!.click());
+    expect(onKeep).toHaveBeenCalledOnce();
+  });
+});
