@@ -7,6 +7,7 @@ links them in (.incbin) and the C++ table that names them.
 Compressed files are named by the digest of their source, so an unchanged file is not
 compressed again and a changed one always changes the assembler text."""
 import base64
+import fcntl
 import hashlib
 import os
 import subprocess
@@ -21,6 +22,9 @@ def main():
     web_dist, out_dir = sys.argv[1], sys.argv[2]
     blobs = os.path.join(out_dir, 'blobs')
     os.makedirs(blobs, exist_ok=True)
+    # Several builds of the same tree may run at once; one generates at a time.
+    lock = open(os.path.join(out_dir, '.lock'), 'w')
+    fcntl.flock(lock, fcntl.LOCK_EX)
     files = []
     if os.path.isdir(web_dist):
         for root, _, names in os.walk(web_dist):
@@ -42,8 +46,9 @@ def main():
             # Top quality for ordinary files; the large runtime and model files compress
             # nearly as well at 9 in a fraction of the time.
             quality = '11' if len(data) < 2 * 1024 * 1024 else '9'
-            subprocess.run(['brotli', '-q', quality, '-f', '-o', blob + '.tmp', full], check=True)
-            os.replace(blob + '.tmp', blob)
+            tmp = f'{blob}.{os.getpid()}.tmp'
+            subprocess.run(['brotli', '-q', quality, '-f', '-o', tmp, full], check=True)
+            os.replace(tmp, blob)
         sym = f'orvane_asset_{index}'
         asm += ['  .balign 16', f'  .globl {sym}', f'  .hidden {sym}', f'{sym}:',
                 f'  .incbin {cxx_string(os.path.abspath(blob))}',
@@ -88,9 +93,10 @@ def write_if_changed(path, text):
                 return
     except FileNotFoundError:
         pass
-    with open(path + '.tmp', 'w') as f:
+    tmp = f'{path}.{os.getpid()}.tmp'
+    with open(tmp, 'w') as f:
         f.write(text)
-    os.replace(path + '.tmp', path)
+    os.replace(tmp, path)
 
 
 if __name__ == '__main__':

@@ -261,7 +261,7 @@ export async function launchApp(options = {}) {
       return app;
     },
     async close() {
-      await stopApp();
+      await app._stopApp();  // the current launch's, also after restart()
       await prep.teardown();
     },
     _stopApp: stopApp,
