@@ -49,6 +49,8 @@ describe('translate', () => {
     expect(device('en-GB')).toBe('Erase everything on this Mac?');
     expect(device('nl')).toBe('Alles wissen op deze Mac?');
     expect(device('de')).toBe('Alles auf diesem Gerät löschen?');
+    expect(device('fr')).toBe('Tout effacer sur cet appareil ?');
+    expect(device('pl')).toBe('Wyczyścić to urządzenie?');
   });
 
   it('lets a passed value win over the platform term', () => {
