@@ -1,0 +1,96 @@
+// Device sign-in in the real application: the sign-in window against the stand-in service, the
+// session in the Secret Service, tokens, cancelling and signing out.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { join } from 'node:path';
+import { launchApp, waitFor, sleep, ROOT } from './lib/harness.mjs';
+
+const SIGN_IN_TITLE = '^Sign in to Orvane$';
+
+const run = (app, args) => spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: 10000 });
+
+// The "device-session" item as the Secret Service holds it, or null.
+function storedSession(app) {
+  const r = run(app, ['secret-tool', 'lookup', 'service', 'app.orvane.desktop', 'account', 'device-session']);
+  return r.status === 0 && r.stdout ? r.stdout : null;
+}
+
+const signInWindows = (app) =>
+  run(app, ['xdotool', 'search', '--onlyvisible', '--name', SIGN_IN_TITLE]).stdout.split('\n').filter(Boolean);
+
+// Starts session_sign_in in the page without waiting; `settle(name)` awaits its outcome.
+const startSignIn = (app, name) => app.execute((n) => {
+  window[n] = __ORVANE_BRIDGE__.invoke('session_sign_in', {})
+    .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
+  return true;
+}, name);
+const settle = (app, name) => app.executeAsync(async (n) => window[n], name);
+
+describe('device sign-in', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true });
+    await app.waitForPage();
+  });
+  after(async () => { await app?.close(); });
+
+  test('signs in through the sign-in page and keeps the session in the secret store', async () => {
+    await app.standIn.set('mac.account', 'ada@example.test');
+    const answer = await app.invoke('session_sign_in');
+    assert.deepEqual(answer, { ok: true, value: { signedIn: true, account: 'ada@example.test' } });
+
+    const stored = storedSession(app);
+    assert.ok(stored, 'device-session is in the secret store');
+    assert.deepEqual(Object.keys(JSON.parse(stored)), ['refresh_token', 'device_id', 'account']);
+    assert.equal(JSON.parse(stored).account, 'ada@example.test');
+
+    const requests = await app.standIn.requests();
+    const pages = requests.filter((r) => r.path === '/mac/sign-in');
+    const exchanges = requests.filter((r) => r.path === '/v1/mac/session');
+    assert.equal(pages.length, 1);
+    assert.equal(exchanges.length, 1);
+    const { verifier } = JSON.parse(exchanges[0].body);
+    assert.equal(createHash('sha256').update(verifier, 'ascii').digest('base64url'), pages[0].query.challenge);
+    assert.equal(exchanges[0].headers['user-agent'], 'Orvane-Mac/1.0.8');
+    assert.equal(exchanges[0].headers.cookie, undefined);
+    assert.equal(signInWindows(app).length, 0, 'the sign-in window closed itself');
+
+    assert.deepEqual(await app.invoke('session_status'), { ok: true, value: { signedIn: true, account: 'ada@example.test' } });
+    const token = await app.invoke('session_access_token', { force: false });
+    assert.ok(token.ok && token.value.startsWith('mat_'), JSON.stringify(token));
+  });
+
+  test('closing the sign-in window answers "cancelled"; a second sign-in cancels the first', async () => {
+    await app.standIn.set('mac.holdSignIn', true);
+    const before = storedSession(app);
+
+    await startSignIn(app, 'first');
+    const [firstWindow] = await waitFor('the sign-in window', () => signInWindows(app).length === 1 && signInWindows(app));
+    await startSignIn(app, 'second');
+    assert.deepEqual(await settle(app, 'first'), { ok: false, error: 'cancelled' });
+    const [secondWindow] = await waitFor('only the second window', () => {
+      const open = signInWindows(app);
+      return open.length === 1 && open[0] !== firstWindow && open;
+    });
+
+    run(app, ['python3', join(ROOT, 'tests/e2e/lib/x11-close.py'), secondWindow]);
+    assert.deepEqual(await settle(app, 'second'), { ok: false, error: 'cancelled' });
+    await waitFor('no sign-in window', () => signInWindows(app).length === 0);
+    assert.equal(storedSession(app), before, 'a cancelled sign-in leaves the stored session alone');
+    await app.standIn.set('mac.holdSignIn', false);
+  });
+
+  test('signing out revokes the session and clears it', async () => {
+    const refreshToken = JSON.parse(storedSession(app)).refresh_token;
+    assert.deepEqual(await app.invoke('session_sign_out'), { ok: true, value: null });
+    const revocations = (await app.standIn.requests()).filter((r) => r.path === '/v1/mac/sign-out');
+    assert.equal(revocations.length, 1);
+    assert.equal(JSON.parse(revocations[0].body).refresh_token, refreshToken);
+    assert.equal(storedSession(app), null);
+    assert.deepEqual(await app.invoke('session_status'), { ok: true, value: { signedIn: false, account: '' } });
+    assert.deepEqual(await app.invoke('session_access_token', {}), { ok: false, error: 'signed_out' });
+    await sleep(0);
+  });
+});
