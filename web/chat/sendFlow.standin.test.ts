@@ -139,7 +139,35 @@ describe('Kloak send', () => {
   });
 });
 
+describe('Kloak refusal', () => {
+  it('an uncertain new mapping holds the turn, keeps the thread and posts nothing', async () => {
+    const held: string[] = [];
+    // A name in lower case that no pattern, dictionary or cue knows: only the finder's uncertain span covers it.
+    const { s, errors } = session('protected', { contextualDetector: finderOf('qorvexa plimmond', 0.5), onHeld: (id) => held.push(id) });
+    const result = await s.sendMessage('ask qorvexa plimmond about lunch');
+    expect(result.status).toBe('failed');
+    expect(s.thread.displayHistory).toEqual([]);
+    expect(errors).toEqual(['Could not protect this message. Nothing was sent.']);
+    expect(held).toEqual([s.conversationId]);
+    expect(await chatBodies()).toEqual([]);
+  });
+});
+
 describe('Direct send', () => {
+  it('re-asks an answer and compares it with another model', async () => {
+    const { s } = session('open_research');
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
+    await svc.set('chat', { reply: 'A second answer to the picnic.' });
+    expect((await s.reask(1)).status).toBe('sent');
+    expect(s.thread.displayHistory.map((m) => m.content)).toEqual(['Plan a picnic', 'A second answer to the picnic.']);
+    await svc.set('chat', { reply: 'GPT says: bring bread.' });
+    const alternative = await s.compareWith(1, 'gpt_default');
+    expect(alternative).toMatchObject({ provider: 'gpt_default', status: 'done', content: 'GPT says: bring bread.' });
+    const bodies = await chatBodies();
+    expect(bodies.at(-1)).toMatchObject({ research_provider: 'gpt_default', thinking: false, privacy_mode: 'open_research' });
+    expect(bodies.at(-1).messages.at(-1)).toEqual({ role: 'user', content: 'Plan a picnic' });
+  });
+
   it('sends the text as written and never fails closed on an uncertain finding', async () => {
     const { s, errors } = session('open_research', { heuristicDetector: finderOf(NAME, 0.5) });
     expect(await s.sendMessage(`Write to ${NAME} today`)).toEqual({ status: 'sent' });
