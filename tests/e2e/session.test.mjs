@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { join } from 'node:path';
-import { launchApp, waitFor, sleep, ROOT } from './lib/harness.mjs';
+import { launchApp, waitFor, ROOT } from './lib/harness.mjs';
 
 const SIGN_IN_TITLE = '^Sign in to Orvane$';
 
@@ -62,7 +62,7 @@ describe('device sign-in', () => {
     assert.ok(token.ok && token.value.startsWith('mat_'), JSON.stringify(token));
   });
 
-  test('closing the sign-in window answers "cancelled"; a second sign-in cancels the first', async () => {
+  test('closing the sign-in window answers "cancelled"; each new sign-in cancels the one shown', async () => {
     await app.standIn.set('mac.holdSignIn', true);
     const before = storedSession(app);
 
@@ -74,9 +74,17 @@ describe('device sign-in', () => {
       const open = signInWindows(app);
       return open.length === 1 && open[0] !== firstWindow && open;
     });
-
-    run(app, ['python3', join(ROOT, 'tests/e2e/lib/x11-close.py'), secondWindow]);
+    // The first session has completed by now; the process must still hold the second, so a
+    // third sign-in cancels it.
+    await startSignIn(app, 'third');
     assert.deepEqual(await settle(app, 'second'), { ok: false, error: 'cancelled' });
+    const [thirdWindow] = await waitFor('only the third window', () => {
+      const open = signInWindows(app);
+      return open.length === 1 && open[0] !== secondWindow && open;
+    });
+
+    run(app, ['python3', join(ROOT, 'tests/e2e/lib/x11-close.py'), thirdWindow]);
+    assert.deepEqual(await settle(app, 'third'), { ok: false, error: 'cancelled' });
     await waitFor('no sign-in window', () => signInWindows(app).length === 0);
     assert.equal(storedSession(app), before, 'a cancelled sign-in leaves the stored session alone');
     await app.standIn.set('mac.holdSignIn', false);
@@ -91,6 +99,5 @@ describe('device sign-in', () => {
     assert.equal(storedSession(app), null);
     assert.deepEqual(await app.invoke('session_status'), { ok: true, value: { signedIn: false, account: '' } });
     assert.deepEqual(await app.invoke('session_access_token', {}), { ok: false, error: 'signed_out' });
-    await sleep(0);
   });
 });
