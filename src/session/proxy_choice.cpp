@@ -43,14 +43,15 @@ ProxyChoice choose_proxy(std::string_view url_scheme, const EnvLookup& env, cons
   return choice;
 }
 
-SystemProxy read_system_proxy() {
+SystemProxy read_system_proxy(GSettingsBackend* backend) {
   SystemProxy out;
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (!source) return out;
   GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE);
   if (!schema) return out;
   g_settings_schema_unref(schema);
-  GSettings* proxy = g_settings_new("org.gnome.system.proxy");
+  GSettings* proxy = backend ? g_settings_new_with_backend("org.gnome.system.proxy", backend)
+                             : g_settings_new("org.gnome.system.proxy");
   gchar* mode = g_settings_get_string(proxy, "mode");
   if (mode && std::string_view(mode) == "manual") {
     out.https_proxy = manual_proxy(proxy, "https");

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+typedef struct _GSettingsBackend GSettingsBackend;
+
 namespace orvane {
 
 // The desktop's manual proxy settings (empty fields when none is set).
@@ -26,7 +28,8 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 ProxyChoice choose_proxy(std::string_view url_scheme, const EnvLookup& env, const SystemProxy& system);
 
 // The desktop settings (org.gnome.system.proxy), read fresh on every call; empty when the
-// schema is not installed or the mode is not "manual".
-SystemProxy read_system_proxy();
+// schema is not installed or the mode is not "manual". `backend` is for tests (null: the
+// desktop's own settings).
+SystemProxy read_system_proxy(GSettingsBackend* backend = nullptr);
 
 }  // namespace orvane

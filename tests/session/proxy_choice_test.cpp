@@ -1,3 +1,6 @@
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -47,6 +50,29 @@ TEST(ProxyChoice, EnvironmentFirstThenSystemSettings) {
     EXPECT_EQ(choice.proxy, c.proxy) << c.what;
     EXPECT_EQ(choice.no_proxy, c.no_proxy) << c.what;
   }
+}
+
+TEST(SystemProxy, ReadsTheManualDesktopSettings) {
+  GSettingsBackend* backend = g_memory_settings_backend_new();
+  GSettings* proxy = g_settings_new_with_backend("org.gnome.system.proxy", backend);
+  GSettings* https = g_settings_get_child(proxy, "https");
+  g_settings_set_string(https, "host", "proxy.example");
+  g_settings_set_int(https, "port", 3128);
+  const char* ignore[] = {"localhost", "*.corp.example", "", nullptr};
+  g_settings_set_strv(proxy, "ignore-hosts", ignore);
+
+  EXPECT_EQ(read_system_proxy(backend).https_proxy, "") << "mode \"none\" sets no proxy";
+  g_settings_set_string(proxy, "mode", "manual");
+  const SystemProxy read = read_system_proxy(backend);
+  EXPECT_EQ(read.https_proxy, "http://proxy.example:3128");
+  EXPECT_EQ(read.http_proxy, "") << "no web proxy host set";
+  EXPECT_EQ(read.ignore_hosts, "localhost,.corp.example");
+  g_settings_set_string(proxy, "mode", "auto");
+  EXPECT_EQ(read_system_proxy(backend).https_proxy, "");
+
+  g_object_unref(https);
+  g_object_unref(proxy);
+  g_object_unref(backend);
 }
 
 }  // namespace
