@@ -17,6 +17,9 @@
 //   await plain.launchAgain();  plain.alive();
 //   await plain.stop();
 //
+//   runOnce(args, { env, unset: ['DISPLAY'] })           // one bounded run: {status, stdout, stderr}
+//   await waitFor('what', () => probe(), { timeoutMs })  // polls until probe() is truthy
+//
 // Options of both launchers:
 //   standIn: true (start one), or a running stand-in from startStandIn(); the app then gets
 //            ORVANE_SERVICE_BASE / ORVANE_SITE_BASE = its baseUrl and ORVANE_TEST_CA = its CA.
@@ -24,6 +27,9 @@
 //   env:     extra environment for the application.
 //   keyring: true starts an unlocked gnome-keyring (Secret Service) on the private bus.
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
+//   verbose: (launchApp) pass WebKitWebDriver's stderr through.
+// The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
+// where settings.json and the web data live), profile and standIn.
 // Each launch has its own session bus; the X display is $DISPLAY, or a private Xvfb that the
 // harness starts when there is none. Every wait is bounded; a failing launch throws.
 import { spawn, spawnSync } from 'node:child_process';
