@@ -1,0 +1,309 @@
+// The command bridge, native events and link policies in the real application: what the page
+// may call, what it hears, and what leaves the web view for the default applications.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, rmSync, chmodSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchApp, launchPlain, waitFor, sleep } from './lib/harness.mjs';
+
+const SITE = 'https://site.example';
+
+// A profile whose default handler for https and mailto only writes down its argument.
+function recorderProfile() {
+  const profile = mkdtempSync(join(tmpdir(), 'orvane-bridge-'));
+  const log = join(profile, 'opened.txt');
+  const script = join(profile, 'record.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(script, 0o755);
+  const desktop = '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
+    `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`;
+  const defaults = '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
+    'x-scheme-handler/mailto=orvane-recorder.desktop\n';
+  const apps = join(profile, 'data', 'applications');
+  mkdirSync(apps, { recursive: true });
+  mkdirSync(join(profile, 'config'), { recursive: true });
+  writeFileSync(join(apps, 'orvane-recorder.desktop'), desktop);
+  writeFileSync(join(apps, 'mimeapps.list'), defaults);
+  writeFileSync(join(profile, 'config', 'mimeapps.list'), defaults);
+  const lines = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
+  return {
+    profile,
+    lines,
+    clear: () => rmSync(log, { force: true }),
+    // Waits until `count` launches are recorded, then a little longer so that a stray extra
+    // launch would show too.
+    async settle(count) {
+      await waitFor(`${count} recorded launches`, () => lines().length >= count, { timeoutMs: 15000 }).catch(() => {});
+      await sleep(700);
+      return lines();
+    },
+    remove: () => removeProfile(profile),
+  };
+}
+
+// The session's document portal mounts runtime/doc and unmounts it a moment after the bus
+// goes, so removal is retried until the mount is gone.
+async function removeProfile(profile) {
+  for (let attempt = 0; attempt < 50; attempt += 1) {
+    try {
+      rmSync(profile, { recursive: true, force: true });
+      return;
+    } catch {
+      spawnSync('fusermount3', ['-uz', join(profile, 'runtime', 'doc')], { timeout: 5000 });
+      await sleep(200);
+    }
+  }
+}
+
+// Raises a native event through the test build's "test-send-to-web" application action.
+function sendToWeb(env, message) {
+  const text = JSON.stringify(message).replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+  const r = spawnSync('gdbus', ['call', '--session', '--dest', 'app.orvane.desktop',
+    '--object-path', '/app/orvane/desktop', '--method', 'org.gtk.Actions.Activate',
+    'test-send-to-web', `[<"${text}">]`, '{}'], { env, encoding: 'utf8', timeout: 10000 });
+  assert.equal(r.status, 0, r.stderr);
+}
+
+// Posts straight to the message handler, bypassing the bridge (so without the key, or with a
+// chosen one), from the top frame or from a child frame.
+const postRaw = (app, message, where = 'top') => app.executeAsync(async (m, w) => {
+  let target = window;
+  if (w !== 'top') {
+    const frame = document.createElement('iframe');
+    document.body.append(frame);
+    target = frame.contentWindow;
+  }
+  try {
+    const text = await target.webkit.messageHandlers.orvane.postMessage(m);
+    return JSON.parse(text);
+  } catch (e) {
+    return { thrown: String(e) };
+  }
+}, message, where);
+
+describe('command bridge', () => {
+  let app;
+  let recorder;
+  before(async () => {
+    recorder = recorderProfile();
+    app = await launchApp({ profile: recorder.profile, env: { ORVANE_SITE_BASE: SITE } });
+    await app.waitForPage();
+  });
+  after(async () => {
+    await app?.close();
+    await recorder?.remove();
+  });
+
+  test('app_info answers the version and channel in record order', async () => {
+    const text = await app.executeAsync(async () => JSON.stringify(await window.__ORVANE_BRIDGE__.invoke('app_info')));
+    assert.equal(text, '{"version":"1.0.8","channel":"beta"}');
+  });
+
+  test('the bridge is frozen and carries the base addresses', async () => {
+    const shape = await app.execute(() => {
+      const b = window.__ORVANE_BRIDGE__;
+      let replaced = true;
+      try { window.__ORVANE_BRIDGE__ = {}; } catch { /* strict pages throw */ }
+      replaced = window.__ORVANE_BRIDGE__ !== b;
+      return { frozen: Object.isFrozen(b), keys: Object.keys(b).sort(), siteBase: b.siteBase, replaced };
+    });
+    assert.deepEqual(shape, { frozen: true, keys: ['invoke', 'serviceBase', 'siteBase'], siteBase: SITE, replaced: false });
+  });
+
+  test('rejections are the bare texts of the shell', async () => {
+    const cases = [
+      ['App_info', {}, 'Command App_info not allowed by ACL'],
+      ['app_info ', {}, 'Command app_info  not allowed by ACL'],
+      ['window_size', {}, 'Command window_size not allowed by ACL'],
+      ['vault_set_lock', { reason: 'r' }, 'command vault_set_lock missing required key on'],
+      ['vault_set_lock', { on: 'true', reason: 'r' },
+        'invalid args `on` for command `vault_set_lock`: invalid type: string "true", expected a boolean'],
+      ['open_external', null, 'command open_external missing required key url'],
+    ];
+    for (const [cmd, args, error] of cases) {
+      assert.deepEqual(await app.invoke(cmd, args), { ok: false, error }, cmd);
+    }
+    const bytes = await app.executeAsync(async () => {
+      try { await window.__ORVANE_BRIDGE__.invoke('open_external', new Uint8Array([104, 116])); return null; } catch (e) { return e; }
+    });
+    assert.equal(bytes, 'command open_external expected a value for key url but the IPC call used a bytes payload');
+  });
+
+  test('messages without the key, with a wrong key or from a frame get the permission error', async () => {
+    const refused = { ok: false, error: 'Command app_info not allowed by ACL' };
+    assert.deepEqual(await postRaw(app, { cmd: 'app_info', args: {} }), refused);
+    assert.deepEqual(await postRaw(app, { cmd: 'app_info', args: {}, key: '00000000000000000000' }), refused);
+    assert.deepEqual(await postRaw(app, { cmd: 'app_info', args: {} }, 'frame'), refused);
+    // A frame of another (opaque) origin, with the bridge's key shape but not its key.
+    await app.execute(() => {
+      const frame = document.createElement('iframe');
+      frame.id = 'other-origin';
+      frame.setAttribute('sandbox', 'allow-scripts');
+      document.body.append(frame);
+    });
+    const element = await app.session.find('#other-origin');
+    await app.session.cmd('POST', '/frame', { id: { 'element-6066-11e4-a52e-4f735466cecf': element } });
+    try {
+      const fromFrame = await app.executeAsync(async () => ({
+        origin: String(window.origin),
+        bridge: typeof window.__ORVANE_BRIDGE__,
+        answer: JSON.parse(await window.webkit.messageHandlers.orvane.postMessage(
+          { cmd: 'app_info', args: {}, key: 'AAAAAAAAAAAAAAAAAAAA' })),
+      }));
+      assert.deepEqual(fromFrame, { origin: 'null', bridge: 'undefined', answer: refused });
+    } finally {
+      await app.session.cmd('POST', '/frame/parent', {});
+    }
+    const frameBridge = await app.execute(() => {
+      const frame = document.createElement('iframe');
+      document.body.append(frame);
+      return typeof frame.contentWindow.__ORVANE_BRIDGE__;
+    });
+    assert.equal(frameBridge, 'undefined');
+  });
+
+  test('a page that replaces postMessage later never sees the key', async () => {
+    const seen = await app.executeAsync(async () => {
+      const channel = window.webkit.messageHandlers.orvane;
+      const captured = [];
+      const original = channel.postMessage;
+      channel.postMessage = (m) => { captured.push(JSON.stringify(m)); return original.call(channel, m); };
+      const info = await window.__ORVANE_BRIDGE__.invoke('app_info');
+      channel.postMessage = original;
+      return { captured, version: info.version, source: String(window.__ORVANE_BRIDGE__.invoke) };
+    });
+    assert.deepEqual(seen.captured, []);
+    assert.equal(seen.version, '1.0.8');
+  });
+
+  test('a native event reaches the orvane-mac listener unchanged', async () => {
+    await app.execute(() => {
+      window.__heard = [];
+      window.addEventListener('orvane-mac', (e) => window.__heard.push(JSON.stringify(e.detail)));
+    });
+    sendToWeb(app.env, { type: 'dictation', kind: 'final', text: 'He said "it\'s"' });
+    sendToWeb(app.env, { type: 'menu', id: 'settings' });
+    const heard = await waitFor('two native events', async () => {
+      const h = await app.execute(() => window.__heard);
+      return h.length >= 2 ? h : null;
+    });
+    assert.deepEqual(heard, [
+      '{"kind":"final","text":"He said \\"it\'s\\"","type":"dictation"}',
+      '{"id":"settings","type":"menu"}',
+    ]);
+    assert.equal(JSON.parse(heard[0]).text, 'He said "it\'s"');
+  });
+
+  test('open_external hands exactly the normalised external URLs to the default handler', async () => {
+    recorder.clear();
+    const marker = join(recorder.profile, 'pwned');
+    const cases = [
+      ['https://example.com/docs?a=1#part', true, 'https://example.com/docs?a=1#part'],
+      ['HTTPS://Example.COM', true, 'https://example.com/'],
+      ['mailto:help@orvane.app?subject=Problem report&body=Steps', true,
+        'mailto:help@orvane.app?subject=Problem%20report&body=Steps'],
+      [`https://example.com/$(touch ${marker})`, true, `https://example.com/$(touch%20${marker})`],
+      ['https://user@example.com/', false],
+      ['https://user:secret@example.com/', false],
+      ['http://example.com/', false],
+      ['file:///etc/passwd', false],
+      ['javascript:alert(1)', false],
+      ['not a url', false],
+    ];
+    const expected = [];
+    for (const [url, opened, received] of cases) {
+      assert.deepEqual(await app.invoke('open_external', { url }), { ok: true, value: opened }, url);
+      if (opened) expected.push(received);
+    }
+    const lines = await recorder.settle(expected.length);
+    assert.deepEqual([...lines].sort(), [...expected].sort());
+    assert.equal(existsSync(marker), false);
+  });
+
+  test('links leave the view once and the page stays; no new window ever opens', async () => {
+    recorder.clear();
+    const before = await app.url();
+    const handles = await app.session.cmd('GET', '/window/handles');
+    await app.execute(() => {
+      const add = (href, target) => {
+        const a = document.createElement('a');
+        a.href = href;
+        a.textContent = href;
+        if (target) a.target = target;
+        a.className = 'probe-link';
+        document.body.prepend(a);
+        return a;
+      };
+      add('https://example.com/clicked').id = 'probe-same';
+      add('mailto:a@example.com?subject=Hi').id = 'probe-mail';
+      add('https://example.com/blank', '_blank').id = 'probe-blank';
+      add('orvane://localhost/terms?x=1#frag', '_blank').id = 'probe-terms';
+      add('http://example.com/plain', '_blank').id = 'probe-http';
+      // window.open needs a user gesture, so it runs from a clicked button.
+      window.__opened = [];
+      const button = document.createElement('button');
+      button.id = 'probe-open';
+      button.textContent = 'open';
+      button.addEventListener('click', () => {
+        window.__opened.push(window.open('https://example.com/popup'), window.open('http://example.com/x'));
+      });
+      document.body.prepend(button);
+    });
+    for (const id of ['probe-same', 'probe-mail', 'probe-blank', 'probe-terms', 'probe-http', 'probe-open']) {
+      await app.session.click(`#${id}`);
+      await sleep(200);
+    }
+    assert.deepEqual(await app.execute(() => window.__opened), [null, null]);
+    const lines = await recorder.settle(5);
+    assert.deepEqual([...lines].sort(), [
+      'https://example.com/blank',
+      'https://example.com/clicked',
+      'https://example.com/popup',
+      'https://site.example/terms?x=1',
+      'mailto:a@example.com?subject=Hi',
+    ]);
+    assert.equal(await app.url(), before);
+    assert.deepEqual(await app.session.cmd('GET', '/window/handles'), handles);
+  });
+
+  test('navigating the view away from our pages is refused', async () => {
+    recorder.clear();
+    const before = await app.url();
+    await app.execute(() => { location.href = 'http://example.com/away'; });
+    await sleep(500);
+    await app.execute(() => { location.href = 'data:text/html,<p>x</p>'; });
+    await sleep(500);
+    assert.equal(await app.url(), before);
+    assert.deepEqual(await recorder.settle(0), []);
+  });
+});
+
+describe('native events with window "main" closed', () => {
+  let plain;
+  let profile;
+  before(async () => {
+    profile = mkdtempSync(join(tmpdir(), 'orvane-bridge-'));
+    plain = await launchPlain({ profile });
+  });
+  after(async () => {
+    await plain?.stop();
+    await removeProfile(profile);
+  });
+
+  test('nothing is evaluated and no window reopens', async () => {
+    const [id] = await plain.waitForWindows(1);
+    sendToWeb(plain.env, { type: 'menu', id: 'settings' });
+    await waitFor('the event with the window open', () => plain.output().includes('web message evaluated'));
+    plain.closeWindow(id);
+    await waitFor('the window to close', () => plain.windows().length === 0);
+    const evaluatedBefore = plain.output().split('web message evaluated').length;
+    sendToWeb(plain.env, { type: 'menu', id: 'settings' });
+    await waitFor('the dropped event', () => plain.output().includes('web message dropped: no window "main"'));
+    await sleep(300);
+    assert.equal(plain.output().split('web message evaluated').length, evaluatedBefore);
+    assert.equal(plain.windows().length, 0);
+    assert.ok(plain.alive());
+  });
+});
