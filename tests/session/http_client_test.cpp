@@ -14,33 +14,16 @@
 namespace orvane {
 namespace {
 
-using testing::StandIn;
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public testing::StandInSuite {
  protected:
-  static void SetUpTestSuite() {
-    setenv("GSETTINGS_BACKEND", "memory", 1);  // no desktop proxy from the machine running the tests
-    service_ = StandIn::start().release();
-  }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_NE(service_, nullptr) << "stand-in service did not start";
-    service_->reset();
-  }
   void TearDown() override {
     for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE", "HTTPS_PROXY", "NO_PROXY"}) {
       unsetenv(name);
     }
   }
   static std::string url(const std::string& path) { return service_->base_url() + path; }
-
-  static StandIn* service_;
 };
-
-StandIn* HttpClientTest::service_ = nullptr;
 
 // A hashed certificate folder holding only the test CA, as SSL_CERT_DIR expects.
 std::string hashed_ca_dir(const std::string& ca_path) {

@@ -13,21 +13,12 @@ namespace orvane {
 namespace {
 
 using testing::SessionHarness;
-using testing::StandIn;
 
-class SessionFlowTest : public ::testing::Test {
+class SessionFlowTest : public testing::StandInSuite {
  protected:
-  static void SetUpTestSuite() {
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    service_ = StandIn::start().release();
-  }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_NE(service_, nullptr) << "stand-in service did not start";
-    service_->reset();
+    StandInSuite::SetUp();
+    if (HasFatalFailure()) return;
     harness_ = std::make_unique<SessionHarness>(*service_);
   }
   SessionContext& ctx() { return *harness_->ctx; }
@@ -35,11 +26,8 @@ class SessionFlowTest : public ::testing::Test {
   CommandResult sign_in() { return session_sign_in(ctx()); }
   size_t count(const std::string& path) { return service_->requests_to(path).size(); }
 
-  static StandIn* service_;
   std::unique_ptr<SessionHarness> harness_;
 };
-
-StandIn* SessionFlowTest::service_ = nullptr;
 
 TEST_F(SessionFlowTest, SignInStoresTheSessionAndCachesTheFirstToken) {
   service_->set("mac.account", "ada@example.test");

@@ -145,4 +145,21 @@ int refused_port() {
   return ntohs(address.sin_port);
 }
 
+StandIn* StandInSuite::service_ = nullptr;
+
+void StandInSuite::SetUpTestSuite() {
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  service_ = StandIn::start().release();
+}
+
+void StandInSuite::TearDownTestSuite() {
+  delete service_;
+  service_ = nullptr;
+}
+
+void StandInSuite::SetUp() {
+  ASSERT_NE(service_, nullptr) << "stand-in service did not start";
+  service_->reset();
+}
+
 }  // namespace orvane::testing

@@ -2,6 +2,7 @@
 // The stand-in service for C++ tests: starts `node tools/stand-in-service/server.mjs` in a
 // temporary state folder, waits for its state.json and steers it through /__control/*. The
 // service stops when this object goes away (and by itself after its lifetime).
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -47,5 +48,16 @@ class StandIn {
 
 // A loopback port on which nothing listens (bound, then closed).
 int refused_port();
+
+// Test suites that share one stand-in service; every test starts on a reset service. The
+// desktop proxy settings of the machine running the tests are kept out (memory backend).
+class StandInSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+  static StandIn* service_;
+};
 
 }  // namespace orvane::testing

@@ -14,21 +14,12 @@ namespace orvane {
 namespace {
 
 using testing::SessionHarness;
-using testing::StandIn;
 
-class TokenCacheTest : public ::testing::Test {
+class TokenCacheTest : public testing::StandInSuite {
  protected:
-  static void SetUpTestSuite() {
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    service_ = StandIn::start().release();
-  }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_NE(service_, nullptr) << "stand-in service did not start";
-    service_->reset();
+    StandInSuite::SetUp();
+    if (HasFatalFailure()) return;
     harness_ = std::make_unique<SessionHarness>(*service_);
   }
   SessionContext& ctx() { return *harness_->ctx; }
@@ -44,11 +35,8 @@ class TokenCacheTest : public ::testing::Test {
     return result.ok ? result.value.get<std::string>() : "";
   }
 
-  static StandIn* service_;
   std::unique_ptr<SessionHarness> harness_;
 };
-
-StandIn* TokenCacheTest::service_ = nullptr;
 
 TEST_F(TokenCacheTest, LifetimeDecidesHowLongTheTokenIsServedFromTheCache) {
   struct Case {
