@@ -1,0 +1,80 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { translate } from '../i18n';
+import { buildId, checkIsDue, offersLiveBuild, readLiveBuild, SNOOZE_MS, updateStateTextKey } from './build_info';
+import { beginBusy, endBusy, whenNotBusy } from './busy';
+
+/** The About card with the running web build. */
+export function VersionCard({ build = buildId }: { build?: string }) {
+  return (
+    <div className="set-card" id="web-version">
+      <div className="set-label">{translate('settings.version')}</div>
+      <div>{build}</div>
+    </div>
+  );
+}
+
+/** Offers a newer web build while `idle`; holds the busy counter while it is not. */
+export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string | null> = readLiveBuild) {
+  const [offer, setOffer] = useState(false);
+  const lastCheck = useRef<number | null>(null);
+  const snoozeUntil = useRef(0);
+  const checking = useRef(false);
+
+  useEffect(() => {
+    const check = async () => {
+      if (checking.current || !checkIsDue(buildId, Date.now(), lastCheck.current)) return;
+      checking.current = true;
+      try {
+        const live = await readLive();
+        lastCheck.current = Date.now();
+        setOffer(offersLiveBuild(buildId, live, Date.now(), snoozeUntil.current));
+      } finally {
+        checking.current = false;
+      }
+    };
+    const onVisibility = () => {
+      if (document.visibilityState === 'visible') void check();
+    };
+    document.addEventListener('visibilitychange', onVisibility);
+    globalThis.addEventListener('focus', check);
+    return () => {
+      document.removeEventListener('visibilitychange', onVisibility);
+      globalThis.removeEventListener('focus', check);
+    };
+  }, [readLive]);
+
+  useEffect(() => {
+    if (idle) return undefined;
+    beginBusy();
+    return () => endBusy();
+  }, [idle]);
+
+  const later = useCallback(() => {
+    snoozeUntil.current = Date.now() + SNOOZE_MS;
+    setOffer(false);
+  }, []);
+  const reload = useCallback(() => {
+    void whenNotBusy().then(() => globalThis.location.reload());
+  }, []);
+
+  return { offered: offer && idle, later, reload };
+}
+
+export function WebUpdateOfferCard(props: { show: boolean; chatOpen: boolean; onLater: () => void; onReload: () => void }) {
+  if (!props.show) return null;
+  return (
+    <div className="composer-limit-card" role="status">
+      <strong>{translate(updateStateTextKey('available') ?? '')}</strong>
+      <p>{translate('settings.checkUpdate.availableBody')}</p>
+      {props.chatOpen ? <p>{translate('web.update.openChat')}</p> : null}
+      <div className="or-actions">
+        <button type="button" onClick={props.onLater}>
+          {translate('settings.checkUpdate.later')}
+        </button>
+        <button type="button" className="or-go" onClick={props.onReload}>
+          {translate('web.update.reload')}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,15 @@
+// The web shell: the native bridge and its facades, the authenticated fetch, the router and
+// the shared helpers.
+export { invokeNative, rejectionText, onNativeEvent, nativeSession, nativeVault, nativeApp } from './bridge';
+export type { WebMessage, SessionStatus, VaultStatus, AppInfo, Settings, UpdateStatus } from './bridge';
+export { isMacApp, apiBase, siteBase } from './config';
+export { installAuthenticatedFetch, isApiUrl } from './authenticated_fetch';
+export { isSignedIn, setSignedOutHandler } from './signed_in';
+export { getInstallId, installHeaders } from './install_id';
+export { isOlderVersion } from './version';
+export { helpLink } from './help_link';
+export { fileToBase64, readImageText } from './files';
+export { KNOWN_ROUTES, EXTERNAL_ROUTES, ENTRY_ROUTES, OPS_PAGES, isOpsRoute, routeFromHash, currentRoute, navigateTo } from './routes';
+export { needsMacUpdate, resolveStartState, type StartState } from './start_state';
+export { buildId, readLiveBuild, updateStateTextKey } from './build_info';
+export { beginBusy, endBusy, whenNotBusy } from './busy';
