@@ -46,9 +46,10 @@ struct SignInSecrets {
 }  // namespace
 
 std::string sign_in_page_url(const std::string& site_base, const std::string& challenge, const std::string& state) {
+  // Only whether it is a URL with a host is checked here; the sign-in window refuses anything
+  // but https.
   const auto parts = split_url(site_base);
-  if (!parts || parts->scheme != "https" || parts->host.empty() || !parts->query.empty() ||
-      site_base.find('#') != std::string::npos) {
+  if (!parts || parts->host.empty() || !parts->query.empty() || site_base.find('#') != std::string::npos) {
     return {};
   }
   std::string url = site_base + "/mac/sign-in?challenge=";

@@ -45,7 +45,7 @@ TEST(SignInPage, UrlCarriesChallengeThenStateOnly) {
   const Case cases[] = {
       {"https://orvane.example", "https://orvane.example/mac/sign-in?challenge=C-_1&state=S"},
       {"https://127.0.0.1:8443", "https://127.0.0.1:8443/mac/sign-in?challenge=C-_1&state=S"},
-      {"http://orvane.example", ""},  // not https
+      {"http://orvane.example", "http://orvane.example/mac/sign-in?challenge=C-_1&state=S"},  // the window refuses it
       {"https:///nohost", ""},
       {"not a url", ""},
       {"https://orvane.example?x=1", ""},

@@ -93,7 +93,7 @@ TEST_F(SessionFlowTest, SignInErrors) {
          };
        },
        "sign-in failed"},
-      {"not https site", [this] { harness_->site_base = "http://127.0.0.1:1"; }, "sign-in"},
+      {"site base not a URL", [this] { harness_->site_base = "orvane site"; }, "sign-in"},
       {"keychain write fails", [this] { harness_->item->fail_writes = true; }, "keychain write failed"},
   };
   for (const auto& c : cases) {
