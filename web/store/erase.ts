@@ -1,5 +1,6 @@
 // Erasing the web client's data: every "orvane." key but a keep list, the databases, the
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
+import { getPrivacyReport } from '../kloak/receipts';
 import { nativeVault } from '../shell/bridge';
 import type { BrowserStores } from './browser_stores';
 import { resetLocalSeal } from './local_seal';
@@ -82,6 +83,12 @@ export async function eraseEverything(stores: BrowserStores): Promise<void> {
     startMode = stores.local.getItem(STORAGE_KEYS.defaultResearch);
   } catch {
     startMode = null;
+  }
+  // Drop the report's pending write, or it would land again after the wipe.
+  try {
+    getPrivacyReport().forget();
+  } catch {
+    // Nothing held in memory.
   }
   await eraseAllData(stores, { keepOnly: keptByEraseEverything(startMode), reopen: false });
   void deleteDatabase(DATABASES.sync);
