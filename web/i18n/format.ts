@@ -29,34 +29,36 @@ export function pluralRulesFor(locale: string): Intl.PluralRules | null {
   return cached(pluralRules, locale, () => new Intl.PluralRules(locale));
 }
 
-export function pluralCategory(locale: string, count: number): Intl.LDMLPluralRule {
-  for (const candidate of [locale, 'en']) {
-    const rules = pluralRulesFor(candidate);
-    if (!rules) continue;
-    try {
-      return rules.select(count);
-    } catch {
-      // try the next rules
-    }
-  }
-  return 'other';
-}
-
-function formatWith(
-  date: Date,
+// Tries the locale, then English; the first answer that works wins, else the plain fallback.
+function inLocaleOrEnglish<T, R>(
   locale: string,
-  options: Intl.DateTimeFormatOptions,
-): string {
+  make: (locale: string) => T | null,
+  use: (made: T) => R,
+  fallback: () => R,
+): R {
   for (const candidate of [locale, 'en']) {
-    const formatter = dateFormatter(candidate, options);
-    if (!formatter) continue;
+    const made = make(candidate);
+    if (!made) continue;
     try {
-      return formatter.format(date);
+      return use(made);
     } catch {
       // try the next locale
     }
   }
-  return date.toISOString().slice(0, 10);
+  return fallback();
+}
+
+export function pluralCategory(locale: string, count: number): Intl.LDMLPluralRule {
+  return inLocaleOrEnglish(locale, pluralRulesFor, (rules) => rules.select(count), () => 'other' as const);
+}
+
+function formatWith(date: Date, locale: string, options: Intl.DateTimeFormatOptions): string {
+  return inLocaleOrEnglish(
+    locale,
+    (candidate) => dateFormatter(candidate, options),
+    (formatter) => formatter.format(date),
+    () => date.toISOString().slice(0, 10),
+  );
 }
 
 function parseDate(text: string): Date | null {
@@ -85,16 +87,12 @@ export function formatDateTimeIn(locale: string, text: string): string {
 }
 
 export function formatNumberIn(locale: string, value: number, options: Intl.NumberFormatOptions = {}): string {
-  for (const candidate of [locale, 'en']) {
-    const formatter = numberFormatter(candidate, options);
-    if (!formatter) continue;
-    try {
-      return formatter.format(value);
-    } catch {
-      // try the next locale
-    }
-  }
-  return String(value);
+  return inLocaleOrEnglish(
+    locale,
+    (candidate) => numberFormatter(candidate, options),
+    (formatter) => formatter.format(value),
+    () => String(value),
+  );
 }
 
 function defaultLocale(): string {
