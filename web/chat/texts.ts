@@ -12,9 +12,9 @@ export function chatText(key: string, english: string, values: Record<string, st
 }
 
 export const texts = {
-  offline: () => chatText('send.offline', 'Connect to the internet to send this message.'),
+  offline: () => chatText('offline.send', 'Connect to the internet to send this message.'),
   readOnly: () => chatText('send.readOnly', 'This Kloak Chat continues on the device that started it.'),
-  secondPhoto: () => chatText('send.secondPhoto', 'A second photo works in Direct Chat with Orvane. In Kloak Chat, a second photo needs words Orvane can read on this device.'),
+  secondPhoto: () => chatText('attach.secondPhotoNeedsDirect', 'A second photo works in Direct Chat with Orvane. In Kloak Chat, a second photo needs words Orvane can read on this device.'),
   photoVision: () => chatText('send.photoVision', 'Orvane will look at this picture to answer you.'),
   attachPhotoAgain: () => chatText('send.attachPhotoAgain', 'Attach the photo again. Image vision is not available yet.'),
   timeout: () => chatText('send.timeout', 'That took too long. Send again.'),
@@ -25,8 +25,8 @@ export const texts = {
   modelCouldNotAnswer: (title: string) => chatText('send.modelCouldNotAnswer', '{title} could not answer. Try Orvane, or send again.', { title }),
   notProtected: () => chatText('send.notProtected', 'Could not protect this message. Nothing was sent.'),
   unavailable: () => chatText('send.unavailable', 'The assistant is unavailable. Nothing identifying was kept on the server.'),
-  keepFailed: () => chatText('chat.keep.failed', 'Couldn’t keep this chat. Your conversation is still open.'),
+  keepFailed: () => chatText('chats.keep.failed', 'Couldn’t keep this chat. Your conversation is still open.'),
   noReply: () => chatText('compare.noReply', 'No reply from that AI.'),
   couldNotReach: () => chatText('compare.couldNotReach', 'Could not reach that AI.'),
-  longFilesOrvane: () => chatText('models.longFilesOrvane', 'Long files use Orvane only.'),
+  longFilesOrvane: () => chatText('chooser.longFilesOrvane', 'Long files use Orvane only.'),
 };
