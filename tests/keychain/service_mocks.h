@@ -12,10 +12,13 @@
 
 namespace orvane::testing {
 
+// The bus singleton; the reference taken here is kept for the life of the test process.
 inline GDBusConnection* bus(GBusType type) {
-  GDBusConnection* c = g_bus_get_sync(type, nullptr, nullptr);
-  if (c) g_object_unref(c);  // the singleton stays alive for the process
-  return c;
+  static GDBusConnection* system = nullptr;
+  static GDBusConnection* session = nullptr;
+  GDBusConnection*& cell = type == G_BUS_TYPE_SYSTEM ? system : session;
+  if (!cell) cell = g_bus_get_sync(type, nullptr, nullptr);
+  return cell;
 }
 
 inline bool name_has_owner(GBusType type, const char* name) {

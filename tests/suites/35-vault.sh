@@ -19,8 +19,11 @@ isolated() {
   XDG_RUNTIME_DIR=$home/run GSETTINGS_BACKEND=memory \
     timeout -k 10 300 dbus-run-session --config-file="$conf" -- bash -c '
       mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-      eval "$(dbus-daemon --config-file="$0" --fork --print-address=1 | sed "s/^/export DBUS_SYSTEM_BUS_ADDRESS=/")"
+      { read -r DBUS_SYSTEM_BUS_ADDRESS; read -r system_bus_pid; } < <(dbus-daemon --config-file="$0" --fork --print-address=1 --print-pid=1)
+      export DBUS_SYSTEM_BUS_ADDRESS
       "$@"; rc=$?
+      # The mocks end with their bus.
+      kill "$system_bus_pid" 2>/dev/null
       exit $rc' "$conf" "$@"
   local rc=$?
   rm -rf "$home"
