@@ -1,0 +1,49 @@
+// Round trip of vault_seal + vault_open through the bridge in the real application, next to
+// AES-GCM of the same data with the page's own WebCrypto. Timed inside the page, so the
+// WebDriver round trips are not counted. Prints figures only.
+import { launchApp } from '../tests/e2e/lib/harness.mjs';
+
+const SIZES = [
+  { name: '1 KiB', bytes: 1024, rounds: 200 },
+  { name: '1 MiB', bytes: 1024 * 1024, rounds: 10 },
+];
+
+const app = await launchApp({ keyring: true });
+try {
+  await app.waitForPage();
+  console.log('vault round trip (seal + open), mean per round');
+  console.log('size     bridge (ms)   webcrypto (ms)');
+  for (const { name, bytes, rounds } of SIZES) {
+    const figures = await app.executeAsync(async (size, n) => {
+      const bridge = globalThis.__ORVANE_BRIDGE__;
+      const plain = 'x'.repeat(size);
+      const label = 'bench';
+      await bridge.invoke('vault_seal', { plain: 'warm', label });  // loads the key once
+      let start = performance.now();
+      for (let i = 0; i < n; i += 1) {
+        const blob = await bridge.invoke('vault_seal', { plain, label });
+        const back = await bridge.invoke('vault_open', { blob, label });
+        if (back.length !== plain.length) throw new Error('round trip changed the text');
+      }
+      const viaBridge = (performance.now() - start) / n;
+
+      const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false,
+        ['encrypt', 'decrypt']);
+      const data = new TextEncoder().encode(plain);
+      const ad = new TextEncoder().encode(label);
+      start = performance.now();
+      for (let i = 0; i < n; i += 1) {
+        const iv = crypto.getRandomValues(new Uint8Array(12));
+        const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: ad }, key, data);
+        const opened = await crypto.subtle.decrypt({ name: 'AES-GCM', iv, additionalData: ad }, key, sealed);
+        if (opened.byteLength !== data.byteLength) throw new Error('round trip changed the data');
+      }
+      const inPage = (performance.now() - start) / n;
+      return { viaBridge, inPage };
+    }, bytes, rounds);
+    console.log(`${name.padEnd(8)} ${figures.viaBridge.toFixed(3).padStart(11)}   ${figures.inPage.toFixed(3).padStart(14)}`);
+  }
+} finally {
+  // The figures are out; a profile folder that will not go away is no reason to fail.
+  await app.close().catch((err) => console.error(`cleanup: ${err.message}`));
+}
