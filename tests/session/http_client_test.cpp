@@ -18,7 +18,7 @@ namespace {
 class HttpClientTest : public testing::StandInSuite {
  protected:
   void TearDown() override {
-    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE", "HTTPS_PROXY", "NO_PROXY"}) {
+    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE", "HTTPS_PROXY", "NO_PROXY", "ORVANE_TEST_CA"}) {
       unsetenv(name);
     }
   }
@@ -88,6 +88,20 @@ TEST_F(HttpClientTest, TestTrustReachesTheServiceWithItsHeadersAndNoCookie) {
     EXPECT_FALSE(headers.contains("authorization"));
     EXPECT_EQ(request.value("body", ""), R"({"refresh_token":"x"})");
   }
+}
+
+TEST_F(HttpClientTest, TheTestBuildsClientTrustsOrvaneTestCa) {
+  {
+    auto client = http_client();
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(client->post_json(url("/v1/mac/refresh"), "{}")) << "without ORVANE_TEST_CA";
+  }
+  setenv("ORVANE_TEST_CA", service_->ca_path().c_str(), 1);
+  auto client = http_client();
+  ASSERT_TRUE(client);
+  const auto answer = client->post_json(url("/v1/mac/refresh"), "{}");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 401);
 }
 
 TEST(HttpClientTrust, ExtraRootsCountOnlyForLoopbackHosts) {
