@@ -2,26 +2,17 @@
 // pacing plus drawing a 20,000-character reply streamed in 2,000 pieces next to drawing it once.
 // Run: node bench/chat.bench.mjs
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath } from 'node:url';
-import { createServer } from 'vite';
+import { openWebModules } from './lib/web-modules.mjs';
 
-const root = fileURLToPath(new URL('..', import.meta.url));
-const server = await createServer({
-  root,
-  configFile: false,
-  logLevel: 'error',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false, watch: null },
-  optimizeDeps: { noDiscovery: true, include: [] },
-});
+const server = await openWebModules();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 try {
-  const events = await server.ssrLoadModule('/web/chat/events.ts');
-  const pacing = await server.ssrLoadModule('/web/chat/pacing.ts');
-  const display = await server.ssrLoadModule('/web/chat/displayRuns.ts');
-  const kloak = await server.ssrLoadModule('/web/kloak/index.ts');
+  const events = await server.load('/web/chat/events.ts');
+  const pacing = await server.load('/web/chat/pacing.ts');
+  const display = await server.load('/web/chat/displayRuns.ts');
+  const kloak = await server.load('/web/kloak/index.ts');
 
   const words = 'Grüße naïve café [TOKEN_1] plans the week ahead, with tea at 4 and a walk — 😀 then rest. ';
   const streamOf = (bytes) => {

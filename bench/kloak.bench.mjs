@@ -2,21 +2,12 @@
 // personal data, for texts of 2,000, 16,000 (largest full pipeline) and 40,000 characters
 // (reduced pipeline, pattern windows). Run: node bench/kloak.bench.mjs
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath } from 'node:url';
-import { createServer } from 'vite';
+import { openWebModules } from './lib/web-modules.mjs';
 
-const root = fileURLToPath(new URL('..', import.meta.url));
-const server = await createServer({
-  root,
-  configFile: false,
-  logLevel: 'error',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false, watch: null },
-  optimizeDeps: { noDiscovery: true, include: [] },
-});
+const server = await openWebModules();
 
 try {
-  const kloak = await server.ssrLoadModule('/web/kloak/index.ts');
+  const kloak = await server.load('/web/kloak/index.ts');
   const paragraphs = [
     'Hi team, following up on the lease for the flat. Tenant: Tamsin Quellby, reachable at tamsin.quellby@example.org or +49 30 12345678.',
     'Please wire the deposit to DE89 3704 0044 0532 0130 00 (BIC COBADEFFXXX) before the 3rd; the card on file is 4111 1111 1111 1111.',
