@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, rmSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchPlain, waitFor, sleep } from './lib/harness.mjs';
+import { launchApp, launchPlain, removeProfile, waitFor, sleep } from './lib/harness.mjs';
 
 const SITE = 'https://site.example';
 
@@ -41,20 +41,6 @@ function recorderProfile() {
     },
     remove: () => removeProfile(profile),
   };
-}
-
-// The session's document portal mounts runtime/doc and unmounts it a moment after the bus
-// goes, so removal is retried until the mount is gone.
-async function removeProfile(profile) {
-  for (let attempt = 0; attempt < 50; attempt += 1) {
-    try {
-      rmSync(profile, { recursive: true, force: true });
-      return;
-    } catch {
-      spawnSync('fusermount3', ['-uz', join(profile, 'runtime', 'doc')], { timeout: 5000 });
-      await sleep(200);
-    }
-  }
 }
 
 // Raises a native event through the test build's "test-send-to-web" application action.

@@ -1,8 +1,11 @@
 // The vault from the real page: sealing and opening through the bridge against the Secret
-// Service on the application's private bus, and the status record as the page receives it.
+// Service on the application's private bus, the status record as the page receives it, and the
+// lock with the owner check and the sleep signal served by polkit and logind mocks.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchApp } from './lib/harness.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchApp, waitFor, sleep, ROOT } from './lib/harness.mjs';
 
 describe('vault from the page', () => {
   let app;
@@ -43,5 +46,104 @@ describe('vault from the page', () => {
     assert.deepEqual(await app.invoke('vault_lock'), { ok: true, value: null });
     const status = await app.invoke('vault_status');
     assert.equal(status.value.locked, false);
+  });
+});
+
+// The action our policy file declares: the one the application asks polkit about.
+const UNLOCK_ACTION = /<action id="([^"]+)"/.exec(
+  readFileSync(join(ROOT, 'data/polkit/app.orvane.desktop.policy'), 'utf8'))[1];
+const POLKIT_PATH = '/org/freedesktop/PolicyKit1/Authority';
+const LOGIN_PATH = '/org/freedesktop/login1';
+// How long a signal that must change nothing is given to show an effect.
+const QUIET_MS = 1500;
+
+// The reply as the page receives it, as JSON text so that member order shows.
+const invokeText = (app, cmd, args = {}) => app.executeAsync(async (c, a) => {
+  try { return JSON.stringify(await globalThis.__ORVANE_BRIDGE__.invoke(c, a)); } catch (e) { return { error: e }; }
+}, cmd, args);
+
+const status = (lockEnabled, locked) =>
+  JSON.stringify({ lockEnabled, locked, secureEnclave: false, biometrics: false, lockAfterMinutes: 15 });
+
+function allowOwnerCheck(app, yes) {
+  app.mockCall('polkitd', POLKIT_PATH, 'SetAllowed', yes ? `['${UNLOCK_ACTION}']` : '@as []');
+}
+
+function emitPrepareForSleep(app, starting) {
+  app.mockCall('logind', LOGIN_PATH, 'EmitSignal', 'org.freedesktop.login1.Manager', 'PrepareForSleep', 'b',
+    `[<${starting}>]`);
+}
+
+// A marker on window that a reload takes away.
+const markPage = (app) => app.execute(() => { window.__beforeReload = true; });
+const pageWasReloaded = (app) => app.execute(() => window.__beforeReload === undefined);
+
+async function waitForReload(app) {
+  await waitFor('the page to reload', () => pageWasReloaded(app), { timeoutMs: 15000 });
+  await app.waitForPage();
+}
+
+describe('vault lock with the owner check and the sleep signal', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ keyring: true, mocks: ['polkitd', 'logind'] });
+    await app.waitForPage();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('lock on, lock now, then unlock refused and allowed', async () => {
+    allowOwnerCheck(app, true);
+    const sealed = await app.invoke('vault_seal', { plain: 'kept behind the lock', label: 'l' });
+    assert.equal(sealed.ok, true, sealed.error);
+    assert.equal(await invokeText(app, 'vault_set_lock', { on: true, reason: 'Turn on the lock' }), status(true, false));
+
+    await markPage(app);
+    // The reload may cut the reply off, so the call is not awaited.
+    await app.execute(() => { globalThis.__ORVANE_BRIDGE__.invoke('vault_lock', {}).catch(() => {}); });
+    await waitForReload(app);
+    assert.equal(await invokeText(app, 'vault_status'), status(true, true));
+    assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }), { ok: false, error: 'locked' });
+
+    allowOwnerCheck(app, false);
+    assert.deepEqual(await app.invoke('vault_unlock', { reason: 'Unlock' }), { ok: false, error: 'denied' });
+    assert.equal(await invokeText(app, 'vault_status'), status(true, true));
+
+    allowOwnerCheck(app, true);
+    assert.deepEqual(await app.invoke('vault_unlock', { reason: 'Unlock' }), { ok: true, value: null });
+    assert.equal(await invokeText(app, 'vault_status'), status(true, false));
+    assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }),
+      { ok: true, value: 'kept behind the lock' });
+  });
+
+  test('going to sleep locks the vault and reloads the page; waking up does not', async () => {
+    allowOwnerCheck(app, true);
+    assert.equal(await invokeText(app, 'vault_set_lock', { on: true, reason: 'r' }), status(true, false));
+    assert.deepEqual(await app.invoke('vault_unlock', { reason: 'r' }), { ok: true, value: null });
+
+    await markPage(app);
+    emitPrepareForSleep(app, false);
+    await sleep(QUIET_MS);
+    assert.equal(await pageWasReloaded(app), false);
+    assert.equal(await invokeText(app, 'vault_status'), status(true, false));
+
+    emitPrepareForSleep(app, true);
+    await waitForReload(app);
+    assert.equal(await invokeText(app, 'vault_status'), status(true, true));
+  });
+
+  // After the test above, so the signal is known to reach the application.
+  test('with the lock off, going to sleep changes nothing', async () => {
+    allowOwnerCheck(app, true);
+    assert.deepEqual(await app.invoke('vault_unlock', { reason: 'r' }), { ok: true, value: null });
+    assert.equal(await invokeText(app, 'vault_set_lock', { on: false, reason: 'Turn off the lock' }),
+      status(false, false));
+
+    await markPage(app);
+    emitPrepareForSleep(app, true);
+    await sleep(QUIET_MS);
+    assert.equal(await pageWasReloaded(app), false);
+    assert.equal(await invokeText(app, 'vault_status'), status(false, false));
   });
 });

@@ -26,14 +26,20 @@
 //            A stand-in started by the launcher is stopped by close()/stop().
 //   env:     extra environment for the application.
 //   keyring: true starts an unlocked gnome-keyring (Secret Service) on the private bus.
+//   mocks:   python3-dbusmock templates ('polkitd', 'logind') on a private system bus that the
+//            app reaches through DBUS_SYSTEM_BUS_ADDRESS; the launch object then has
+//            mockCall(template, path, method, ...args) (a org.freedesktop.DBus.Mock method, args
+//            in GVariant text, for example "['an.action']" or '[<true>]'; returns gdbus's output).
+//            The polkitd mock allows nothing until SetAllowed is called.
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
 //   verbose: (launchApp) pass WebKitWebDriver's stderr through.
 // The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
 // where settings.json and the web data live), profile and standIn.
+// removeProfile(dir) deletes a profile folder that a test made itself, FUSE mounts and all.
 // Each launch has its own session bus; the X display is $DISPLAY, or a private Xvfb that the
 // harness starts when there is none. Every wait is bounded; a failing launch throws.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, readFileSync, readdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, readFileSync, readdirSync, existsSync, realpathSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -125,19 +131,122 @@ function makeProfile(dir) {
   return { profile, paths };
 }
 
-async function startBus(env) {
-  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'],
+// A dbus-daemon in the foreground; resolves once it prints its address.
+async function startDaemon(args, env, what) {
+  const bus = spawn('dbus-daemon', [...args, '--nofork', '--nopidfile', '--print-address=1'],
     { env, stdio: ['ignore', 'pipe', 'ignore'], detached: true });
   const address = await new Promise((res, rej) => {
     let text = '';
-    const t = setTimeout(() => rej(new Error('session bus did not start')), 10000);
+    const t = setTimeout(() => { killGroup(bus); rej(new Error(`${what} did not start`)); }, 10000);
     bus.stdout.on('data', (d) => {
       text += d;
       if (text.includes('\n')) { clearTimeout(t); res(text.split('\n')[0].trim()); }
     });
-    bus.once('exit', () => rej(new Error('session bus exited')));
+    bus.once('exit', () => { clearTimeout(t); rej(new Error(`${what} exited`)); });
   });
   return { child: bus, address };
+}
+
+const startBus = (env) => startDaemon(['--session'], env, 'session bus');
+
+// Stops a bus and what it activated (the document portal mounts a FUSE file system in the
+// runtime folder): a bus that is asked to end lets its services unmount on their way out.
+async function stopBus(bus) {
+  if (!bus) return;
+  killGroup(bus.child, 'SIGTERM');
+  if (!(await exited(bus.child, 3000))) killGroup(bus.child);
+}
+
+// The bus names of the dbusmock templates the harness knows.
+const MOCK_BUS_NAMES = { polkitd: 'org.freedesktop.PolicyKit1', logind: 'org.freedesktop.login1' };
+// The same bus policy the vault's service tests use: activates nothing, anyone may own a name.
+const SYSTEM_BUS_CONFIG = join(ROOT, 'tests/keychain/bus-no-services.conf');
+
+function gdbusSystem(env, args, timeoutMs = 10000) {
+  const r = spawnSync('gdbus', ['call', '--system', ...args], { env, encoding: 'utf8', timeout: timeoutMs });
+  if (r.status !== 0) throw new Error(`gdbus ${args.join(' ')}: ${r.error?.message ?? r.stderr.trim()}`);
+  return r.stdout.trim();
+}
+
+// A private system bus with the named dbusmock templates on it; every wait is bounded.
+async function startSystemMocks(templates, env) {
+  for (const t of templates) if (!MOCK_BUS_NAMES[t]) throw new Error(`no dbusmock template ${t} in the harness`);
+  const bus = await startDaemon([`--config-file=${SYSTEM_BUS_CONFIG}`], env, 'system bus');
+  const mockEnv = { ...env, DBUS_SYSTEM_BUS_ADDRESS: bus.address };
+  const children = [];
+  const stop = async () => {
+    for (const child of children) killGroup(child, 'SIGTERM');
+    await Promise.all(children.map(async (child) => { if (!(await exited(child, 3000))) killGroup(child); }));
+    await stopBus(bus);
+  };
+  try {
+    for (const template of templates) {
+      // The distribution's python carries python3-dbusmock, whatever python3 is first on PATH.
+      const child = spawn('/usr/bin/python3', ['-m', 'dbusmock', '--system', '--template', template],
+        { env: mockEnv, stdio: 'ignore', detached: true });
+      children.push(child);
+      await waitFor(`the ${template} mock`, () => child.exitCode === null && gdbusSystem(mockEnv, [
+        '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
+        '--method', 'org.freedesktop.DBus.NameHasOwner', MOCK_BUS_NAMES[template]]) === '(true,)',
+      { timeoutMs: 15000 });
+    }
+  } catch (err) {
+    await stop();
+    throw err;
+  }
+  const call = (template, path, method, ...args) => {
+    if (!templates.includes(template)) throw new Error(`the ${template} mock was not started`);
+    return gdbusSystem(mockEnv, ['--dest', MOCK_BUS_NAMES[template], '--object-path', path,
+      '--method', `org.freedesktop.DBus.Mock.${method}`, ...args]);
+  };
+  return { address: bus.address, call, stop };
+}
+
+function unescapeMountPath(text) {
+  return text.replace(/\\([0-7]{3})/g, (_, octal) => String.fromCharCode(parseInt(octal, 8)));
+}
+
+// FUSE mount points at or under dir, deepest first.
+function fuseMountsUnder(dir) {
+  let mountinfo;
+  try { mountinfo = readFileSync('/proc/self/mountinfo', 'utf8'); } catch { return []; }
+  const points = [];
+  for (const line of mountinfo.split('\n')) {
+    const [fields, rest] = line.split(' - ');
+    if (!rest || !rest.startsWith('fuse')) continue;
+    const point = unescapeMountPath(fields.split(' ')[4] ?? '');
+    if (point === dir || point.startsWith(`${dir}/`)) points.push(point);
+  }
+  return points.sort((a, b) => b.length - a.length);
+}
+
+function unmountLazily(point) {
+  for (const [cmd, ...args] of [['fusermount3', '-uz'], ['fusermount', '-uz'], ['umount', '-l']]) {
+    if (spawnSync(cmd, [...args, point], { stdio: 'ignore', timeout: 5000 }).status === 0) return;
+  }
+}
+
+// Unmounts what a service left mounted in the profile (a FUSE daemon killed with its bus
+// leaves a dead mount that no removal can pass).
+function unmountUnder(profile) {
+  let real;
+  try { real = realpathSync(profile); } catch { return; }
+  for (const point of fuseMountsUnder(real)) unmountLazily(point);
+}
+
+// Deletes a profile folder; a mount that goes away a moment late is retried for a bounded time.
+export async function removeProfile(profile, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    unmountUnder(profile);
+    try {
+      rmSync(profile, { recursive: true, force: true });
+      return;
+    } catch (err) {
+      if (Date.now() > deadline) throw new Error(`could not remove the profile ${profile}: ${err.message}`);
+      await sleep(100);
+    }
+  }
 }
 
 async function startKeyring(env) {
@@ -167,22 +276,42 @@ async function prepare(options) {
   };
   delete base.WAYLAND_DISPLAY;
   delete base.DBUS_SESSION_BUS_ADDRESS;
-  const bus = await startBus(base);
-  const env = { ...base, DBUS_SESSION_BUS_ADDRESS: bus.address };
-  if (standIn) {
-    env.ORVANE_SERVICE_BASE = standIn.baseUrl;
-    env.ORVANE_SITE_BASE = standIn.baseUrl;
-    env.ORVANE_TEST_CA = standIn.caPath;
-  }
-  Object.assign(env, options.env ?? {});
-  const keyring = options.keyring ? await startKeyring(env) : null;
+  let bus;
+  let systemMocks;
+  let keyring;
   const teardown = async ({ keepProfile = false } = {}) => {
     killGroup(keyring);
-    killGroup(bus.child);
+    await systemMocks?.stop();
+    await stopBus(bus);
     if (ownStandIn) await standIn.stop();
-    if (!keepProfile && !options.profile) rmSync(profile, { recursive: true, force: true });
+    // A profile the test brought is its own to delete, but nothing may stay mounted in it.
+    if (keepProfile || options.profile) unmountUnder(profile);
+    else await removeProfile(profile);
   };
-  return { profile, paths, env, standIn, teardown, dataDir: join(paths.XDG_DATA_HOME, 'app.orvane.desktop') };
+  let env;
+  try {
+    bus = await startBus(base);
+    env = { ...base, DBUS_SESSION_BUS_ADDRESS: bus.address };
+    if (options.mocks?.length) {
+      systemMocks = await startSystemMocks(options.mocks, env);
+      env.DBUS_SYSTEM_BUS_ADDRESS = systemMocks.address;
+    }
+    if (standIn) {
+      env.ORVANE_SERVICE_BASE = standIn.baseUrl;
+      env.ORVANE_SITE_BASE = standIn.baseUrl;
+      env.ORVANE_TEST_CA = standIn.caPath;
+    }
+    Object.assign(env, options.env ?? {});
+    if (options.keyring) keyring = await startKeyring(env);
+  } catch (err) {
+    await teardown();
+    throw err;
+  }
+  const mockCall = (...args) => {
+    if (!systemMocks) throw new Error('the launch was made without mocks');
+    return systemMocks.call(...args);
+  };
+  return { profile, paths, env, standIn, teardown, mockCall, dataDir: join(paths.XDG_DATA_HOME, 'app.orvane.desktop') };
 }
 
 function childrenOf(pid) {
@@ -245,6 +374,7 @@ export async function launchApp(options = {}) {
     profile: prep.profile,
     dataDir: prep.dataDir,
     standIn: prep.standIn,
+    mockCall: prep.mockCall,
     execute: (fn, ...args) => session.execute(fn, ...args),
     executeAsync: (fn, ...args) => session.executeAsync(fn, ...args),
     url: () => session.url(),
@@ -295,6 +425,7 @@ export async function launchPlain(options = {}) {
     profile: prep.profile,
     dataDir: prep.dataDir,
     standIn: prep.standIn,
+    mockCall: prep.mockCall,
     output: () => output.join(''),
     alive: () => first.exitCode === null && first.signalCode === null,
     // Visible top-level windows titled "Orvane" (X window ids).
