@@ -1,7 +1,6 @@
 // Formatting a reply by the service's writing hint, and repairing a clipped ending.
 import type { WritingHint } from './events';
-
-const footers = ['AI-generated response. Verify accuracy.', 'AI can make mistakes, so verify response accuracy.'];
+import { accuracyFooters as footers, removeRecap } from './recap';
 
 function splitFollowUp(text: string): [string, string] {
   const match = /(^|\n)(::(?:ask|fork)[^\n]*(?:\n[\s\S]*)?)$/.exec(text);
@@ -52,7 +51,7 @@ export function formatByWritingHint(text: string, hint: WritingHint | undefined,
   while (out.length && out[0] === '') out.shift();
   while (out.length && out[out.length - 1] === '') out.pop();
   let result = out.join('\n');
-  if (final) result = result.replace(/\n{3,}/g, '\n\n');
+  if (final) result = removeRecap(result.replace(/\n{3,}/g, '\n\n'));
   return followUp ? `${result}\n\n${followUp}` : result;
 }
 
