@@ -170,7 +170,7 @@ export class DirectGate {
       messages: [...messages, { role: 'user', content: rawTextOf(result) }],
       privacyMode: 'open_research',
     };
-    if (project && !outside && !input.documentTask) {
+    if (project && !outside && !input.documentTask && agreesWithStore(project.instructions, input.vault)) {
       const text = rawTextOf(project.instructions).trim();
       if (text && text.length <= Math.min(project.cap, projectInstructionCap)) request.project = makeProjectField(text);
     }
@@ -194,9 +194,10 @@ export class DirectGate {
     if (input.documentTask) request.documentTask = input.documentTask;
     common(request, input);
     let voiceSent = 0;
-    if (voice && input.naturalWriting === 'natural_plain' && !input.documentTask && !outside && voice.excerpts.length > 0) {
-      const excerpts = voice.excerpts.map((e) => rawTextOf(e));
-      request.voice = makeVoiceField(excerpts, voice.profile);
+    const usableExcerpts = (voice?.excerpts ?? []).filter((e) => agreesWithStore(e, input.vault));
+    if (input.naturalWriting === 'natural_plain' && !input.documentTask && !outside && usableExcerpts.length > 0) {
+      const excerpts = usableExcerpts.map((e) => rawTextOf(e));
+      request.voice = makeVoiceField(excerpts, voice?.profile);
       voiceSent = excerpts.length;
     }
     withCallbacks(request, input, ['onSources', 'onStatus', 'onImages', 'onDone', 'onWriting', 'onPicture']);
