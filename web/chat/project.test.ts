@@ -40,20 +40,20 @@ async function send(mode: 'kloak' | 'direct', project: (vault: PlaceholderVault)
 
 describe('project field of the gates', () => {
   const rejected = 'Dispatch gate rejected input: project instructions are not a sealed scrub result.';
-  it.each([
-    ['kloak', 'a plain string project', () => 'be brief'],
-    ['kloak', 'a number', () => 7],
-    ['kloak', 'plain-string instructions', () => ({ instructions: 'be brief' })],
-    ['kloak', 'look-alike instructions', () => ({ instructions: { scrubbed: 'be brief', mappings: [], confidence: 1, pii_scrubbed: true } })],
-    ['direct', 'plain-string instructions', () => ({ instructions: 'be brief', cap: 8000 })],
-    ['direct', 'a project without instructions', () => ({ cap: 8000 })],
-  ] as const)('%s rejects %s and posts nothing', async (mode, _name, project) => {
+  it.each<[string, string, unknown]>([
+    ['kloak', 'a plain string project', 'be brief'],
+    ['kloak', 'a number', 7],
+    ['kloak', 'plain-string instructions', { instructions: 'be brief' }],
+    ['kloak', 'look-alike instructions', { instructions: { scrubbed: 'be brief', mappings: [], confidence: 1, pii_scrubbed: true } }],
+    ['direct', 'plain-string instructions', { instructions: 'be brief', cap: 8000 }],
+    ['direct', 'a project without instructions', { cap: 8000 }],
+  ])('%s rejects %s and posts nothing', async (mode, _name, project) => {
     const { bodies, fetchImpl } = recordingFetch();
     const vault = new PlaceholderVault('conv-x');
     const result = applyAndSeal('hello', [], vault, defaultViewSettings);
     const run = mode === 'kloak'
-      ? createKloakGate('https://svc.example', fetchImpl).sendChat({ result, wireHistory: [], model: 'private-chat', vault, project: project() })
-      : createDirectGate('https://svc.example', fetchImpl).send({ result, wireHistory: [], model: 'private-chat', vault, project: project(), conversationId: 'conv-x', grant: mintDirectGrant('conv-x') });
+      ? createKloakGate('https://svc.example', fetchImpl, () => ({})).sendChat({ result, wireHistory: [], model: 'private-chat', vault, project })
+      : createDirectGate('https://svc.example', fetchImpl, () => ({})).send({ result, wireHistory: [], model: 'private-chat', vault, project, conversationId: 'conv-x', grant: mintDirectGrant('conv-x') });
     await expect(drain(run)).rejects.toMatchObject({ name: 'GateRejectedError', message: rejected });
     expect(bodies).toEqual([]);
   });

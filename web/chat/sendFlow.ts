@@ -8,7 +8,10 @@ import { ChatCapacityError, ChatPlanError } from './errors';
 import type { ChatDone, SourceLink, WritingHint } from './events';
 import type { DirectGate, KloakGate } from './gates';
 import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
-import { isDeepReviewFollowUp, offerReminder, reviewFindings as defaultReview, voiceRequestField, type ReviewChoices } from './hooks';
+import {
+  isDeepReviewFollowUp, mergeSnippetNote, offerReminder, openChatSnippets, photoShelf as emptyShelf, reviewFindings as defaultReview,
+  voiceRequestField, type PhotoShelf, type ReviewChoices,
+} from './hooks';
 import {
   hasKloakConsent, isExactLookupRequest, isOutsideModel, modelConfigFromHealth, modelTitle, ownModel, storeKloakConsent,
   usesOutsideModelInKloak, type ModelConfig,
@@ -24,6 +27,14 @@ import { serializeConversation, type ConversationMode, type ConversationRecord }
 import { cleanReplyForWire } from './replyText';
 import { formatByWritingHint, repairClippedEnding } from './writing';
 import { takeReplyReference } from './transport';
+import {
+  PictureQuestionLog, candidatePhoto, carriedPhoto, expectsPicture, pictureWaitEndAnnouncement, pictureWaitShows, suggestionPhoto,
+  type HistoryEntry,
+} from './picture';
+import { pictureKind, type PictureKind } from './progress';
+import { projectForTurn, type TurnProject } from './project';
+import { rawTextOf } from '../kloak/index';
+import { STORAGE_KEYS } from '../store/storage_keys';
 import { texts } from './texts';
 import type { ChatImage, WireMessage } from './request';
 import type { ReminderOffer } from './hooks';
@@ -58,6 +69,11 @@ export type ChatSessionDeps = {
   onErrorLine?: (text: string) => void;
   onNotice?: (text: string) => void;
   onPieces?: (textSoFar: string) => void;
+  // The picture wait: a kind while it shows, nothing when it ends (with the line to announce).
+  onPictureWait?: (kind: PictureKind | undefined, announcement?: string) => void;
+  photoShelf?: PhotoShelf;
+  // The project of the open chat (or the one chosen for the next kept chat).
+  project?: () => TurnProject | undefined;
   health?: unknown;
   windowSettings?: WindowSettings;
   persona?: string;
@@ -74,6 +90,8 @@ export type SendResult =
   | { status: 'refused'; reason: string }
   | { status: 'failed'; error: unknown; replyText?: string };
 
+export type SendOptions = { skipConsent?: boolean; image?: ChatImage; extraImages?: ChatImage[]; candidateImage?: ChatImage; fromSuggestion?: boolean };
+
 type CompareEntry = { provider: string; result: SealedPayload; wireBefore: WireMessage[]; image?: ChatImage; effort?: string };
 export type Alternative = { id: string; provider: string; content: string; status: 'done' | 'error'; error: string };
 
@@ -88,7 +106,7 @@ function isEcho(reply: string, display: string, raw: string): boolean {
   return r.length > 8 && (r === collapse(display) || r === collapse(raw));
 }
 
-function failureReplyText(error: unknown, model: string, timedOut: boolean): string {
+function failureReplyText(error: unknown, model: string, timedOut: boolean, timeoutText = texts.timeout()): string {
   const message = error instanceof Error ? error.message : String(error ?? '');
   if (error instanceof ChatCapacityError) return error.message;
   if ((error instanceof ChatPlanError && error.code === 'sign_in') || message.includes('chat HTTP 401')) return texts.signIn();
@@ -96,7 +114,15 @@ function failureReplyText(error: unknown, model: string, timedOut: boolean): str
     return isOutsideModel(model) ? texts.modelCouldNotAnswer(modelTitle(model)) : texts.couldNotComplete();
   }
   if (error instanceof ChatPlanError) return error.message;
-  return timedOut ? texts.timeout() : texts.miss();
+  return timedOut ? timeoutText : texts.miss();
+}
+
+// The history as the photo rules read it: user messages as shown, answers as sent. Wire and
+// display line up once system notes are left out.
+function reuseHistory(thread: ThreadState): HistoryEntry[] {
+  return thread.wireHistory.filter((m) => m.role !== 'system').map((m, i) => ({
+    role: m.role, content: m.role === 'user' ? thread.displayHistory[i]?.content ?? m.content : m.content,
+  }));
 }
 
 function errorLineFor(error: unknown, replyText: string, turnAdded: boolean): string {
@@ -129,6 +155,7 @@ export class ChatSession {
   private readonly compareStore = new Map<number, CompareEntry>();
   readonly alternatives = new Map<number, Alternative[]>();
   private comparing = false;
+  private readonly pictureQuestions = new PictureQuestionLog();
   lastReplyReference: string | undefined;
 
   constructor(private readonly deps: ChatSessionDeps, mode: ConversationMode, conversationId: string) {
@@ -173,7 +200,16 @@ export class ChatSession {
     return effort;
   }
 
-  async sendMessage(text: string, attachments: Attachment[] = [], options: { skipConsent?: boolean; image?: ChatImage; extraImages?: ChatImage[] } = {}): Promise<SendResult> {
+  private get shelf(): PhotoShelf {
+    return this.deps.photoShelf ?? emptyShelf;
+  }
+
+  private photosAt(index: number): ChatImage[] {
+    const image = this.shelf.find(this.conversationId, this.thread.displayHistory, index);
+    return image ? [image] : [];
+  }
+
+  async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
     const refuse = (reason: string, line?: string): SendResult => {
       if (line) this.deps.onErrorLine?.(line);
       return { status: 'refused', reason };
@@ -194,7 +230,20 @@ export class ChatSession {
       storeKloakConsent(this.deps.storage, this.model);
       return this.sendMessage(text, attachments, { ...options, skipConsent: true });
     }
+    const ownDirect = !kloak && !isOutsideModel(this.model);
+    if (ownDirect && attachments.length === 0 && !options.image && !options.candidateImage) {
+      const history = reuseHistory(this.thread);
+      const photosAt = (i: number) => this.photosAt(i);
+      const carried = (options.fromSuggestion ? suggestionPhoto(text, this.conversationId, history, photosAt, this.pictureQuestions) : undefined)
+        ?? carriedPhoto(text, history, photosAt);
+      const candidate = carried ? undefined : candidatePhoto(text, history, photosAt);
+      options = { ...options, image: carried?.image, candidateImage: candidate?.image };
+    }
     const photos = attachments.filter(isImageAttachment);
+    if (!kloak && !options.image) {
+      const images = photos.map((p) => p.image).filter((i): i is ChatImage => Boolean(i?.data));
+      if (images.length > 0) options = { ...options, image: images[0], extraImages: options.extraImages ?? (images.length > 1 ? images.slice(1) : undefined) };
+    }
     if (photos.length >= 2 && (kloak || isOutsideModel(this.model))) return refuse('second-photo', texts.secondPhoto());
     for (const photo of photos) {
       const asImage = !kloak && (canSendPhotoAsImage(this.mode, this.model, photo) || (isOutsideModel(this.model) && Boolean(photo.image)));
@@ -224,11 +273,12 @@ export class ChatSession {
         turnScrubber = fresh;
       }
     }
-    return this.runTurn(prompt, attachments, turnScrubber, review, options);
+    return this.runTurn(text, prompt, attachments, turnScrubber, review, options);
   }
 
-  private async runTurn(prompt: { raw: string; display: string }, attachments: Attachment[], scrubber: Scrubber, review: ReviewChoices | undefined, options: { image?: ChatImage; extraImages?: ChatImage[] }): Promise<SendResult> {
+  private async runTurn(typed: string, prompt: { raw: string; display: string }, attachments: Attachment[], scrubber: Scrubber, review: ReviewChoices | undefined, options: SendOptions): Promise<SendResult> {
     const kloak = this.mode === 'protected';
+    const ownDirect = !kloak && !isOutsideModel(this.model);
     const turn = ++this.turn;
     const generation = this.generation;
     const before = this.thread;
@@ -237,9 +287,28 @@ export class ChatSession {
     let timedOut = false;
     let turnAdded = false;
     const stale = () => turn !== this.turn || generation !== this.generation;
-    this.deps.onStatus?.('thinking');
+    const history = reuseHistory(before);
+    const priorAnswer = history.at(-1)?.role === 'assistant' ? history.at(-1)!.content : undefined;
+    const priorUser = [...history].reverse().find((m) => m.role === 'user')?.content;
+    const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
+    let pictureExpected = ownDirect && expectsPicture(typed, priorAnswer, priorUser, photoCount > 0);
+    let kind = pictureKind(photoCount);
+    let waiting = false;
+    let waitShown = false;
+    let candidateUsed = false;
+    let pictureQuestion = false;
+    let timedOutWaiting = false;
+    let reply = '';
+    const setWaiting = (on: boolean) => {
+      if (on === waiting) return;
+      waiting = on;
+      if (on) waitShown = true;
+      this.deps.onPictureWait?.(on ? kind : undefined);
+    };
+    if (pictureExpected) setWaiting(true);
+    else this.deps.onStatus?.('thinking');
     this.show({ ...before, displayHistory: [...before.displayHistory, { role: 'user', content: prompt.display }] });
-    const timer = setTimeout(() => { timedOut = true; controller.abort(); }, replyTimeoutMs);
+    const timer = setTimeout(() => { timedOut = true; timedOutWaiting = waiting; controller.abort(); }, replyTimeoutMs);
     try {
       const { result, state } = await prepareTurn(scrubber, prompt.raw, this.vault, this.viewSettings, before,
         kloak ? this.deps.contextualDetector : this.deps.heuristicDetector,
@@ -255,10 +324,14 @@ export class ChatSession {
       }
       this.show(thread);
       turnAdded = true;
+      if (ownDirect && options.image) this.shelf.remember(this.conversationId, thread.displayHistory.length - 1, thread.displayHistory.at(-1)!.content, options.image);
       await this.saveThread(this.viewSettings, thread, this.mode);
       if (!kloak) this.grant = renewDirectGrant(this.grant, this.conversationId);
       const outside = isOutsideModel(this.model);
-      const window = turnWindow(outside, '', this.windowSettings);
+      const project = await projectForTurn(this.deps.project?.(), this.mode, this.deps.scrubber, this.vault, this.viewSettings, this.deps.contextualDetector);
+      if (project.status === 'not_sent' && project.reason === 'not_sealed') this.deps.onNotice?.(texts.instructionsNotSent());
+      const projectField = project.status === 'sealed' ? project.project : undefined;
+      const window = turnWindow(outside, projectField ? rawTextOf(projectField.instructions) : '', this.windowSettings);
       if (needsCompression(thread.wireHistory, window, this.windowSettings)) this.deps.onStatus?.('thinking', progressNote);
       const briefGate = (input: { result: unknown; wireHistory: WireMessage[] }) => this.callGate(input.result, input.wireHistory, { thinking: false, signal: controller.signal });
       const fitted = await compressContext({
@@ -274,18 +347,30 @@ export class ChatSession {
       else wireToSend = [...fitted.wireHistory.slice(0, -1), { role: 'user', content: thread.wireHistory[thread.wireHistory.length - 1].content }];
       if (fitted.note) this.deps.onNotice?.(fitted.note);
       const voice = await voiceRequestField({ mode: this.mode });
+      if (!kloak && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
+        const { brief } = await openChatSnippets(prompt.raw, attachments.filter((a) => !isImageAttachment(a)), { excludeId: this.kept?.id });
+        if (brief) wireToSend = mergeSnippetNote(wireToSend, brief);
+      }
       let hint: WritingHint | undefined;
       let done: ChatDone | undefined;
       let sources: SourceLink[] | undefined;
-      let reply = '';
       let first = true;
       const effort = this.effortInForce();
       const stream = this.callGate(sendResult, wireToSend, {
         thinking: effort === 'thorough' && !outside,
         signal: controller.signal,
         voice: voice.voice,
+        project: projectField,
         image: options.image,
         extraImages: options.extraImages,
+        candidateImage: options.image ? undefined : options.candidateImage,
+        onPicture: (event: 'picture' | 'question') => {
+          if (stale()) return;
+          if (event === 'question') { pictureQuestion = true; return; }
+          pictureExpected = true;
+          if (kind === 'make' && options.candidateImage && !options.image) { kind = 'edit'; candidateUsed = true; }
+          setWaiting(pictureWaitShows(true, reply));
+        },
         onWriting: (h: WritingHint) => { hint = h; },
         onDone: (d: ChatDone) => { done = d; },
         onSources: (s: SourceLink[]) => { sources = s; },
@@ -293,8 +378,9 @@ export class ChatSession {
       });
       for await (const piece of stream) {
         if (stale()) break;
-        if (first) { first = false; this.deps.onStatus?.('forming'); }
         reply += piece;
+        if (waiting && !pictureWaitShows(true, reply)) setWaiting(false);
+        if (first && !waiting) { first = false; this.deps.onStatus?.('forming'); }
         this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(reply, hint, false)));
       }
       if (stale() && !timedOut) return { status: 'stopped' };
@@ -309,6 +395,11 @@ export class ChatSession {
       let next = appendAssistantTurn(final, this.vault, this.viewSettings, this.thread, { asWritten: !kloak });
       next = markForkOk(attachSources(next, sources), (done as ChatDone | undefined)?.forkOk);
       this.show(next);
+      if (pictureQuestion) this.pictureQuestions.record(this.conversationId, next.wireHistory.at(-1)!.content);
+      const userIndex = next.displayHistory.length - 2;
+      if (candidateUsed && options.candidateImage && this.mode === 'open_research' && !isOutsideModel(this.model) && next.displayHistory[userIndex]?.role === 'user') {
+        this.shelf.remember(this.conversationId, userIndex, next.displayHistory[userIndex].content, options.candidateImage);
+      }
       this.lastReplyReference = takeReplyReference();
       const index = next.displayHistory.length - 1;
       const offer = (done as ChatDone | undefined)?.scheduleOffer as ReminderOffer | undefined;
@@ -327,7 +418,7 @@ export class ChatSession {
         return { status: 'failed', error };
       }
       if (!timedOut && error instanceof DOMException && error.name === 'AbortError') return { status: 'stopped' };
-      const replyText = failureReplyText(error, this.model, timedOut);
+      const replyText = failureReplyText(error, this.model, timedOut, timedOutWaiting ? texts.pictureTimeout() : texts.timeout());
       if (turnAdded) {
         this.show(appendAssistantTurn(replyText, this.vault, this.viewSettings, this.thread, { asWritten: !kloak }));
         await this.saveThread(this.viewSettings, this.thread, this.mode);
@@ -339,6 +430,11 @@ export class ChatSession {
     } finally {
       clearTimeout(timer);
       if (this.running === controller) this.running = undefined;
+      if (waitShown) {
+        const last = this.thread.displayHistory.at(-1);
+        if (waiting) { waiting = false; }
+        this.deps.onPictureWait?.(undefined, pictureWaitEndAnnouncement(controller.signal.aborted && !timedOut, last?.role === 'assistant' ? last.content : undefined));
+      }
     }
   }
 

@@ -28,5 +28,6 @@ export const texts = {
   keepFailed: () => chatText('chats.keep.failed', 'Couldn’t keep this chat. Your conversation is still open.'),
   noReply: () => chatText('compare.noReply', 'No reply from that AI.'),
   couldNotReach: () => chatText('compare.couldNotReach', 'Could not reach that AI.'),
+  instructionsNotSent: () => chatText('project.instructionsNotSent', 'Instructions weren’t sent with this message.'),
   longFilesOrvane: () => chatText('chooser.longFilesOrvane', 'Long files use Orvane only.'),
 };
