@@ -232,3 +232,83 @@ describe('resealClippedTurn', () => {
     expect(scrubCountsOf(clipped)).toEqual(scrubCountsOf(original));
   });
 });
+
+describe('pictures and projects in the send flow', () => {
+  const png = `data:image/png;base64,${'A'.repeat(40)}`;
+  const sentPhoto = { mime: 'image/jpeg', data: 'B'.repeat(40) };
+  function shelf() {
+    const entries = new Map<number, { display: string; image: { mime: string; data: string } }>();
+    return {
+      entries,
+      remember: (_id: string, index: number, display: string, image: { mime: string; data: string }) => { entries.set(index, { display, image }); },
+      find: (_id: string, history: readonly { role: string; content: string }[], index: number) => {
+        const entry = entries.get(index);
+        return entry && history[index]?.role === 'user' && history[index].content === entry.display ? entry.image : null;
+      },
+    };
+  }
+
+  it.each([
+    { name: 'an edit of the last made picture carries it', answer: `Here it is.\n\n![Photo](${png})`, ask: 'Add a red scarf', image: png.split(',')[1], candidate: undefined },
+    { name: 'a question offers it as the edit candidate', answer: `Here it is.\n\n![Photo](${png})`, ask: 'Is it night in this one?', image: undefined, candidate: png.split(',')[1] },
+    { name: 'an answer without pictures offers nothing', answer: 'Foxes live in dens.', ask: 'Add a red scarf', image: undefined, candidate: undefined },
+  ])('$name', async ({ answer, ask, image, candidate }) => {
+    const { s } = session('open_research', { photoShelf: shelf() });
+    s.thread = { wireHistory: [{ role: 'user', content: 'Draw a picture of a fox' }, { role: 'assistant', content: answer }], displayHistory: [{ role: 'user', content: 'Draw a picture of a fox' }, { role: 'assistant', content: answer }] };
+    expect((await s.sendMessage(ask)).status).toBe('sent');
+    const [body] = await chatBodies();
+    expect(body.image_b64).toBe(image);
+    expect(body.candidate_image?.b64).toBe(candidate);
+  });
+
+  it('remembers a sent photo and carries it into a later edit of it', async () => {
+    const photos = shelf();
+    const { s } = session('open_research', { photoShelf: photos });
+    expect((await s.sendMessage('Remove the lamp from this photo', [{ name: 'room.jpg', text: '', image: sentPhoto }])).status).toBe('sent');
+    expect(photos.entries.get(0)?.image).toEqual(sentPhoto);
+    expect((await s.sendMessage('Now remove the chair too')).status).toBe('sent');
+    const bodies = await chatBodies();
+    expect(bodies.map((b) => b.image_b64)).toEqual([sentPhoto.data, sentPhoto.data]);
+  });
+
+  it('shows the picture wait instead of the phase and announces the reply', async () => {
+    const waits: [string | undefined, string | undefined][] = [];
+    const phases: string[] = [];
+    const { s } = session('open_research', { onPictureWait: (kind, line) => waits.push([kind, line]), onStatus: (p) => phases.push(p) });
+    expect((await s.sendMessage('Draw a picture of a fox')).status).toBe('sent');
+    expect(waits[0]).toEqual(['make', undefined]);
+    expect(phases).toEqual(['forming']);
+    expect(waits.at(-1)).toEqual([undefined, 'Orvane replied.']);
+    const plain = session('protected', { onPictureWait: (kind, line) => waits.push([kind, line]) });
+    waits.length = 0;
+    expect((await plain.s.sendMessage('Draw a picture of a fox')).status).toBe('sent');
+    expect(waits).toEqual([]);
+  });
+
+  it('the reply timer gives the picture text while a picture is being made', async () => {
+    await svc.set('chat', { mode: 'stall', reply: '' });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const { s } = session('open_research');
+    const sending = s.sendMessage('Draw a picture of a fox');
+    for (let i = 0; i < 200 && (await svc.requests()).filter((r) => r.path === '/v1/chat').length === 0; i++) await new Promise((r) => setImmediate(r));
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect((await sending).status).toBe('failed');
+    expect(s.thread.displayHistory.at(-1)?.content).toBe('The picture took too long, so Orvane stopped waiting. It doesn’t count toward your pictures. Send again to try once more.');
+  });
+
+  it.each([
+    { mode: 'protected' as const, instructions: `Always call me ${NAME}.`, sent: 'Always call me [TOKEN_1].' },
+    { mode: 'open_research' as const, instructions: `Always call me ${NAME}.`, sent: `Always call me ${NAME}.` },
+  ])('$mode sends the project instructions sealed', async ({ mode, instructions, sent }) => {
+    const { s } = session(mode, { project: () => ({ mode, instructions }) });
+    expect((await s.sendMessage('Hello')).status).toBe('sent');
+    const [body] = await chatBodies();
+    expect(body.project).toEqual({ v: 1, instructions: sent });
+  });
+
+  it('instructions of the other mode are not sent', async () => {
+    const { s } = session('protected', { project: () => ({ mode: 'open_research', instructions: 'Be brief.' }) });
+    expect((await s.sendMessage('Hello')).status).toBe('sent');
+    expect((await chatBodies())[0]).not.toHaveProperty('project');
+  });
+});

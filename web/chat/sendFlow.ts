@@ -374,7 +374,8 @@ export class ChatSession {
         onWriting: (h: WritingHint) => { hint = h; },
         onDone: (d: ChatDone) => { done = d; },
         onSources: (s: SourceLink[]) => { sources = s; },
-        onStatus: (phase: string, caption?: string) => { if (!stale()) this.deps.onStatus?.(phase, caption); },
+        // The picture wait stands in for the phases while it shows.
+        onStatus: (phase: string, caption?: string) => { if (!stale() && !waiting) this.deps.onStatus?.(phase, caption); },
       });
       for await (const piece of stream) {
         if (stale()) break;
@@ -506,8 +507,10 @@ export class ChatSession {
         stream: (input) => this.callGate(input.result, input.wireHistory, { thinking: false, signal: controller.signal }),
         settings: this.windowSettings,
       });
+      const project = await projectForTurn(this.deps.project?.(), this.mode, this.deps.scrubber, this.vault, this.viewSettings, this.deps.contextualDetector);
+      const projectField = project.status === 'sealed' ? project.project : undefined;
       let reply = '';
-      for await (const piece of this.callGate(kloak ? resealClippedTurn({ original: sealed, wireHistory: fitted.wireHistory, vault: this.vault }) : sealed, fitted.wireHistory, { signal: controller.signal })) {
+      for await (const piece of this.callGate(kloak ? resealClippedTurn({ original: sealed, wireHistory: fitted.wireHistory, vault: this.vault }) : sealed, fitted.wireHistory, { signal: controller.signal, project: projectField })) {
         if (turn !== this.turn) break;
         reply += piece;
       }
