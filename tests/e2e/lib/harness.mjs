@@ -150,11 +150,18 @@ async function startDaemon(args, env, what) {
 const startBus = (env) => startDaemon(['--session'], env, 'session bus');
 
 // Stops a bus and what it activated (the document portal mounts a FUSE file system in the
-// runtime folder): a bus that is asked to end lets its services unmount on their way out.
+// runtime folder): asked first, so services may unmount on their way out, then the whole group
+// is killed. The group id cannot be reused while any member of it lives.
 async function stopBus(bus) {
   if (!bus) return;
+  const group = bus.child.pid;
   killGroup(bus.child, 'SIGTERM');
-  if (!(await exited(bus.child, 3000))) killGroup(bus.child);
+  await exited(bus.child, 3000);
+  try { process.kill(-group, 'SIGKILL'); } catch { return; /* the group is gone */ }
+  // A service still dying could write into the profile after it was removed.
+  await waitFor('the bus services to end', () => {
+    try { process.kill(-group, 0); return false; } catch { return true; }
+  }, { timeoutMs: 3000, intervalMs: 50 }).catch(() => {});
 }
 
 // The bus names of the dbusmock templates the harness knows.
