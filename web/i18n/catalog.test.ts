@@ -93,6 +93,22 @@ describe('catalogue integrity', () => {
     expect(CATALOGS['en-US']['settings.legal.license']).toBe('License');
   });
 
+  // Texts that other screens and their tests rely on word for word.
+  it.each([
+    ['settings.version', 'Version'],
+    ['settings.language', 'Language'],
+    ['settings.language.hint.web', 'Overrides this browser’s language for Orvane.'],
+    ['settings.appearance.hint.web', 'Follows your system setting, or stays dark or light.'],
+    ['settings.checkUpdate.later', 'Later'],
+    ['account.title', 'Account'],
+    ['web.logOff.title', 'Log off?'],
+    ['web.logOff.note', 'Orvane does not keep a copy, so this cannot be undone. Your appearance and language choices stay.'],
+    ['deepReview.savedNote', 'Completed reviews are saved automatically in Chats on this device.'],
+    ['export.saveHint', 'Tap to save'],
+  ])('English %s reads its fixed text', (key, text) => {
+    expect(CATALOGS.en[key]).toBe(text);
+  });
+
   it('variants have their base key', () => {
     for (const key of englishKeys) {
       const base = key.replace(/\.(mac|web|android)$/, '');
