@@ -1,5 +1,6 @@
 // The sealed turn to send after fitting: a newest turn that fitting clipped goes out clipped.
-import { requireSealedPayload, scrubCountsOf, sealPayload, type PlaceholderVault, type SealedPayload } from '../kloak/index';
+import { resealSlice, type PlaceholderVault, type SealedPayload } from '../kloak/index';
+import { clipMarker } from './prompt';
 import type { WireMessage } from './request';
 
 function restoreAll(text: string, vault: PlaceholderVault): string {
@@ -11,11 +12,10 @@ function restoreAll(text: string, vault: PlaceholderVault): string {
 
 // The clipped text is cut from the original's own masked text, so the original's mappings,
 // counts and the user's review choices still describe it. Scrubbing the masked text again
-// would count nothing and could mask what the user chose to send as written.
+// would count nothing and could mask what the user chose to send as written. Anything that
+// is not made of parts of that masked text (joined by the clip marker) is refused.
 export function resealClippedTurn(input: { original: SealedPayload; wireHistory: readonly WireMessage[]; vault: PlaceholderVault }): SealedPayload {
-  const original = requireSealedPayload(input.original);
   const last = input.wireHistory[input.wireHistory.length - 1];
-  if (!last || last.role !== 'user' || last.content === original.scrubbed) return original;
-  const counts = scrubCountsOf(original) ?? { byType: {}, floor: 0, custom: 0 };
-  return sealPayload(last.content, original.mappings, original.confidence, restoreAll(last.content, input.vault), counts);
+  if (!last || last.role !== 'user') return resealSlice(input.original, input.original.scrubbed, (t) => t);
+  return resealSlice(input.original, last.content, (t) => restoreAll(t, input.vault), `${clipMarker}\n`);
 }

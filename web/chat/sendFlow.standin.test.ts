@@ -95,6 +95,21 @@ describe('Kloak send', () => {
     expect(body.messages.slice(0, 2)).toEqual([{ role: 'user', content: 'I am [TOKEN_1]' }, { role: 'assistant', content: 'Hello [TOKEN_1]!' }]);
   });
 
+  it('re-asks with the turn as sealed now, so a value the stored turn holds in clear is masked', async () => {
+    const { s, receipts } = session('protected');
+    // A turn stored by an earlier version, before its card number was masked.
+    s.thread = {
+      wireHistory: [{ role: 'user', content: `Is ${CARD} still valid?` }, { role: 'assistant', content: 'It may be.' }],
+      displayHistory: [{ role: 'user', content: 'x' }, { role: 'assistant', content: 'It may be.' }],
+    };
+    await svc.set('chat', { reply: 'Check the expiry date.' });
+    expect((await s.reask(1)).status).toBe('sent');
+    const [body] = await chatBodies();
+    expect(JSON.stringify(body)).not.toContain('4111');
+    expect(body.messages).toEqual([{ role: 'user', content: 'Is [TOKEN_1] still valid?' }]);
+    expect(receipts.map((r) => r.receipt.outcome)).toEqual(['sent']);
+  });
+
   it('posts nothing with an outside model until consent, then sends the pending message', async () => {
     let answer!: (ok: boolean) => void;
     const consent = new Promise<boolean>((resolve) => { answer = resolve; });

@@ -501,8 +501,13 @@ export class ChatSession {
     try {
       const sealed = this.deps.scrubber.scrub(lastUser.content, this.vault, this.viewSettings, [], kloak ? {} : { failClosed: false });
       if (!kloak) this.grant = renewDirectGrant(this.grant, this.conversationId);
+      // In Kloak Chat the turn is fitted as sealed now, so a value masked only this time is
+      // masked in the clipped turn too.
+      const wireForTurn = kloak
+        ? truncated.wireHistory.map((m) => (m === lastUser ? { ...m, content: sealed.scrubbed } : m))
+        : truncated.wireHistory;
       const fitted = await compressContext({
-        wireHistory: truncated.wireHistory, windowTokens: turnWindow(isOutsideModel(this.model), '', this.windowSettings),
+        wireHistory: wireForTurn, windowTokens: turnWindow(isOutsideModel(this.model), '', this.windowSettings),
         sealBriefRequest: (t) => this.deps.scrubber.scrub(t, this.vault, this.viewSettings),
         stream: (input) => this.callGate(input.result, input.wireHistory, { thinking: false, signal: controller.signal }),
         settings: this.windowSettings,

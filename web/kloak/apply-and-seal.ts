@@ -110,18 +110,19 @@ export function applyAndSeal(
   return sealPayload(scrubbed, newMappings, confidence, text, countPlaceholders(recorded));
 }
 
-// Replaces from the end so earlier offsets stay valid.
+// Walks the spans from the start; a span that overlaps one already replaced gives up only
+// the overlapping part, and one lying wholly inside it is dropped, so every character of
+// every span is replaced and none survives between two placeholders.
 function replaceSpans(text: string, recorded: readonly Finding[]): string {
-  const byEnd = [...recorded].sort((a, b) => b.start - a.start || b.end - a.end);
-  let out = text;
-  let limit = text.length;
-  for (const f of byEnd) {
-    if (f.start >= limit) continue;
-    // An overlapping span is clipped rather than dropped, so none of its characters stay.
-    out = out.slice(0, f.start) + f.placeholder + out.slice(Math.min(f.end, limit));
-    limit = f.start;
+  const byStart = [...recorded].sort((a, b) => a.start - b.start || b.end - a.end);
+  let out = '';
+  let cursor = 0;
+  for (const f of byStart) {
+    if (f.end <= cursor) continue;
+    out += text.slice(cursor, Math.max(cursor, f.start)) + f.placeholder;
+    cursor = f.end;
   }
-  return out;
+  return out + text.slice(cursor);
 }
 
 function countPlaceholders(recorded: readonly Finding[]): ScrubCounts {

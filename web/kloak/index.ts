@@ -3,7 +3,11 @@ export * from './types';
 export * from './vault';
 export * from './placeholders';
 export * from './view-settings';
-export * from './sealed';
+// sealPayload stays inside the engine: a payload is only made by applyAndSeal or cut from one.
+export {
+  FailClosedError, GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload, resealSlice, scrubCountsOf,
+  type ScrubCounts, type ScrubEvent, type SealedPayload,
+} from './sealed';
 export * from './checksums';
 export * from './policy';
 export { applyAndSeal, type LowConfidenceHandler } from './apply-and-seal';

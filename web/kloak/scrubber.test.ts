@@ -87,6 +87,23 @@ describe('golden scrubs', () => {
   });
 });
 
+describe('overlapping spans given to applyAndSeal', () => {
+  // "card 4111 1111 1111 1111 end": the card spans 5-24.
+  const text = 'card 4111 1111 1111 1111 end';
+  it.each<[string, Array<[number, number]>, string]>([
+    ['one span inside another', [[5, 24], [10, 14]], 'card [TOKEN_1] end'],
+    ['the inner span listed first', [[10, 14], [5, 24]], 'card [TOKEN_1] end'],
+    ['two spans crossing', [[5, 14], [10, 24]], 'card [TOKEN_1][TOKEN_2] end'],
+    ['same start, the longer wins', [[5, 9], [5, 24]], 'card [TOKEN_2] end'],
+    ['spans side by side', [[5, 14], [15, 24]], 'card [TOKEN_1] [TOKEN_2] end'],
+  ])('%s: no character of any span survives', (_name, spans, expected) => {
+    const findings = spans.map(([start, end]) => finding(start, end, { type: 'CARD_NUMBER', confidence: 0.95 }));
+    const payload = applyAndSeal(text, findings, new PlaceholderVault('c'), defaultViewSettings);
+    expect(payload.scrubbed).toBe(expected);
+    expect(payload.scrubbed).not.toMatch(/\d{4}/);
+  });
+});
+
 describe('fail closed', () => {
   const lowRule = { type: 'PERSON_NAME' as const, regex: /Zorblax/g, baseConfidence: 0.69 };
 

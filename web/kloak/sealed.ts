@@ -91,12 +91,31 @@ export function scrubCountsOf(payload: unknown): ScrubCounts | undefined {
   return typeof payload === 'object' && payload !== null ? countsOf.get(payload) : undefined;
 }
 
-// A registered payload cut down to a part of its own masked text (a turn clipped to fit the
-// context window) stays sealed; any other text is refused, so nothing unmasked can be sealed here.
-export function resealSlice(original: SealedPayload, scrubbedSlice: string, restore: (masked: string) => string): SealedPayload {
+// Whether `piece` is a part of `source`, once the ends of a cut-through joiner are set aside:
+// a piece may begin with the tail of a joiner and end with its head (a clip that itself was
+// clipped, or cut at a length limit). Joiner text is fixed text, never a value.
+function isPartOf(piece: string, source: string, joiner: string): boolean {
+  if (source.includes(piece)) return true;
+  if (joiner === '') return false;
+  for (let s = 0; s < joiner.length && s <= piece.length; s++) {
+    if (s > 0 && !piece.startsWith(joiner.slice(joiner.length - s))) continue;
+    for (let e = 0; e < joiner.length && s + e <= piece.length; e++) {
+      if (e > 0 && !piece.endsWith(joiner.slice(0, e))) continue;
+      if (source.includes(piece.slice(s, piece.length - e))) return true;
+    }
+  }
+  return false;
+}
+
+// A registered payload cut down to parts of its own masked text (a turn clipped to fit the
+// context window: a head and a tail kept around a fixed joiner) stays sealed with the payload's
+// mappings and counts. Every part between joiners must come from the payload's masked text,
+// so nothing unmasked can be sealed here.
+export function resealSlice(original: SealedPayload, scrubbedSlice: string, restore: (masked: string) => string, joiner = ''): SealedPayload {
   const sealed = requireSealedPayload(original);
   if (scrubbedSlice === sealed.scrubbed) return sealed;
-  if (!sealed.scrubbed.includes(scrubbedSlice)) throw new GateRejectedError();
+  const pieces = joiner === '' ? [scrubbedSlice] : scrubbedSlice.split(joiner);
+  if (!pieces.every((piece) => isPartOf(piece, sealed.scrubbed, joiner))) throw new GateRejectedError();
   const counts = scrubCountsOf(sealed) ?? { byType: {}, floor: 0, custom: 0 };
   return sealPayload(scrubbedSlice, sealed.mappings, sealed.confidence, restore(scrubbedSlice), counts);
 }
