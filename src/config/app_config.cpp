@@ -5,30 +5,24 @@
 #include <mutex>
 
 #include "src/lib/app_state.h"
+#include "src/lib/command_table.h"
 #include "src/lib/embedded_assets.h"
 
 namespace orvane {
 
+// Both lists come from the command table, so the permissions and the capability can never
+// name a command the dispatcher does not know, or miss one it does.
 const std::vector<std::string>& application_commands() {
-  static const std::vector<std::string> commands = {
-      "vault_status",        "vault_unlock",       "vault_lock",
-      "vault_set_lock",      "vault_erase",        "vault_seal",
-      "vault_open",          "app_info",           "app_settings",
-      "app_set_settings",    "open_external",      "update_check",
-      "update_install",      "update_status",      "save_download",
-      "notify_permission",   "notify_status",      "notify",
-      "reminders_setup",     "reminders_schedule", "reminders_pending",
-      "reminders_cancel",    "reminders_clear_delivered",
-      "reminders_take_responses",                  "dictation_start",
-      "dictation_stop",      "read_text",          "session_sign_in",
-      "session_access_token", "session_sign_out",  "session_status",
-  };
+  static const std::vector<std::string> commands = [] {
+    std::vector<std::string> names;
+    for (const CommandEntry& entry : command_table()) names.emplace_back(entry.name);
+    return names;
+  }();
   return commands;
 }
 
 const std::vector<std::string>& event_commands() {
-  static const std::vector<std::string> commands = {"event_emit", "event_emit_to", "event_listen",
-                                                    "event_unlisten"};
+  static const std::vector<std::string> commands(event_command_names().begin(), event_command_names().end());
   return commands;
 }
 

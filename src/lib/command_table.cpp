@@ -131,6 +131,8 @@ constexpr std::array<std::string_view, 4> kEventCommands{
 
 std::span<const CommandEntry> command_table() { return kCommands; }
 
+std::span<const std::string_view> event_command_names() { return kEventCommands; }
+
 bool is_event_command(std::string_view name) {
   for (std::string_view event : kEventCommands) {
     if (event == name) return true;

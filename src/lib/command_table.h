@@ -24,6 +24,7 @@ std::span<const CommandEntry> command_table();
 const CommandEntry* find_command(std::span<const CommandEntry> table, std::string_view name);
 
 // The event facility's four commands; granted, but the page never needs them.
+std::span<const std::string_view> event_command_names();
 bool is_event_command(std::string_view name);
 // The 31 application commands and the four event commands.
 bool is_permitted_command(std::string_view name);
