@@ -82,7 +82,10 @@ void handle_asset_request(WebKitURISchemeRequest* request, gpointer) {
   const EmbeddedAsset* asset = nullptr;
   if (parsed) {
     const char* host = g_uri_get_host(parsed);
-    if (host && std::strcmp(host, "localhost") == 0) asset = resolve_asset(embedded_assets(), g_uri_get_path(parsed));
+    // Our scheme is not a special one, so "orvane://localhost" keeps an empty path: it is the root.
+    const char* path = g_uri_get_path(parsed);
+    if (host && std::strcmp(host, "localhost") == 0)
+      asset = resolve_asset(embedded_assets(), path && *path ? path : "/");
     g_uri_unref(parsed);
   }
   if (!asset) {

@@ -82,6 +82,7 @@ describe('the embedded web client', () => {
       ['/app/', 200, 'text/html', /id="root"/],
       ['/index', 200, 'text/html', /id="root"/],
       ['/', 200, 'text/html', /id="root"/],
+      ['orvane://localhost', 200, 'text/html', /id="root"/],
       ['/assets/missing.js', 404, null, null],
       ['/no/such/picture.png', 404, null, null],
     ];
