@@ -2,7 +2,12 @@
 // refreshes that race a sign-out or a newer sign-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,10 +29,33 @@ class TokenCacheTest : public testing::StandInSuite {
   }
   SessionContext& ctx() { return *harness_->ctx; }
   size_t refreshes() { return service_->requests_to("/v1/mac/refresh").size(); }
-  // Until the service has seen the refresh (it answers only after its delay); at most 10 s.
-  void wait_for_refresh_request() {
-    for (int i = 0; i < 1000 && refreshes() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(refreshes(), 1u);
+  // Runs a refresh on a thread of its own and `between` on this one while that refresh holds its
+  // stored session but has not sent yet, so its answer always meets what `between` did. Ordered
+  // by the gate, not by a delay: a slow machine cannot let the answer overtake `between`.
+  CommandResult refresh_around(const std::function<void()>& between) {
+    struct Gate {
+      std::atomic<bool> armed{true};
+      std::promise<void> reached, released;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto real = ctx().deps.make_client;
+    ctx().deps.make_client = [real, gate] {
+      if (gate->armed.exchange(false)) {
+        gate->reached.set_value();
+        gate->released.get_future().wait();
+      }
+      return real();
+    };
+    CommandResult in_flight;
+    std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
+    const bool reached = gate->reached.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(reached) << "the refresh never asked for its client";
+    if (reached) between();
+    gate->armed = false;
+    gate->released.set_value();
+    refresh.join();
+    ctx().deps.make_client = real;
+    return in_flight;
   }
   std::string token(bool force = false) {
     const CommandResult result = session_access_token(ctx(), force);
@@ -87,14 +115,9 @@ TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
   service_->fault({{"path", "/v1/mac/refresh"},
                    {"status", 200},
                    {"body", {{"access_token", "mat_late"}, {"expires_in", 900}}},
-                   {"delayMs", 600},
                    {"times", 1}});
-  CommandResult in_flight;
-  std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
-  // Sign out while the refresh waits for its answer; sign-out does not wait for it.
-  wait_for_refresh_request();
-  EXPECT_TRUE(session_sign_out(ctx()).ok);
-  refresh.join();
+  // Sign out while the refresh is in flight; sign-out does not wait for it.
+  const CommandResult in_flight = refresh_around([&] { EXPECT_TRUE(session_sign_out(ctx()).ok); });
   EXPECT_EQ(in_flight.error, "signed_out");
   EXPECT_FALSE(harness_->item->read());
   // A token put back into the cache would be served here.
@@ -106,14 +129,14 @@ TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
 TEST_F(TokenCacheTest, AStaleRefreshsUnauthorizedDoesNotDeleteANewerSession) {
   ASSERT_TRUE(session_sign_in(ctx()).ok);
   harness_->clock->advance_to(10'000);
-  service_->fault({{"path", "/v1/mac/refresh"}, {"status", 401}, {"delayMs", 600}, {"times", 1}});
-  CommandResult in_flight;
-  std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
-  wait_for_refresh_request();
-  const CommandResult newer = session_sign_in(ctx());  // a new session while the old refresh runs
-  ASSERT_TRUE(newer.ok) << newer.error;
-  const auto newer_item = harness_->item->read();
-  refresh.join();
+  service_->fault({{"path", "/v1/mac/refresh"}, {"status", 401}, {"times", 1}});
+  std::optional<std::string> newer_item;
+  const CommandResult in_flight = refresh_around([&] {
+    const CommandResult newer = session_sign_in(ctx());  // a new session while the old refresh runs
+    EXPECT_TRUE(newer.ok) << newer.error;
+    newer_item = harness_->item->read();
+  });
+  ASSERT_TRUE(newer_item);
   EXPECT_EQ(harness_->item->read(), newer_item) << "the newer session must survive";
   EXPECT_TRUE(session_status(ctx()).value["signedIn"].get<bool>());
   EXPECT_TRUE(in_flight.ok) << "the caller gets the newer session's token: " << in_flight.error;
