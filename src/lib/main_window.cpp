@@ -125,6 +125,18 @@ WindowResult create_main_window(GtkApplication* app) {
   return {GTK_WINDOW(window), {}};
 }
 
+void release_main_web_context() {
+  if (g_main_window) gtk_widget_destroy(GTK_WIDGET(g_main_window));
+  if (!g_context) return;
+  g_clear_object(&g_context);
+  // The data store's closing is a message to the network process; give it the moment it takes
+  // to leave (bounded, so quitting never hangs).
+  const gint64 until = g_get_monotonic_time() + 300 * 1000;
+  while (g_get_monotonic_time() < until) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10 * 1000);
+  }
+}
+
 GtkWindow* main_window() { return g_main_window; }
 
 WebKitWebView* main_web_view() { return g_main_view; }

@@ -26,4 +26,8 @@ GtkWindow* main_window();
 // Must not be called before the data folder is settled (after the container move).
 WebKitWebContext* main_web_context();
 
+// At exit: closes window "main" and lets go of the web context, so that the web data still in
+// flight (local storage, databases) is written before the process ends.
+void release_main_web_context();
+
 }  // namespace orvane

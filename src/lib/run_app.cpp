@@ -137,6 +137,7 @@ int run_app(int argc, char** argv) {
   g_unix_signal_add(SIGINT, on_quit_signal, app);
   char* app_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("orvane"), nullptr};
   const int status = g_application_run(G_APPLICATION(app), 1, app_argv);
+  release_main_web_context();
   g_object_unref(app);
   return status;
 }
