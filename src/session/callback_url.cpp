@@ -88,12 +88,6 @@ void form_decode_into(std::string_view text, std::string& out) {
   }
 }
 
-std::string form_decode(std::string_view text) {
-  std::string out;
-  form_decode_into(text, out);
-  return out;
-}
-
 bool is_valid_utf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {

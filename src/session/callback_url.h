@@ -22,10 +22,8 @@ struct UrlParts {
 // when the text is not a URL (no valid scheme, control characters or spaces, a bad port).
 std::optional<UrlParts> split_url(std::string_view url);
 
-// Form-urlencoded decoding of one name or value: "+" is a space, "%XX" a byte; a "%" not followed
-// by two hex digits stays as it is.
-std::string form_decode(std::string_view text);
-// The same, appended to `out` (for secret values, so that no temporary copy is made).
+// Form-urlencoded decoding of one name or value, appended to `out` so that no temporary copy of a
+// secret is made: "+" is a space, "%XX" a byte; a "%" not followed by two hex digits stays as it is.
 void form_decode_into(std::string_view text, std::string& out);
 
 bool is_valid_utf8(std::string_view bytes);
