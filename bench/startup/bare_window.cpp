@@ -1,5 +1,6 @@
 // A bare WebKitGTK window that serves one static page from a custom scheme and reports the
 // page's first contentful paint the same way the test build of the application does.
+#include "src/lib/test_hooks/first_paint_script.h"
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -11,18 +12,6 @@ namespace {
 const char kPage[] =
     "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Bare</title></head>"
     "<body><div id=\"root\">Loading…</div></body></html>";
-
-const char kFirstPaintScript[] = R"js(
-return await new Promise((resolve) => {
-  const at = (e) => performance.timeOrigin + e.startTime;
-  const seen = performance.getEntriesByName('first-contentful-paint')[0];
-  if (seen) return resolve(at(seen));
-  new PerformanceObserver((list, observer) => {
-    const e = list.getEntries().find((x) => x.name === 'first-contentful-paint');
-    if (e) { observer.disconnect(); resolve(at(e)); }
-  }).observe({ type: 'paint', buffered: true });
-});
-)js";
 
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new_from_data(kPage, std::strlen(kPage), nullptr);
@@ -40,7 +29,7 @@ void on_first_paint(GObject* view, GAsyncResult* result, gpointer) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_FINISHED)
-    webkit_web_view_call_async_javascript_function(view, kFirstPaintScript, -1, nullptr, nullptr, nullptr, nullptr,
+    webkit_web_view_call_async_javascript_function(view, orvane::kFirstPaintScript, -1, nullptr, nullptr, nullptr, nullptr,
                                                    on_first_paint, nullptr);
 }
 

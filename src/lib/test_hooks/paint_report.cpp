@@ -1,23 +1,12 @@
 #include "src/lib/test_hooks/paint_report.h"
 
+#include "src/lib/test_hooks/first_paint_script.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace orvane {
 namespace {
-
-// Resolves with the wall-clock time of the first contentful paint, however late it comes.
-constexpr const char* kFirstPaintScript = R"js(
-return await new Promise((resolve) => {
-  const at = (e) => performance.timeOrigin + e.startTime;
-  const seen = performance.getEntriesByName('first-contentful-paint')[0];
-  if (seen) return resolve(at(seen));
-  new PerformanceObserver((list, observer) => {
-    const e = list.getEntries().find((x) => x.name === 'first-contentful-paint');
-    if (e) { observer.disconnect(); resolve(at(e)); }
-  }).observe({ type: 'paint', buffered: true });
-});
-)js";
 
 void on_first_paint(GObject* view, GAsyncResult* result, gpointer) {
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
