@@ -1,4 +1,0 @@
-#include <gtest/gtest.h>
-
-// Keeps the native suite non-empty while the concerns land.
-TEST(Build, LinksTheCoreLibrary) { SUCCEED(); }

@@ -1,0 +1,49 @@
+// Cuts and repairs of text by UTF-16 length that never leave half of a surrogate pair behind.
+// The host's JSON reader refuses a lone half, so a cut that splits an emoji would make a seal
+// or a save fail; every length cut in the web client goes through here. Pure; runs anywhere.
+
+const isHigh = (unit: number): boolean => unit >= 0xd800 && unit <= 0xdbff;
+const isLow = (unit: number): boolean => unit >= 0xdc00 && unit <= 0xdfff;
+
+/** The longest prefix of at most `maxUnits` UTF-16 units that ends on a whole code point. */
+export function cutAtCodePoint(text: string, maxUnits: number): string {
+  const limit = Math.max(0, Math.floor(maxUnits));
+  if (text.length <= limit) return text;
+  let end = limit;
+  if (end > 0 && isHigh(text.charCodeAt(end - 1)) && isLow(text.charCodeAt(end))) end -= 1;
+  return text.slice(0, end);
+}
+
+/** The suffix of at most `maxUnits` UTF-16 units that starts on a whole code point. */
+export function cutTailAtCodePoint(text: string, maxUnits: number): string {
+  const limit = Math.max(0, Math.floor(maxUnits));
+  if (text.length <= limit) return text;
+  let start = text.length - limit;
+  if (isLow(text.charCodeAt(start)) && start > 0 && isHigh(text.charCodeAt(start - 1))) start += 1;
+  return text.slice(start);
+}
+
+/** The text with every lone surrogate replaced by U+FFFD; well-formed text comes back as is. */
+export function toWellFormedText(text: string): string {
+  let out: string[] | null = null;
+  let from = 0;
+  for (let i = 0; i < text.length; i += 1) {
+    const unit = text.charCodeAt(i);
+    if (isHigh(unit) && i + 1 < text.length && isLow(text.charCodeAt(i + 1))) {
+      i += 1;
+      continue;
+    }
+    if (isHigh(unit) || isLow(unit)) {
+      (out ??= []).push(text.slice(from, i), '\uFFFD');
+      from = i + 1;
+    }
+  }
+  if (!out) return text;
+  out.push(text.slice(from));
+  return out.join('');
+}
+
+/** Whether the text holds no lone surrogate. */
+export function isWellFormedText(text: string): boolean {
+  return toWellFormedText(text) === text;
+}
