@@ -11,7 +11,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 try {
   const events = await server.load('/web/chat/events.ts');
   const pacing = await server.load('/web/chat/pacing.ts');
-  const display = await server.load('/web/chat/displayRuns.ts');
+  const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
 
   const words = 'Grüße naïve café [TOKEN_1] plans the week ahead, with tea at 4 and a walk — 😀 then rest. ';
@@ -19,9 +19,10 @@ try {
     const parts = ['event: status\ndata: {"phase":"thinking"}\n\n'];
     let size = parts[0].length;
     for (let i = 0; size < bytes; i++) {
-      const line = i % 50 === 0
-        ? 'event: writing\r\ndata: {"shape":"prose","client":true,"locale":"en"}\r\n\r\n'
-        : `data: ${JSON.stringify({ choices: [{ delta: { content: words.slice(i % 20) } }] })}\n\n`;
+      const line =
+        i % 50 === 0
+          ? 'event: writing\r\ndata: {"shape":"prose","client":true,"locale":"en"}\r\n\r\n'
+          : `data: ${JSON.stringify({ choices: [{ delta: { content: words.slice(i % 20) } }] })}\n\n`;
       parts.push(line);
       size += Buffer.byteLength(line);
     }
@@ -48,8 +49,14 @@ try {
   console.log(`parse ratio 4 MB / 1 MB: ${(figures[4] / figures[1]).toFixed(2)} (linear is 4.0)`);
 
   const vault = new kloak.PlaceholderVault('bench');
-  vault.put({ placeholder: '[TOKEN_1]', original: 'Tamsin Quellby', type: 'PERSON_NAME', rehydratable: true, confidence: 0.9 });
-  const reply = (words.repeat(Math.ceil(20_000 / words.length))).slice(0, 20_000);
+  vault.put({
+    placeholder: '[TOKEN_1]',
+    original: 'Tamsin Quellby',
+    type: 'PERSON_NAME',
+    rehydratable: true,
+    confidence: 0.9,
+  });
+  const reply = words.repeat(Math.ceil(20_000 / words.length)).slice(0, 20_000);
   const settings = kloak.defaultViewSettings;
   async function* pieces() {
     for (let at = 0; at < reply.length; at += 10) {
@@ -60,10 +67,15 @@ try {
   const paced = async () => {
     let updates = 0;
     const start = performance.now();
-    await pacing.paceStream(pieces(), (shown) => {
-      updates += 1;
-      display.displayRuns(shown, settings, vault, display.revealedSentences(shown, false));
-    }, undefined, { sleep: () => Promise.resolve() });
+    await pacing.paceStream(
+      pieces(),
+      (shown) => {
+        updates += 1;
+        display.displayRuns(shown, settings, vault, display.revealedSentences(shown, false));
+      },
+      undefined,
+      { sleep: () => Promise.resolve() },
+    );
     return { ms: performance.now() - start, updates };
   };
   const once = () => {
@@ -74,10 +86,16 @@ try {
   await paced();
   const pacedRuns = [];
   let updates = 0;
-  for (let i = 0; i < 3; i++) { const r = await paced(); pacedRuns.push(r.ms); updates = r.updates; }
+  for (let i = 0; i < 3; i++) {
+    const r = await paced();
+    pacedRuns.push(r.ms);
+    updates = r.updates;
+  }
   const onceRuns = [];
   for (let i = 0; i < 5; i++) onceRuns.push(once());
-  console.log(`pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses not slept)`);
+  console.log(
+    `pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses not slept)`,
+  );
   console.log(`display the same reply once: ${median(onceRuns).toFixed(2)} ms`);
 } finally {
   await server.close();

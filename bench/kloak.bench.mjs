@@ -42,7 +42,9 @@ try {
     for (let i = 0; i < runs; i++) mappings = scrubOnce(text).mappings.length;
     const ms = (performance.now() - started) / runs;
     const perSecond = Math.round((length / ms) * 1000);
-    console.log(`${String(length).padStart(6)} chars: ${ms.toFixed(2).padStart(8)} ms/scrub, ${perSecond.toLocaleString('en-US')} chars/s, ${mappings} mappings`);
+    console.log(
+      `${String(length).padStart(6)} chars: ${ms.toFixed(2).padStart(8)} ms/scrub, ${perSecond.toLocaleString('en-US')} chars/s, ${mappings} mappings`,
+    );
   }
 } finally {
   await server.close();

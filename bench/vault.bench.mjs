@@ -14,34 +14,42 @@ try {
   console.log('vault round trip (seal + open), mean per round');
   console.log('size     bridge (ms)   webcrypto (ms)');
   for (const { name, bytes, rounds } of SIZES) {
-    const figures = await app.executeAsync(async (size, n) => {
-      const bridge = globalThis.__ORVANE_BRIDGE__;
-      const plain = 'x'.repeat(size);
-      const label = 'bench';
-      await bridge.invoke('vault_seal', { plain: 'warm', label });  // loads the key once
-      let start = performance.now();
-      for (let i = 0; i < n; i += 1) {
-        const blob = await bridge.invoke('vault_seal', { plain, label });
-        const back = await bridge.invoke('vault_open', { blob, label });
-        if (back.length !== plain.length) throw new Error('round trip changed the text');
-      }
-      const viaBridge = (performance.now() - start) / n;
+    const figures = await app.executeAsync(
+      async (size, n) => {
+        const bridge = globalThis.__ORVANE_BRIDGE__;
+        const plain = 'x'.repeat(size);
+        const label = 'bench';
+        await bridge.invoke('vault_seal', { plain: 'warm', label }); // loads the key once
+        let start = performance.now();
+        for (let i = 0; i < n; i += 1) {
+          const blob = await bridge.invoke('vault_seal', { plain, label });
+          const back = await bridge.invoke('vault_open', { blob, label });
+          if (back.length !== plain.length) throw new Error('round trip changed the text');
+        }
+        const viaBridge = (performance.now() - start) / n;
 
-      const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false,
-        ['encrypt', 'decrypt']);
-      const data = new TextEncoder().encode(plain);
-      const ad = new TextEncoder().encode(label);
-      start = performance.now();
-      for (let i = 0; i < n; i += 1) {
-        const iv = crypto.getRandomValues(new Uint8Array(12));
-        const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: ad }, key, data);
-        const opened = await crypto.subtle.decrypt({ name: 'AES-GCM', iv, additionalData: ad }, key, sealed);
-        if (opened.byteLength !== data.byteLength) throw new Error('round trip changed the data');
-      }
-      const inPage = (performance.now() - start) / n;
-      return { viaBridge, inPage };
-    }, bytes, rounds);
-    console.log(`${name.padEnd(8)} ${figures.viaBridge.toFixed(3).padStart(11)}   ${figures.inPage.toFixed(3).padStart(14)}`);
+        const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, [
+          'encrypt',
+          'decrypt',
+        ]);
+        const data = new TextEncoder().encode(plain);
+        const ad = new TextEncoder().encode(label);
+        start = performance.now();
+        for (let i = 0; i < n; i += 1) {
+          const iv = crypto.getRandomValues(new Uint8Array(12));
+          const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv, additionalData: ad }, key, data);
+          const opened = await crypto.subtle.decrypt({ name: 'AES-GCM', iv, additionalData: ad }, key, sealed);
+          if (opened.byteLength !== data.byteLength) throw new Error('round trip changed the data');
+        }
+        const inPage = (performance.now() - start) / n;
+        return { viaBridge, inPage };
+      },
+      bytes,
+      rounds,
+    );
+    console.log(
+      `${name.padEnd(8)} ${figures.viaBridge.toFixed(3).padStart(11)}   ${figures.inPage.toFixed(3).padStart(14)}`,
+    );
   }
 } finally {
   // The figures are out; a profile folder that will not go away is no reason to fail.

@@ -1,8 +1,8 @@
 // A bare WebKitGTK window that serves one static page from a custom scheme and reports the
 // page's first contentful paint the same way the test build of the application does.
-#include "src/lib/test_hooks/first_paint_script.h"
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+#include "src/lib/test_hooks/first_paint_script.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,8 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
 }
 
 void on_first_paint(GObject* view, GAsyncResult* result, gpointer) {
-  if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+  if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                              result, nullptr)) {
     std::printf("first-paint-epoch-ms %.3f\n", jsc_value_to_double(value));
     std::fflush(stdout);
     g_object_unref(value);
@@ -29,8 +30,9 @@ void on_first_paint(GObject* view, GAsyncResult* result, gpointer) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_FINISHED)
-    webkit_web_view_call_async_javascript_function(view, orvane::kFirstPaintScript, -1, nullptr, nullptr, nullptr, nullptr,
-                                                   on_first_paint, nullptr);
+    webkit_web_view_call_async_javascript_function(view, orvane::kFirstPaintScript, -1, nullptr,
+                                                   nullptr, nullptr, nullptr, on_first_paint,
+                                                   nullptr);
 }
 
 }  // namespace

@@ -15,9 +15,20 @@ const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 7;
 
 function launchToPaint(binary) {
   const profile = mkdtempSync(join(tmpdir(), 'orvane-bench-'));
-  const env = { ...process.env, ORVANE_BENCH_REPORT_PAINT: '1', WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1',
-    WEBKIT_DISABLE_DMABUF_RENDERER: '1', NO_AT_BRIDGE: '1', GDK_BACKEND: 'x11' };
-  for (const [k, d] of [['HOME', 'home'], ['XDG_DATA_HOME', 'data'], ['XDG_CACHE_HOME', 'cache'], ['XDG_CONFIG_HOME', 'config']]) {
+  const env = {
+    ...process.env,
+    ORVANE_BENCH_REPORT_PAINT: '1',
+    WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1',
+    WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+    NO_AT_BRIDGE: '1',
+    GDK_BACKEND: 'x11',
+  };
+  for (const [k, d] of [
+    ['HOME', 'home'],
+    ['XDG_DATA_HOME', 'data'],
+    ['XDG_CACHE_HOME', 'cache'],
+    ['XDG_CONFIG_HOME', 'config'],
+  ]) {
     env[k] = join(profile, d);
     mkdirSync(env[k], { recursive: true });
   }
@@ -34,11 +45,16 @@ function launchToPaint(binary) {
       clearTimeout(timer);
       const settle = () => {
         rmSync(profile, { recursive: true, force: true });
-        if (err) rej(err); else res(value);
+        if (err) rej(err);
+        else res(value);
       };
       if (child.exitCode !== null || child.signalCode !== null) return settle();
       child.once('exit', settle);
-      try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone */ }
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch {
+        /* gone */
+      }
     }
     child.stdout.on('data', (d) => {
       out += d;

@@ -56,7 +56,8 @@ void finish(AuthSession* session, int32_t status, std::string bytes = {}) {
   if (session->finished) return;
   session->finished = true;
   g_slot.release(session->id);
-  session->reply->send(status, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  session->reply->send(status,
+                       std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   OPENSSL_cleanse(bytes.data(), bytes.capacity());
   if (session->window) g_idle_add(destroy_window_later, g_object_ref(session->window));
 }
@@ -69,16 +70,19 @@ void on_window_destroy(GtkWidget*, gpointer data) {
   delete session;
 }
 
-void take_callback(AuthSession* session, const char* uri) { finish(session, QX_STATUS_OK, uri ? uri : ""); }
+void take_callback(AuthSession* session, const char* uri) {
+  finish(session, QX_STATUS_OK, uri ? uri : "");
+}
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer data) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
   auto* session = static_cast<AuthSession*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri && has_scheme(uri, session->scheme)) {
     webkit_policy_decision_ignore(decision);
@@ -118,8 +122,8 @@ WebKitWebContext* new_auth_context(AuthSession* session) {
   // Its own data folder: nothing of the main web view's storage is visible to the sign-in page.
   const std::string data_dir = auth_data_dir(g_get_user_data_dir());
   const std::string cache_dir = auth_data_dir(g_get_user_cache_dir());
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_register_uri_scheme(context, session->scheme.c_str(), on_callback_scheme,
@@ -133,12 +137,14 @@ int g_trust_pending = 0;
 void on_trust_ready() {
   if (--g_trust_pending > 0) return;
   const auto it = g_sessions.find(g_slot.current());
-  if (it != g_sessions.end() && !it->second->finished) webkit_web_view_load_uri(it->second->view, it->second->url.c_str());
+  if (it != g_sessions.end() && !it->second->finished)
+    webkit_web_view_load_uri(it->second->view, it->second->url.c_str());
 }
 #endif
 
 void start_on_main(AuthSession* session) {
-  if (!g_str_has_prefix(session->url.c_str(), "https:") || !g_uri_is_valid(session->url.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+  if (!g_str_has_prefix(session->url.c_str(), "https:") ||
+      !g_uri_is_valid(session->url.c_str(), G_URI_FLAGS_NONE, nullptr)) {
     finish(session, QX_STATUS_FAILED);
     delete session;
     return;
@@ -151,7 +157,8 @@ void start_on_main(AuthSession* session) {
 
   session->context = new_auth_context(session);
   // A plain view: its own (empty) content manager, no bridge handler, no user script.
-  session->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", session->context, nullptr));
+  session->view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", session->context, nullptr));
   g_signal_connect(session->view, "decide-policy", G_CALLBACK(on_decide_policy), session);
 
   session->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -184,16 +191,20 @@ gboolean start_from_queue(gpointer data) {
 }  // namespace
 }  // namespace orvane
 
-extern "C" void qx_auth_start(const char* url, const char* callback_scheme, void* ctx, BridgeCompletion cb) {
+extern "C" void qx_auth_start(const char* url, const char* callback_scheme, void* ctx,
+                              BridgeCompletion cb) {
   using namespace orvane;
   auto* session = new AuthSession;
   session->reply = std::make_unique<Reply>(ctx, cb);
   session->url = url ? url : "";
   session->scheme = lower(callback_scheme ? callback_scheme : "");
   // The id is taken on the main thread, where the slot lives.
-  g_main_context_invoke(nullptr, [](gpointer data) -> gboolean {
-    auto* s = static_cast<AuthSession*>(data);
-    s->id = g_next_id++;
-    return start_from_queue(s);
-  }, session);
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer data) -> gboolean {
+        auto* s = static_cast<AuthSession*>(data);
+        s->id = g_next_id++;
+        return start_from_queue(s);
+      },
+      session);
 }

@@ -35,7 +35,9 @@ PendingBridgeCall start_bridge_call() {
   return PendingBridgeCall{cell, std::move(receiver)};
 }
 
-void abandon_bridge_call(void* ctx) { delete static_cast<SenderCell*>(ctx); }
+void abandon_bridge_call(void* ctx) {
+  delete static_cast<SenderCell*>(ctx);
+}
 
 void Reply::send(std::int32_t status, std::span<const std::uint8_t> data) {
   {

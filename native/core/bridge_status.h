@@ -8,7 +8,7 @@ extern "C" {
 #endif
 
 enum {
-  QX_STATUS_OK = 0,           // the bytes carry the result
+  QX_STATUS_OK = 0,  // the bytes carry the result
   QX_STATUS_FAILED = 1,
   QX_STATUS_CANCELLED = 2,    // by the user
   QX_STATUS_DENIED = 3,       // or authentication failed

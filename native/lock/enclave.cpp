@@ -30,9 +30,12 @@ extern "C" bool qx_secure_enclave_available(void) {
 #endif
 }
 
-extern "C" bool qx_biometrics_available(void) { return false; }
+extern "C" bool qx_biometrics_available(void) {
+  return false;
+}
 
-extern "C" void qx_lock_wrap(const uint8_t* key, intptr_t key_len, void* ctx, BridgeCompletion done) {
+extern "C" void qx_lock_wrap(const uint8_t* key, intptr_t key_len, void* ctx,
+                             BridgeCompletion done) {
   if (!done) return;
   if (!key || key_len != 32) return done(ctx, kFailed, nullptr, 0);
   if (!qx_secure_enclave_available()) return done(ctx, kUnavailable, nullptr, 0);
@@ -46,8 +49,8 @@ extern "C" void qx_lock_wrap(const uint8_t* key, intptr_t key_len, void* ctx, Br
 #endif
 }
 
-extern "C" void qx_lock_unwrap(const uint8_t* blob, intptr_t blob_len, const char* reason, void* ctx,
-                               BridgeCompletion done) {
+extern "C" void qx_lock_unwrap(const uint8_t* blob, intptr_t blob_len, const char* reason,
+                               void* ctx, BridgeCompletion done) {
   if (!done) return;
   // Layout checks come first and never show a prompt.
   if (!blob || blob_len < 0 || !orvane::split_wrapped_key(blob, static_cast<size_t>(blob_len)))
@@ -63,7 +66,8 @@ extern "C" void qx_lock_unwrap(const uint8_t* blob, intptr_t blob_len, const cha
     }
 #if ORVANE_TEST_HOOKS
     std::vector<uint8_t> key;
-    const int32_t status = orvane::software_enclave_unwrap(*orvane::split_wrapped_key(copy.data(), copy.size()), key);
+    const int32_t status =
+        orvane::software_enclave_unwrap(*orvane::split_wrapped_key(copy.data(), copy.size()), key);
     wipe(copy);
     if (status != kOk) {
       wipe(key);

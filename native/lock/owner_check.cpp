@@ -35,9 +35,11 @@ guint64 process_start_time() {
 GVariant* subject_of_this_process() {
   GVariantBuilder details;
   g_variant_builder_init(&details, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&details, "{sv}", "pid", g_variant_new_uint32(static_cast<guint32>(getpid())));
+  g_variant_builder_add(&details, "{sv}", "pid",
+                        g_variant_new_uint32(static_cast<guint32>(getpid())));
   g_variant_builder_add(&details, "{sv}", "start-time", g_variant_new_uint64(process_start_time()));
-  g_variant_builder_add(&details, "{sv}", "uid", g_variant_new_int32(static_cast<gint32>(getuid())));
+  g_variant_builder_add(&details, "{sv}", "uid",
+                        g_variant_new_int32(static_cast<gint32>(getuid())));
   return g_variant_new("(sa{sv})", "unix-process", &details);
 }
 
@@ -58,13 +60,14 @@ int32_t owner_check_blocking(const std::string& reason) {
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
       "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization",
-      g_variant_new("(@(sa{sv})sa{ss}us)", subject_of_this_process(), kUnlockVaultAction, &no_details,
-                    kAllowUserInteraction, ""),
+      g_variant_new("(@(sa{sv})sa{ss}us)", subject_of_this_process(), kUnlockVaultAction,
+                    &no_details, kAllowUserInteraction, ""),
       G_VARIANT_TYPE("((bba{ss}))"), G_DBUS_CALL_FLAGS_NONE, kCheckTimeoutMs, nullptr, &error);
   g_object_unref(bus);
   if (!reply) {
     gchar* remote = error ? g_dbus_error_get_remote_error(error) : nullptr;
-    const bool cancelled = remote && std::strcmp(remote, "org.freedesktop.PolicyKit1.Error.Cancelled") == 0;
+    const bool cancelled =
+        remote && std::strcmp(remote, "org.freedesktop.PolicyKit1.Error.Cancelled") == 0;
     g_free(remote);
     g_clear_error(&error);
     return cancelled ? kCancelled : kDenied;
@@ -73,8 +76,9 @@ int32_t owner_check_blocking(const std::string& reason) {
   GVariant* result_details = nullptr;
   g_variant_get(reply, "((bb@a{ss}))", &authorized, &challenge, &result_details);
   const gchar* dismissed = nullptr;
-  const bool was_dismissed = g_variant_lookup(result_details, "polkit.dismissed", "&s", &dismissed) &&
-                             std::strcmp(dismissed, "true") == 0;
+  const bool was_dismissed =
+      g_variant_lookup(result_details, "polkit.dismissed", "&s", &dismissed) &&
+      std::strcmp(dismissed, "true") == 0;
   g_variant_unref(result_details);
   g_variant_unref(reply);
   if (authorized) return kOk;

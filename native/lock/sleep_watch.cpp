@@ -16,12 +16,13 @@ constexpr int32_t kSessionResigned = 2;
 void on_prepare_for_sleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer user_data) {
   gboolean starting = FALSE;
-  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) g_variant_get(parameters, "(b)", &starting);
+  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
+    g_variant_get(parameters, "(b)", &starting);
   if (starting) reinterpret_cast<Callback>(user_data)(kWillSleep);
 }
 
-void on_session_lock(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-                     gpointer user_data) {
+void on_session_lock(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                     GVariant*, gpointer user_data) {
   reinterpret_cast<Callback>(user_data)(kSessionResigned);
 }
 
@@ -41,18 +42,19 @@ void on_session_properties(GDBusConnection*, const gchar*, const gchar*, const g
 void on_screensaver_active(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                            GVariant* parameters, gpointer user_data) {
   gboolean active = FALSE;
-  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) g_variant_get(parameters, "(b)", &active);
+  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
+    g_variant_get(parameters, "(b)", &active);
   if (active) reinterpret_cast<Callback>(user_data)(kSessionResigned);
 }
 
 void subscribe_session(GDBusConnection* system, const gchar* session_path, Callback cb) {
-  g_dbus_connection_signal_subscribe(system, "org.freedesktop.login1", "org.freedesktop.login1.Session", "Lock",
-                                     session_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_session_lock,
-                                     reinterpret_cast<gpointer>(cb), nullptr);
-  g_dbus_connection_signal_subscribe(system, "org.freedesktop.login1", "org.freedesktop.DBus.Properties",
-                                     "PropertiesChanged", session_path, "org.freedesktop.login1.Session",
-                                     G_DBUS_SIGNAL_FLAGS_NONE, on_session_properties,
-                                     reinterpret_cast<gpointer>(cb), nullptr);
+  g_dbus_connection_signal_subscribe(
+      system, "org.freedesktop.login1", "org.freedesktop.login1.Session", "Lock", session_path,
+      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_session_lock, reinterpret_cast<gpointer>(cb), nullptr);
+  g_dbus_connection_signal_subscribe(
+      system, "org.freedesktop.login1", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+      session_path, "org.freedesktop.login1.Session", G_DBUS_SIGNAL_FLAGS_NONE,
+      on_session_properties, reinterpret_cast<gpointer>(cb), nullptr);
 }
 
 struct SessionLookup {
@@ -60,7 +62,8 @@ struct SessionLookup {
   Callback cb;
 };
 
-void call_manager(SessionLookup* lookup, const gchar* method, GVariant* args, GAsyncReadyCallback done) {
+void call_manager(SessionLookup* lookup, const gchar* method, GVariant* args,
+                  GAsyncReadyCallback done) {
   g_dbus_connection_call(lookup->system, "org.freedesktop.login1", "/org/freedesktop/login1",
                          "org.freedesktop.login1.Manager", method, args, G_VARIANT_TYPE("(o)"),
                          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, done, lookup);
@@ -103,9 +106,10 @@ void on_system_bus(GObject*, GAsyncResult* result, gpointer user_data) {
   auto cb = reinterpret_cast<Callback>(user_data);
   GDBusConnection* system = g_bus_get_finish(result, nullptr);
   if (!system) return;
-  g_dbus_connection_signal_subscribe(system, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
-                                     "PrepareForSleep", "/org/freedesktop/login1", nullptr,
-                                     G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_sleep, user_data, nullptr);
+  g_dbus_connection_signal_subscribe(system, "org.freedesktop.login1",
+                                     "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                     "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                     on_prepare_for_sleep, user_data, nullptr);
   call_manager(new SessionLookup{system, cb}, "GetSessionByPID",
                g_variant_new("(u)", static_cast<guint32>(getpid())), on_session_by_pid);
 }
@@ -114,8 +118,9 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer user_data) {
   GDBusConnection* session = g_bus_get_finish(result, nullptr);
   if (!session) return;
   for (const char* interface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}) {
-    g_dbus_connection_signal_subscribe(session, nullptr, interface, "ActiveChanged", nullptr, nullptr,
-                                       G_DBUS_SIGNAL_FLAGS_NONE, on_screensaver_active, user_data, nullptr);
+    g_dbus_connection_signal_subscribe(session, nullptr, interface, "ActiveChanged", nullptr,
+                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_screensaver_active,
+                                       user_data, nullptr);
   }
   // The connection is a process-wide singleton kept for the life of the process.
 }

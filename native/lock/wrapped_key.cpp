@@ -4,8 +4,8 @@ namespace orvane {
 
 std::optional<WrappedKeyParts> split_wrapped_key(const uint8_t* blob, size_t size) {
   if (!blob || size < kWrappedMinimumSize) return std::nullopt;
-  const uint64_t l = (uint64_t{blob[0]} << 24) | (uint64_t{blob[1]} << 16) | (uint64_t{blob[2]} << 8) |
-                     uint64_t{blob[3]};
+  const uint64_t l = (uint64_t{blob[0]} << 24) | (uint64_t{blob[1]} << 16) |
+                     (uint64_t{blob[2]} << 8) | uint64_t{blob[3]};
   if (l == 0 || l + 69 >= uint64_t{size}) return std::nullopt;
   WrappedKeyParts parts;
   parts.enclave_key = blob + 4;

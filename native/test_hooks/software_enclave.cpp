@@ -17,9 +17,15 @@ namespace {
 
 constexpr size_t kNonce = 12, kTag = 16, kKey = 32;
 
-struct PkeyFree { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
-struct PkeyCtxFree { void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); } };
-struct CipherFree { void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); } };
+struct PkeyFree {
+  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct PkeyCtxFree {
+  void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); }
+};
+struct CipherFree {
+  void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
+};
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
@@ -27,7 +33,9 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 struct Wiped {
   std::vector<uint8_t> bytes;
   explicit Wiped(size_t n = 0) : bytes(n) {}
-  ~Wiped() { if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size()); }
+  ~Wiped() {
+    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+  }
 };
 
 std::mutex g_secret_mutex;
@@ -50,9 +58,11 @@ bool gcm_seal(const uint8_t* key, const uint8_t* plain, size_t size, std::vector
   Cipher ctx(EVP_CIPHER_CTX_new());
   int len = 0;
   return ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, out.data()) == 1 &&
-         EVP_EncryptUpdate(ctx.get(), out.data() + kNonce, &len, plain, static_cast<int>(size)) == 1 &&
+         EVP_EncryptUpdate(ctx.get(), out.data() + kNonce, &len, plain, static_cast<int>(size)) ==
+             1 &&
          EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonce + size, &len) == 1 &&
-         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, out.data() + kNonce + size) == 1;
+         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, out.data() + kNonce + size) ==
+             1;
 }
 
 bool gcm_open(const uint8_t* key, const uint8_t* box, size_t size, std::vector<uint8_t>& out) {
@@ -63,10 +73,11 @@ bool gcm_open(const uint8_t* key, const uint8_t* box, size_t size, std::vector<u
   int len = 0;
   std::array<uint8_t, kTag> tag;
   std::memcpy(tag.data(), box + kNonce + text, kTag);
-  const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, box) == 1 &&
-                  EVP_DecryptUpdate(ctx.get(), out.data(), &len, box + kNonce, static_cast<int>(text)) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1 &&
-                  EVP_DecryptFinal_ex(ctx.get(), nullptr, &len) == 1;
+  const bool ok =
+      ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, box) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), out.data(), &len, box + kNonce, static_cast<int>(text)) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1 &&
+      EVP_DecryptFinal_ex(ctx.get(), nullptr, &len) == 1;
   if (!ok) {
     OPENSSL_cleanse(out.data(), out.size());
     out.clear();
@@ -74,11 +85,14 @@ bool gcm_open(const uint8_t* key, const uint8_t* box, size_t size, std::vector<u
   return ok;
 }
 
-Pkey new_p256() { return Pkey(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")); }
+Pkey new_p256() {
+  return Pkey(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+}
 
 Pkey public_from_x963(const uint8_t* point) {
   OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, const_cast<char*>("prime256v1"), 0),
+      OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, const_cast<char*>("prime256v1"),
+                                       0),
       OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<uint8_t*>(point),
                                         kWrappedPublicKeySize),
       OSSL_PARAM_construct_end()};
@@ -95,14 +109,17 @@ bool wrapping_key(EVP_PKEY* mine, EVP_PKEY* peer, uint8_t* out) {
   PkeyCtx derive(EVP_PKEY_CTX_new(mine, nullptr));
   Wiped shared(kKey);
   size_t shared_len = shared.bytes.size();
-  if (!derive || EVP_PKEY_derive_init(derive.get()) != 1 || EVP_PKEY_derive_set_peer(derive.get(), peer) != 1 ||
+  if (!derive || EVP_PKEY_derive_init(derive.get()) != 1 ||
+      EVP_PKEY_derive_set_peer(derive.get(), peer) != 1 ||
       EVP_PKEY_derive(derive.get(), shared.bytes.data(), &shared_len) != 1 || shared_len != kKey)
     return false;
   PkeyCtx hkdf(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
   size_t out_len = kKey;
-  return hkdf && EVP_PKEY_derive_init(hkdf.get()) == 1 && EVP_PKEY_CTX_set_hkdf_md(hkdf.get(), EVP_sha256()) == 1 &&
+  return hkdf && EVP_PKEY_derive_init(hkdf.get()) == 1 &&
+         EVP_PKEY_CTX_set_hkdf_md(hkdf.get(), EVP_sha256()) == 1 &&
          EVP_PKEY_CTX_set1_hkdf_key(hkdf.get(), shared.bytes.data(), static_cast<int>(kKey)) == 1 &&
-         EVP_PKEY_CTX_add1_hkdf_info(hkdf.get(), reinterpret_cast<const unsigned char*>(kVaultWrapLabel),
+         EVP_PKEY_CTX_add1_hkdf_info(hkdf.get(),
+                                     reinterpret_cast<const unsigned char*>(kVaultWrapLabel),
                                      static_cast<int>(sizeof(kVaultWrapLabel) - 1)) == 1 &&
          EVP_PKEY_derive(hkdf.get(), out, &out_len) == 1 && out_len == kKey;
 }
@@ -126,15 +143,18 @@ int32_t software_enclave_wrap(const uint8_t* key, size_t size, std::vector<uint8
   if (!enclave || !ephemeral) return 1;
   std::array<uint8_t, kWrappedPublicKeySize> enclave_pub{}, ephemeral_pub{};
   size_t pub_len = 0;
-  if (EVP_PKEY_get_octet_string_param(ephemeral.get(), OSSL_PKEY_PARAM_PUB_KEY, ephemeral_pub.data(),
-                                      ephemeral_pub.size(), &pub_len) != 1 || pub_len != kWrappedPublicKeySize)
+  if (EVP_PKEY_get_octet_string_param(ephemeral.get(), OSSL_PKEY_PARAM_PUB_KEY,
+                                      ephemeral_pub.data(), ephemeral_pub.size(), &pub_len) != 1 ||
+      pub_len != kWrappedPublicKeySize)
     return 1;
   if (EVP_PKEY_get_octet_string_param(enclave.get(), OSSL_PKEY_PARAM_PUB_KEY, enclave_pub.data(),
                                       enclave_pub.size(), &pub_len) != 1)
     return 1;
   Pkey enclave_public = public_from_x963(enclave_pub.data());
   Wiped wrap_key(kKey);
-  if (!enclave_public || !wrapping_key(ephemeral.get(), enclave_public.get(), wrap_key.bytes.data())) return 1;
+  if (!enclave_public ||
+      !wrapping_key(ephemeral.get(), enclave_public.get(), wrap_key.bytes.data()))
+    return 1;
   std::vector<uint8_t> box;
   if (!gcm_seal(wrap_key.bytes.data(), key, size, box) || box.size() != kWrappedBoxSize) return 1;
 
@@ -145,7 +165,8 @@ int32_t software_enclave_wrap(const uint8_t* key, size_t size, std::vector<uint8
   Wiped secret(kKey);
   device_secret(secret.bytes.data());
   std::vector<uint8_t> enclave_data;
-  const bool sealed = gcm_seal(secret.bytes.data(), der, static_cast<size_t>(der_len), enclave_data);
+  const bool sealed =
+      gcm_seal(secret.bytes.data(), der, static_cast<size_t>(der_len), enclave_data);
   OPENSSL_clear_free(der, static_cast<size_t>(der_len));
   if (!sealed) return 1;
 
@@ -165,12 +186,15 @@ int32_t software_enclave_unwrap(const WrappedKeyParts& parts, std::vector<uint8_
   Wiped secret(kKey);
   device_secret(secret.bytes.data());
   Wiped der;
-  if (!gcm_open(secret.bytes.data(), parts.enclave_key, parts.enclave_key_size, der.bytes)) return 1;
+  if (!gcm_open(secret.bytes.data(), parts.enclave_key, parts.enclave_key_size, der.bytes))
+    return 1;
   const unsigned char* p = der.bytes.data();
   Pkey enclave(d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(der.bytes.size())));
   Pkey ephemeral = public_from_x963(parts.public_key);
   Wiped wrap_key(kKey);
-  if (!enclave || !ephemeral || !wrapping_key(enclave.get(), ephemeral.get(), wrap_key.bytes.data())) return 1;
+  if (!enclave || !ephemeral ||
+      !wrapping_key(enclave.get(), ephemeral.get(), wrap_key.bytes.data()))
+    return 1;
   if (parts.box_size < kNonce + kTag) return 1;
   return gcm_open(wrap_key.bytes.data(), parts.box, parts.box_size, out) ? 0 : 1;
 }

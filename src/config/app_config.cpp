@@ -22,7 +22,8 @@ const std::vector<std::string>& application_commands() {
 }
 
 const std::vector<std::string>& event_commands() {
-  static const std::vector<std::string> commands(event_command_names().begin(), event_command_names().end());
+  static const std::vector<std::string> commands(event_command_names().begin(),
+                                                 event_command_names().end());
   return commands;
 }
 
@@ -64,7 +65,8 @@ std::string served_content_security_policy(const AppConfig& config) {
   for (const auto& h : config.script_hashes) hashes += " '" + h + "'";
   std::string policy = config.content_security_policy;
   const std::string_view marker = "script-src 'self'";
-  if (auto at = policy.find(marker); at != std::string::npos) policy.insert(at + marker.size(), hashes);
+  if (auto at = policy.find(marker); at != std::string::npos)
+    policy.insert(at + marker.size(), hashes);
   return policy;
 }
 
@@ -87,12 +89,14 @@ AppConfig app_context() {
   c.package_description = "Orvane for Mac";
   c.package_name = "orvane-mac";
   c.web_client_source = "../web-dist";
-  c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns"};
-  c.content_security_policy =
-      content_security_policy({service_base(), ORVANE_SEARCH_IMAGE_HOST, ORVANE_SEARCH_THUMBNAIL_HOST});
+  c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                    "icons/icon.icns"};
+  c.content_security_policy = content_security_policy(
+      {service_base(), ORVANE_SEARCH_IMAGE_HOST, ORVANE_SEARCH_THUMBNAIL_HOST});
   for (auto hash : embedded_script_hashes()) c.script_hashes.emplace_back(hash);
   for (const auto& command : application_commands())
-    c.command_permissions.push_back({permission_name("allow", command), permission_name("deny", command)});
+    c.command_permissions.push_back(
+        {permission_name("allow", command), permission_name("deny", command)});
   for (const char* p : {"check", "download", "install", "download-and-install"}) {
     c.update_permissions.push_back(permission_name("allow", p));
     c.update_permissions.push_back(permission_name("deny", p));

@@ -36,7 +36,7 @@ struct AppConfig {
   std::string package_name;
   std::string web_client_source;
   std::vector<std::string> bundle_icons;
-  std::string content_security_policy;  // without the script hashes
+  std::string content_security_policy;     // without the script hashes
   std::vector<std::string> script_hashes;  // "sha256-<base64>" of every embedded .js/.mjs
   std::vector<CommandPermission> command_permissions;
   std::vector<std::string> update_permissions;

@@ -30,11 +30,14 @@ std::string base_from(const char* test_override_name, const char* built_in) {
 
 }  // namespace
 
-GtkApplication* global_app_handle() { return g_app.load(std::memory_order_acquire); }
+GtkApplication* global_app_handle() {
+  return g_app.load(std::memory_order_acquire);
+}
 
 void set_global_app_handle(GtkApplication* app) {
   GtkApplication* expected = nullptr;
-  if (app && g_app.compare_exchange_strong(expected, app, std::memory_order_acq_rel)) g_object_ref(app);
+  if (app && g_app.compare_exchange_strong(expected, app, std::memory_order_acq_rel))
+    g_object_ref(app);
 }
 
 std::optional<std::filesystem::path> settings_dir() {
@@ -69,7 +72,11 @@ GtkApplication* updater_app_handle_ref() {
   return g_updater_app ? GTK_APPLICATION(g_object_ref(g_updater_app)) : nullptr;
 }
 
-std::string service_base() { return base_from("ORVANE_SERVICE_BASE", ORVANE_SERVICE_BASE); }
-std::string site_base() { return base_from("ORVANE_SITE_BASE", ORVANE_SITE_BASE); }
+std::string service_base() {
+  return base_from("ORVANE_SERVICE_BASE", ORVANE_SERVICE_BASE);
+}
+std::string site_base() {
+  return base_from("ORVANE_SITE_BASE", ORVANE_SITE_BASE);
+}
 
 }  // namespace orvane

@@ -52,26 +52,16 @@ const EmbeddedAsset* resolve_asset(std::span<const EmbeddedAsset> table, std::st
 
 std::string_view content_type_for(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kTypes = {{
-      {"html", "text/html"},
-      {"js", "text/javascript"},
-      {"mjs", "text/javascript"},
-      {"css", "text/css"},
-      {"json", "application/json"},
-      {"map", "application/json"},
-      {"wasm", "application/wasm"},
-      {"png", "image/png"},
-      {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},
-      {"webp", "image/webp"},
-      {"svg", "image/svg+xml"},
-      {"ico", "image/x-icon"},
-      {"icns", "image/icns"},
-      {"txt", "text/plain"},
-      {"woff", "font/woff"},
-      {"woff2", "font/woff2"},
-      {"ttf", "font/ttf"},
-      {"onnx", "application/octet-stream"},
+      {"html", "text/html"},        {"js", "text/javascript"},
+      {"mjs", "text/javascript"},   {"css", "text/css"},
+      {"json", "application/json"}, {"map", "application/json"},
+      {"wasm", "application/wasm"}, {"png", "image/png"},
+      {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},         {"webp", "image/webp"},
+      {"svg", "image/svg+xml"},     {"ico", "image/x-icon"},
+      {"icns", "image/icns"},       {"txt", "text/plain"},
+      {"woff", "font/woff"},        {"woff2", "font/woff2"},
+      {"ttf", "font/ttf"},          {"onnx", "application/octet-stream"},
   }};
   auto ext = extension_of(path);
   for (const auto& [e, type] : kTypes)
@@ -79,7 +69,9 @@ std::string_view content_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-bool is_html_path(std::string_view path) { return extension_of(path) == "html"; }
+bool is_html_path(std::string_view path) {
+  return extension_of(path) == "html";
+}
 
 std::optional<std::string> decompress_asset(const EmbeddedAsset& asset) {
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
@@ -92,7 +84,8 @@ std::optional<std::string> decompress_asset(const EmbeddedAsset& asset) {
   do {
     uint8_t* next_out = chunk.data();
     size_t available_out = chunk.size();
-    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
+    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
+                                           &next_out, nullptr);
     out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - available_out);
   } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
   BrotliDecoderDestroyInstance(state);

@@ -15,7 +15,9 @@ struct ServedAsset {
   bool ok = false;
 };
 
-void free_served(gpointer data) { delete static_cast<ServedAsset*>(data); }
+void free_served(gpointer data) {
+  delete static_cast<ServedAsset*>(data);
+}
 
 void finish_not_found(WebKitURISchemeRequest* request) {
   static const char kBody[] = "Not found";
@@ -31,10 +33,11 @@ void finish_not_found(WebKitURISchemeRequest* request) {
 void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
   const std::string_view path = served.asset->path;
   auto* kept = new std::string(std::move(served.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(kept->data(), kept->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, kept);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      kept->data(), kept->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, kept);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   const std::string type(content_type_for(path));
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
@@ -102,7 +105,8 @@ void handle_asset_request(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, kAssetScheme, handle_asset_request, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, kAssetScheme, handle_asset_request, nullptr,
+                                         nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);

@@ -65,6 +65,8 @@ GrowingPool& pool() {
 
 }  // namespace
 
-void spawn_async(std::function<void()> task) { pool().spawn(std::move(task)); }
+void spawn_async(std::function<void()> task) {
+  pool().spawn(std::move(task));
+}
 
 }  // namespace orvane

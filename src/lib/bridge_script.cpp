@@ -16,7 +16,8 @@ std::string z85_encode(std::string_view bytes) {
   std::string out;
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
     std::uint32_t value = 0;
-    for (std::size_t j = 0; j < 4; ++j) value = value * 256 + static_cast<unsigned char>(bytes[i + j]);
+    for (std::size_t j = 0; j < 4; ++j)
+      value = value * 256 + static_cast<unsigned char>(bytes[i + j]);
     char group[5];
     for (int j = 4; j >= 0; --j) {
       group[j] = kAlphabet[value % 85];
@@ -47,11 +48,21 @@ std::string js_string(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == '<' || c == '>') {
           out += "\\u00";
@@ -63,8 +74,10 @@ std::string js_string(std::string_view text) {
     }
   }
   // U+2028 and U+2029 (E2 80 A8 / E2 80 A9).
-  for (std::size_t at; (at = out.find("\xE2\x80\xA8")) != std::string::npos;) out.replace(at, 3, "\\u2028");
-  for (std::size_t at; (at = out.find("\xE2\x80\xA9")) != std::string::npos;) out.replace(at, 3, "\\u2029");
+  for (std::size_t at; (at = out.find("\xE2\x80\xA8")) != std::string::npos;)
+    out.replace(at, 3, "\\u2028");
+  for (std::size_t at; (at = out.find("\xE2\x80\xA9")) != std::string::npos;)
+    out.replace(at, 3, "\\u2029");
   return out + "\"";
 }
 

@@ -77,11 +77,12 @@ CommandResult CommandArgs::invalid(std::string_view key, std::string_view messag
 }
 
 Extracted<std::string> CommandArgs::text(std::string_view key) const {
-  return read<std::string>(key, [](const Json& v, std::string& message) -> std::optional<std::string> {
-    if (v.is_string()) return v.get<std::string>();
-    message = invalid_type_message(v, "a string");
-    return std::nullopt;
-  });
+  return read<std::string>(key,
+                           [](const Json& v, std::string& message) -> std::optional<std::string> {
+                             if (v.is_string()) return v.get<std::string>();
+                             message = invalid_type_message(v, "a string");
+                             return std::nullopt;
+                           });
 }
 
 Extracted<bool> CommandArgs::boolean(std::string_view key) const {

@@ -57,9 +57,9 @@ CommandResult cmd_dictation_stop();
 CommandResult cmd_read_text(const std::string& image_base64);  // async
 
 // Session (src/session/).
-CommandResult cmd_session_sign_in();                // async
+CommandResult cmd_session_sign_in();                 // async
 CommandResult cmd_session_access_token(bool force);  // async; absent or null force is false
-CommandResult cmd_session_sign_out();               // async
+CommandResult cmd_session_sign_out();                // async
 CommandResult cmd_session_status();
 
 }  // namespace orvane

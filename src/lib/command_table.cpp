@@ -30,7 +30,9 @@ CommandResult two_texts(const CommandArgs& args, std::string_view first, std::st
   return Body(*a, *b);
 }
 
-CommandResult vault_unlock(const CommandArgs& a) { return one_text<cmd_vault_unlock>(a, "reason"); }
+CommandResult vault_unlock(const CommandArgs& a) {
+  return one_text<cmd_vault_unlock>(a, "reason");
+}
 
 CommandResult vault_set_lock(const CommandArgs& a) {
   const auto on = a.boolean("on");
@@ -40,16 +42,26 @@ CommandResult vault_set_lock(const CommandArgs& a) {
   return cmd_vault_set_lock(*on, *reason);
 }
 
-CommandResult vault_seal(const CommandArgs& a) { return two_texts<cmd_vault_seal>(a, "plain", "label"); }
-CommandResult vault_open(const CommandArgs& a) { return two_texts<cmd_vault_open>(a, "blob", "label"); }
-CommandResult app_set_settings(const CommandArgs& a) { return run_app_set_settings(a); }
-CommandResult open_external(const CommandArgs& a) { return one_text<cmd_open_external>(a, "url"); }
+CommandResult vault_seal(const CommandArgs& a) {
+  return two_texts<cmd_vault_seal>(a, "plain", "label");
+}
+CommandResult vault_open(const CommandArgs& a) {
+  return two_texts<cmd_vault_open>(a, "blob", "label");
+}
+CommandResult app_set_settings(const CommandArgs& a) {
+  return run_app_set_settings(a);
+}
+CommandResult open_external(const CommandArgs& a) {
+  return one_text<cmd_open_external>(a, "url");
+}
 
 CommandResult save_download(const CommandArgs& a) {
   return two_texts<cmd_save_download>(a, "name", "dataBase64");
 }
 
-CommandResult notify(const CommandArgs& a) { return two_texts<cmd_notify>(a, "title", "body"); }
+CommandResult notify(const CommandArgs& a) {
+  return two_texts<cmd_notify>(a, "title", "body");
+}
 
 CommandResult reminders_setup(const CommandArgs& a) {
   const auto done = a.text("done");
@@ -79,8 +91,12 @@ CommandResult reminders_clear_delivered(const CommandArgs& a) {
   return cmd_reminders_clear_delivered(*ids);
 }
 
-CommandResult dictation_start(const CommandArgs& a) { return one_text<cmd_dictation_start>(a, "locale"); }
-CommandResult read_text(const CommandArgs& a) { return one_text<cmd_read_text>(a, "imageBase64"); }
+CommandResult dictation_start(const CommandArgs& a) {
+  return one_text<cmd_dictation_start>(a, "locale");
+}
+CommandResult read_text(const CommandArgs& a) {
+  return one_text<cmd_read_text>(a, "imageBase64");
+}
 
 CommandResult session_access_token(const CommandArgs& a) {
   const auto force = a.optional_boolean("force");
@@ -124,14 +140,18 @@ constexpr std::array<CommandEntry, 31> kCommands{{
     {"session_status", sync, no_args<cmd_session_status>},
 }};
 
-constexpr std::array<std::string_view, 4> kEventCommands{
-    "event_emit", "event_emit_to", "event_listen", "event_unlisten"};
+constexpr std::array<std::string_view, 4> kEventCommands{"event_emit", "event_emit_to",
+                                                         "event_listen", "event_unlisten"};
 
 }  // namespace
 
-std::span<const CommandEntry> command_table() { return kCommands; }
+std::span<const CommandEntry> command_table() {
+  return kCommands;
+}
 
-std::span<const std::string_view> event_command_names() { return kEventCommands; }
+std::span<const std::string_view> event_command_names() {
+  return kEventCommands;
+}
 
 bool is_event_command(std::string_view name) {
   for (std::string_view event : kEventCommands) {

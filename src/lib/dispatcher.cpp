@@ -4,8 +4,7 @@
 
 namespace orvane {
 
-Responder::Responder(std::string command, Sink sink)
-    : state_(std::make_shared<State>()) {
+Responder::Responder(std::string command, Sink sink) : state_(std::make_shared<State>()) {
   state_->command = std::move(command);
   state_->sink = std::move(sink);
 }
@@ -15,7 +14,9 @@ void Responder::answer(const CommandResult& result) const {
   state_->sink(result);
 }
 
-bool Responder::answered() const { return state_->done.load(); }
+bool Responder::answered() const {
+  return state_->done.load();
+}
 
 Responder::State::~State() {
   if (!done.exchange(true)) sink(CommandResult::failure(command_failed_text(command)));

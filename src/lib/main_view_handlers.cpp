@@ -21,7 +21,8 @@ namespace {
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
@@ -88,7 +89,8 @@ CommandPayload payload_of(JSCValue* message) {
   if (jsc_value_object_has_property(message, "bytes")) {
     BytesPayload bytes;
     for (const Json& b : json_property(message, "bytes")) {
-      if (b.is_number_unsigned() && b.get<unsigned>() < 256) bytes.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
+      if (b.is_number_unsigned() && b.get<unsigned>() < 256)
+        bytes.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
     }
     return bytes;
   }
@@ -97,8 +99,8 @@ CommandPayload payload_of(JSCValue* message) {
   return args.is_null() ? Json::object() : args;
 }
 
-gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                         gpointer view_data) {
+gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
+                         WebKitScriptMessageReply* reply, gpointer view_data) {
   auto* view = static_cast<WebKitWebView*>(view_data);
   const std::string name = text_property(message, "cmd").value_or("");
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
@@ -125,12 +127,12 @@ std::string request_uri(WebKitNavigationAction* action) {
   return uri ? uri : "";
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    const NavigationDecision verdict =
-        decide_navigation(request_uri(webkit_navigation_policy_decision_get_navigation_action(navigation)));
+    const NavigationDecision verdict = decide_navigation(
+        request_uri(webkit_navigation_policy_decision_get_navigation_action(navigation)));
     if (verdict.allow) {
       webkit_policy_decision_use(decision);
     } else {
@@ -142,9 +144,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // Ignoring here means no "create" follows for this request, so it opens at most once.
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    const auto target =
-        new_window_target(request_uri(webkit_navigation_policy_decision_get_navigation_action(navigation)),
-                          site_base());
+    const auto target = new_window_target(
+        request_uri(webkit_navigation_policy_decision_get_navigation_action(navigation)),
+        site_base());
     if (target) open_url(*target);
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -170,10 +172,11 @@ void install_main_view_handlers(WebKitWebView* view, WebKitUserContentManager* c
   webkit_user_content_manager_add_script(content, user_script);
   webkit_user_script_unref(user_script);
 
-  const std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandlerName;
+  const std::string signal =
+      std::string("script-message-with-reply-received::") + kBridgeHandlerName;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_page_message), view);
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandlerName,
-                                                                              nullptr)) {
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content, kBridgeHandlerName, nullptr)) {
     g_warning("the command bridge could not be registered");
   }
 

@@ -35,7 +35,9 @@ std::filesystem::path web_data_dir() {
   return std::filesystem::path(g_get_user_data_dir()) / ORVANE_BUNDLE_ID / "webkit";
 }
 
-void load_start_page(WebKitWebView* view) { webkit_web_view_load_uri(view, kStartPage); }
+void load_start_page(WebKitWebView* view) {
+  webkit_web_view_load_uri(view, kStartPage);
+}
 
 void on_main_window_destroyed(GtkWidget* widget, gpointer) {
   if (GTK_WINDOW(widget) == g_main_window) {
@@ -45,7 +47,9 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
 }
 
 // The page (or an automation session) asked to close the view: close its window.
-void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+void on_view_close(WebKitWebView*, gpointer window) {
+  gtk_widget_destroy(GTK_WIDGET(window));
+}
 
 #if ORVANE_TEST_HOOKS
 void on_context_ready() {
@@ -59,7 +63,8 @@ void on_context_ready() {
 WebKitWebContext* main_web_context() {
   if (g_context) return g_context;
   const std::string data = web_data_dir().string();
-  const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / ORVANE_BUNDLE_ID / "webkit").string();
+  const std::string cache =
+      (std::filesystem::path(g_get_user_cache_dir()) / ORVANE_BUNDLE_ID / "webkit").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   g_context = webkit_web_context_new_with_website_data_manager(manager);
@@ -87,17 +92,18 @@ WindowResult create_main_window(GtkApplication* app) {
   WebKitWebContext* context = main_web_context();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
 #if ORVANE_TEST_HOOKS
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, "is-controlled-by-automation",
-                                            launch_options().automation ? TRUE : FALSE, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+      "is-controlled-by-automation", launch_options().automation ? TRUE : FALSE, nullptr));
 #else
-  auto* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content, nullptr));
 #endif
   g_object_unref(content);
   if (!view) return {nullptr, "web view could not be created"};
 #if ORVANE_TEST_HOOKS
-  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view),
+                                                              TRUE);
   report_first_paint_when_asked(view);
 #endif
 
@@ -137,8 +143,12 @@ void release_main_web_context() {
   }
 }
 
-GtkWindow* main_window() { return g_main_window; }
+GtkWindow* main_window() {
+  return g_main_window;
+}
 
-WebKitWebView* main_web_view() { return g_main_view; }
+WebKitWebView* main_web_view() {
+  return g_main_view;
+}
 
 }  // namespace orvane

@@ -126,7 +126,8 @@ int run_app(int argc, char** argv) {
     std::fputs("Orvane failed to start: cannot open display\n", stderr);
     return 1;
   }
-  GtkApplication* app = gtk_application_new(app_config().identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  GtkApplication* app =
+      gtk_application_new(app_config().identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   if (!app) {
     std::fputs("Orvane failed to start: no application\n", stderr);
     return 1;

@@ -5,30 +5,60 @@
 
 namespace orvane {
 namespace {
-CommandResult not_available() { return CommandResult::failure("not available"); }
+CommandResult not_available() {
+  return CommandResult::failure("not available");
+}
 }  // namespace
 
 // --- later subsystems (updates, downloads, notifications and reminders, dictation, text
 // recognition): each stays until its own unit lands. ---
-CommandResult cmd_update_check() { return not_available(); }
-CommandResult cmd_update_install() { return not_available(); }
-CommandResult cmd_update_status() { return not_available(); }
-CommandResult cmd_save_download(const std::string&, const std::string&) { return not_available(); }
-CommandResult cmd_notify_permission() { return not_available(); }
-CommandResult cmd_notify_status() { return not_available(); }
-CommandResult cmd_notify(const std::string&, const std::string&) { return not_available(); }
+CommandResult cmd_update_check() {
+  return not_available();
+}
+CommandResult cmd_update_install() {
+  return not_available();
+}
+CommandResult cmd_update_status() {
+  return not_available();
+}
+CommandResult cmd_save_download(const std::string&, const std::string&) {
+  return not_available();
+}
+CommandResult cmd_notify_permission() {
+  return not_available();
+}
+CommandResult cmd_notify_status() {
+  return not_available();
+}
+CommandResult cmd_notify(const std::string&, const std::string&) {
+  return not_available();
+}
 CommandResult cmd_reminders_setup(const std::string&, const std::string&, const std::string&) {
   return not_available();
 }
-CommandResult cmd_reminders_schedule(const Json&) { return not_available(); }
-CommandResult cmd_reminders_pending() { return not_available(); }
-CommandResult cmd_reminders_cancel(const std::vector<std::string>&) { return not_available(); }
+CommandResult cmd_reminders_schedule(const Json&) {
+  return not_available();
+}
+CommandResult cmd_reminders_pending() {
+  return not_available();
+}
+CommandResult cmd_reminders_cancel(const std::vector<std::string>&) {
+  return not_available();
+}
 CommandResult cmd_reminders_clear_delivered(const std::vector<std::string>&) {
   return not_available();
 }
-CommandResult cmd_reminders_take_responses() { return not_available(); }
-CommandResult cmd_dictation_start(const std::string&) { return not_available(); }
-CommandResult cmd_dictation_stop() { return not_available(); }
-CommandResult cmd_read_text(const std::string&) { return not_available(); }
+CommandResult cmd_reminders_take_responses() {
+  return not_available();
+}
+CommandResult cmd_dictation_start(const std::string&) {
+  return not_available();
+}
+CommandResult cmd_dictation_stop() {
+  return not_available();
+}
+CommandResult cmd_read_text(const std::string&) {
+  return not_available();
+}
 
 }  // namespace orvane

@@ -10,7 +10,8 @@ namespace orvane {
 std::string web_message_script(const Json& message) {
   // nlohmann::json keeps object members in a std::map, i.e. in ascending byte order of the
   // names. ASCII escaping keeps every text intact inside the script, quotes included.
-  const nlohmann::json sorted = nlohmann::json::parse(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const nlohmann::json sorted =
+      nlohmann::json::parse(message.dump(-1, ' ', false, Json::error_handler_t::replace));
   return "window.dispatchEvent(new CustomEvent('orvane-mac',{detail:" +
          sorted.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + "}))";
 }
@@ -29,8 +30,8 @@ void send_to_web(const Json& message) {
 #if ORVANE_TEST_HOOKS
     g_message("web message evaluated");
 #endif
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 

@@ -11,6 +11,8 @@ bool is_external_url(const WebUrl& url) {
          url.password.empty();
 }
 
-bool open_url(const std::string& url) { return qx_open_url(c_string(url).c_str()); }
+bool open_url(const std::string& url) {
+  return qx_open_url(c_string(url).c_str());
+}
 
 }  // namespace orvane

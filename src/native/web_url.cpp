@@ -8,9 +8,15 @@
 namespace orvane {
 namespace {
 
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::optional<int> default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
@@ -19,13 +25,17 @@ std::optional<int> default_port(std::string_view scheme) {
   return std::nullopt;
 }
 
-bool is_special(std::string_view scheme) { return default_port(scheme) || scheme == "file"; }
+bool is_special(std::string_view scheme) {
+  return default_port(scheme) || scheme == "file";
+}
 
 enum class EncodeSet { c0, fragment, query, special_query, path, userinfo };
 
 bool in_set(unsigned char c, EncodeSet set) {
   if (c < 0x20 || c > 0x7E) return true;
-  auto any = [c](std::string_view chars) { return chars.find(static_cast<char>(c)) != std::string_view::npos; };
+  auto any = [c](std::string_view chars) {
+    return chars.find(static_cast<char>(c)) != std::string_view::npos;
+  };
   switch (set) {
     case EncodeSet::c0:
       return false;
@@ -68,7 +78,8 @@ int hex_value(char c) {
 std::string percent_decode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
       i += 2;
     } else {
@@ -107,7 +118,8 @@ std::optional<std::string> parse_special_host(std::string_view raw) {
   }
   std::string decoded = percent_decode(raw);
   if (decoded.empty()) return std::nullopt;
-  if (!g_utf8_validate(decoded.data(), static_cast<gssize>(decoded.size()), nullptr)) return std::nullopt;
+  if (!g_utf8_validate(decoded.data(), static_cast<gssize>(decoded.size()), nullptr))
+    return std::nullopt;
   std::string ascii;
   bool plain = true;
   for (unsigned char c : decoded) plain = plain && c < 0x80;
@@ -133,7 +145,9 @@ std::optional<std::string> parse_opaque_host(std::string_view raw) {
   return encode(raw, EncodeSet::c0);
 }
 
-bool is_single_dot(std::string_view s) { return s == "." || s == "%2e" || s == "%2E"; }
+bool is_single_dot(std::string_view s) {
+  return s == "." || s == "%2e" || s == "%2E";
+}
 bool is_double_dot(std::string_view s) {
   if (s.size() == 2) return s == "..";
   std::string l;
@@ -175,7 +189,8 @@ std::string parse_path(std::string_view raw, bool special) {
 
 std::optional<WebUrl> parse_web_url(std::string_view input) {
   // Leading and trailing C0 controls and spaces are dropped, tabs and newlines removed.
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+    input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   std::string text;
   for (char c : input) {
@@ -203,7 +218,8 @@ std::optional<WebUrl> parse_web_url(std::string_view input) {
     raw_query = rest.substr(q + 1);
     rest = rest.substr(0, q);
   }
-  if (raw_query) url.query = encode(*raw_query, special ? EncodeSet::special_query : EncodeSet::query);
+  if (raw_query)
+    url.query = encode(*raw_query, special ? EncodeSet::special_query : EncodeSet::query);
 
   auto is_slash = [special](char c) { return c == '/' || (special && c == '\\'); };
   bool has_authority = false;

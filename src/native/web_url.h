@@ -13,9 +13,9 @@ struct WebUrl {
   std::string scheme;  // lower case, without ":"
   std::string username;
   std::string password;
-  std::optional<std::string> host;  // none for URLs like "mailto:..."
-  std::optional<int> port;          // none when absent or the scheme's default
-  std::string path;                 // "/a/b", or the opaque path of "mailto:x"
+  std::optional<std::string> host;      // none for URLs like "mailto:..."
+  std::optional<int> port;              // none when absent or the scheme's default
+  std::string path;                     // "/a/b", or the opaque path of "mailto:x"
   std::optional<std::string> query;     // without "?"
   std::optional<std::string> fragment;  // without "#"
   std::string href;

@@ -15,7 +15,8 @@ struct WipeStored {
 };
 
 std::chrono::steady_clock::time_point expiry_for(SessionContext& ctx, uint64_t expires_in) {
-  const uint64_t kept = std::clamp<uint64_t>(expires_in, kShortestKeptLifetime.count(), kLongestKeptLifetime.count());
+  const uint64_t kept =
+      std::clamp<uint64_t>(expires_in, kShortestKeptLifetime.count(), kLongestKeptLifetime.count());
   return ctx.deps.now() + std::chrono::seconds(kept);
 }
 
@@ -33,7 +34,9 @@ void empty_cache(SessionContext& ctx) {
   ctx.cache.reset();
 }
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
+bool is_success(long status) {
+  return status >= 200 && status <= 299;
+}
 
 enum class RefreshStep { answered, stale };
 
@@ -93,7 +96,8 @@ RefreshStep refresh_once(SessionContext& ctx, CommandResult& result) {
   }
   // The answer's refresh_token, device_id and account are not used: the stored session keeps
   // the refresh token of the sign-in.
-  const bool cached = cache_access_token_if_current(ctx, generation, reply->access_token, reply->expires_in);
+  const bool cached =
+      cache_access_token_if_current(ctx, generation, reply->access_token, reply->expires_in);
   if (cached) result = CommandResult::success(Json(reply->access_token));
   wipe(*reply);
   return cached ? RefreshStep::answered : RefreshStep::stale;
@@ -112,8 +116,8 @@ void cache_access_token(SessionContext& ctx, const std::string& token, uint64_t 
   ctx.cache = CachedToken{token, expiry};
 }
 
-bool cache_access_token_if_current(SessionContext& ctx, uint64_t generation, const std::string& token,
-                                   uint64_t expires_in) {
+bool cache_access_token_if_current(SessionContext& ctx, uint64_t generation,
+                                   const std::string& token, uint64_t expires_in) {
   const auto expiry = expiry_for(ctx, expires_in);
   std::lock_guard lock(ctx.cache_mutex);
   // Compared under the cache mutex: clear_session bumps the generation before it empties the
@@ -159,14 +163,16 @@ StoreOutcome store_session(SessionContext& ctx, const std::string& stored_json) 
 
 CommandResult session_access_token(SessionContext& ctx, bool force) {
   if (!force) {
-    if (auto token = fresh_cached_token(ctx)) return CommandResult::success(Json(std::move(*token)));
+    if (auto token = fresh_cached_token(ctx))
+      return CommandResult::success(Json(std::move(*token)));
   }
   std::lock_guard refresh(ctx.refresh_mutex);
   // A session replaced while its refresh ran gets one more try against the new state: a new
   // sign-in has filled the cache, a sign-out leaves no session.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!force) {
-      if (auto token = fresh_cached_token(ctx)) return CommandResult::success(Json(std::move(*token)));
+      if (auto token = fresh_cached_token(ctx))
+        return CommandResult::success(Json(std::move(*token)));
     }
     CommandResult result;
     if (refresh_once(ctx, result) == RefreshStep::answered) return result;
@@ -174,7 +180,9 @@ CommandResult session_access_token(SessionContext& ctx, bool force) {
   return CommandResult::failure("signed_out");
 }
 
-CommandResult session_status(SessionContext& ctx) { return CommandResult::success(current_session(ctx)); }
+CommandResult session_status(SessionContext& ctx) {
+  return CommandResult::success(current_session(ctx));
+}
 
 CommandResult session_sign_out(SessionContext& ctx) {
   std::optional<Stored> stored = load_stored_session(ctx);

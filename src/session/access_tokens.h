@@ -20,8 +20,8 @@ inline constexpr std::chrono::seconds kRenewalMargin{120};
 // Replaces the cache with (token, now + expires_in clamped to 60..3600 s).
 void cache_access_token(SessionContext& ctx, const std::string& token, uint64_t expires_in);
 // The same, but only while `generation` is still the session's generation; false when dropped.
-bool cache_access_token_if_current(SessionContext& ctx, uint64_t generation, const std::string& token,
-                                   uint64_t expires_in);
+bool cache_access_token_if_current(SessionContext& ctx, uint64_t generation,
+                                   const std::string& token, uint64_t expires_in);
 // The "device-session" record; nothing when absent, unreadable or the store fails.
 std::optional<Stored> load_stored_session(SessionContext& ctx);
 // {"signedIn", "account"}: reads the secret store every time.

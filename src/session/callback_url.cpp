@@ -8,8 +8,12 @@
 namespace orvane {
 namespace {
 
-bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_alpha(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (is_digit(c)) return c - '0';
@@ -57,7 +61,8 @@ std::optional<UrlParts> split_url(std::string_view url) {
     parts.scheme.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   }
   std::string_view rest = url.substr(colon + 1);
-  if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+  if (const size_t hash = rest.find('#'); hash != std::string_view::npos)
+    rest = rest.substr(0, hash);
   if (rest.starts_with("//")) {
     rest.remove_prefix(2);
     const size_t end = rest.find_first_of("/?");
@@ -119,10 +124,12 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> callback_code(std::string_view callback, std::string_view expected_state) {
+std::optional<std::string> callback_code(std::string_view callback,
+                                         std::string_view expected_state) {
   if (!is_valid_utf8(callback)) return std::nullopt;
   const auto parts = split_url(callback);
-  if (!parts || parts->scheme != kCallbackScheme || parts->host != kCallbackHost) return std::nullopt;
+  if (!parts || parts->scheme != kCallbackScheme || parts->host != kCallbackHost)
+    return std::nullopt;
 
   // Every decoded piece may hold the code, so all of them are wiped on the way out.
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -149,7 +156,8 @@ std::optional<std::string> callback_code(std::string_view callback, std::string_
     if (piece.empty()) continue;
     const size_t eq = piece.find('=');
     const std::string_view name = piece.substr(0, eq);
-    const std::string_view value = eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
     // Decoded straight into the kept pair, so no temporary copy of the code is left behind.
     auto& pair = pairs.emplace_back();
     form_decode_into(name, pair.first);

@@ -23,7 +23,8 @@ struct UrlParts {
 std::optional<UrlParts> split_url(std::string_view url);
 
 // Form-urlencoded decoding of one name or value, appended to `out` so that no temporary copy of a
-// secret is made: "+" is a space, "%XX" a byte; a "%" not followed by two hex digits stays as it is.
+// secret is made: "+" is a space, "%XX" a byte; a "%" not followed by two hex digits stays as it
+// is.
 void form_decode_into(std::string_view text, std::string& out);
 
 bool is_valid_utf8(std::string_view bytes);
@@ -31,6 +32,7 @@ bool is_valid_utf8(std::string_view bytes);
 // The authorization code of a callback URL whose scheme, host and `state` (the last occurrence
 // counts) match and whose `code` is 4..99 bytes starting with "mc1_"; nothing otherwise (the
 // command answers "sign-in failed").
-std::optional<std::string> callback_code(std::string_view callback, std::string_view expected_state);
+std::optional<std::string> callback_code(std::string_view callback,
+                                         std::string_view expected_state);
 
 }  // namespace orvane

@@ -61,13 +61,16 @@ ClientTrust build_trust() {
   return trust;
 }
 #else
-ClientTrust build_trust() { return {}; }
+ClientTrust build_trust() {
+  return {};
+}
 #endif
 
 }  // namespace
 
 bool is_loopback_host(std::string_view host) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
   if (host == "localhost") return true;
   const std::string text(host);
   in_addr v4{};
@@ -90,23 +93,29 @@ HttpClient::HttpClient(CURL* handle, ClientTrust trust, ProxyChoice proxy)
     : handle_(handle), trust_(std::move(trust)), proxy_(std::move(proxy)) {}
 
 HttpClient::HttpClient(HttpClient&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), trust_(std::move(other.trust_)), proxy_(std::move(other.proxy_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      trust_(std::move(other.trust_)),
+      proxy_(std::move(other.proxy_)) {}
 
 HttpClient::~HttpClient() {
   if (handle_) curl_easy_cleanup(handle_);
 }
 
-std::optional<HttpClient> http_client() { return http_client_with_trust(build_trust()); }
+std::optional<HttpClient> http_client() {
+  return http_client_with_trust(build_trust());
+}
 
 std::optional<HttpClient> http_client_with_trust(ClientTrust trust) {
   init_curl_once();
   CURL* handle = curl_easy_init();
   if (!handle) return std::nullopt;
-  HttpClient client(handle, std::move(trust), choose_proxy("https", env_lookup, read_system_proxy()));
+  HttpClient client(handle, std::move(trust),
+                    choose_proxy("https", env_lookup, read_system_proxy()));
   return client;
 }
 
-std::optional<HttpAnswer> HttpClient::post_json(const std::string& url, std::string_view json_body) {
+std::optional<HttpAnswer> HttpClient::post_json(const std::string& url,
+                                                std::string_view json_body) {
   if (!handle_) return std::nullopt;
   CURL* h = handle_;
   const std::string roots = trusted_roots_for(url_host(url), trust_);
@@ -127,7 +136,8 @@ std::optional<HttpAnswer> HttpClient::post_json(const std::string& url, std::str
   set(CURLOPT_PROTOCOLS_STR, "https");
   set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_NOSIGNAL, 1L);
-  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));  // ALPN then offers only http/1.1
+  set(CURLOPT_HTTP_VERSION,
+      static_cast<long>(CURL_HTTP_VERSION_1_1));  // ALPN then offers only http/1.1
   set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -144,7 +154,8 @@ std::optional<HttpAnswer> HttpClient::post_json(const std::string& url, std::str
   set(CURLOPT_HTTPHEADER, headers);
   // An explicit (possibly empty) proxy: libcurl must not pick up its own choice from elsewhere.
   set(CURLOPT_PROXY, proxy_.proxy.c_str());
-  set(CURLOPT_NOPROXY, proxy_.no_proxy.empty() ? static_cast<const char*>(nullptr) : proxy_.no_proxy.c_str());
+  set(CURLOPT_NOPROXY,
+      proxy_.no_proxy.empty() ? static_cast<const char*>(nullptr) : proxy_.no_proxy.c_str());
   set(CURLOPT_POST, 1L);
   set(CURLOPT_POSTFIELDS, json_body.data());
   set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json_body.size()));

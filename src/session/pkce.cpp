@@ -37,7 +37,8 @@ std::string base64url(const unsigned char* data, size_t size) {
 std::optional<std::string> random_token(size_t byte_count) {
   std::vector<unsigned char> raw(byte_count);
   std::optional<std::string> token;
-  if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) == 1) token = base64url(raw.data(), raw.size());
+  if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) == 1)
+    token = base64url(raw.data(), raw.size());
   OPENSSL_cleanse(raw.data(), raw.size());
   return token;
 }

@@ -28,10 +28,12 @@ std::string manual_proxy(GSettings* proxy, const char* child_name) {
 
 }  // namespace
 
-ProxyChoice choose_proxy(std::string_view url_scheme, const EnvLookup& env, const SystemProxy& system) {
+ProxyChoice choose_proxy(std::string_view url_scheme, const EnvLookup& env,
+                         const SystemProxy& system) {
   ProxyChoice choice;
   const bool secure = url_scheme == "https";
-  auto from_env = secure ? first_set(env, "https_proxy", "HTTPS_PROXY") : first_set(env, "http_proxy", "HTTP_PROXY");
+  auto from_env = secure ? first_set(env, "https_proxy", "HTTPS_PROXY")
+                         : first_set(env, "http_proxy", "HTTP_PROXY");
   if (!from_env) from_env = first_set(env, "all_proxy", "ALL_PROXY");
   if (from_env) {
     choice.proxy = *from_env;
@@ -59,7 +61,8 @@ SystemProxy read_system_proxy(GSettingsBackend* backend) {
     gchar** ignore = g_settings_get_strv(proxy, "ignore-hosts");
     for (gchar** host = ignore; host && *host; ++host) {
       std::string_view entry = *host;
-      if (entry.starts_with("*.")) entry.remove_prefix(1);  // "*.example.com" is ".example.com" for the client
+      if (entry.starts_with("*."))
+        entry.remove_prefix(1);  // "*.example.com" is ".example.com" for the client
       if (entry.empty()) continue;
       if (!out.ignore_hosts.empty()) out.ignore_hosts.push_back(',');
       out.ignore_hosts.append(entry);

@@ -25,7 +25,8 @@ struct ProxyChoice {
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
-ProxyChoice choose_proxy(std::string_view url_scheme, const EnvLookup& env, const SystemProxy& system);
+ProxyChoice choose_proxy(std::string_view url_scheme, const EnvLookup& env,
+                         const SystemProxy& system);
 
 // The desktop settings (org.gnome.system.proxy), read fresh on every call; empty when the
 // schema is not installed or the mode is not "manual". `backend` is for tests (null: the

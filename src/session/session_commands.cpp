@@ -24,7 +24,8 @@ AuthOutcome start_auth_window(const std::string& url, const std::string& callbac
   if (!result) return outcome;  // dropped without an answer: a failure
   outcome.status = result->status;
   outcome.callback_url.reserve(result->bytes.size());
-  outcome.callback_url.append(reinterpret_cast<const char*>(result->bytes.data()), result->bytes.size());
+  outcome.callback_url.append(reinterpret_cast<const char*>(result->bytes.data()),
+                              result->bytes.size());
   OPENSSL_cleanse(result->bytes.data(), result->bytes.capacity());
   return outcome;
 }
@@ -33,7 +34,8 @@ SessionDeps process_deps() {
   SessionDeps deps;
   deps.store.get = [] { return keychain_get(kDeviceSessionAccount); };
   deps.store.set = [](const std::string& bytes) {
-    return keychain_set(kDeviceSessionAccount, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return keychain_set(kDeviceSessionAccount, reinterpret_cast<const uint8_t*>(bytes.data()),
+                        bytes.size());
   };
   deps.store.remove = [] { keychain_delete(kDeviceSessionAccount); };
   deps.make_client = [] { return http_client(); };
@@ -51,9 +53,17 @@ SessionContext& process_session() {
   return context;
 }
 
-CommandResult cmd_session_sign_in() { return session_sign_in(process_session()); }
-CommandResult cmd_session_access_token(bool force) { return session_access_token(process_session(), force); }
-CommandResult cmd_session_sign_out() { return session_sign_out(process_session()); }
-CommandResult cmd_session_status() { return session_status(process_session()); }
+CommandResult cmd_session_sign_in() {
+  return session_sign_in(process_session());
+}
+CommandResult cmd_session_access_token(bool force) {
+  return session_access_token(process_session(), force);
+}
+CommandResult cmd_session_sign_out() {
+  return session_sign_out(process_session());
+}
+CommandResult cmd_session_status() {
+  return session_status(process_session());
+}
 
 }  // namespace orvane

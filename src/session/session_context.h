@@ -27,9 +27,9 @@ using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // The one "device-session" item of the secret store.
 struct SessionItemStore {
-  std::function<KeychainRead()> get;                          // read with the store's retries
-  std::function<std::string(const std::string& bytes)> set;   // empty or "keychain write failed"
-  std::function<void()> remove;                               // result ignored
+  std::function<KeychainRead()> get;                         // read with the store's retries
+  std::function<std::string(const std::string& bytes)> set;  // empty or "keychain write failed"
+  std::function<void()> remove;                              // result ignored
 };
 
 // Outcome of the sign-in window: status 0 with the callback URL, 1 failure, 2 cancelled.
@@ -39,7 +39,8 @@ struct AuthOutcome {
 };
 
 // Shows the sign-in page and blocks the calling worker until the window completes.
-using AuthStarter = std::function<AuthOutcome(const std::string& url, const std::string& callback_scheme)>;
+using AuthStarter =
+    std::function<AuthOutcome(const std::string& url, const std::string& callback_scheme)>;
 
 struct SessionDeps {
   SessionItemStore store;

@@ -54,7 +54,9 @@ PlainJson parse_quietly(std::string_view text) {
   return PlainJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 }
 
-size_t json_string_size_bound(std::string_view text) { return text.size() * 6 + 2; }
+size_t json_string_size_bound(std::string_view text) {
+  return text.size() * 6 + 2;
+}
 
 }  // namespace
 
@@ -96,13 +98,27 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
       default:
         if (c < 0x20) {
           out.append("\\u00");
@@ -119,8 +135,8 @@ void append_json_string(std::string& out, std::string_view text) {
 std::string serialize_stored(const Stored& stored) {
   std::string out;
   // Reserved up front so the buffer never moves (a move would leave an unwiped copy).
-  out.reserve(64 + json_string_size_bound(stored.refresh_token) + json_string_size_bound(stored.device_id) +
-              json_string_size_bound(stored.account));
+  out.reserve(64 + json_string_size_bound(stored.refresh_token) +
+              json_string_size_bound(stored.device_id) + json_string_size_bound(stored.account));
   out.append("{\"refresh_token\":");
   append_json_string(out, stored.refresh_token);
   out.append(",\"device_id\":");
@@ -136,8 +152,9 @@ std::optional<Stored> parse_stored(std::string_view bytes) {
   WipeJson wipe_doc{doc};
   if (!doc.is_object()) return std::nullopt;
   std::optional<Stored> stored(std::in_place);
-  const std::pair<const char*, std::string*> fields[] = {
-      {"refresh_token", &stored->refresh_token}, {"device_id", &stored->device_id}, {"account", &stored->account}};
+  const std::pair<const char*, std::string*> fields[] = {{"refresh_token", &stored->refresh_token},
+                                                         {"device_id", &stored->device_id},
+                                                         {"account", &stored->account}};
   for (const auto& [name, out] : fields) {
     const auto it = doc.find(name);
     if (it == doc.end() || !it->is_string()) {

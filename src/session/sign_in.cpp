@@ -12,8 +12,8 @@ namespace orvane {
 namespace {
 
 bool is_unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.' || c == '*';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.' || c == '*';
 }
 
 // application/x-www-form-urlencoded serialisation of one value.
@@ -45,11 +45,13 @@ struct SignInSecrets {
 
 }  // namespace
 
-std::string sign_in_page_url(const std::string& site_base, const std::string& challenge, const std::string& state) {
+std::string sign_in_page_url(const std::string& site_base, const std::string& challenge,
+                             const std::string& state) {
   // Only whether it is a URL with a host is checked here; the sign-in window refuses anything
   // but https.
   const auto parts = split_url(site_base);
-  if (!parts || parts->host.empty() || !parts->query.empty() || site_base.find('#') != std::string::npos) {
+  if (!parts || parts->host.empty() || !parts->query.empty() ||
+      site_base.find('#') != std::string::npos) {
     return {};
   }
   std::string url = site_base + "/mac/sign-in?challenge=";
@@ -74,7 +76,8 @@ CommandResult session_sign_in(SessionContext& ctx) {
   if (url.empty()) return CommandResult::failure("sign-in");
 
   AuthOutcome outcome = ctx.deps.start_auth(url, std::string(kCallbackScheme));
-  move_secret(outcome.callback_url, secrets.callback);  // wiped with the other secrets on every way out
+  move_secret(outcome.callback_url,
+              secrets.callback);  // wiped with the other secrets on every way out
   if (outcome.status == 2) return CommandResult::failure("cancelled");
   if (outcome.status != 0) return CommandResult::failure("sign-in failed");
 

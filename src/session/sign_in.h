@@ -11,7 +11,8 @@ namespace orvane {
 
 // "{site}/mac/sign-in?challenge=..&state=.."; empty when the site's base address is not a URL
 // with a host (the command then answers "sign-in").
-std::string sign_in_page_url(const std::string& site_base, const std::string& challenge, const std::string& state);
+std::string sign_in_page_url(const std::string& site_base, const std::string& challenge,
+                             const std::string& state);
 
 // {"signedIn", "account"}, or "sign-in", "cancelled", "sign-in failed", "network", "expired",
 // "keychain write failed".

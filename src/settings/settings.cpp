@@ -21,7 +21,9 @@ std::mutex& settings_mutex() {
   return mutex;
 }
 
-bool is_channel(const std::string& text) { return text == "stable" || text == "beta"; }
+bool is_channel(const std::string& text) {
+  return text == "stable" || text == "beta";
+}
 
 // An unsigned 32-bit integer written as a JSON integer: not negative, not fractional (15.0
 // included), not above 4294967295.
@@ -33,7 +35,8 @@ std::optional<std::uint32_t> as_u32(const Json& v) {
   }
   if (v.is_number_integer()) {
     const auto n = v.get<std::int64_t>();
-    if (n >= 0 && n <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(n);
+    if (n >= 0 && n <= std::numeric_limits<std::uint32_t>::max())
+      return static_cast<std::uint32_t>(n);
   }
   return std::nullopt;
 }
@@ -177,7 +180,8 @@ std::optional<SettingsPatch> parse_settings_patch(const Json& value, std::string
 }
 
 void apply_settings_patch(Settings& settings, const SettingsPatch& patch) {
-  if (patch.lock_after_minutes) settings.lock_after_minutes = std::min(*patch.lock_after_minutes, kMaxLockAfterMinutes);
+  if (patch.lock_after_minutes)
+    settings.lock_after_minutes = std::min(*patch.lock_after_minutes, kMaxLockAfterMinutes);
   if (patch.channel && is_channel(*patch.channel)) settings.channel = *patch.channel;
   if (patch.install_on_quit) settings.install_on_quit = *patch.install_on_quit;
 }

@@ -3,7 +3,9 @@
 
 namespace orvane {
 
-CommandResult cmd_app_settings() { return CommandResult::success(settings_to_json(load_settings())); }
+CommandResult cmd_app_settings() {
+  return CommandResult::success(settings_to_json(load_settings()));
+}
 
 CommandResult cmd_app_set_settings(const SettingsPatch& patch) {
   SettingsUpdate update = update_settings([&](Settings& s) { apply_settings_patch(s, patch); });

@@ -9,7 +9,9 @@
 
 namespace orvane {
 
-void start_sleep_watcher() { qx_watch_sleep(on_sleep); }
+void start_sleep_watcher() {
+  qx_watch_sleep(on_sleep);
+}
 
 void start_idle_lock_task() {
   // Never ends: the first check comes 30 s after start-up.

@@ -31,7 +31,9 @@ NonceSource& nonce_source() {
 
 }  // namespace
 
-bool system_nonce(uint8_t* out, size_t size) { return getentropy(out, size) == 0; }
+bool system_nonce(uint8_t* out, size_t size) {
+  return getentropy(out, size) == 0;
+}
 
 bool draw_seal_nonce(SealNonce& nonce) {
   NonceSource source;
@@ -64,12 +66,13 @@ TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_v
       EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const uint8_t*>(label.data()),
                         static_cast<int>(label.size())) != 1)
     return failed;
-  if (!plain.empty() &&
-      EVP_EncryptUpdate(ctx.get(), sealed.data(), &len, reinterpret_cast<const uint8_t*>(plain.data()),
-                        static_cast<int>(plain.size())) != 1)
+  if (!plain.empty() && EVP_EncryptUpdate(ctx.get(), sealed.data(), &len,
+                                          reinterpret_cast<const uint8_t*>(plain.data()),
+                                          static_cast<int>(plain.size())) != 1)
     return failed;
   if (EVP_EncryptFinal_ex(ctx.get(), sealed.data() + plain.size(), &len) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, sealed.data() + plain.size()) != 1)
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+                          sealed.data() + plain.size()) != 1)
     return failed;
   std::string text(kPrefix);
   text += base64_encode(nonce.data(), nonce.size());
@@ -101,7 +104,8 @@ ParseOutcome parse_sealed_blob(std::string_view blob) {
   return out;
 }
 
-TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob, std::string_view label) {
+TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
+                             std::string_view label) {
   const TextOrError failed{{}, "open failed"};
   if (blob.sealed.size() < kTagSize) return failed;
   const size_t text_size = blob.sealed.size() - kTagSize;
@@ -117,9 +121,8 @@ TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob, 
       EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const uint8_t*>(label.data()),
                         static_cast<int>(label.size())) != 1)
     return failed;
-  if (text_size > 0 &&
-      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(plain.data()), &len, blob.sealed.data(),
-                        static_cast<int>(text_size)) != 1)
+  if (text_size > 0 && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(plain.data()), &len,
+                                         blob.sealed.data(), static_cast<int>(text_size)) != 1)
     return failed;
   if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize,
                           const_cast<uint8_t*>(blob.sealed.data() + text_size)) != 1 ||

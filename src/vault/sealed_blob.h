@@ -36,7 +36,8 @@ struct ParseOutcome {
 TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_view plain,
                       std::string_view label);
 ParseOutcome parse_sealed_blob(std::string_view blob);
-TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob, std::string_view label);
+TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
+                             std::string_view label);
 
 // Source of seal nonces: fills the buffer, false when the system could not supply randomness.
 using NonceSource = std::function<bool(uint8_t* out, size_t size)>;

@@ -31,12 +31,15 @@ gboolean reload_main_page(gpointer) {
 #endif
   if (!global_app_handle()) return G_SOURCE_REMOVE;
   if (WebKitWebView* view = main_web_view())
-    webkit_web_view_evaluate_javascript(view, "location.reload()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view, "location.reload()", -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
   return G_SOURCE_REMOVE;
 }
 
 // "cancelled" for a dismissed prompt, "denied" for every other failure.
-std::string owner_failure(int32_t status) { return status == kStatusCancelled ? "cancelled" : "denied"; }
+std::string owner_failure(int32_t status) {
+  return status == kStatusCancelled ? "cancelled" : "denied";
+}
 
 // Serialises vault_set_lock calls: each one is a read-check-write over two store items and the
 // settings. Held for the whole call; the other vault mutexes are only taken briefly inside it.
@@ -58,7 +61,8 @@ std::string save_lock_setting(bool on) {
 std::string wrap_vault_key(const VaultKey& key, const std::string& reason) {
   LockCallResult wrapped = lock_wrap(key.data(), key.size());
   if (wrapped.status != kStatusOk || wrapped.bytes.empty()) return "lock failed";
-  if (std::string error = keychain_set(kVaultKeyLockedAccount, wrapped.bytes.data(), wrapped.bytes.size());
+  if (std::string error =
+          keychain_set(kVaultKeyLockedAccount, wrapped.bytes.data(), wrapped.bytes.size());
       !error.empty())
     return error;
   LockCallResult check = lock_unwrap(wrapped.bytes.data(), wrapped.bytes.size(), reason);
@@ -72,7 +76,8 @@ std::string wrap_vault_key(const VaultKey& key, const std::string& reason) {
   // A delete is not reported by the store, so look: a raw key left beside the wrapped one
   // would leave the vault open while it claims to be locked.
   if (!vault_key_item_absent()) {
-    if (keychain_set(kVaultKeyAccount, key.data(), key.size()).empty()) keychain_delete(kVaultKeyLockedAccount);
+    if (keychain_set(kVaultKeyAccount, key.data(), key.size()).empty())
+      keychain_delete(kVaultKeyLockedAccount);
     return "lock failed";
   }
   return {};
@@ -81,7 +86,8 @@ std::string wrap_vault_key(const VaultKey& key, const std::string& reason) {
 // Puts the raw key back after the lock setting could not be saved, so the key stays reachable
 // under the setting that is still on disk. The wrapped item goes only once the raw one is back.
 void restore_raw_vault_key(const VaultKey& key) {
-  if (keychain_set(kVaultKeyAccount, key.data(), key.size()).empty()) keychain_delete(kVaultKeyLockedAccount);
+  if (keychain_set(kVaultKeyAccount, key.data(), key.size()).empty())
+    keychain_delete(kVaultKeyLockedAccount);
 }
 
 CommandResult turn_lock_on(const std::string& reason) {
@@ -89,7 +95,8 @@ CommandResult turn_lock_on(const std::string& reason) {
   if (!key.ok) return CommandResult::failure(key.error);
   const bool enclave = qx_secure_enclave_available();
   if (enclave) {
-    if (std::string error = wrap_vault_key(key.key, reason); !error.empty()) return CommandResult::failure(error);
+    if (std::string error = wrap_vault_key(key.key, reason); !error.empty())
+      return CommandResult::failure(error);
   } else if (int32_t status = owner_check(reason); status != kStatusOk) {
     return CommandResult::failure(owner_failure(status));
   }
@@ -101,27 +108,32 @@ CommandResult turn_lock_on(const std::string& reason) {
 }
 
 CommandResult turn_lock_off(const std::string& reason) {
-  if (int32_t status = owner_check(reason); status != kStatusOk) return CommandResult::failure(owner_failure(status));
+  if (int32_t status = owner_check(reason); status != kStatusOk)
+    return CommandResult::failure(owner_failure(status));
   VaultKeyResult key = ensure_vault_key();
   if (!key.ok) return CommandResult::failure(key.error);
-  if (std::string error = keychain_set(kVaultKeyAccount, key.key.data(), key.key.size()); !error.empty())
+  if (std::string error = keychain_set(kVaultKeyAccount, key.key.data(), key.key.size());
+      !error.empty())
     return CommandResult::failure(error);
   keychain_delete(kVaultKeyLockedAccount);
-  if (std::string error = save_lock_setting(false); !error.empty()) return CommandResult::failure(error);
+  if (std::string error = save_lock_setting(false); !error.empty())
+    return CommandResult::failure(error);
   return CommandResult::success(current_vault_status());
 }
 
 // The key released by the owner for a locked vault, or why not.
 VaultKeyResult unlock_with_owner(const std::string& reason) {
   KeychainRead wrapped = keychain_get(kVaultKeyLockedAccount);
-  if (wrapped.kind == KeychainReadKind::error) return VaultKeyResult::failure("keychain_unavailable");
+  if (wrapped.kind == KeychainReadKind::error)
+    return VaultKeyResult::failure("keychain_unavailable");
   if (wrapped.kind == KeychainReadKind::found) {
     LockCallResult opened = lock_unwrap(wrapped.value.data(), wrapped.value.size(), reason);
     if (opened.status != kStatusOk) return VaultKeyResult::failure(owner_failure(opened.status));
     if (opened.bytes.size() != kVaultKeySize) return VaultKeyResult::failure("unlock failed");
     return VaultKeyResult::of(VaultKey(opened.bytes.data()));
   }
-  if (int32_t status = owner_check(reason); status != kStatusOk) return VaultKeyResult::failure(owner_failure(status));
+  if (int32_t status = owner_check(reason); status != kStatusOk)
+    return VaultKeyResult::failure(owner_failure(status));
   return get_or_create_vault_key();
 }
 
@@ -153,7 +165,9 @@ void lock_now() {
   g_main_context_invoke(nullptr, reload_main_page, nullptr);
 }
 
-void on_sleep(int32_t) { lock_now(); }
+void on_sleep(int32_t) {
+  lock_now();
+}
 
 bool idle_lock_check() {
   const Settings settings = load_settings();
@@ -170,7 +184,9 @@ bool idle_lock_check() {
   return true;
 }
 
-CommandResult cmd_vault_status() { return CommandResult::success(current_vault_status()); }
+CommandResult cmd_vault_status() {
+  return CommandResult::success(current_vault_status());
+}
 
 CommandResult cmd_vault_unlock(const std::string& reason) {
   if (vault_state_has_key()) return CommandResult::success();

@@ -31,16 +31,19 @@ VaultKeyResult get_or_create_vault_key() {
     if (existing.kind != KeychainReadKind::not_found) return from_read(existing);
   }
   KeychainRead wrapped = keychain_get(kVaultKeyLockedAccount);
-  if (wrapped.kind == KeychainReadKind::error) return VaultKeyResult::failure("keychain_unavailable");
+  if (wrapped.kind == KeychainReadKind::error)
+    return VaultKeyResult::failure("keychain_unavailable");
   // A wrapped key exists: making a new key would orphan every sealed record.
   if (wrapped.kind == KeychainReadKind::found) return VaultKeyResult::failure("locked");
 
   VaultKey fresh;
-  if (getentropy(fresh.data(), fresh.size()) != 0) return VaultKeyResult::failure("keychain write failed");
+  if (getentropy(fresh.data(), fresh.size()) != 0)
+    return VaultKeyResult::failure("keychain write failed");
   KeychainRead again = keychain_get(kVaultKeyAccount);
   if (again.kind == KeychainReadKind::error) return VaultKeyResult::failure("keychain_unavailable");
   if (again.kind == KeychainReadKind::found) return VaultKeyResult::failure("keychain item exists");
-  if (std::string error = keychain_set(kVaultKeyAccount, fresh.data(), fresh.size()); !error.empty())
+  if (std::string error = keychain_set(kVaultKeyAccount, fresh.data(), fresh.size());
+      !error.empty())
     return VaultKeyResult::failure(error);
   return VaultKeyResult::of(fresh);
 }

@@ -17,6 +17,7 @@ void vault_state_store_key(const VaultKey& key);
 // Zeroes and drops the key.
 void vault_state_drop_key();
 // Runs fn with the VaultState mutex held; fn gets whether a key is held and may drop it.
-void with_vault_state_locked(const std::function<void(bool has_key, const std::function<void()>& drop)>& fn);
+void with_vault_state_locked(
+    const std::function<void(bool has_key, const std::function<void()>& drop)>& fn);
 
 }  // namespace orvane

@@ -12,8 +12,9 @@ const unsigned char kNoBytes[1] = {0};
 
 // Sorted like the generated table.
 const std::vector<EmbeddedAsset> kTable = {
-    {"/assets/app-1.js", kNoBytes, 0},  {"/docs/index.html", kNoBytes, 0}, {"/help.html", kNoBytes, 0},
-    {"/index.html", kNoBytes, 0},      {"/privacy.html", kNoBytes, 0},    {"/version.json", kNoBytes, 0},
+    {"/assets/app-1.js", kNoBytes, 0}, {"/docs/index.html", kNoBytes, 0},
+    {"/help.html", kNoBytes, 0},       {"/index.html", kNoBytes, 0},
+    {"/privacy.html", kNoBytes, 0},    {"/version.json", kNoBytes, 0},
 };
 
 TEST(AssetLookup, FallbacksInOrderAndMissingAssetsStayMissing) {
@@ -52,11 +53,16 @@ TEST(AssetLookup, FallbacksInOrderAndMissingAssetsStayMissing) {
 
 TEST(AssetLookup, ContentTypesFollowTheExtension) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"/index.html", "text/html"},         {"/assets/a.js", "text/javascript"},
-      {"/assets/w.mjs", "text/javascript"}, {"/a.css", "text/css"},
-      {"/version.json", "application/json"}, {"/assets/rt.wasm", "application/wasm"},
-      {"/logo.png", "image/png"},           {"/assets/vocab.txt", "text/plain"},
-      {"/assets/model.onnx", "application/octet-stream"}, {"/LICENSE", "application/octet-stream"},
+      {"/index.html", "text/html"},
+      {"/assets/a.js", "text/javascript"},
+      {"/assets/w.mjs", "text/javascript"},
+      {"/a.css", "text/css"},
+      {"/version.json", "application/json"},
+      {"/assets/rt.wasm", "application/wasm"},
+      {"/logo.png", "image/png"},
+      {"/assets/vocab.txt", "text/plain"},
+      {"/assets/model.onnx", "application/octet-stream"},
+      {"/LICENSE", "application/octet-stream"},
   };
   for (const auto& [path, type] : cases) EXPECT_EQ(content_type_for(path), type) << path;
 }
@@ -64,15 +70,17 @@ TEST(AssetLookup, ContentTypesFollowTheExtension) {
 TEST(EmbeddedAssets, TheTableIsSortedAndEveryEntryDecompresses) {
   const auto table = embedded_assets();
   ASSERT_FALSE(table.empty());
-  EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
-                             [](const EmbeddedAsset& a, const EmbeddedAsset& b) { return a.path < b.path; }));
+  EXPECT_TRUE(std::is_sorted(
+      table.begin(), table.end(),
+      [](const EmbeddedAsset& a, const EmbeddedAsset& b) { return a.path < b.path; }));
   const EmbeddedAsset* index = find_asset(table, "/index.html");
   ASSERT_NE(index, nullptr);
   for (const auto& asset : table) EXPECT_TRUE(decompress_asset(asset).has_value()) << asset.path;
   auto page = decompress_asset(*index);
   EXPECT_NE(page->find("<div id=\"root\""), std::string::npos);
 
-  const EmbeddedAsset broken{"/broken.js", reinterpret_cast<const unsigned char*>("not brotli at all"), 17};
+  const EmbeddedAsset broken{"/broken.js",
+                             reinterpret_cast<const unsigned char*>("not brotli at all"), 17};
   EXPECT_FALSE(decompress_asset(broken).has_value());
 }
 

@@ -14,11 +14,8 @@ using namespace std::chrono_literals;
 
 TEST(CString, DropsEveryNulAndTerminatesOnce) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {std::string("a\0b", 3), "ab"},
-      {std::string("\0\0", 2), ""},
-      {"", ""},
-      {"plain text", "plain text"},
-      {std::string("\0x\0", 3), "x"},
+      {std::string("a\0b", 3), "ab"}, {std::string("\0\0", 2), ""},   {"", ""},
+      {"plain text", "plain text"},   {std::string("\0x\0", 3), "x"},
   };
   for (const auto& [in, out] : cases) {
     const std::string c = c_string(in);
@@ -48,7 +45,9 @@ TEST(BridgeCall, DeliversOnlyTheFirstResult) {
       {{{QX_STATUS_CANCELLED, ""}, {QX_STATUS_OK, "later"}}, QX_STATUS_CANCELLED, ""},
       {{{QX_STATUS_OK, "token"}, {QX_STATUS_FAILED, "x"}}, QX_STATUS_OK, "token"},
       {{{QX_STATUS_OK, ""}}, QX_STATUS_OK, ""},
-      {{{QX_STATUS_UNAVAILABLE, std::string("a\0b", 3)}}, QX_STATUS_UNAVAILABLE, std::string("a\0b", 3)},
+      {{{QX_STATUS_UNAVAILABLE, std::string("a\0b", 3)}},
+       QX_STATUS_UNAVAILABLE,
+       std::string("a\0b", 3)},
   };
   for (const Case& c : cases) {
     PendingBridgeCall call = start_bridge_call();
@@ -67,7 +66,8 @@ struct Recorded {
   std::intptr_t count = -1;
 };
 
-extern "C" void record(void* ctx, std::int32_t status, const std::uint8_t* bytes, std::intptr_t count) {
+extern "C" void record(void* ctx, std::int32_t status, const std::uint8_t* bytes,
+                       std::intptr_t count) {
   auto* r = static_cast<Recorded*>(ctx);
   ++r->calls;
   r->status = status;

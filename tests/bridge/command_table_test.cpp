@@ -16,8 +16,8 @@ std::optional<CommandResult> call(const std::string& name, CommandPayload payloa
 }
 
 TEST(CommandGate, RefusesNamesOutsideThePermittedSetExactly) {
-  const std::vector<std::string> names{"App_info", "APP_INFO",    "app_info ",
-                                       " app_info", "app_info\n", "appinfo",
+  const std::vector<std::string> names{"App_info",  "APP_INFO",    "app_info ",
+                                       " app_info", "app_info\n",  "appinfo",
                                        "",          "window_size", std::string("app_info\0x", 10)};
   for (const std::string& name : names) {
     const auto answer = call(name, Json::object());
@@ -38,9 +38,9 @@ TEST(CommandGate, EventCommandsAnswerNull) {
 
 TEST(CommandTable, HoldsTheThirtyOneNamesAndTheTwelveAsyncOnes) {
   const std::set<std::string_view> async_names{
-      "vault_unlock",      "vault_set_lock", "session_sign_in",    "session_access_token",
-      "session_sign_out",  "read_text",      "notify_permission",  "notify_status",
-      "reminders_pending", "reminders_schedule", "update_check",   "update_install"};
+      "vault_unlock",      "vault_set_lock",     "session_sign_in",   "session_access_token",
+      "session_sign_out",  "read_text",          "notify_permission", "notify_status",
+      "reminders_pending", "reminders_schedule", "update_check",      "update_install"};
   std::set<std::string_view> names;
   for (const CommandEntry& entry : command_table()) {
     names.insert(entry.name);
@@ -110,10 +110,8 @@ TEST(CommandTable, ArgumentErrorsNameTheFirstFailingKey) {
 
 TEST(CommandArgs, OptionalForceAbsentNullAndFalseReadAlike) {
   const std::vector<std::pair<Json, bool>> cases{
-      {Json::object(), false},
-      {Json{{"force", nullptr}}, false},
-      {Json{{"force", false}}, false},
-      {Json{{"force", true}}, true},
+      {Json::object(), false},         {Json{{"force", nullptr}}, false},
+      {Json{{"force", false}}, false}, {Json{{"force", true}}, true},
       {Json{{"other", true}}, false},
   };
   for (const auto& [payload, expected] : cases) {

@@ -16,9 +16,9 @@ namespace orvane {
 namespace {
 
 constexpr std::array<std::string_view, 12> kAsyncCommands{
-    "vault_unlock",      "vault_set_lock", "session_sign_in",   "session_access_token",
-    "session_sign_out",  "read_text",      "notify_permission", "notify_status",
-    "reminders_pending", "reminders_schedule", "update_check",  "update_install"};
+    "vault_unlock",      "vault_set_lock",     "session_sign_in",   "session_access_token",
+    "session_sign_out",  "read_text",          "notify_permission", "notify_status",
+    "reminders_pending", "reminders_schedule", "update_check",      "update_install"};
 
 // Each body picks its behaviour from the call's "mode" argument.
 CommandResult scripted_body(const CommandArgs& args) {
@@ -46,7 +46,8 @@ struct Counted {
   bool wait_all(std::chrono::seconds limit) {
     std::unique_lock<std::mutex> lock(mutex);
     return changed.wait_for(lock, limit, [this] {
-      for (int a : answers) if (a == 0) return false;
+      for (int a : answers)
+        if (a == 0) return false;
       return true;
     });
   }
@@ -98,9 +99,8 @@ CommandResult rendezvous_body(const CommandArgs&) {
   std::unique_lock<std::mutex> lock(g_rendezvous.mutex);
   ++g_rendezvous.arrived;
   g_rendezvous.all_in.notify_all();
-  const bool met = g_rendezvous.all_in.wait_for(lock, std::chrono::seconds(20), [] {
-    return g_rendezvous.arrived >= g_rendezvous.expected;
-  });
+  const bool met = g_rendezvous.all_in.wait_for(
+      lock, std::chrono::seconds(20), [] { return g_rendezvous.arrived >= g_rendezvous.expected; });
   return met ? CommandResult::success(true) : CommandResult::failure("starved");
 }
 
@@ -129,11 +129,15 @@ TEST(AsyncDispatch, BlockedBodiesDoNotStarveLaterCalls) {
 
 TEST(SyncDispatch, AnswersBeforeReturningAndSurvivesAThrowingBody) {
   const std::vector<CommandEntry> table{{"vault_status", CommandRun::sync, scripted_body}};
-  for (const auto& [mode, ok] : std::vector<std::pair<const char*, bool>>{{"ok", true}, {"throw", false}}) {
+  for (const auto& [mode, ok] :
+       std::vector<std::pair<const char*, bool>>{{"ok", true}, {"throw", false}}) {
     int answers = 0;
     CommandResult got;
     const CommandCall call{"vault_status", Json{{"mode", mode}}};
-    Responder responder(call.name, [&](const CommandResult& r) { ++answers; got = r; });
+    Responder responder(call.name, [&](const CommandResult& r) {
+      ++answers;
+      got = r;
+    });
     EXPECT_EQ(dispatch_command(call, responder, table), DispatchOutcome::handled);
     EXPECT_EQ(answers, 1) << mode;
     EXPECT_EQ(got.ok, ok) << mode;
@@ -159,7 +163,9 @@ TEST(ResponderTest, FirstAnswerWinsAndAnUnansweredCallStillGetsOne) {
   EXPECT_EQ(seen[0].value, 1);
 
   seen.clear();
-  { Responder dropped("notify", [&](const CommandResult& r) { seen.push_back(r); }); }
+  {
+    Responder dropped("notify", [&](const CommandResult& r) { seen.push_back(r); });
+  }
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].error, "command notify failed");
 

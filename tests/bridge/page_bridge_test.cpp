@@ -14,7 +14,12 @@ TEST(InvokeKey, IsTwentyBase85CharactersFromSixteenRandomBytes) {
   EXPECT_EQ(z85_encode(std::string(4, '\0')), "00000");
   const std::string& key = invoke_key();
   ASSERT_EQ(key.size(), 20u);
-  for (char c : key) EXPECT_NE(std::string_view("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#").find(c), std::string_view::npos);
+  for (char c : key)
+    EXPECT_NE(
+        std::string_view(
+            "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#")
+            .find(c),
+        std::string_view::npos);
   EXPECT_EQ(&invoke_key(), &key);  // one key per process
 }
 
@@ -51,9 +56,11 @@ TEST(PageMessage, AcceptedOnlyWithTheKeyFromOurPageInWindowMain) {
 }
 
 TEST(BridgeScript, EmbedsEveryTextAsAStringLiteral) {
-  const std::string script = bridge_script("k\"ey<>", "https://api.example/\"); alert(1); (\"", "https://site\u2028.example");
+  const std::string script = bridge_script("k\"ey<>", "https://api.example/\"); alert(1); (\"",
+                                           "https://site\u2028.example");
   EXPECT_NE(script.find("const key = \"k\\\"ey\\u003c\\u003e\";"), std::string::npos) << script;
-  EXPECT_NE(script.find("serviceBase: \"https://api.example/\\\"); alert(1); (\\\"\""), std::string::npos);
+  EXPECT_NE(script.find("serviceBase: \"https://api.example/\\\"); alert(1); (\\\"\""),
+            std::string::npos);
   EXPECT_NE(script.find("siteBase: \"https://site\\u2028.example\""), std::string::npos);
   EXPECT_NE(script.find("Object.freeze"), std::string::npos);
 }
@@ -69,7 +76,8 @@ TEST(LinkPolicy, OwnPagesStayExternalLinksLeaveTheRestIsRefused) {
       {"orvane://localhost/app", true, std::nullopt},
       {"https://example.com/page", false, "https://example.com/page"},
       {"HTTPS://Example.com", false, "https://example.com/"},
-      {"mailto:help@orvane.app?subject=Report&body=Steps", false, "mailto:help@orvane.app?subject=Report&body=Steps"},
+      {"mailto:help@orvane.app?subject=Report&body=Steps", false,
+       "mailto:help@orvane.app?subject=Report&body=Steps"},
       {"https://user:pw@example.com/", false, std::nullopt},
       {"https://user@example.com/", false, std::nullopt},
       {"http://example.com/", false, std::nullopt},

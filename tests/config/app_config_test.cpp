@@ -13,7 +13,8 @@ namespace {
 std::string base64_decode(const std::string& text) {
   std::string out(text.size(), '\0');
   int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                          reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<int>(text.size()));
   if (n < 0) return {};
   size_t pad = 0;
   while (pad < text.size() && text[text.size() - 1 - pad] == '=') ++pad;
@@ -29,7 +30,9 @@ TEST(AppConfig, IdentityAndPermissions) {
   EXPECT_EQ(c.package_name, "orvane-mac");
 
   ASSERT_EQ(application_commands().size(), 31u);
-  EXPECT_EQ(std::set<std::string>(application_commands().begin(), application_commands().end()).size(), 31u);
+  EXPECT_EQ(
+      std::set<std::string>(application_commands().begin(), application_commands().end()).size(),
+      31u);
   ASSERT_EQ(c.command_permissions.size(), 31u);
   std::set<std::string> names;
   for (const auto& p : c.command_permissions) {
@@ -41,8 +44,9 @@ TEST(AppConfig, IdentityAndPermissions) {
                                "deny-reminders-take-responses", "allow-session-access-token"})
     EXPECT_TRUE(names.count(expected)) << expected;
   EXPECT_EQ(c.update_permissions,
-            (std::vector<std::string>{"allow-check", "deny-check", "allow-download", "deny-download", "allow-install",
-                                      "deny-install", "allow-download-and-install", "deny-download-and-install"}));
+            (std::vector<std::string>{"allow-check", "deny-check", "allow-download",
+                                      "deny-download", "allow-install", "deny-install",
+                                      "allow-download-and-install", "deny-download-and-install"}));
 }
 
 TEST(AppConfig, CapabilityGrantsExactlyTheCommandsToOwnPagesInWindowMain) {
@@ -67,30 +71,37 @@ TEST(AppConfig, CapabilityGrantsExactlyTheCommandsToOwnPagesInWindowMain) {
       {"", true, "main", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(capability_allows(cap, c.command, c.own_page, c.window), c.allowed) << c.command << " " << c.window;
+    EXPECT_EQ(capability_allows(cap, c.command, c.own_page, c.window), c.allowed)
+        << c.command << " " << c.window;
 }
 
 TEST(AppConfig, PolicyHasItsFifteenDirectivesInOrderAndServedPagesAddTheScriptHashes) {
-  const std::string policy =
-      content_security_policy({"https://api.example.test", "img.example.test", "thumbs.example.test"});
-  EXPECT_EQ(policy,
-            "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-            "img-src 'self' data: blob: https://img.example.test https://*.thumbs.example.test; font-src 'self'; "
-            "connect-src 'self' ipc: https://api.example.test; worker-src 'self' blob:; child-src 'self' blob:; "
-            "frame-src 'none'; media-src 'self' blob:; frame-ancestors 'none'; base-uri 'self'; "
-            "form-action 'self' https://api.example.test; object-src 'none'; upgrade-insecure-requests");
+  const std::string policy = content_security_policy(
+      {"https://api.example.test", "img.example.test", "thumbs.example.test"});
+  EXPECT_EQ(
+      policy,
+      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+      "img-src 'self' data: blob: https://img.example.test https://*.thumbs.example.test; font-src "
+      "'self'; "
+      "connect-src 'self' ipc: https://api.example.test; worker-src 'self' blob:; child-src 'self' "
+      "blob:; "
+      "frame-src 'none'; media-src 'self' blob:; frame-ancestors 'none'; base-uri 'self'; "
+      "form-action 'self' https://api.example.test; object-src 'none'; upgrade-insecure-requests");
 
   AppConfig c = app_context();
   EXPECT_EQ(c.script_hashes.size(), embedded_script_hashes().size());
   c.content_security_policy = policy;
   c.script_hashes = {"sha256-AAAA", "sha256-BBBB"};
   const std::string served = served_content_security_policy(c);
-  EXPECT_NE(served.find("script-src 'self' 'sha256-AAAA' 'sha256-BBBB'; style-src"), std::string::npos) << served;
+  EXPECT_NE(served.find("script-src 'self' 'sha256-AAAA' 'sha256-BBBB'; style-src"),
+            std::string::npos)
+      << served;
 }
 
 TEST(AppConfig, UpdateSectionCarriesAMinisignPublicKey) {
   const UpdaterSection u = app_context().updater;
-  EXPECT_EQ(u.endpoints, std::vector<std::string>{std::string(ORVANE_UPDATE_BASE) + "/stable/latest.json"});
+  EXPECT_EQ(u.endpoints,
+            std::vector<std::string>{std::string(ORVANE_UPDATE_BASE) + "/stable/latest.json"});
   ASSERT_EQ(u.pubkey.size(), 152u);
   std::istringstream file(base64_decode(u.pubkey));
   std::string comment, key_line;

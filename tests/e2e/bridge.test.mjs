@@ -17,9 +17,11 @@ function recorderProfile() {
   const script = join(profile, 'record.sh');
   writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
   chmodSync(script, 0o755);
-  const desktop = '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
+  const desktop =
+    '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
     `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`;
-  const defaults = '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
+  const defaults =
+    '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
     'x-scheme-handler/mailto=orvane-recorder.desktop\n';
   const apps = join(profile, 'data', 'applications');
   mkdirSync(apps, { recursive: true });
@@ -46,28 +48,47 @@ function recorderProfile() {
 // Raises a native event through the test build's "test-send-to-web" application action.
 function sendToWeb(env, message) {
   const text = JSON.stringify(message).replace(/\\/g, '\\\\').replace(/"/g, '\\"');
-  const r = spawnSync('gdbus', ['call', '--session', '--dest', 'app.orvane.desktop',
-    '--object-path', '/app/orvane/desktop', '--method', 'org.gtk.Actions.Activate',
-    'test-send-to-web', `[<"${text}">]`, '{}'], { env, encoding: 'utf8', timeout: 10000 });
+  const r = spawnSync(
+    'gdbus',
+    [
+      'call',
+      '--session',
+      '--dest',
+      'app.orvane.desktop',
+      '--object-path',
+      '/app/orvane/desktop',
+      '--method',
+      'org.gtk.Actions.Activate',
+      'test-send-to-web',
+      `[<"${text}">]`,
+      '{}',
+    ],
+    { env, encoding: 'utf8', timeout: 10000 },
+  );
   assert.equal(r.status, 0, r.stderr);
 }
 
 // Posts straight to the message handler, bypassing the bridge (so without the key, or with a
 // chosen one), from the top frame or from a child frame.
-const postRaw = (app, message, where = 'top') => app.executeAsync(async (m, w) => {
-  let target = window;
-  if (w !== 'top') {
-    const frame = document.createElement('iframe');
-    document.body.append(frame);
-    target = frame.contentWindow;
-  }
-  try {
-    const text = await target.webkit.messageHandlers.orvane.postMessage(m);
-    return JSON.parse(text);
-  } catch (e) {
-    return { thrown: String(e) };
-  }
-}, message, where);
+const postRaw = (app, message, where = 'top') =>
+  app.executeAsync(
+    async (m, w) => {
+      let target = window;
+      if (w !== 'top') {
+        const frame = document.createElement('iframe');
+        document.body.append(frame);
+        target = frame.contentWindow;
+      }
+      try {
+        const text = await target.webkit.messageHandlers.orvane.postMessage(m);
+        return JSON.parse(text);
+      } catch (e) {
+        return { thrown: String(e) };
+      }
+    },
+    message,
+    where,
+  );
 
 describe('command bridge', () => {
   let app;
@@ -91,11 +112,20 @@ describe('command bridge', () => {
     const shape = await app.execute(() => {
       const b = window.__ORVANE_BRIDGE__;
       let replaced = true;
-      try { window.__ORVANE_BRIDGE__ = {}; } catch { /* strict pages throw */ }
+      try {
+        window.__ORVANE_BRIDGE__ = {};
+      } catch {
+        /* strict pages throw */
+      }
       replaced = window.__ORVANE_BRIDGE__ !== b;
       return { frozen: Object.isFrozen(b), keys: Object.keys(b).sort(), siteBase: b.siteBase, replaced };
     });
-    assert.deepEqual(shape, { frozen: true, keys: ['invoke', 'serviceBase', 'siteBase'], siteBase: SITE, replaced: false });
+    assert.deepEqual(shape, {
+      frozen: true,
+      keys: ['invoke', 'serviceBase', 'siteBase'],
+      siteBase: SITE,
+      replaced: false,
+    });
   });
 
   test('rejections are the bare texts of the shell', async () => {
@@ -104,15 +134,23 @@ describe('command bridge', () => {
       ['app_info ', {}, 'Command app_info  not allowed by ACL'],
       ['window_size', {}, 'Command window_size not allowed by ACL'],
       ['vault_set_lock', { reason: 'r' }, 'command vault_set_lock missing required key on'],
-      ['vault_set_lock', { on: 'true', reason: 'r' },
-        'invalid args `on` for command `vault_set_lock`: invalid type: string "true", expected a boolean'],
+      [
+        'vault_set_lock',
+        { on: 'true', reason: 'r' },
+        'invalid args `on` for command `vault_set_lock`: invalid type: string "true", expected a boolean',
+      ],
       ['open_external', null, 'command open_external missing required key url'],
     ];
     for (const [cmd, args, error] of cases) {
       assert.deepEqual(await app.invoke(cmd, args), { ok: false, error }, cmd);
     }
     const bytes = await app.executeAsync(async () => {
-      try { await window.__ORVANE_BRIDGE__.invoke('open_external', new Uint8Array([104, 116])); return null; } catch (e) { return e; }
+      try {
+        await window.__ORVANE_BRIDGE__.invoke('open_external', new Uint8Array([104, 116]));
+        return null;
+      } catch (e) {
+        return e;
+      }
     });
     assert.equal(bytes, 'command open_external expected a value for key url but the IPC call used a bytes payload');
   });
@@ -135,8 +173,13 @@ describe('command bridge', () => {
       const fromFrame = await app.executeAsync(async () => ({
         origin: String(window.origin),
         bridge: typeof window.__ORVANE_BRIDGE__,
-        answer: JSON.parse(await window.webkit.messageHandlers.orvane.postMessage(
-          { cmd: 'app_info', args: {}, key: 'AAAAAAAAAAAAAAAAAAAA' })),
+        answer: JSON.parse(
+          await window.webkit.messageHandlers.orvane.postMessage({
+            cmd: 'app_info',
+            args: {},
+            key: 'AAAAAAAAAAAAAAAAAAAA',
+          }),
+        ),
       }));
       assert.deepEqual(fromFrame, { origin: 'null', bridge: 'undefined', answer: refused });
     } finally {
@@ -155,7 +198,10 @@ describe('command bridge', () => {
       const channel = window.webkit.messageHandlers.orvane;
       const captured = [];
       const original = channel.postMessage;
-      channel.postMessage = (m) => { captured.push(JSON.stringify(m)); return original.call(channel, m); };
+      channel.postMessage = (m) => {
+        captured.push(JSON.stringify(m));
+        return original.call(channel, m);
+      };
       const info = await window.__ORVANE_BRIDGE__.invoke('app_info');
       channel.postMessage = original;
       return { captured, version: info.version, source: String(window.__ORVANE_BRIDGE__.invoke) };
@@ -188,8 +234,11 @@ describe('command bridge', () => {
     const cases = [
       ['https://example.com/docs?a=1#part', true, 'https://example.com/docs?a=1#part'],
       ['HTTPS://Example.COM', true, 'https://example.com/'],
-      ['mailto:help@orvane.app?subject=Problem report&body=Steps', true,
-        'mailto:help@orvane.app?subject=Problem%20report&body=Steps'],
+      [
+        'mailto:help@orvane.app?subject=Problem report&body=Steps',
+        true,
+        'mailto:help@orvane.app?subject=Problem%20report&body=Steps',
+      ],
       [`https://example.com/$(touch ${marker})`, true, `https://example.com/$(touch%20${marker})`],
       ['https://user@example.com/', false],
       ['https://user:secret@example.com/', false],
@@ -257,9 +306,13 @@ describe('command bridge', () => {
   test('navigating the view away from our pages is refused', async () => {
     recorder.clear();
     const before = await app.url();
-    await app.execute(() => { location.href = 'http://example.com/away'; });
+    await app.execute(() => {
+      location.href = 'http://example.com/away';
+    });
     await sleep(500);
-    await app.execute(() => { location.href = 'data:text/html,<p>x</p>'; });
+    await app.execute(() => {
+      location.href = 'data:text/html,<p>x</p>';
+    });
     await sleep(500);
     assert.equal(await app.url(), before);
     assert.deepEqual(await recorder.settle(0), []);

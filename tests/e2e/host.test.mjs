@@ -12,8 +12,12 @@ test('without a display the binary reports the failed start and exits non-zero',
 
 describe('window "main"', () => {
   let plain;
-  before(async () => { plain = await launchPlain(); });
-  after(async () => { await plain?.stop(); });
+  before(async () => {
+    plain = await launchPlain();
+  });
+  after(async () => {
+    await plain?.stop();
+  });
 
   test('opens once, 1180 by 820, and cannot be shrunk below 720 by 520', async () => {
     const [id] = await plain.waitForWindows(1);
@@ -23,10 +27,14 @@ describe('window "main"', () => {
     // Without a window manager the X server applies any size; the window then sets itself
     // back to its minimum, so wait for it to settle rather than read the first change.
     plain.xdotool('windowsize', id, '300', '200');
-    const settled = await waitFor('the window to settle at its minimum', () => {
-      const g = plain.geometry(id);
-      return g.width !== 1180 && g.width >= 720 && g.height >= 520 ? g : null;
-    }, { timeoutMs: 5000 });
+    const settled = await waitFor(
+      'the window to settle at its minimum',
+      () => {
+        const g = plain.geometry(id);
+        return g.width !== 1180 && g.width >= 720 && g.height >= 520 ? g : null;
+      },
+      { timeoutMs: 5000 },
+    );
     assert.deepEqual([settled.width, settled.height], [720, 520]);
   });
 
@@ -55,7 +63,9 @@ describe('the embedded web client', () => {
     app = await launchApp({ standIn: true });
     await app.waitForPage();
   });
-  after(async () => { await app?.close(); });
+  after(async () => {
+    await app?.close();
+  });
 
   test('is served from orvane://localhost as a secure context with WebCrypto', async () => {
     const page = await app.execute(() => ({
@@ -110,9 +120,23 @@ describe('the embedded web client', () => {
     });
     const [policy, scriptPolicy] = headers;
     const directives = policy.split('; ').map((d) => d.split(' ')[0]);
-    assert.deepEqual(directives, ['default-src', 'script-src', 'style-src', 'img-src', 'font-src', 'connect-src',
-      'worker-src', 'child-src', 'frame-src', 'media-src', 'frame-ancestors', 'base-uri', 'form-action',
-      'object-src', 'upgrade-insecure-requests']);
+    assert.deepEqual(directives, [
+      'default-src',
+      'script-src',
+      'style-src',
+      'img-src',
+      'font-src',
+      'connect-src',
+      'worker-src',
+      'child-src',
+      'frame-src',
+      'media-src',
+      'frame-ancestors',
+      'base-uri',
+      'form-action',
+      'object-src',
+      'upgrade-insecure-requests',
+    ]);
     assert.ok(policy.includes(`connect-src 'self' ipc: ${app.standIn.baseUrl};`), policy);
     assert.ok(policy.includes(`form-action 'self' ${app.standIn.baseUrl};`), policy);
     assert.match(policy, /script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
@@ -127,16 +151,30 @@ describe('the embedded web client', () => {
       s.textContent = 'window.__inlineRan = true;';
       document.head.appendChild(s);
       let other;
-      try { await fetch('https://example.com/'); other = 'fetched'; } catch (e) { other = 'blocked'; }
-      const health = await fetch(`${serviceBase}/health`).then((r) => r.status, (e) => String(e));
+      try {
+        await fetch('https://example.com/');
+        other = 'fetched';
+      } catch (e) {
+        other = 'blocked';
+      }
+      const health = await fetch(`${serviceBase}/health`).then(
+        (r) => r.status,
+        (e) => String(e),
+      );
       await new Promise((r) => setTimeout(r, 200));
       return { inlineRan: window.__inlineRan === true, other, health, violations };
     }, app.standIn.baseUrl);
     assert.equal(result.inlineRan, false);
     assert.equal(result.other, 'blocked');
     assert.equal(result.health, 200);
-    assert.ok(result.violations.some((d) => d.startsWith('script-src')), JSON.stringify(result.violations));
-    assert.ok(result.violations.some((d) => d.startsWith('connect-src')), JSON.stringify(result.violations));
+    assert.ok(
+      result.violations.some((d) => d.startsWith('script-src')),
+      JSON.stringify(result.violations),
+    );
+    assert.ok(
+      result.violations.some((d) => d.startsWith('connect-src')),
+      JSON.stringify(result.violations),
+    );
   });
 
   test('a reload on an in-app route serves the start page', async () => {

@@ -5,17 +5,22 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchApp, waitFor } from './lib/harness.mjs';
 
-const signInScreen = (app) => app.execute(() => ({
-  languages: [...navigator.languages],
-  title: document.querySelector('.login-card h1')?.textContent ?? null,
-  button: document.querySelector('button.login-submit')?.textContent ?? null,
-}));
+const signInScreen = (app) =>
+  app.execute(() => ({
+    languages: [...navigator.languages],
+    title: document.querySelector('.login-card h1')?.textContent ?? null,
+    button: document.querySelector('button.login-submit')?.textContent ?? null,
+  }));
 
 async function waitForSignIn(app) {
-  return waitFor('the sign-in screen', async () => {
-    const shown = await signInScreen(app);
-    return shown.title ? shown : null;
-  }, { timeoutMs: 30000 });
+  return waitFor(
+    'the sign-in screen',
+    async () => {
+      const shown = await signInScreen(app);
+      return shown.title ? shown : null;
+    },
+    { timeoutMs: 30000 },
+  );
 }
 
 // LC_ALL and LC_MESSAGES are cleared so that the host's own locale cannot decide.
@@ -23,8 +28,20 @@ const LOCALE = { LC_ALL: '', LC_MESSAGES: '', LANG: 'C.UTF-8' };
 
 describe('interface language of the start screen', () => {
   const cases = [
-    { name: 'LANGUAGE=de', env: { ...LOCALE, LANGUAGE: 'de' }, language: 'de', title: 'Bei Orvane anmelden', button: 'Anmelden' },
-    { name: 'LANG=nb_NO.UTF-8', env: { ...LOCALE, LANGUAGE: '', LANG: 'nb_NO.UTF-8' }, language: 'nb-no', title: 'Logg inn på Orvane', button: 'Logg inn' },
+    {
+      name: 'LANGUAGE=de',
+      env: { ...LOCALE, LANGUAGE: 'de' },
+      language: 'de',
+      title: 'Bei Orvane anmelden',
+      button: 'Anmelden',
+    },
+    {
+      name: 'LANG=nb_NO.UTF-8',
+      env: { ...LOCALE, LANGUAGE: '', LANG: 'nb_NO.UTF-8' },
+      language: 'nb-no',
+      title: 'Logg inn på Orvane',
+      button: 'Logg inn',
+    },
   ];
   for (const c of cases) {
     test(`${c.name} shows the sign-in screen in its language`, async () => {
@@ -46,10 +63,16 @@ describe('interface language of the start screen', () => {
     try {
       await app.waitForPage();
       await waitForSignIn(app);
-      await app.execute(() => { localStorage.setItem('orvane.language.v1', 'pl'); location.reload(); });
+      await app.execute(() => {
+        localStorage.setItem('orvane.language.v1', 'pl');
+        location.reload();
+      });
       await app.waitForPage();
-      await waitFor('the Polish sign-in screen', async () => (await signInScreen(app)).title === 'Zaloguj się do Orvane',
-        { timeoutMs: 30000 });
+      await waitFor(
+        'the Polish sign-in screen',
+        async () => (await signInScreen(app)).title === 'Zaloguj się do Orvane',
+        { timeoutMs: 30000 },
+      );
       assert.equal((await signInScreen(app)).button, 'Zaloguj się');
     } finally {
       await app.close();

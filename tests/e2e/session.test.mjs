@@ -21,11 +21,14 @@ const signInWindows = (app) =>
   run(app, ['xdotool', 'search', '--onlyvisible', '--name', SIGN_IN_TITLE]).stdout.split('\n').filter(Boolean);
 
 // Starts session_sign_in in the page without waiting; `settle(name)` awaits its outcome.
-const startSignIn = (app, name) => app.execute((n) => {
-  window[n] = __ORVANE_BRIDGE__.invoke('session_sign_in', {})
-    .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
-  return true;
-}, name);
+const startSignIn = (app, name) =>
+  app.execute((n) => {
+    window[n] = __ORVANE_BRIDGE__.invoke('session_sign_in', {}).then(
+      (value) => ({ ok: true, value }),
+      (error) => ({ ok: false, error }),
+    );
+    return true;
+  }, name);
 const settle = (app, name) => app.executeAsync(async (n) => window[n], name);
 
 describe('device sign-in', () => {
@@ -34,7 +37,9 @@ describe('device sign-in', () => {
     app = await launchApp({ standIn: true, keyring: true });
     await app.waitForPage();
   });
-  after(async () => { await app?.close(); });
+  after(async () => {
+    await app?.close();
+  });
 
   test('signs in through the sign-in page and keeps the session in the secret store', async () => {
     await app.standIn.set('mac.account', 'ada@example.test');
@@ -57,7 +62,10 @@ describe('device sign-in', () => {
     assert.equal(exchanges[0].headers.cookie, undefined);
     assert.equal(signInWindows(app).length, 0, 'the sign-in window closed itself');
 
-    assert.deepEqual(await app.invoke('session_status'), { ok: true, value: { signedIn: true, account: 'ada@example.test' } });
+    assert.deepEqual(await app.invoke('session_status'), {
+      ok: true,
+      value: { signedIn: true, account: 'ada@example.test' },
+    });
     const token = await app.invoke('session_access_token', { force: false });
     assert.ok(token.ok && token.value.startsWith('mat_'), JSON.stringify(token));
   });
@@ -67,7 +75,10 @@ describe('device sign-in', () => {
     const before = storedSession(app);
 
     await startSignIn(app, 'first');
-    const [firstWindow] = await waitFor('the sign-in window', () => signInWindows(app).length === 1 && signInWindows(app));
+    const [firstWindow] = await waitFor(
+      'the sign-in window',
+      () => signInWindows(app).length === 1 && signInWindows(app),
+    );
     await startSignIn(app, 'second');
     assert.deepEqual(await settle(app, 'first'), { ok: false, error: 'cancelled' });
     const [secondWindow] = await waitFor('only the second window', () => {

@@ -14,10 +14,14 @@ const shownState = (app) =>
 async function waitForState(app, expected, timeoutMs = 30000) {
   let last = null;
   try {
-    await waitFor(`start state "${expected}"`, async () => {
-      last = await shownState(app);
-      return last === expected;
-    }, { timeoutMs });
+    await waitFor(
+      `start state "${expected}"`,
+      async () => {
+        last = await shownState(app);
+        return last === expected;
+      },
+      { timeoutMs },
+    );
   } catch (err) {
     err.message += ` (last shown: ${last})`;
     throw err;
@@ -51,7 +55,9 @@ function stopSecretService() {
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
       const comm = readFileSync(`/proc/${entry}/comm`, 'utf8').trim();
       if (ppid === process.pid && comm.startsWith('gnome-keyring')) process.kill(Number(entry), 'SIGKILL');
-    } catch { /* gone */ }
+    } catch {
+      /* gone */
+    }
   }
 }
 
@@ -61,7 +67,9 @@ describe('start of the web client', () => {
     app = await launchApp({ standIn: true, keyring: true });
     await app.waitForPage();
   });
-  after(async () => { await app?.close(); });
+  after(async () => {
+    await app?.close();
+  });
 
   test('signed out shows the sign-in screen without asking the service', async () => {
     await waitForState(app, 'login');
@@ -75,10 +83,14 @@ describe('start of the web client', () => {
     await app.execute(() => document.querySelector('button.login-submit').click());
     await waitForState(app, 'open', 45000);
     const requests = await pageRequests(app);
-    assert.ok(requests.some((r) => r.path === '/v1/session'), 'the gate asked /v1/session');
+    assert.ok(
+      requests.some((r) => r.path === '/v1/session'),
+      'the gate asked /v1/session',
+    );
     // Even a caller asking for cookies sends none.
-    const status = await app.executeAsync(async () =>
-      (await fetch(`${__ORVANE_BRIDGE__.serviceBase}/v1/session`, { credentials: 'include' })).status);
+    const status = await app.executeAsync(
+      async () => (await fetch(`${__ORVANE_BRIDGE__.serviceBase}/v1/session`, { credentials: 'include' })).status,
+    );
     assert.equal(status, 200);
     for (const r of await pageRequests(app)) {
       assert.match(r.headers.authorization ?? '', /^Bearer mat_/, `${r.method} ${r.path}`);
@@ -104,9 +116,15 @@ describe('start of the web client', () => {
 
     mark = await lastSeq(app);
     await app.standIn.fault({ path: '/v1/session', status: 401, times: 3 });
-    const twice = await app.executeAsync(async () => (await fetch(`${__ORVANE_BRIDGE__.serviceBase}/v1/session`)).status);
+    const twice = await app.executeAsync(
+      async () => (await fetch(`${__ORVANE_BRIDGE__.serviceBase}/v1/session`)).status,
+    );
     assert.equal(twice, 401);
-    assert.equal((await pageRequests(app, mark)).filter((r) => r.path === '/v1/session').length, 2, 'never a third call');
+    assert.equal(
+      (await pageRequests(app, mark)).filter((r) => r.path === '/v1/session').length,
+      2,
+      'never a third call',
+    );
     // Use up the fault's last answer outside the page.
     await app.standIn.call('GET', '/v1/session');
   });
@@ -137,11 +155,17 @@ describe('start of the web client', () => {
     const mark = await lastSeq(app);
     await app.standIn.fault({ path: '/v1/session', delayMs: 6000, times: 1 });
     await app.restart();
-    await waitFor('the gate to ask /v1/session', async () =>
-      (await pageRequests(app, mark)).some((r) => r.path === '/v1/session'), { timeoutMs: 30000 });
+    await waitFor(
+      'the gate to ask /v1/session',
+      async () => (await pageRequests(app, mark)).some((r) => r.path === '/v1/session'),
+      { timeoutMs: 30000 },
+    );
     stopSecretService();
     await app.waitForPage();
     await waitForState(app, 'keychain');
-    assert.equal(await app.execute(() => document.querySelector('h1')?.textContent), 'Orvane can’t reach the Mac Keychain');
+    assert.equal(
+      await app.execute(() => document.querySelector('h1')?.textContent),
+      'Orvane can’t reach the Mac Keychain',
+    );
   });
 });

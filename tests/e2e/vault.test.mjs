@@ -19,12 +19,18 @@ describe('vault from the page', () => {
 
   test('vault_status answers its five members in order', async () => {
     // Keys are read inside the page: the WebDriver reply does not keep member order.
-    const keys = await app.executeAsync(async () => Object.keys(await globalThis.__ORVANE_BRIDGE__.invoke('vault_status', {})));
+    const keys = await app.executeAsync(async () =>
+      Object.keys(await globalThis.__ORVANE_BRIDGE__.invoke('vault_status', {})),
+    );
     assert.deepEqual(keys, ['lockEnabled', 'locked', 'secureEnclave', 'biometrics', 'lockAfterMinutes']);
     const status = await app.invoke('vault_status');
     assert.equal(status.ok, true, status.error);
     assert.deepEqual(status.value, {
-      lockEnabled: false, locked: false, secureEnclave: false, biometrics: false, lockAfterMinutes: 15,
+      lockEnabled: false,
+      locked: false,
+      secureEnclave: false,
+      biometrics: false,
+      lockAfterMinutes: 15,
     });
   });
 
@@ -51,16 +57,26 @@ describe('vault from the page', () => {
 
 // The action our policy file declares: the one the application asks polkit about.
 const UNLOCK_ACTION = /<action id="([^"]+)"/.exec(
-  readFileSync(join(ROOT, 'data/polkit/app.orvane.desktop.policy'), 'utf8'))[1];
+  readFileSync(join(ROOT, 'data/polkit/app.orvane.desktop.policy'), 'utf8'),
+)[1];
 const POLKIT_PATH = '/org/freedesktop/PolicyKit1/Authority';
 const LOGIN_PATH = '/org/freedesktop/login1';
 // How long a signal that must change nothing is given to show an effect.
 const QUIET_MS = 1500;
 
 // The reply as the page receives it, as JSON text so that member order shows.
-const invokeText = (app, cmd, args = {}) => app.executeAsync(async (c, a) => {
-  try { return JSON.stringify(await globalThis.__ORVANE_BRIDGE__.invoke(c, a)); } catch (e) { return { error: e }; }
-}, cmd, args);
+const invokeText = (app, cmd, args = {}) =>
+  app.executeAsync(
+    async (c, a) => {
+      try {
+        return JSON.stringify(await globalThis.__ORVANE_BRIDGE__.invoke(c, a));
+      } catch (e) {
+        return { error: e };
+      }
+    },
+    cmd,
+    args,
+  );
 
 const status = (lockEnabled, locked) =>
   JSON.stringify({ lockEnabled, locked, secureEnclave: false, biometrics: false, lockAfterMinutes: 15 });
@@ -70,12 +86,22 @@ function allowOwnerCheck(app, yes) {
 }
 
 function emitPrepareForSleep(app, starting) {
-  app.mockCall('logind', LOGIN_PATH, 'EmitSignal', 'org.freedesktop.login1.Manager', 'PrepareForSleep', 'b',
-    `[<${starting}>]`);
+  app.mockCall(
+    'logind',
+    LOGIN_PATH,
+    'EmitSignal',
+    'org.freedesktop.login1.Manager',
+    'PrepareForSleep',
+    'b',
+    `[<${starting}>]`,
+  );
 }
 
 // A marker on window that a reload takes away.
-const markPage = (app) => app.execute(() => { window.__beforeReload = true; });
+const markPage = (app) =>
+  app.execute(() => {
+    window.__beforeReload = true;
+  });
 const pageWasReloaded = (app) => app.execute(() => window.__beforeReload === undefined);
 
 async function waitForReload(app) {
@@ -97,14 +123,22 @@ describe('vault lock with the owner check and the sleep signal', () => {
     allowOwnerCheck(app, true);
     const sealed = await app.invoke('vault_seal', { plain: 'kept behind the lock', label: 'l' });
     assert.equal(sealed.ok, true, sealed.error);
-    assert.equal(await invokeText(app, 'vault_set_lock', { on: true, reason: 'Turn on the lock' }), status(true, false));
+    assert.equal(
+      await invokeText(app, 'vault_set_lock', { on: true, reason: 'Turn on the lock' }),
+      status(true, false),
+    );
 
     await markPage(app);
     // The reload may cut the reply off, so the call is not awaited.
-    await app.execute(() => { globalThis.__ORVANE_BRIDGE__.invoke('vault_lock', {}).catch(() => {}); });
+    await app.execute(() => {
+      globalThis.__ORVANE_BRIDGE__.invoke('vault_lock', {}).catch(() => {});
+    });
     await waitForReload(app);
     assert.equal(await invokeText(app, 'vault_status'), status(true, true));
-    assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }), { ok: false, error: 'locked' });
+    assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }), {
+      ok: false,
+      error: 'locked',
+    });
 
     allowOwnerCheck(app, false);
     assert.deepEqual(await app.invoke('vault_unlock', { reason: 'Unlock' }), { ok: false, error: 'denied' });
@@ -113,8 +147,10 @@ describe('vault lock with the owner check and the sleep signal', () => {
     allowOwnerCheck(app, true);
     assert.deepEqual(await app.invoke('vault_unlock', { reason: 'Unlock' }), { ok: true, value: null });
     assert.equal(await invokeText(app, 'vault_status'), status(true, false));
-    assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }),
-      { ok: true, value: 'kept behind the lock' });
+    assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }), {
+      ok: true,
+      value: 'kept behind the lock',
+    });
   });
 
   test('going to sleep locks the vault and reloads the page; waking up does not', async () => {
@@ -137,8 +173,10 @@ describe('vault lock with the owner check and the sleep signal', () => {
   test('with the lock off, going to sleep changes nothing', async () => {
     allowOwnerCheck(app, true);
     assert.deepEqual(await app.invoke('vault_unlock', { reason: 'r' }), { ok: true, value: null });
-    assert.equal(await invokeText(app, 'vault_set_lock', { on: false, reason: 'Turn off the lock' }),
-      status(false, false));
+    assert.equal(
+      await invokeText(app, 'vault_set_lock', { on: false, reason: 'Turn off the lock' }),
+      status(false, false),
+    );
 
     await markPage(app);
     emitPrepareForSleep(app, true);

@@ -19,7 +19,10 @@ TEST(AppState, BaseAddressesTakeTheTestOverrideOnlyWhenSet) {
       {"https://127.0.0.1:4431//", "https://127.0.0.1:4431"},
   };
   for (const auto& c : cases) {
-    if (c.value) setenv("ORVANE_SERVICE_BASE", c.value, 1); else unsetenv("ORVANE_SERVICE_BASE");
+    if (c.value)
+      setenv("ORVANE_SERVICE_BASE", c.value, 1);
+    else
+      unsetenv("ORVANE_SERVICE_BASE");
     EXPECT_EQ(service_base(), c.service) << (c.value ? c.value : "(unset)");
   }
   unsetenv("ORVANE_SERVICE_BASE");

@@ -38,7 +38,9 @@ TEST(PreferredLanguages, RanksTheLocaleEnvironment) {
        {"fr-FR"}},
       {"LC_MESSAGES wins over LANG", {{"LC_MESSAGES", "sv_SE"}, {"LANG", "da_DK"}}, {"sv-SE"}},
       {"empty LC_ALL is skipped", {{"LC_ALL", ""}, {"LANG", "pt_BR.UTF-8"}}, {"pt-BR"}},
-      {"C and POSIX name no language", {{"LANGUAGE", "C"}, {"LC_ALL", "POSIX"}, {"LANG", "de_DE"}}, {}},
+      {"C and POSIX name no language",
+       {{"LANGUAGE", "C"}, {"LC_ALL", "POSIX"}, {"LANG", "de_DE"}},
+       {}},
       {"C.UTF-8 names no language", {{"LANG", "C.UTF-8"}}, {}},
       {"repeats dropped", {{"LANGUAGE", "de:de::nl"}, {"LANG", "de.UTF-8"}}, {"de", "nl"}},
       {"junk entries dropped",
@@ -52,9 +54,14 @@ TEST(PreferredLanguages, RanksTheLocaleEnvironment) {
 
 TEST(PreferredLanguages, LocaleNameToTag) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"nb_NO", "nb-NO"}, {"sr_RS@latin", "sr-RS"}, {"zh_Hant_TW.UTF-8", "zh-Hant-TW"},
-      {"en", "en"},       {"", ""},                 {"C", ""},
-      {"de__DE", ""},     {"d\xc3\xa9", ""},
+      {"nb_NO", "nb-NO"},
+      {"sr_RS@latin", "sr-RS"},
+      {"zh_Hant_TW.UTF-8", "zh-Hant-TW"},
+      {"en", "en"},
+      {"", ""},
+      {"C", ""},
+      {"de__DE", ""},
+      {"d\xc3\xa9", ""},
   };
   for (const auto& [name, tag] : cases) {
     EXPECT_EQ(locale_name_to_tag(name), tag) << name;

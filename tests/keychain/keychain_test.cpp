@@ -15,14 +15,18 @@
 namespace orvane {
 namespace {
 
-std::string text_of(const KeychainRead& r) { return std::string(r.value.bytes().begin(), r.value.bytes().end()); }
+std::string text_of(const KeychainRead& r) {
+  return std::string(r.value.bytes().begin(), r.value.bytes().end());
+}
 
 int items_for(const std::string& account) {
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-  g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(ORVANE_BUNDLE_ID));
+  g_hash_table_insert(attributes, const_cast<char*>("service"),
+                      const_cast<char*>(ORVANE_BUNDLE_ID));
   g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-  GList* items = secret_service_search_sync(service, nullptr, attributes, SECRET_SEARCH_ALL, nullptr, nullptr);
+  GList* items =
+      secret_service_search_sync(service, nullptr, attributes, SECRET_SEARCH_ALL, nullptr, nullptr);
   const int count = static_cast<int>(g_list_length(items));
   g_list_free_full(items, g_object_unref);
   g_object_unref(service);
@@ -31,7 +35,8 @@ int items_for(const std::string& account) {
 }
 
 void set_text(const std::string& account, const std::string& value) {
-  ASSERT_EQ(keychain_set(account, reinterpret_cast<const uint8_t*>(value.data()), value.size()), "");
+  ASSERT_EQ(keychain_set(account, reinterpret_cast<const uint8_t*>(value.data()), value.size()),
+            "");
 }
 
 class Keyring : public ::testing::Test {
@@ -82,18 +87,18 @@ TEST_F(Keyring, AccountsAreSeparateItems) {
 // Locks the default collection through the Secret Service's own Lock call.
 bool lock_default_collection() {
   GDBusConnection* session = testing::bus(G_BUS_TYPE_SESSION);
-  GVariant* alias = g_dbus_connection_call_sync(session, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                "org.freedesktop.Secret.Service", "ReadAlias",
-                                                g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"),
-                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  GVariant* alias = g_dbus_connection_call_sync(
+      session, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+      "org.freedesktop.Secret.Service", "ReadAlias", g_variant_new("(s)", "default"),
+      G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   if (!alias) return false;
   const gchar* path = nullptr;
   g_variant_get(alias, "(&o)", &path);
   const gchar* objects[] = {path, nullptr};
-  GVariant* locked = g_dbus_connection_call_sync(session, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                 "org.freedesktop.Secret.Service", "Lock",
-                                                 g_variant_new("(^ao)", objects), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                 5000, nullptr, nullptr);
+  GVariant* locked = g_dbus_connection_call_sync(
+      session, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+      "org.freedesktop.Secret.Service", "Lock", g_variant_new("(^ao)", objects), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   g_variant_unref(alias);
   if (!locked) return false;
   g_variant_unref(locked);
@@ -128,7 +133,8 @@ TEST(NoSecretService, VaultUnlockAnswersKeychainUnavailable) {
   EXPECT_EQ(keychain_get(kVaultKeyAccount).kind, KeychainReadKind::error);
   EXPECT_EQ(cmd_vault_unlock("r").error, "keychain_unavailable");
   EXPECT_EQ(cmd_vault_seal("x", "l").error, "keychain_unavailable");
-  EXPECT_EQ(keychain_set("probe", reinterpret_cast<const uint8_t*>("x"), 1), "keychain write failed");
+  EXPECT_EQ(keychain_set("probe", reinterpret_cast<const uint8_t*>("x"), 1),
+            "keychain write failed");
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ inline GDBusConnection* bus(GBusType type) {
 }
 
 inline bool name_has_owner(GBusType type, const char* name) {
-  GVariant* r = g_dbus_connection_call_sync(bus(type), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                            "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  GVariant* r = g_dbus_connection_call_sync(
+      bus(type), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+      2000, nullptr, nullptr);
   if (!r) return false;
   gboolean owned = FALSE;
   g_variant_get(r, "(b)", &owned);
@@ -33,7 +34,8 @@ inline bool name_has_owner(GBusType type, const char* name) {
 }
 
 // Iterates the default main context until done() or the bound passes.
-inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+inline bool spin_until(const std::function<bool()>& done,
+                       std::chrono::milliseconds bound = std::chrono::seconds(5)) {
   const auto end = std::chrono::steady_clock::now() + bound;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -48,15 +50,17 @@ inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseco
 class SystemMock {
  public:
   SystemMock(const char* template_name, const char* bus_name) : bus_name_(bus_name) {
-    const gchar* argv[] = {"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", template_name, nullptr};
+    const gchar* argv[] = {"/usr/bin/python3", "-m",          "dbusmock", "--system",
+                           "--template",       template_name, nullptr};
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                       &pid_, &error)) {
+    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                       nullptr, nullptr, &pid_, &error)) {
       g_clear_error(&error);
       pid_ = 0;
       return;
     }
-    spin_until([&] { return name_has_owner(G_BUS_TYPE_SYSTEM, bus_name_); }, std::chrono::seconds(10));
+    spin_until([&] { return name_has_owner(G_BUS_TYPE_SYSTEM, bus_name_); },
+               std::chrono::seconds(10));
   }
   ~SystemMock() {
     if (pid_ <= 0) return;
@@ -65,15 +69,17 @@ class SystemMock {
     waitpid(pid_, &status, 0);
     g_spawn_close_pid(pid_);
     // Wait for the name to go, so the next mock can take it.
-    spin_until([&] { return !name_has_owner(G_BUS_TYPE_SYSTEM, bus_name_); }, std::chrono::seconds(5));
+    spin_until([&] { return !name_has_owner(G_BUS_TYPE_SYSTEM, bus_name_); },
+               std::chrono::seconds(5));
   }
   bool running() const { return pid_ > 0 && name_has_owner(G_BUS_TYPE_SYSTEM, bus_name_); }
 
   // A method of the mock control interface on `path`; true when it answered.
   bool mock_call(const char* path, const char* method, GVariant* args) {
     GError* error = nullptr;
-    GVariant* r = g_dbus_connection_call_sync(bus(G_BUS_TYPE_SYSTEM), bus_name_, path, "org.freedesktop.DBus.Mock",
-                                              method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    GVariant* r = g_dbus_connection_call_sync(bus(G_BUS_TYPE_SYSTEM), bus_name_, path,
+                                              "org.freedesktop.DBus.Mock", method, args, nullptr,
+                                              G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (!r) {
       g_printerr("mock call %s failed: %s\n", method, error ? error->message : "?");
       g_clear_error(&error);

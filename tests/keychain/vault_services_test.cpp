@@ -31,10 +31,13 @@ std::string policy_action_id() {
   text << in.rdbuf();
   std::smatch m;
   const std::string s = text.str();
-  return std::regex_search(s, m, std::regex("<action id=\"([^\"]+)\"")) ? m[1].str() : std::string();
+  return std::regex_search(s, m, std::regex("<action id=\"([^\"]+)\"")) ? m[1].str()
+                                                                        : std::string();
 }
 
-bool item_exists(const char* account) { return keychain_get(account).kind == KeychainReadKind::found; }
+bool item_exists(const char* account) {
+  return keychain_get(account).kind == KeychainReadKind::found;
+}
 
 std::atomic<int> g_reloads{0};
 
@@ -65,23 +68,27 @@ class VaultOwnerChecks : public ::testing::Test {
   }
   // The next checks answer as if the person closed the dialog.
   void dismiss() {
-    ASSERT_TRUE(polkit_.mock_call(
-        kPolkitPath, "AddMethod",
-        g_variant_new("(sssss)", "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization", "(sa{sv})sa{ss}us",
-                      "(bba{ss})", "ret = (False, False, {'polkit.dismissed': 'true'})")));
+    ASSERT_TRUE(
+        polkit_.mock_call(kPolkitPath, "AddMethod",
+                          g_variant_new("(sssss)", "org.freedesktop.PolicyKit1.Authority",
+                                        "CheckAuthorization", "(sa{sv})sa{ss}us", "(bba{ss})",
+                                        "ret = (False, False, {'polkit.dismissed': 'true'})")));
   }
 
   testing::SystemMock polkit_{"polkitd", "org.freedesktop.PolicyKit1"};
 };
 
-TEST_F(VaultOwnerChecks, PolicyDeclaresTheActionWeAskFor) { EXPECT_EQ(policy_action_id(), kUnlockVaultAction); }
+TEST_F(VaultOwnerChecks, PolicyDeclaresTheActionWeAskFor) {
+  EXPECT_EQ(policy_action_id(), kUnlockVaultAction);
+}
 
 TEST_F(VaultOwnerChecks, LockOnThenLockNowThenUnlockRefusedAndAllowed) {
   ASSERT_TRUE(cmd_vault_seal("first use", "l").ok);  // creates the key with the lock off
   CommandResult on = cmd_vault_set_lock(true, "turn on");
   ASSERT_TRUE(on.ok) << on.error;
-  EXPECT_EQ(on.value.dump(),
-            R"({"lockEnabled":true,"locked":false,"secureEnclave":false,"biometrics":false,"lockAfterMinutes":15})");
+  EXPECT_EQ(
+      on.value.dump(),
+      R"({"lockEnabled":true,"locked":false,"secureEnclave":false,"biometrics":false,"lockAfterMinutes":15})");
   // Without an enclave the raw key stays, guarded by the owner check.
   EXPECT_TRUE(item_exists(kVaultKeyAccount));
   EXPECT_FALSE(item_exists(kVaultKeyLockedAccount));
@@ -204,14 +211,16 @@ TEST_F(VaultOwnerChecks, EraseDropsEverythingAndOldBlobsNoLongerOpen) {
 
 TEST_F(VaultOwnerChecks, DamagedKeyFailsEveryUse) {
   const std::string short_key(16, 'k');
-  keychain_set(kVaultKeyAccount, reinterpret_cast<const uint8_t*>(short_key.data()), short_key.size());
+  keychain_set(kVaultKeyAccount, reinterpret_cast<const uint8_t*>(short_key.data()),
+               short_key.size());
   EXPECT_EQ(cmd_vault_seal("x", "l").error, "vault key damaged");
   EXPECT_EQ(cmd_vault_unlock("r").error, "vault key damaged");
 }
 
 TEST_F(VaultOwnerChecks, WrappedKeyAloneIsNeverReplacedByANewKey) {
   const std::string wrapped(120, 'w');
-  keychain_set(kVaultKeyLockedAccount, reinterpret_cast<const uint8_t*>(wrapped.data()), wrapped.size());
+  keychain_set(kVaultKeyLockedAccount, reinterpret_cast<const uint8_t*>(wrapped.data()),
+               wrapped.size());
   EXPECT_EQ(cmd_vault_seal("x", "l").error, "locked");
   EXPECT_FALSE(item_exists(kVaultKeyAccount));
 }
@@ -226,19 +235,22 @@ class SleepWatcher : public VaultOwnerChecks {
     static bool watching = false;
     if (!watching) {
       ASSERT_TRUE(logind_->mock_call("/org/freedesktop/login1", "AddSession",
-                                    g_variant_new("(ssusb)", "c1", "seat0", 0u, "tester", TRUE)));
-      ASSERT_TRUE(logind_->mock_call("/org/freedesktop/login1", "AddMethod",
-                                    g_variant_new("(sssss)", "org.freedesktop.login1.Manager", "GetSessionByPID", "u",
-                                                  "o", "ret = '/org/freedesktop/login1/session/c1'")));
+                                     g_variant_new("(ssusb)", "c1", "seat0", 0u, "tester", TRUE)));
+      ASSERT_TRUE(logind_->mock_call(
+          "/org/freedesktop/login1", "AddMethod",
+          g_variant_new("(sssss)", "org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
+                        "ret = '/org/freedesktop/login1/session/c1'")));
       qx_watch_sleep(on_sleep);
-      testing::spin_until([] { return false; }, std::chrono::milliseconds(500));  // subscriptions made
+      testing::spin_until([] { return false; },
+                          std::chrono::milliseconds(500));  // subscriptions made
       watching = true;
     }
     ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
     ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok);
   }
   void emit(const char* path, const char* interface, const char* name, GVariant* args) {
-    ASSERT_TRUE(logind_->mock_call(path, "EmitSignal", g_variant_new("(sss@av)", interface, name, "b", args)));
+    ASSERT_TRUE(logind_->mock_call(path, "EmitSignal",
+                                   g_variant_new("(sss@av)", interface, name, "b", args)));
   }
   bool locked_and_reloaded() {
     return testing::spin_until([] { return !vault_state_has_key() && g_reloads == 1; });
@@ -255,17 +267,20 @@ GVariant* one_bool(bool b) {
 }
 
 TEST_F(SleepWatcher, PrepareForSleepLocksAndReloads) {
-  emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", one_bool(false));
+  emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+       one_bool(false));
   testing::spin_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_TRUE(vault_state_has_key());  // waking up is no reason to lock
-  emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", one_bool(true));
+  emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+       one_bool(true));
   EXPECT_TRUE(locked_and_reloaded());
 }
 
 TEST_F(SleepWatcher, SessionLockLocks) {
-  ASSERT_TRUE(logind_->mock_call("/org/freedesktop/login1/session/c1", "EmitSignal",
-                                g_variant_new("(sss@av)", "org.freedesktop.login1.Session", "Lock", "",
-                                              g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0))));
+  ASSERT_TRUE(
+      logind_->mock_call("/org/freedesktop/login1/session/c1", "EmitSignal",
+                         g_variant_new("(sss@av)", "org.freedesktop.login1.Session", "Lock", "",
+                                       g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0))));
   EXPECT_TRUE(locked_and_reloaded());
 }
 
@@ -273,8 +288,9 @@ TEST_F(SleepWatcher, SessionTurningInactiveLocks) {
   GVariantBuilder changed;
   g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&changed, "{sv}", "Active", g_variant_new_boolean(FALSE));
-  ASSERT_TRUE(logind_->mock_call("/org/freedesktop/login1/session/c1", "UpdateProperties",
-                                g_variant_new("(sa{sv})", "org.freedesktop.login1.Session", &changed)));
+  ASSERT_TRUE(
+      logind_->mock_call("/org/freedesktop/login1/session/c1", "UpdateProperties",
+                         g_variant_new("(sa{sv})", "org.freedesktop.login1.Session", &changed)));
   EXPECT_TRUE(locked_and_reloaded());
 }
 
@@ -282,8 +298,9 @@ TEST_F(SleepWatcher, ScreenSaverActivatingLocks) {
   for (const char* interface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}) {
     g_reloads = 0;
     ASSERT_TRUE(cmd_vault_unlock("r").ok);
-    g_dbus_connection_emit_signal(testing::bus(G_BUS_TYPE_SESSION), nullptr, "/org/freedesktop/ScreenSaver",
-                                  interface, "ActiveChanged", g_variant_new("(b)", TRUE), nullptr);
+    g_dbus_connection_emit_signal(testing::bus(G_BUS_TYPE_SESSION), nullptr,
+                                  "/org/freedesktop/ScreenSaver", interface, "ActiveChanged",
+                                  g_variant_new("(b)", TRUE), nullptr);
     EXPECT_TRUE(locked_and_reloaded()) << interface;
   }
 }

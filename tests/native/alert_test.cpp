@@ -1,7 +1,7 @@
 #include "native/misc/qx_misc.h"
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <string>
@@ -63,9 +63,20 @@ TEST_F(AlertTest, FromAWorkerItRunsOnTheMainThreadAndBlocksTheWorker) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   std::thread worker([&] {
     choice = qx_alert("From a worker", "", "Yes", "No");
-    g_idle_add([](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
+    g_idle_add(
+        [](gpointer l) {
+          g_main_loop_quit(static_cast<GMainLoop*>(l));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
   });
-  guint guard = g_timeout_add_seconds(30, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
+  guint guard = g_timeout_add_seconds(
+      30,
+      [](gpointer l) {
+        g_main_loop_quit(static_cast<GMainLoop*>(l));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
   g_main_loop_run(loop);
   worker.join();
   g_source_remove(guard);

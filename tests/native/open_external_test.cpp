@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -70,7 +70,9 @@ std::vector<std::string> RecorderHandler::wait_for_lines(std::size_t count) cons
   }
 }
 
-void RecorderHandler::clear() const { fs::remove(log); }
+void RecorderHandler::clear() const {
+  fs::remove(log);
+}
 
 namespace {
 // Installs the handler before any test touches GLib's XDG folders, which GLib reads once.

@@ -1,5 +1,5 @@
-#include "src/native/external_url.h"
 #include "src/native/web_url.h"
+#include "src/native/external_url.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,17 @@ TEST(WebUrl, NormalisesTheWayTheUrlStandardDoes) {
       {"  https://example.com/x y\t\n ", "https://example.com/x%20y"},
       {"https:\\\\example.com\\a\\b", "https://example.com/a/b"},
       {"https:example.com/p", "https://example.com/p"},
-      {"https://example.com/?q=a b&c='d'#frag ment", "https://example.com/?q=a%20b&c=%27d%27#frag%20ment"},
+      {"https://example.com/?q=a b&c='d'#frag ment",
+       "https://example.com/?q=a%20b&c=%27d%27#frag%20ment"},
       {"https://example.com/$(touch /tmp/x)", "https://example.com/$(touch%20/tmp/x)"},
-      {"https://b\xC3\xBC" "cher.example/", "https://xn--bcher-kva.example/"},
+      {"https://b\xC3\xBC"
+       "cher.example/",
+       "https://xn--bcher-kva.example/"},
       {"https://user:pw@example.com/", "https://user:pw@example.com/"},
       {"https://example.com/a/%2e%2E/b", "https://example.com/b"},
       {"https://example.com/a/..", "https://example.com/"},
-      {"mailto:Someone@Example.com?subject=Hi there", "mailto:Someone@Example.com?subject=Hi%20there"},
+      {"mailto:Someone@Example.com?subject=Hi there",
+       "mailto:Someone@Example.com?subject=Hi%20there"},
       {"MAILTO:a@b.c", "mailto:a@b.c"},
       {"orvane://localhost/terms?x=1#top", "orvane://localhost/terms?x=1#top"},
       {"orvane://LOCALHOST/", "orvane://LOCALHOST/"},
@@ -36,10 +40,10 @@ TEST(WebUrl, NormalisesTheWayTheUrlStandardDoes) {
 }
 
 TEST(WebUrl, RefusesWhatIsNotAnAbsoluteUrl) {
-  for (const char* text : {"", "not a url", "/relative/path", "example.com", "https://",
-                           "https://exa mple.com/", "https://example.com:99999/",
-                           "https://example.com:12ab/", "https://[::1/", "1https://x",
-                           "https://%zz\x01/"}) {
+  for (const char* text :
+       {"", "not a url", "/relative/path", "example.com", "https://", "https://exa mple.com/",
+        "https://example.com:99999/", "https://example.com:12ab/", "https://[::1/", "1https://x",
+        "https://%zz\x01/"}) {
     EXPECT_FALSE(parse_web_url(text)) << text;
   }
 }

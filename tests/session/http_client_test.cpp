@@ -14,11 +14,11 @@
 namespace orvane {
 namespace {
 
-
 class HttpClientTest : public testing::StandInSuite {
  protected:
   void TearDown() override {
-    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE", "HTTPS_PROXY", "NO_PROXY", "ORVANE_TEST_CA"}) {
+    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE", "HTTPS_PROXY",
+                             "NO_PROXY", "ORVANE_TEST_CA"}) {
       unsetenv(name);
     }
   }
@@ -35,7 +35,8 @@ std::string hashed_ca_dir(const std::string& ca_path) {
   char name[32];
   std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(cert));
   X509_free(cert);
-  std::filesystem::copy_file(ca_path, dir + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(ca_path, dir + "/" + name,
+                             std::filesystem::copy_options::overwrite_existing);
   return dir;
 }
 
@@ -107,7 +108,9 @@ TEST_F(HttpClientTest, TheTestBuildsClientTrustsOrvaneTestCa) {
 TEST(HttpClientTrust, ExtraRootsCountOnlyForLoopbackHosts) {
   const auto count = [](const std::string& pem) {
     size_t n = 0;
-    for (size_t at = pem.find("BEGIN CERTIFICATE"); at != std::string::npos; at = pem.find("BEGIN CERTIFICATE", at + 1)) ++n;
+    for (size_t at = pem.find("BEGIN CERTIFICATE"); at != std::string::npos;
+         at = pem.find("BEGIN CERTIFICATE", at + 1))
+      ++n;
     return n;
   };
   const std::string extra = "-----BEGIN CERTIFICATE-----\nAA==\n-----END CERTIFICATE-----\n";
@@ -117,13 +120,21 @@ TEST(HttpClientTrust, ExtraRootsCountOnlyForLoopbackHosts) {
     const char* host;
     bool loopback;
   };
-  const Case cases[] = {{"127.0.0.1", true},   {"127.1.2.3", true},         {"localhost", true},
-                        {"[::1]", true},       {"::1", true},               {"api.orvane.app", false},
-                        {"128.0.0.1", false},  {"127.0.0.1.example", false}, {"localhost.example", false},
-                        {"[::2]", false},      {"", false}};
+  const Case cases[] = {{"127.0.0.1", true},
+                        {"127.1.2.3", true},
+                        {"localhost", true},
+                        {"[::1]", true},
+                        {"::1", true},
+                        {"api.orvane.app", false},
+                        {"128.0.0.1", false},
+                        {"127.0.0.1.example", false},
+                        {"localhost.example", false},
+                        {"[::2]", false},
+                        {"", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(is_loopback_host(c.host), c.loopback) << c.host;
-    EXPECT_EQ(count(trusted_roots_for(c.host, ClientTrust{extra})), built_in + (c.loopback ? 1 : 0)) << c.host;
+    EXPECT_EQ(count(trusted_roots_for(c.host, ClientTrust{extra})), built_in + (c.loopback ? 1 : 0))
+        << c.host;
   }
 }
 
@@ -133,7 +144,8 @@ TEST_F(HttpClientTest, ProxyFromTheEnvironmentAndNoProxy) {
   {
     auto client = http_client_with_trust(ClientTrust{service_->ca_pem()});
     ASSERT_TRUE(client);
-    EXPECT_FALSE(client->post_json(url("/v1/mac/refresh"), "{}")) << "the request must go through the proxy";
+    EXPECT_FALSE(client->post_json(url("/v1/mac/refresh"), "{}"))
+        << "the request must go through the proxy";
   }
   setenv("NO_PROXY", "127.0.0.1", 1);
   {
@@ -148,7 +160,8 @@ TEST_F(HttpClientTest, ProxyFromTheEnvironmentAndNoProxy) {
 TEST_F(HttpClientTest, RefusedPortIsASendFailure) {
   auto client = http_client_with_trust(ClientTrust{service_->ca_pem()});
   ASSERT_TRUE(client);
-  const std::string dead = "https://127.0.0.1:" + std::to_string(testing::refused_port()) + "/v1/mac/refresh";
+  const std::string dead =
+      "https://127.0.0.1:" + std::to_string(testing::refused_port()) + "/v1/mac/refresh";
   EXPECT_FALSE(client->post_json(dead, "{}"));
 }
 

@@ -9,7 +9,8 @@ namespace orvane {
 namespace {
 
 TEST(Pkce, ChallengeOfTheRfc7636Verifier) {
-  EXPECT_EQ(s256_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+  EXPECT_EQ(s256_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+            "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
 TEST(Pkce, RandomTokensAreUnpaddedBase64url) {
@@ -22,7 +23,8 @@ TEST(Pkce, RandomTokensAreUnpaddedBase64url) {
     const auto second = random_token(c.bytes);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->size(), c.chars) << c.bytes;
-    EXPECT_EQ(first->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+    EXPECT_EQ(first->find_first_not_of(
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
               std::string::npos);
     if (c.bytes >= 16) {
       EXPECT_NE(*first, *second);
@@ -45,12 +47,14 @@ TEST(SignInPage, UrlCarriesChallengeThenStateOnly) {
   const Case cases[] = {
       {"https://orvane.example", "https://orvane.example/mac/sign-in?challenge=C-_1&state=S"},
       {"https://127.0.0.1:8443", "https://127.0.0.1:8443/mac/sign-in?challenge=C-_1&state=S"},
-      {"http://orvane.example", "http://orvane.example/mac/sign-in?challenge=C-_1&state=S"},  // the window refuses it
+      {"http://orvane.example",
+       "http://orvane.example/mac/sign-in?challenge=C-_1&state=S"},  // the window refuses it
       {"https:///nohost", ""},
       {"not a url", ""},
       {"https://orvane.example?x=1", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(sign_in_page_url(c.base, "C-_1", "S"), c.expected) << c.base;
+  for (const auto& c : cases)
+    EXPECT_EQ(sign_in_page_url(c.base, "C-_1", "S"), c.expected) << c.base;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ AuthOutcome follow_sign_in_page(const StandIn& service, const std::string& url) 
   return outcome;
 }
 
-SessionHarness::SessionHarness(const StandIn& s) : service(s), service_base(s.base_url()), site_base(s.base_url()) {
+SessionHarness::SessionHarness(const StandIn& s)
+    : service(s), service_base(s.base_url()), site_base(s.base_url()) {
   window = [this](const std::string& url) { return follow_sign_in_page(service, url); };
   SessionDeps deps;
   auto item_ref = item;
@@ -24,7 +25,8 @@ SessionHarness::SessionHarness(const StandIn& s) : service(s), service_base(s.ba
       read.status = kKeychainItemNotFound;
     } else {
       read.kind = KeychainReadKind::found;
-      read.value = SecretBytes(reinterpret_cast<const uint8_t*>(item_ref->value->data()), item_ref->value->size());
+      read.value = SecretBytes(reinterpret_cast<const uint8_t*>(item_ref->value->data()),
+                               item_ref->value->size());
     }
     return read;
   };

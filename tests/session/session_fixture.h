@@ -31,7 +31,9 @@ struct MemoryItem {
 struct FakeClock {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::atomic<long long> offset_seconds{0};
-  std::chrono::steady_clock::time_point now() const { return start + std::chrono::seconds(offset_seconds.load()); }
+  std::chrono::steady_clock::time_point now() const {
+    return start + std::chrono::seconds(offset_seconds.load());
+  }
   void advance_to(long long seconds) { offset_seconds.store(seconds); }
 };
 

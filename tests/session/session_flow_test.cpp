@@ -22,7 +22,9 @@ class SessionFlowTest : public testing::StandInSuite {
     harness_ = std::make_unique<SessionHarness>(*service_);
   }
   SessionContext& ctx() { return *harness_->ctx; }
-  std::string unreachable_base() { return "https://127.0.0.1:" + std::to_string(testing::refused_port()); }
+  std::string unreachable_base() {
+    return "https://127.0.0.1:" + std::to_string(testing::refused_port());
+  }
   CommandResult sign_in() { return session_sign_in(ctx()); }
   size_t count(const std::string& path) { return service_->requests_to(path).size(); }
 
@@ -72,19 +74,47 @@ TEST_F(SessionFlowTest, SignInErrors) {
     std::string error;
   };
   const Case cases[] = {
-      {"exchange 400", [] { service_->fault({{"path", "/v1/mac/session"}, {"status", 400}}); }, "expired"},
-      {"exchange 401", [] { service_->fault({{"path", "/v1/mac/session"}, {"status", 401}}); }, "expired"},
-      {"exchange 410", [] { service_->fault({{"path", "/v1/mac/session"}, {"status", 410}}); }, "expired"},
-      {"exchange 500", [] { service_->fault({{"path", "/v1/mac/session"}, {"status", 500}}); }, "expired"},
+      {"exchange 400",
+       [] {
+         service_->fault({{"path", "/v1/mac/session"}, {"status", 400}});
+       },
+       "expired"},
+      {"exchange 401",
+       [] {
+         service_->fault({{"path", "/v1/mac/session"}, {"status", 401}});
+       },
+       "expired"},
+      {"exchange 410",
+       [] {
+         service_->fault({{"path", "/v1/mac/session"}, {"status", 410}});
+       },
+       "expired"},
+      {"exchange 500",
+       [] {
+         service_->fault({{"path", "/v1/mac/session"}, {"status", 500}});
+       },
+       "expired"},
       {"exchange unreadable",
-       [] { service_->fault({{"path", "/v1/mac/session"}, {"status", 200}, {"body", "not json"}}); },
+       [] {
+         service_->fault({{"path", "/v1/mac/session"}, {"status", 200}, {"body", "not json"}});
+       },
        "sign-in failed"},
       {"no refresh token", [] { service_->set("mac.omitRefresh", true); }, "sign-in failed"},
-      {"connection closed", [] { service_->fault({{"path", "/v1/mac/session"}, {"close", true}}); }, "network"},
+      {"connection closed",
+       [] {
+         service_->fault({{"path", "/v1/mac/session"}, {"close", true}});
+       },
+       "network"},
       {"refused port", [this] { harness_->service_base = unreachable_base(); }, "network"},
-      {"window closed", [this] { harness_->window = [](const std::string&) { return AuthOutcome{2, {}}; }; },
+      {"window closed",
+       [this] { harness_->window = [](const std::string&) {
+                  return AuthOutcome{2, {}};
+                }; },
        "cancelled"},
-      {"window failed", [this] { harness_->window = [](const std::string&) { return AuthOutcome{1, {}}; }; },
+      {"window failed",
+       [this] { harness_->window = [](const std::string&) {
+                  return AuthOutcome{1, {}};
+                }; },
        "sign-in failed"},
       {"forged state",
        [this] {
@@ -94,7 +124,8 @@ TEST_F(SessionFlowTest, SignInErrors) {
        },
        "sign-in failed"},
       {"site base not a URL", [this] { harness_->site_base = "orvane site"; }, "sign-in"},
-      {"keychain write fails", [this] { harness_->item->fail_writes = true; }, "keychain write failed"},
+      {"keychain write fails", [this] { harness_->item->fail_writes = true; },
+       "keychain write failed"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -128,7 +159,9 @@ TEST_F(SessionFlowTest, RefreshAnswers) {
       {"500 keeps the session", {{"path", "/v1/mac/refresh"}, {"status", 500}}, "network", true},
       {"503 keeps the session", {{"path", "/v1/mac/refresh"}, {"status", 503}}, "network", true},
       {"403 keeps the session", {{"path", "/v1/mac/refresh"}, {"status", 403}}, "network", true},
-      {"unreadable answer", {{"path", "/v1/mac/refresh"}, {"status", 200}, {"body", {{"access_token", 5}}}}, "network",
+      {"unreadable answer",
+       {{"path", "/v1/mac/refresh"}, {"status", 200}, {"body", {{"access_token", 5}}}},
+       "network",
        true},
       {"closed connection", {{"path", "/v1/mac/refresh"}, {"close", true}}, "network", true},
   };
@@ -166,10 +199,12 @@ TEST_F(SessionFlowTest, RefreshNeverRewritesTheStoredSession) {
   ASSERT_TRUE(sign_in().ok);
   const auto stored_before = harness_->item->read();
   harness_->clock->advance_to(10'000);
-  service_->fault({{"path", "/v1/mac/refresh"},
-                   {"status", 200},
-                   {"body", {{"access_token", "mat_new"}, {"expires_in", 900}, {"refresh_token", "mrt_rotated"}}},
-                   {"times", 1}});
+  service_->fault(
+      {{"path", "/v1/mac/refresh"},
+       {"status", 200},
+       {"body",
+        {{"access_token", "mat_new"}, {"expires_in", 900}, {"refresh_token", "mrt_rotated"}}},
+       {"times", 1}});
   const CommandResult token = session_access_token(ctx(), false);
   ASSERT_TRUE(token.ok);
   EXPECT_EQ(token.value, "mat_new");
@@ -196,7 +231,8 @@ TEST_F(SessionFlowTest, SignOutRevokesAndClears) {
   EXPECT_EQ(revocations[0]["headers"].value("user-agent", ""), "Orvane-Mac/1.0.8");
   EXPECT_FALSE(harness_->item->read());
   EXPECT_EQ(session_status(ctx()).value.dump(), R"({"signedIn":false,"account":""})");
-  EXPECT_EQ(session_access_token(ctx(), false).error, "signed_out") << "the cached token went with the session";
+  EXPECT_EQ(session_access_token(ctx(), false).error, "signed_out")
+      << "the cached token went with the session";
 }
 
 TEST_F(SessionFlowTest, SignOutWithoutSessionOrService) {

@@ -14,8 +14,8 @@ TEST(SessionReply, ReadsFieldsByNameAndRefusesWrongTypes) {
     bool has_refresh;
   };
   const Case cases[] = {
-      {R"({"access_token":"a","expires_in":900,"refresh_token":"r","device_id":"d","account":"x","extra":[1]})", true,
-       true},
+      {R"({"access_token":"a","expires_in":900,"refresh_token":"r","device_id":"d","account":"x","extra":[1]})",
+       true, true},
       {R"({"expires_in":900,"access_token":"a"})", true, false},
       {R"({"access_token":"a","expires_in":900,"refresh_token":null})", true, false},
       {R"({"access_token":"a"})", false, false},
@@ -68,7 +68,8 @@ TEST(StoredSession, NeedsAllThreeStringFields) {
 }
 
 TEST(RequestBodies, AreJsonWithTheirFields) {
-  EXPECT_EQ(exchange_body("mc1_a\"b", "v"), R"({"code":"mc1_a\"b","verifier":"v","name":"Mac app"})");
+  EXPECT_EQ(exchange_body("mc1_a\"b", "v"),
+            R"({"code":"mc1_a\"b","verifier":"v","name":"Mac app"})");
   EXPECT_EQ(refresh_body("mrt_\x01"), "{\"refresh_token\":\"mrt_\\u0001\"}");
 }
 

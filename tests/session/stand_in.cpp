@@ -54,12 +54,13 @@ std::unique_ptr<StandIn> StandIn::start(int lifetime_seconds) {
   service->state_dir_ = pattern;
   const std::string server = std::string(ORVANE_SOURCE_DIR) + "/tools/stand-in-service/server.mjs";
   const std::string lifetime = std::to_string(lifetime_seconds);
-  const char* argv[] = {"node", server.c_str(), "--state-dir", service->state_dir_.c_str(), "--lifetime",
-                        lifetime.c_str(), nullptr};
+  const char* argv[] = {"node",       server.c_str(),   "--state-dir", service->state_dir_.c_str(),
+                        "--lifetime", lifetime.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const int rc = posix_spawnp(&service->pid_, "node", &actions, nullptr, const_cast<char**>(argv), environ);
+  const int rc =
+      posix_spawnp(&service->pid_, "node", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return nullptr;
 
@@ -86,12 +87,16 @@ StandIn::~StandIn() {
   if (!state_dir_.empty()) std::filesystem::remove_all(state_dir_, ignored);
 }
 
-std::string StandIn::ca_pem() const { return read_file(ca_path_); }
+std::string StandIn::ca_pem() const {
+  return read_file(ca_path_);
+}
 
-PlainAnswer StandIn::call(const std::string& method, const std::string& path_or_url, const std::string& body) const {
+PlainAnswer StandIn::call(const std::string& method, const std::string& path_or_url,
+                          const std::string& body) const {
   PlainAnswer answer;
   CURL* h = curl_easy_init();
-  const std::string url = path_or_url.starts_with("https://") ? path_or_url : base_url_ + path_or_url;
+  const std::string url =
+      path_or_url.starts_with("https://") ? path_or_url : base_url_ + path_or_url;
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_CAINFO, ca_path_.c_str());
@@ -108,7 +113,8 @@ PlainAnswer StandIn::call(const std::string& method, const std::string& path_or_
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.body);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, collect_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &answer.location);
-  if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
+  if (curl_easy_perform(h) == CURLE_OK)
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
   curl_slist_free_all(headers);
   curl_easy_cleanup(h);
   return answer;
@@ -127,8 +133,12 @@ Json StandIn::requests_to(const std::string& path) const {
   return out;
 }
 
-void StandIn::reset() const { call("POST", "/__control/reset", "{}"); }
-void StandIn::fault(const Json& fault) const { call("POST", "/__control/fault", fault.dump()); }
+void StandIn::reset() const {
+  call("POST", "/__control/reset", "{}");
+}
+void StandIn::fault(const Json& fault) const {
+  call("POST", "/__control/fault", fault.dump());
+}
 void StandIn::set(const std::string& key, const Json& value) const {
   call("POST", "/__control/set", Json{{"key", key}, {"value", value}}.dump());
 }

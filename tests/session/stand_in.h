@@ -30,7 +30,8 @@ class StandIn {
   std::string ca_pem() const;
 
   // A plain request trusting the test CA, redirects not followed.
-  PlainAnswer call(const std::string& method, const std::string& path_or_url, const std::string& body = {}) const;
+  PlainAnswer call(const std::string& method, const std::string& path_or_url,
+                   const std::string& body = {}) const;
 
   Json requests() const;
   // Recorded requests to `path`, in order.

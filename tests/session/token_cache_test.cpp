@@ -48,7 +48,8 @@ class TokenCacheTest : public testing::StandInSuite {
     };
     CommandResult in_flight;
     std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
-    const bool reached = gate->reached.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool reached =
+        gate->reached.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     EXPECT_TRUE(reached) << "the refresh never asked for its client";
     if (reached) between();
     gate->armed = false;
@@ -71,7 +72,8 @@ TEST_F(TokenCacheTest, LifetimeDecidesHowLongTheTokenIsServedFromTheCache) {
     uint64_t expires_in;
     long long served_for;  // seconds after caching during which no refresh happens
   };
-  for (const Case c : {Case{30, 0}, Case{120, 0}, Case{121, 1}, Case{900, 780}, Case{86'400, 3'480}}) {
+  for (const Case c :
+       {Case{30, 0}, Case{120, 0}, Case{121, 1}, Case{900, 780}, Case{86'400, 3'480}}) {
     SetUp();
     service_->set("mac.expiresIn", c.expires_in);
     ASSERT_TRUE(session_sign_in(ctx()).ok);  // caches the first token at second 0
@@ -79,7 +81,8 @@ TEST_F(TokenCacheTest, LifetimeDecidesHowLongTheTokenIsServedFromTheCache) {
       harness_->clock->advance_to(0);
       const std::string at_start = token();
       harness_->clock->advance_to(c.served_for - 1);
-      EXPECT_EQ(token(), at_start) << c.expires_in << ": still served at " << c.served_for - 1 << " s";
+      EXPECT_EQ(token(), at_start)
+          << c.expires_in << ": still served at " << c.served_for - 1 << " s";
       EXPECT_EQ(refreshes(), 0u) << c.expires_in;
     }
     harness_->clock->advance_to(c.served_for);

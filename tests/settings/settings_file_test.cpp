@@ -44,7 +44,9 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void write_file(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 class SettingsFile : public ::testing::Test {
  protected:
@@ -80,9 +82,11 @@ TEST_F(SettingsFile, BrokenFilesLoadTheDefaultsOrTheDocumentedValue) {
       {"empty", "", defaults},
       {"not json", "hello", defaults},
       {"an array", "[1,2]", defaults},
-      {"valid", R"({"lock":true,"lockAfterMinutes":30,"channel":"stable","installOnQuit":false})", stored},
+      {"valid", R"({"lock":true,"lockAfterMinutes":30,"channel":"stable","installOnQuit":false})",
+       stored},
       {"keys missing", R"({"lock":true})", Settings{true, 15, "beta", true}},
-      {"unknown keys ignored", R"({"theme":"dark","lockAfterMinutes":30})", Settings{false, 30, "beta", true}},
+      {"unknown keys ignored", R"({"theme":"dark","lockAfterMinutes":30})",
+       Settings{false, 30, "beta", true}},
       {"duplicate key", R"({"lockAfterMinutes":30,"lockAfterMinutes":30})", defaults},
       {"duplicate key inside an unknown key", R"({"extra":{"a":1,"a":2},"lock":true})", defaults},
       {"fractional", R"({"lockAfterMinutes":15.0})", defaults},
@@ -95,8 +99,12 @@ TEST_F(SettingsFile, BrokenFilesLoadTheDefaultsOrTheDocumentedValue) {
       {"channel not text", R"({"channel":1})", defaults},
       {"trailing garbage", std::string(kDefaultFile) + " x", defaults},
       {"two objects", std::string(kDefaultFile) + "{}", defaults},
-      {"trailing white space", R"({"lock":true})" "\n\t ", Settings{true, 15, "beta", true}},
-      {"unknown channel", R"({"lock":true,"lockAfterMinutes":30,"channel":"nightly","installOnQuit":false})", nightly},
+      {"trailing white space",
+       R"({"lock":true})"
+       "\n\t ",
+       Settings{true, 15, "beta", true}},
+      {"unknown channel",
+       R"({"lock":true,"lockAfterMinutes":30,"channel":"nightly","installOnQuit":false})", nightly},
       {"channel in capitals", R"({"channel":"Stable"})", defaults},
       {"invalid utf-8", "{\"channel\":\"\xff\"}", defaults},
   };
@@ -142,7 +150,8 @@ TEST_F(SettingsFile, ConcurrentWritersNeverLoseAnUpdate) {
   std::vector<std::thread> writers;
   for (int t = 0; t < kThreads; ++t)
     writers.emplace_back([] {
-      for (int i = 0; i < kEach; ++i) update_settings([](Settings& s) { s.lock_after_minutes += 1; });
+      for (int i = 0; i < kEach; ++i)
+        update_settings([](Settings& s) { s.lock_after_minutes += 1; });
     });
   // A reader on another thread always sees a complete file.
   std::atomic<bool> stop{false};
@@ -183,7 +192,8 @@ TEST_F(SettingsFile, CommandsAnswerTheLoadedAndTheSavedSettings) {
   patch.install_on_quit = false;
   auto saved = cmd_app_set_settings(patch);
   ASSERT_TRUE(saved.ok);
-  EXPECT_EQ(saved.value.dump(), R"({"lock":false,"lockAfterMinutes":1440,"channel":"stable","installOnQuit":false})");
+  EXPECT_EQ(saved.value.dump(),
+            R"({"lock":false,"lockAfterMinutes":1440,"channel":"stable","installOnQuit":false})");
   EXPECT_EQ(cmd_app_settings().value, saved.value);
   EXPECT_EQ(cmd_app_info().value.dump(), R"({"version":"1.0.8","channel":"stable"})");
 }

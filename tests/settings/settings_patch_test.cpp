@@ -16,7 +16,8 @@ TEST(SettingsPatch, ParsingAcceptsTheThreeFieldsAndRejectsWrongTypes) {
   const std::vector<Case> cases = {
       {R"({})", true, {}, {}, {}},
       {R"({"lockAfterMinutes":null,"channel":null,"installOnQuit":null})", true, {}, {}, {}},
-      {R"({"lockAfterMinutes":5000,"channel":"Stable","installOnQuit":false})", true, 5000u, "Stable", false},
+      {R"({"lockAfterMinutes":5000,"channel":"Stable","installOnQuit":false})", true, 5000u,
+       "Stable", false},
       {R"({"lock":true,"other":1})", true, {}, {}, {}},
       {R"({"lockAfterMinutes":4294967295})", true, 4294967295u, {}, {}},
       {R"({"lockAfterMinutes":-1})", false, {}, {}, {}},

@@ -10,5 +10,8 @@ test('stand-in service: records requests and applies faults once', async (t) => 
   assert.equal((await svc.call('GET', '/health')).status, 503);
   assert.equal((await svc.call('GET', '/health')).status, 200);
   const seen = await svc.requests();
-  assert.deepEqual(seen.map((r) => r.path), ['/health', '/health', '/health']);
+  assert.deepEqual(
+    seen.map((r) => r.path),
+    ['/health', '/health', '/health'],
+  );
 });

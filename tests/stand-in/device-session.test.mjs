@@ -28,8 +28,11 @@ test('device session: one-time codes bound to the challenge, refresh tokens neve
   assert.equal(exchange.status, 200);
   const session = exchange.json();
   assert.deepEqual(Object.keys(session), ['access_token', 'expires_in', 'refresh_token', 'device_id', 'account']);
-  assert.equal((await svc.call('POST', '/v1/mac/session', { code: other, verifier, name: 'Mac app' })).status, 400,
-    'a code works once');
+  assert.equal(
+    (await svc.call('POST', '/v1/mac/session', { code: other, verifier, name: 'Mac app' })).status,
+    400,
+    'a code works once',
+  );
 
   const refreshed = await svc.call('POST', '/v1/mac/refresh', { refresh_token: session.refresh_token });
   assert.equal(refreshed.status, 200);
@@ -37,7 +40,10 @@ test('device session: one-time codes bound to the challenge, refresh tokens neve
   assert.notEqual(refreshed.json().access_token, session.access_token);
 
   const recorded = (await svc.requests()).filter((r) => r.path === '/v1/mac/session');
-  assert.deepEqual(recorded.map((r) => r.pkce.matches), [false, true, true]);
+  assert.deepEqual(
+    recorded.map((r) => r.pkce.matches),
+    [false, true, true],
+  );
 
   assert.equal((await svc.call('POST', '/v1/mac/sign-out', { refresh_token: session.refresh_token })).status, 200);
   assert.equal((await svc.call('POST', '/v1/mac/refresh', { refresh_token: session.refresh_token })).status, 401);
@@ -49,13 +55,17 @@ test('device session: settings shape the answers and a reset forgets every sessi
   await svc.set('mac.expiresIn', 30);
   await svc.set('mac.account', null);
   await svc.set('mac.omitRefresh', true);
-  const answer = (await svc.call('POST', '/v1/mac/session', { code: await signInCode(svc), verifier, name: 'Mac app' })).json();
+  const answer = (
+    await svc.call('POST', '/v1/mac/session', { code: await signInCode(svc), verifier, name: 'Mac app' })
+  ).json();
   assert.equal(answer.expires_in, 30);
   assert.equal('account' in answer, false);
   assert.equal('refresh_token' in answer, false);
 
   await svc.reset();
-  const fresh = (await svc.call('POST', '/v1/mac/session', { code: await signInCode(svc), verifier, name: 'Mac app' })).json();
+  const fresh = (
+    await svc.call('POST', '/v1/mac/session', { code: await signInCode(svc), verifier, name: 'Mac app' })
+  ).json();
   assert.equal(fresh.account, 'user@example.test');
   await svc.reset();
   assert.equal((await svc.call('POST', '/v1/mac/refresh', { refresh_token: fresh.refresh_token })).status, 401);

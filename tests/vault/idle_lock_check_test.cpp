@@ -22,8 +22,9 @@ TEST(IdleLockCheck, NeverLocksWithZeroMinutesOrTheLockOff) {
 TEST(VaultStatusRecord, MembersInOrder) {
   testing::write_lock_settings(true, 5);
   vault_state_drop_key();
-  EXPECT_EQ(current_vault_status().dump(),
-            R"({"lockEnabled":true,"locked":true,"secureEnclave":false,"biometrics":false,"lockAfterMinutes":5})");
+  EXPECT_EQ(
+      current_vault_status().dump(),
+      R"({"lockEnabled":true,"locked":true,"secureEnclave":false,"biometrics":false,"lockAfterMinutes":5})");
   testing::write_lock_settings(false);
 }
 

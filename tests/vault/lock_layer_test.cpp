@@ -130,7 +130,9 @@ TEST_F(SoftwareEnclave, WrapsWithTheLayoutAndOpensOnlyUntouchedBlobsOfThisDevice
   EXPECT_EQ(software_enclave_unwrap(*split_wrapped_key(tampered.data(), tampered.size()), out), 1);
 
   software_enclave_reset();  // as if made on another machine
-  EXPECT_EQ(software_enclave_unwrap(*split_wrapped_key(second.bytes.data(), second.bytes.size()), out), 1);
+  EXPECT_EQ(
+      software_enclave_unwrap(*split_wrapped_key(second.bytes.data(), second.bytes.size()), out),
+      1);
 }
 
 TEST_F(SoftwareEnclave, WrongKeyLengthsAndBadBlobsFailWithoutAPrompt) {
@@ -143,9 +145,11 @@ TEST_F(SoftwareEnclave, WrongKeyLengthsAndBadBlobsFailWithoutAPrompt) {
   }
   // Layout failures complete at once, on this thread, before any owner check could start.
   for (const std::vector<uint8_t>& blob :
-       {std::vector<uint8_t>(97, 1), blob_with_length_field(0, 200), blob_with_length_field(500, 200)}) {
+       {std::vector<uint8_t>(97, 1), blob_with_length_field(0, 200),
+        blob_with_length_field(500, 200)}) {
     Completion c;
-    qx_lock_unwrap(blob.data(), static_cast<intptr_t>(blob.size()), "reason", &c, Completion::record);
+    qx_lock_unwrap(blob.data(), static_cast<intptr_t>(blob.size()), "reason", &c,
+                   Completion::record);
     EXPECT_EQ(c.calls, 1);
     EXPECT_EQ(c.status, 1);
   }

@@ -60,7 +60,8 @@ TEST_F(SealedBlobCommands, EmptyTextHasFixedShapeAndRoundTrips) {
 TEST_F(SealedBlobCommands, SystemNonceGivesAFreshBlobEachTime) {
   set_seal_nonce_source_for_tests({});
   std::set<std::string> blobs;
-  for (int i = 0; i < 3; ++i) blobs.insert(cmd_vault_seal("same text", "l").value.get<std::string>());
+  for (int i = 0; i < 3; ++i)
+    blobs.insert(cmd_vault_seal("same text", "l").value.get<std::string>());
   EXPECT_EQ(blobs.size(), 3u);
   for (const std::string& blob : blobs) EXPECT_EQ(cmd_vault_open(blob, "l").value, "same text");
 }
@@ -127,7 +128,8 @@ TEST(SealedBlobOpen, TamperedOrShortOrNonUtf8BlobsFailToOpen) {
     EXPECT_EQ(open_parsed_blob(key, parsed.blob, "l").error, "open failed") << blob;
   }
   uint8_t other[32] = {1};
-  EXPECT_EQ(open_parsed_blob(VaultKey(other), parse_sealed_blob(good).blob, "l").error, "open failed");
+  EXPECT_EQ(open_parsed_blob(VaultKey(other), parse_sealed_blob(good).blob, "l").error,
+            "open failed");
 }
 
 TEST(StrictBase64, AcceptsOnlyCanonicalText) {
@@ -137,9 +139,18 @@ TEST(StrictBase64, AcceptsOnlyCanonicalText) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"", true, ""},          {"YQ==", true, "a"},    {"YWI=", true, "ab"},  {"YWJj", true, "abc"},
-      {"YR==", false, ""},     {"YWJ=", false, ""},    {"YQ=", false, ""},    {"YQ", false, ""},
-      {"Y===", false, ""},     {"YQ==YWJj", false, ""}, {"YW=j", false, ""},  {"YWJ-", false, ""},
+      {"", true, ""},
+      {"YQ==", true, "a"},
+      {"YWI=", true, "ab"},
+      {"YWJj", true, "abc"},
+      {"YR==", false, ""},
+      {"YWJ=", false, ""},
+      {"YQ=", false, ""},
+      {"YQ", false, ""},
+      {"Y===", false, ""},
+      {"YQ==YWJj", false, ""},
+      {"YW=j", false, ""},
+      {"YWJ-", false, ""},
       {"+/+/", true, "\xfb\xff\xbf"},
   };
   for (const Case& c : cases) {

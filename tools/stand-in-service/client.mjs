@@ -10,26 +10,37 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 export async function startStandIn({ lifetime = 1800 } = {}) {
   const stateDir = mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
-  const child = spawn(process.execPath, [join(here, 'server.mjs'), '--state-dir', stateDir, '--lifetime', String(lifetime)],
-    { stdio: ['ignore', 'inherit', 'inherit'] });
+  const child = spawn(
+    process.execPath,
+    [join(here, 'server.mjs'), '--state-dir', stateDir, '--lifetime', String(lifetime)],
+    { stdio: ['ignore', 'inherit', 'inherit'] },
+  );
   const stateFile = join(stateDir, 'state.json');
   for (let i = 0; i < 200 && !existsSync(stateFile); i++) await new Promise((r) => setTimeout(r, 50));
-  if (!existsSync(stateFile)) { child.kill(); throw new Error('stand-in service did not start'); }
+  if (!existsSync(stateFile)) {
+    child.kill();
+    throw new Error('stand-in service did not start');
+  }
   const info = JSON.parse(readFileSync(stateFile, 'utf8'));
   const agent = new Agent({ ca: readFileSync(info.caPath) });
-  const call = (method, path, body) => new Promise((resolve, reject) => {
-    const req = request(`${info.baseUrl}${path}`, { method, agent, headers: { 'content-type': 'application/json' } }, (res) => {
-      const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => {
-        const text = Buffer.concat(chunks).toString('utf8');
-        resolve({ status: res.statusCode, headers: res.headers, text, json: () => JSON.parse(text) });
-      });
+  const call = (method, path, body) =>
+    new Promise((resolve, reject) => {
+      const req = request(
+        `${info.baseUrl}${path}`,
+        { method, agent, headers: { 'content-type': 'application/json' } },
+        (res) => {
+          const chunks = [];
+          res.on('data', (c) => chunks.push(c));
+          res.on('end', () => {
+            const text = Buffer.concat(chunks).toString('utf8');
+            resolve({ status: res.statusCode, headers: res.headers, text, json: () => JSON.parse(text) });
+          });
+        },
+      );
+      req.on('error', reject);
+      if (body !== undefined) req.write(typeof body === 'string' ? body : JSON.stringify(body));
+      req.end();
     });
-    req.on('error', reject);
-    if (body !== undefined) req.write(typeof body === 'string' ? body : JSON.stringify(body));
-    req.end();
-  });
   return {
     ...info,
     stateDir,
@@ -38,6 +49,10 @@ export async function startStandIn({ lifetime = 1800 } = {}) {
     reset: () => call('POST', '/__control/reset', {}),
     fault: (f) => call('POST', '/__control/fault', f),
     set: (key, value) => call('POST', '/__control/set', { key, value }),
-    stop: () => new Promise((r) => { child.once('exit', r); child.kill('SIGTERM'); }),
+    stop: () =>
+      new Promise((r) => {
+        child.once('exit', r);
+        child.kill('SIGTERM');
+      }),
   };
 }

@@ -18,7 +18,11 @@ function reply(res, status, value) {
 
 export function handleControl(state, req, res, url, body) {
   let input = {};
-  try { input = body.length ? JSON.parse(body.toString('utf8')) : {}; } catch { return reply(res, 400, { error: 'bad json' }); }
+  try {
+    input = body.length ? JSON.parse(body.toString('utf8')) : {};
+  } catch {
+    return reply(res, 400, { error: 'bad json' });
+  }
   switch (`${req.method} ${url.pathname}`) {
     case 'GET /__control/requests':
       return reply(res, 200, state.requests);
@@ -44,7 +48,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Returns true when a fault answered (or dropped) the request.
 export async function applyFault(state, req, res, url) {
-  const fault = state.faults.find((f) => f.path === url.pathname && (!f.method || f.method === req.method) && f.times > 0);
+  const fault = state.faults.find(
+    (f) => f.path === url.pathname && (!f.method || f.method === req.method) && f.times > 0,
+  );
   if (!fault) return false;
   fault.times -= 1;
   if (fault.delayMs) await sleep(Math.min(fault.delayMs, 120000));

@@ -1,16 +1,29 @@
 // A tiny router: exact paths or regular expressions, per method.
 export class Router {
-  constructor() { this.routes = []; }
-  on(method, path, handler) { this.routes.push({ method, path, handler }); }
-  get(path, handler) { this.on('GET', path, handler); }
-  post(path, handler) { this.on('POST', path, handler); }
-  delete(path, handler) { this.on('DELETE', path, handler); }
+  constructor() {
+    this.routes = [];
+  }
+  on(method, path, handler) {
+    this.routes.push({ method, path, handler });
+  }
+  get(path, handler) {
+    this.on('GET', path, handler);
+  }
+  post(path, handler) {
+    this.on('POST', path, handler);
+  }
+  delete(path, handler) {
+    this.on('DELETE', path, handler);
+  }
   async handle(ctx) {
     for (const route of this.routes) {
       if (route.method !== ctx.req.method) continue;
-      const match = typeof route.path === 'string'
-        ? (route.path === ctx.url.pathname ? [] : null)
-        : ctx.url.pathname.match(route.path);
+      const match =
+        typeof route.path === 'string'
+          ? route.path === ctx.url.pathname
+            ? []
+            : null
+          : ctx.url.pathname.match(route.path);
       if (!match) continue;
       await route.handler({ ...ctx, params: match });
       return true;
@@ -26,7 +39,8 @@ export function corsHeaders(req) {
   return {
     'access-control-allow-origin': ALLOWED_ORIGIN,
     'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE, OPTIONS',
-    'access-control-allow-headers': 'authorization, content-type, accept, x-orvane-platform, x-orvane-install, x-orvane-sync',
+    'access-control-allow-headers':
+      'authorization, content-type, accept, x-orvane-platform, x-orvane-install, x-orvane-sync',
     'access-control-expose-headers': 'x-request-id',
     'access-control-max-age': '600',
     vary: 'origin',

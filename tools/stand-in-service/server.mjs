@@ -31,47 +31,48 @@ const state = createState();
 const router = new Router();
 
 // Every file in routes/ registers one family of calls.
-for (const file of readdirSync(join(here, 'routes')).filter((f) => f.endsWith('.mjs')).sort()) {
+for (const file of readdirSync(join(here, 'routes'))
+  .filter((f) => f.endsWith('.mjs'))
+  .sort()) {
   const mod = await import(pathToFileURL(join(here, 'routes', file)).href);
   mod.register(router, state);
 }
 
-const server = createServer({ key: readFileSync(tls.keyPath), cert: readFileSync(tls.certPath) },
-  async (req, res) => {
-    const url = new URL(req.url, 'https://127.0.0.1');
-    if (req.method === 'OPTIONS') {
-      res.writeHead(204, corsHeaders(req));
-      res.end();
-      return;
+const server = createServer({ key: readFileSync(tls.keyPath), cert: readFileSync(tls.certPath) }, async (req, res) => {
+  const url = new URL(req.url, 'https://127.0.0.1');
+  if (req.method === 'OPTIONS') {
+    res.writeHead(204, corsHeaders(req));
+    res.end();
+    return;
+  }
+  const body = await readBody(req);
+  if (url.pathname.startsWith('/__control/')) {
+    handleControl(state, req, res, url, body);
+    return;
+  }
+  const record = {
+    seq: state.requests.length + 1,
+    method: req.method,
+    path: url.pathname,
+    query: Object.fromEntries(url.searchParams),
+    headers: req.headers,
+    body: body.toString('utf8'),
+    time: Date.now(),
+  };
+  state.requests.push(record);
+  if (state.requests.length > 10000) state.requests.shift();
+  if (await applyFault(state, req, res, url)) return;
+  try {
+    const handled = await router.handle({ req, res, url, body, record, state });
+    if (!handled) {
+      res.writeHead(404, { 'content-type': 'application/json', ...corsHeaders(req) });
+      res.end(JSON.stringify({ error: 'not_found' }));
     }
-    const body = await readBody(req);
-    if (url.pathname.startsWith('/__control/')) {
-      handleControl(state, req, res, url, body);
-      return;
-    }
-    const record = {
-      seq: state.requests.length + 1,
-      method: req.method,
-      path: url.pathname,
-      query: Object.fromEntries(url.searchParams),
-      headers: req.headers,
-      body: body.toString('utf8'),
-      time: Date.now(),
-    };
-    state.requests.push(record);
-    if (state.requests.length > 10000) state.requests.shift();
-    if (await applyFault(state, req, res, url)) return;
-    try {
-      const handled = await router.handle({ req, res, url, body, record, state });
-      if (!handled) {
-        res.writeHead(404, { 'content-type': 'application/json', ...corsHeaders(req) });
-        res.end(JSON.stringify({ error: 'not_found' }));
-      }
-    } catch (err) {
-      if (!res.headersSent) res.writeHead(500, { 'content-type': 'application/json', ...corsHeaders(req) });
-      res.end(JSON.stringify({ error: 'stand_in_failure', message: String(err) }));
-    }
-  });
+  } catch (err) {
+    if (!res.headersSent) res.writeHead(500, { 'content-type': 'application/json', ...corsHeaders(req) });
+    res.end(JSON.stringify({ error: 'stand_in_failure', message: String(err) }));
+  }
+});
 
 server.listen(port, '127.0.0.1', () => {
   const actual = server.address().port;
@@ -84,7 +85,11 @@ server.listen(port, '127.0.0.1', () => {
 const parent = process.ppid;
 setTimeout(() => process.exit(0), lifetime * 1000).unref();
 setInterval(() => {
-  try { process.kill(parent, 0); } catch { process.exit(0); }
+  try {
+    process.kill(parent, 0);
+  } catch {
+    process.exit(0);
+  }
 }, 2000).unref();
 process.on('SIGTERM', () => process.exit(0));
 process.on('SIGINT', () => process.exit(0));

@@ -37,7 +37,11 @@ export function SignInScreen({ onSignedIn }: { onSignedIn: () => void }) {
         <BrandMark size="login" />
         <h1 className="mac-title">{texts.signInTitle}</h1>
         <p className="set-hint">{texts.signInBody}</p>
-        {message ? <p className="error" role="alert">{message}</p> : null}
+        {message ? (
+          <p className="error" role="alert">
+            {message}
+          </p>
+        ) : null}
         <button type="button" className="send login-submit" disabled={busy} onClick={signIn}>
           {busy ? texts.signInWaiting(siteHost()) : texts.signInButton}
         </button>

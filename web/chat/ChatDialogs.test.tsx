@@ -6,7 +6,10 @@ import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 let root: Root | undefined;
-afterEach(() => { act(() => root?.unmount()); document.body.innerHTML = ''; });
+afterEach(() => {
+  act(() => root?.unmount());
+  document.body.innerHTML = '';
+});
 
 function render(node: React.ReactNode) {
   const host = document.createElement('div');

@@ -3,7 +3,8 @@ import { safeFileName } from './prompt';
 import type { WireMessage } from './request';
 
 const attachmentMarker = /Attached file:|Attached image:|\[FILE:/i;
-const promptInstruction = /identify what this document is|do not reprint|no readable text was found|answer with a short summary of what this document is|placeholders in the attached file/i;
+const promptInstruction =
+  /identify what this document is|do not reprint|no readable text was found|answer with a short summary of what this document is|placeholders in the attached file/i;
 const barePlaceholder = /^[A-Z][A-Z_]*_\d+$/;
 const placeholderInText = /\[[A-Za-z][A-Za-z0-9_]*_\d+\]/g;
 
@@ -24,7 +25,11 @@ export function reduceAttachmentTurn(text: string): string {
   }
   const cut = text.search(/\n(?:Attached file:|Attached image:|\[FILE:)/i);
   const before = cut >= 0 ? text.slice(0, cut) : text.search(attachmentMarker) === 0 ? '' : text;
-  let kept = before.split('\n').filter((line) => !promptInstruction.test(line)).join('\n').trim();
+  let kept = before
+    .split('\n')
+    .filter((line) => !promptInstruction.test(line))
+    .join('\n')
+    .trim();
   if (kept && kept.replace(placeholderInText, '').trim() === '') kept = 'Summarize';
   const unique = distinct(names);
   return unique.length ? `${kept}\n${unique.map((n) => `[FILE:${n}]`).join('\n')}` : kept;
@@ -39,8 +44,12 @@ export function attachmentPlaceholderNote(text: string): string {
 
 export function reduceOlderAttachments(wire: readonly WireMessage[]): WireMessage[] {
   let last = -1;
-  wire.forEach((m, i) => { if (m.role === 'user' && m.content.includes('Attached file:')) last = i; });
-  return wire.map((m, i) => (m.role === 'user' && i !== last && m.content.includes('Attached file:')
-    ? { ...m, content: attachmentPlaceholderNote(m.content) }
-    : m));
+  wire.forEach((m, i) => {
+    if (m.role === 'user' && m.content.includes('Attached file:')) last = i;
+  });
+  return wire.map((m, i) =>
+    m.role === 'user' && i !== last && m.content.includes('Attached file:')
+      ? { ...m, content: attachmentPlaceholderNote(m.content) }
+      : m,
+  );
 }

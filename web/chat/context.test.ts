@@ -1,7 +1,17 @@
 import { describe, expect, it } from 'vitest';
 import {
-  briefNotice, briefRequest, clipLastUserTurn, compressContext, defaultWindowSettings, estimateTokens, fitEarlierTurns,
-  needsCompression, splitMemoryBrief, turnWindow, windowSettingsFromHealth, type BriefStream,
+  briefNotice,
+  briefRequest,
+  clipLastUserTurn,
+  compressContext,
+  defaultWindowSettings,
+  estimateTokens,
+  fitEarlierTurns,
+  needsCompression,
+  splitMemoryBrief,
+  turnWindow,
+  windowSettingsFromHealth,
+  type BriefStream,
 } from './context';
 import type { WireMessage } from './request';
 
@@ -29,7 +39,10 @@ describe('window budgets', () => {
   });
 
   it.each([
-    [{ context_window: 400 }, 4096], [{ context_window: 8192.7 }, 8192], [{ context_window: 'big' }, 4096], [null, 4096],
+    [{ context_window: 400 }, 4096],
+    [{ context_window: 8192.7 }, 8192],
+    [{ context_window: 'big' }, 4096],
+    [null, 4096],
   ])('/health %j gives a window of %i', (health, window) => {
     expect(windowSettingsFromHealth(health).contextWindow).toBe(window);
   });
@@ -45,7 +58,9 @@ describe('window budgets', () => {
     const five = [user('a'), assistant('b'), user('c'), assistant('d'), user('e')];
     expect(needsCompression(five, 4096)).toBe(false);
     expect(needsCompression([...five, assistant('f')], 4096)).toBe(true);
-    expect(needsCompression([user('x\n\nAttached file: attached.txt\nbody'), assistant('ok'), user('next')], 4096)).toBe(true);
+    expect(
+      needsCompression([user('x\n\nAttached file: attached.txt\nbody'), assistant('ok'), user('next')], 4096),
+    ).toBe(true);
   });
 });
 
@@ -61,7 +76,13 @@ describe('compressContext', () => {
     const { calls, stream } = briefStream(goodBrief);
     const sealed: string[] = [];
     const result = await compressContext({
-      wireHistory: [...earlierOf(chars), newest], windowTokens: 4096, stream, sealBriefRequest: (t) => { sealed.push(t); return { t }; },
+      wireHistory: [...earlierOf(chars), newest],
+      windowTokens: 4096,
+      stream,
+      sealBriefRequest: (t) => {
+        sealed.push(t);
+        return { t };
+      },
     });
     expect(result.offloaded).toBe(offloaded);
     expect(calls).toHaveLength(offloaded ? 1 : 0);
@@ -81,22 +102,42 @@ describe('compressContext', () => {
     ['a brief that echoes the request', `${briefRequest} and more text here`],
   ])('%s is not used', async (_name, reply) => {
     const { stream } = briefStream(reply);
-    const result = await compressContext({ wireHistory: [...earlierOf(2000), newest], windowTokens: 4096, stream, sealBriefRequest: () => ({}) });
+    const result = await compressContext({
+      wireHistory: [...earlierOf(2000), newest],
+      windowTokens: 4096,
+      stream,
+      sealBriefRequest: () => ({}),
+    });
     expect(result.offloaded).toBe(false);
     expect(result.wireHistory.some((m) => m.role === 'system')).toBe(false);
   });
 
   it('a failing brief call leaves the history fitted, never dropping the newest user turn', async () => {
-    const stream: BriefStream = async function* () { throw new Error('down'); };
-    const history = [...Array.from({ length: 20 }, (_, i) => (i % 2 ? assistant('a'.repeat(900)) : user('u'.repeat(900)))), newest];
-    const result = await compressContext({ wireHistory: history, windowTokens: 4096, stream, sealBriefRequest: () => ({}) });
+    const stream: BriefStream = async function* () {
+      throw new Error('down');
+    };
+    const history = [
+      ...Array.from({ length: 20 }, (_, i) => (i % 2 ? assistant('a'.repeat(900)) : user('u'.repeat(900)))),
+      newest,
+    ];
+    const result = await compressContext({
+      wireHistory: history,
+      windowTokens: 4096,
+      stream,
+      sealBriefRequest: () => ({}),
+    });
     expect(result.wireHistory.at(-1)).toEqual(clipLastUserTurn([newest], 4096).messages[0]);
     expect(result.wireHistory.length).toBeLessThan(history.length);
   });
 
   it('clips a newest file block that alone exceeds the window, keeping header, beginning and end', async () => {
     const big = user(`Read\n\nAttached file: attached.txt\n${'BEGIN '}${'m'.repeat(30_000)}${' THE END'}`);
-    const result = await compressContext({ wireHistory: [big], windowTokens: 4096, stream: briefStream('').stream, sealBriefRequest: () => ({}) });
+    const result = await compressContext({
+      wireHistory: [big],
+      windowTokens: 4096,
+      stream: briefStream('').stream,
+      sealBriefRequest: () => ({}),
+    });
     const sent = result.wireHistory.at(-1)!.content;
     expect(sent.length).toBeLessThan(big.content.length);
     expect(sent).toContain('Attached file: attached.txt\nBEGIN');
@@ -108,11 +149,17 @@ describe('compressContext', () => {
 describe('splitMemoryBrief', () => {
   it('takes the first brief note and drops other system messages', () => {
     const wire: WireMessage[] = [
-      { role: 'system', content: 'Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.\n\nThe brief.' },
+      {
+        role: 'system',
+        content:
+          'Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.\n\nThe brief.',
+      },
       { role: 'system', content: 'Orvane memory: second' },
       user('q'),
     ];
     expect(splitMemoryBrief(wire)).toEqual({ memoryBrief: 'The brief.', messages: [user('q')] });
-    expect(splitMemoryBrief([{ role: 'system', content: 'Orvane memory:   ' }, user('q')])).toEqual({ messages: [user('q')] });
+    expect(splitMemoryBrief([{ role: 'system', content: 'Orvane memory:   ' }, user('q')])).toEqual({
+      messages: [user('q')],
+    });
   });
 });

@@ -2,10 +2,14 @@
 import type { WireMessage } from './request';
 import { clipAttachmentBlocks } from './prompt';
 import { attachmentPlaceholderNote } from './attachments';
-import { stripAttachmentEcho, stripInlinePhotos, stripReasoning } from './replyText';
+import { stripAttachmentEcho, stripInlinePhotos, stripReasoning } from './reply_text';
 
 export type WindowSettings = { contextWindow: number; systemOverhead: number; replyReserve: number };
-export const defaultWindowSettings: WindowSettings = Object.freeze({ contextWindow: 4096, systemOverhead: 1100, replyReserve: 1024 });
+export const defaultWindowSettings: WindowSettings = Object.freeze({
+  contextWindow: 4096,
+  systemOverhead: 1100,
+  replyReserve: 1024,
+});
 
 export const charsPerToken = 3;
 export const offloadThreshold = 0.8;
@@ -19,7 +23,8 @@ export const outsideModelWindow = 96_000;
 export const projectInstructionLimit = 8000;
 
 export const briefPrefix = 'Orvane memory:';
-const briefNoteHead = 'Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.';
+const briefNoteHead =
+  'Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.';
 export const briefRequest =
   'Write a compact brief of the earlier conversation for a fresh context window. Keep every placeholder like [TOKEN_1], [TOKEN_2] exactly. Never guess real names, numbers, or addresses. 8–12 short sentences, facts only. No OCR and no attached-file dump.';
 export const progressNote = 'compressing context...';
@@ -48,13 +53,22 @@ export function estimateTokens(messages: readonly WireMessage[], extra = '', set
   return Math.max(1, Math.ceil((contentLength(messages) + extra.length) / charsPerToken) + settings.systemOverhead);
 }
 
-export function contextUse(messages: readonly WireMessage[], extra: string, window: number, settings = defaultWindowSettings) {
+export function contextUse(
+  messages: readonly WireMessage[],
+  extra: string,
+  window: number,
+  settings = defaultWindowSettings,
+) {
   const used = estimateTokens(messages, extra, settings);
   return { used, window, ratio: used / Math.max(1, window), compressAt: offloadThreshold };
 }
 
 // The window of one turn: the outside model's or the service's, less the project's instructions.
-export function turnWindow(outsideModel: boolean, projectInstructions: string, settings = defaultWindowSettings): number {
+export function turnWindow(
+  outsideModel: boolean,
+  projectInstructions: string,
+  settings = defaultWindowSettings,
+): number {
   let window = outsideModel ? outsideModelWindow : settings.contextWindow;
   const chars = projectInstructions.length;
   if (projectInstructions.trim() && chars <= projectInstructionLimit) window -= Math.ceil(chars / charsPerToken);
@@ -68,15 +82,21 @@ const lastUserIndex = (messages: readonly WireMessage[]) => {
 
 export function reduceForWindow(messages: readonly WireMessage[]): WireMessage[] {
   const last = lastUserIndex(messages);
-  return messages.map((m, i) => (m.role === 'user' && i !== last && m.content.includes('Attached file:')
-    ? { role: m.role, content: attachmentPlaceholderNote(m.content) }
-    : { role: m.role, content: m.content }));
+  return messages.map((m, i) =>
+    m.role === 'user' && i !== last && m.content.includes('Attached file:')
+      ? { role: m.role, content: attachmentPlaceholderNote(m.content) }
+      : { role: m.role, content: m.content },
+  );
 }
 
 const changed = (a: readonly WireMessage[], b: readonly WireMessage[]) =>
   a.length !== b.length || a.some((m, i) => m.content !== b[i].content || m.role !== b[i].role);
 
-export function needsCompression(wire: readonly WireMessage[], window: number, settings = defaultWindowSettings): boolean {
+export function needsCompression(
+  wire: readonly WireMessage[],
+  window: number,
+  settings = defaultWindowSettings,
+): boolean {
   if (wire.length >= 6) return true;
   if (changed(wire, reduceForWindow(wire))) return true;
   return contextUse(wire, '', window, settings).ratio >= earlyCompressionThreshold;
@@ -114,7 +134,10 @@ export function clipLastUserTurn(messages: readonly WireMessage[], window: numbe
     out = out.map((m, i) => {
       if (i === last) return m;
       const allowance = Math.max(40, left);
-      if (m.content.length <= allowance) { left -= m.content.length; return m; }
+      if (m.content.length <= allowance) {
+        left -= m.content.length;
+        return m;
+      }
       left -= allowance;
       return { role: m.role, content: `${m.content.slice(0, allowance).trim()} …` };
     });
@@ -142,7 +165,11 @@ export type CompressInput = {
 const usableBrief = (brief: string) => {
   const t = brief.trim();
   const lower = t.toLowerCase();
-  return t.length >= 40 && !lower.includes('write a compact brief') && !lower.includes('answer with a short summary of what this document is');
+  return (
+    t.length >= 40 &&
+    !lower.includes('write a compact brief') &&
+    !lower.includes('answer with a short summary of what this document is')
+  );
 };
 
 const joinNotes = (notes: (string | false | undefined)[]) => {
@@ -153,14 +180,21 @@ const joinNotes = (notes: (string | false | undefined)[]) => {
 export async function compressContext(input: CompressInput): Promise<CompressResult> {
   const settings = input.settings ?? defaultWindowSettings;
   const window = input.windowTokens;
-  const stripped = input.wireHistory.map((m) => ({ role: m.role, content: m.role === 'assistant' ? stripInlinePhotos(m.content) : m.content }));
+  const stripped = input.wireHistory.map((m) => ({
+    role: m.role,
+    content: m.role === 'assistant' ? stripInlinePhotos(m.content) : m.content,
+  }));
   const working = reduceForWindow(stripped);
   const workChanged = changed(input.wireHistory, working);
   const last = lastUserIndex(working);
   const ratio = contextUse(working, '', window, settings).ratio;
   if (ratio < offloadThreshold || last < 0) {
     const { messages, clipped } = clipLastUserTurn(working, window, settings);
-    return { wireHistory: messages, note: joinNotes([workChanged && progressNote, clipped && clipNotice]), offloaded: false };
+    return {
+      wireHistory: messages,
+      note: joinNotes([workChanged && progressNote, clipped && clipNotice]),
+      offloaded: false,
+    };
   }
   const earlier = working.slice(0, last);
   const newest = working.slice(last);
@@ -169,7 +203,11 @@ export async function compressContext(input: CompressInput): Promise<CompressRes
     let brief = '';
     try {
       const result = input.sealBriefRequest(briefRequest);
-      for await (const piece of input.stream({ result, wireHistory: [...fitted, { role: 'user', content: briefRequest }] })) brief += piece;
+      for await (const piece of input.stream({
+        result,
+        wireHistory: [...fitted, { role: 'user', content: briefRequest }],
+      }))
+        brief += piece;
     } catch {
       brief = '';
     }
@@ -182,7 +220,11 @@ export async function compressContext(input: CompressInput): Promise<CompressRes
   }
   const fitted = fitEarlierTurns(working, window, settings);
   const { messages, clipped } = clipLastUserTurn(fitted.messages, window, settings);
-  return { wireHistory: messages, note: joinNotes([(workChanged || fitted.compressed) && progressNote, clipped && clipNotice]), offloaded: false };
+  return {
+    wireHistory: messages,
+    note: joinNotes([(workChanged || fitted.compressed) && progressNote, clipped && clipNotice]),
+    offloaded: false,
+  };
 }
 
 export function splitMemoryBrief(wire: readonly WireMessage[]): { memoryBrief?: string; messages: WireMessage[] } {
@@ -195,7 +237,10 @@ export function splitMemoryBrief(wire: readonly WireMessage[]): { memoryBrief?: 
         found = true;
         let text = m.content.slice(briefPrefix.length).trim();
         if (text.startsWith('Earlier turns were offloaded.')) {
-          text = text.slice(29).trim().replace(/^Use this brief with the next user message\. Do not expand placeholders\.\s*/, '');
+          text = text
+            .slice(29)
+            .trim()
+            .replace(/^Use this brief with the next user message\. Do not expand placeholders\.\s*/, '');
         }
         text = text.slice(0, briefLength);
         memoryBrief = text || undefined;

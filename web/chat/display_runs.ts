@@ -1,7 +1,11 @@
 // A Kloak reply as the screen draws it: plain runs and placeholder pills, with the progressive
 // reveal that scrambles the sentences not yet revealed.
 import {
-  legacyPlaceholderType, showsRestored, type EntityType, type PlaceholderVault, type ViewSettings,
+  legacyPlaceholderType,
+  showsRestored,
+  type EntityType,
+  type PlaceholderVault,
+  type ViewSettings,
 } from '../kloak/index';
 
 export type DisplayRun =
@@ -9,13 +13,30 @@ export type DisplayRun =
   | { kind: 'pii'; text: string; placeholder: string; type: EntityType; restored: boolean };
 
 const placeholderRun = /\[[A-Z][A-Z0-9_]*_\d+\]/g;
-const instructionVerbs = new Set(['summarize', 'summary', 'extract', 'translate', 'review', 'draft', 'rewrite', 'analyze', 'analyse', 'compare', 'explain', 'outline', 'describe']);
+const instructionVerbs = new Set([
+  'summarize',
+  'summary',
+  'extract',
+  'translate',
+  'review',
+  'draft',
+  'rewrite',
+  'analyze',
+  'analyse',
+  'compare',
+  'explain',
+  'outline',
+  'describe',
+]);
 const boundary = /[A-Za-z\u00C0-\u00FF0-9]/;
 
 const displayForm = (placeholder: string) => `[Kloak_${/_(\d+)\]$/.exec(placeholder)?.[1] ?? '0'}]`;
 
 function originalRuns(text: string, settings: ViewSettings, vault: PlaceholderVault): DisplayRun[] {
-  const originals = vault.all().filter((m) => m.original.length >= 2).sort((a, b) => b.original.length - a.original.length);
+  const originals = vault
+    .all()
+    .filter((m) => m.original.length >= 2)
+    .sort((a, b) => b.original.length - a.original.length);
   type Hit = { start: number; end: number; mapping: (typeof originals)[number] };
   const hits: Hit[] = [];
   const lower = text.toLowerCase();
@@ -38,7 +59,13 @@ function originalRuns(text: string, settings: ViewSettings, vault: PlaceholderVa
   for (const hit of hits) {
     if (hit.start > last) runs.push({ kind: 'text', text: text.slice(last, hit.start) });
     const restored = showsRestored(hit.mapping, settings);
-    runs.push({ kind: 'pii', text: restored ? hit.mapping.original : displayForm(hit.mapping.placeholder), placeholder: hit.mapping.placeholder, type: hit.mapping.type, restored });
+    runs.push({
+      kind: 'pii',
+      text: restored ? hit.mapping.original : displayForm(hit.mapping.placeholder),
+      placeholder: hit.mapping.placeholder,
+      type: hit.mapping.type,
+      restored,
+    });
     last = hit.end;
   }
   if (last < text.length) runs.push({ kind: 'text', text: text.slice(last) });
@@ -53,7 +80,13 @@ function kloakRuns(text: string, settings: ViewSettings, vault: PlaceholderVault
     if (at > last) runs.push(...originalRuns(text.slice(last, at), settings, vault));
     const mapping = vault.getByPlaceholder(match[0]);
     const restored = showsRestored(mapping, settings);
-    runs.push({ kind: 'pii', text: restored ? mapping!.original : displayForm(match[0]), placeholder: match[0], type: mapping?.type ?? legacyPlaceholderType(match[0]), restored });
+    runs.push({
+      kind: 'pii',
+      text: restored ? mapping!.original : displayForm(match[0]),
+      placeholder: match[0],
+      type: mapping?.type ?? legacyPlaceholderType(match[0]),
+      restored,
+    });
     last = at + match[0].length;
   }
   if (last < text.length) runs.push(...originalRuns(text.slice(last), settings, vault));
@@ -81,7 +114,11 @@ export function splitSentences(text: string): string[] {
         while (end < text.length && /[ \t]/.test(text[end])) end++;
       }
     } else if (c === ' ' && i - start >= 70) end = i + 1;
-    if (end > 0) { out.push(text.slice(start, end)); start = end; i = end - 1; }
+    if (end > 0) {
+      out.push(text.slice(start, end));
+      start = end;
+      i = end - 1;
+    }
   }
   if (start < text.length) out.push(text.slice(start));
   return out;
@@ -106,7 +143,13 @@ export function scramble(text: string): string {
 }
 
 // revealCount: the sentences shown revealed (undefined: the whole text, as committed).
-export function displayRuns(text: string, settings: ViewSettings, vault: PlaceholderVault, revealCount?: number, mode: 'protected' | 'open_research' = 'protected'): DisplayRun[] {
+export function displayRuns(
+  text: string,
+  settings: ViewSettings,
+  vault: PlaceholderVault,
+  revealCount?: number,
+  mode: 'protected' | 'open_research' = 'protected',
+): DisplayRun[] {
   if (mode === 'open_research') return [{ kind: 'text', text: directText(text, vault) }];
   if (revealCount === undefined) return kloakRuns(text, settings, vault);
   const sentences = splitSentences(text);
@@ -114,6 +157,8 @@ export function displayRuns(text: string, settings: ViewSettings, vault: Placeho
   const hidden = sentences.slice(revealCount).join('');
   const restoredView: ViewSettings = { viewMode: 'restored', extraNonRehydratable: settings.extraNonRehydratable };
   const protectedView: ViewSettings = { viewMode: 'protected', extraNonRehydratable: settings.extraNonRehydratable };
-  const tail = kloakRuns(hidden, protectedView, vault).map((run): DisplayRun => (run.kind === 'text' ? { kind: 'text', text: scramble(run.text), cipher: true } : run));
+  const tail = kloakRuns(hidden, protectedView, vault).map((run): DisplayRun =>
+    run.kind === 'text' ? { kind: 'text', text: scramble(run.text), cipher: true } : run,
+  );
   return [...kloakRuns(revealed, restoredView, vault), ...tail];
 }

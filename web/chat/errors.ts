@@ -15,7 +15,10 @@ export class ChatCapacityError extends Error {
 }
 
 export class ChatPlanError extends Error {
-  constructor(readonly code: string, message: string) {
+  constructor(
+    readonly code: string,
+    message: string,
+  ) {
     super(message);
     this.name = 'ChatPlanError';
   }
@@ -25,12 +28,17 @@ type ErrorBody = { code: string; message: string };
 
 export function readErrorBody(text: string): ErrorBody {
   let value: unknown;
-  try { value = JSON.parse(text); } catch { return { code: '', message: '' }; }
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return { code: '', message: '' };
+  }
   if (typeof value !== 'object' || value === null) return { code: '', message: '' };
   const record = value as { error?: { code?: unknown; message?: unknown }; detail?: unknown };
   const error = typeof record.error === 'object' && record.error !== null ? record.error : {};
   const code = typeof error.code === 'string' ? error.code : '';
-  const message = typeof error.message === 'string' ? error.message : typeof record.detail === 'string' ? record.detail : '';
+  const message =
+    typeof error.message === 'string' ? error.message : typeof record.detail === 'string' ? record.detail : '';
   return { code, message };
 }
 
@@ -58,6 +66,8 @@ export function errorForStreamEvent(data: string): ChatPlanError {
       if (typeof error.code === 'string' && error.code) code = error.code;
       if (typeof error.message === 'string' && error.message) message = error.message;
     }
-  } catch { /* unreadable data keeps the defaults */ }
+  } catch {
+    /* unreadable data keeps the defaults */
+  }
   return new ChatPlanError(code, message);
 }

@@ -59,7 +59,15 @@ describe('readChatEvents', () => {
       ['picture', 'picture'],
       ['writing', { shape: 'list', client: true, locale: 'en-GB' }],
       ['sources', [{ title: 'A', url: 'https://a.example/1' }]],
-      ['done', { contextClipped: false, replyClipped: false, forkOk: true, egress: { web: 'none', webCalls: 0, images: 'none', weather: false, lookups: 'none' } }],
+      [
+        'done',
+        {
+          contextClipped: false,
+          replyClipped: false,
+          forkOk: true,
+          egress: { web: 'none', webCalls: 0, images: 'none', weather: false, lookups: 'none' },
+        },
+      ],
     ]);
     for (let cut = 1; cut < bytes.length; cut++) {
       const split = recorder();
@@ -70,9 +78,24 @@ describe('readChatEvents', () => {
   });
 
   it.each([
-    { name: 'error event with code and message', data: '{"error":{"code":"plan_limit","message":"Limit reached."}}', code: 'plan_limit', message: 'Limit reached.' },
-    { name: 'error event without a message', data: '{"error":{"code":"x"}}', code: 'x', message: 'That AI is temporarily unavailable.' },
-    { name: 'unreadable error data', data: 'nope', code: 'provider_unavailable', message: 'That AI is temporarily unavailable.' },
+    {
+      name: 'error event with code and message',
+      data: '{"error":{"code":"plan_limit","message":"Limit reached."}}',
+      code: 'plan_limit',
+      message: 'Limit reached.',
+    },
+    {
+      name: 'error event without a message',
+      data: '{"error":{"code":"x"}}',
+      code: 'x',
+      message: 'That AI is temporarily unavailable.',
+    },
+    {
+      name: 'unreadable error data',
+      data: 'nope',
+      code: 'provider_unavailable',
+      message: 'That AI is temporarily unavailable.',
+    },
   ])('fails on $name after the pieces already read', async ({ data, code, message }) => {
     const text = `${delta('first')}\n\nevent: error\ndata: ${data}\n\n${delta('never')}\n`;
     const { pieces, error } = await collect([encoder.encode(text)], {});
@@ -82,7 +105,11 @@ describe('readChatEvents', () => {
 
   it('contains a throwing callback and goes on', async () => {
     const text = `event: status\ndata: {"phase":"forming"}\n\n${delta('ok')}\n`;
-    const { pieces, error } = await collect([encoder.encode(text)], { onStatus: () => { throw new Error('boom'); } });
+    const { pieces, error } = await collect([encoder.encode(text)], {
+      onStatus: () => {
+        throw new Error('boom');
+      },
+    });
     expect(error).toBeUndefined();
     expect(pieces).toEqual(['ok']);
   });
@@ -96,15 +123,22 @@ describe('readChatEvents', () => {
 });
 
 describe('sources', () => {
-  const links = (n: number, host = 'h') => Array.from({ length: n }, (_, i) => ({ title: `T${i}`, url: `https://${host}${i}.example/` }));
+  const links = (n: number, host = 'h') =>
+    Array.from({ length: n }, (_, i) => ({ title: `T${i}`, url: `https://${host}${i}.example/` }));
 
   it('keeps eight of nine distinct sources', () => {
     expect(parseSourceList(links(9))).toHaveLength(8);
   });
 
   it('counts preferred hosts that differ by a leading www as one and puts missing preferred first', () => {
-    const sources = parseSourceList([{ title: 'S', url: 'https://other.example/' }, { title: 'K', url: 'https://news.example/a', kind: 'primary' }]);
-    const primary = parseSourceList([{ title: 'P1', url: 'https://www.site.example/x' }, { title: 'P2', url: 'https://site.example/y' }]);
+    const sources = parseSourceList([
+      { title: 'S', url: 'https://other.example/' },
+      { title: 'K', url: 'https://news.example/a', kind: 'primary' },
+    ]);
+    const primary = parseSourceList([
+      { title: 'P1', url: 'https://www.site.example/x' },
+      { title: 'P2', url: 'https://site.example/y' },
+    ]);
     expect(mergeSources(sources, primary)).toEqual([
       { title: 'P1', url: 'https://www.site.example/x', kind: 'primary' },
       { title: 'S', url: 'https://other.example/' },

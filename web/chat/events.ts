@@ -40,7 +40,11 @@ export function parseSourceList(value: unknown): SourceLink[] {
 }
 
 function hostKey(url: string): string | undefined {
-  try { return new URL(url).hostname.toLowerCase().replace(/^www\./, ''); } catch { return undefined; }
+  try {
+    return new URL(url).hostname.toLowerCase().replace(/^www\./, '');
+  } catch {
+    return undefined;
+  }
 }
 
 export function mergeSources(sources: SourceLink[], primary: SourceLink[]): SourceLink[] {
@@ -90,7 +94,11 @@ export function parseWritingHint(value: unknown): WritingHint | undefined {
   return { shape, client: client === true, locale: typeof locale === 'string' && locale.length <= 35 ? locale : null };
 }
 
-export function parseDone(value: Record<string, unknown>): { done?: ChatDone; sources: SourceLink[]; images: WebImage[] } {
+export function parseDone(value: Record<string, unknown>): {
+  done?: ChatDone;
+  sources: SourceLink[];
+  images: WebImage[];
+} {
   const sources = mergeSources(parseSourceList(value.sources), parseSourceList(value.primary));
   const images = parseImages(value.images);
   const done: ChatDone = { contextClipped: value.context_clipped === true, replyClipped: value.reply_clipped === true };
@@ -104,7 +112,11 @@ export function parseDone(value: Record<string, unknown>): { done?: ChatDone; so
 }
 
 function parseJson(data: string): unknown {
-  try { return JSON.parse(data.trim()); } catch { return undefined; }
+  try {
+    return JSON.parse(data.trim());
+  } catch {
+    return undefined;
+  }
 }
 
 const statusPhases = new Set(['thinking', 'searching', 'forming']);
@@ -114,8 +126,14 @@ type LineState = { event: string };
 // Handles one line; returns a text piece to yield, or nothing.
 function handleLine(line: string, state: LineState, callbacks: ChatCallbacks): string | undefined {
   if (line.endsWith('\r')) line = line.slice(0, -1);
-  if (line === '') { state.event = ''; return undefined; }
-  if (line.startsWith('event:')) { state.event = line.slice(6).trim(); return undefined; }
+  if (line === '') {
+    state.event = '';
+    return undefined;
+  }
+  if (line.startsWith('event:')) {
+    state.event = line.slice(6).trim();
+    return undefined;
+  }
   if (!line.startsWith('data:')) return undefined;
   let data = line.slice(5);
   if (data.startsWith(' ')) data = data.slice(1);
@@ -127,16 +145,23 @@ function handleLine(line: string, state: LineState, callbacks: ChatCallbacks): s
       if (!value || typeof value !== 'object') return undefined;
       try {
         if (typeof value.phase === 'string' && statusPhases.has(value.phase)) {
-          const caption = typeof value.caption === 'string' && value.caption.trim() ? value.caption.trim().slice(0, 120) : undefined;
+          const caption =
+            typeof value.caption === 'string' && value.caption.trim() ? value.caption.trim().slice(0, 120) : undefined;
           callbacks.onStatus?.(value.phase as StatusPhase, caption);
         } else if (value.phase === 'picture') callbacks.onPicture?.('picture');
         else if (value.phase === 'picture_question') callbacks.onPicture?.('question');
-      } catch { /* a failing callback costs only this event */ }
+      } catch {
+        /* a failing callback costs only this event */
+      }
       return undefined;
     }
     case 'writing': {
       const hint = parseWritingHint(parseJson(data));
-      try { if (hint) callbacks.onWriting?.(hint); } catch { /* contained */ }
+      try {
+        if (hint) callbacks.onWriting?.(hint);
+      } catch {
+        /* contained */
+      }
       return undefined;
     }
     case 'done': {
@@ -147,7 +172,9 @@ function handleLine(line: string, state: LineState, callbacks: ChatCallbacks): s
         if (sources.length > 0) callbacks.onSources?.(sources);
         if (images.length > 0) callbacks.onImages?.(images);
         if (done) callbacks.onDone?.(done);
-      } catch { /* contained */ }
+      } catch {
+        /* contained */
+      }
       return undefined;
     }
     case '':
@@ -187,7 +214,10 @@ function tooLong(): Error {
   return new Error('chat HTTP line too long');
 }
 
-export async function* readChatEvents(source: ByteSource | string, callbacks: ChatCallbacks = {}): AsyncGenerator<string> {
+export async function* readChatEvents(
+  source: ByteSource | string,
+  callbacks: ChatCallbacks = {},
+): AsyncGenerator<string> {
   const state: LineState = { event: '' };
   let pending = '';
   const lines = function* (text: string): Generator<string> {

@@ -9,9 +9,11 @@ const voiceFields = new WeakSet<object>();
 const projectFields = new WeakSet<object>();
 
 export function makeVoiceField(excerpts: readonly string[], profile?: VoiceProfile): VoiceField {
-  const field: VoiceField = Object.freeze(profile
-    ? { v: 1 as const, profile: Object.freeze({ ...profile }), excerpts: Object.freeze([...excerpts]) }
-    : { v: 1 as const, excerpts: Object.freeze([...excerpts]) });
+  const field: VoiceField = Object.freeze(
+    profile
+      ? { v: 1 as const, profile: Object.freeze({ ...profile }), excerpts: Object.freeze([...excerpts]) }
+      : { v: 1 as const, excerpts: Object.freeze([...excerpts]) },
+  );
   voiceFields.add(field);
   return field;
 }

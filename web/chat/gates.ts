@@ -1,18 +1,23 @@
 // The two send gates. Every /v1/chat call passes one of them: the Kloak gate sends only what
 // the masking engine sealed, the Direct gate only for the conversation's live grant.
 import {
-  GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload,
-  type PlaceholderMapping, type PlaceholderVault, type SealedPayload,
+  GateRejectedError,
+  isSealedPayload,
+  rawTextOf,
+  requireSealedPayload,
+  type PlaceholderMapping,
+  type PlaceholderVault,
+  type SealedPayload,
 } from '../kloak/index';
 import { buildReceipt, type ReceiptEnvelope } from '../kloak/receipts';
-import { makeProjectField, makeVoiceField, type VoiceProfile } from './fieldRegistry';
+import { makeProjectField, makeVoiceField, type VoiceProfile } from './field_registry';
 import { isLiveGrant } from './grants';
-import { buildSourceManifest, type SourceManifest } from './sourceManifest';
+import { buildSourceManifest, type SourceManifest } from './source_manifest';
 import { splitMemoryBrief } from './context';
-import { cleanReplyForWire, stripInlinePhotos } from './replyText';
+import { cleanReplyForWire, stripInlinePhotos } from './reply_text';
 import { maskAllOriginals } from './thread';
 import { ChatTransport, type FetchLike, type TransportOptions } from './transport';
-import { withReceipt } from './receiptWrapper';
+import { withReceipt } from './receipt_wrapper';
 import type { ChatCallbacks, ChatImage, ChatRequest, WireMessage } from './request';
 
 export type GateVoice = { profile?: VoiceProfile; excerpts: unknown[] };
@@ -57,7 +62,8 @@ function checkedVoice(voice: unknown): { profile?: VoiceProfile; excerpts: Seale
   if (voice === undefined || voice === null) return undefined;
   const excerpts = (voice as GateVoice)?.excerpts;
   if (typeof voice !== 'object' || !Array.isArray(excerpts)) throw new GateRejectedError(voiceRejected);
-  for (const excerpt of excerpts) if (typeof excerpt === 'string' || !isSealedPayload(excerpt)) throw new GateRejectedError(voiceRejected);
+  for (const excerpt of excerpts)
+    if (typeof excerpt === 'string' || !isSealedPayload(excerpt)) throw new GateRejectedError(voiceRejected);
   return { profile: (voice as GateVoice).profile, excerpts: excerpts as SealedPayload[] };
 }
 
@@ -74,7 +80,8 @@ function agreesWithStore(payload: SealedPayload, vault: PlaceholderVault | undef
   return payload.mappings.every((m) => vault?.getByPlaceholder(m.placeholder)?.original === m.original);
 }
 
-const isOutside = (provider: string | undefined) => typeof provider === 'string' && provider !== '' && provider !== 'orvane_default';
+const isOutside = (provider: string | undefined) =>
+  typeof provider === 'string' && provider !== '' && provider !== 'orvane_default';
 
 function earlierMessages(wire: readonly WireMessage[]): WireMessage[] {
   return wire.length > 0 && wire[wire.length - 1].role === 'user' ? wire.slice(0, -1) : [...wire];
@@ -95,7 +102,10 @@ function common(request: ChatRequest, input: GateInput): ChatRequest {
 }
 
 export class KloakGate {
-  constructor(private readonly transport: ChatTransport, private readonly onReceipt?: (e: ReceiptEnvelope) => void) {}
+  constructor(
+    private readonly transport: ChatTransport,
+    private readonly onReceipt?: (e: ReceiptEnvelope) => void,
+  ) {}
 
   async *sendChat(input: KloakGateInput): AsyncGenerator<string> {
     const result = requireSealedPayload(input.result);
@@ -120,7 +130,8 @@ export class KloakGate {
     };
     if (project && !outside && !input.documentTask && agreesWithStore(project.instructions, vault)) {
       const text = maskAllOriginals(project.instructions.scrubbed, allMappings).trim();
-      if (text && text.length <= Math.floor(1.25 * Math.min(project.cap, projectInstructionCap))) request.project = makeProjectField(text);
+      if (text && text.length <= Math.floor(1.25 * Math.min(project.cap, projectInstructionCap)))
+        request.project = makeProjectField(text);
     }
     if (typeof input.webSearch === 'boolean' && !outside) request.kloakWebSearch = input.webSearch;
     if (outside) request.researchProvider = input.researchProvider;
@@ -140,9 +151,16 @@ export class KloakGate {
     withCallbacks(request, input, ['onSources', 'onStatus', 'onDone', 'onWriting']);
     const webSearch = input.webSearch === true && !outside;
     yield* withReceipt((r) => this.transport.stream(r), request, {
-      build: (outcome, egress) => buildReceipt(result, {
-        mode: 'kloak', outcome, egress, kloakWebSearch: webSearch, voiceExcerpts: voiceSent, document: Boolean(input.documentTask), external: outside,
-      }),
+      build: (outcome, egress) =>
+        buildReceipt(result, {
+          mode: 'kloak',
+          outcome,
+          egress,
+          kloakWebSearch: webSearch,
+          voiceExcerpts: voiceSent,
+          document: Boolean(input.documentTask),
+          external: outside,
+        }),
       onReceipt: this.onReceipt,
       conversationId: vault?.conversationId,
     });
@@ -150,7 +168,10 @@ export class KloakGate {
 }
 
 export class DirectGate {
-  constructor(private readonly transport: ChatTransport, private readonly onReceipt?: (e: ReceiptEnvelope) => void) {}
+  constructor(
+    private readonly transport: ChatTransport,
+    private readonly onReceipt?: (e: ReceiptEnvelope) => void,
+  ) {}
 
   async *send(input: DirectGateInput): AsyncGenerator<string> {
     const conversationId = String(input.conversationId ?? '').trim();
@@ -162,7 +183,8 @@ export class DirectGate {
     const project = checkedProject(input.project);
     const outside = isOutside(input.researchProvider);
     const history = earlierMessages(input.wireHistory).map((m) => ({
-      role: m.role, content: m.role === 'assistant' ? stripInlinePhotos(cleanReplyForWire(m.content)) : m.content,
+      role: m.role,
+      content: m.role === 'assistant' ? stripInlinePhotos(cleanReplyForWire(m.content)) : m.content,
     }));
     const { memoryBrief, messages } = splitMemoryBrief(history);
     const request: ChatRequest = {
@@ -202,21 +224,38 @@ export class DirectGate {
     }
     withCallbacks(request, input, ['onSources', 'onStatus', 'onImages', 'onDone', 'onWriting', 'onPicture']);
     yield* withReceipt((r) => this.transport.stream(r), request, {
-      build: (outcome, egress) => buildReceipt(result, {
-        mode: 'direct', outcome, egress, photos, savedNotes: input.savedNotes ?? 0, voiceExcerpts: voiceSent,
-        document: Boolean(input.documentTask), external: outside,
-      }),
+      build: (outcome, egress) =>
+        buildReceipt(result, {
+          mode: 'direct',
+          outcome,
+          egress,
+          photos,
+          savedNotes: input.savedNotes ?? 0,
+          voiceExcerpts: voiceSent,
+          document: Boolean(input.documentTask),
+          external: outside,
+        }),
       onReceipt: this.onReceipt,
       conversationId,
     });
   }
 }
 
-export function createKloakGate(baseUrl: string, fetchImpl: FetchLike, authHeaders: () => Record<string, string>, options: TransportOptions = {}): KloakGate {
+export function createKloakGate(
+  baseUrl: string,
+  fetchImpl: FetchLike,
+  authHeaders: () => Record<string, string>,
+  options: TransportOptions = {},
+): KloakGate {
   return new KloakGate(new ChatTransport(baseUrl, fetchImpl, authHeaders, options), options.onReceipt);
 }
 
-export function createDirectGate(baseUrl: string, fetchImpl: FetchLike, authHeaders: () => Record<string, string>, options: TransportOptions = {}): DirectGate {
+export function createDirectGate(
+  baseUrl: string,
+  fetchImpl: FetchLike,
+  authHeaders: () => Record<string, string>,
+  options: TransportOptions = {},
+): DirectGate {
   return new DirectGate(new ChatTransport(baseUrl, fetchImpl, authHeaders, options), options.onReceipt);
 }
 

@@ -14,9 +14,18 @@ function registry(): GrantRegistry {
   const holder = globalThis as unknown as Record<string, GrantRegistry | undefined>;
   let found = holder[registryKey];
   if (!found) {
-    found = Object.freeze({ genuine: new WeakSet<DirectGrant>(), live: new Map<string, DirectGrant>(), minted: new WeakMap<DirectGrant, string>() });
+    found = Object.freeze({
+      genuine: new WeakSet<DirectGrant>(),
+      live: new Map<string, DirectGrant>(),
+      minted: new WeakMap<DirectGrant, string>(),
+    });
     // Not writable: a page script cannot swap in a registry of its own.
-    Object.defineProperty(globalThis, registryKey, { value: found, writable: false, configurable: false, enumerable: false });
+    Object.defineProperty(globalThis, registryKey, {
+      value: found,
+      writable: false,
+      configurable: false,
+      enumerable: false,
+    });
   }
   return found;
 }
@@ -27,7 +36,11 @@ export function mintDirectGrant(conversationId: string): DirectGrant {
   const grants = registry();
   const previous = grants.live.get(id);
   if (previous) grants.genuine.delete(previous);
-  const grant: DirectGrant = Object.freeze({ conversationId: id, grantedAt: new Date().toISOString(), mode: 'open_research' as const });
+  const grant: DirectGrant = Object.freeze({
+    conversationId: id,
+    grantedAt: new Date().toISOString(),
+    mode: 'open_research' as const,
+  });
   grants.genuine.add(grant);
   grants.minted.set(grant, id);
   grants.live.set(id, grant);
@@ -49,7 +62,8 @@ export function renewDirectGrant(grant: unknown, conversationId: string): Direct
   const grants = registry();
   if (typeof grant === 'object' && grant !== null) {
     const candidate = grant as DirectGrant;
-    if (grants.genuine.has(candidate) && candidate.mode === 'open_research' && grants.minted.get(candidate) === id) return candidate;
+    if (grants.genuine.has(candidate) && candidate.mode === 'open_research' && grants.minted.get(candidate) === id)
+      return candidate;
   }
   return mintDirectGrant(id);
 }

@@ -12,7 +12,9 @@ export function parseScheduleOffer(_value: unknown): ReminderOffer | undefined {
 export function offerReminder(_offer: ReminderOffer, _messageIndex: number, _mode: 'direct' | 'kloak'): void {}
 
 // The writing-sample voice field; no samples means no field.
-export async function voiceRequestField(_input: unknown): Promise<{ voice?: { profile: unknown; excerpts: unknown[] } }> {
+export async function voiceRequestField(
+  _input: unknown,
+): Promise<{ voice?: { profile: unknown; excerpts: unknown[] } }> {
   return {};
 }
 
@@ -32,7 +34,11 @@ export async function reviewFindings(_input: unknown): Promise<ReviewChoices | n
 export function showChatNotice(_text: string): void {}
 
 // Recall from other kept Direct chats ("Use saved chats"): snippets for the brief note.
-export async function openChatSnippets(_prompt: string, _documents: readonly unknown[], _options: { excludeId?: string }): Promise<{ snippets: string[]; brief: string }> {
+export async function openChatSnippets(
+  _prompt: string,
+  _documents: readonly unknown[],
+  _options: { excludeId?: string },
+): Promise<{ snippets: string[]; brief: string }> {
   return { snippets: [], brief: '' };
 }
 
@@ -43,6 +49,10 @@ export function mergeSnippetNote(wire: readonly WireMessage[], _brief: string): 
 // The conversation's recently sent photos, by the user message's display index.
 export type PhotoShelf = {
   remember(conversationId: string, index: number, display: string, image: ChatImage): void;
-  find(conversationId: string, displayHistory: readonly { role: string; content: string }[], index: number): ChatImage | null;
+  find(
+    conversationId: string,
+    displayHistory: readonly { role: string; content: string }[],
+    index: number,
+  ): ChatImage | null;
 };
 export const photoShelf: PhotoShelf = { remember() {}, find: () => null };

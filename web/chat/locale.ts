@@ -1,6 +1,20 @@
 // The reply language asked of the service, from the interface language.
 
-export const replyLocales = ['en', 'en-US', 'en-GB', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'] as const;
+export const replyLocales = [
+  'en',
+  'en-US',
+  'en-GB',
+  'nl',
+  'fr',
+  'de',
+  'it',
+  'es',
+  'pt',
+  'sv',
+  'da',
+  'nb',
+  'pl',
+] as const;
 export type ReplyLocale = (typeof replyLocales)[number];
 
 const britishRegions = new Set(['gb', 'uk', 'au', 'nz', 'ie']);

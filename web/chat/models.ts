@@ -4,7 +4,12 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 export type ModelEntry = { id: string; title: string; hint: string; vendor: string };
 
 export const modelCatalogue: readonly ModelEntry[] = Object.freeze([
-  { id: 'orvane_default', title: 'Orvane', hint: 'Orvane’s self-hosted model · Default\nChat history is not retained or used for training.', vendor: 'Orvane' },
+  {
+    id: 'orvane_default',
+    title: 'Orvane',
+    hint: 'Orvane’s self-hosted model · Default\nChat history is not retained or used for training.',
+    vendor: 'Orvane',
+  },
   { id: 'gpt_default', title: 'GPT', hint: 'Provided by OpenAI', vendor: 'OpenAI' },
   { id: 'gemini_default', title: 'Gemini', hint: 'Provided by Google', vendor: 'Google' },
   { id: 'grok_default', title: 'Grok', hint: 'Provided by xAI', vendor: 'xAI' },
@@ -12,10 +17,12 @@ export const modelCatalogue: readonly ModelEntry[] = Object.freeze([
 
 export const ownModel = 'orvane_default';
 
-export const isOutsideModel = (id: string | undefined): boolean => typeof id === 'string' && id !== ownModel && id !== '';
+export const isOutsideModel = (id: string | undefined): boolean =>
+  typeof id === 'string' && id !== ownModel && id !== '';
 export const modelTitle = (id: string): string => modelCatalogue.find((m) => m.id === id)?.title ?? id;
 export const modelVendor = (id: string): string => modelCatalogue.find((m) => m.id === id)?.vendor ?? id;
-export const usesOutsideModelInKloak = (mode: string, id: string | undefined): boolean => mode === 'protected' && isOutsideModel(id);
+export const usesOutsideModelInKloak = (mode: string, id: string | undefined): boolean =>
+  mode === 'protected' && isOutsideModel(id);
 
 export type ModelConfig = {
   directEnabled: boolean;
@@ -40,7 +47,9 @@ export function modelConfigFromHealth(health: unknown): ModelConfig {
     researchProviders: idList(h.research_providers),
     protectedExternalProviders: idList(h.protected_external_providers),
     answerEffortVersion: typeof h.answer_effort_version === 'number' ? h.answer_effort_version : undefined,
-    thoroughProviders: Array.isArray(h.thorough_providers) ? h.thorough_providers.filter((v): v is string => typeof v === 'string') : [],
+    thoroughProviders: Array.isArray(h.thorough_providers)
+      ? h.thorough_providers.filter((v): v is string => typeof v === 'string')
+      : [],
   };
 }
 
@@ -71,8 +80,14 @@ export function hasKloakConsent(storage: KeyValueStorage, id: string): boolean {
 }
 
 export function storeKloakConsent(storage: KeyValueStorage, id: string): void {
-  const kept = Object.fromEntries(Object.entries(readObject(storage, STORAGE_KEYS.protectedExternalConsent)).filter(([, v]) => typeof v === 'string'));
-  try { storage.setItem(STORAGE_KEYS.protectedExternalConsent, JSON.stringify({ ...kept, [id]: '3' })); } catch { /* consent is asked again next time */ }
+  const kept = Object.fromEntries(
+    Object.entries(readObject(storage, STORAGE_KEYS.protectedExternalConsent)).filter(([, v]) => typeof v === 'string'),
+  );
+  try {
+    storage.setItem(STORAGE_KEYS.protectedExternalConsent, JSON.stringify({ ...kept, [id]: '3' }));
+  } catch {
+    /* consent is asked again next time */
+  }
 }
 
 // Direct Chat consent: confirmed for this page session, or skipped for good.
@@ -85,10 +100,18 @@ export function hasDirectConsent(storage: KeyValueStorage, id: string): boolean 
 export function recordDirectConsent(storage: KeyValueStorage, id: string, forGood: boolean): void {
   confirmedThisSession.add(id);
   if (!forGood) return;
-  try { storage.setItem(STORAGE_KEYS.researchConsentSkip, JSON.stringify({ ...readObject(storage, STORAGE_KEYS.researchConsentSkip), [id]: true })); } catch { /* session consent still holds */ }
+  try {
+    storage.setItem(
+      STORAGE_KEYS.researchConsentSkip,
+      JSON.stringify({ ...readObject(storage, STORAGE_KEYS.researchConsentSkip), [id]: true }),
+    );
+  } catch {
+    /* session consent still holds */
+  }
 }
 
-const lookupPattern = /\b(reverse lookup|search this (email|phone|number|address|person)|research this exact|find public records|look up this (case|parcel|phone|email|person|address|license|registration)|lookup this)\b/i;
+const lookupPattern =
+  /\b(reverse lookup|search this (email|phone|number|address|person)|research this exact|find public records|look up this (case|parcel|phone|email|person|address|license|registration)|lookup this)\b/i;
 
 export function isExactLookupRequest(text: string): boolean {
   return lookupPattern.test(text);

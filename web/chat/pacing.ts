@@ -46,7 +46,12 @@ export function nextPortion(shown: string, buffer: string, pendingTotal: number)
 
 const realSleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-export async function paceStream(pieces: AsyncIterable<string>, onUpdate: (shown: string) => void, signal?: AbortSignal, options: PaceOptions = {}): Promise<string> {
+export async function paceStream(
+  pieces: AsyncIterable<string>,
+  onUpdate: (shown: string) => void,
+  signal?: AbortSignal,
+  options: PaceOptions = {},
+): Promise<string> {
   const sleep = options.sleep ?? realSleep;
   let shown = '';
   let buffer = '';
@@ -65,7 +70,9 @@ export async function paceStream(pieces: AsyncIterable<string>, onUpdate: (shown
   while (!signal?.aborted) {
     if (buffer.length === 0) {
       if (ended) break;
-      await new Promise<void>((resolve) => { wake = resolve; });
+      await new Promise<void>((resolve) => {
+        wake = resolve;
+      });
       wake = undefined;
       continue;
     }

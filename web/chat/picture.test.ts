@@ -1,7 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import {
-  PictureQuestionLog, candidatePhoto, carriedPhoto, expectsPicture, imageOfPicture, madePictures, pictureLinkKind,
-  pictureWaitEndAnnouncement, pictureWaitShows, suggestionPhoto, type HistoryEntry,
+  PictureQuestionLog,
+  candidatePhoto,
+  carriedPhoto,
+  expectsPicture,
+  imageOfPicture,
+  madePictures,
+  pictureLinkKind,
+  pictureWaitEndAnnouncement,
+  pictureWaitShows,
+  suggestionPhoto,
+  type HistoryEntry,
 } from './picture';
 import type { ChatImage } from './request';
 
@@ -47,8 +56,9 @@ describe('picture links', () => {
   ])('%s is %s', (target, kind) => expect(pictureLinkKind(target)).toBe(kind));
 
   it('lists made and inline pictures, and takes only packable data', () => {
-    expect(madePictures(`A ![Photo](https://x.example/a.png) ![Photo](orvane-made:orvane-made-ab.jpg) ![Photo](${png})`))
-      .toEqual(['orvane-made:orvane-made-ab.jpg', png]);
+    expect(
+      madePictures(`A ![Photo](https://x.example/a.png) ![Photo](orvane-made:orvane-made-ab.jpg) ![Photo](${png})`),
+    ).toEqual(['orvane-made:orvane-made-ab.jpg', png]);
     expect(imageOfPicture(png)).toEqual({ mime: 'image/png', data });
     expect(imageOfPicture('orvane-made:orvane-made-ab.jpg')).toBeUndefined();
     expect(imageOfPicture(`data:image/jpeg;base64,${'C'.repeat(4_666_669)}`)).toBeUndefined();
@@ -67,23 +77,78 @@ describe('photo reuse', () => {
   ];
 
   it.each([
-    { name: 'the last made picture of the answer', text: 'Add a red scarf', history: made2, shelf: {}, carried: { kind: 'made', target: png } },
-    { name: 'the single photo of an edit ask', text: 'Now make the wall blue as well and remove the chair', history: editAsked, shelf: { 0: [sent] }, carried: { kind: 'sent', index: 0 } },
-    { name: 'nothing for two photos', text: 'Remove the chair', history: editAsked, shelf: { 0: [sent, sent] }, carried: undefined },
-    { name: 'nothing for a question', text: 'Can you remove the chair?', history: made2, shelf: {}, carried: undefined },
-    { name: 'nothing for a new picture', text: 'Draw a picture of a fox and add a scarf', history: made2, shelf: {}, carried: undefined },
-    { name: 'nothing for a merge', text: 'Combine them and add a frame', history: made2, shelf: {}, carried: undefined },
-    { name: 'nothing after a refusal', text: 'Add a scarf', history: [made2[0], { role: 'assistant', content: "Orvane won't make that picture." }], shelf: { 0: [sent] }, carried: undefined },
-    { name: 'nothing when the earlier ask was a question', text: 'Remove the chair', history: [{ role: 'user', content: 'What is this?' }, editAsked[1]], shelf: { 0: [sent] }, carried: undefined },
-  ] as { name: string; text: string; history: HistoryEntry[]; shelf: Record<number, ChatImage[]>; carried?: object }[])('carries $name', ({ text, history, shelf, carried }) => {
-    const found = carriedPhoto(text, history, photosAt(shelf));
-    if (carried) expect(found).toMatchObject(carried);
-    else expect(found).toBeUndefined();
-  });
+    {
+      name: 'the last made picture of the answer',
+      text: 'Add a red scarf',
+      history: made2,
+      shelf: {},
+      carried: { kind: 'made', target: png },
+    },
+    {
+      name: 'the single photo of an edit ask',
+      text: 'Now make the wall blue as well and remove the chair',
+      history: editAsked,
+      shelf: { 0: [sent] },
+      carried: { kind: 'sent', index: 0 },
+    },
+    {
+      name: 'nothing for two photos',
+      text: 'Remove the chair',
+      history: editAsked,
+      shelf: { 0: [sent, sent] },
+      carried: undefined,
+    },
+    {
+      name: 'nothing for a question',
+      text: 'Can you remove the chair?',
+      history: made2,
+      shelf: {},
+      carried: undefined,
+    },
+    {
+      name: 'nothing for a new picture',
+      text: 'Draw a picture of a fox and add a scarf',
+      history: made2,
+      shelf: {},
+      carried: undefined,
+    },
+    {
+      name: 'nothing for a merge',
+      text: 'Combine them and add a frame',
+      history: made2,
+      shelf: {},
+      carried: undefined,
+    },
+    {
+      name: 'nothing after a refusal',
+      text: 'Add a scarf',
+      history: [made2[0], { role: 'assistant', content: "Orvane won't make that picture." }],
+      shelf: { 0: [sent] },
+      carried: undefined,
+    },
+    {
+      name: 'nothing when the earlier ask was a question',
+      text: 'Remove the chair',
+      history: [{ role: 'user', content: 'What is this?' }, editAsked[1]],
+      shelf: { 0: [sent] },
+      carried: undefined,
+    },
+  ] as { name: string; text: string; history: HistoryEntry[]; shelf: Record<number, ChatImage[]>; carried?: object }[])(
+    'carries $name',
+    ({ text, history, shelf, carried }) => {
+      const found = carriedPhoto(text, history, photosAt(shelf));
+      if (carried) expect(found).toMatchObject(carried);
+      else expect(found).toBeUndefined();
+    },
+  );
 
   it('offers the last made picture, else the single earlier photo, as the edit candidate', () => {
     expect(candidatePhoto('Is it night?', made2, photosAt({}))).toMatchObject({ kind: 'made', target: png });
-    expect(candidatePhoto('Is it night?', editAsked, photosAt({ 0: [sent] }))).toEqual({ kind: 'sent', index: 0, image: sent });
+    expect(candidatePhoto('Is it night?', editAsked, photosAt({ 0: [sent] }))).toEqual({
+      kind: 'sent',
+      index: 0,
+      image: sent,
+    });
     expect(candidatePhoto('   ', made2, photosAt({}))).toBeUndefined();
     expect(candidatePhoto('Is it night?', [editAsked[0]], photosAt({ 0: [sent] }))).toBeUndefined();
   });
@@ -100,22 +165,34 @@ describe('photo reuse', () => {
     log.record('c', ask);
     log.record('c', 'Tell me more about the style.');
     const shelf = photosAt({ 0: [sent] });
-    expect(suggestionPhoto('Compare two styles.', 'c', history, shelf, log)).toEqual({ kind: 'sent', index: 0, image: sent });
+    expect(suggestionPhoto('Compare two styles.', 'c', history, shelf, log)).toEqual({
+      kind: 'sent',
+      index: 0,
+      image: sent,
+    });
     expect(suggestionPhoto('Something else entirely', 'c', history, shelf, log)).toBeUndefined();
     expect(suggestionPhoto('Compare two styles.', 'other', history, shelf, log)).toBeUndefined();
     // The in-between picture question had a photo of its own: the older answer is not reached.
-    expect(suggestionPhoto('Compare two styles.', 'c', history, photosAt({ 0: [sent], 2: [sent] }), log)).toBeUndefined();
+    expect(
+      suggestionPhoto('Compare two styles.', 'c', history, photosAt({ 0: [sent], 2: [sent] }), log),
+    ).toBeUndefined();
   });
 });
 
 describe('picture wait', () => {
   it.each([
-    [true, '', true], [true, 'Her', true], [true, 'Here it is:', true], [true, 'I can’t', false], [false, '', false],
+    [true, '', true],
+    [true, 'Her', true],
+    [true, 'Here it is:', true],
+    [true, 'I can’t', false],
+    [false, '', false],
   ])('expected %s, reply %j -> %s', (expected, reply, shows) => expect(pictureWaitShows(expected, reply)).toBe(shows));
 
   it.each([
     [true, made, 'Stopped waiting for the picture.'],
     [false, made, 'Your picture is ready.'],
     [false, 'I could not make that.', 'Orvane replied.'],
-  ])('cancelled %s -> %s', (cancelled, answer, line) => expect(pictureWaitEndAnnouncement(cancelled, answer)).toBe(line));
+  ])('cancelled %s -> %s', (cancelled, answer, line) =>
+    expect(pictureWaitEndAnnouncement(cancelled, answer)).toBe(line),
+  );
 });

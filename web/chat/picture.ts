@@ -5,15 +5,22 @@ import type { ChatImage } from './request';
 
 const pictureNoun = /^(?:pictures?|images?|photos?|illustrations?|drawings?|portraits?|posters?)$/;
 const makeVerb = /^(?:draw|paint|sketch|illustrate|generate|create|make|render)$/;
-const politeness = /^(?:please|now|also|then|and|hey|ok|okay|(?:can|could|would) you|i'd like(?: you)? to|i would like to|i want(?: you)? to|i need(?: you)? to)\b[\s,!.]*/;
+const politeness =
+  /^(?:please|now|also|then|and|hey|ok|okay|(?:can|could|would) you|i'd like(?: you)? to|i would like to|i want(?: you)? to|i need(?: you)? to)\b[\s,!.]*/;
 
 function sentencesOf(text: string): string[] {
   const unquoted = text.replace(/"[^"\n]{0,500}"|“[^”\n]{0,500}”/g, ' ');
-  return unquoted.split(/\n|(?<=[.!?])\s+/).map((s) => s.trim()).filter(Boolean);
+  return unquoted
+    .split(/\n|(?<=[.!?])\s+/)
+    .map((s) => s.trim())
+    .filter(Boolean);
 }
 
 function asksToMakeInSentence(sentence: string): boolean {
-  let rest = sentence.toLowerCase().replace(/[’]/g, "'").replace(/^[^\p{L}]+/u, '');
+  let rest = sentence
+    .toLowerCase()
+    .replace(/[’]/g, "'")
+    .replace(/^[^\p{L}]+/u, '');
   for (let i = 0; i < 4; i++) {
     const match = politeness.exec(rest);
     if (!match) break;
@@ -48,26 +55,47 @@ function withoutMakeHowTo(text: string): string {
 }
 
 export function asksToEditPhoto(text: string): boolean {
-  const lower = withoutMakeHowTo(String(text ?? '').toLowerCase().replace(/[’]/g, "'"));
+  const lower = withoutMakeHowTo(
+    String(text ?? '')
+      .toLowerCase()
+      .replace(/[’]/g, "'"),
+  );
   return editAsks.some((pattern) => pattern.test(lower));
 }
 
 export function isQuestion(text: string): boolean {
   const trimmed = String(text ?? '').trim();
-  return trimmed.endsWith('?') || /^(?:who|what|when|where|why|how|is|are|can|does|do|did|should|could|would)\b/i.test(trimmed);
+  return (
+    trimmed.endsWith('?') ||
+    /^(?:who|what|when|where|why|how|is|are|can|does|do|did|should|could|would)\b/i.test(trimmed)
+  );
 }
 
-const changeAsk = /\b(?:change|replace|swap|add|remove|darker|brighter|warmer|cooler|bigger|smaller|more|less|colou?r|recolou?r|restyle|redo|redraw|regenerate|make (?:it|the|them|this|that)|try again|another (?:one|try|version|image|picture|photo)|don'?t like)\b/;
+const changeAsk =
+  /\b(?:change|replace|swap|add|remove|darker|brighter|warmer|cooler|bigger|smaller|more|less|colou?r|recolou?r|restyle|redo|redraw|regenerate|make (?:it|the|them|this|that)|try again|another (?:one|try|version|image|picture|photo)|don'?t like)\b/;
 
 export function holdsMadePicture(answer: string | undefined): boolean {
   const text = String(answer ?? '');
   return /!\[[^\]]*\]\((?:data:image\/|orvane-made:)/.test(text) || text.trimStart().startsWith('Here it is');
 }
 
-export function expectsPicture(text: string, priorAnswer: string | undefined, priorUser: string | undefined, withPhoto: boolean): boolean {
+export function expectsPicture(
+  text: string,
+  priorAnswer: string | undefined,
+  priorUser: string | undefined,
+  withPhoto: boolean,
+): boolean {
   if (withPhoto) return asksToEditPhoto(text);
   if (asksToMakePicture(text)) return true;
-  if (isQuestion(text) || !changeAsk.test(String(text ?? '').toLowerCase().replace(/[’]/g, "'"))) return false;
+  if (
+    isQuestion(text) ||
+    !changeAsk.test(
+      String(text ?? '')
+        .toLowerCase()
+        .replace(/[’]/g, "'"),
+    )
+  )
+    return false;
   return holdsMadePicture(priorAnswer) || asksToMakePicture(priorUser ?? '');
 }
 
@@ -98,7 +126,13 @@ export function imageOfPicture(target: string): ChatImage | undefined {
   if (comma < 0 || comma > 40) return undefined;
   const mime = /^data:(image\/(?:png|jpeg));base64$/.exec(target.slice(0, comma))?.[1];
   const data = target.slice(comma + 1).replace(/\s+/g, '');
-  if (!mime || data.length < shelfDataBounds.least || data.length > shelfDataBounds.most || !/^[A-Za-z0-9+/]+=*$/.test(data)) return undefined;
+  if (
+    !mime ||
+    data.length < shelfDataBounds.least ||
+    data.length > shelfDataBounds.most ||
+    !/^[A-Za-z0-9+/]+=*$/.test(data)
+  )
+    return undefined;
   return { mime, data };
 }
 
@@ -108,8 +142,7 @@ export type HistoryEntry = { role: 'user' | 'assistant' | 'system'; content: str
 export type PhotosAt = (index: number) => readonly ChatImage[];
 
 export type PhotoSource =
-  | { kind: 'made'; target: string; image: ChatImage }
-  | { kind: 'sent'; index: number; image: ChatImage };
+  { kind: 'made'; target: string; image: ChatImage } | { kind: 'sent'; index: number; image: ChatImage };
 
 function lastAnswer(history: readonly HistoryEntry[]): number {
   const last = history.length - 1;
@@ -134,13 +167,20 @@ function singlePhoto(photosAt: PhotosAt, index: number): PhotoSource | undefined
   return photos.length === 1 ? { kind: 'sent', index, image: photos[0] } : undefined;
 }
 
-const combineAsk = /\b(?:combine|merge|blend|put (?:them|both|the two) together)\b|\bfrom the other (?:picture|photo|image)\b/i;
+const combineAsk =
+  /\b(?:combine|merge|blend|put (?:them|both|the two) together)\b|\bfrom the other (?:picture|photo|image)\b/i;
 
 // A photo carried into the turn, which then counts as having it attached.
-export function carriedPhoto(text: string, history: readonly HistoryEntry[], photosAt: PhotosAt): PhotoSource | undefined {
+export function carriedPhoto(
+  text: string,
+  history: readonly HistoryEntry[],
+  photosAt: PhotosAt,
+): PhotoSource | undefined {
   const answer = lastAnswer(history);
   if (answer < 0) return undefined;
-  const ask = String(text ?? '').replace(/\[FILE:[^\]]*\]/g, ' ').trim();
+  const ask = String(text ?? '')
+    .replace(/\[FILE:[^\]]*\]/g, ' ')
+    .trim();
   if (!asksToEditPhoto(ask) || isQuestion(ask) || asksToMakePicture(ask) || combineAsk.test(ask)) return undefined;
   if (madePictures(history[answer].content).length > 0) return lastMadePicture(history[answer].content);
   const user = userBefore(history, answer);
@@ -151,7 +191,11 @@ export function carriedPhoto(text: string, history: readonly HistoryEntry[], pho
 }
 
 // An earlier photo offered to the service as the candidate for an edit.
-export function candidatePhoto(text: string, history: readonly HistoryEntry[], photosAt: PhotosAt): PhotoSource | undefined {
+export function candidatePhoto(
+  text: string,
+  history: readonly HistoryEntry[],
+  photosAt: PhotosAt,
+): PhotoSource | undefined {
   const answer = lastAnswer(history);
   if (answer < 0 || !String(text ?? '').trim()) return undefined;
   return lastMadePicture(history[answer].content) ?? singlePhoto(photosAt, userBefore(history, answer));
@@ -165,8 +209,10 @@ export class PictureQuestionLog {
   private entries: PictureQuestion[] = [];
 
   record(conversationId: string, answer: string): void {
-    this.entries = [...this.entries.filter((e) => !(e.conversationId === conversationId && e.content === answer)),
-      { conversationId, content: answer, suggestions: askSuggestions(answer) }].slice(-pictureQuestionMemory);
+    this.entries = [
+      ...this.entries.filter((e) => !(e.conversationId === conversationId && e.content === answer)),
+      { conversationId, content: answer, suggestions: askSuggestions(answer) },
+    ].slice(-pictureQuestionMemory);
   }
 
   find(conversationId: string, answer: string): PictureQuestion | undefined {
@@ -178,10 +224,17 @@ export class PictureQuestionLog {
   }
 }
 
-const sameText = (a: string, b: string) => a.trim().replace(/\s+/g, ' ').toLowerCase() === b.trim().replace(/\s+/g, ' ').toLowerCase();
+const sameText = (a: string, b: string) =>
+  a.trim().replace(/\s+/g, ' ').toLowerCase() === b.trim().replace(/\s+/g, ' ').toLowerCase();
 
 // A tapped suggestion of a picture-question answer goes with the photo the question was about.
-export function suggestionPhoto(suggestion: string, conversationId: string, history: readonly HistoryEntry[], photosAt: PhotosAt, log: PictureQuestionLog): PhotoSource | undefined {
+export function suggestionPhoto(
+  suggestion: string,
+  conversationId: string,
+  history: readonly HistoryEntry[],
+  photosAt: PhotosAt,
+  log: PictureQuestionLog,
+): PhotoSource | undefined {
   if (lastAnswer(history) < 0) return undefined;
   for (let i = history.length - 1; i >= 0; i--) {
     if (history[i].role !== 'assistant') continue;
@@ -204,5 +257,7 @@ export function pictureWaitShows(expected: boolean, replySoFar: string): boolean
 
 export function pictureWaitEndAnnouncement(cancelled: boolean, lastAnswerText: string | undefined): string {
   if (cancelled) return 'Stopped waiting for the picture.';
-  return /!\[[^\]]*\]\((?:data:image\/|orvane-made:|https:\/\/)/.test(lastAnswerText ?? '') ? 'Your picture is ready.' : 'Orvane replied.';
+  return /!\[[^\]]*\]\((?:data:image\/|orvane-made:|https:\/\/)/.test(lastAnswerText ?? '')
+    ? 'Your picture is ready.'
+    : 'Orvane replied.';
 }

@@ -2,8 +2,16 @@
 
 export type Phase = 'thinking' | 'searching' | 'forming';
 export const phaseOrder: Record<Phase, number> = { thinking: 0, searching: 1, forming: 2 };
-export const phaseLabels: Record<Phase, string> = { thinking: 'Thinking', searching: 'Researching', forming: 'Forming response' };
-export const phaseSecondLines: Record<Phase, string> = { thinking: 'Still thinking.', searching: 'Still searching.', forming: 'Writing it up.' };
+export const phaseLabels: Record<Phase, string> = {
+  thinking: 'Thinking',
+  searching: 'Researching',
+  forming: 'Forming response',
+};
+export const phaseSecondLines: Record<Phase, string> = {
+  thinking: 'Still thinking.',
+  searching: 'Still searching.',
+  forming: 'Writing it up.',
+};
 export const leastPhaseMs = 700;
 export const secondLineMs = 8000;
 export const waitingBubbleMs = 250;
@@ -25,7 +33,10 @@ export class PhaseDisplay {
     }
     const last = this.queue.at(-1)?.phase ?? this.shown;
     if (last !== undefined && phaseOrder[phase] < phaseOrder[last]) return;
-    if (last === phase && this.queue.length === 0) { this.caption = caption ?? this.caption; return; }
+    if (last === phase && this.queue.length === 0) {
+      this.caption = caption ?? this.caption;
+      return;
+    }
     this.queue.push({ phase, caption });
     this.tick();
   }
@@ -39,7 +50,9 @@ export class PhaseDisplay {
   }
 
   secondLine(): string | undefined {
-    return this.shown !== undefined && this.now() - this.shownAt >= secondLineMs ? phaseSecondLines[this.shown] : undefined;
+    return this.shown !== undefined && this.now() - this.shownAt >= secondLineMs
+      ? phaseSecondLines[this.shown]
+      : undefined;
   }
 
   private show(phase: Phase, caption?: string): void {
@@ -56,7 +69,10 @@ export function pictureKind(photoCount: number): PictureKind {
 }
 
 export function pictureWaitLine(kind: PictureKind, elapsedMs: number): string {
-  if (elapsedMs < 20_000) return { make: 'Making your picture…', edit: 'Editing your photo…', combine: 'Putting your two photos together…' }[kind];
+  if (elapsedMs < 20_000)
+    return { make: 'Making your picture…', edit: 'Editing your photo…', combine: 'Putting your two photos together…' }[
+      kind
+    ];
   if (elapsedMs < 90_000) {
     return {
       make: 'Still working. A new picture can take a minute or two.',

@@ -12,7 +12,10 @@ export type ProjectForTurn =
   | { status: 'not_sent'; reason: NotSentReason }
   | { status: 'sealed'; project: { instructions: SealedPayload; cap: number } };
 
-export function projectInstructionsPlan(project: TurnProject | undefined, chatMode: ConversationMode): { status: 'none' } | { status: 'not_sent'; reason: NotSentReason } | { status: 'seal'; text: string } {
+export function projectInstructionsPlan(
+  project: TurnProject | undefined,
+  chatMode: ConversationMode,
+): { status: 'none' } | { status: 'not_sent'; reason: NotSentReason } | { status: 'seal'; text: string } {
   const text = typeof project?.instructions === 'string' ? project.instructions : '';
   if (!project || !text.trim()) return { status: 'none' };
   if (project.mode !== chatMode) return { status: 'not_sent', reason: 'mode' };
@@ -23,15 +26,21 @@ export function projectInstructionsPlan(project: TurnProject | undefined, chatMo
 // Kloak Chat seals with the name finder and fails closed; Direct Chat sends as written and
 // only counts what it finds, so it never refuses.
 export async function projectForTurn(
-  project: TurnProject | undefined, chatMode: ConversationMode, scrubber: TurnScrubber, vault: PlaceholderVault,
-  settings: ViewSettings, nameFinder: NameDetector | undefined,
+  project: TurnProject | undefined,
+  chatMode: ConversationMode,
+  scrubber: TurnScrubber,
+  vault: PlaceholderVault,
+  settings: ViewSettings,
+  nameFinder: NameDetector | undefined,
 ): Promise<ProjectForTurn> {
   const plan = projectInstructionsPlan(project, chatMode);
   if (plan.status !== 'seal') return plan;
   const kloak = chatMode === 'protected';
   try {
-    const instructions = await scrubber.scrubWithDetector(plan.text, vault, settings, kloak ? nameFinder : undefined,
-      { acceptProposals: 'all', failClosed: kloak });
+    const instructions = await scrubber.scrubWithDetector(plan.text, vault, settings, kloak ? nameFinder : undefined, {
+      acceptProposals: 'all',
+      failClosed: kloak,
+    });
     return { status: 'sealed', project: { instructions, cap: projectInstructionCap } };
   } catch {
     return { status: 'not_sent', reason: 'not_sealed' };

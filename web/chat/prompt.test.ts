@@ -1,10 +1,23 @@
 import { describe, expect, it } from 'vitest';
 import {
-  asksForDeepReview, attachmentLabel, buildPrompt, clipAttachmentBlocks, clipFileBlock, clipMarker, fileBadge,
-  isLongDocument, isScannedDocument, looksScanned, noReadableTextNote, safeFileName, shortFileName, splitFilePills,
+  asksForDeepReview,
+  attachmentLabel,
+  buildPrompt,
+  clipAttachmentBlocks,
+  clipFileBlock,
+  clipMarker,
+  fileBadge,
+  isLongDocument,
+  isScannedDocument,
+  looksScanned,
+  noReadableTextNote,
+  safeFileName,
+  shortFileName,
+  splitFilePills,
 } from './prompt';
 
-const lines = (n: number, width = 79) => Array.from({ length: n }, (_, i) => `${String(i).padStart(6, '0')} ${'x'.repeat(width - 7)}`).join('\n');
+const lines = (n: number, width = 79) =>
+  Array.from({ length: n }, (_, i) => `${String(i).padStart(6, '0')} ${'x'.repeat(width - 7)}`).join('\n');
 
 describe('buildPrompt', () => {
   it('sends a typed display placeholder in wire form', () => {
@@ -17,16 +30,20 @@ describe('buildPrompt', () => {
       { name: 'notes', text: 'Second file text.' },
       { name: 'photo.jpg', text: 'abc', image: { mime: 'image/jpeg', data: 'AAAA' } },
     ]);
-    expect(prompt.raw).toBe([
-      'Summarize the attached document.',
-      '',
-      'Attached file: attached.pdf\nThe plan reads well enough.',
-      '',
-      'Attached file: attached-2.txt\nSecond file text.',
-      '',
-      'Attached image: attached-3.jpg',
-    ].join('\n'));
-    expect(prompt.display).toBe('Summarize the attached document.\n[FILE:Secret plan for Jan.pdf]\n[FILE:notes]\n[FILE:photo.jpg]');
+    expect(prompt.raw).toBe(
+      [
+        'Summarize the attached document.',
+        '',
+        'Attached file: attached.pdf\nThe plan reads well enough.',
+        '',
+        'Attached file: attached-2.txt\nSecond file text.',
+        '',
+        'Attached image: attached-3.jpg',
+      ].join('\n'),
+    );
+    expect(prompt.display).toBe(
+      'Summarize the attached document.\n[FILE:Secret plan for Jan.pdf]\n[FILE:notes]\n[FILE:photo.jpg]',
+    );
   });
 
   it.each([
@@ -49,7 +66,7 @@ describe('buildPrompt', () => {
 });
 
 describe('clipping', () => {
-  it('keeps a court opinion\'s conclusion in the tail even when it is not at the end', () => {
+  it("keeps a court opinion's conclusion in the tail even when it is not at the end", () => {
     const body = `UNITED STATES COURT OF APPEALS\n${lines(400)}\nCONCLUSION\nWe affirm the judgment below.\n${lines(300)}`;
     const clipped = clipFileBlock(body, 20_000);
     expect(clipped.length).toBeLessThanOrEqual(20_000);
@@ -68,11 +85,14 @@ describe('clipping', () => {
 
 describe('names and badges', () => {
   it.each([
-    ['a[b]\nc   d.txt', 'ab c d.txt'], ['   ', 'document.txt'],
+    ['a[b]\nc   d.txt', 'ab c d.txt'],
+    ['   ', 'document.txt'],
   ])('safeFileName(%j) = %j', (name, safe) => expect(safeFileName(name)).toBe(safe));
 
   it.each([
-    ['report.final.PDF', 0, 'attached.PDF'], ['notes', 1, 'attached-2.txt'], ['x.toolongextension', 2, 'attached-3.toolong'],
+    ['report.final.PDF', 0, 'attached.PDF'],
+    ['notes', 1, 'attached-2.txt'],
+    ['x.toolongextension', 2, 'attached-3.toolong'],
   ])('attachmentLabel(%j, %i) = %j', (name, index, label) => expect(attachmentLabel(name, index)).toBe(label));
 
   it('badges, short names and pills', () => {
@@ -82,7 +102,10 @@ describe('names and badges', () => {
     expect(shortFileName('abcdefghijklmno.pdf')).toBe('abcde...klmno.pdf');
     expect(shortFileName('short.pdf')).toBe('short.pdf');
     expect(splitFilePills('Hi\n[FILE:a.pdf]\n[FILE:]')).toEqual([
-      { kind: 'text', text: 'Hi\n' }, { kind: 'file', name: 'a.pdf' }, { kind: 'text', text: '\n' }, { kind: 'file', name: 'document.txt' },
+      { kind: 'text', text: 'Hi\n' },
+      { kind: 'file', name: 'a.pdf' },
+      { kind: 'text', text: '\n' },
+      { kind: 'file', name: 'document.txt' },
     ]);
   });
 });
@@ -102,8 +125,14 @@ describe('classifiers', () => {
   });
 
   it.each([
-    ['Summarise', true], ['summary please', true], ['summarize the risks in it', false], ['', true],
-    ['Can you give me a deep dive', true], ['analyze the entire document', true], ['revew', true], ['overvie', true],
+    ['Summarise', true],
+    ['summary please', true],
+    ['summarize the risks in it', false],
+    ['', true],
+    ['Can you give me a deep dive', true],
+    ['analyze the entire document', true],
+    ['revew', true],
+    ['overvie', true],
     ['What does clause 4 say?', false],
   ])('asksForDeepReview(%j) = %s', (text, expected) => expect(asksForDeepReview(text)).toBe(expected));
 });

@@ -20,35 +20,51 @@ export const clipMarker = '\n\n[Middle of this file omitted so it would fit. The
 export const photoTextHeader = 'Letters read on this device, which may be incomplete or wrong:';
 
 export function safeFileName(name: string): string {
-  const safe = String(name ?? '').replace(/[[\]]/g, '').replace(/\r\n|\r|\n/g, ' ').replace(/\s+/g, ' ').trim().slice(0, safeNameLength);
+  const safe = String(name ?? '')
+    .replace(/[[\]]/g, '')
+    .replace(/\r\n|\r|\n/g, ' ')
+    .replace(/\s+/g, ' ')
+    .trim()
+    .slice(0, safeNameLength);
   return safe || 'document.txt';
 }
 
 export function attachmentLabel(name: string, index: number): string {
   const safe = safeFileName(name);
   const dot = safe.lastIndexOf('.');
-  let ext = dot >= 0 ? safe.slice(dot).replace(/[^\p{L}\p{N}.]/gu, '').slice(0, 8) : '';
+  let ext =
+    dot >= 0
+      ? safe
+          .slice(dot)
+          .replace(/[^\p{L}\p{N}.]/gu, '')
+          .slice(0, 8)
+      : '';
   if (ext === '' || ext === '.') ext = '.txt';
   return `${index === 0 ? 'attached' : `attached-${index + 1}`}${ext}`;
 }
 
 const misspellings: [RegExp, string][] = [
-  [/Prostectemies/g, 'Prostatectomies'], [/prostectemies/g, 'prostatectomies'],
-  [/Prostectemy/g, 'Prostatectomy'], [/prostectemy/g, 'prostatectomy'],
-  [/Prostectomy/g, 'Prostatectomy'], [/prostectomy/g, 'prostatectomy'],
+  [/Prostectemies/g, 'Prostatectomies'],
+  [/prostectemies/g, 'prostatectomies'],
+  [/Prostectemy/g, 'Prostatectomy'],
+  [/prostectemy/g, 'prostatectomy'],
+  [/Prostectomy/g, 'Prostatectomy'],
+  [/prostectomy/g, 'prostatectomy'],
 ];
 
 function correctMisspellings(text: string): string {
   return misspellings.reduce((out, [pattern, fix]) => out.replace(pattern, fix), text);
 }
 
-const courtPattern = /united states court of appeals|united states bankruptcy court|bankruptcy court|circuit judges?|memorandum opinion|memorandum of decision|in re:|plaintiff[- ]appellant|defendant[- ]appellee|on appeal from|adversary proceeding/i;
+const courtPattern =
+  /united states court of appeals|united states bankruptcy court|bankruptcy court|circuit judges?|memorandum opinion|memorandum of decision|in re:|plaintiff[- ]appellant|defendant[- ]appellee|on appeal from|adversary proceeding/i;
 
 export function isCourtOpinion(text: string): boolean {
   return courtPattern.test(text);
 }
 
-const decisionFirst = /^(CONCLUSIONS?|CONCLUSION\(S\) OF LAW|HOLDINGS?|DISPOSITION|We (accordingly )?(affirm|reverse|hold|vacate|remand))/;
+const decisionFirst =
+  /^(CONCLUSIONS?|CONCLUSION\(S\) OF LAW|HOLDINGS?|DISPOSITION|We (accordingly )?(affirm|reverse|hold|vacate|remand))/;
 const decisionSecond = /^(SO ORDERED|IT IS (HEREBY )?ORDERED|ORDERED that|JUDGMENT|DECREE)/;
 
 function decisionStart(body: string): number | undefined {
@@ -73,13 +89,19 @@ export function clipFileBlock(text: string, limit: number): string {
   const budget = Math.max(80, limit - clipMarker.length);
   let head = '';
   let body = text;
-  const header = text.startsWith('Attached file:') ? 0 : (() => { const at = text.indexOf('\nAttached file:'); return at < 0 ? -1 : at + 1; })();
+  const header = text.startsWith('Attached file:')
+    ? 0
+    : (() => {
+        const at = text.indexOf('\nAttached file:');
+        return at < 0 ? -1 : at + 1;
+      })();
   if (header >= 0) {
     const lineEnd = text.indexOf('\n', header);
     const cut = lineEnd < 0 ? text.length : lineEnd + 1;
     head = text.slice(0, cut);
     body = text.slice(cut);
-    if (head.length >= budget) return (head.slice(0, budget) + clipMarker).slice(0, Math.max(limit, budget + clipMarker.length));
+    if (head.length >= budget)
+      return (head.slice(0, budget) + clipMarker).slice(0, Math.max(limit, budget + clipMarker.length));
   }
   if (head.length + body.length <= budget) return (head + body).slice(0, limit);
   const remaining = budget - head.length;
@@ -91,7 +113,10 @@ export function clipFileBlock(text: string, limit: number): string {
     const start = decisionStart(body);
     if (start !== undefined) {
       end = body.slice(start, start + endShare);
-      if (end.length < endShare) { beginShare += endShare - end.length; endShare = end.length; }
+      if (end.length < endShare) {
+        beginShare += endShare - end.length;
+        endShare = end.length;
+      }
     } else {
       end = body.slice(body.length - endShare);
     }
@@ -126,13 +151,17 @@ export function clipAttachmentBlocks(text: string, limit: number): string {
   const lines = text.split('\n');
   const headers: number[] = [];
   let offset = 0;
-  const offsets = lines.map((line) => { const at = offset; offset += line.length + 1; return at; });
+  const offsets = lines.map((line) => {
+    const at = offset;
+    offset += line.length + 1;
+    return at;
+  });
   let expected = 1;
   for (let i = 0; i < lines.length; i++) {
     const match = blockHeader.exec(lines[i]);
     if (!match) continue;
     const n = match[2] ? Number(match[2]) : 1;
-    if (n !== expected || (match[2] === '1')) continue;
+    if (n !== expected || match[2] === '1') continue;
     if (expected > 1 && (i === 0 || lines[i - 1] !== '')) continue;
     headers.push(i);
     expected += 1;
@@ -163,11 +192,15 @@ export function clipAttachmentBlocks(text: string, limit: number): string {
     room -= share;
     left -= 1;
   }
-  const joined = prefix + blocks.map((b, i) => {
-    const share = shares.get(i)!;
-    const body = b.body.length > share ? clipFileBlock(b.body, share) : b.body;
-    return b.header + body + b.gap;
-  }).join('');
+  const joined =
+    prefix +
+    blocks
+      .map((b, i) => {
+        const share = shares.get(i)!;
+        const body = b.body.length > share ? clipFileBlock(b.body, share) : b.body;
+        return b.header + body + b.gap;
+      })
+      .join('');
   return joined.length > limit ? clipFileBlock(joined, limit) : joined;
 }
 
@@ -183,7 +216,9 @@ export function buildPrompt(text: string, attachments: readonly Attachment[], op
     const read = String(attachment.text ?? '');
     if (attachment.image) {
       const trimmed = read.trim();
-      return trimmed.length < readableTextMinimum ? `Attached image: ${label}` : `Attached image: ${label}\n${photoTextHeader}\n${trimmed}`;
+      return trimmed.length < readableTextMinimum
+        ? `Attached image: ${label}`
+        : `Attached image: ${label}\n${photoTextHeader}\n${trimmed}`;
     }
     const header = `Attached file: ${label}\n`;
     const block = clipFileBlock(header + correctMisspellings(read), maxFileChars);
@@ -200,11 +235,23 @@ export type FileBadge = { badge: string; kind: 'image' | 'pdf' | 'doc' | 'file' 
 
 export function fileBadge(name: string): FileBadge {
   const dot = name.lastIndexOf('.');
-  let badge = dot >= 0 ? name.slice(dot + 1).replace(/[^\p{L}\p{N}]/gu, '').toUpperCase().slice(0, 4) : '';
+  let badge =
+    dot >= 0
+      ? name
+          .slice(dot + 1)
+          .replace(/[^\p{L}\p{N}]/gu, '')
+          .toUpperCase()
+          .slice(0, 4)
+      : '';
   if (!badge) badge = 'FILE';
   if (badge === 'JPEG') badge = 'JPG';
-  const kind = ['PNG', 'JPG', 'HEIC', 'HEIF', 'WEBP', 'GIF'].includes(badge) ? 'image'
-    : badge === 'PDF' ? 'pdf' : ['DOC', 'DOCX', 'RTF'].includes(badge) ? 'doc' : 'file';
+  const kind = ['PNG', 'JPG', 'HEIC', 'HEIF', 'WEBP', 'GIF'].includes(badge)
+    ? 'image'
+    : badge === 'PDF'
+      ? 'pdf'
+      : ['DOC', 'DOCX', 'RTF'].includes(badge)
+        ? 'doc'
+        : 'file';
   return { badge, kind };
 }
 
@@ -260,8 +307,28 @@ export function isLongDocument(text: string): boolean {
   return text.length > longFileLength || text.split(pageSeparator).length > longFilePages;
 }
 
-const deepPhrases = /deep review|deep dive|thorough review|thoroughly review|analy[sz]e (the )?(entire|whole|full) (document|file)/i;
-const fillerWords = new Set(['a', 'an', 'attached', 'can', 'could', 'document', 'file', 'for', 'give', 'it', 'me', 'my', 'please', 'the', 'this', 'thoroughly', 'would', 'you']);
+const deepPhrases =
+  /deep review|deep dive|thorough review|thoroughly review|analy[sz]e (the )?(entire|whole|full) (document|file)/i;
+const fillerWords = new Set([
+  'a',
+  'an',
+  'attached',
+  'can',
+  'could',
+  'document',
+  'file',
+  'for',
+  'give',
+  'it',
+  'me',
+  'my',
+  'please',
+  'the',
+  'this',
+  'thoroughly',
+  'would',
+  'you',
+]);
 const reviewWords = ['analysis', 'analyze', 'analyse', 'overview', 'review', 'summarize', 'summarise', 'summary'];
 
 function withinOneEdit(a: string, b: string): boolean {
@@ -270,11 +337,18 @@ function withinOneEdit(a: string, b: string): boolean {
   let j = 0;
   let edits = 0;
   while (i < a.length && j < b.length) {
-    if (a[i] === b[j]) { i++; j++; continue; }
+    if (a[i] === b[j]) {
+      i++;
+      j++;
+      continue;
+    }
     if (++edits > 1) return false;
     if (a.length > b.length) i++;
     else if (b.length > a.length) j++;
-    else { i++; j++; }
+    else {
+      i++;
+      j++;
+    }
   }
   return edits + (a.length - i) + (b.length - j) <= 1;
 }
@@ -286,5 +360,7 @@ export function asksForDeepReview(text: string): boolean {
   const words = (trimmed.toLowerCase().match(/\p{L}+/gu) ?? []).filter((w) => !fillerWords.has(w));
   if (words.length !== 1) return false;
   const [word] = words;
-  return reviewWords.some((target) => word === target || (word.length >= 5 && target.startsWith(word)) || withinOneEdit(word, target));
+  return reviewWords.some(
+    (target) => word === target || (word.length >= 5 && target.startsWith(word)) || withinOneEdit(word, target),
+  );
 }

@@ -1,7 +1,10 @@
 // The closing paragraph that only repeats what the reply already said is dropped from a
 // final reply; a closing paragraph that brings anything new (a number, a name, a link) stays.
 
-export const accuracyFooters = ['AI-generated response. Verify accuracy.', 'AI can make mistakes, so verify response accuracy.'] as const;
+export const accuracyFooters = [
+  'AI-generated response. Verify accuracy.',
+  'AI can make mistakes, so verify response accuracy.',
+] as const;
 
 const heading = /^#{1,6}\s/;
 const wordPattern = /[\p{L}\p{N}][\p{L}\p{N}'’-]*/gu;
@@ -21,7 +24,11 @@ function blocksOf(text: string): Block[] {
     const block = text.slice(start, end);
     const lineEnd = block.indexOf('\n');
     // A heading directly above its paragraph is a block of its own.
-    if (lineEnd > 0 && heading.test(block)) out.push({ text: block.slice(0, lineEnd), start }, { text: block.slice(lineEnd + 1), start: start + lineEnd + 1 });
+    if (lineEnd > 0 && heading.test(block))
+      out.push(
+        { text: block.slice(0, lineEnd), start },
+        { text: block.slice(lineEnd + 1), start: start + lineEnd + 1 },
+      );
     else if (block.trim()) out.push({ text: block, start });
   };
   for (let m = separator.exec(text); m; m = separator.exec(text)) {
@@ -53,7 +60,8 @@ export function isRecap(candidate: string, earlier: readonly string[]): boolean 
   const allEarlierStems = new Set(earlierWords.map(stem));
   const inner = sentenceInnerWords(earlierText);
   const manyCapitals = inner.length > 0 && inner.filter(capitalised).length / inner.length > 0.2;
-  if (!manyCapitals && sentenceInnerWords(candidate).some((w) => capitalised(w) && !allEarlierStems.has(stem(w)))) return false;
+  if (!manyCapitals && sentenceInnerWords(candidate).some((w) => capitalised(w) && !allEarlierStems.has(stem(w))))
+    return false;
   const longEarlierStems = new Set(earlierWords.filter(isLong).map(stem));
   const shared = [...stems].filter((s) => longEarlierStems.has(s)).length;
   return shared / stems.size >= 0.35;
@@ -65,7 +73,13 @@ export function removeRecap(text: string): string {
   while (end > 0 && blocks[end - 1].text.trim() === accuracyFooters[0]) end -= 1;
   if (end === 0) return text;
   const first = end >= 2 && heading.test(blocks[end - 2].text) ? end - 2 : end - 1;
-  if (!isRecap(blocks[end - 1].text, blocks.slice(0, first).map((b) => b.text))) return text;
+  if (
+    !isRecap(
+      blocks[end - 1].text,
+      blocks.slice(0, first).map((b) => b.text),
+    )
+  )
+    return text;
   const before = text.slice(0, blocks[first].start).replace(/\s+$/, '');
   const footers = blocks.slice(end).map((b) => b.text.trim());
   return [before, ...footers].filter(Boolean).join('\n\n');

@@ -1,7 +1,13 @@
 // Every chat call ends in exactly one privacy receipt, whatever way it ends.
 import type { ChatRequest } from './request';
 import type { ChatDone } from './events';
-import { emitReceipt, type EgressReport, type PrivacyReceipt, type ReceiptEnvelope, type ReceiptOutcome } from '../kloak/receipts';
+import {
+  emitReceipt,
+  type EgressReport,
+  type PrivacyReceipt,
+  type ReceiptEnvelope,
+  type ReceiptOutcome,
+} from '../kloak/receipts';
 
 export type StreamFn = (request: ChatRequest) => AsyncIterable<string>;
 
@@ -35,6 +41,8 @@ export async function* withReceipt(stream: StreamFn, request: ChatRequest, plan:
     const final = outcome ?? 'stopped';
     try {
       emitReceipt(plan.onReceipt, { conversationId: plan.conversationId, receipt: plan.build(final, egress) });
-    } catch { /* a receipt never breaks a send */ }
+    } catch {
+      /* a receipt never breaks a send */
+    }
   }
 }

@@ -1,7 +1,14 @@
 // The stored form of one conversation, version 1: every kept, synced and imported chat carries it.
 import {
-  PlaceholderVault, type EntityType, type PlaceholderMapping, type ViewSettings,
-  entityTypes, isEntityType, isFloorType, parseStoredMapping, serializeMapping,
+  PlaceholderVault,
+  type EntityType,
+  type PlaceholderMapping,
+  type ViewSettings,
+  entityTypes,
+  isEntityType,
+  isFloorType,
+  parseStoredMapping,
+  serializeMapping,
 } from '../kloak/index';
 import { conversationTally, isValidTally, restoreConversationTally, type MonthTally } from '../kloak/receipts';
 import { parseSourceList } from './events';
@@ -53,12 +60,15 @@ function parseRecall(value: unknown): MessageRecall | undefined {
     const e = entry as Record<string, unknown>;
     const lines = (Array.isArray(e.lines) ? e.lines : [])
       .filter((l): l is string => typeof l === 'string' && !unsafeRecallLine.test(l))
-      .slice(0, 8).map((l) => l.slice(0, 600));
+      .slice(0, 8)
+      .map((l) => l.slice(0, 600));
     if (lines.length === 0) continue;
     const source: RecallSource = {
       chatId: typeof e.chatId === 'string' ? e.chatId.slice(0, 80) : null,
       lines,
-      itemIds: (Array.isArray(e.itemIds) ? e.itemIds : []).filter((id): id is string => typeof id === 'string').slice(0, 8),
+      itemIds: (Array.isArray(e.itemIds) ? e.itemIds : [])
+        .filter((id): id is string => typeof id === 'string')
+        .slice(0, 8),
     };
     if (typeof e.title === 'string') source.title = e.title.slice(0, 120);
     if (typeof e.savedAt === 'number' && Number.isFinite(e.savedAt)) source.savedAt = e.savedAt;
@@ -118,7 +128,13 @@ function serializeMessage(m: ChatMessage): ChatMessage {
   return out;
 }
 
-export function serializeConversation(vault: PlaceholderVault, settings: ViewSettings, thread: ThreadState, conversationMode: ConversationMode = 'protected', bookmarkId?: string): ConversationRecord {
+export function serializeConversation(
+  vault: PlaceholderVault,
+  settings: ViewSettings,
+  thread: ThreadState,
+  conversationMode: ConversationMode = 'protected',
+  bookmarkId?: string,
+): ConversationRecord {
   const record: ConversationRecord = {
     v: 1,
     conversationId: vault.conversationId,
@@ -135,7 +151,11 @@ export function serializeConversation(vault: PlaceholderVault, settings: ViewSet
   return record;
 }
 
-export function restoreConversation(record: ConversationRecord): { vault: PlaceholderVault; settings: ViewSettings; state: ThreadState } {
+export function restoreConversation(record: ConversationRecord): {
+  vault: PlaceholderVault;
+  settings: ViewSettings;
+  state: ThreadState;
+} {
   const vault = new PlaceholderVault(record.conversationId);
   for (const mapping of record.mappings) {
     const checked = parseRecordMapping(mapping);
@@ -145,6 +165,9 @@ export function restoreConversation(record: ConversationRecord): { vault: Placeh
   return {
     vault,
     settings: { viewMode: record.viewMode, extraNonRehydratable: new Set(record.extraNonRehydratable) },
-    state: { wireHistory: record.wireHistory.map((m) => ({ ...m })), displayHistory: record.displayHistory.map((m) => ({ ...m })) },
+    state: {
+      wireHistory: record.wireHistory.map((m) => ({ ...m })),
+      displayHistory: record.displayHistory.map((m) => ({ ...m })),
+    },
   };
 }

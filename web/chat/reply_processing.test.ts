@@ -2,13 +2,13 @@ import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
 import { askSuggestions, forkCard } from './suggestions';
 import { repairClippedEnding, formatByWritingHint } from './writing';
-import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './replyText';
-import { displayRuns, revealedSentences } from './displayRuns';
+import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './reply_text';
+import { displayRuns, revealedSentences } from './display_runs';
 import { PhaseDisplay, pictureWaitLine } from './progress';
 import { paceStream } from './pacing';
 
 describe('suggestions and fork cards', () => {
-  it('turns an offer into the user\'s own request and keeps ::ask off the wire', () => {
+  it("turns an offer into the user's own request and keeps ::ask off the wire", () => {
     const reply = 'Sure.\n::ask\nDo you want me to compare prices?';
     expect(askSuggestions(reply)).toEqual(['Compare prices.']);
     expect(cleanReplyForWire(reply)).toBe('Sure.');
@@ -22,8 +22,15 @@ describe('suggestions and fork cards', () => {
   });
 
   it('gives a card for a planning ask', () => {
-    expect(forkCard('Here.\n::fork\nWhich trip should we plan?\n- Beach week\n- City break', 'Help me plan a holiday', [], [], false))
-      .toEqual({ question: 'Which trip should we plan?', choices: ['Beach week', 'City break'] });
+    expect(
+      forkCard(
+        'Here.\n::fork\nWhich trip should we plan?\n- Beach week\n- City break',
+        'Help me plan a holiday',
+        [],
+        [],
+        false,
+      ),
+    ).toEqual({ question: 'Which trip should we plan?', choices: ['Beach week', 'City break'] });
   });
 });
 
@@ -38,7 +45,8 @@ describe('clipped endings', () => {
 
 describe('cleaning and formatting', () => {
   it('removes reasoning, file echoes and markers but keeps photo lines', () => {
-    const reply = '<think>hidden</think>Answer [document-ab-1:Title](x) here.\nAttached file: attached.txt\n![Photo](https://img.example/a.png)';
+    const reply =
+      '<think>hidden</think>Answer [document-ab-1:Title](x) here.\nAttached file: attached.txt\n![Photo](https://img.example/a.png)';
     expect(cleanReplyText(reply)).toBe('Answer here.\n\n![Photo](https://img.example/a.png)');
     expect(stripInlinePhotos('A\n\n\n![Photo](data:image/png;base64,AAAA)\n\n\nB')).toBe('A\n\nB');
   });
@@ -46,15 +54,22 @@ describe('cleaning and formatting', () => {
   it('formats prose by the writing hint only when the client formats', () => {
     const text = '## Heading\n**Tip:** Drink water every day before you go to bed.\nA — B and 3 — 4';
     expect(formatByWritingHint(text, { shape: 'prose', client: false, locale: 'en' }, true)).toBe(text);
-    expect(formatByWritingHint(text, { shape: 'prose', client: true, locale: 'en' }, true))
-      .toBe('Drink water every day before you go to bed.\n\nA, B and 3-4');
+    expect(formatByWritingHint(text, { shape: 'prose', client: true, locale: 'en' }, true)).toBe(
+      'Drink water every day before you go to bed.\n\nA, B and 3-4',
+    );
   });
 });
 
 describe('display', () => {
   const vault = new PlaceholderVault('c');
   vault.put({ placeholder: '[TOKEN_1]', original: 'Tamsin', type: 'PERSON_NAME', rehydratable: true, confidence: 0.9 });
-  vault.put({ placeholder: '[TOKEN_2]', original: '4111 1111 1111 1111', type: 'CARD_NUMBER', rehydratable: false, confidence: 0.99 });
+  vault.put({
+    placeholder: '[TOKEN_2]',
+    original: '4111 1111 1111 1111',
+    type: 'CARD_NUMBER',
+    rehydratable: false,
+    confidence: 0.99,
+  });
 
   it('shows placeholders as pills and a leaked original masked', () => {
     expect(displayRuns('Hi [TOKEN_1], card [TOKEN_2]. Tamsin!', defaultViewSettings, vault)).toEqual([
@@ -73,8 +88,14 @@ describe('display', () => {
     expect(revealedSentences(text, false)).toBe(4);
     expect(revealedSentences(text, true)).toBe(5);
     const runs = displayRuns(text, defaultViewSettings, vault, 3);
-    expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_1]')).toMatchObject({ text: 'Tamsin', restored: true });
-    expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_2]')).toMatchObject({ text: '[Kloak_2]', restored: false });
+    expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_1]')).toMatchObject({
+      text: 'Tamsin',
+      restored: true,
+    });
+    expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_2]')).toMatchObject({
+      text: '[Kloak_2]',
+      restored: false,
+    });
     const hidden = runs.filter((r) => r.kind === 'text' && r.cipher);
     expect(hidden.map((r) => r.text).join('')).not.toContain('Four');
   });
@@ -100,13 +121,32 @@ describe('display', () => {
 
 describe('pacing', () => {
   it('shows a 1,000-character piece in portions of about 96 characters with 2 ms pauses', async () => {
-    const text = Array.from({ length: 200 }, (_, i) => `w${i % 10}rd`).join(' ').slice(0, 1000);
+    const text = Array.from({ length: 200 }, (_, i) => `w${i % 10}rd`)
+      .join(' ')
+      .slice(0, 1000);
     const pauses: number[] = [];
     const shown: string[] = [];
     let release!: () => void;
-    const held = new Promise<void>((r) => { release = r; });
-    async function* source() { yield text; await held; }
-    const whole = await paceStream(source(), (s) => { shown.push(s); if (s.length >= 600) release(); }, undefined, { sleep: async (ms) => { pauses.push(ms); } });
+    const held = new Promise<void>((r) => {
+      release = r;
+    });
+    async function* source() {
+      yield text;
+      await held;
+    }
+    const whole = await paceStream(
+      source(),
+      (s) => {
+        shown.push(s);
+        if (s.length >= 600) release();
+      },
+      undefined,
+      {
+        sleep: async (ms) => {
+          pauses.push(ms);
+        },
+      },
+    );
     expect(whole).toBe(text);
     const first = shown[0].length;
     expect(first).toBeGreaterThanOrEqual(90);
@@ -117,9 +157,27 @@ describe('pacing', () => {
   it('holds back an inline photo link until it is complete', async () => {
     const shown: string[] = [];
     let release!: () => void;
-    const held = new Promise<void>((r) => { release = r; });
-    async function* source() { yield 'Look ![Photo](data:image/png;base64,'; yield 'AAAA) done and more words'; await held; }
-    await paceStream(source(), (s) => { shown.push(s); if (s.includes('more')) release(); }, undefined, { sleep: async () => { await Promise.resolve(); } });
+    const held = new Promise<void>((r) => {
+      release = r;
+    });
+    async function* source() {
+      yield 'Look ![Photo](data:image/png;base64,';
+      yield 'AAAA) done and more words';
+      await held;
+    }
+    await paceStream(
+      source(),
+      (s) => {
+        shown.push(s);
+        if (s.includes('more')) release();
+      },
+      undefined,
+      {
+        sleep: async () => {
+          await Promise.resolve();
+        },
+      },
+    );
     expect(shown.some((s) => s.includes('![Photo](data:') && !s.includes(')'))).toBe(false);
   });
 });

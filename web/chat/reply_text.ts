@@ -3,7 +3,8 @@
 
 const photoLine = /^.*!?\[Photo\]\(https:\/\/[^)]*\).*$/;
 const sourceLine = /^\s*\[Source\]\(https:\/\/[^)]*\)\s*$/;
-const promptInstruction = /identify what this document is|do not reprint|no readable text was found|answer with a short summary of what this document is|placeholders in the attached file/i;
+const promptInstruction =
+  /identify what this document is|do not reprint|no readable text was found|answer with a short summary of what this document is|placeholders in the attached file/i;
 
 export function stripReasoning(text: string): string {
   return text.replace(/<think>[\s\S]*?<\/think>/g, '').replace(/<think>[\s\S]*$/, '');
@@ -16,7 +17,11 @@ export function stripAttachmentEcho(text: string): string {
     if (cut >= 0) out = out.slice(0, cut);
     else if (/^(?:Attached file:|Attached image:)/.test(out)) out = '';
   }
-  return out.split('\n').filter((line) => !promptInstruction.test(line)).join('\n').trim();
+  return out
+    .split('\n')
+    .filter((line) => !promptInstruction.test(line))
+    .join('\n')
+    .trim();
 }
 
 export function stripDocumentMarkers(text: string): string {
@@ -31,8 +36,10 @@ function photoLines(text: string): string[] {
   const out: string[] = [];
   for (let i = 0; i < lines.length; i++) {
     if (!photoLine.test(lines[i])) continue;
-    if (i + 1 < lines.length && sourceLine.test(lines[i + 1])) { out.push(`${lines[i]}\n${lines[i + 1]}`); i++; }
-    else out.push(lines[i]);
+    if (i + 1 < lines.length && sourceLine.test(lines[i + 1])) {
+      out.push(`${lines[i]}\n${lines[i + 1]}`);
+      i++;
+    } else out.push(lines[i]);
   }
   return out;
 }

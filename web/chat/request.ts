@@ -1,6 +1,6 @@
 // The camelCase chat request and the JSON body it becomes. Key order and the condition of
 // every key are part of what the service expects, so the body is built key by key.
-import { isProjectField, isVoiceField, type ProjectField, type VoiceField } from './fieldRegistry';
+import { isProjectField, isVoiceField, type ProjectField, type VoiceField } from './field_registry';
 import type { ChatDone, SourceLink, WebImage, WritingHint } from './events';
 
 export type ChatImage = { mime: string; data: string };
@@ -53,11 +53,19 @@ export type BodyOptions = {
 };
 
 export function deviceTimeZone(): string | undefined {
-  try { return new Intl.DateTimeFormat().resolvedOptions().timeZone; } catch { return undefined; }
+  try {
+    return new Intl.DateTimeFormat().resolvedOptions().timeZone;
+  } catch {
+    return undefined;
+  }
 }
 
 export function deviceFormattingLocale(): string | undefined {
-  try { return new Intl.DateTimeFormat().resolvedOptions().locale; } catch { return undefined; }
+  try {
+    return new Intl.DateTimeFormat().resolvedOptions().locale;
+  } catch {
+    return undefined;
+  }
 }
 
 export function clientRegion(locale: string | undefined): string | undefined {
@@ -89,21 +97,26 @@ export function buildChatBody(request: ChatRequest, options: BodyOptions = {}): 
   body.persona = isSet(request.persona) ? request.persona : 'companion';
   body.thinking = request.thinking === true;
   if (isSet(request.answerEffort)) body.answer_effort = request.answerEffort;
-  if (isSet(request.naturalWriting) && request.naturalWriting !== 'natural_off') body.natural_writing = request.naturalWriting;
+  if (isSet(request.naturalWriting) && request.naturalWriting !== 'natural_off')
+    body.natural_writing = request.naturalWriting;
   if (request.naturalWriting === 'natural_plain' && noTask && isVoiceField(request.voice)) {
     const voice = request.voice;
-    body.voice = voice.profile ? { v: 1, profile: voice.profile, excerpts: [...voice.excerpts] } : { v: 1, excerpts: [...voice.excerpts] };
+    body.voice = voice.profile
+      ? { v: 1, profile: voice.profile, excerpts: [...voice.excerpts] }
+      : { v: 1, excerpts: [...voice.excerpts] };
   }
   if (noTask && isProjectField(request.project)) body.project = { v: 1, instructions: request.project.instructions };
   body.privacy_mode = request.privacyMode ?? 'protected';
   if (!open && typeof request.kloakWebSearch === 'boolean') body.kloak_web_search = request.kloakWebSearch === true;
-  if (isSet(request.researchProvider) && request.researchProvider !== 'orvane_default') body.research_provider = request.researchProvider;
+  if (isSet(request.researchProvider) && request.researchProvider !== 'orvane_default')
+    body.research_provider = request.researchProvider;
   const withImage = open && isSet(request.image?.data);
   if (withImage) {
     body.image_mime = request.image!.mime;
     body.image_b64 = request.image!.data;
     const extra = (request.extraImages ?? []).find((image) => isSet(image?.data));
-    if (request.extraImages && request.extraImages.length > 0 && extra) body.extra_images = [{ mime: extra.mime, b64: extra.data }];
+    if (request.extraImages && request.extraImages.length > 0 && extra)
+      body.extra_images = [{ mime: extra.mime, b64: extra.data }];
   }
   if (open && !withImage && isSet(request.candidateImage?.data)) {
     body.candidate_image = { mime: request.candidateImage!.mime, b64: request.candidateImage!.data };
@@ -130,7 +143,10 @@ export function buildChatBody(request: ChatRequest, options: BodyOptions = {}): 
     }
   }
   if (request.sourceManifest) {
-    body.source_manifest = { source_id: request.sourceManifest.sourceId, placeholder_labels: request.sourceManifest.placeholderLabels };
+    body.source_manifest = {
+      source_id: request.sourceManifest.sourceId,
+      placeholder_labels: request.sourceManifest.placeholderLabels,
+    };
   }
   return body;
 }

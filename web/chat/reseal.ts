@@ -14,7 +14,11 @@ function restoreAll(text: string, vault: PlaceholderVault): string {
 // counts and the user's review choices still describe it. Scrubbing the masked text again
 // would count nothing and could mask what the user chose to send as written. Anything that
 // is not made of parts of that masked text (joined by the clip marker) is refused.
-export function resealClippedTurn(input: { original: SealedPayload; wireHistory: readonly WireMessage[]; vault: PlaceholderVault }): SealedPayload {
+export function resealClippedTurn(input: {
+  original: SealedPayload;
+  wireHistory: readonly WireMessage[];
+  vault: PlaceholderVault;
+}): SealedPayload {
   const last = input.wireHistory[input.wireHistory.length - 1];
   if (!last || last.role !== 'user') return resealSlice(input.original, input.original.scrubbed, (t) => t);
   return resealSlice(input.original, last.content, (t) => restoreAll(t, input.vault), `${clipMarker}\n`);

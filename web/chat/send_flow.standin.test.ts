@@ -3,23 +3,45 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 // @ts-expect-error the stand-in client is plain JavaScript
 import { startStandIn } from '../../tools/stand-in-service/client.mjs';
-import { PlaceholderVault, Scrubber, applyAndSeal, defaultViewSettings, type NameDetector, type PlaceholderMapping } from '../kloak/index';
-import { standInFetch } from './testing/standInFetch.node';
+import {
+  PlaceholderVault,
+  Scrubber,
+  applyAndSeal,
+  defaultViewSettings,
+  type NameDetector,
+  type PlaceholderMapping,
+} from '../kloak/index';
+import { standInFetch } from './testing/stand_in_fetch.node';
 import { createDirectGate, createKloakGate } from './gates';
 import { mintDirectGrant } from './grants';
-import { ChatSession, type ChatSessionDeps } from './sendFlow';
+import { ChatSession, type ChatSessionDeps } from './send_flow';
 import { resealClippedTurn } from './reseal';
 import { scrubCountsOf } from '../kloak/index';
 import type { ReceiptEnvelope } from '../kloak/receipts';
 
 type Seen = { path: string; body: string };
-type StandIn = { baseUrl: string; caPath: string; reset(): Promise<unknown>; set(k: string, v: unknown): Promise<unknown>; requests(): Promise<Seen[]>; stop(): Promise<unknown> };
+type StandIn = {
+  baseUrl: string;
+  caPath: string;
+  reset(): Promise<unknown>;
+  set(k: string, v: unknown): Promise<unknown>;
+  requests(): Promise<Seen[]>;
+  stop(): Promise<unknown>;
+};
 let svc: StandIn;
 
-beforeAll(async () => { svc = await startStandIn({ lifetime: 300 }); }, 30_000);
-afterAll(async () => { await svc?.stop(); });
-beforeEach(async () => { await svc.reset(); });
-afterEach(() => { vi.useRealTimers(); });
+beforeAll(async () => {
+  svc = await startStandIn({ lifetime: 300 });
+}, 30_000);
+afterAll(async () => {
+  await svc?.stop();
+});
+beforeEach(async () => {
+  await svc.reset();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 const NAME = 'Tamsin Quellby';
 const CARD = '4111 1111 1111 1111';
@@ -28,7 +50,8 @@ function finderOf(name: string, confidence = 0.95): NameDetector {
   return {
     async detect(text: string) {
       const spans = [];
-      for (let at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) spans.push({ start: at, end: at + name.length, type: 'PERSON_NAME' as const, confidence });
+      for (let at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1))
+        spans.push({ start: at, end: at + name.length, type: 'PERSON_NAME' as const, confidence });
       return spans;
     },
   };
@@ -36,7 +59,12 @@ function finderOf(name: string, confidence = 0.95): NameDetector {
 
 function memoryStorage() {
   const map = new Map<string, string>();
-  return { getItem: (k: string) => map.get(k) ?? null, setItem: (k: string, v: string) => { map.set(k, v); } };
+  return {
+    getItem: (k: string) => map.get(k) ?? null,
+    setItem: (k: string, v: string) => {
+      map.set(k, v);
+    },
+  };
 }
 
 function session(mode: 'protected' | 'open_research', extra: Partial<ChatSessionDeps> = {}) {
@@ -44,21 +72,26 @@ function session(mode: 'protected' | 'open_research', extra: Partial<ChatSession
   const fetchImpl = standInFetch(svc.caPath);
   const options = { onReceipt: (e: ReceiptEnvelope) => receipts.push(e), scheduleCards: () => true };
   const errors: string[] = [];
-  const s = new ChatSession({
-    kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({}), options),
-    directGate: createDirectGate(svc.baseUrl, fetchImpl, () => ({}), options),
-    scrubber: new Scrubber(),
-    contextualDetector: finderOf(NAME),
-    heuristicDetector: finderOf(NAME),
-    storage: memoryStorage(),
-    askKloakConsent: async () => true,
-    onErrorLine: (t) => errors.push(t),
-    ...extra,
-  }, mode, `conv-${mode}-${Math.random().toString(36).slice(2)}`);
+  const s = new ChatSession(
+    {
+      kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({}), options),
+      directGate: createDirectGate(svc.baseUrl, fetchImpl, () => ({}), options),
+      scrubber: new Scrubber(),
+      contextualDetector: finderOf(NAME),
+      heuristicDetector: finderOf(NAME),
+      storage: memoryStorage(),
+      askKloakConsent: async () => true,
+      onErrorLine: (t) => errors.push(t),
+      ...extra,
+    },
+    mode,
+    `conv-${mode}-${Math.random().toString(36).slice(2)}`,
+  );
   return { s, receipts, errors };
 }
 
-const chatBodies = async () => (await svc.requests()).filter((r) => r.path === '/v1/chat').map((r) => JSON.parse(r.body));
+const chatBodies = async () =>
+  (await svc.requests()).filter((r) => r.path === '/v1/chat').map((r) => JSON.parse(r.body));
 
 describe('Kloak send', () => {
   it('reaches the service with placeholders only and keeps a repeated name as its placeholder', async () => {
@@ -73,34 +106,57 @@ describe('Kloak send', () => {
     expect(body.messages).toEqual([{ role: 'user', content: 'My name is [TOKEN_1] and my card is [TOKEN_2].' }]);
     expect(body.source_manifest).toEqual({ source_id: s.conversationId, placeholder_labels: ['TOKEN_1', 'TOKEN_2'] });
     expect(s.thread.wireHistory.at(-1)!.content).toBe('Noted, [TOKEN_1]. I will not repeat [TOKEN_1] or your card.');
-    expect(receipts.map((r) => [r.receipt.mode, r.receipt.outcome, r.receipt.kloaks])).toEqual([['kloak', 'sent', { PERSON_NAME: 1, CARD_NUMBER: 1 }]]);
+    expect(receipts.map((r) => [r.receipt.mode, r.receipt.outcome, r.receipt.kloaks])).toEqual([
+      ['kloak', 'sent', { PERSON_NAME: 1, CARD_NUMBER: 1 }],
+    ]);
   });
 
   it('masks the whole outgoing history, the brief included, with every mapping of the store', async () => {
     const { s } = session('protected');
-    s.vault.put({ placeholder: '[TOKEN_1]', original: NAME, type: 'PERSON_NAME', rehydratable: true, confidence: 0.99 });
+    s.vault.put({
+      placeholder: '[TOKEN_1]',
+      original: NAME,
+      type: 'PERSON_NAME',
+      rehydratable: true,
+      confidence: 0.99,
+    });
     // A history written before the term was protected, and a reply that spelled it in capitals.
     s.thread = {
       wireHistory: [
-        { role: 'system', content: `Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.\n\nThe user is ${NAME}.` },
+        {
+          role: 'system',
+          content: `Orvane memory: Earlier turns were offloaded. Use this brief with the next user message. Do not expand placeholders.\n\nThe user is ${NAME}.`,
+        },
         { role: 'user', content: `I am ${NAME}` },
         { role: 'assistant', content: `Hello ${NAME.toUpperCase()}!` },
       ],
-      displayHistory: [{ role: 'user', content: 'x' }, { role: 'assistant', content: 'y' }],
+      displayHistory: [
+        { role: 'user', content: 'x' },
+        { role: 'assistant', content: 'y' },
+      ],
     };
     expect((await s.sendMessage('What did I say?')).status).toBe('sent');
     const [body] = await chatBodies();
     expect(JSON.stringify(body).toLowerCase()).not.toContain('tamsin');
     expect(body.memory_brief).toBe('The user is [TOKEN_1].');
-    expect(body.messages.slice(0, 2)).toEqual([{ role: 'user', content: 'I am [TOKEN_1]' }, { role: 'assistant', content: 'Hello [TOKEN_1]!' }]);
+    expect(body.messages.slice(0, 2)).toEqual([
+      { role: 'user', content: 'I am [TOKEN_1]' },
+      { role: 'assistant', content: 'Hello [TOKEN_1]!' },
+    ]);
   });
 
   it('re-asks with the turn as sealed now, so a value the stored turn holds in clear is masked', async () => {
     const { s, receipts } = session('protected');
     // A turn stored by an earlier version, before its card number was masked.
     s.thread = {
-      wireHistory: [{ role: 'user', content: `Is ${CARD} still valid?` }, { role: 'assistant', content: 'It may be.' }],
-      displayHistory: [{ role: 'user', content: 'x' }, { role: 'assistant', content: 'It may be.' }],
+      wireHistory: [
+        { role: 'user', content: `Is ${CARD} still valid?` },
+        { role: 'assistant', content: 'It may be.' },
+      ],
+      displayHistory: [
+        { role: 'user', content: 'x' },
+        { role: 'assistant', content: 'It may be.' },
+      ],
     };
     await svc.set('chat', { reply: 'Check the expiry date.' });
     expect((await s.reask(1)).status).toBe('sent');
@@ -112,7 +168,9 @@ describe('Kloak send', () => {
 
   it('posts nothing with an outside model until consent, then sends the pending message', async () => {
     let answer!: (ok: boolean) => void;
-    const consent = new Promise<boolean>((resolve) => { answer = resolve; });
+    const consent = new Promise<boolean>((resolve) => {
+      answer = resolve;
+    });
     const { s } = session('protected', { askKloakConsent: () => consent });
     s.model = 'gpt_default';
     const sending = s.sendMessage('Plan my week');
@@ -148,7 +206,8 @@ describe('Kloak send', () => {
     const result = await sending;
     expect(result.status).toBe('failed');
     expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([
-      ['user', 'Tell me a story'], ['assistant', 'That took too long. Send again.'],
+      ['user', 'Tell me a story'],
+      ['assistant', 'That took too long. Send again.'],
     ]);
     expect(receipts.map((r) => r.receipt.outcome)).toEqual(['stopped']);
   });
@@ -158,7 +217,10 @@ describe('Kloak refusal', () => {
   it('an uncertain new mapping holds the turn, keeps the thread and posts nothing', async () => {
     const held: string[] = [];
     // A name in lower case that no pattern, dictionary or cue knows: only the finder's uncertain span covers it.
-    const { s, errors } = session('protected', { contextualDetector: finderOf('qorvexa plimmond', 0.5), onHeld: (id) => held.push(id) });
+    const { s, errors } = session('protected', {
+      contextualDetector: finderOf('qorvexa plimmond', 0.5),
+      onHeld: (id) => held.push(id),
+    });
     const result = await s.sendMessage('ask qorvexa plimmond about lunch');
     expect(result.status).toBe('failed');
     expect(s.thread.displayHistory).toEqual([]);
@@ -179,7 +241,11 @@ describe('Direct send', () => {
     const alternative = await s.compareWith(1, 'gpt_default');
     expect(alternative).toMatchObject({ provider: 'gpt_default', status: 'done', content: 'GPT says: bring bread.' });
     const bodies = await chatBodies();
-    expect(bodies.at(-1)).toMatchObject({ research_provider: 'gpt_default', thinking: false, privacy_mode: 'open_research' });
+    expect(bodies.at(-1)).toMatchObject({
+      research_provider: 'gpt_default',
+      thinking: false,
+      privacy_mode: 'open_research',
+    });
     expect(bodies.at(-1).messages.at(-1)).toEqual({ role: 'user', content: 'Plan a picnic' });
   });
 
@@ -196,34 +262,72 @@ describe('Direct send', () => {
 describe('gates refuse without a request', () => {
   const gates = () => {
     const fetchImpl = standInFetch(svc.caPath);
-    return { kloak: createKloakGate(svc.baseUrl, fetchImpl, () => ({})), direct: createDirectGate(svc.baseUrl, fetchImpl, () => ({})) };
+    return {
+      kloak: createKloakGate(svc.baseUrl, fetchImpl, () => ({})),
+      direct: createDirectGate(svc.baseUrl, fetchImpl, () => ({})),
+    };
   };
-  const drain = async (iterable: AsyncIterable<string>) => { for await (const piece of iterable) void piece; };
+  const drain = async (iterable: AsyncIterable<string>) => {
+    for await (const piece of iterable) void piece;
+  };
 
   it.each([
     {
       name: 'a Direct grant of another conversation',
-      run: (g: ReturnType<typeof gates>, payload: unknown) => g.direct.send({ result: payload, wireHistory: [], model: 'private-chat', conversationId: 'conv-a', grant: mintDirectGrant('conv-b') }),
+      run: (g: ReturnType<typeof gates>, payload: unknown) =>
+        g.direct.send({
+          result: payload,
+          wireHistory: [],
+          model: 'private-chat',
+          conversationId: 'conv-a',
+          grant: mintDirectGrant('conv-b'),
+        }),
       message: 'Dispatch gate rejected input: no Direct Chat grant for this conversation.',
     },
     {
       name: 'a copy of the live grant',
-      run: (g: ReturnType<typeof gates>, payload: unknown) => g.direct.send({ result: payload, wireHistory: [], model: 'private-chat', conversationId: 'conv-c', grant: { ...mintDirectGrant('conv-c') } }),
+      run: (g: ReturnType<typeof gates>, payload: unknown) =>
+        g.direct.send({
+          result: payload,
+          wireHistory: [],
+          model: 'private-chat',
+          conversationId: 'conv-c',
+          grant: { ...mintDirectGrant('conv-c') },
+        }),
       message: 'Dispatch gate rejected input: no Direct Chat grant for this conversation.',
     },
     {
       name: 'a store of another conversation',
-      run: (g: ReturnType<typeof gates>, payload: unknown) => g.direct.send({ result: payload, wireHistory: [], model: 'private-chat', conversationId: 'conv-d', grant: mintDirectGrant('conv-d'), vault: new PlaceholderVault('conv-e') }),
+      run: (g: ReturnType<typeof gates>, payload: unknown) =>
+        g.direct.send({
+          result: payload,
+          wireHistory: [],
+          model: 'private-chat',
+          conversationId: 'conv-d',
+          grant: mintDirectGrant('conv-d'),
+          vault: new PlaceholderVault('conv-e'),
+        }),
       message: 'Dispatch gate rejected input: vault belongs to another conversation.',
     },
     {
       name: 'a look-alike Kloak payload',
-      run: (g: ReturnType<typeof gates>) => g.kloak.sendChat({ result: { scrubbed: 'hi', mappings: [], confidence: 1, pii_scrubbed: true }, wireHistory: [], model: 'private-chat' }),
+      run: (g: ReturnType<typeof gates>) =>
+        g.kloak.sendChat({
+          result: { scrubbed: 'hi', mappings: [], confidence: 1, pii_scrubbed: true },
+          wireHistory: [],
+          model: 'private-chat',
+        }),
       message: 'Dispatch gate rejected input: pii_scrubbed is not a sealed true.',
     },
     {
       name: 'a plain-string voice excerpt',
-      run: (g: ReturnType<typeof gates>, payload: unknown) => g.kloak.sendChat({ result: payload, wireHistory: [], model: 'private-chat', voice: { excerpts: ['raw text'] } }),
+      run: (g: ReturnType<typeof gates>, payload: unknown) =>
+        g.kloak.sendChat({
+          result: payload,
+          wireHistory: [],
+          model: 'private-chat',
+          voice: { excerpts: ['raw text'] },
+        }),
       message: 'Dispatch gate rejected input: a voice excerpt is not a sealed scrub result.',
     },
   ])('$name', async ({ run, message }) => {
@@ -234,16 +338,31 @@ describe('gates refuse without a request', () => {
 });
 
 describe('resealClippedTurn', () => {
-  it('keeps the original payload\'s counts and mappings for the clipped text', () => {
+  it("keeps the original payload's counts and mappings for the clipped text", () => {
     const vault = new PlaceholderVault('conv-r');
     const text = `Card ${CARD} for ${NAME}`;
     const at = text.indexOf(NAME);
-    const original = applyAndSeal(text, [{ start: at, end: at + NAME.length, type: 'PERSON_NAME', confidence: 0.9, original: NAME, source: 'custom' },
-      { start: 5, end: 5 + CARD.length, type: 'CARD_NUMBER', confidence: 0.99, original: CARD, source: 'regex' }], vault, defaultViewSettings);
-    expect(resealClippedTurn({ original, wireHistory: [{ role: 'user', content: original.scrubbed }], vault })).toBe(original);
-    const clipped = resealClippedTurn({ original, wireHistory: [{ role: 'user', content: 'Card [TOKEN_1] for' }], vault });
+    const original = applyAndSeal(
+      text,
+      [
+        { start: at, end: at + NAME.length, type: 'PERSON_NAME', confidence: 0.9, original: NAME, source: 'custom' },
+        { start: 5, end: 5 + CARD.length, type: 'CARD_NUMBER', confidence: 0.99, original: CARD, source: 'regex' },
+      ],
+      vault,
+      defaultViewSettings,
+    );
+    expect(resealClippedTurn({ original, wireHistory: [{ role: 'user', content: original.scrubbed }], vault })).toBe(
+      original,
+    );
+    const clipped = resealClippedTurn({
+      original,
+      wireHistory: [{ role: 'user', content: 'Card [TOKEN_1] for' }],
+      vault,
+    });
     expect(clipped.scrubbed).toBe('Card [TOKEN_1] for');
-    expect(clipped.mappings.map((m: PlaceholderMapping) => m.placeholder)).toEqual(original.mappings.map((m) => m.placeholder));
+    expect(clipped.mappings.map((m: PlaceholderMapping) => m.placeholder)).toEqual(
+      original.mappings.map((m) => m.placeholder),
+    );
     expect(scrubCountsOf(clipped)).toEqual(scrubCountsOf(original));
   });
 });
@@ -255,21 +374,52 @@ describe('pictures and projects in the send flow', () => {
     const entries = new Map<number, { display: string; image: { mime: string; data: string } }>();
     return {
       entries,
-      remember: (_id: string, index: number, display: string, image: { mime: string; data: string }) => { entries.set(index, { display, image }); },
+      remember: (_id: string, index: number, display: string, image: { mime: string; data: string }) => {
+        entries.set(index, { display, image });
+      },
       find: (_id: string, history: readonly { role: string; content: string }[], index: number) => {
         const entry = entries.get(index);
-        return entry && history[index]?.role === 'user' && history[index].content === entry.display ? entry.image : null;
+        return entry && history[index]?.role === 'user' && history[index].content === entry.display
+          ? entry.image
+          : null;
       },
     };
   }
 
   it.each([
-    { name: 'an edit of the last made picture carries it', answer: `Here it is.\n\n![Photo](${png})`, ask: 'Add a red scarf', image: png.split(',')[1], candidate: undefined },
-    { name: 'a question offers it as the edit candidate', answer: `Here it is.\n\n![Photo](${png})`, ask: 'Is it night in this one?', image: undefined, candidate: png.split(',')[1] },
-    { name: 'an answer without pictures offers nothing', answer: 'Foxes live in dens.', ask: 'Add a red scarf', image: undefined, candidate: undefined },
+    {
+      name: 'an edit of the last made picture carries it',
+      answer: `Here it is.\n\n![Photo](${png})`,
+      ask: 'Add a red scarf',
+      image: png.split(',')[1],
+      candidate: undefined,
+    },
+    {
+      name: 'a question offers it as the edit candidate',
+      answer: `Here it is.\n\n![Photo](${png})`,
+      ask: 'Is it night in this one?',
+      image: undefined,
+      candidate: png.split(',')[1],
+    },
+    {
+      name: 'an answer without pictures offers nothing',
+      answer: 'Foxes live in dens.',
+      ask: 'Add a red scarf',
+      image: undefined,
+      candidate: undefined,
+    },
   ])('$name', async ({ answer, ask, image, candidate }) => {
     const { s } = session('open_research', { photoShelf: shelf() });
-    s.thread = { wireHistory: [{ role: 'user', content: 'Draw a picture of a fox' }, { role: 'assistant', content: answer }], displayHistory: [{ role: 'user', content: 'Draw a picture of a fox' }, { role: 'assistant', content: answer }] };
+    s.thread = {
+      wireHistory: [
+        { role: 'user', content: 'Draw a picture of a fox' },
+        { role: 'assistant', content: answer },
+      ],
+      displayHistory: [
+        { role: 'user', content: 'Draw a picture of a fox' },
+        { role: 'assistant', content: answer },
+      ],
+    };
     expect((await s.sendMessage(ask)).status).toBe('sent');
     const [body] = await chatBodies();
     expect(body.image_b64).toBe(image);
@@ -279,7 +429,10 @@ describe('pictures and projects in the send flow', () => {
   it('remembers a sent photo and carries it into a later edit of it', async () => {
     const photos = shelf();
     const { s } = session('open_research', { photoShelf: photos });
-    expect((await s.sendMessage('Remove the lamp from this photo', [{ name: 'room.jpg', text: '', image: sentPhoto }])).status).toBe('sent');
+    expect(
+      (await s.sendMessage('Remove the lamp from this photo', [{ name: 'room.jpg', text: '', image: sentPhoto }]))
+        .status,
+    ).toBe('sent');
     expect(photos.entries.get(0)?.image).toEqual(sentPhoto);
     expect((await s.sendMessage('Now remove the chair too')).status).toBe('sent');
     const bodies = await chatBodies();
@@ -289,7 +442,10 @@ describe('pictures and projects in the send flow', () => {
   it('shows the picture wait instead of the phase and announces the reply', async () => {
     const waits: [string | undefined, string | undefined][] = [];
     const phases: string[] = [];
-    const { s } = session('open_research', { onPictureWait: (kind, line) => waits.push([kind, line]), onStatus: (p) => phases.push(p) });
+    const { s } = session('open_research', {
+      onPictureWait: (kind, line) => waits.push([kind, line]),
+      onStatus: (p) => phases.push(p),
+    });
     expect((await s.sendMessage('Draw a picture of a fox')).status).toBe('sent');
     expect(waits[0]).toEqual(['make', undefined]);
     expect(phases).toEqual(['forming']);
@@ -305,10 +461,13 @@ describe('pictures and projects in the send flow', () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const { s } = session('open_research');
     const sending = s.sendMessage('Draw a picture of a fox');
-    for (let i = 0; i < 200 && (await svc.requests()).filter((r) => r.path === '/v1/chat').length === 0; i++) await new Promise((r) => setImmediate(r));
+    for (let i = 0; i < 200 && (await svc.requests()).filter((r) => r.path === '/v1/chat').length === 0; i++)
+      await new Promise((r) => setImmediate(r));
     await vi.advanceTimersByTimeAsync(600_000);
     expect((await sending).status).toBe('failed');
-    expect(s.thread.displayHistory.at(-1)?.content).toBe('The picture took too long, so Orvane stopped waiting. It doesn’t count toward your pictures. Send again to try once more.');
+    expect(s.thread.displayHistory.at(-1)?.content).toBe(
+      'The picture took too long, so Orvane stopped waiting. It doesn’t count toward your pictures. Send again to try once more.',
+    );
   });
 
   it.each([

@@ -4,31 +4,45 @@ const listMarker = /^\s*(?:[-*•]|\d+[.)])\s*/;
 const hasPlaceholder = /\[[A-Za-z][A-Za-z0-9_]*_\d+\]/;
 
 function blockLines(block: string): string[] {
-  return block.split('\n').map((l) => l.replace(listMarker, '').trim()).filter(Boolean);
+  return block
+    .split('\n')
+    .map((l) => l.replace(listMarker, '').trim())
+    .filter(Boolean);
 }
 
-const aboutUser = /^(what's your|what is your|what are your|do you have (a|any|particular)\b|when (do|did) you|how (long|far|often) (is your|do you|are you)|can you tell me your)\b/i;
-const offer = /^(?:do you want me to|would you like(?: me to)?|want me to|shall i|should i|(?:can|could) i (?=give|make|show|send|share))\s*/i;
+const aboutUser =
+  /^(what's your|what is your|what are your|do you have (a|any|particular)\b|when (do|did) you|how (long|far|often) (is your|do you|are you)|can you tell me your)\b/i;
+const offer =
+  /^(?:do you want me to|would you like(?: me to)?|want me to|shall i|should i|(?:can|could) i (?=give|make|show|send|share))\s*/i;
 const questionWord = /^(who|what|when|where|why|how|which)\b/i;
-const imperative = /^(explain|describe|compare|summari[sz]e|outline|break down|go (?:over|through)|walk(?: you)? through|tell you)\b/i;
-const giveWords = /\b(samples?|schedules?|plans?|routines?|lists?|recipes?|drafts?|outlines?|itinerar(?:y|ies)|steps?|tips?)\b/i;
+const imperative =
+  /^(explain|describe|compare|summari[sz]e|outline|break down|go (?:over|through)|walk(?: you)? through|tell you)\b/i;
+const giveWords =
+  /\b(samples?|schedules?|plans?|routines?|lists?|recipes?|drafts?|outlines?|itinerar(?:y|ies)|steps?|tips?)\b/i;
 
 function userQuestion(line: string): string | undefined {
   const text = line.replace(/\s+/g, ' ').trim();
   if (aboutUser.test(text)) return undefined;
   const asOffer = offer.exec(text);
   if (!asOffer) return text;
-  let rest = text.slice(asOffer[0].length).replace(/^(for me to|you|know|hear|have)\s+/i, '').replace(/\?$/, '').trim();
+  let rest = text
+    .slice(asOffer[0].length)
+    .replace(/^(for me to|you|know|hear|have)\s+/i, '')
+    .replace(/\?$/, '')
+    .trim();
   if (rest.length < 8) return undefined;
   rest = rest.replace(/^walk you\b/i, 'walk me').replace(/^tell you\b/i, 'tell me');
   if (questionWord.test(rest)) return `${rest.charAt(0).toUpperCase()}${rest.slice(1)}?`;
-  if (imperative.test(rest) || /^(walk|tell) me\b/i.test(rest)) return `${rest.charAt(0).toUpperCase()}${rest.slice(1)}.`;
-  if (giveWords.test(rest)) return /^give\b/i.test(rest) ? `${rest.charAt(0).toUpperCase()}${rest.slice(1)}.` : `Give me ${rest}.`;
+  if (imperative.test(rest) || /^(walk|tell) me\b/i.test(rest))
+    return `${rest.charAt(0).toUpperCase()}${rest.slice(1)}.`;
+  if (giveWords.test(rest))
+    return /^give\b/i.test(rest) ? `${rest.charAt(0).toUpperCase()}${rest.slice(1)}.` : `Give me ${rest}.`;
   return `What about ${rest}?`;
 }
 
 export function askSuggestions(answer: string, _userText = '', originals: readonly string[] = []): string[] {
-  const at = answer.lastIndexOf('\n::ask') >= 0 ? answer.lastIndexOf('\n::ask') + 1 : answer.startsWith('::ask') ? 0 : -1;
+  const at =
+    answer.lastIndexOf('\n::ask') >= 0 ? answer.lastIndexOf('\n::ask') + 1 : answer.startsWith('::ask') ? 0 : -1;
   if (at < 0) return [];
   let block = answer.slice(at).split('\n').slice(1).join('\n');
   const fork = block.search(/(^|\n)::fork/);
@@ -50,15 +64,30 @@ export type ForkCard = { question: string; choices: string[] };
 
 const shortReply = /^(yes|yeah|yep|yup|sure|ok|okay|more|go on|continue|no|nope)\b/i;
 const countAsk = /\b\d+\s+(facts|ideas|tips|examples|reasons|items|ways)\b/i;
-const simpleFact = /^(who|when|where|how many|how old|what time|what's the (capital|price|score|weather|population))\b/i;
-const choiceAsk = /\b(plan|design|draft|build|create|choose|recommend|set up|help (me )?(decide|pick|choose|plan)|which should|which way|write( me| a| an)?|buy|buying|budget|stopped working|error|nearby|e-?mail|reply|message|letter|cover letter|speech|toast|caption|symptoms?|pain|homework|essay|exam|photo|sad|stressed|anxious|overwhelmed|lonely|down|burnt out|tired of|worried|upset|lost)\b/i;
+const simpleFact =
+  /^(who|when|where|how many|how old|what time|what's the (capital|price|score|weather|population))\b/i;
+const choiceAsk =
+  /\b(plan|design|draft|build|create|choose|recommend|set up|help (me )?(decide|pick|choose|plan)|which should|which way|write( me| a| an)?|buy|buying|budget|stopped working|error|nearby|e-?mail|reply|message|letter|cover letter|speech|toast|caption|symptoms?|pain|homework|essay|exam|photo|sad|stressed|anxious|overwhelmed|lonely|down|burnt out|tired of|worried|upset|lost)\b/i;
 
 export function callsForChoices(userText: string): boolean {
   const t = userText.trim();
-  return t.length >= 8 && t.length <= 500 && !shortReply.test(t) && !countAsk.test(t) && !simpleFact.test(t) && choiceAsk.test(t);
+  return (
+    t.length >= 8 &&
+    t.length <= 500 &&
+    !shortReply.test(t) &&
+    !countAsk.test(t) &&
+    !simpleFact.test(t) &&
+    choiceAsk.test(t)
+  );
 }
 
-export function forkCard(answer: string, userText: string, originals: readonly string[], alreadyAnswered: readonly string[], serverOk: boolean): ForkCard | undefined {
+export function forkCard(
+  answer: string,
+  userText: string,
+  originals: readonly string[],
+  alreadyAnswered: readonly string[],
+  serverOk: boolean,
+): ForkCard | undefined {
   const match = /(?:^|\n)::fork[^\n]*\n([\s\S]+)$/.exec(answer.replace(/\s+$/, ''));
   if (!match) return undefined;
   const body = match[1].split(/(^|\n)::ask/)[0];
@@ -71,6 +100,12 @@ export function forkCard(answer: string, userText: string, originals: readonly s
   if (new Set(choices.map(norm)).size !== choices.length) return undefined;
   if (choices.some((c) => c.length >= 10 && userText.toLowerCase().includes(c.toLowerCase()))) return undefined;
   const guarded = [question, ...choices];
-  if (guarded.some((s) => hasPlaceholder.test(s) || originals.some((o) => o.length >= 3 && s.toLowerCase().includes(o.toLowerCase())))) return undefined;
+  if (
+    guarded.some(
+      (s) =>
+        hasPlaceholder.test(s) || originals.some((o) => o.length >= 3 && s.toLowerCase().includes(o.toLowerCase())),
+    )
+  )
+    return undefined;
   return { question, choices };
 }

@@ -1,15 +1,26 @@
 // A conversation as two parallel histories: the wire history the service sees and the display
 // history the user sees, with the turn builders that extend both.
 import {
-  type PlaceholderMapping, type PlaceholderVault, type SealedPayload, type ViewSettings,
-  rawTextOf, renderForView, restoreText,
+  type PlaceholderMapping,
+  type PlaceholderVault,
+  type SealedPayload,
+  type ViewSettings,
+  rawTextOf,
+  renderForView,
+  restoreText,
 } from '../kloak/index';
 import type { ChatRole, WireMessage } from './request';
 import type { SourceLink } from './events';
 import { reduceAttachmentTurn, reduceOlderAttachments } from './attachments';
-import { cleanReplyText } from './replyText';
+import { cleanReplyText } from './reply_text';
 
-export type RecallSource = { chatId: string | null; title?: string; savedAt?: number; lines: string[]; itemIds: string[] };
+export type RecallSource = {
+  chatId: string | null;
+  title?: string;
+  savedAt?: number;
+  lines: string[];
+  itemIds: string[];
+};
 export type MessageRecall = { chats: number; sources: RecallSource[] };
 
 export type ChatMessage = {
@@ -26,8 +37,20 @@ export const emptyThread = (): ThreadState => ({ wireHistory: [], displayHistory
 
 // What the masking engine offers the turn builders.
 export type TurnScrubber = {
-  scrubWithDetector(text: string, vault: PlaceholderVault, settings: ViewSettings, detector: unknown, options?: Record<string, unknown>): Promise<SealedPayload>;
-  scrub(text: string, vault: PlaceholderVault, settings: ViewSettings, spans?: unknown, options?: Record<string, unknown>): SealedPayload;
+  scrubWithDetector(
+    text: string,
+    vault: PlaceholderVault,
+    settings: ViewSettings,
+    detector: unknown,
+    options?: Record<string, unknown>,
+  ): Promise<SealedPayload>;
+  scrub(
+    text: string,
+    vault: PlaceholderVault,
+    settings: ViewSettings,
+    spans?: unknown,
+    options?: Record<string, unknown>,
+  ): SealedPayload;
   automaticDetectionEnabled(): boolean;
 };
 
@@ -46,7 +69,9 @@ function originalPattern(original: string): RegExp {
 type MaskOptions = { keepNameStarts: boolean };
 
 function maskWith(text: string, mappings: readonly PlaceholderMapping[], options: MaskOptions): string {
-  const usable = mappings.filter((m) => m.original.trim().length >= 2).sort((a, b) => b.original.trim().length - a.original.trim().length);
+  const usable = mappings
+    .filter((m) => m.original.trim().length >= 2)
+    .sort((a, b) => b.original.trim().length - a.original.trim().length);
   let out = text;
   for (const mapping of usable) {
     const singleWord = !/\s/.test(mapping.original.trim());
@@ -92,39 +117,68 @@ function mergeDisplayExtras(next: ChatMessage[], previous: readonly ChatMessage[
   });
 }
 
-export function deriveDisplayHistory(wire: readonly ChatMessage[], settings: ViewSettings, vault: PlaceholderVault, previous: readonly ChatMessage[] = []): ChatMessage[] {
+export function deriveDisplayHistory(
+  wire: readonly ChatMessage[],
+  settings: ViewSettings,
+  vault: PlaceholderVault,
+  previous: readonly ChatMessage[] = [],
+): ChatMessage[] {
   const restore = (text: string) => restoreText(text, vault);
-  const shown = wire.filter((m) => m.role !== 'system').map((m): ChatMessage => {
-    let content = renderForView(m.content, settings, restore);
-    if (m.role === 'user' && (content.includes('Attached file:') || content.includes('[FILE:'))) content = reduceAttachmentTurn(content);
-    const out: ChatMessage = { role: m.role, content };
-    if (m.role === 'assistant') {
-      if (m.forkOk) out.forkOk = true;
-      if (m.recall) out.recall = m.recall;
-      if (m.sources) out.sources = m.sources;
-    }
-    return out;
-  });
+  const shown = wire
+    .filter((m) => m.role !== 'system')
+    .map((m): ChatMessage => {
+      let content = renderForView(m.content, settings, restore);
+      if (m.role === 'user' && (content.includes('Attached file:') || content.includes('[FILE:')))
+        content = reduceAttachmentTurn(content);
+      const out: ChatMessage = { role: m.role, content };
+      if (m.role === 'assistant') {
+        if (m.forkOk) out.forkOk = true;
+        if (m.recall) out.recall = m.recall;
+        if (m.sources) out.sources = m.sources;
+      }
+      return out;
+    });
   return mergeDisplayExtras(shown, previous);
 }
 
-export type TurnOptions = { asWritten?: boolean; acceptProposals?: 'all' | 'none' | string[]; ignoreOriginals?: string[] };
+export type TurnOptions = {
+  asWritten?: boolean;
+  acceptProposals?: 'all' | 'none' | string[];
+  ignoreOriginals?: string[];
+};
 
 const plain = (m: ChatMessage): ChatMessage => ({ role: m.role, content: m.content });
 
-export function appendUserTurn(result: SealedPayload, vault: PlaceholderVault, settings: ViewSettings, thread: ThreadState, scrubber: TurnScrubber | undefined, options: TurnOptions = {}): ThreadState {
-  const earlier = !options.asWritten && (scrubber?.automaticDetectionEnabled() ?? true)
-    ? remaskHistory(thread.wireHistory, vault.all())
-    : thread.wireHistory;
+export function appendUserTurn(
+  result: SealedPayload,
+  vault: PlaceholderVault,
+  settings: ViewSettings,
+  thread: ThreadState,
+  scrubber: TurnScrubber | undefined,
+  options: TurnOptions = {},
+): ThreadState {
+  const earlier =
+    !options.asWritten && (scrubber?.automaticDetectionEnabled() ?? true)
+      ? remaskHistory(thread.wireHistory, vault.all())
+      : thread.wireHistory;
   const content = options.asWritten ? rawTextOf(result) : result.scrubbed;
   const wireHistory = reduceOlderAttachments([...earlier, { role: 'user', content }]);
   return { wireHistory, displayHistory: deriveDisplayHistory(wireHistory, settings, vault, thread.displayHistory) };
 }
 
 export async function prepareTurn(
-  scrubber: TurnScrubber, text: string, vault: PlaceholderVault, settings: ViewSettings, thread: ThreadState, detector: unknown, options: TurnOptions = {},
+  scrubber: TurnScrubber,
+  text: string,
+  vault: PlaceholderVault,
+  settings: ViewSettings,
+  thread: ThreadState,
+  detector: unknown,
+  options: TurnOptions = {},
 ): Promise<{ result: SealedPayload; state: ThreadState }> {
-  const priorText = thread.wireHistory.slice(-4).map((m) => m.content).join('\n');
+  const priorText = thread.wireHistory
+    .slice(-4)
+    .map((m) => m.content)
+    .join('\n');
   const scrubOptions: Record<string, unknown> = { priorText };
   if (options.acceptProposals !== undefined) scrubOptions.acceptProposals = options.acceptProposals;
   if (options.ignoreOriginals !== undefined) scrubOptions.ignoreOriginals = options.ignoreOriginals;
@@ -134,7 +188,13 @@ export async function prepareTurn(
   return { result, state: appendUserTurn(result, vault, settings, thread, scrubber, options) };
 }
 
-export function appendAssistantTurn(reply: string, vault: PlaceholderVault, settings: ViewSettings, thread: ThreadState, options: { asWritten?: boolean } = {}): ThreadState {
+export function appendAssistantTurn(
+  reply: string,
+  vault: PlaceholderVault,
+  settings: ViewSettings,
+  thread: ThreadState,
+  options: { asWritten?: boolean } = {},
+): ThreadState {
   const cleaned = cleanReplyText(reply);
   const content = options.asWritten ? cleaned : maskOriginals(cleaned, vault.all());
   const wireHistory = [...reduceOlderAttachments(thread.wireHistory), { role: 'assistant' as const, content }];
@@ -164,7 +224,10 @@ export function truncateThread(thread: ThreadState, n: number): ThreadState {
   let cut = thread.wireHistory.length;
   for (let i = 0; i < thread.wireHistory.length; i++) {
     if (thread.wireHistory[i].role === 'system') continue;
-    if (seen === n) { cut = i; break; }
+    if (seen === n) {
+      cut = i;
+      break;
+    }
     seen += 1;
   }
   return { wireHistory: thread.wireHistory.slice(0, cut), displayHistory: thread.displayHistory.slice(0, n) };

@@ -2,26 +2,47 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 // @ts-expect-error the stand-in client is plain JavaScript
 import { startStandIn } from '../../tools/stand-in-service/client.mjs';
-import { standInFetch } from './testing/standInFetch.node';
+import { standInFetch } from './testing/stand_in_fetch.node';
 import { ChatTransport, takeReplyReference } from './transport';
-import { withReceipt } from './receiptWrapper';
+import { withReceipt } from './receipt_wrapper';
 import { buildReceipt, type ReceiptEnvelope } from '../kloak/receipts';
 import type { ChatDone } from './events';
 
-type StandIn = { baseUrl: string; caPath: string; reset(): Promise<unknown>; set(k: string, v: unknown): Promise<unknown>; requests(): Promise<{ path: string; body: string; headers: Record<string, string> }[]>; stop(): Promise<unknown> };
+type StandIn = {
+  baseUrl: string;
+  caPath: string;
+  reset(): Promise<unknown>;
+  set(k: string, v: unknown): Promise<unknown>;
+  requests(): Promise<{ path: string; body: string; headers: Record<string, string> }[]>;
+  stop(): Promise<unknown>;
+};
 let svc: StandIn;
 let transport: ChatTransport;
 
 beforeAll(async () => {
   svc = await startStandIn({ lifetime: 300 });
-  transport = new ChatTransport(`${svc.baseUrl}/`, standInFetch(svc.caPath), () => ({ 'X-Orvane-Install': 'install-1' }), {
-    replyLocale: () => 'en_GB', scheduleCards: () => true,
-  });
+  transport = new ChatTransport(
+    `${svc.baseUrl}/`,
+    standInFetch(svc.caPath),
+    () => ({ 'X-Orvane-Install': 'install-1' }),
+    {
+      replyLocale: () => 'en_GB',
+      scheduleCards: () => true,
+    },
+  );
 }, 30_000);
-afterAll(async () => { await svc?.stop(); });
-beforeEach(async () => { await svc.reset(); });
+afterAll(async () => {
+  await svc?.stop();
+});
+beforeEach(async () => {
+  await svc.reset();
+});
 
-const request = (signal?: AbortSignal) => ({ model: 'private-chat', messages: [{ role: 'user' as const, content: 'Hello there' }], signal });
+const request = (signal?: AbortSignal) => ({
+  model: 'private-chat',
+  messages: [{ role: 'user' as const, content: 'Hello there' }],
+  signal,
+});
 
 async function run(req = request()) {
   const pieces: string[] = [];
@@ -40,27 +61,65 @@ describe('chat call', () => {
     expect(pieces.join('')).toBe('You said: Hello there');
     const [seen] = await svc.requests();
     expect(seen.path).toBe('/v1/chat');
-    expect(seen.headers).toMatchObject({ accept: 'text/event-stream', 'content-type': 'application/json', 'x-orvane-install': 'install-1' });
-    expect(JSON.parse(seen.body)).toMatchObject({ model: 'private-chat', stream: true, reply_locale: 'en-GB', schedule_cards: 1 });
+    expect(seen.headers).toMatchObject({
+      accept: 'text/event-stream',
+      'content-type': 'application/json',
+      'x-orvane-install': 'install-1',
+    });
+    expect(JSON.parse(seen.body)).toMatchObject({
+      model: 'private-chat',
+      stream: true,
+      reply_locale: 'en-GB',
+      schedule_cards: 1,
+    });
   });
 
   it.each([
-    { name: '503 at capacity', set: { mode: 'http', status: 503, body: { error: { code: 'at_capacity' } } },
-      error: { name: 'ChatCapacityError', code: 'at_capacity', message: 'Orvane is at capacity right now. Your request was not processed or charged. Please try again shortly.' } },
-    { name: '401 mentioning the iPhone', set: { mode: 'http', status: 401, body: { error: { message: 'Sign in again on your iPhone.' } } },
-      error: { name: 'ChatPlanError', code: 'sign_in', message: 'Sign in expired. Log in again, then send.' } },
-    { name: '401 with its own message', set: { mode: 'http', status: 401, body: { detail: 'Session ended.' } },
-      error: { name: 'ChatPlanError', code: 'sign_in', message: 'Session ended.' } },
-    { name: '403 without a code', set: { mode: 'http', status: 403, body: { error: { message: 'no' } } },
-      error: { name: 'ChatPlanError', code: 'provider_unavailable', message: "Can't reach Orvane. Send again." } },
-    { name: '429 with a code and no message', set: { mode: 'http', status: 429, body: { error: { code: 'slow_down' } } },
-      error: { name: 'ChatPlanError', code: 'slow_down', message: 'chat HTTP 429' } },
-    { name: '500', set: { mode: 'http', status: 500, body: { error: { code: 'boom', message: 'x' } } },
-      error: { name: 'Error', code: undefined, message: 'chat HTTP 500' } },
-    { name: 'an empty 200', set: { mode: 'empty' },
-      error: { name: 'Error', code: undefined, message: 'chat HTTP empty body' } },
-    { name: 'a mid-stream error event', set: { mode: 'error-event', error: { code: 'provider_not_allowed' } },
-      error: { name: 'ChatPlanError', code: 'provider_not_allowed', message: 'That AI is temporarily unavailable.' } },
+    {
+      name: '503 at capacity',
+      set: { mode: 'http', status: 503, body: { error: { code: 'at_capacity' } } },
+      error: {
+        name: 'ChatCapacityError',
+        code: 'at_capacity',
+        message:
+          'Orvane is at capacity right now. Your request was not processed or charged. Please try again shortly.',
+      },
+    },
+    {
+      name: '401 mentioning the iPhone',
+      set: { mode: 'http', status: 401, body: { error: { message: 'Sign in again on your iPhone.' } } },
+      error: { name: 'ChatPlanError', code: 'sign_in', message: 'Sign in expired. Log in again, then send.' },
+    },
+    {
+      name: '401 with its own message',
+      set: { mode: 'http', status: 401, body: { detail: 'Session ended.' } },
+      error: { name: 'ChatPlanError', code: 'sign_in', message: 'Session ended.' },
+    },
+    {
+      name: '403 without a code',
+      set: { mode: 'http', status: 403, body: { error: { message: 'no' } } },
+      error: { name: 'ChatPlanError', code: 'provider_unavailable', message: "Can't reach Orvane. Send again." },
+    },
+    {
+      name: '429 with a code and no message',
+      set: { mode: 'http', status: 429, body: { error: { code: 'slow_down' } } },
+      error: { name: 'ChatPlanError', code: 'slow_down', message: 'chat HTTP 429' },
+    },
+    {
+      name: '500',
+      set: { mode: 'http', status: 500, body: { error: { code: 'boom', message: 'x' } } },
+      error: { name: 'Error', code: undefined, message: 'chat HTTP 500' },
+    },
+    {
+      name: 'an empty 200',
+      set: { mode: 'empty' },
+      error: { name: 'Error', code: undefined, message: 'chat HTTP empty body' },
+    },
+    {
+      name: 'a mid-stream error event',
+      set: { mode: 'error-event', error: { code: 'provider_not_allowed' } },
+      error: { name: 'ChatPlanError', code: 'provider_not_allowed', message: 'That AI is temporarily unavailable.' },
+    },
   ])('$name gives the exact error', async ({ set, error }) => {
     await svc.set('chat', set);
     const got = await run();
@@ -117,9 +176,18 @@ describe('one receipt per call', () => {
   });
 
   it('a done event with only egress reaches the receipt and not onDone', async () => {
-    const { receipts, dones } = await withReceipts({ done: { egress: { web: 'searched', web_calls: 2, images: 'none', weather: true } } }, false);
+    const { receipts, dones } = await withReceipts(
+      { done: { egress: { web: 'searched', web_calls: 2, images: 'none', weather: true } } },
+      false,
+    );
     expect(receipts).toHaveLength(1);
-    expect(receipts[0].receipt).toMatchObject({ outcome: 'sent', egressReported: true, web: 'searched', webCalls: 2, weather: true });
+    expect(receipts[0].receipt).toMatchObject({
+      outcome: 'sent',
+      egressReported: true,
+      web: 'searched',
+      webCalls: 2,
+      weather: true,
+    });
     expect(dones).toEqual([]);
   });
 

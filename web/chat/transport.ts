@@ -54,7 +54,10 @@ async function* countBytes(body: ReadableStream<Uint8Array>, counted: { bytes: n
     for (;;) {
       const { done, value } = await reader.read();
       if (done) return;
-      if (value) { counted.bytes += value.length; yield value; }
+      if (value) {
+        counted.bytes += value.length;
+        yield value;
+      }
     }
   } finally {
     reader.releaseLock();
@@ -92,7 +95,11 @@ export class ChatTransport {
     if (reference) replyReference = reference;
     if (!response.ok) {
       let text = '';
-      try { text = await response.text(); } catch { text = ''; }
+      try {
+        text = await response.text();
+      } catch {
+        text = '';
+      }
       throw errorForStatus(response.status, readErrorBody(text));
     }
     if (response.body && typeof response.body.getReader === 'function' && !this.options.bufferSse) {

@@ -24,15 +24,27 @@ export function formatByWritingHint(text: string, hint: WritingHint | undefined,
   const out: string[] = [];
   let fenced = false;
   for (const line of lines) {
-    if (/^ {0,3}(```|~~~)/.test(line)) { fenced = !fenced; out.push(line); continue; }
-    if (fenced || line.startsWith('|')) { out.push(line); continue; }
-    if (line.trim() === '') { if (out.length && out[out.length - 1] !== '') out.push(''); continue; }
+    if (/^ {0,3}(```|~~~)/.test(line)) {
+      fenced = !fenced;
+      out.push(line);
+      continue;
+    }
+    if (fenced || line.startsWith('|')) {
+      out.push(line);
+      continue;
+    }
+    if (line.trim() === '') {
+      if (out.length && out[out.length - 1] !== '') out.push('');
+      continue;
+    }
     if (hint.shape === 'prose') {
       if (/^#{1,6}\s/.test(line) || /^\s*([-*_]\s?){3,}\s*$/.test(line) || /^\s*\*\*[^*]+\*\*:?\s*$/.test(line)) {
         if (out.length && out[out.length - 1] !== '') out.push('');
         continue;
       }
-      const label = /^\s*(?:[-*•]\s+|\d+[.)]\s+)?\*\*([^*]{1,80}?[:.])\*\*\s*(\S.*)$/.exec(line) ?? /^\s*(?:[-*•]\s+|\d+[.)]\s+)?\*\*([^*]{1,80}?)\*\*([:.])\s*(\S.*)$/.exec(line);
+      const label =
+        /^\s*(?:[-*•]\s+|\d+[.)]\s+)?\*\*([^*]{1,80}?[:.])\*\*\s*(\S.*)$/.exec(line) ??
+        /^\s*(?:[-*•]\s+|\d+[.)]\s+)?\*\*([^*]{1,80}?)\*\*([:.])\s*(\S.*)$/.exec(line);
       if (label) {
         const name = label.length === 4 ? label[1] + label[2] : label[1];
         const rest = label.length === 4 ? label[3] : label[2];
@@ -41,7 +53,12 @@ export function formatByWritingHint(text: string, hint: WritingHint | undefined,
         const covered = words.length > 0 && words.every((w) => rest.toLowerCase().includes(w.toLowerCase()));
         const sentence = rest.split(/\s+/).length >= 6 && /[.!?…)"»”]$/.test(rest);
         const textOnly = !/\d/.test(name) && (covered || sentence);
-        out.push(formatLine(textOnly ? rest.charAt(0).toUpperCase() + rest.slice(1) : `${name.replace(/[:.]$/, '')}: ${rest}`, hint));
+        out.push(
+          formatLine(
+            textOnly ? rest.charAt(0).toUpperCase() + rest.slice(1) : `${name.replace(/[:.]$/, '')}: ${rest}`,
+            hint,
+          ),
+        );
         out.push('');
         continue;
       }
@@ -55,8 +72,40 @@ export function formatByWritingHint(text: string, hint: WritingHint | undefined,
   return followUp ? `${result}\n\n${followUp}` : result;
 }
 
-const abbreviations = new Set(['dr', 'mr', 'mrs', 'ms', 'prof', 'sr', 'jr', 'vs', 'etc', 'inc', 'ltd', 'no', 'vol', 'fig', 'st', 'approx', 'est', 'u.s', 'e.g', 'i.e',
-  'jan', 'feb', 'mar', 'apr', 'jun', 'jul', 'aug', 'sep', 'sept', 'oct', 'nov', 'dec']);
+const abbreviations = new Set([
+  'dr',
+  'mr',
+  'mrs',
+  'ms',
+  'prof',
+  'sr',
+  'jr',
+  'vs',
+  'etc',
+  'inc',
+  'ltd',
+  'no',
+  'vol',
+  'fig',
+  'st',
+  'approx',
+  'est',
+  'u.s',
+  'e.g',
+  'i.e',
+  'jan',
+  'feb',
+  'mar',
+  'apr',
+  'jun',
+  'jul',
+  'aug',
+  'sep',
+  'sept',
+  'oct',
+  'nov',
+  'dec',
+]);
 
 function lastSentenceEnd(line: string): number {
   for (let i = line.length - 1; i >= 0; i--) {
@@ -77,13 +126,23 @@ export function repairClippedEnding(text: string): string {
   let body = text.replace(/\s+$/, '');
   const closing: string[] = [];
   const followAt = body.search(/(^|\n)::(?:fork|ask)/);
-  if (followAt >= 0) { closing.unshift(body.slice(followAt).trim()); body = body.slice(0, followAt).replace(/\s+$/, ''); }
+  if (followAt >= 0) {
+    closing.unshift(body.slice(followAt).trim());
+    body = body.slice(0, followAt).replace(/\s+$/, '');
+  }
   for (const footer of footers) {
-    if (body.endsWith(footer)) { closing.unshift(footer); body = body.slice(0, -footer.length).replace(/\s+$/, ''); break; }
+    if (body.endsWith(footer)) {
+      closing.unshift(footer);
+      body = body.slice(0, -footer.length).replace(/\s+$/, '');
+      break;
+    }
   }
   const photo = /!\[Photo\]\(data:image\/(?:png|jpeg);base64,[^)]*\)(?![\s\S]*!\[Photo\]\()/.exec(body);
   let photoText = '';
-  if (photo) { photoText = photo[0]; body = (body.slice(0, photo.index) + body.slice(photo.index + photo[0].length)).replace(/\s+$/, ''); }
+  if (photo) {
+    photoText = photo[0];
+    body = (body.slice(0, photo.index) + body.slice(photo.index + photo[0].length)).replace(/\s+$/, '');
+  }
   if (!/[.!?…]["'”’)\]]*$/.test(body)) {
     const lines = body.split('\n');
     const last = lines[lines.length - 1];

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CATALOGS, CATALOG_TAGS, EN_GB_OVERRIDES, EN_US_OVERRIDES, type CatalogEntry } from './catalogs';
-import { MAC_LANGUAGES, MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './macTexts';
+import { MAC_LANGUAGES, MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './mac_texts';
 import en from './mac/en.json';
 
 const LANGUAGES = ['nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'] as const;
@@ -43,7 +43,8 @@ describe('catalogue integrity', () => {
       for (const text of forms(entry)) expect(text.trim(), key).not.toBe('');
       if (typeof entry === 'string') continue;
       for (const category of needed) expect(Object.keys(entry), `${key} lacks ${category}`).toContain(category);
-      for (const category of Object.keys(entry)) expect(known.has(category as Intl.LDMLPluralRule), `${key}: ${category}`).toBe(true);
+      for (const category of Object.keys(entry))
+        expect(known.has(category as Intl.LDMLPluralRule), `${key}: ${category}`).toBe(true);
     }
   });
 
@@ -72,16 +73,28 @@ describe('catalogue integrity', () => {
   it('overrides touch exactly their listed keys', () => {
     expect(Object.keys(EN_US_OVERRIDES).sort()).toEqual(
       [
-        'settings.language.en-US', 'privacy.review.body', 'privacy.detection.on', 'privacy.terms.empty',
-        'privacy.terms.settingsHint', 'onboarding.tutorial.body.tokenize',
+        'settings.language.en-US',
+        'privacy.review.body',
+        'privacy.detection.on',
+        'privacy.terms.empty',
+        'privacy.terms.settingsHint',
+        'onboarding.tutorial.body.tokenize',
       ].sort(),
     );
     expect(Object.keys(EN_GB_OVERRIDES).sort()).toEqual(
       [
-        'settings.language.en-GB', 'settings.legal.license', 'sync.what', 'privacy.review.body',
-        'deepReview.analysisValue', 'onboarding.disclaimer.lead', 'onboarding.disclaimer.agree',
-        'onboarding.tutorial.body.tokenize', 'onboarding.tour.effort.body', 'privacyReport.type.ORGANIZATION',
-        'privacyReport.month.distills', 'privacyReport.explain.kloak',
+        'settings.language.en-GB',
+        'settings.legal.license',
+        'sync.what',
+        'privacy.review.body',
+        'deepReview.analysisValue',
+        'onboarding.disclaimer.lead',
+        'onboarding.disclaimer.agree',
+        'onboarding.tutorial.body.tokenize',
+        'onboarding.tour.effort.body',
+        'privacyReport.type.ORGANIZATION',
+        'privacyReport.month.distills',
+        'privacyReport.explain.kloak',
       ].sort(),
     );
     for (const overrides of [EN_US_OVERRIDES, EN_GB_OVERRIDES]) {
@@ -102,7 +115,10 @@ describe('catalogue integrity', () => {
     ['settings.checkUpdate.later', 'Later'],
     ['account.title', 'Account'],
     ['web.logOff.title', 'Log off?'],
-    ['web.logOff.note', 'Orvane does not keep a copy, so this cannot be undone. Your appearance and language choices stay.'],
+    [
+      'web.logOff.note',
+      'Orvane does not keep a copy, so this cannot be undone. Your appearance and language choices stay.',
+    ],
     ['deepReview.savedNote', 'Completed reviews are saved automatically in Chats on this device.'],
     ['export.saveHint', 'Tap to save'],
   ])('English %s reads its fixed text', (key, text) => {

@@ -19,7 +19,19 @@ export type CatalogEntry = string | PluralSet;
 export type Dictionary = Readonly<Record<string, CatalogEntry>>;
 
 export const CATALOG_TAGS = [
-  'en', 'en-US', 'en-GB', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl',
+  'en',
+  'en-US',
+  'en-GB',
+  'nl',
+  'fr',
+  'de',
+  'it',
+  'es',
+  'pt',
+  'sv',
+  'da',
+  'nb',
+  'pl',
 ] as const;
 export type CatalogTag = (typeof CATALOG_TAGS)[number];
 

@@ -49,7 +49,12 @@ function inLocaleOrEnglish<T, R>(
 }
 
 export function pluralCategory(locale: string, count: number): Intl.LDMLPluralRule {
-  return inLocaleOrEnglish(locale, pluralRulesFor, (rules) => rules.select(count), () => 'other' as const);
+  return inLocaleOrEnglish(
+    locale,
+    pluralRulesFor,
+    (rules) => rules.select(count),
+    () => 'other' as const,
+  );
 }
 
 function formatWith(date: Date, locale: string, options: Intl.DateTimeFormatOptions): string {
@@ -69,11 +74,19 @@ function parseDate(text: string): Date | null {
 const DATE_DEFAULTS: Intl.DateTimeFormatOptions = { year: 'numeric', month: 'long', day: 'numeric' };
 const TIME_OPTIONS: Intl.DateTimeFormatOptions = { hour: 'numeric', minute: '2-digit' };
 const DATE_TIME_OPTIONS: Intl.DateTimeFormatOptions = {
-  year: 'numeric', month: 'short', day: 'numeric', hour: 'numeric', minute: '2-digit',
+  year: 'numeric',
+  month: 'short',
+  day: 'numeric',
+  hour: 'numeric',
+  minute: '2-digit',
 };
 
 // An unparsable date gives the empty text.
-export function formatDateIn(locale: string, text: string, options: Intl.DateTimeFormatOptions = DATE_DEFAULTS): string {
+export function formatDateIn(
+  locale: string,
+  text: string,
+  options: Intl.DateTimeFormatOptions = DATE_DEFAULTS,
+): string {
   const date = parseDate(text);
   return date ? formatWith(date, locale, options) : '';
 }

@@ -29,4 +29,5 @@ export {
   clientRegion,
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
-export { MAC_TEXTS, macTexts, type MacTexts } from './macTexts';
+export { MAC_TEXTS, macTexts, type MacTexts } from './mac_texts';
+export { cutAtCodePoint, cutTailAtCodePoint, toWellFormedText, isWellFormedText } from './code_points';

@@ -2,10 +2,13 @@
 // language from a list of preferred tags. Never throws: anything unusable becomes "en".
 
 export function normalizeLocale(tag: unknown): string {
-  const text = String(tag ?? '').trim().replace(/_/g, '-').split('@')[0] ?? '';
+  const text =
+    String(tag ?? '')
+      .trim()
+      .replace(/_/g, '-')
+      .split('@')[0] ?? '';
   if (text === '' || text === 'undefined' || text === 'null') return 'en';
-  const query = (Intl.DateTimeFormat as { supportedLocalesOf?: (t: string) => string[] })
-    .supportedLocalesOf;
+  const query = (Intl.DateTimeFormat as { supportedLocalesOf?: (t: string) => string[] }).supportedLocalesOf;
   if (typeof query !== 'function') return text;
   try {
     return query.call(Intl.DateTimeFormat, text)[0] ?? 'en';

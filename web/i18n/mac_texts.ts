@@ -15,7 +15,13 @@ import nb from './mac/nb.json';
 import pl from './mac/pl.json';
 
 export const MAC_TEXT_FUNCTIONS = [
-  'signInWaiting', 'version', 'updateReady', 'installFailed', 'savedToDownloads', 'signedInOn', 'lastUsed',
+  'signInWaiting',
+  'version',
+  'updateReady',
+  'installFailed',
+  'savedToDownloads',
+  'signedInOn',
+  'lastUsed',
 ] as const;
 type MacTextFunction = (typeof MAC_TEXT_FUNCTIONS)[number];
 

@@ -64,15 +64,24 @@ export const PLATFORM_TERMS: Readonly<Record<PlatformTermName, TermTable>> = {
   },
   lock: {
     en: { ios: 'Face ID, Touch ID, or this iPhone’s passcode', android: 'biometrics or this phone’s PIN' },
-    nl: { ios: 'Face ID, Touch ID of de toegangscode van deze iPhone', android: 'biometrie of de pincode van deze telefoon' },
+    nl: {
+      ios: 'Face ID, Touch ID of de toegangscode van deze iPhone',
+      android: 'biometrie of de pincode van deze telefoon',
+    },
     de: { ios: 'Face ID, Touch ID oder den Code dieses iPhone', android: 'Biometrie oder die PIN dieses Handys' },
     fr: { ios: 'Face ID, Touch ID ou le code de cet iPhone', android: 'la biométrie ou le code PIN de ce téléphone' },
     it: { ios: 'Face ID, Touch ID o il codice di questo iPhone', android: 'la biometria o il PIN di questo telefono' },
     es: { ios: 'Face ID, Touch ID o el código de este iPhone', android: 'la biometría o el PIN de este teléfono' },
     pt: { ios: 'Face ID, Touch ID ou o código deste iPhone', android: 'a biometria ou o PIN deste telemóvel' },
-    sv: { ios: 'Face ID, Touch ID eller den här iPhonens lösenkod', android: 'biometri eller den här telefonens pinkod' },
+    sv: {
+      ios: 'Face ID, Touch ID eller den här iPhonens lösenkod',
+      android: 'biometri eller den här telefonens pinkod',
+    },
     da: { ios: 'Face ID, Touch ID eller denne iPhones adgangskode', android: 'biometri eller denne telefons pinkode' },
-    nb: { ios: 'Face ID, Touch ID eller koden til denne iPhonen', android: 'biometri eller PIN-koden til denne telefonen' },
+    nb: {
+      ios: 'Face ID, Touch ID eller koden til denne iPhonen',
+      android: 'biometri eller PIN-koden til denne telefonen',
+    },
     pl: { ios: 'Face ID, Touch ID lub kod tego iPhone’a', android: 'biometrię lub PIN tego telefonu' },
   },
   lockShort: {

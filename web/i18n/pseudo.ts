@@ -1,7 +1,16 @@
 // Pseudo-localisation: accented vowels and padding show untranslated or clipped texts at a
 // glance. Placeholders stay intact so that they can still be filled afterwards.
 const ACCENTED: Readonly<Record<string, string>> = {
-  a: 'á', e: 'é', i: 'í', o: 'ó', u: 'ú', A: 'Á', E: 'É', I: 'Í', O: 'Ó', U: 'Ú',
+  a: 'á',
+  e: 'é',
+  i: 'í',
+  o: 'ó',
+  u: 'ú',
+  A: 'Á',
+  E: 'É',
+  I: 'Í',
+  O: 'Ó',
+  U: 'Ú',
 };
 
 const PLACEHOLDER_OR_RUN = /(\{[A-Za-z][A-Za-z0-9]*\})|([^{]+|\{)/g;

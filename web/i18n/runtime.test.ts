@@ -10,7 +10,7 @@ import {
   normalizeLanguageSetting,
   translate,
 } from './runtime';
-import { macTexts } from './macTexts';
+import { macTexts } from './mac_texts';
 
 afterEach(() => {
   applyLanguageSetting('en-US', { platform: 'ios' });
@@ -177,6 +177,10 @@ describe('macTexts', () => {
     expect(texts.updateReady('1.0.9')).toBe('Orvane 1.0.9 is ready.');
     expect(texts.savedToDownloads('a$&b.png')).toBe('Saved to Downloads as a$&b.png.');
     expect(texts.lockAfterOptions[60]).toBe('1 hour');
-    expect(Object.keys(texts.lockAfterOptions).map(Number).sort((a, b) => a - b)).toEqual([0, 5, 15, 60]);
+    expect(
+      Object.keys(texts.lockAfterOptions)
+        .map(Number)
+        .sort((a, b) => a - b),
+    ).toEqual([0, 5, 15, 60]);
   });
 });

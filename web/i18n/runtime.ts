@@ -23,7 +23,19 @@ export interface I18nState {
 }
 
 export const LANGUAGE_CHOICES = [
-  'system', 'en-US', 'en-GB', 'nl', 'de', 'fr', 'es', 'it', 'pt', 'sv', 'da', 'nb', 'pl',
+  'system',
+  'en-US',
+  'en-GB',
+  'nl',
+  'de',
+  'fr',
+  'es',
+  'it',
+  'pt',
+  'sv',
+  'da',
+  'nb',
+  'pl',
 ] as const;
 export type LanguageChoice = (typeof LANGUAGE_CHOICES)[number];
 
@@ -144,7 +156,6 @@ export function translate(key: string, values: TranslateValues = {}): string {
   }
   return text;
 }
-
 
 // Key shortcuts used by several screens.
 export function phaseText(phase: string): string {

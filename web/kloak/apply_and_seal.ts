@@ -1,10 +1,17 @@
 // Chooses placeholders for accepted findings, replaces their spans, refuses the whole
 // text when a new mapping is too uncertain, and seals the result.
-import { type EntityType, type Finding, type PlaceholderMapping, isFloorType, minConfidence, placeholderPrefix } from './types';
+import {
+  type EntityType,
+  type Finding,
+  type PlaceholderMapping,
+  isFloorType,
+  minConfidence,
+  placeholderPrefix,
+} from './types';
 import { wirePlaceholder } from './placeholders';
 import { FailClosedError, type ScrubCounts, type ScrubEvent, type SealedPayload, sealPayload } from './sealed';
 import { givenNameOf, makeMapping, type PlaceholderVault } from './vault';
-import type { ViewSettings } from './view-settings';
+import type { ViewSettings } from './view_settings';
 
 export type LowConfidenceHandler = (event: ScrubEvent) => void;
 
@@ -57,7 +64,9 @@ export function applyAndSeal(
     }
     if (!existing && type === 'PERSON_NAME' && !hasWhitespace(original)) {
       const word = original.toLowerCase();
-      const sharing = newMappings.filter((m) => m.type === 'PERSON_NAME' && givenNameOf(m.original)?.toLowerCase() === word);
+      const sharing = newMappings.filter(
+        (m) => m.type === 'PERSON_NAME' && givenNameOf(m.original)?.toLowerCase() === word,
+      );
       if (sharing.length > 0 && sharing.every((m) => m.placeholder === sharing[0].placeholder)) {
         existing = sharing[0];
         existingIsNew = true;

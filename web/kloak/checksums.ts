@@ -42,7 +42,13 @@ export function cardNumberValid(text: string): boolean {
     case 13:
       return d.startsWith('4');
     case 14:
-      return inRange(d, 3, 300, 305) || d.startsWith('3095') || d.startsWith('36') || d.startsWith('38') || d.startsWith('39');
+      return (
+        inRange(d, 3, 300, 305) ||
+        d.startsWith('3095') ||
+        d.startsWith('36') ||
+        d.startsWith('38') ||
+        d.startsWith('39')
+      );
     case 15:
       return d.startsWith('34') || d.startsWith('37') || d.startsWith('2131') || d.startsWith('1800');
     case 17:

@@ -1,15 +1,22 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
-import * as passes from './dictionary-passes';
-import { exceptionFilters, lenderClassFilter, publicEntityFilter, publicQuestionFilter, reducedFilters, runFilters } from './filters';
-import * as cues from './label-cues';
-import { type DetectorSpan, contextualFindings } from './name-finder';
+import * as passes from './dictionary_passes';
+import {
+  exceptionFilters,
+  lenderClassFilter,
+  publicEntityFilter,
+  publicQuestionFilter,
+  reducedFilters,
+  runFilters,
+} from './filters';
+import * as cues from './label_cues';
+import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
-import { type CustomTerm, findProtectedTerms } from './protected-terms';
+import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
-import type { ViewSettings } from './view-settings';
+import type { ViewSettings } from './view_settings';
 
 export interface CollectOptions {
   priorText?: string;
@@ -99,7 +106,9 @@ export function collect(
   const otherPatterns = patterns.filter((f) => !isFloorType(f.type));
   // An inflected mention inside a longer pattern name takes over that whole name.
   const stems = passes.storeStems(text, vault, storeOptions).map((stem) => {
-    const outer = otherPatterns.find((p) => (p.type === 'PERSON_NAME' || p.type === 'ORGANIZATION') && strictlyInside(stem, p));
+    const outer = otherPatterns.find(
+      (p) => (p.type === 'PERSON_NAME' || p.type === 'ORGANIZATION') && strictlyInside(stem, p),
+    );
     return outer ? { ...outer, source: 'vault' as const } : stem;
   });
 
@@ -119,20 +128,33 @@ export function collect(
   };
   if (aggressive) findings = replicate(findings);
 
-  findings = mergeFindings(runFilters(text, findings, exceptionFilters), runFilters(text, [...dictionary], exceptionFilters));
+  findings = mergeFindings(
+    runFilters(text, findings, exceptionFilters),
+    runFilters(text, [...dictionary], exceptionFilters),
+  );
 
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.
-    findings = findings.filter((f) => !(f.type === 'PERSON_NAME' && after.some((a) => a.start <= f.start && f.end <= a.end)));
+    findings = findings.filter(
+      (f) => !(f.type === 'PERSON_NAME' && after.some((a) => a.start <= f.start && f.end <= a.end)),
+    );
     findings = mergeFindings(findings, after);
   }
 
-  if (!aggressive && findings.every((f) => f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION' || f.type === 'LOCATION')) {
+  if (
+    !aggressive &&
+    findings.every((f) => f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION' || f.type === 'LOCATION')
+  ) {
     findings = publicEntityFilter(text, findings);
   }
   findings = findings.filter(
-    (f) => !((f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') && !isStrongSource(f) && cues.isIdentifierLabel(f.original)),
+    (f) =>
+      !(
+        (f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') &&
+        !isStrongSource(f) &&
+        cues.isIdentifierLabel(f.original)
+      ),
   );
   findings = lenderClassFilter(text, findings);
   findings = withoutDates(findings);

@@ -1,7 +1,7 @@
 // Exception filters: findings that look like personal data but are headers, public names,
 // medical or financial vocabulary, legal citations and the like.
-import { isPublicEntity } from './dictionary-passes';
-import { isPublicFigure, isWineryName } from './name-words';
+import { isPublicEntity } from './dictionary_passes';
+import { isPublicFigure, isWineryName } from './name_words';
 import type { EntityType, Finding } from './types';
 
 type Filter = (text: string, findings: Finding[]) => Finding[];
@@ -18,7 +18,11 @@ function spansOf(re: RegExp, text: string): Array<[number, number]> {
   return out;
 }
 
-function removeOverlapping(findings: Finding[], spans: Array<[number, number]>, applies: (f: Finding) => boolean): Finding[] {
+function removeOverlapping(
+  findings: Finding[],
+  spans: Array<[number, number]>,
+  applies: (f: Finding) => boolean,
+): Finding[] {
   if (spans.length === 0) return findings;
   return findings.filter((f) => !(applies(f) && spans.some(([s, e]) => overlapsSpan(f, s, e))));
 }
@@ -26,15 +30,46 @@ function removeOverlapping(findings: Finding[], spans: Array<[number, number]>, 
 const attachedFileHeaders: Filter = (text, findings) =>
   removeOverlapping(findings, spansOf(/^Attached file:.*$/gm, text), () => true);
 
-const instructionWords = new Set('summarize summary extract translate review draft rewrite analyze analyse compare explain outline describe'.split(' '));
+const instructionWords = new Set(
+  'summarize summary extract translate review draft rewrite analyze analyse compare explain outline describe'.split(
+    ' ',
+  ),
+);
 const instructionFilter: Filter = (_t, findings) =>
   findings.filter((f) => !(f.type === 'PERSON_NAME' && instructionWords.has(lettersOf(f.original))));
 
 const usStates = `Alabama|Alaska|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|Florida|Georgia|Hawaii|Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|Maine|Maryland|Massachusetts|Michigan|Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|New Hampshire|New Jersey|New Mexico|New York|North Carolina|North Dakota|Ohio|Oklahoma|Oregon|Pennsylvania|Rhode Island|South Carolina|South Dakota|Tennessee|Texas|Utah|Vermont|Virginia|Washington DC|Washington D\\.C\\.|West Virginia|Wisconsin|Wyoming`;
 const countries = `District of Columbia|United States of America|United States|USA|U\\.S\\.A\\.|U\\.S\\.|Luxembourg|Singapore|Liechtenstein|Andorra|Monaco|Malta|Bahrain|Qatar|Iceland`;
-const publicPlaceMention = new RegExp(`(?<![\\p{L}])(?:the\\s+)?(?:${usStates}|${countries})(?:'s)?(?![\\p{L}])`, 'giu');
-const publicPlaceWhole = new RegExp(`^(?:the\\s+)?(?:${usStates}|${countries}|US|U\\.S|U\\.S\\.A|DC|D\\.C|D\\.C\\.)(?:'s)?$`, 'iu');
-const sportsLeagues = new Set(['formula one', 'formula 1', 'f1', 'formula e', 'nascar', 'indycar', 'nfl', 'nba', 'mlb', 'nhl', 'mls', 'premier league', 'champions league', 'la liga', 'serie a', 'bundesliga', 'world cup', 'super bowl', 'grand prix', 'uefa']);
+const publicPlaceMention = new RegExp(
+  `(?<![\\p{L}])(?:the\\s+)?(?:${usStates}|${countries})(?:'s)?(?![\\p{L}])`,
+  'giu',
+);
+const publicPlaceWhole = new RegExp(
+  `^(?:the\\s+)?(?:${usStates}|${countries}|US|U\\.S|U\\.S\\.A|DC|D\\.C|D\\.C\\.)(?:'s)?$`,
+  'iu',
+);
+const sportsLeagues = new Set([
+  'formula one',
+  'formula 1',
+  'f1',
+  'formula e',
+  'nascar',
+  'indycar',
+  'nfl',
+  'nba',
+  'mlb',
+  'nhl',
+  'mls',
+  'premier league',
+  'champions league',
+  'la liga',
+  'serie a',
+  'bundesliga',
+  'world cup',
+  'super bowl',
+  'grand prix',
+  'uefa',
+]);
 
 export function isUsStateOrCountry(text: string): boolean {
   return publicPlaceWhole.test(text.trim());
@@ -50,7 +85,8 @@ const publicNames: Filter = (text, findings) => {
   });
 };
 
-const procedure = /(?<![\p{L}])(?:radical\s+)?(?:prostatectom(?:y|ies)|mastectom(?:y|ies)|hysterectom(?:y|ies)|appendectom(?:y|ies)|colectom(?:y|ies)|cholecystectom(?:y|ies)|thyroidectom(?:y|ies)|nephrectom(?:y|ies)|laminectom(?:y|ies)|craniotom(?:y|ies)|laparotom(?:y|ies)|prostectemy|prostectomy|biops(?:y|ies)|chemotherapy|radiotherapy)(?![\p{L}])/giu;
+const procedure =
+  /(?<![\p{L}])(?:radical\s+)?(?:prostatectom(?:y|ies)|mastectom(?:y|ies)|hysterectom(?:y|ies)|appendectom(?:y|ies)|colectom(?:y|ies)|cholecystectom(?:y|ies)|thyroidectom(?:y|ies)|nephrectom(?:y|ies)|laminectom(?:y|ies)|craniotom(?:y|ies)|laparotom(?:y|ies)|prostectemy|prostectomy|biops(?:y|ies)|chemotherapy|radiotherapy)(?![\p{L}])/giu;
 const medicalProcedures: Filter = (text, findings) => {
   const spans = spansOf(procedure, text);
   return findings.filter((f) => {
@@ -62,7 +98,8 @@ const medicalProcedures: Filter = (text, findings) => {
   });
 };
 
-const financeLabWords = new Set(`glucose hemoglobin haemoglobin hematocrit cholesterol triglycerides creatinine sodium potassium
+const financeLabWords = new Set(
+  `glucose hemoglobin haemoglobin hematocrit cholesterol triglycerides creatinine sodium potassium
 calcium albumin bilirubin platelets platelet leukocytes lymphocytes neutrophils ferritin insulin urea protein plasma serum
 specimen sample result results reference range units value values normal abnormal fasting blood urine test panel lipid
 thyroid vitamin iron magnesium chloride phosphate enzyme enzymes ebitda revenue revenues quarterly annual income net gross
@@ -70,32 +107,52 @@ profit loss losses margin margins earnings dividend dividends shares share equit
 operating expenses expense taxpayer tax taxes deduction deductions credit credits refund payment payments interest principal
 loan mortgage statement account accounts total subtotal amount due fiscal year period quarter budget forecast capital
 investment investments portfolio fund funds securities stock stocks bond bonds yield return returns rate rates fee fees cost
-costs price prices sales gain gains invoice billing`.split(/\s+/));
-const formWords = new Set('agent authorization authorized consent declaration filing form identification instruction instructions practitioner provider refund signature submission taxpayer treasury withdrawal'.split(' '));
-const tickerOrCode = /^(?:\$[A-Z]{1,5}|(?:NYSE|NASDAQ|AMEX|LSE|TSX)\s*:?\s*[A-Z]{1,5}|Q[1-4](?:\s+\d{2,4})?|FY\s?\d{2,4}|[12]H(?:\s+\d{2,4})?|10-Q|10-K|8-K|20-F|6-K)$/;
+costs price prices sales gain gains invoice billing`.split(/\s+/),
+);
+const formWords = new Set(
+  'agent authorization authorized consent declaration filing form identification instruction instructions practitioner provider refund signature submission taxpayer treasury withdrawal'.split(
+    ' ',
+  ),
+);
+const tickerOrCode =
+  /^(?:\$[A-Z]{1,5}|(?:NYSE|NASDAQ|AMEX|LSE|TSX)\s*:?\s*[A-Z]{1,5}|Q[1-4](?:\s+\d{2,4})?|FY\s?\d{2,4}|[12]H(?:\s+\d{2,4})?|10-Q|10-K|8-K|20-F|6-K)$/;
 const capsAfterExchange = /(?:NYSE|NASDAQ|AMEX|LSE|TSX|\$)\s*:?\s*$/;
-const referenceWord = /^(?:exhibit|appendix|annex|schedule|item|note|form|table|figure|case|docket|index)\s+(?:no\.?\s*)?[\w.-]*\d[\w.-]*$/i;
-const labValueAfter = /^[ \t]*:?[ \t]*\d+(?:[.,]\d+)?(?:\s*[-–]\s*\d+(?:[.,]\d+)?)?\s*(?:%|(?:mg|g|µg|ug|ng|pg|mmol|µmol|umol|mEq|IU|U|mIU|fL|mmHg|bpm|kg|cm|mm|mL|dL|L)(?:\/(?:dL|L|mL|min|h|hr|day))?(?![\p{L}])|10\^9\/L)/u;
+const referenceWord =
+  /^(?:exhibit|appendix|annex|schedule|item|note|form|table|figure|case|docket|index)\s+(?:no\.?\s*)?[\w.-]*\d[\w.-]*$/i;
+const labValueAfter =
+  /^[ \t]*:?[ \t]*\d+(?:[.,]\d+)?(?:\s*[-–]\s*\d+(?:[.,]\d+)?)?\s*(?:%|(?:mg|g|µg|ug|ng|pg|mmol|µmol|umol|mEq|IU|U|mIU|fL|mmHg|bpm|kg|cm|mm|mL|dL|L)(?:\/(?:dL|L|mL|min|h|hr|day))?(?![\p{L}])|10\^9\/L)/u;
 
 const financeAndLab: Filter = (text, findings) =>
   findings.filter((f) => {
     if (isStrongSource(f) || !isNameType(f.type)) return true;
     const t = f.original.trim();
     if (tickerOrCode.test(t)) return false;
-    if (/^[A-Z]{2,5}$/.test(t) && (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) || /^\s*\d/.test(text.slice(f.end, f.end + 3)))) return false;
+    if (
+      /^[A-Z]{2,5}$/.test(t) &&
+      (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) ||
+        /^\s*\d/.test(text.slice(f.end, f.end + 3)))
+    )
+      return false;
     if (referenceWord.test(t)) return false;
-    const long = (t.toLowerCase().match(/\p{L}{3,}/gu) ?? []);
+    const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
     if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return false;
     const single = lettersOf(t);
     if (!/\s/.test(t) && formWords.has(single)) return false;
-    if (!/\s/.test(t) && financeLabWords.has(single) && /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))) return false;
+    if (
+      !/\s/.test(t) &&
+      financeLabWords.has(single) &&
+      /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))
+    )
+      return false;
     if (f.type === 'PERSON_NAME' && labValueAfter.test(text.slice(f.end, f.end + 40))) return false;
     return true;
   });
 
-const menuWords = /(?<![\p{L}])(?:speisekarte|menükarte|vorspeisen?|hauptspeisen?|nachspeisen?|getränke|carte|antipasti|primi|secondi|contorni|entrées?|appetizers?|starters?|desserts?|main courses?|sides?|beverages?|drinks menu|lunch menu|dinner menu|daily specials?)(?![\p{L}])/iu;
+const menuWords =
+  /(?<![\p{L}])(?:speisekarte|menükarte|vorspeisen?|hauptspeisen?|nachspeisen?|getränke|carte|antipasti|primi|secondi|contorni|entrées?|appetizers?|starters?|desserts?|main courses?|sides?|beverages?|drinks menu|lunch menu|dinner menu|daily specials?)(?![\p{L}])/iu;
 const moneyAmount = /(?:[€$£]\s?\d+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?\s?(?:€|\$|£|eur|usd|gbp|chf|kr)(?![\p{L}]))/giu;
-const personalLineWords = /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
+const personalLineWords =
+  /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
 const menusAndPrices: Filter = (text, findings) => {
   const isMenu = menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2;
   return findings.filter((f) => {
@@ -118,39 +175,72 @@ const courtBank: Filter = (text, findings) => {
   if (!courtMarkers.test(text)) return findings;
   return findings.filter((f) => {
     if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
-    return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(text.slice(Math.max(0, f.start - 48), f.start));
+    return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
+      text.slice(Math.max(0, f.start - 48), f.start),
+    );
   });
 };
 
-const citationWordSet = new Set('wl f f2d f3d fsupp code rev inc llc ltd et al caa epa mact usc usca cfr uscs'.split(' '));
+const citationWordSet = new Set(
+  'wl f f2d f3d fsupp code rev inc llc ltd et al caa epa mact usc usca cfr uscs'.split(' '),
+);
 const citationWords: Filter = (_t, findings) =>
-  findings.filter((f) => !(isNameType(f.type) && citationWordSet.has(f.original.toLowerCase().replace(/[^\p{L}\d]/gu, ''))));
+  findings.filter(
+    (f) => !(isNameType(f.type) && citationWordSet.has(f.original.toLowerCase().replace(/[^\p{L}\d]/gu, ''))),
+  );
 
 const statutes: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu, text), (f) => isNameType(f.type));
+  removeOverlapping(
+    findings,
+    spansOf(/(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu, text),
+    (f) => isNameType(f.type),
+  );
 
 const partyRoles: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi, text), (f) => f.type === 'PERSON_NAME');
+  removeOverlapping(
+    findings,
+    spansOf(
+      /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi,
+      text,
+    ),
+    (f) => f.type === 'PERSON_NAME',
+  );
 
-const filingDate = /(?:filed|entered)(?:\s+PACER)?\s*:?\s*(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|(?:January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?\s+\d{1,2},?\s+\d{4})/gi;
-const filingStamps: Filter = (text, findings) => removeOverlapping(findings, spansOf(filingDate, text), (f) => f.type === 'DATE');
+const filingDate =
+  /(?:filed|entered)(?:\s+PACER)?\s*:?\s*(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|(?:January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?\s+\d{1,2},?\s+\d{4})/gi;
+const filingStamps: Filter = (text, findings) =>
+  removeOverlapping(findings, spansOf(filingDate, text), (f) => f.type === 'DATE');
 
 const docketCaptions: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/Case\s+(?:No\.?\s*)?\d{1,2}-\d{4,6}|Doc(?:ument)?\.?\s+(?:No\.?\s*)?\d+|Desc(?:ription)?\s+Main|Main\s+Document|Document\s+Page|In\s+re:/gi, text), (f) => f.type === 'PERSON_NAME');
+  removeOverlapping(
+    findings,
+    spansOf(
+      /Case\s+(?:No\.?\s*)?\d{1,2}-\d{4,6}|Doc(?:ument)?\.?\s+(?:No\.?\s*)?\d+|Desc(?:ription)?\s+Main|Main\s+Document|Document\s+Page|In\s+re:/gi,
+      text,
+    ),
+    (f) => f.type === 'PERSON_NAME',
+  );
 
-const documentWordSet = new Set(`adversary memorandum plaintiff plaintiffs defendant defendants docket specimen balance court order motion
+const documentWordSet = new Set(
+  `adversary memorandum plaintiff plaintiffs defendant defendants docket specimen balance court order motion
 exhibit exhibits appendix opinion judgment judge debtor debtors creditor creditors trustee complaint petition petitioner respondent
 appellant appellee brief hearing filing filed entered page pages document documents case caption statement statements account
 summary deposit deposits withdrawal withdrawals transaction transactions ending beginning available current previous total
 report laboratory lab collected received reported result results reference range units patient physician ordering sample test
 tests panel analysis chapter section schedule claim claims notice proof service certificate counsel attorney attorneys
 proceeding proceedings settlement agreement stipulation transcript declaration affidavit objection response reply discovery
-subpoena verdict appeal district bankruptcy circuit division honorable pursuant hereby whereas thereof herein main desc`.split(/\s+/));
+subpoena verdict appeal district bankruptcy circuit division honorable pursuant hereby whereas thereof herein main desc`.split(
+    /\s+/,
+  ),
+);
 const documentWords: Filter = (_t, findings) =>
   findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
     const skip = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
-    const words = f.original.split(/\s+/).map(lettersOf).filter((w) => w.length >= 2 && !skip.has(w));
+    const words = f.original
+      .split(/\s+/)
+      .map(lettersOf)
+      .filter((w) => w.length >= 2 && !skip.has(w));
     if (words.length === 0) return /[\u0250-\u{10FFFF}]/u.test(f.original);
     if (words.every((w) => documentWordSet.has(w))) return false;
     const rest = words.filter((w) => !documentWordSet.has(w));
@@ -158,13 +248,33 @@ const documentWords: Filter = (_t, findings) =>
   });
 
 export const exceptionFilters: readonly Filter[] = [
-  attachedFileHeaders, instructionFilter, publicNames, medicalProcedures, financeAndLab, menusAndPrices, legalCitationBank,
-  courtBank, citationWords, statutes, partyRoles, filingStamps, docketCaptions, documentWords,
+  attachedFileHeaders,
+  instructionFilter,
+  publicNames,
+  medicalProcedures,
+  financeAndLab,
+  menusAndPrices,
+  legalCitationBank,
+  courtBank,
+  citationWords,
+  statutes,
+  partyRoles,
+  filingStamps,
+  docketCaptions,
+  documentWords,
 ];
 
 // The reduced pipeline runs only the document filters.
 export const reducedFilters: readonly Filter[] = [
-  legalCitationBank, courtBank, citationWords, statutes, partyRoles, filingStamps, docketCaptions, documentWords, financeAndLab,
+  legalCitationBank,
+  courtBank,
+  citationWords,
+  statutes,
+  partyRoles,
+  filingStamps,
+  docketCaptions,
+  documentWords,
+  financeAndLab,
 ];
 
 export function runFilters(text: string, findings: Finding[], filters: readonly Filter[]): Finding[] {
@@ -172,14 +282,24 @@ export function runFilters(text: string, findings: Finding[], filters: readonly 
 }
 
 const lenderMention = /\b(?:agreement|contract|court|clause|lenders?)\b/i;
-const lenderClass = /^(?:required|requisite|majority|secured|unsecured|senior|subordinated)\s+(?:lenders?|creditors?)$|^(?:\(?DIP\)?\s+)?(?:credit|loan|security|confidentiality|employment)\s+agreement$/i;
+const lenderClass =
+  /^(?:required|requisite|majority|secured|unsecured|senior|subordinated)\s+(?:lenders?|creditors?)$|^(?:\(?DIP\)?\s+)?(?:credit|loan|security|confidentiality|employment)\s+agreement$/i;
 export function lenderClassFilter(text: string, findings: Finding[]): Finding[] {
   if (!lenderMention.test(text)) return findings;
-  return findings.filter((f) => !((f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') && !isStrongSource(f) && lenderClass.test(f.original.trim())));
+  return findings.filter(
+    (f) =>
+      !(
+        (f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') &&
+        !isStrongSource(f) &&
+        lenderClass.test(f.original.trim())
+      ),
+  );
 }
 
-const relationOrPossessiveBefore = /(?:^|[\s(])(?:my|our|their|mein|meine|meinem|meiner|unser|unsere|mon|ma|mes|notre|mi|mis|nuestro|nuestra|mio|mia|miei|mie|nostro|nostra|mijn|onze|ons|meu|minha|nosso|nossa|mój|moja|moje|nasz|nasza|min|mitt|mina|vår|våre|vores|with|and|mit|und|avec|et|con|y|e|com|met|en|z|i|med|og|och|sammen|mr|mrs|ms|dr|prof|sister|brother|mom|dad|mother|father|friend|colleague|wife|husband)\.?\s+$/i;
-const reportPhrase = /(?:report|essay|presentation|project|paper|biography|article|talk|lecture)\s+(?:on|about)\s+$|(?:read(?:ing)?\s+about|the\s+news\s+(?:on|about))\s+$/i;
+const relationOrPossessiveBefore =
+  /(?:^|[\s(])(?:my|our|their|mein|meine|meinem|meiner|unser|unsere|mon|ma|mes|notre|mi|mis|nuestro|nuestra|mio|mia|miei|mie|nostro|nostra|mijn|onze|ons|meu|minha|nosso|nossa|mój|moja|moje|nasz|nasza|min|mitt|mina|vår|våre|vores|with|and|mit|und|avec|et|con|y|e|com|met|en|z|i|med|og|och|sammen|mr|mrs|ms|dr|prof|sister|brother|mom|dad|mother|father|friend|colleague|wife|husband)\.?\s+$/i;
+const reportPhrase =
+  /(?:report|essay|presentation|project|paper|biography|article|talk|lecture)\s+(?:on|about)\s+$|(?:read(?:ing)?\s+about|the\s+news\s+(?:on|about))\s+$/i;
 
 // A famous name is left as written unless a private cue stands right before it.
 export function publicEntityFilter(text: string, findings: Finding[]): Finding[] {
@@ -188,7 +308,12 @@ export function publicEntityFilter(text: string, findings: Finding[]): Finding[]
     const before = text.slice(Math.max(0, f.start - 60), f.start);
     const nextWords = /^\s+(\S+)(?:\s+(\S+))?/.exec(text.slice(f.end, f.end + 60));
     const prevWord = /(\S+)\s+$/.exec(before)?.[1];
-    const candidates = [f.original, nextWords ? `${f.original} ${nextWords[1]}` : '', nextWords?.[2] ? `${f.original} ${nextWords[1]} ${nextWords[2]}` : '', prevWord ? `${prevWord} ${f.original}` : ''];
+    const candidates = [
+      f.original,
+      nextWords ? `${f.original} ${nextWords[1]}` : '',
+      nextWords?.[2] ? `${f.original} ${nextWords[1]} ${nextWords[2]}` : '',
+      prevWord ? `${prevWord} ${f.original}` : '',
+    ];
     if (!candidates.some((c) => c && isPublicEntity(c))) return true;
     if (relationOrPossessiveBefore.test(before)) return true;
     if (isPublicQuestion(text)) return false;
@@ -198,8 +323,12 @@ export function publicEntityFilter(text: string, findings: Finding[]): Finding[]
   });
 }
 
-const greetingLead = '^\\s*(?:(?:please|hey|hi|ok|okay|so|hej|hei|hallo|hoi|hola|ciao|salut|olá|oi|cześć|bitte|por favor|per favore|alsjeblieft|proszę|snälla)[\\s,!]+)*';
-const aboutPublicPerson = new RegExp(`${greetingLead}(?:tell me about|who (?:is|was|are|won|beat|scored|plays|played|qualified)\\b|when did|when was|how old is|what happened to|what(?:'s| is) the (?:latest|last|score|result))`, 'iu');
+const greetingLead =
+  '^\\s*(?:(?:please|hey|hi|ok|okay|so|hej|hei|hallo|hoi|hola|ciao|salut|olá|oi|cześć|bitte|por favor|per favore|alsjeblieft|proszę|snälla)[\\s,!]+)*';
+const aboutPublicPerson = new RegExp(
+  `${greetingLead}(?:tell me about|who (?:is|was|are|won|beat|scored|plays|played|qualified)\\b|when did|when was|how old is|what happened to|what(?:'s| is) the (?:latest|last|score|result))`,
+  'iu',
+);
 const whoIsDoing = new RegExp(`${greetingLead}who(?:\\s+is|'s|\\s+was|\\s+are)\\s+\\p{L}+ing\\b`, 'iu');
 const generalKnowledge = new RegExp(
   `${greetingLead}(?:who (?:painted|wrote|invented|discovered|founded|sang|directed|played)|how (?:tall|old|rich) is|wer (?:malte|schrieb|erfand|entdeckte|gründete|sang)|wie (?:groß|alt|reich) ist|qui a (?:peint|écrit|inventé|découvert|fondé|chanté|réalisé)|quel âge a|quién (?:pintó|escribió|inventó|descubrió|fundó|cantó|dirigió)|qué edad tiene|chi (?:ha dipinto|ha scritto|ha inventato|ha scoperto|ha fondato|ha cantato|ha diretto)|quanti anni ha|wie (?:schilderde|schreef|vond|ontdekte|richtte)|hoe oud is|quem (?:pintou|escreveu|inventou|descobriu|fundou|cantou|dirigiu)|quantos anos tem|kto (?:namalował|napisał|wynalazł|odkrył|założył|śpiewał)|ile lat ma|vem (?:målade|skrev|uppfann|upptäckte|grundade)|hvem (?:malede|malte|skrev|opfandt|oppfant|opdagede|oppdaget|grundlagde|grunnla)|hur gammal är|hvor gammel er)`,
@@ -214,9 +343,22 @@ export function isGeneralKnowledgeQuestion(text: string): boolean {
   return generalKnowledge.test(text);
 }
 
-export function publicQuestionFilter(text: string, findings: Finding[], aggressive: boolean, keeps: (f: Finding) => boolean, isPlaceName: (t: string) => boolean): Finding[] {
+export function publicQuestionFilter(
+  text: string,
+  findings: Finding[],
+  aggressive: boolean,
+  keeps: (f: Finding) => boolean,
+  isPlaceName: (t: string) => boolean,
+): Finding[] {
   if (aggressive) {
-    return findings.filter((f) => !(f.type === 'LOCATION' && f.source === 'contextual' && (isPlaceName(f.original) || isUsStateOrCountry(f.original))));
+    return findings.filter(
+      (f) =>
+        !(
+          f.type === 'LOCATION' &&
+          f.source === 'contextual' &&
+          (isPlaceName(f.original) || isUsStateOrCountry(f.original))
+        ),
+    );
   }
   const aboutPerson = isPublicQuestion(text);
   const general = isGeneralKnowledgeQuestion(text);

@@ -2,20 +2,35 @@
 export * from './types';
 export * from './vault';
 export * from './placeholders';
-export * from './view-settings';
+export * from './view_settings';
 // sealPayload stays inside the engine: a payload is only made by applyAndSeal or cut from one.
 export {
-  FailClosedError, GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload, resealSlice, scrubCountsOf,
-  type ScrubCounts, type ScrubEvent, type SealedPayload,
+  FailClosedError,
+  GateRejectedError,
+  isSealedPayload,
+  rawTextOf,
+  requireSealedPayload,
+  resealSlice,
+  scrubCountsOf,
+  type ScrubCounts,
+  type ScrubEvent,
+  type SealedPayload,
 } from './sealed';
 export * from './checksums';
 export * from './policy';
-export { applyAndSeal, type LowConfidenceHandler } from './apply-and-seal';
-export { collect, isAggressiveText, keepsInPlainMode, fullPipelineLimit, type CollectOptions, type CollectConfig } from './collect';
+export { applyAndSeal, type LowConfidenceHandler } from './apply_and_seal';
+export {
+  collect,
+  isAggressiveText,
+  keepsInPlainMode,
+  fullPipelineLimit,
+  type CollectOptions,
+  type CollectConfig,
+} from './collect';
 export { Scrubber, scrub, type ScrubberOptions, type ScrubOptions } from './scrubber';
 export { defaultPatterns, runPatterns, runPatternWindow, patternWindows, type PatternRule } from './patterns';
 export { routeLanguage, detectorRoute, candidateLanguages, stopWords, type LanguageRoute } from './language';
-export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name-words';
-export { sortCodeAt } from './sort-code';
-export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name-finder';
-export { type CustomTerm, normalizeCustomTerms, findProtectedTerms } from './protected-terms';
+export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name_words';
+export { sortCodeAt } from './sort_code';
+export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name_finder';
+export { type CustomTerm, normalizeCustomTerms, findProtectedTerms } from './protected_terms';

@@ -89,7 +89,10 @@ function scriptOf(text: string): LanguageRoute['script'] {
 
 function stopWordCounts(text: string): Map<RoutedLanguage, number> {
   const counts = new Map<RoutedLanguage, number>();
-  const lower = text.normalize('NFC').toLowerCase().replace(/\u2019/g, "'");
+  const lower = text
+    .normalize('NFC')
+    .toLowerCase()
+    .replace(/\u2019/g, "'");
   for (const word of lower.match(/\p{L}+(?:'\p{L}+)*/gu) ?? []) {
     for (const lang of routedLanguages) {
       if (stopWords[lang].has(word)) counts.set(lang, (counts.get(lang) ?? 0) + 1);
@@ -112,7 +115,13 @@ export function routeLanguage(text: string): LanguageRoute {
     return { script, language: 'zh', useEnglishOnnx: false, useAppleNer: true, untitledTitleCasePerson: false };
   }
   if (script === 'other') {
-    return { script, language: 'und', useEnglishOnnx: false, useAppleNer: true, untitledTitleCasePerson: /\p{Lu}/u.test(head) };
+    return {
+      script,
+      language: 'und',
+      useEnglishOnnx: false,
+      useAppleNer: true,
+      untitledTitleCasePerson: /\p{Lu}/u.test(head),
+    };
   }
   const top = leaders(stopWordCounts(head));
   let language = 'und';

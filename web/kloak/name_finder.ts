@@ -26,8 +26,23 @@ export async function detectSafely(detector: NameDetector | undefined, text: str
 export function contextualFindings(text: string, spans: readonly DetectorSpan[]): Finding[] {
   const out: Finding[] = [];
   for (const s of spans) {
-    if (!Number.isInteger(s.start) || !Number.isInteger(s.end) || s.start < 0 || s.end > text.length || s.end <= s.start) continue;
-    out.push({ start: s.start, end: s.end, type: s.type, confidence: s.confidence, original: text.slice(s.start, s.end), source: 'contextual', proof: 'proposed' });
+    if (
+      !Number.isInteger(s.start) ||
+      !Number.isInteger(s.end) ||
+      s.start < 0 ||
+      s.end > text.length ||
+      s.end <= s.start
+    )
+      continue;
+    out.push({
+      start: s.start,
+      end: s.end,
+      type: s.type,
+      confidence: s.confidence,
+      original: text.slice(s.start, s.end),
+      source: 'contextual',
+      proof: 'proposed',
+    });
   }
   return out;
 }

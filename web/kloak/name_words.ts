@@ -2,7 +2,8 @@
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
-export const notANamePart = words(`street st avenue ave road rd lane ln drive dr boulevard blvd way court ct place pl email phone
+export const notANamePart =
+  words(`street st avenue ave road rd lane ln drive dr boulevard blvd way court ct place pl email phone
 ssn iban payroll notes passport corporate home confidential employee account trust plan taxes tax information church baptist
 city county district circuit appellant appellee clerk judges officer opinion memorandum decision act proceeding complaint
 motion exhibit exhibits default discharge injunction stay servicing collection introduction violations violation validation
@@ -19,7 +20,8 @@ telefoonnummer cellulare telemóvel teléfono telefonu komórkowy sozialversiche
 geburtsdatum matrikelnummer matricule paspoortnummer contrat location bail reglement règlement overeenkomst huur
 huurovereenkomst`);
 
-export const nameStopWords = words(`a an the this file contrat lease bail reglement règlement overeenkomst huurovereenkomst
+export const nameStopWords =
+  words(`a an the this file contrat lease bail reglement règlement overeenkomst huurovereenkomst
 following plaintiff defendant industry environmental clean air united southern northern eastern western that these those how
 what when where why who which whose have has had having do does did doing is are was were be been being can could would
 should will shall may might must please thanks thank hello hi hey dear geachte beste cher chère estimado estimada gentile
@@ -30,24 +32,56 @@ yesterday today tonight tomorrow total montant montants heures assurance salaire
 agence adresse informations owned fiduciary management county love grilled roasted fried smoked baked steamed braised breaded
 crispy spicy homemade poached marinated pickled sauteed sautéed seared classic seasonal`);
 
-export const roleTitles = words(`chair chairman chairwoman chairperson president secretary director senator governor mayor
+export const roleTitles =
+  words(`chair chairman chairwoman chairperson president secretary director senator governor mayor
 judge judges justice clerk appellant appellee plaintiff defendant officer ambassador minister speaker treasurer chancellor
 dean provost congressman congresswoman representative commissioner administrator attorney general colonel captain admiral
 founder chief`);
 
-export const courtWords = words(`supreme district appeals appellate high tax circuit county magistrate family criminal civil
+export const courtWords =
+  words(`supreme district appeals appellate high tax circuit county magistrate family criminal civil
 federal bankruptcy probate juvenile municipal superior claims sessions world international crown`);
 
 export const nameParticles = words('van von de da di del della der den des ter ten het la le du bin ibn al el');
 
 export const titleWords = [
-  'Monsieur', 'Madame', 'Mademoiselle', 'Mevrouw', 'Meneer', 'Mr', 'Mrs', 'Ms', 'Dr', 'Prof', 'M', 'Mme', 'Mlle',
-  'Herr', 'Frau', 'Dhr', 'Mevr', 'Heer', 'Sr', 'Sra', 'Sig', 'Srta',
+  'Monsieur',
+  'Madame',
+  'Mademoiselle',
+  'Mevrouw',
+  'Meneer',
+  'Mr',
+  'Mrs',
+  'Ms',
+  'Dr',
+  'Prof',
+  'M',
+  'Mme',
+  'Mlle',
+  'Herr',
+  'Frau',
+  'Dhr',
+  'Mevr',
+  'Heer',
+  'Sr',
+  'Sra',
+  'Sig',
+  'Srta',
 ];
 
 export const salutationWords = [
-  'Geachte', 'Beste', 'Sehr geehrte', 'Sehr geehrter', 'Sehr geehrtes', 'Cher', 'Chère', 'Estimado', 'Estimada',
-  'Gentile', 'Prezado', 'Prezada',
+  'Geachte',
+  'Beste',
+  'Sehr geehrte',
+  'Sehr geehrter',
+  'Sehr geehrtes',
+  'Cher',
+  'Chère',
+  'Estimado',
+  'Estimada',
+  'Gentile',
+  'Prezado',
+  'Prezada',
 ];
 
 // Current and former heads of state of one country and their families, as written in text.
@@ -62,7 +96,9 @@ export function isPublicFigure(text: string): boolean {
 
 export function isWineryName(text: string): boolean {
   const plain = text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
-  return /^(?:chateau|domaine|bodega|weingut|tenuta|castello|winery)\b/.test(plain) || /\b(?:vineyard|winery)\b/.test(plain);
+  return (
+    /^(?:chateau|domaine|bodega|weingut|tenuta|castello|winery)\b/.test(plain) || /\b(?:vineyard|winery)\b/.test(plain)
+  );
 }
 
 const titlePattern = new RegExp(`^(?:${titleWords.join('|')})\\.?(?=\\s|$)`, 'i');
@@ -138,7 +174,10 @@ export function titleNameTest(text: string): boolean {
 }
 
 export function labelNameTest(text: string): boolean {
-  const parts = text.trim().split(/\s+/).filter((w) => w && !nameParticles.has(w.toLowerCase()));
+  const parts = text
+    .trim()
+    .split(/\s+/)
+    .filter((w) => w && !nameParticles.has(w.toLowerCase()));
   if (parts.length === 1) return singleWordAccepted(parts[0]);
   return nameTest(text, true);
 }

@@ -29,9 +29,46 @@ export const SHORT_NAME_WORD = '\\p{Lu}\\p{M}*\\p{Ll}\\p{M}*';
 export const NB = '(?<![\\p{L}\\p{M}\\d_])';
 export const NA = '(?![\\p{L}\\p{M}\\d_])';
 export const GAP = '[^\\S\\r\\n]{1,2}';
-export const PARTICLE = alt(['van', 'von', 'de', 'da', 'di', 'del', 'della', 'der', 'den', 'des', 'ter', 'ten', 'het', 'la', 'le', 'du', 'bin', 'ibn', 'al', 'el'], true);
+export const PARTICLE = alt(
+  [
+    'van',
+    'von',
+    'de',
+    'da',
+    'di',
+    'del',
+    'della',
+    'der',
+    'den',
+    'des',
+    'ter',
+    'ten',
+    'het',
+    'la',
+    'le',
+    'du',
+    'bin',
+    'ibn',
+    'al',
+    'el',
+  ],
+  true,
+);
 export const TITLE = `(?:${alt(['Monsieur', 'Madame', 'Mademoiselle', 'Mevrouw', 'Meneer', 'Mrs', 'Mr', 'Ms', 'Dr', 'Prof', 'Mme', 'Mlle', 'Herr', 'Frau', 'Dhr', 'Mevr', 'Heer', 'Srta', 'Sra', 'Sr', 'Sig'])}\\.?|M\\.)`;
-export const SALUTATION = alt(['Geachte', 'Beste', 'Sehr geehrte', 'Sehr geehrter', 'Sehr geehrtes', 'Cher', 'Chère', 'Estimado', 'Estimada', 'Gentile', 'Prezado', 'Prezada']);
+export const SALUTATION = alt([
+  'Geachte',
+  'Beste',
+  'Sehr geehrte',
+  'Sehr geehrter',
+  'Sehr geehrtes',
+  'Cher',
+  'Chère',
+  'Estimado',
+  'Estimada',
+  'Gentile',
+  'Prezado',
+  'Prezada',
+]);
 export const INITIAL = '(?:\\p{Lu}\\.|(?![AI])\\p{Lu}(?!\\p{L}))';
 
 // min..max name words (short name words too when asked), particles allowed between them.
@@ -45,13 +82,62 @@ export const ANY_WORD = '[\\p{L}\\p{M}]+';
 
 export const STREET_PARTICLE = `(?:${alt(['de la', 'de los', 'de las', 'de', 'del', 'la', 'los', 'las', 'da', 'do', 'dos', 'das', 'di', 'della', 'delle', 'dei', 'degli', 'des', 'du', 'le', 'les', 'van', 'von', 'der', 'den', 'am', 'an', 'im', 'zum', 'zur', 'e', 'y'], true)}|[dDlL]['\u2019])`;
 
-const APT_WORD = alt(['m.', 'lok.', 'apt.', 'apt', 'lgh.', 'lgh', 'leil.', 'leil', 'app.', 'app', 'appt.', 'appt', 'whg.', 'whg', 'wohnung'], true);
+const APT_WORD = alt(
+  [
+    'm.',
+    'lok.',
+    'apt.',
+    'apt',
+    'lgh.',
+    'lgh',
+    'leil.',
+    'leil',
+    'app.',
+    'app',
+    'appt.',
+    'appt',
+    'whg.',
+    'whg',
+    'wohnung',
+  ],
+  true,
+);
 export const HOUSE_NUMBER =
   '(?!(?:19|20)\\d{2}(?!\\d))\\d{1,4}(?:[A-Za-z](?![A-Za-z])|[ ]\\p{Lu}(?!\\p{L}))?(?:[-/]\\d{1,4}[A-Za-z]?)?' +
   `(?:,?[ \\t]+(?:${APT_WORD}|\\d{1,2}\\.(?:th|tv|mf|sal))(?!\\p{L})[ \\t]*\\d{0,5})?`;
 
 const UNIT_WORDS = alt(
-  ['days', 'day', 'hours', 'hour', 'min', 'times', 'tage', 'tag', 'stunden', 'jours', 'jour', 'heures', 'días', 'dias', 'horas', 'giorni', 'ore', 'volte', 'dagen', 'uur', 'dni', 'godzin', 'dagar', 'timmar', 'dager', 'timer', 'dage', 'kr', 'zł'],
+  [
+    'days',
+    'day',
+    'hours',
+    'hour',
+    'min',
+    'times',
+    'tage',
+    'tag',
+    'stunden',
+    'jours',
+    'jour',
+    'heures',
+    'días',
+    'dias',
+    'horas',
+    'giorni',
+    'ore',
+    'volte',
+    'dagen',
+    'uur',
+    'dni',
+    'godzin',
+    'dagar',
+    'timmar',
+    'dager',
+    'timer',
+    'dage',
+    'kr',
+    'zł',
+  ],
   true,
 );
 export const NO_UNIT = `(?![ ]?(?:${UNIT_WORDS}(?!\\p{L})|[€$%]))`;
@@ -65,11 +151,45 @@ export const CITY_TAIL =
 export const UK_POSTCODE = '[A-Z]{1,2}\\d[A-Z\\d]?\\s\\d[A-Z]{2}';
 
 export const COMPANY_SUFFIX = `(?:${[
-  'Pty Ltd', 'L\\.L\\.C\\.', 'Limited', 'Ltda', 'Ltd\\.?', 'LLCs?', 'LLLPs?', 'PLLCs?', 'P\\.L\\.L\\.C\\.', 'LLPs?', 'L\\.L\\.P\\.',
-  'PLCs?', 'P\\.L\\.C\\.', 'GmbH', 'B\\.V\\.', 'N\\.V\\.', 'S\\.r\\.l\\.', 'S\\.p\\.A\\.', 'Inc\\.?', 'Corp\\.?', 'Corporation',
-  'Incorporated', 'Company', 'Holdings', 'Trust', 'Church', 'Bank', 'Capital', 'Advisors?', 'Associates', 'Partners',
-  'Funds?', 'Ministries', 'Temple', 'Synagogue', 'Mosque',
-].join('|').replace(/ /g, '\\s+')})`;
+  'Pty Ltd',
+  'L\\.L\\.C\\.',
+  'Limited',
+  'Ltda',
+  'Ltd\\.?',
+  'LLCs?',
+  'LLLPs?',
+  'PLLCs?',
+  'P\\.L\\.L\\.C\\.',
+  'LLPs?',
+  'L\\.L\\.P\\.',
+  'PLCs?',
+  'P\\.L\\.C\\.',
+  'GmbH',
+  'B\\.V\\.',
+  'N\\.V\\.',
+  'S\\.r\\.l\\.',
+  'S\\.p\\.A\\.',
+  'Inc\\.?',
+  'Corp\\.?',
+  'Corporation',
+  'Incorporated',
+  'Company',
+  'Holdings',
+  'Trust',
+  'Church',
+  'Bank',
+  'Capital',
+  'Advisors?',
+  'Associates',
+  'Partners',
+  'Funds?',
+  'Ministries',
+  'Temple',
+  'Synagogue',
+  'Mosque',
+]
+  .join('|')
+  .replace(/ /g, '\\s+')})`;
 
 export const US_SUFFIX = `(?:${['Street', 'Avenue', 'Road', 'Lane', 'Drive', 'Boulevard', 'Way', 'Court', 'Place', 'Circle', 'Trail', 'Parkway', 'Terrace', 'Highway', 'St\\.?', 'Ave\\.?', 'Rd\\.?', 'Ln\\.?', 'Dr\\.?', 'Blvd\\.?', 'Ct\\.?', 'Pl\\.?', 'Cir\\.?', 'Trl\\.?', 'Pkwy\\.?', 'Ter\\.?', 'Hwy\\.?'].join('|')})`;
 export const US_WORD = '(?!(?:of|the|and|for|in|on|at|to|a|an|v|vs)(?!\\p{L}))[A-ZÀ-Ü]\\p{L}*';

@@ -5,13 +5,25 @@ import type { EntityType } from './types';
 
 const found = (text: string) => runPatterns(text).map((f) => ({ type: f.type, original: f.original }));
 const typesOf = (text: string, value: string): EntityType[] =>
-  runPatterns(text).filter((f) => f.original === value).map((f) => f.type);
+  runPatterns(text)
+    .filter((f) => f.original === value)
+    .map((f) => f.type);
 
 describe('pattern rows', () => {
   it.each<[string, string, string, EntityType | undefined]>([
     ['grouped IBAN', 'IBAN DE89 3704 0044 0532 0130 00 today', 'DE89 3704 0044 0532 0130 00', 'IBAN'],
-    ['grouped IBAN with one digit changed', 'IBAN DE89 3704 0044 0532 0130 01 today', 'DE89 3704 0044 0532 0130 01', undefined],
-    ['grouped IBAN followed by a capitalised word', 'pay DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX', 'DE89 3704 0044 0532 0130 00', 'IBAN'],
+    [
+      'grouped IBAN with one digit changed',
+      'IBAN DE89 3704 0044 0532 0130 01 today',
+      'DE89 3704 0044 0532 0130 01',
+      undefined,
+    ],
+    [
+      'grouped IBAN followed by a capitalised word',
+      'pay DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX',
+      'DE89 3704 0044 0532 0130 00',
+      'IBAN',
+    ],
     ['compact IBAN', 'to GB82WEST12345698765432 please', 'GB82WEST12345698765432', 'IBAN'],
     ['16 digits passing Luhn, any prefix', 'no 9999 9999 9999 9995 here', '9999 9999 9999 9995', 'CARD_NUMBER'],
     ['16 digits failing Luhn', 'no 4111 1111 1111 1112 here', '4111 1111 1111 1112', undefined],
@@ -44,7 +56,9 @@ describe('pattern rows', () => {
   });
 
   it('never reports a placeholder inside a longer match', () => {
-    expect(found('Dear [TOKEN_1] Quellby, see [TOKEN_2]@example.org').filter((f) => f.original.includes('[TOKEN'))).toEqual([]);
+    expect(
+      found('Dear [TOKEN_1] Quellby, see [TOKEN_2]@example.org').filter((f) => f.original.includes('[TOKEN')),
+    ).toEqual([]);
   });
 
   it('German text never yields untitled title-case names', () => {
@@ -53,7 +67,9 @@ describe('pattern rows', () => {
   });
 
   it('five capitalised words yield at most a four-word name', () => {
-    const names = found('I saw Tamsin Quellby Vorlanc Brightwater Ashdown at the market.').filter((f) => f.type === 'PERSON_NAME');
+    const names = found('I saw Tamsin Quellby Vorlanc Brightwater Ashdown at the market.').filter(
+      (f) => f.type === 'PERSON_NAME',
+    );
     expect(names.length).toBeGreaterThan(0);
     for (const n of names) expect(n.original.split(' ').length).toBeLessThanOrEqual(4);
   });
@@ -90,7 +106,11 @@ describe('SSN row', () => {
 
 describe('windows', () => {
   it('cuts a 12,000-character text into three windows', () => {
-    expect(patternWindows(12_000)).toEqual([[0, 5000], [4750, 9750], [9500, 12_000]]);
+    expect(patternWindows(12_000)).toEqual([
+      [0, 5000],
+      [4750, 9750],
+      [9500, 12_000],
+    ]);
     expect(patternWindows(10_000)).toEqual([[0, 10_000]]);
   });
 
@@ -133,7 +153,12 @@ describe('routeLanguage', () => {
     ['German', 'Ich bin heute nicht da, aber morgen wieder.', 'latin', 'de', false],
   ])('%s', (_name, text, script, language, onnx) => {
     const route = routeLanguage(text);
-    expect([route.script, route.language, route.useEnglishOnnx, route.useAppleNer]).toEqual([script, language, onnx, !onnx]);
+    expect([route.script, route.language, route.useEnglishOnnx, route.useAppleNer]).toEqual([
+      script,
+      language,
+      onnx,
+      !onnx,
+    ]);
     expect(detectorRoute(route)).toBe(onnx ? 'onnx' : 'none');
   });
 

@@ -1,7 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { legacyPlaceholderType, renderForView, restoreText, showsRestored, toDisplayPlaceholders, toWirePlaceholders } from './placeholders';
+import {
+  legacyPlaceholderType,
+  renderForView,
+  restoreText,
+  showsRestored,
+  toDisplayPlaceholders,
+  toWirePlaceholders,
+} from './placeholders';
 import { vaultFromStored } from './vault';
-import { defaultViewSettings, type ViewSettings } from './view-settings';
+import { defaultViewSettings, type ViewSettings } from './view_settings';
 
 describe('placeholder forms', () => {
   it.each([
@@ -20,8 +27,15 @@ describe('placeholder forms', () => {
   ])('wire %s', (text, wire) => expect(toWirePlaceholders(text)).toBe(wire));
 
   it.each([
-    ['[EMAIL_1]', 'EMAIL'], ['[PHONE_2]', 'PHONE'], ['[CARD_3]', 'CARD_NUMBER'], ['[SSN_4]', 'SSN'], ['[DOB_5]', 'DOB'],
-    ['[DATE_6]', 'DATE'], ['[ADDRESS_7]', 'ADDRESS'], ['[TOKEN_8]', 'PERSON_NAME'], ['[NAME_9]', 'PERSON_NAME'],
+    ['[EMAIL_1]', 'EMAIL'],
+    ['[PHONE_2]', 'PHONE'],
+    ['[CARD_3]', 'CARD_NUMBER'],
+    ['[SSN_4]', 'SSN'],
+    ['[DOB_5]', 'DOB'],
+    ['[DATE_6]', 'DATE'],
+    ['[ADDRESS_7]', 'ADDRESS'],
+    ['[TOKEN_8]', 'PERSON_NAME'],
+    ['[NAME_9]', 'PERSON_NAME'],
   ])('legacy type of %s', (placeholder, type) => expect(legacyPlaceholderType(placeholder)).toBe(type));
 });
 
@@ -51,7 +65,12 @@ describe('restoring', () => {
     ['restored, rehydratable type', restored, '[TOKEN_1]', true],
     ['protected view', defaultViewSettings, '[TOKEN_1]', false],
     ['floor type', restored, '[TOKEN_2]', false],
-    ['kept type', { viewMode: 'restored', extraNonRehydratable: new Set(['PERSON_NAME']) } as ViewSettings, '[TOKEN_1]', false],
+    [
+      'kept type',
+      { viewMode: 'restored', extraNonRehydratable: new Set(['PERSON_NAME']) } as ViewSettings,
+      '[TOKEN_1]',
+      false,
+    ],
     ['no mapping', restored, '[TOKEN_9]', false],
   ])('showsRestored: %s', (_name, settings, placeholder, shows) => {
     expect(showsRestored(vault.getByPlaceholder(placeholder), settings)).toBe(shows);

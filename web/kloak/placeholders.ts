@@ -3,7 +3,7 @@
 import type { EntityType, PlaceholderMapping } from './types';
 import { isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
-import type { ViewSettings } from './view-settings';
+import type { ViewSettings } from './view_settings';
 
 export function wirePlaceholder(prefix: string, n: number): string {
   return `[${prefix}_${n}]`;

@@ -25,7 +25,16 @@ export function mergeFindings(primary: readonly Finding[], secondary: readonly F
   return sortFromEnd(kept);
 }
 
-const cueProvenTypes = new Set(['CARD_NUMBER', 'IBAN', 'EMAIL', 'SSN', 'PHONE', 'PASSPORT_NUMBER', 'BANK_ACCOUNT', 'DOB']);
+const cueProvenTypes = new Set([
+  'CARD_NUMBER',
+  'IBAN',
+  'EMAIL',
+  'SSN',
+  'PHONE',
+  'PASSPORT_NUMBER',
+  'BANK_ACCOUNT',
+  'DOB',
+]);
 
 export function proofOf(finding: Finding): Proof {
   if (finding.proof) return finding.proof;
@@ -56,7 +65,9 @@ export function isPublicLiterature(text: string): boolean {
 }
 
 const paperWords = new Set(
-  'patient patients survival methods results abstract introduction discussion conclusion conclusions references figure table appendix author authors editor pubmed medrxiv biorxiv preprint copyright license'.split(' '),
+  'patient patients survival methods results abstract introduction discussion conclusion conclusions references figure table appendix author authors editor pubmed medrxiv biorxiv preprint copyright license'.split(
+    ' ',
+  ),
 );
 
 export function isReviewable(finding: Finding, publicLit: boolean): boolean {

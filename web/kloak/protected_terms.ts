@@ -7,7 +7,10 @@ export interface CustomTerm {
   type: EntityType;
 }
 
-export function normalizeCustomTerms(_input: string | readonly string[] | readonly CustomTerm[], _type: EntityType = 'PERSON_NAME'): CustomTerm[] {
+export function normalizeCustomTerms(
+  _input: string | readonly string[] | readonly CustomTerm[],
+  _type: EntityType = 'PERSON_NAME',
+): CustomTerm[] {
   return [];
 }
 

@@ -1,13 +1,27 @@
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, applyAndSeal, defaultViewSettings } from './index';
 import {
-  PrivacyReportStore, addReceipt, buildReceipt, conversationTally, isValidReceipt, newLedger, newTally, parseEgress,
-  restoreConversationTally, updateMonth, type PrivacyLedger,
+  PrivacyReportStore,
+  addReceipt,
+  buildReceipt,
+  conversationTally,
+  isValidReceipt,
+  newLedger,
+  newTally,
+  parseEgress,
+  restoreConversationTally,
+  updateMonth,
+  type PrivacyLedger,
 } from './receipts';
 
 function cardPayload(vault: PlaceholderVault) {
   const text = 'Card 4111 1111 1111 1111';
-  return applyAndSeal(text, [{ start: 5, end: text.length, type: 'CARD_NUMBER', confidence: 0.99, original: text.slice(5), source: 'regex' }], vault, defaultViewSettings);
+  return applyAndSeal(
+    text,
+    [{ start: 5, end: text.length, type: 'CARD_NUMBER', confidence: 0.99, original: text.slice(5), source: 'regex' }],
+    vault,
+    defaultViewSettings,
+  );
 }
 
 describe('receipts', () => {
@@ -16,36 +30,58 @@ describe('receipts', () => {
     cardPayload(vault);
     const again = cardPayload(vault);
     const receipt = buildReceipt(again, { mode: 'kloak', outcome: 'sent' });
-    expect(receipt).toMatchObject({ kloaks: { CARD_NUMBER: 1 }, newKloaks: 0, floorSealed: 1, spotted: {}, egressReported: false });
+    expect(receipt).toMatchObject({
+      kloaks: { CARD_NUMBER: 1 },
+      newKloaks: 0,
+      floorSealed: 1,
+      spotted: {},
+      egressReported: false,
+    });
     expect(isValidReceipt(receipt)).toBe(true);
   });
 
   it.each([
     [{ web: 'searched', web_calls: 0, images: 'none', weather: false }, undefined],
-    [{ web: 'index', web_calls: 3, images: 'serpapi', weather: true }, { web: 'index', webCalls: 3, images: 'serpapi', weather: true, lookups: 'none' }],
+    [
+      { web: 'index', web_calls: 3, images: 'serpapi', weather: true },
+      { web: 'index', webCalls: 3, images: 'serpapi', weather: true, lookups: 'none' },
+    ],
     [{ web: 'none', web_calls: 100, images: 'none', weather: false }, undefined],
     [{ web: 'none', web_calls: 0, images: 'none', weather: 'no' }, undefined],
   ])('parseEgress(%j)', (value, expected) => expect(parseEgress(value)).toEqual(expected));
 
   it.each([
-    ['an extra key', { x: 1 }], ['a negative count', { photos: -1 }], ['a fraction', { webCalls: 1.5 }], ['an unknown string', { web: 'lots' }],
+    ['an extra key', { x: 1 }],
+    ['a negative count', { photos: -1 }],
+    ['a fraction', { webCalls: 1.5 }],
+    ['an unknown string', { web: 'lots' }],
   ])('refuses a receipt with %s and counts it as dropped', async (_name, change) => {
     const receipt = { ...buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }), ...change };
     expect(isValidReceipt(receipt)).toBe(false);
-    const store = new PrivacyReportStore({ read: async () => undefined, write: async () => true, clear: () => undefined }, { now: () => new Date(2026, 0, 5), later: () => () => undefined });
+    const store = new PrivacyReportStore(
+      { read: async () => undefined, write: async () => true, clear: () => undefined },
+      { now: () => new Date(2026, 0, 5), later: () => () => undefined },
+    );
     await store.load();
     store.record({ receipt });
     expect(store.peek()!.dropped).toBe(1);
   });
 
   it('a document receipt raises documents but not sent or stopped', () => {
-    const tally = addReceipt(newTally(), buildReceipt(undefined, { mode: 'kloak', outcome: 'stopped', document: true }));
+    const tally = addReceipt(
+      newTally(),
+      buildReceipt(undefined, { mode: 'kloak', outcome: 'stopped', document: true }),
+    );
     expect([tally.documents, tally.sent, tally.stopped]).toEqual([1, 0, 0]);
   });
 
   it('keeps 13 months', () => {
     let ledger: PrivacyLedger = newLedger(new Date(2026, 0, 1));
-    const keys = [...Array.from({ length: 12 }, (_, i) => `2025-${String(i + 1).padStart(2, '0')}`), '2026-01', '2026-02'];
+    const keys = [
+      ...Array.from({ length: 12 }, (_, i) => `2025-${String(i + 1).padStart(2, '0')}`),
+      '2026-01',
+      '2026-02',
+    ];
     for (const key of keys) ledger = updateMonth(ledger, key, (t) => t);
     expect(Object.keys(ledger.months)).toHaveLength(13);
     expect(ledger.months['2025-01']).toBeUndefined();
@@ -62,8 +98,23 @@ describe('receipts', () => {
   it('debounces writes and records into the current month and the chat', async () => {
     const writes: PrivacyLedger[] = [];
     const timers: (() => void)[] = [];
-    const store = new PrivacyReportStore({ read: async () => undefined, write: async (l) => { writes.push(l); return true; }, clear: () => undefined },
-      { now: () => new Date(2026, 2, 9), later: (fn) => { timers.push(fn); return () => undefined; } });
+    const store = new PrivacyReportStore(
+      {
+        read: async () => undefined,
+        write: async (l) => {
+          writes.push(l);
+          return true;
+        },
+        clear: () => undefined,
+      },
+      {
+        now: () => new Date(2026, 2, 9),
+        later: (fn) => {
+          timers.push(fn);
+          return () => undefined;
+        },
+      },
+    );
     store.record({ conversationId: 'chat-y', receipt: buildReceipt(undefined, { mode: 'kloak', outcome: 'failed' }) });
     store.held('chat-y');
     await store.load();

@@ -39,27 +39,92 @@ export type PrivacyReceipt = Readonly<{
   destination: 'orvane' | 'external';
 }>;
 
-const receiptKeys = ['v', 'mode', 'outcome', 'kloaks', 'newKloaks', 'floorSealed', 'spotted', 'customAsWritten',
-  'egressReported', 'web', 'webCalls', 'kloakWebSearch', 'images', 'weather', 'lookups', 'photos', 'savedNotes',
-  'voiceExcerpts', 'document', 'destination'] as const;
+const receiptKeys = [
+  'v',
+  'mode',
+  'outcome',
+  'kloaks',
+  'newKloaks',
+  'floorSealed',
+  'spotted',
+  'customAsWritten',
+  'egressReported',
+  'web',
+  'webCalls',
+  'kloakWebSearch',
+  'images',
+  'weather',
+  'lookups',
+  'photos',
+  'savedNotes',
+  'voiceExcerpts',
+  'document',
+  'destination',
+] as const;
 
-export const tallyCounters = ['sent', 'kloakSent', 'directSent', 'stopped', 'failed', 'held', 'newKloaks', 'floorSealed',
-  'customAsWritten', 'kloakWebCalls', 'directWebCalls', 'indexTurns', 'notReported', 'imageTurns', 'weatherTurns',
-  'lookupTurns', 'photos', 'savedNotes', 'voiceExcerpts', 'documents', 'deepReviews', 'distills', 'syncSent',
-  'syncReceived', 'syncBytes', 'external'] as const;
+export const tallyCounters = [
+  'sent',
+  'kloakSent',
+  'directSent',
+  'stopped',
+  'failed',
+  'held',
+  'newKloaks',
+  'floorSealed',
+  'customAsWritten',
+  'kloakWebCalls',
+  'directWebCalls',
+  'indexTurns',
+  'notReported',
+  'imageTurns',
+  'weatherTurns',
+  'lookupTurns',
+  'photos',
+  'savedNotes',
+  'voiceExcerpts',
+  'documents',
+  'deepReviews',
+  'distills',
+  'syncSent',
+  'syncReceived',
+  'syncBytes',
+  'external',
+] as const;
 export type TallyCounter = (typeof tallyCounters)[number];
-export type MonthTally = Readonly<{ v: 1; kloaks: Readonly<TypeCounts>; spotted: Readonly<TypeCounts> } & Record<TallyCounter, number>>;
+export type MonthTally = Readonly<
+  { v: 1; kloaks: Readonly<TypeCounts>; spotted: Readonly<TypeCounts> } & Record<TallyCounter, number>
+>;
 
-export type PrivacyLedger = Readonly<{ v: 1; startedDay: number; dropped: number; months: Readonly<Record<string, MonthTally>> }>;
+export type PrivacyLedger = Readonly<{
+  v: 1;
+  startedDay: number;
+  dropped: number;
+  months: Readonly<Record<string, MonthTally>>;
+}>;
 
 const ledgerKeys = ['v', 'startedDay', 'dropped', 'months'];
-const allowedStrings = new Set(['kloak', 'direct', 'sent', 'stopped', 'failed', 'none', 'searched', 'index', 'serpapi', 'orvane', 'external']);
+const allowedStrings = new Set([
+  'kloak',
+  'direct',
+  'sent',
+  'stopped',
+  'failed',
+  'none',
+  'searched',
+  'index',
+  'serpapi',
+  'orvane',
+  'external',
+]);
 const monthKeyPattern = /^\d{4}-(0[1-9]|1[0-2])$/;
 const knownKeys = new Set<string>([...receiptKeys, ...tallyCounters, ...ledgerKeys, ...entityTypes]);
 
 const isCount = (value: unknown): value is number => Number.isSafeInteger(value) && (value as number) >= 0;
 const isPlainObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value) && Object.getPrototypeOf(value) === Object.prototype;
+  typeof value === 'object' &&
+  value !== null &&
+  !Array.isArray(value) &&
+  Object.getPrototypeOf(value) === Object.prototype;
 
 // The shape rule every receipt, tally and ledger passes: shallow nesting, plain values only.
 function wellFormed(value: unknown, depth: number): boolean {
@@ -67,7 +132,9 @@ function wellFormed(value: unknown, depth: number): boolean {
   if (typeof value === 'boolean' || isCount(value)) return true;
   if (typeof value === 'string') return allowedStrings.has(value);
   if (!isPlainObject(value)) return false;
-  return Object.entries(value).every(([key, inner]) => (knownKeys.has(key) || monthKeyPattern.test(key)) && wellFormed(inner, depth + 1));
+  return Object.entries(value).every(
+    ([key, inner]) => (knownKeys.has(key) || monthKeyPattern.test(key)) && wellFormed(inner, depth + 1),
+  );
 }
 
 function hasExactly(value: Record<string, unknown>, keys: readonly string[]): boolean {
@@ -76,32 +143,60 @@ function hasExactly(value: Record<string, unknown>, keys: readonly string[]): bo
 }
 
 function isTypeCounts(value: unknown): value is TypeCounts {
-  return isPlainObject(value) && Object.entries(value).every(([key, count]) => isEntityType(key) && isCount(count) && count > 0);
+  return (
+    isPlainObject(value) &&
+    Object.entries(value).every(([key, count]) => isEntityType(key) && isCount(count) && count > 0)
+  );
 }
 
 export function isValidReceipt(value: unknown): value is PrivacyReceipt {
   if (!isPlainObject(value) || !wellFormed(value, 1) || !hasExactly(value, receiptKeys)) return false;
   const r = value as Record<string, unknown>;
-  return r.v === 1 && (r.mode === 'kloak' || r.mode === 'direct') && ['sent', 'stopped', 'failed'].includes(r.outcome as string)
-    && isTypeCounts(r.kloaks) && isTypeCounts(r.spotted)
-    && [r.newKloaks, r.floorSealed, r.customAsWritten].every(isCount)
-    && typeof r.egressReported === 'boolean' && ['none', 'searched', 'index'].includes(r.web as string)
-    && isCount(r.webCalls) && (r.webCalls as number) <= 99 && typeof r.kloakWebSearch === 'boolean'
-    && (r.images === 'none' || r.images === 'serpapi') && typeof r.weather === 'boolean'
-    && (r.lookups === 'none' || r.lookups === 'serpapi')
-    && isCount(r.photos) && (r.photos as number) <= 3 && isCount(r.savedNotes) && (r.savedNotes as number) <= 100
-    && isCount(r.voiceExcerpts) && (r.voiceExcerpts as number) <= 100 && typeof r.document === 'boolean'
-    && (r.destination === 'orvane' || r.destination === 'external');
+  return (
+    r.v === 1 &&
+    (r.mode === 'kloak' || r.mode === 'direct') &&
+    ['sent', 'stopped', 'failed'].includes(r.outcome as string) &&
+    isTypeCounts(r.kloaks) &&
+    isTypeCounts(r.spotted) &&
+    [r.newKloaks, r.floorSealed, r.customAsWritten].every(isCount) &&
+    typeof r.egressReported === 'boolean' &&
+    ['none', 'searched', 'index'].includes(r.web as string) &&
+    isCount(r.webCalls) &&
+    (r.webCalls as number) <= 99 &&
+    typeof r.kloakWebSearch === 'boolean' &&
+    (r.images === 'none' || r.images === 'serpapi') &&
+    typeof r.weather === 'boolean' &&
+    (r.lookups === 'none' || r.lookups === 'serpapi') &&
+    isCount(r.photos) &&
+    (r.photos as number) <= 3 &&
+    isCount(r.savedNotes) &&
+    (r.savedNotes as number) <= 100 &&
+    isCount(r.voiceExcerpts) &&
+    (r.voiceExcerpts as number) <= 100 &&
+    typeof r.document === 'boolean' &&
+    (r.destination === 'orvane' || r.destination === 'external')
+  );
 }
 
 export function isValidTally(value: unknown): value is MonthTally {
-  if (!isPlainObject(value) || !wellFormed(value, 1) || !hasExactly(value, ['v', 'kloaks', 'spotted', ...tallyCounters])) return false;
-  return value.v === 1 && isTypeCounts(value.kloaks) && isTypeCounts(value.spotted) && tallyCounters.every((key) => isCount(value[key]));
+  if (
+    !isPlainObject(value) ||
+    !wellFormed(value, 1) ||
+    !hasExactly(value, ['v', 'kloaks', 'spotted', ...tallyCounters])
+  )
+    return false;
+  return (
+    value.v === 1 &&
+    isTypeCounts(value.kloaks) &&
+    isTypeCounts(value.spotted) &&
+    tallyCounters.every((key) => isCount(value[key]))
+  );
 }
 
 export function isValidLedger(value: unknown): value is PrivacyLedger {
   if (!isPlainObject(value) || !wellFormed(value, 1) || !hasExactly(value, ledgerKeys)) return false;
-  if (value.v !== 1 || !isCount(value.startedDay) || !isCount(value.dropped) || !isPlainObject(value.months)) return false;
+  if (value.v !== 1 || !isCount(value.startedDay) || !isCount(value.dropped) || !isPlainObject(value.months))
+    return false;
   return Object.entries(value.months).every(([key, tally]) => monthKeyPattern.test(key) && isValidTally(tally));
 }
 
@@ -164,20 +259,26 @@ export function buildReceipt(payload: unknown, input: ReceiptInput): PrivacyRece
     savedNotes: kloak ? 0 : positiveCount(input.savedNotes, 100),
     voiceExcerpts: positiveCount(input.voiceExcerpts, 100),
     document: input.document === true,
-    destination: input.external === true ? 'external' as const : 'orvane' as const,
+    destination: input.external === true ? ('external' as const) : ('orvane' as const),
   });
 }
 
 export type ReceiptEnvelope = Readonly<{ conversationId?: string; receipt: PrivacyReceipt }>;
 
-export function emitReceipt(callback: ((envelope: ReceiptEnvelope) => void) | undefined, input: { conversationId?: string; receipt: unknown }): void {
+export function emitReceipt(
+  callback: ((envelope: ReceiptEnvelope) => void) | undefined,
+  input: { conversationId?: string; receipt: unknown },
+): void {
   try {
     if (!callback || !isValidReceipt(input.receipt)) return;
-    const envelope = input.conversationId !== undefined
-      ? { conversationId: input.conversationId, receipt: input.receipt }
-      : { receipt: input.receipt };
+    const envelope =
+      input.conversationId !== undefined
+        ? { conversationId: input.conversationId, receipt: input.receipt }
+        : { receipt: input.receipt };
     callback(Object.freeze(envelope));
-  } catch { /* a receipt never breaks a send */ }
+  } catch {
+    /* a receipt never breaks a send */
+  }
 }
 
 // Tallies.
@@ -203,12 +304,15 @@ function thaw(tally: MonthTally): MutableTally {
 const saturatingAdd = (a: number, b: number): number => Math.min(Number.MAX_SAFE_INTEGER, a + b);
 
 function addTypes(into: TypeCounts, from: Readonly<TypeCounts>): void {
-  for (const [type, n] of Object.entries(from) as [EntityType, number][]) into[type] = saturatingAdd(into[type] ?? 0, n);
+  for (const [type, n] of Object.entries(from) as [EntityType, number][])
+    into[type] = saturatingAdd(into[type] ?? 0, n);
 }
 
 export function addReceipt(tally: MonthTally, receipt: PrivacyReceipt): MonthTally {
   const t = thaw(tally);
-  const add = (key: TallyCounter, n: number) => { t[key] = saturatingAdd(t[key], n); };
+  const add = (key: TallyCounter, n: number) => {
+    t[key] = saturatingAdd(t[key], n);
+  };
   const n = receipt.document ? 0 : 1;
   add('sent', n);
   add(receipt.mode === 'kloak' ? 'kloakSent' : 'directSent', n);
@@ -269,7 +373,11 @@ export function conversationTally(conversationId: string): MonthTally | undefine
 }
 
 export function updateConversationTally(conversationId: string, update: (tally: MonthTally) => MonthTally): void {
-  try { setChatTally(conversationId, update(chatTallies.get(conversationId) ?? newTally())); } catch { /* swallowed */ }
+  try {
+    setChatTally(conversationId, update(chatTallies.get(conversationId) ?? newTally()));
+  } catch {
+    /* swallowed */
+  }
 }
 
 // A tally read from a chat record replaces the one in memory only when that shows less activity.
@@ -297,7 +405,11 @@ export function newLedger(now: Date): PrivacyLedger {
   return Object.freeze({ v: 1 as const, startedDay: dayNumber(now), dropped: 0, months: Object.freeze({}) });
 }
 
-export function updateMonth(ledger: PrivacyLedger, key: string, update: (tally: MonthTally) => MonthTally): PrivacyLedger {
+export function updateMonth(
+  ledger: PrivacyLedger,
+  key: string,
+  update: (tally: MonthTally) => MonthTally,
+): PrivacyLedger {
   const months: Record<string, MonthTally> = { ...ledger.months };
   months[key] = update(months[key] ?? newTally());
   const keys = Object.keys(months).sort();
@@ -324,14 +436,21 @@ export class PrivacyReportStore {
   private writing: Promise<void> = Promise.resolve();
   private dirty = false;
 
-  constructor(private readonly layer: ReportLayer, private readonly clock: ReportClock) {}
+  constructor(
+    private readonly layer: ReportLayer,
+    private readonly clock: ReportClock,
+  ) {}
 
   load(): Promise<void> {
     if (!this.loading) {
       const generation = this.generation;
       this.loading = (async () => {
         let stored: unknown;
-        try { stored = await this.layer.read(); } catch { stored = undefined; }
+        try {
+          stored = await this.layer.read();
+        } catch {
+          stored = undefined;
+        }
         if (generation !== this.generation) return;
         this.ledger = isValidLedger(stored) ? stored : newLedger(this.clock.now());
         const queued = this.queued.splice(0);
@@ -360,7 +479,9 @@ export class PrivacyReportStore {
       }
       if (conversationId) updateConversationTally(conversationId, (t) => addReceipt(t, receipt));
       this.updateCurrentMonth((t) => addReceipt(t, receipt));
-    } catch { /* swallowed */ }
+    } catch {
+      /* swallowed */
+    }
   }
 
   held(conversationId?: string): void {
@@ -378,8 +499,16 @@ export class PrivacyReportStore {
   sync(traffic: SyncTraffic): void {
     try {
       if (traffic.sent === 0 && traffic.received === 0 && traffic.paddedBytes === 0) return;
-      this.updateCurrentMonth((t) => addToCounter(addToCounter(addToCounter(t, 'syncSent', traffic.sent), 'syncReceived', traffic.received), 'syncBytes', traffic.paddedBytes));
-    } catch { /* swallowed */ }
+      this.updateCurrentMonth((t) =>
+        addToCounter(
+          addToCounter(addToCounter(t, 'syncSent', traffic.sent), 'syncReceived', traffic.received),
+          'syncBytes',
+          traffic.paddedBytes,
+        ),
+      );
+    } catch {
+      /* swallowed */
+    }
   }
 
   allMonths(): MonthTally {
@@ -391,7 +520,9 @@ export class PrivacyReportStore {
       this.cancelWrite?.();
       this.cancelWrite = undefined;
       await this.write();
-    } catch { /* swallowed */ }
+    } catch {
+      /* swallowed */
+    }
   }
 
   reset(): void {
@@ -405,7 +536,9 @@ export class PrivacyReportStore {
       void Promise.resolve(this.layer.clear()).catch(() => undefined);
       this.notify();
       this.scheduleWrite();
-    } catch { /* swallowed */ }
+    } catch {
+      /* swallowed */
+    }
   }
 
   forget(): void {
@@ -423,7 +556,9 @@ export class PrivacyReportStore {
     try {
       if (conversationId) updateConversationTally(conversationId, (t) => addToCounter(t, key, n));
       this.updateCurrentMonth((t) => addToCounter(t, key, n));
-    } catch { /* swallowed */ }
+    } catch {
+      /* swallowed */
+    }
   }
 
   private updateCurrentMonth(update: (t: MonthTally) => MonthTally): void {
@@ -444,17 +579,30 @@ export class PrivacyReportStore {
   private apply(update: (l: PrivacyLedger) => PrivacyLedger): void {
     const before = this.ledger!;
     let after: PrivacyLedger | undefined;
-    try { after = update(before); } catch { after = undefined; }
-    this.ledger = after && isValidLedger(after) ? after : Object.freeze({ ...before, dropped: saturatingAdd(before.dropped, 1) });
+    try {
+      after = update(before);
+    } catch {
+      after = undefined;
+    }
+    this.ledger =
+      after && isValidLedger(after) ? after : Object.freeze({ ...before, dropped: saturatingAdd(before.dropped, 1) });
     for (const listener of this.listeners) {
-      try { listener(this.ledger); } catch { /* a listener never breaks counting */ }
+      try {
+        listener(this.ledger);
+      } catch {
+        /* a listener never breaks counting */
+      }
     }
   }
 
   private notify(): void {
     if (!this.ledger) return;
     for (const listener of this.listeners) {
-      try { listener(this.ledger); } catch { /* ignored */ }
+      try {
+        listener(this.ledger);
+      } catch {
+        /* ignored */
+      }
     }
   }
 
@@ -473,7 +621,11 @@ export class PrivacyReportStore {
       if (generation !== this.generation || !this.dirty || !this.ledger) return;
       this.dirty = false;
       let ok = false;
-      try { ok = await this.layer.write(this.ledger); } catch { ok = false; }
+      try {
+        ok = await this.layer.write(this.ledger);
+      } catch {
+        ok = false;
+      }
       if (!ok && generation === this.generation && this.ledger) {
         this.ledger = Object.freeze({ ...this.ledger, dropped: saturatingAdd(this.ledger.dropped, 1) });
         this.dirty = true;
@@ -483,7 +635,10 @@ export class PrivacyReportStore {
   }
 }
 
-export function syncTrafficOf(request: { method: string; path: string; body?: unknown }, response: { status: number; json?: unknown }): SyncTraffic | undefined {
+export function syncTrafficOf(
+  request: { method: string; path: string; body?: unknown },
+  response: { status: number; json?: unknown },
+): SyncTraffic | undefined {
   if (response.status !== 200) return undefined;
   const path = request.path.split('?')[0];
   if (request.method === 'POST' && path === '/v1/sync/send') {
@@ -515,38 +670,76 @@ export function setPrivacyReportLayer(layer: ReportLayer): void {
 
 const memoryLayer = (): ReportLayer => {
   let kept: PrivacyLedger | undefined;
-  return { read: async () => kept, write: async (l) => { kept = l; return true; }, clear: () => { kept = undefined; } };
+  return {
+    read: async () => kept,
+    write: async (l) => {
+      kept = l;
+      return true;
+    },
+    clear: () => {
+      kept = undefined;
+    },
+  };
 };
 
 export function getPrivacyReport(): PrivacyReportStore {
   if (!pageStore) {
     pageStore = new PrivacyReportStore(pageLayer ?? memoryLayer(), {
       now: () => new Date(),
-      later: (fn, ms) => { const id = setTimeout(fn, ms); return () => clearTimeout(id); },
+      later: (fn, ms) => {
+        const id = setTimeout(fn, ms);
+        return () => clearTimeout(id);
+      },
     });
     const doc = (globalThis as { document?: Document }).document;
-    doc?.addEventListener?.('visibilitychange', () => { if (doc.visibilityState === 'hidden') void pageStore?.flush(); });
+    doc?.addEventListener?.('visibilitychange', () => {
+      if (doc.visibilityState === 'hidden') void pageStore?.flush();
+    });
   }
   return pageStore;
 }
 
-export type SealFacade = { seal: (plain: string, label: string) => Promise<string>; open: (blob: string, label: string) => Promise<string> };
-export type StringStorage = { getItem: (key: string) => string | null; setItem: (key: string, value: string) => void; removeItem: (key: string) => void };
+export type SealFacade = {
+  seal: (plain: string, label: string) => Promise<string>;
+  open: (blob: string, label: string) => Promise<string>;
+};
+export type StringStorage = {
+  getItem: (key: string) => string | null;
+  setItem: (key: string, value: string) => void;
+  removeItem: (key: string) => void;
+};
 
 // The stored ledger: its JSON sealed under its own storage key as the label.
-export function privacyReportLayer(seal: SealFacade, storage: StringStorage, key: string, isSealed: (value: string) => boolean): ReportLayer {
+export function privacyReportLayer(
+  seal: SealFacade,
+  storage: StringStorage,
+  key: string,
+  isSealed: (value: string) => boolean,
+): ReportLayer {
   return {
     read: async () => {
       try {
         const value = storage.getItem(key);
         if (!value || !isSealed(value)) return undefined;
         return JSON.parse(await seal.open(value, key));
-      } catch { return undefined; }
+      } catch {
+        return undefined;
+      }
     },
     write: async (ledger) => {
-      try { storage.setItem(key, await seal.seal(JSON.stringify(ledger), key)); return true; } catch { return false; }
+      try {
+        storage.setItem(key, await seal.seal(JSON.stringify(ledger), key));
+        return true;
+      } catch {
+        return false;
+      }
     },
-    clear: () => { try { storage.removeItem(key); } catch { /* ignored */ } },
+    clear: () => {
+      try {
+        storage.removeItem(key);
+      } catch {
+        /* ignored */
+      }
+    },
   };
 }
-

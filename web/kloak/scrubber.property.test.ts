@@ -4,10 +4,29 @@ import { collect } from './collect';
 import { restoreText } from './placeholders';
 import { scrub } from './scrubber';
 import { PlaceholderVault } from './vault';
-import { defaultViewSettings } from './view-settings';
+import { defaultViewSettings } from './view_settings';
 
 // Lower-case prose without digits, so any digit left after masking came from a value.
-const proseWords = ['the', 'invoice', 'arrived', 'late', 'again', 'please', 'check', 'with', 'accounts', 'before', 'friday', 'thanks', 'and', 'regards', 'office', 'notes', 'for', 'review'];
+const proseWords = [
+  'the',
+  'invoice',
+  'arrived',
+  'late',
+  'again',
+  'please',
+  'check',
+  'with',
+  'accounts',
+  'before',
+  'friday',
+  'thanks',
+  'and',
+  'regards',
+  'office',
+  'notes',
+  'for',
+  'review',
+];
 const prose = (length: number, seed: number) => {
   let out = '';
   let i = seed;
@@ -39,18 +58,28 @@ function germanIban(bban: string): string {
   return `DE${String(98 - rem).padStart(2, '0')}${bban}`;
 }
 
-const digitString = (n: number) => fc.array(fc.integer({ min: 0, max: 9 }), { minLength: n, maxLength: n }).map((d) => d.join(''));
+const digitString = (n: number) =>
+  fc.array(fc.integer({ min: 0, max: 9 }), { minLength: n, maxLength: n }).map((d) => d.join(''));
 const group4 = (s: string, sep: string) => s.match(/.{1,4}/g)!.join(sep);
 
-const cardValue = fc.tuple(digitString(14), fc.constantFrom('', ' ', '-')).map(([body, sep]) => group4(luhnComplete(`4${body}`), sep));
+const cardValue = fc
+  .tuple(digitString(14), fc.constantFrom('', ' ', '-'))
+  .map(([body, sep]) => group4(luhnComplete(`4${body}`), sep));
 const ibanValue = fc.tuple(digitString(18), fc.boolean()).map(([bban, grouped]) => {
   const iban = germanIban(bban);
   return grouped ? group4(iban, ' ') : iban;
 });
 const ssnValue = fc
-  .tuple(fc.integer({ min: 1, max: 899 }), fc.integer({ min: 1, max: 99 }), fc.integer({ min: 1, max: 9999 }), fc.constantFrom('-', ' ', '.'))
+  .tuple(
+    fc.integer({ min: 1, max: 899 }),
+    fc.integer({ min: 1, max: 99 }),
+    fc.integer({ min: 1, max: 9999 }),
+    fc.constantFrom('-', ' ', '.'),
+  )
   .filter(([area]) => area !== 666)
-  .map(([a, g, s, sep]) => [String(a).padStart(3, '0'), String(g).padStart(2, '0'), String(s).padStart(4, '0')].join(sep));
+  .map(([a, g, s, sep]) =>
+    [String(a).padStart(3, '0'), String(g).padStart(2, '0'), String(s).padStart(4, '0')].join(sep),
+  );
 const floorValue = fc.oneof(cardValue, ibanValue, ssnValue);
 
 function leaks(scrubbed: string, value: string): boolean {
@@ -62,7 +91,10 @@ function leaks(scrubbed: string, value: string): boolean {
 }
 
 function placed(length: number, offset: number, value: string, seed: number): string {
-  return `${prose(offset - 1, seed)} ${value} ${prose(length, seed + 1)}`.slice(0, Math.max(length, offset + value.length + 1));
+  return `${prose(offset - 1, seed)} ${value} ${prose(length, seed + 1)}`.slice(
+    0,
+    Math.max(length, offset + value.length + 1),
+  );
 }
 
 describe('floor values never leave', () => {
@@ -113,7 +145,12 @@ describe('offsets', () => {
 });
 
 const rehydratableValue = fc.constantFrom(
-  'tamsin@example.org', 'q.vorlanc@example.net', '+49 30 12345678', '+33 1 23 45 67 89', 'Dr Tamsin Quellby', 'Acme Widgets Ltd',
+  'tamsin@example.org',
+  'q.vorlanc@example.net',
+  '+49 30 12345678',
+  '+33 1 23 45 67 89',
+  'Dr Tamsin Quellby',
+  'Acme Widgets Ltd',
 );
 const message = fc
   .array(fc.tuple(rehydratableValue, fc.nat(50)), { minLength: 1, maxLength: 5 })

@@ -1,28 +1,48 @@
 import { describe, expect, it, vi } from 'vitest';
-import { applyAndSeal } from './apply-and-seal';
+import { applyAndSeal } from './apply_and_seal';
 import { collect } from './collect';
 import { restoreText } from './placeholders';
 import { acceptFinding, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
-import { FailClosedError, GateRejectedError, isSealedPayload, rawTextOf, requireSealedPayload, resealSlice, scrubCountsOf } from './sealed';
+import {
+  FailClosedError,
+  GateRejectedError,
+  isSealedPayload,
+  rawTextOf,
+  requireSealedPayload,
+  resealSlice,
+  scrubCountsOf,
+} from './sealed';
 import { Scrubber, scrub } from './scrubber';
 import type { Finding } from './types';
 import { PlaceholderVault } from './vault';
-import { defaultViewSettings, type ViewSettings } from './view-settings';
+import { defaultViewSettings, type ViewSettings } from './view_settings';
 
 const finding = (start: number, end: number, over: Partial<Finding> = {}): Finding => ({
-  start, end, type: 'PERSON_NAME', confidence: 0.9, original: 'x'.repeat(end - start), source: 'regex', ...over,
+  start,
+  end,
+  type: 'PERSON_NAME',
+  confidence: 0.9,
+  original: 'x'.repeat(end - start),
+  source: 'regex',
+  ...over,
 });
 
 describe('golden scrubs', () => {
   it('masks an e-mail address and a phone number', () => {
-    const payload = scrub('mail tamsin@example.org, call +49 30 12345678', new PlaceholderVault('c'), defaultViewSettings);
+    const payload = scrub(
+      'mail tamsin@example.org, call +49 30 12345678',
+      new PlaceholderVault('c'),
+      defaultViewSettings,
+    );
     expect(payload.scrubbed).toBe('mail [TOKEN_1], call [TOKEN_2]');
     expect(payload.mappings.map((m) => [m.placeholder, m.original, m.type, m.rehydratable])).toEqual([
       ['[TOKEN_1]', 'tamsin@example.org', 'EMAIL', true],
       ['[TOKEN_2]', '+49 30 12345678', 'PHONE', true],
     ]);
     expect(payload.pii_scrubbed).toBe(true);
-    expect(Object.isFrozen(payload) && Object.isFrozen(payload.mappings) && Object.isFrozen(payload.mappings[0])).toBe(true);
+    expect(Object.isFrozen(payload) && Object.isFrozen(payload.mappings) && Object.isFrozen(payload.mappings[0])).toBe(
+      true,
+    );
   });
 
   it('the same value keeps its number within a message and across messages', () => {
@@ -46,11 +66,17 @@ describe('golden scrubs', () => {
     const vault = new PlaceholderVault('c');
     const text = 'Tamsin Quellby called. Tamsin said hi.';
     const findings = [finding(0, 14, { original: 'Tamsin Quellby' }), finding(23, 29, { original: 'Tamsin' })];
-    expect(applyAndSeal(text, findings, vault, defaultViewSettings).scrubbed).toBe('[TOKEN_1] called. [TOKEN_1] said hi.');
+    expect(applyAndSeal(text, findings, vault, defaultViewSettings).scrubbed).toBe(
+      '[TOKEN_1] called. [TOKEN_1] said hi.',
+    );
   });
 
   it('floor types are never rehydratable and count as floor', () => {
-    const payload = scrub('card 4111 1111 1111 1111 and ssn 123-45-6789', new PlaceholderVault('c'), defaultViewSettings);
+    const payload = scrub(
+      'card 4111 1111 1111 1111 and ssn 123-45-6789',
+      new PlaceholderVault('c'),
+      defaultViewSettings,
+    );
     expect(payload.scrubbed).toBe('card [TOKEN_1] and ssn [TOKEN_2]');
     expect(payload.mappings.every((m) => !m.rehydratable)).toBe(true);
     expect(scrubCountsOf(payload)?.floor).toBe(2);
@@ -67,16 +93,31 @@ describe('golden scrubs', () => {
   it('one text under two types in one message takes two numbers; the store then resolves it to the first', () => {
     const vault = new PlaceholderVault('c');
     const text = 'Quellby and Quellby';
-    const payload = applyAndSeal(text, [finding(0, 7, { original: 'Quellby', type: 'ORGANIZATION' }), finding(12, 19, { original: 'Quellby' })], vault, defaultViewSettings);
+    const payload = applyAndSeal(
+      text,
+      [finding(0, 7, { original: 'Quellby', type: 'ORGANIZATION' }), finding(12, 19, { original: 'Quellby' })],
+      vault,
+      defaultViewSettings,
+    );
     expect(payload.scrubbed).toBe('[TOKEN_1] and [TOKEN_2]');
     expect(vault.getByOriginal('Quellby', 'PERSON_NAME')?.placeholder).toBe('[TOKEN_1]');
   });
 
   it('a value later found under a floor type is never shown restored again', () => {
     const vault = new PlaceholderVault('c');
-    applyAndSeal('ref 12345678', [finding(4, 12, { original: '12345678', type: 'DOC_REF' })], vault, defaultViewSettings);
+    applyAndSeal(
+      'ref 12345678',
+      [finding(4, 12, { original: '12345678', type: 'DOC_REF' })],
+      vault,
+      defaultViewSettings,
+    );
     expect(vault.getByPlaceholder('[TOKEN_1]')?.rehydratable).toBe(true);
-    const again = applyAndSeal('acct 12345678', [finding(5, 13, { original: '12345678', type: 'BANK_ACCOUNT' })], vault, defaultViewSettings);
+    const again = applyAndSeal(
+      'acct 12345678',
+      [finding(5, 13, { original: '12345678', type: 'BANK_ACCOUNT' })],
+      vault,
+      defaultViewSettings,
+    );
     expect([again.scrubbed, again.mappings]).toEqual(['acct [TOKEN_1]', []]);
     expect(vault.getByPlaceholder('[TOKEN_1]')).toMatchObject({ type: 'BANK_ACCOUNT', rehydratable: false });
   });
@@ -91,11 +132,46 @@ describe('overlapping spans given to applyAndSeal', () => {
   // "card 4111 1111 1111 1111 end": the card spans 5-24.
   const text = 'card 4111 1111 1111 1111 end';
   it.each<[string, Array<[number, number]>, string]>([
-    ['one span inside another', [[5, 24], [10, 14]], 'card [TOKEN_1] end'],
-    ['the inner span listed first', [[10, 14], [5, 24]], 'card [TOKEN_1] end'],
-    ['two spans crossing', [[5, 14], [10, 24]], 'card [TOKEN_1][TOKEN_2] end'],
-    ['same start, the longer wins', [[5, 9], [5, 24]], 'card [TOKEN_2] end'],
-    ['spans side by side', [[5, 14], [15, 24]], 'card [TOKEN_1] [TOKEN_2] end'],
+    [
+      'one span inside another',
+      [
+        [5, 24],
+        [10, 14],
+      ],
+      'card [TOKEN_1] end',
+    ],
+    [
+      'the inner span listed first',
+      [
+        [10, 14],
+        [5, 24],
+      ],
+      'card [TOKEN_1] end',
+    ],
+    [
+      'two spans crossing',
+      [
+        [5, 14],
+        [10, 24],
+      ],
+      'card [TOKEN_1][TOKEN_2] end',
+    ],
+    [
+      'same start, the longer wins',
+      [
+        [5, 9],
+        [5, 24],
+      ],
+      'card [TOKEN_2] end',
+    ],
+    [
+      'spans side by side',
+      [
+        [5, 14],
+        [15, 24],
+      ],
+      'card [TOKEN_1] [TOKEN_2] end',
+    ],
   ])('%s: no character of any span survives', (_name, spans, expected) => {
     const findings = spans.map(([start, end]) => finding(start, end, { type: 'CARD_NUMBER', confidence: 0.95 }));
     const payload = applyAndSeal(text, findings, new PlaceholderVault('c'), defaultViewSettings);
@@ -135,7 +211,13 @@ describe('fail closed', () => {
   });
 
   it('with failClosed false the preview never throws', () => {
-    const payload = new Scrubber({ extraPatterns: [lowRule] }).scrub('Zorblax', new PlaceholderVault('c'), defaultViewSettings, [], { failClosed: false });
+    const payload = new Scrubber({ extraPatterns: [lowRule] }).scrub(
+      'Zorblax',
+      new PlaceholderVault('c'),
+      defaultViewSettings,
+      [],
+      { failClosed: false },
+    );
     expect([payload.scrubbed, payload.confidence]).toEqual(['[TOKEN_1]', 0.69]);
   });
 });
@@ -151,7 +233,11 @@ describe('the gate rule', () => {
   it.each([
     ['a spread copy', () => ({ ...payload })],
     ['a structuredClone', () => structuredClone(payload)],
-    ['a frozen look-alike', () => Object.freeze({ scrubbed: payload.scrubbed, mappings: payload.mappings, confidence: 1, pii_scrubbed: true })],
+    [
+      'a frozen look-alike',
+      () =>
+        Object.freeze({ scrubbed: payload.scrubbed, mappings: payload.mappings, confidence: 1, pii_scrubbed: true }),
+    ],
     ['a string', () => 'mail [TOKEN_1]'],
     ['nothing', () => undefined],
   ])('refuses %s', (_name, make) => {
@@ -167,10 +253,16 @@ describe('the gate rule', () => {
     expect(rawTextOf(sealed)).toBe(text);
     const copy = { ...sealed };
     expect(rawTextOf(copy)).toBe(text);
-    expect(rawTextOf({ ...copy, scrubbed: '[TOKEN_12] [TOKEN_1]', mappings: [
-      { placeholder: '[TOKEN_1]', original: 'a', type: 'EMAIL', rehydratable: true, confidence: 1 },
-      { placeholder: '[TOKEN_12]', original: 'b', type: 'EMAIL', rehydratable: true, confidence: 1 },
-    ] })).toBe('b a');
+    expect(
+      rawTextOf({
+        ...copy,
+        scrubbed: '[TOKEN_12] [TOKEN_1]',
+        mappings: [
+          { placeholder: '[TOKEN_1]', original: 'a', type: 'EMAIL', rehydratable: true, confidence: 1 },
+          { placeholder: '[TOKEN_12]', original: 'b', type: 'EMAIL', rehydratable: true, confidence: 1 },
+        ],
+      }),
+    ).toBe('b a');
     expect(scrubCountsOf(copy)).toBeUndefined();
   });
 });
@@ -195,7 +287,9 @@ describe('collect', () => {
   });
 
   it('a short text drops a city found only by the name finder; my sister keeps it', () => {
-    const spans = (text: string) => [{ start: text.indexOf('Lyon'), end: text.indexOf('Lyon') + 4, type: 'LOCATION' as const, confidence: 0.9 }];
+    const spans = (text: string) => [
+      { start: text.indexOf('Lyon'), end: text.indexOf('Lyon') + 4, type: 'LOCATION' as const, confidence: 0.9 },
+    ];
     const plain = 'I flew to Lyon.';
     const personal = 'my sister flew to Lyon.';
     expect(collect(plain, vault(), defaultViewSettings, spans(plain))).toEqual([]);
@@ -204,7 +298,12 @@ describe('collect', () => {
 
   it('a detector that fails counts as no spans', async () => {
     const broken = { detect: () => Promise.reject(new Error('onnx unavailable')) };
-    const payload = await new Scrubber().scrubWithDetector('mail tamsin@example.org', vault(), defaultViewSettings, broken);
+    const payload = await new Scrubber().scrubWithDetector(
+      'mail tamsin@example.org',
+      vault(),
+      defaultViewSettings,
+      broken,
+    );
     expect(payload.scrubbed).toBe('mail [TOKEN_1]');
   });
 
@@ -217,7 +316,9 @@ describe('collect', () => {
   });
 
   it('a grouped IBAN followed by a word is masked without the word', () => {
-    expect(scrub('IBAN DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX', vault(), defaultViewSettings).scrubbed).toBe('IBAN [TOKEN_1] BIC COBADEFFXXX');
+    expect(scrub('IBAN DE89 3704 0044 0532 0130 00 BIC COBADEFFXXX', vault(), defaultViewSettings).scrubbed).toBe(
+      'IBAN [TOKEN_1] BIC COBADEFFXXX',
+    );
   });
 });
 
@@ -225,7 +326,11 @@ describe('merge, proof and acceptance', () => {
   it('primary wins; among secondaries the longer span, then the earlier start', () => {
     const primary = [finding(0, 4, { source: 'custom' })];
     const secondary = [finding(2, 12), finding(6, 9), finding(10, 14), finding(13, 17), finding(20, 20)];
-    expect(mergeFindings(primary, secondary).map((f) => [f.start, f.end])).toEqual([[10, 14], [6, 9], [0, 4]]);
+    expect(mergeFindings(primary, secondary).map((f) => [f.start, f.end])).toEqual([
+      [10, 14],
+      [6, 9],
+      [0, 4],
+    ]);
   });
 
   it.each<[string, Partial<Finding>, 'proven' | 'proposed']>([
@@ -246,12 +351,29 @@ describe('merge, proof and acceptance', () => {
     ['a floor type sent as written by choice', { type: 'SSN', original: 'x' }, { ignoreOriginals: ['X'] }, true],
     ['an ignored name', { original: 'Tamsin' }, { ignoreOriginals: ['tamsin'] }, false],
     ['a proposal by default', { type: 'ADDRESS', proof: 'proposed' }, {}, true],
-    ['none: a reviewable address', { type: 'ADDRESS', proof: 'proposed', original: 'Main Road' }, { acceptProposals: 'none' }, false],
+    [
+      'none: a reviewable address',
+      { type: 'ADDRESS', proof: 'proposed', original: 'Main Road' },
+      { acceptProposals: 'none' },
+      false,
+    ],
     ['none: a short name', { proof: 'proposed', original: 'Al Bo' }, { acceptProposals: 'none' }, true],
-    ['list: a listed address', { type: 'ADDRESS', proof: 'proposed', original: 'Main Road' }, { acceptProposals: ['main road'] }, true],
+    [
+      'list: a listed address',
+      { type: 'ADDRESS', proof: 'proposed', original: 'Main Road' },
+      { acceptProposals: ['main road'] },
+      true,
+    ],
     ['list: an unlisted name', { proof: 'proposed', original: 'Tamsin Quellby' }, { acceptProposals: [] }, true],
-    ['list: a name in public literature', { proof: 'proposed', original: 'Tamsin Quellby' }, { acceptProposals: [], publicLit: true }, false],
-  ])('acceptFinding: %s', (_name, over, policy, accepted) => expect(acceptFinding(finding(0, 5, over), policy)).toBe(accepted));
+    [
+      'list: a name in public literature',
+      { proof: 'proposed', original: 'Tamsin Quellby' },
+      { acceptProposals: [], publicLit: true },
+      false,
+    ],
+  ])('acceptFinding: %s', (_name, over, policy, accepted) =>
+    expect(acceptFinding(finding(0, 5, over), policy)).toBe(accepted),
+  );
 
   it.each([
     ['a Luhn-valid 16-digit phone', '4111-1111-1111-1111', 'PHONE', 'CARD_NUMBER'],
@@ -270,7 +392,11 @@ describe('resealSlice', () => {
 
   it('seals a part of the masked text and refuses anything else', () => {
     const slice = resealSlice(original, 'call [TOKEN_2]', (t) => restoreText(t, vault));
-    expect([isSealedPayload(slice), slice.scrubbed, rawTextOf(slice)]).toEqual([true, 'call [TOKEN_2]', 'call +49 30 12345678']);
+    expect([isSealedPayload(slice), slice.scrubbed, rawTextOf(slice)]).toEqual([
+      true,
+      'call [TOKEN_2]',
+      'call +49 30 12345678',
+    ]);
     expect(resealSlice(original, original.scrubbed, (t) => t)).toBe(original);
     expect(() => resealSlice(original, 'call +49 30 12345678', (t) => t)).toThrow(GateRejectedError);
     expect(() => resealSlice({ ...original }, 'call [TOKEN_2]', (t) => t)).toThrow(GateRejectedError);

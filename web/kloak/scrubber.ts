@@ -1,16 +1,16 @@
 // The masking engine every outgoing Kloak text passes through: collect, apply the
 // acceptance policy, then applyAndSeal. Holds only its options; all per-conversation
 // state is in the placeholder store passed in.
-import { applyAndSeal, type LowConfidenceHandler } from './apply-and-seal';
+import { applyAndSeal, type LowConfidenceHandler } from './apply_and_seal';
 import { collect, type CollectOptions } from './collect';
-import { type DetectorSpan, type NameDetector, detectSafely } from './name-finder';
+import { type DetectorSpan, type NameDetector, detectSafely } from './name_finder';
 import { defaultPatterns, type PatternRule } from './patterns';
 import { type AcceptancePolicy, acceptFinding, isPublicLiterature } from './policy';
-import { type CustomTerm, normalizeCustomTerms } from './protected-terms';
+import { type CustomTerm, normalizeCustomTerms } from './protected_terms';
 import type { SealedPayload } from './sealed';
 import type { Finding } from './types';
 import type { PlaceholderVault } from './vault';
-import type { ViewSettings } from './view-settings';
+import type { ViewSettings } from './view_settings';
 
 export interface ScrubberOptions {
   extraPatterns?: readonly PatternRule[];
@@ -60,7 +60,13 @@ export class Scrubber {
     return this.automaticDetection;
   }
 
-  collect(text: string, vault: PlaceholderVault, viewSettings: ViewSettings, spans: readonly DetectorSpan[] = [], options: CollectOptions = {}): Finding[] {
+  collect(
+    text: string,
+    vault: PlaceholderVault,
+    viewSettings: ViewSettings,
+    spans: readonly DetectorSpan[] = [],
+    options: CollectOptions = {},
+  ): Finding[] {
     return collect(text, vault, viewSettings, spans, options, {
       patterns: this.patterns,
       customTerms: this.customTerms,
@@ -68,19 +74,37 @@ export class Scrubber {
     });
   }
 
-  async collectWithDetector(text: string, vault: PlaceholderVault, viewSettings: ViewSettings, detector: NameDetector | undefined, options: CollectOptions = {}): Promise<Finding[]> {
+  async collectWithDetector(
+    text: string,
+    vault: PlaceholderVault,
+    viewSettings: ViewSettings,
+    detector: NameDetector | undefined,
+    options: CollectOptions = {},
+  ): Promise<Finding[]> {
     const spans = this.automaticDetection ? await detectSafely(detector, text) : [];
     return this.collect(text, vault, viewSettings, spans, options);
   }
 
-  scrub(text: string, vault: PlaceholderVault, viewSettings: ViewSettings, spans: readonly DetectorSpan[] = [], options: ScrubOptions = {}): SealedPayload {
+  scrub(
+    text: string,
+    vault: PlaceholderVault,
+    viewSettings: ViewSettings,
+    spans: readonly DetectorSpan[] = [],
+    options: ScrubOptions = {},
+  ): SealedPayload {
     const publicLit = isPublicLiterature(text);
     const policy = { acceptProposals: options.acceptProposals, ignoreOriginals: options.ignoreOriginals, publicLit };
     const accepted = this.collect(text, vault, viewSettings, spans, options).filter((f) => acceptFinding(f, policy));
     return applyAndSeal(text, accepted, vault, viewSettings, options.failClosed !== false, this.onLowConfidence);
   }
 
-  async scrubWithDetector(text: string, vault: PlaceholderVault, viewSettings: ViewSettings, detector: NameDetector | undefined, options: ScrubOptions = {}): Promise<SealedPayload> {
+  async scrubWithDetector(
+    text: string,
+    vault: PlaceholderVault,
+    viewSettings: ViewSettings,
+    detector: NameDetector | undefined,
+    options: ScrubOptions = {},
+  ): Promise<SealedPayload> {
     const spans = this.automaticDetection ? await detectSafely(detector, text) : [];
     return this.scrub(text, vault, viewSettings, spans, options);
   }
@@ -88,6 +112,12 @@ export class Scrubber {
 
 const defaultScrubber = new Scrubber();
 
-export function scrub(text: string, vault: PlaceholderVault, viewSettings: ViewSettings, spans: readonly DetectorSpan[] = [], options: ScrubOptions = {}): SealedPayload {
+export function scrub(
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  spans: readonly DetectorSpan[] = [],
+  options: ScrubOptions = {},
+): SealedPayload {
   return defaultScrubber.scrub(text, vault, viewSettings, spans, options);
 }

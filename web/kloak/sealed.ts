@@ -111,7 +111,12 @@ function isPartOf(piece: string, source: string, joiner: string): boolean {
 // context window: a head and a tail kept around a fixed joiner) stays sealed with the payload's
 // mappings and counts. Every part between joiners must come from the payload's masked text,
 // so nothing unmasked can be sealed here.
-export function resealSlice(original: SealedPayload, scrubbedSlice: string, restore: (masked: string) => string, joiner = ''): SealedPayload {
+export function resealSlice(
+  original: SealedPayload,
+  scrubbedSlice: string,
+  restore: (masked: string) => string,
+  joiner = '',
+): SealedPayload {
   const sealed = requireSealedPayload(original);
   if (scrubbedSlice === sealed.scrubbed) return sealed;
   const pieces = joiner === '' ? [scrubbedSlice] : scrubbedSlice.split(joiner);

@@ -2,10 +2,14 @@
 
 const words = (list: string): string[] => list.split(/\s+/).filter(Boolean);
 
-const datePrepositions = words(`on from until till by since before after am vom bis seit ab le du au depuis jusqu'au el del
-desde hasta il dal op tot sinds per em até ate dnia od do den på pa fra från fran till til sedan siden`).concat(['fino al']);
+const datePrepositions =
+  words(`on from until till by since before after am vom bis seit ab le du au depuis jusqu'au el del
+desde hasta il dal op tot sinds per em até ate dnia od do den på pa fra från fran till til sedan siden`).concat([
+    'fino al',
+  ]);
 
-const monthsAndDays = words(`january february march april may june july august september october november december jan feb mar
+const monthsAndDays =
+  words(`january february march april may june july august september october november december jan feb mar
 apr jun jul aug sep sept oct nov dec monday tuesday wednesday thursday friday saturday sunday mon tue tues wed thu thur thurs
 fri sat sun januar februar märz maerz mai juni juli oktober dezember montag dienstag mittwoch donnerstag freitag samstag
 sonntag janvier février fevrier mars avril juin juillet août aout septembre octobre novembre décembre decembre lundi mardi
@@ -25,7 +29,8 @@ hier hoy mañana manana ayer oggi domani ieri vandaag gisteren hoje amanhã aman
   ['i dag', 'i morgen', 'i går', 'i gar'],
 );
 
-const bankingWords = words(`account acct bank banking iban bic swift payee transfer wire konto kontonummer bankkonto kontonr
+const bankingWords =
+  words(`account acct bank banking iban bic swift payee transfer wire konto kontonummer bankkonto kontonr
 compte rib cuenta conto rekening rekeningnummer conta rachunek rachunku bankverbindung überweisung ueberweisung virement
 transferencia bonifico overboeking transferência transferencia przelew överföring overføring overførsel`);
 

@@ -53,14 +53,7 @@ export function isPlaceholder(text: string): boolean {
 }
 
 export type FindingSource =
-  | 'regex'
-  | 'cue'
-  | 'contextual'
-  | 'custom'
-  | 'vault'
-  | 'self'
-  | 'name_replication'
-  | 'organization_replication';
+  'regex' | 'cue' | 'contextual' | 'custom' | 'vault' | 'self' | 'name_replication' | 'organization_replication';
 
 export type Proof = 'proven' | 'proposed';
 

@@ -2,8 +2,17 @@ import { describe, expect, it } from 'vitest';
 import type { EntityType, PlaceholderMapping } from './types';
 import { PlaceholderVault, givenNameOf, normalizeOriginal, parseStoredMapping, vaultFromStored } from './vault';
 
-const mapping = (n: number, original: string, type: EntityType = 'PERSON_NAME', rehydratable = true): PlaceholderMapping => ({
-  placeholder: `[TOKEN_${n}]`, original, type, rehydratable, confidence: 0.9,
+const mapping = (
+  n: number,
+  original: string,
+  type: EntityType = 'PERSON_NAME',
+  rehydratable = true,
+): PlaceholderMapping => ({
+  placeholder: `[TOKEN_${n}]`,
+  original,
+  type,
+  rehydratable,
+  confidence: 0.9,
 });
 
 describe('nextIndex', () => {
@@ -20,10 +29,28 @@ describe('nextIndex', () => {
 describe('reuse by getByOriginal', () => {
   const cases: Array<[string, PlaceholderMapping[], string, EntityType, string | undefined]> = [
     ['exact key', [mapping(1, 'Tamsin Quellby')], 'Tamsin Quellby', 'PERSON_NAME', '[TOKEN_1]'],
-    ['normalised original, case and blanks', [mapping(1, 'Tamsin Quellby')], 'TAMSIN  QUELLBY', 'PERSON_NAME', '[TOKEN_1]'],
-    ['normalised original of another type', [mapping(3, 'Quellby Labs', 'ORGANIZATION')], 'Quellby Labs', 'PERSON_NAME', '[TOKEN_3]'],
+    [
+      'normalised original, case and blanks',
+      [mapping(1, 'Tamsin Quellby')],
+      'TAMSIN  QUELLBY',
+      'PERSON_NAME',
+      '[TOKEN_1]',
+    ],
+    [
+      'normalised original of another type',
+      [mapping(3, 'Quellby Labs', 'ORGANIZATION')],
+      'Quellby Labs',
+      'PERSON_NAME',
+      '[TOKEN_3]',
+    ],
     ['unambiguous given name', [mapping(1, 'Tamsin Quellby')], 'Tamsin', 'PERSON_NAME', '[TOKEN_1]'],
-    ['ambiguous given name', [mapping(1, 'Tamsin Quellby'), mapping(2, 'Tamsin Vorlanc')], 'Tamsin', 'PERSON_NAME', undefined],
+    [
+      'ambiguous given name',
+      [mapping(1, 'Tamsin Quellby'), mapping(2, 'Tamsin Vorlanc')],
+      'Tamsin',
+      'PERSON_NAME',
+      undefined,
+    ],
     ['given name only for PERSON_NAME', [mapping(1, 'Tamsin Quellby')], 'Tamsin', 'ORGANIZATION', undefined],
     ['given name after a title', [mapping(1, 'Dr Quellby')], 'Quellby', 'PERSON_NAME', '[TOKEN_1]'],
   ];
@@ -42,8 +69,14 @@ describe('put', () => {
   });
 
   it.each([
-    ['a later floor-type mapping of the same value under a new number', [mapping(1, '12345678', 'DOC_REF'), mapping(2, '12345678', 'BANK_ACCOUNT', false)]],
-    ['the same placeholder put again as not rehydratable', [mapping(1, 'Tamsin'), mapping(1, 'Tamsin', 'PERSON_NAME', false)]],
+    [
+      'a later floor-type mapping of the same value under a new number',
+      [mapping(1, '12345678', 'DOC_REF'), mapping(2, '12345678', 'BANK_ACCOUNT', false)],
+    ],
+    [
+      'the same placeholder put again as not rehydratable',
+      [mapping(1, 'Tamsin'), mapping(1, 'Tamsin', 'PERSON_NAME', false)],
+    ],
     ['a rehydratable copy after a downgrade', [mapping(1, 'Tamsin', 'PERSON_NAME', false), mapping(1, 'Tamsin')]],
   ])('downgrade: %s never turns back on', (_name, mappings) => {
     const vault = vaultFromStored('c', mappings);
@@ -59,22 +92,44 @@ describe('put', () => {
   it('destroy empties every map', () => {
     const vault = vaultFromStored('c', [mapping(4, 'Tamsin Quellby')]);
     vault.destroy();
-    expect([vault.all(), vault.nextIndex('EMAIL'), vault.getByOriginal('Tamsin', 'PERSON_NAME')]).toEqual([[], 1, undefined]);
+    expect([vault.all(), vault.nextIndex('EMAIL'), vault.getByOriginal('Tamsin', 'PERSON_NAME')]).toEqual([
+      [],
+      1,
+      undefined,
+    ]);
   });
 });
 
 describe('stored mappings', () => {
   it.each([
-    ['complete', { placeholder: '[TOKEN_1]', original: 'x', type: 'EMAIL', rehydratable: false, confidence: 0.8 }, { rehydratable: false, confidence: 0.8 }],
-    ['missing rehydratable and confidence', { placeholder: '[TOKEN_1]', original: 'x', type: 'EMAIL' }, { rehydratable: true, confidence: 0.9 }],
-    ['non-finite confidence', { placeholder: '[TOKEN_1]', original: 'x', type: 'EMAIL', confidence: Number.NaN }, { confidence: 0.9 }],
-    ['floor type', { placeholder: '[TOKEN_1]', original: 'x', type: 'SSN', rehydratable: true }, { rehydratable: false }],
+    [
+      'complete',
+      { placeholder: '[TOKEN_1]', original: 'x', type: 'EMAIL', rehydratable: false, confidence: 0.8 },
+      { rehydratable: false, confidence: 0.8 },
+    ],
+    [
+      'missing rehydratable and confidence',
+      { placeholder: '[TOKEN_1]', original: 'x', type: 'EMAIL' },
+      { rehydratable: true, confidence: 0.9 },
+    ],
+    [
+      'non-finite confidence',
+      { placeholder: '[TOKEN_1]', original: 'x', type: 'EMAIL', confidence: Number.NaN },
+      { confidence: 0.9 },
+    ],
+    [
+      'floor type',
+      { placeholder: '[TOKEN_1]', original: 'x', type: 'SSN', rehydratable: true },
+      { rehydratable: false },
+    ],
   ])('%s', (_name, stored, expected) => expect(parseStoredMapping(stored)).toMatchObject(expected));
 
-  it.each([null, 'x', { placeholder: '[TOKEN_1]', original: 'x', type: 'NAME' }, { placeholder: 1, original: 'x', type: 'EMAIL' }])(
-    'refuses %j',
-    (stored) => expect(parseStoredMapping(stored)).toBeUndefined(),
-  );
+  it.each([
+    null,
+    'x',
+    { placeholder: '[TOKEN_1]', original: 'x', type: 'NAME' },
+    { placeholder: 1, original: 'x', type: 'EMAIL' },
+  ])('refuses %j', (stored) => expect(parseStoredMapping(stored)).toBeUndefined());
 });
 
 describe('names', () => {

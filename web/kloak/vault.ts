@@ -1,19 +1,28 @@
 // The per-conversation placeholder store. Lives in memory only; it is persisted
 // solely as the mappings list inside the sealed conversation record.
-import {
-  type EntityType,
-  type PlaceholderMapping,
-  isEntityType,
-  isFloorType,
-  placeholderPrefix,
-} from './types';
+import { type EntityType, type PlaceholderMapping, isEntityType, isFloorType, placeholderPrefix } from './types';
 
 export function normalizeOriginal(text: string): string {
   return text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLocaleLowerCase('en-US');
 }
 
 const givenNameTitles = new Set([
-  'mr', 'mrs', 'ms', 'dr', 'prof', 'mme', 'mlle', 'herr', 'frau', 'dhr', 'heer', 'mevr', 'sr', 'sra', 'sig', 'srta',
+  'mr',
+  'mrs',
+  'ms',
+  'dr',
+  'prof',
+  'mme',
+  'mlle',
+  'herr',
+  'frau',
+  'dhr',
+  'heer',
+  'mevr',
+  'sr',
+  'sra',
+  'sig',
+  'srta',
 ]);
 
 export function givenNameOf(name: string): string | undefined {
@@ -42,13 +51,18 @@ export function parseStoredMapping(value: unknown): PlaceholderMapping | undefin
     return undefined;
   }
   const rehydratable = typeof v.rehydratable === 'boolean' ? v.rehydratable : true;
-  const confidence =
-    typeof v.confidence === 'number' && Number.isFinite(v.confidence) ? v.confidence : 0.9;
+  const confidence = typeof v.confidence === 'number' && Number.isFinite(v.confidence) ? v.confidence : 0.9;
   return makeMapping({ placeholder: v.placeholder, original: v.original, type: v.type, rehydratable, confidence });
 }
 
 export function serializeMapping(m: PlaceholderMapping): PlaceholderMapping {
-  return { placeholder: m.placeholder, original: m.original, type: m.type, rehydratable: m.rehydratable, confidence: m.confidence };
+  return {
+    placeholder: m.placeholder,
+    original: m.original,
+    type: m.type,
+    rehydratable: m.rehydratable,
+    confidence: m.confidence,
+  };
 }
 
 const AMBIGUOUS = 'ambiguous' as const;

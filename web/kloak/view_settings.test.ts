@@ -1,9 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import type { EntityType } from './types';
 import {
-  defaultViewSettings, forceProtectedView, keptTypesPref, openingViewSettings, type PreferenceStorage, saveKeptTypesPref,
-  SettingsError, type ViewSettings, ViewSettingsStore,
-} from './view-settings';
+  defaultViewSettings,
+  forceProtectedView,
+  keptTypesPref,
+  openingViewSettings,
+  type PreferenceStorage,
+  saveKeptTypesPref,
+  SettingsError,
+  type ViewSettings,
+  ViewSettingsStore,
+} from './view_settings';
 
 function memoryStorage(initial: Record<string, string> = {}): PreferenceStorage & { data: Record<string, string> } {
   const data = { ...initial };
@@ -24,7 +31,9 @@ describe('ViewSettingsStore', () => {
   it('refuses a floor type and keeps the settings as they were', () => {
     const store = new ViewSettingsStore();
     const bad: ViewSettings = { viewMode: 'restored', extraNonRehydratable: new Set(['EMAIL', 'IBAN']) };
-    expect(() => store.set(bad)).toThrow(new SettingsError('IBAN is a floor type and cannot appear in extraNonRehydratable.'));
+    expect(() => store.set(bad)).toThrow(
+      new SettingsError('IBAN is a floor type and cannot appear in extraNonRehydratable.'),
+    );
     expect(store.get()).toEqual(defaultViewSettings);
   });
 
@@ -45,7 +54,14 @@ describe('keep-tokens preference', () => {
   ])('%s', (_name, raw, expected) => expect(keptTypesPref(memoryStorage({ [KEY]: raw }), KEY)).toEqual(expected));
 
   it('a missing value or failing storage reads as no preference, and a failed write is ignored', () => {
-    const failing: PreferenceStorage = { getItem: () => { throw new Error('denied'); }, setItem: () => { throw new Error('full'); } };
+    const failing: PreferenceStorage = {
+      getItem: () => {
+        throw new Error('denied');
+      },
+      setItem: () => {
+        throw new Error('full');
+      },
+    };
     expect(keptTypesPref(memoryStorage(), KEY)).toBeUndefined();
     expect(keptTypesPref(failing, KEY)).toBeUndefined();
     expect(() => saveKeptTypesPref(failing, ['EMAIL'], KEY)).not.toThrow();

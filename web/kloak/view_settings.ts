@@ -58,7 +58,10 @@ export function filterKeptTypes(values: readonly unknown[]): EntityType[] {
 }
 
 // Missing, empty, unparsable or unreadable reads as no preference.
-export function keptTypesPref(storage: PreferenceStorage, key: string = STORAGE_KEYS.keepTokens): EntityType[] | undefined {
+export function keptTypesPref(
+  storage: PreferenceStorage,
+  key: string = STORAGE_KEYS.keepTokens,
+): EntityType[] | undefined {
   try {
     const raw = storage.getItem(key);
     if (!raw) return undefined;
@@ -103,4 +106,3 @@ export function openingViewSettings(
   }
   return forceProtectedView(settings);
 }
-

@@ -26,7 +26,9 @@ beforeAll(() => {
     const request = new Request(input, init);
     seen.push({ url: request.url, headers: request.headers, credentials: request.credentials });
     const ok = request.headers.get('authorization') === 'Bearer mat_1';
-    return new Response(JSON.stringify({ ok, required: true, mac_min_version: world.minVersion }), { status: ok ? 200 : 401 });
+    return new Response(JSON.stringify({ ok, required: true, mac_min_version: world.minVersion }), {
+      status: ok ? 200 : 401,
+    });
   }) as typeof fetch;
   installAuthenticatedFetch();
 });
@@ -119,7 +121,12 @@ describe('AppHost', () => {
   it.each([
     ['must update', () => (world.minVersion = '1.0.9'), 'update', 'Update Orvane'],
     ['locked', () => (world.vault = { ...world.vault, lockEnabled: true, locked: true }), 'locked', 'Orvane is locked'],
-    ['keychain', () => (world.unlockFailure = 'keychain_unavailable'), 'keychain', 'Orvane can’t reach the Mac Keychain'],
+    [
+      'keychain',
+      () => (world.unlockFailure = 'keychain_unavailable'),
+      'keychain',
+      'Orvane can’t reach the Mac Keychain',
+    ],
   ])('%s start state', async (_name, arrange, state, title) => {
     world.signedIn = true;
     arrange();

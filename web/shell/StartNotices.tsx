@@ -20,7 +20,9 @@ function NoticeCard(props: { state: string; extraClass: string; title: string; b
 
 export function MustUpdateNotice() {
   const texts = macTexts();
-  return <NoticeCard state="update" extraClass="mac-update" title={texts.mustUpdateTitle} body={texts.mustUpdateBody} />;
+  return (
+    <NoticeCard state="update" extraClass="mac-update" title={texts.mustUpdateTitle} body={texts.mustUpdateBody} />
+  );
 }
 
 /** Unlocks only when asked (no prompt at mount); the lock screen adds the rest. */
@@ -44,7 +46,11 @@ export function LockedNotice({ onUnlocked }: { onUnlocked: () => void }) {
   };
   return (
     <NoticeCard state="locked" extraClass="mac-lock" title={texts.lockedTitle} body={texts.lockedBody}>
-      {message ? <p className="error" role="alert">{message}</p> : null}
+      {message ? (
+        <p className="error" role="alert">
+          {message}
+        </p>
+      ) : null}
       <button type="button" className="send login-submit" disabled={busy} onClick={unlock}>
         {texts.unlock}
       </button>

@@ -60,7 +60,12 @@ export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string
   return { offered: offer && idle, later, reload };
 }
 
-export function WebUpdateOfferCard(props: { show: boolean; chatOpen: boolean; onLater: () => void; onReload: () => void }) {
+export function WebUpdateOfferCard(props: {
+  show: boolean;
+  chatOpen: boolean;
+  onLater: () => void;
+  onReload: () => void;
+}) {
   if (!props.show) return null;
   return (
     <div className="composer-limit-card" role="status">

@@ -80,8 +80,15 @@ describe('authenticated fetch', () => {
 
   it.each([
     ['a text body', () => ['https://service.test/v1/chat', { method: 'POST', body: '{"q":"hello"}' }] as const],
-    ['a request object', () => [new Request('https://service.test/v1/chat', { method: 'POST', body: '{"q":"hello"}' }), undefined] as const],
-    ['a blob body', () => ['https://service.test/v1/chat', { method: 'POST', body: new Blob(['{"q":"hello"}']) }] as const],
+    [
+      'a request object',
+      () =>
+        [new Request('https://service.test/v1/chat', { method: 'POST', body: '{"q":"hello"}' }), undefined] as const,
+    ],
+    [
+      'a blob body',
+      () => ['https://service.test/v1/chat', { method: 'POST', body: new Blob(['{"q":"hello"}']) }] as const,
+    ],
   ])('retries %s with the body intact', async (_name, make) => {
     const authFetch = setup([401, 200], () => 'tok');
     const [input, init] = make();
@@ -104,7 +111,12 @@ describe('authenticated fetch', () => {
   });
 
   it.each([
-    ['a network failure', () => { throw 'network'; }],
+    [
+      'a network failure',
+      () => {
+        throw 'network';
+      },
+    ],
     ['a non-text answer', () => 42],
     ['an empty token', () => ''],
   ])('goes without Authorization and without the signed-out handler on %s', async (_name, token) => {

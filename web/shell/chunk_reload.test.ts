@@ -17,7 +17,13 @@ describe('reload once on a failed chunk', () => {
     const failure = new Error('chunk failed');
 
     const first = reloadOnceOnChunkError(failure, history, () => reloads++);
-    const settled = await Promise.race([first.then(() => 'settled', () => 'settled'), Promise.resolve('pending')]);
+    const settled = await Promise.race([
+      first.then(
+        () => 'settled',
+        () => 'settled',
+      ),
+      Promise.resolve('pending'),
+    ]);
     expect(settled).toBe('pending');
     expect(reloads).toBe(1);
     expect(history.state).toEqual({ other: 1, orvaneAppReload: true });

@@ -9,7 +9,16 @@ export { getInstallId, installHeaders } from './install_id';
 export { isOlderVersion } from './version';
 export { helpLink } from './help_link';
 export { fileToBase64, readImageText } from './files';
-export { KNOWN_ROUTES, EXTERNAL_ROUTES, ENTRY_ROUTES, OPS_PAGES, isOpsRoute, routeFromHash, currentRoute, navigateTo } from './routes';
+export {
+  KNOWN_ROUTES,
+  EXTERNAL_ROUTES,
+  ENTRY_ROUTES,
+  OPS_PAGES,
+  isOpsRoute,
+  routeFromHash,
+  currentRoute,
+  navigateTo,
+} from './routes';
 export { needsMacUpdate, resolveStartState, type StartState } from './start_state';
 export { buildId, readLiveBuild, updateStateTextKey } from './build_info';
 export { beginBusy, endBusy, whenNotBusy } from './busy';

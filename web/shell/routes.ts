@@ -3,7 +3,14 @@ import { nativeApp } from './bridge';
 import { siteBase } from './config';
 
 // The operator console's page paths; the console itself is served by the site build.
-export const OPS_PAGES: readonly string[] = ['/ops', '/ops/survey', '/ops/users', '/ops/speed', '/ops/sync', '/ops/audit'];
+export const OPS_PAGES: readonly string[] = [
+  '/ops',
+  '/ops/survey',
+  '/ops/users',
+  '/ops/speed',
+  '/ops/sync',
+  '/ops/audit',
+];
 
 export const KNOWN_ROUTES: readonly string[] = [
   '/',

@@ -22,7 +22,13 @@ afterEach(() => {
   bridge?.uninstall();
 });
 
-const unlockedVault = { lockEnabled: false, locked: false, secureEnclave: false, biometrics: false, lockAfterMinutes: 15 };
+const unlockedVault = {
+  lockEnabled: false,
+  locked: false,
+  secureEnclave: false,
+  biometrics: false,
+  lockAfterMinutes: 15,
+};
 
 function arrange(c: Case) {
   const fetched: string[] = [];
@@ -62,12 +68,26 @@ describe('resolveStartState', () => {
     { name: 'minimum one patch above', session: { ok: true, mac_min_version: '1.0.9' }, expected: 'update' },
     { name: 'minimum equal to the version', session: { ok: true, mac_min_version: '1.0.8' }, expected: 'open' },
     { name: 'minimum not a text', session: { ok: true, mac_min_version: 109 }, expected: 'open' },
-    { name: 'update wins over a locked vault', session: { ok: true, mac_min_version: '2.0' }, vault: { ...unlockedVault, lockEnabled: true, locked: true }, expected: 'update' },
+    {
+      name: 'update wins over a locked vault',
+      session: { ok: true, mac_min_version: '2.0' },
+      vault: { ...unlockedVault, lockEnabled: true, locked: true },
+      expected: 'update',
+    },
     { name: 'vault locked', vault: { ...unlockedVault, lockEnabled: true, locked: true }, expected: 'locked' },
-    { name: 'vault locked though the setting changed meanwhile', vault: { ...unlockedVault, lockEnabled: false, locked: true }, expected: 'locked' },
+    {
+      name: 'vault locked though the setting changed meanwhile',
+      vault: { ...unlockedVault, lockEnabled: false, locked: true },
+      expected: 'locked',
+    },
     { name: 'lock off, keychain unreadable', unlock: 'keychain_unavailable', expected: 'keychain' },
     { name: 'lock off, other unlock failure', unlock: 'denied', expected: 'open' },
-    { name: 'lock on and unlocked: no unlock call', vault: { ...unlockedVault, lockEnabled: true }, unlock: 'keychain_unavailable', expected: 'open' },
+    {
+      name: 'lock on and unlocked: no unlock call',
+      vault: { ...unlockedVault, lockEnabled: true },
+      unlock: 'keychain_unavailable',
+      expected: 'open',
+    },
     { name: 'vault status failing', vault: 'fails', unlock: 'keychain_unavailable', expected: 'open' },
     { name: 'all well', expected: 'open' },
   ])('$name -> $expected', async (c) => {

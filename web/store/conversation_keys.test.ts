@@ -1,16 +1,31 @@
 import { describe, expect, it } from 'vitest';
 import {
-  clearOpenConversationKeys, currentConversationId, forgetLegacyConversation, newConversationId, restoreLegacyConversation,
+  clearOpenConversationKeys,
+  currentConversationId,
+  forgetLegacyConversation,
+  newConversationId,
+  restoreLegacyConversation,
 } from './conversation_keys';
 import { createLocalSeal } from './local_seal';
 import { MemoryStorage } from './testing/memory_storage';
 
 function stores() {
-  return { local: new MemoryStorage(), session: new MemoryStorage(), seal: createLocalSeal({ seal: async () => '', open: async () => '' }) };
+  return {
+    local: new MemoryStorage(),
+    session: new MemoryStorage(),
+    seal: createLocalSeal({ seal: async () => '', open: async () => '' }),
+  };
 }
 
 const record = (id: string, extra: Record<string, unknown> = {}) =>
-  JSON.stringify({ v: 1, conversationId: id, mappings: [], wireHistory: [{ role: 'user', content: 'hi' }], displayHistory: [], ...extra });
+  JSON.stringify({
+    v: 1,
+    conversationId: id,
+    mappings: [],
+    wireHistory: [{ role: 'user', content: 'hi' }],
+    displayHistory: [],
+    ...extra,
+  });
 
 describe('conversation keys', () => {
   it('keeps the current id until a new one is made', () => {
@@ -25,9 +40,24 @@ describe('conversation keys', () => {
   it.each([
     ['nothing stored', {}, {}, null],
     ['a Direct conversation', {}, { 'orvane.open-research.v1': record('d1') }, { mode: 'direct', id: 'd1' }],
-    ['Direct first when both exist', { 'orvane.vault.v1': record('k1') }, { 'orvane.open-research.v1': record('d1') }, { mode: 'direct', id: 'd1' }],
-    ['a Kloak conversation, unreadable mappings as empty', { 'orvane.vault.v1': record('k1') }, { 'orvane.vault.mappings': '{oops' }, { mode: 'kloak', id: 'k1' }],
-    ['an unreadable Direct falls back to Kloak', { 'orvane.vault.v1': record('k1') }, { 'orvane.open-research.v1': '{"v":2}' }, { mode: 'kloak', id: 'k1' }],
+    [
+      'Direct first when both exist',
+      { 'orvane.vault.v1': record('k1') },
+      { 'orvane.open-research.v1': record('d1') },
+      { mode: 'direct', id: 'd1' },
+    ],
+    [
+      'a Kloak conversation, unreadable mappings as empty',
+      { 'orvane.vault.v1': record('k1') },
+      { 'orvane.vault.mappings': '{oops' },
+      { mode: 'kloak', id: 'k1' },
+    ],
+    [
+      'an unreadable Direct falls back to Kloak',
+      { 'orvane.vault.v1': record('k1') },
+      { 'orvane.open-research.v1': '{"v":2}' },
+      { mode: 'kloak', id: 'k1' },
+    ],
     ['a record of another version', { 'orvane.vault.v1': record('k1', { v: 2 }) }, {}, null],
     ['not JSON', { 'orvane.vault.v1': 'garbage' }, {}, null],
   ])('restores %s', (_name, local, session, expected) => {

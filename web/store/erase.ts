@@ -7,7 +7,14 @@ import { resetLocalSeal } from './local_seal';
 import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, storageKeys } from './secure_remove';
 import { awaitPendingSeals, closeStorage, reopenStorage } from './storage_epoch';
-import { DATABASES, ERASE_DATABASE_NAMES, KEPT_BY_LOG_OFF, STORAGE_KEYS, STORAGE_PREFIX, keptByEraseEverything } from './storage_keys';
+import {
+  DATABASES,
+  ERASE_DATABASE_NAMES,
+  KEPT_BY_LOG_OFF,
+  STORAGE_KEYS,
+  STORAGE_PREFIX,
+  keptByEraseEverything,
+} from './storage_keys';
 
 export interface EraseOptions {
   keepOnly?: ReadonlySet<string>;

@@ -1,5 +1,14 @@
 // The local store: storage keys, sealing at rest, storage jobs and erase.
-export { STORAGE_KEYS, STORAGE_KEY_TABLE, STORAGE_PREFIX, KEPT_BY_LOG_OFF, SEALED_KEYS, DATABASES, keptByEraseEverything, type StorageKeyName } from './storage_keys';
+export {
+  STORAGE_KEYS,
+  STORAGE_KEY_TABLE,
+  STORAGE_PREFIX,
+  KEPT_BY_LOG_OFF,
+  SEALED_KEYS,
+  DATABASES,
+  keptByEraseEverything,
+  type StorageKeyName,
+} from './storage_keys';
 export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE } from './seal_errors';
 export { createLocalSeal, localSeal, resetLocalSeal, isSealedBlob, type LocalSeal } from './local_seal';
 export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from './storage_epoch';
@@ -8,5 +17,11 @@ export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
 export { setSettingChangeHook, reportSettingChange, applyingSyncedChange, type SettingChange } from './setting_changes';
 export { loadProtectedTerms, saveProtectedTerms, cachedProtectedTerms } from './protected_terms';
-export { currentConversationId, newConversationId, restoreLegacyConversation, forgetLegacyConversation, clearOpenConversationKeys } from './conversation_keys';
+export {
+  currentConversationId,
+  newConversationId,
+  restoreLegacyConversation,
+  forgetLegacyConversation,
+  clearOpenConversationKeys,
+} from './conversation_keys';
 export { eraseAllData, eraseEverything, type EraseOptions } from './erase';

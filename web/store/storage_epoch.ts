@@ -61,7 +61,11 @@ export function trackPending<T>(promise: Promise<T>): Promise<T> {
   return promise;
 }
 
-export function withStorageEpoch<T>(storage: Storage, job: () => T | Promise<T>, fallback?: () => T | Promise<T>): Promise<T> {
+export function withStorageEpoch<T>(
+  storage: Storage,
+  job: () => T | Promise<T>,
+  fallback?: () => T | Promise<T>,
+): Promise<T> {
   const entry = epochOf(storage);
   const noted = entry.epoch;
   const run = entry.tail.then(() => {

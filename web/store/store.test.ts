@@ -35,7 +35,10 @@ describe('LocalSeal', () => {
     async (failure) => {
       const s = await loadStore();
       vault.sealFailure = failure;
-      const err = await s.createLocalSeal().seal('x', 'label').catch((e: unknown) => e);
+      const err = await s
+        .createLocalSeal()
+        .seal('x', 'label')
+        .catch((e: unknown) => e);
       expect(err).toBeInstanceOf(s.SealUnavailableError);
       expect(err).toMatchObject({
         name: 'SealUnavailableError',
@@ -92,7 +95,11 @@ describe('storage epochs', () => {
     const blocker = s.withStorageEpoch(s.local, () => gate.promise);
     await new Promise((r) => setTimeout(r, 0)); // the blocker is running now
     const ran: string[] = [];
-    const withFallback = s.withStorageEpoch<string>(s.local, () => String(ran.push('body')), () => 'fallback');
+    const withFallback = s.withStorageEpoch<string>(
+      s.local,
+      () => String(ran.push('body')),
+      () => 'fallback',
+    );
     const withoutFallback = s.withStorageEpoch(s.local, () => ran.push('body'));
     s.closeStorage(s.local);
     if (reopen) s.reopenStorage(s.local);
@@ -170,8 +177,17 @@ describe('sealed keys', () => {
   it('every value written under a sealed key is a sealed blob, whatever happens in between', async () => {
     const sealedKeys = [...(await loadStore()).SEALED_KEYS];
     const op = fc.oneof(
-      fc.record({ kind: fc.constant('write' as const), key: fc.constantFrom(...sealedKeys), text: fc.string(), fails: fc.boolean() }),
-      fc.record({ kind: fc.constant('terms' as const), terms: fc.array(fc.string(), { maxLength: 3 }), fails: fc.boolean() }),
+      fc.record({
+        kind: fc.constant('write' as const),
+        key: fc.constantFrom(...sealedKeys),
+        text: fc.string(),
+        fails: fc.boolean(),
+      }),
+      fc.record({
+        kind: fc.constant('terms' as const),
+        terms: fc.array(fc.string(), { maxLength: 3 }),
+        fails: fc.boolean(),
+      }),
       fc.record({ kind: fc.constant('erase' as const), everything: fc.boolean() }),
     );
     await fc.assert(
@@ -237,7 +253,15 @@ describe('erase', () => {
     expect(remaining.has('orvane.appearance.v1')).toBe(true);
     expect(remaining.has('orvane.language.v1')).toBe(true);
     expect(remaining.has('orvane.disclaimer.v2')).toBe(true);
-    for (const gone of ['orvane.custom-terms.v1', 'orvane.voice-samples.v1', 'orvane.projects.v1', 'orvane.privacy-report.v1', 'orvane.install.id', 'orvane.kloak-web-search.v1', 'orvane.something-new']) {
+    for (const gone of [
+      'orvane.custom-terms.v1',
+      'orvane.voice-samples.v1',
+      'orvane.projects.v1',
+      'orvane.privacy-report.v1',
+      'orvane.install.id',
+      'orvane.kloak-web-search.v1',
+      'orvane.something-new',
+    ]) {
       expect(remaining.has(gone)).toBe(false);
     }
     // Reopened: sealing works again, under the new key.
@@ -255,7 +279,9 @@ describe('erase', () => {
     s.local.writes.length = 0;
 
     await expect(s.localSeal().seal('late', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
-    await expect(s.writeSealedKey(s.stores, 'orvane.projects.v1', 'late')).rejects.toBeInstanceOf(s.SealUnavailableError);
+    await expect(s.writeSealedKey(s.stores, 'orvane.projects.v1', 'late')).rejects.toBeInstanceOf(
+      s.SealUnavailableError,
+    );
     expect(await s.saveProtectedTerms(['late'], s.stores)).toBe(false);
 
     expect(vault.commands().filter((c) => c === 'vault_seal').length).toBe(sealsBefore);

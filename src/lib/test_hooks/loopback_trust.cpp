@@ -22,7 +22,9 @@ struct TrustJob {
   void (*done)() = nullptr;
 };
 
-bool is_loopback(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "::1"; }
+bool is_loopback(const std::string& host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
 
 void add_loopback_endpoint(std::vector<Endpoint>& out, const std::string& base) {
   GUri* uri = g_uri_parse(base.c_str(), G_URI_FLAGS_NONE, nullptr);
@@ -38,7 +40,8 @@ void add_loopback_endpoint(std::vector<Endpoint>& out, const std::string& base) 
 GTlsCertificate* verified_peer_certificate(const Endpoint& endpoint, GTlsDatabase* database) {
   GSocketClient* client = g_socket_client_new();
   g_socket_client_set_timeout(client, 5);
-  GSocketConnection* tcp = g_socket_client_connect_to_host(client, endpoint.host.c_str(), endpoint.port, nullptr, nullptr);
+  GSocketConnection* tcp = g_socket_client_connect_to_host(client, endpoint.host.c_str(),
+                                                           endpoint.port, nullptr, nullptr);
   g_object_unref(client);
   if (!tcp) return nullptr;
   GSocketConnectable* identity = g_network_address_new(endpoint.host.c_str(), endpoint.port);
@@ -64,7 +67,8 @@ void verify_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) 
   GTlsDatabase* database = g_tls_file_database_new(job->ca_path.c_str(), nullptr);
   if (database) {
     for (const auto& endpoint : job->endpoints)
-      if (GTlsCertificate* cert = verified_peer_certificate(endpoint, database)) job->verified.push_back(cert);
+      if (GTlsCertificate* cert = verified_peer_certificate(endpoint, database))
+        job->verified.push_back(cert);
     g_object_unref(database);
   }
   g_task_return_boolean(task, TRUE);

@@ -9,4 +9,4 @@ namespace orvane {
 // Calls `done` on the main thread when every loopback base address has been looked at
 // (at once when ORVANE_TEST_CA is unset).
 void trust_test_ca_for_loopback(WebKitWebContext* context, void (*done)());
-}
+}  // namespace orvane

@@ -6,4 +6,4 @@
 namespace orvane {
 // Adds the action once; later calls do nothing. Main thread.
 void install_web_message_test_action(GtkApplication* app);
-}
+}  // namespace orvane

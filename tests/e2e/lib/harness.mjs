@@ -87,14 +87,21 @@ function freePort() {
 // Kills a process group that we spawned detached; never anything else.
 function killGroup(child, signal = 'SIGKILL') {
   if (!child || child.exitCode !== null || child.signalCode !== null) return;
-  try { process.kill(-child.pid, signal); } catch { /* already gone */ }
+  try {
+    process.kill(-child.pid, signal);
+  } catch {
+    /* already gone */
+  }
 }
 
 function exited(child, timeoutMs) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(true);
   return new Promise((res) => {
     const t = setTimeout(() => res(false), timeoutMs);
-    child.once('exit', () => { clearTimeout(t); res(true); });
+    child.once('exit', () => {
+      clearTimeout(t);
+      res(true);
+    });
   });
 }
 
@@ -102,14 +109,19 @@ let privateDisplay;
 async function display() {
   if (process.env.DISPLAY) return process.env.DISPLAY;
   if (privateDisplay) return privateDisplay.name;
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-noreset', '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true });
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-noreset', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    detached: true,
+  });
   const number = await new Promise((res, rej) => {
     let text = '';
     const t = setTimeout(() => rej(new Error('Xvfb did not start')), 10000);
     xvfb.stdio[3].on('data', (d) => {
       text += d;
-      if (text.includes('\n')) { clearTimeout(t); res(text.trim()); }
+      if (text.includes('\n')) {
+        clearTimeout(t);
+        res(text.trim());
+      }
     });
   });
   xvfb.unref();
@@ -133,16 +145,28 @@ function makeProfile(dir) {
 
 // A dbus-daemon in the foreground; resolves once it prints its address.
 async function startDaemon(args, env, what) {
-  const bus = spawn('dbus-daemon', [...args, '--nofork', '--nopidfile', '--print-address=1'],
-    { env, stdio: ['ignore', 'pipe', 'ignore'], detached: true });
+  const bus = spawn('dbus-daemon', [...args, '--nofork', '--nopidfile', '--print-address=1'], {
+    env,
+    stdio: ['ignore', 'pipe', 'ignore'],
+    detached: true,
+  });
   const address = await new Promise((res, rej) => {
     let text = '';
-    const t = setTimeout(() => { killGroup(bus); rej(new Error(`${what} did not start`)); }, 10000);
+    const t = setTimeout(() => {
+      killGroup(bus);
+      rej(new Error(`${what} did not start`));
+    }, 10000);
     bus.stdout.on('data', (d) => {
       text += d;
-      if (text.includes('\n')) { clearTimeout(t); res(text.split('\n')[0].trim()); }
+      if (text.includes('\n')) {
+        clearTimeout(t);
+        res(text.split('\n')[0].trim());
+      }
     });
-    bus.once('exit', () => { clearTimeout(t); rej(new Error(`${what} exited`)); });
+    bus.once('exit', () => {
+      clearTimeout(t);
+      rej(new Error(`${what} exited`));
+    });
   });
   return { child: bus, address };
 }
@@ -157,11 +181,24 @@ async function stopBus(bus) {
   const group = bus.child.pid;
   killGroup(bus.child, 'SIGTERM');
   await exited(bus.child, 3000);
-  try { process.kill(-group, 'SIGKILL'); } catch { return; /* the group is gone */ }
+  try {
+    process.kill(-group, 'SIGKILL');
+  } catch {
+    return; /* the group is gone */
+  }
   // A service still dying could write into the profile after it was removed.
-  await waitFor('the bus services to end', () => {
-    try { process.kill(-group, 0); return false; } catch { return true; }
-  }, { timeoutMs: 3000, intervalMs: 50 }).catch(() => {});
+  await waitFor(
+    'the bus services to end',
+    () => {
+      try {
+        process.kill(-group, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    },
+    { timeoutMs: 3000, intervalMs: 50 },
+  ).catch(() => {});
 }
 
 // The bus names of the dbusmock templates the harness knows.
@@ -183,19 +220,37 @@ async function startSystemMocks(templates, env) {
   const children = [];
   const stop = async () => {
     for (const child of children) killGroup(child, 'SIGTERM');
-    await Promise.all(children.map(async (child) => { if (!(await exited(child, 3000))) killGroup(child); }));
+    await Promise.all(
+      children.map(async (child) => {
+        if (!(await exited(child, 3000))) killGroup(child);
+      }),
+    );
     await stopBus(bus);
   };
   try {
     for (const template of templates) {
       // The distribution's python carries python3-dbusmock, whatever python3 is first on PATH.
-      const child = spawn('/usr/bin/python3', ['-m', 'dbusmock', '--system', '--template', template],
-        { env: mockEnv, stdio: 'ignore', detached: true });
+      const child = spawn('/usr/bin/python3', ['-m', 'dbusmock', '--system', '--template', template], {
+        env: mockEnv,
+        stdio: 'ignore',
+        detached: true,
+      });
       children.push(child);
-      await waitFor(`the ${template} mock`, () => child.exitCode === null && gdbusSystem(mockEnv, [
-        '--dest', 'org.freedesktop.DBus', '--object-path', '/org/freedesktop/DBus',
-        '--method', 'org.freedesktop.DBus.NameHasOwner', MOCK_BUS_NAMES[template]]) === '(true,)',
-      { timeoutMs: 15000 });
+      await waitFor(
+        `the ${template} mock`,
+        () =>
+          child.exitCode === null &&
+          gdbusSystem(mockEnv, [
+            '--dest',
+            'org.freedesktop.DBus',
+            '--object-path',
+            '/org/freedesktop/DBus',
+            '--method',
+            'org.freedesktop.DBus.NameHasOwner',
+            MOCK_BUS_NAMES[template],
+          ]) === '(true,)',
+        { timeoutMs: 15000 },
+      );
     }
   } catch (err) {
     await stop();
@@ -203,8 +258,15 @@ async function startSystemMocks(templates, env) {
   }
   const call = (template, path, method, ...args) => {
     if (!templates.includes(template)) throw new Error(`the ${template} mock was not started`);
-    return gdbusSystem(mockEnv, ['--dest', MOCK_BUS_NAMES[template], '--object-path', path,
-      '--method', `org.freedesktop.DBus.Mock.${method}`, ...args]);
+    return gdbusSystem(mockEnv, [
+      '--dest',
+      MOCK_BUS_NAMES[template],
+      '--object-path',
+      path,
+      '--method',
+      `org.freedesktop.DBus.Mock.${method}`,
+      ...args,
+    ]);
   };
   return { address: bus.address, call, stop };
 }
@@ -216,7 +278,11 @@ function unescapeMountPath(text) {
 // FUSE mount points at or under dir, deepest first.
 function fuseMountsUnder(dir) {
   let mountinfo;
-  try { mountinfo = readFileSync('/proc/self/mountinfo', 'utf8'); } catch { return []; }
+  try {
+    mountinfo = readFileSync('/proc/self/mountinfo', 'utf8');
+  } catch {
+    return [];
+  }
   const points = [];
   for (const line of mountinfo.split('\n')) {
     const [fields, rest] = line.split(' - ');
@@ -228,7 +294,11 @@ function fuseMountsUnder(dir) {
 }
 
 function unmountLazily(point) {
-  for (const [cmd, ...args] of [['fusermount3', '-uz'], ['fusermount', '-uz'], ['umount', '-l']]) {
+  for (const [cmd, ...args] of [
+    ['fusermount3', '-uz'],
+    ['fusermount', '-uz'],
+    ['umount', '-l'],
+  ]) {
     if (spawnSync(cmd, [...args, point], { stdio: 'ignore', timeout: 5000 }).status === 0) return;
   }
 }
@@ -237,7 +307,11 @@ function unmountLazily(point) {
 // leaves a dead mount that no removal can pass).
 function unmountUnder(profile) {
   let real;
-  try { real = realpathSync(profile); } catch { return; }
+  try {
+    real = realpathSync(profile);
+  } catch {
+    return;
+  }
   for (const point of fuseMountsUnder(real)) unmountLazily(point);
 }
 
@@ -257,9 +331,12 @@ export async function removeProfile(profile, timeoutMs = 5000) {
 }
 
 async function startKeyring(env) {
-  const keyring = spawn('gnome-keyring-daemon', ['--unlock', '--components=secrets', '--foreground'],
-    { env, stdio: ['pipe', 'ignore', 'ignore'], detached: true });
-  keyring.stdin.end('\n');  // empty password: the login keyring is created unlocked
+  const keyring = spawn('gnome-keyring-daemon', ['--unlock', '--components=secrets', '--foreground'], {
+    env,
+    stdio: ['pipe', 'ignore', 'ignore'],
+    detached: true,
+  });
+  keyring.stdin.end('\n'); // empty password: the login keyring is created unlocked
   await sleep(500);
   return keyring;
 }
@@ -269,7 +346,10 @@ async function prepare(options) {
   const { profile, paths } = makeProfile(options.profile);
   let standIn = options.standIn;
   let ownStandIn = false;
-  if (standIn === true) { standIn = await startStandIn(); ownStandIn = true; }
+  if (standIn === true) {
+    standIn = await startStandIn();
+    ownStandIn = true;
+  }
   const base = {
     ...process.env,
     ...paths,
@@ -329,37 +409,59 @@ function childrenOf(pid) {
       const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
       if (ppid === pid) out.push(Number(entry));
-    } catch { /* gone */ }
+    } catch {
+      /* gone */
+    }
   }
   return out;
 }
 
 function commOf(pid) {
-  try { return readFileSync(`/proc/${pid}/comm`, 'utf8').trim(); } catch { return ''; }
+  try {
+    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return '';
+  }
 }
 
 async function quitGracefully(pids, timeoutMs = 10000) {
-  for (const pid of pids) { try { process.kill(pid, 'SIGTERM'); } catch { /* gone */ } }
-  await waitFor('the application to quit', () => pids.every((p) => !existsSync(`/proc/${p}`) || commOf(p) === ''),
-    { timeoutMs }).catch(() => {});
+  for (const pid of pids) {
+    try {
+      process.kill(pid, 'SIGTERM');
+    } catch {
+      /* gone */
+    }
+  }
+  await waitFor('the application to quit', () => pids.every((p) => !existsSync(`/proc/${p}`) || commOf(p) === ''), {
+    timeoutMs,
+  }).catch(() => {});
 }
 
 // The application driven by WebKitWebDriver (the test build started with --automation).
 export async function launchApp(options = {}) {
   if (!existsSync(APP_BINARY)) throw new Error(`${APP_BINARY} is missing; run make build-test`);
-  const prep = options._prepared ?? await prepare(options);
+  const prep = options._prepared ?? (await prepare(options));
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: prep.env, stdio: ['ignore', 'ignore', options.verbose ? 'inherit' : 'ignore'], detached: true,
+    env: prep.env,
+    stdio: ['ignore', 'ignore', options.verbose ? 'inherit' : 'ignore'],
+    detached: true,
   });
   const wdBase = `http://127.0.0.1:${port}`;
   let session;
   try {
-    await waitFor('WebKitWebDriver', async () => (await wdRequest(wdBase, 'GET', '/status', undefined, 2000)).ready !== false,
-      { timeoutMs: 10000 });
-    session = await Session.create(wdBase, {
-      'webkitgtk:browserOptions': { binary: APP_BINARY, args: ['--automation'] },
-    }, LAUNCH_TIMEOUT_MS);
+    await waitFor(
+      'WebKitWebDriver',
+      async () => (await wdRequest(wdBase, 'GET', '/status', undefined, 2000)).ready !== false,
+      { timeoutMs: 10000 },
+    );
+    session = await Session.create(
+      wdBase,
+      {
+        'webkitgtk:browserOptions': { binary: APP_BINARY, args: ['--automation'] },
+      },
+      LAUNCH_TIMEOUT_MS,
+    );
     await session.setTimeouts({ script: 30000, pageLoad: 30000, implicit: 0 });
   } catch (err) {
     killGroup(driver);
@@ -387,16 +489,30 @@ export async function launchApp(options = {}) {
     url: () => session.url(),
     navigate: (url) => session.navigate(url),
     // Waits until the page of our own scheme has loaded.
-    waitForPage: (timeoutMs = 20000) => waitFor('the start page', async () => {
-      const state = await session.execute(() => [location.href, document.readyState]);
-      return state[0].startsWith('orvane://localhost/') && state[1] === 'complete';
-    }, { timeoutMs }),
+    waitForPage: (timeoutMs = 20000) =>
+      waitFor(
+        'the start page',
+        async () => {
+          const state = await session.execute(() => [location.href, document.readyState]);
+          return state[0].startsWith('orvane://localhost/') && state[1] === 'complete';
+        },
+        { timeoutMs },
+      ),
     // Calls a native command through the page bridge; never rejects.
-    invoke: (cmd, args = {}) => session.executeAsync(async (c, a) => {
-      const bridge = globalThis.__ORVANE_BRIDGE__;
-      if (!bridge) return { ok: false, error: 'no bridge' };
-      try { return { ok: true, value: await bridge.invoke(c, a) }; } catch (e) { return { ok: false, error: e }; }
-    }, cmd, args),
+    invoke: (cmd, args = {}) =>
+      session.executeAsync(
+        async (c, a) => {
+          const bridge = globalThis.__ORVANE_BRIDGE__;
+          if (!bridge) return { ok: false, error: 'no bridge' };
+          try {
+            return { ok: true, value: await bridge.invoke(c, a) };
+          } catch (e) {
+            return { ok: false, error: e };
+          }
+        },
+        cmd,
+        args,
+      ),
     async restart() {
       await stopApp();
       const next = await launchApp({ ...options, _prepared: prep });
@@ -404,7 +520,7 @@ export async function launchApp(options = {}) {
       return app;
     },
     async close() {
-      await app._stopApp();  // the current launch's, also after restart()
+      await app._stopApp(); // the current launch's, also after restart()
       await prep.teardown();
     },
     _stopApp: stopApp,
@@ -441,15 +557,24 @@ export async function launchPlain(options = {}) {
       return r.stdout.split('\n').filter(Boolean);
     },
     waitForWindows(count = 1, timeoutMs = 20000) {
-      return waitFor(`${count} Orvane window(s)`, () => {
-        const w = plain.windows();
-        return w.length === count ? w : null;
-      }, { timeoutMs });
+      return waitFor(
+        `${count} Orvane window(s)`,
+        () => {
+          const w = plain.windows();
+          return w.length === count ? w : null;
+        },
+        { timeoutMs },
+      );
     },
     geometry(id) {
       const r = x(['xwininfo', '-id', id]);
       const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(r.stdout)?.[1]);
-      return { width: num('Width'), height: num('Height'), x: num('Absolute upper-left X'), y: num('Absolute upper-left Y') };
+      return {
+        width: num('Width'),
+        height: num('Height'),
+        x: num('Absolute upper-left X'),
+        y: num('Absolute upper-left Y'),
+      };
     },
     xdotool: (...args) => x(['xdotool', ...args]),
     // Closes a window the way the title bar's close button does.
@@ -457,7 +582,10 @@ export async function launchPlain(options = {}) {
     // A second launch on the same bus and profile; resolves with its exit code.
     async launchAgain(args = [], timeoutMs = 20000) {
       const again = start(args);
-      if (!(await exited(again, timeoutMs))) { killGroup(again); throw new Error('second launch did not return'); }
+      if (!(await exited(again, timeoutMs))) {
+        killGroup(again);
+        throw new Error('second launch did not return');
+      }
       return again.exitCode;
     },
     async stop() {

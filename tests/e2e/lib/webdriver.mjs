@@ -20,7 +20,11 @@ export async function wdRequest(base, method, path, body, timeoutMs = 30000) {
   });
   const text = await res.text();
   let json;
-  try { json = text ? JSON.parse(text) : {}; } catch { json = { value: { message: text } }; }
+  try {
+    json = text ? JSON.parse(text) : {};
+  } catch {
+    json = { value: { message: text } };
+  }
   if (!res.ok) throw new WebDriverError(res.status, json);
   return json.value;
 }
@@ -54,9 +58,15 @@ export class Session {
     return value.v;
   }
 
-  url() { return this.cmd('GET', '/url'); }
-  navigate(url) { return this.cmd('POST', '/url', { url }); }
-  title() { return this.cmd('GET', '/title'); }
+  url() {
+    return this.cmd('GET', '/url');
+  }
+  navigate(url) {
+    return this.cmd('POST', '/url', { url });
+  }
+  title() {
+    return this.cmd('GET', '/title');
+  }
   async find(css) {
     const el = await this.cmd('POST', '/element', { using: 'css selector', value: css });
     return el[ELEMENT];
@@ -65,12 +75,24 @@ export class Session {
     const els = await this.cmd('POST', '/elements', { using: 'css selector', value: css });
     return els.map((e) => e[ELEMENT]);
   }
-  async click(css) { return this.cmd('POST', `/element/${await this.find(css)}/click`, {}); }
-  async type(css, text) { return this.cmd('POST', `/element/${await this.find(css)}/value`, { text }); }
-  async text(css) { return this.cmd('GET', `/element/${await this.find(css)}/text`); }
-  async screenshot() { return Buffer.from(await this.cmd('GET', '/screenshot'), 'base64'); }
-  setTimeouts(t) { return this.cmd('POST', '/timeouts', t); }
-  delete() { return wdRequest(this.base, 'DELETE', `/session/${this.id}`, undefined, 15000); }
+  async click(css) {
+    return this.cmd('POST', `/element/${await this.find(css)}/click`, {});
+  }
+  async type(css, text) {
+    return this.cmd('POST', `/element/${await this.find(css)}/value`, { text });
+  }
+  async text(css) {
+    return this.cmd('GET', `/element/${await this.find(css)}/text`);
+  }
+  async screenshot() {
+    return Buffer.from(await this.cmd('GET', '/screenshot'), 'base64');
+  }
+  setTimeouts(t) {
+    return this.cmd('POST', '/timeouts', t);
+  }
+  delete() {
+    return wdRequest(this.base, 'DELETE', `/session/${this.id}`, undefined, 15000);
+  }
 }
 
 // A function is sent as its source and called with the arguments; a promise it returns is

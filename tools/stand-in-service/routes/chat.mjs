@@ -14,7 +14,8 @@ import { corsHeaders, sendJson } from '../router.mjs';
 const BRIEF_REQUEST = 'Write a compact brief of the earlier conversation';
 
 function lastUser(messages) {
-  for (let i = messages.length - 1; i >= 0; i--) if (messages[i]?.role === 'user') return String(messages[i].content ?? '');
+  for (let i = messages.length - 1; i >= 0; i--)
+    if (messages[i]?.role === 'user') return String(messages[i].content ?? '');
   return '';
 }
 
@@ -23,7 +24,12 @@ function plainAnswer(body) {
   const messages = Array.isArray(body.messages) ? body.messages : [];
   const asked = lastUser(messages);
   if (asked.startsWith(BRIEF_REQUEST)) {
-    const earlier = messages.slice(0, -1).map((m) => String(m.content ?? '')).join(' ').replace(/\s+/g, ' ').trim();
+    const earlier = messages
+      .slice(0, -1)
+      .map((m) => String(m.content ?? ''))
+      .join(' ')
+      .replace(/\s+/g, ' ')
+      .trim();
     return `Brief of the talk so far: ${earlier.slice(0, 400)}`;
   }
   return `You said: ${asked}`;
@@ -41,17 +47,26 @@ const delta = (content) => `data: ${JSON.stringify({ choices: [{ delta: { conten
 const event = (name, value) => `event: ${name}\ndata: ${JSON.stringify(value)}\n\n`;
 
 export function register(router, state) {
-  const family = { bodies: [], reset() { family.bodies.length = 0; } };
+  const family = {
+    bodies: [],
+    reset() {
+      family.bodies.length = 0;
+    },
+  };
   state.families.chat = family;
 
   router.post('/v1/chat', async (ctx) => {
     const settings = state.settings.chat ?? {};
     const raw = ctx.body.toString('utf8');
     family.bodies.push(raw);
-    const requestId = settings.requestId ?? (state.requests.length.toString(16).padStart(16, '0'));
+    const requestId = settings.requestId ?? state.requests.length.toString(16).padStart(16, '0');
     const headers = { 'x-request-id': requestId, ...corsHeaders(ctx.req) };
     let body = {};
-    try { body = JSON.parse(raw); } catch { return sendJson(ctx, 400, { error: { code: 'bad_json', message: 'Body is not JSON.' } }, headers); }
+    try {
+      body = JSON.parse(raw);
+    } catch {
+      return sendJson(ctx, 400, { error: { code: 'bad_json', message: 'Body is not JSON.' } }, headers);
+    }
     const mode = settings.mode ?? 'reply';
     if (mode === 'http') return sendJson(ctx, settings.status ?? 500, settings.body ?? {}, headers);
     if (mode === 'empty') {
@@ -66,7 +81,9 @@ export function register(router, state) {
     if (mode === 'stall') {
       res.write(delta(pieces[0] ?? ''));
       // Hold the answer open until the client gives up; the socket's end releases it.
-      await new Promise((resolve) => { ctx.req.socket.once('close', resolve); });
+      await new Promise((resolve) => {
+        ctx.req.socket.once('close', resolve);
+      });
       return undefined;
     }
     res.write(event('status', { phase: 'forming' }));
@@ -77,7 +94,11 @@ export function register(router, state) {
     }
     for (const piece of pieces) res.write(delta(piece));
     if (mode === 'close') return res.end();
-    const done = { sources: [], egress: { web: 'none', web_calls: 0, images: 'none', weather: false, lookups: 'none' }, ...(settings.done ?? {}) };
+    const done = {
+      sources: [],
+      egress: { web: 'none', web_calls: 0, images: 'none', weather: false, lookups: 'none' },
+      ...(settings.done ?? {}),
+    };
     res.write(event('done', done));
     res.write('data: [DONE]\n\n');
     return res.end();

@@ -51,7 +51,9 @@ export function register(router, state) {
     const callback = `orvane-mac://signed-in?${new URLSearchParams({ state: signInState, code })}`;
     if (setting('mac.holdSignIn', false)) {
       ctx.res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', ...probeCookie });
-      ctx.res.end(`<!doctype html><title>Sign in</title><p>Stand-in sign-in</p><a id="continue" href="${callback}">Continue</a>`);
+      ctx.res.end(
+        `<!doctype html><title>Sign in</title><p>Stand-in sign-in</p><a id="continue" href="${callback}">Continue</a>`,
+      );
       return;
     }
     ctx.res.writeHead(302, { location: callback, ...probeCookie });
@@ -84,7 +86,8 @@ export function register(router, state) {
 
   const liveSession = (ctx) => {
     const input = parseJson(ctx.body);
-    const session = input && typeof input.refresh_token === 'string' ? family.sessions.get(input.refresh_token) : undefined;
+    const session =
+      input && typeof input.refresh_token === 'string' ? family.sessions.get(input.refresh_token) : undefined;
     return session && !session.revoked ? session : null;
   };
 

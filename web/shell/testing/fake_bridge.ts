@@ -8,7 +8,10 @@ export interface FakeBridge {
 }
 
 /** Installs a fake `__ORVANE_BRIDGE__`. A handler that throws a string rejects with that text. */
-export function installFakeBridge(handlers: Record<string, CommandHandler>, bases: { serviceBase?: string; siteBase?: string } = {}): FakeBridge {
+export function installFakeBridge(
+  handlers: Record<string, CommandHandler>,
+  bases: { serviceBase?: string; siteBase?: string } = {},
+): FakeBridge {
   const fake: FakeBridge = {
     calls: [],
     handlers,
