@@ -15,3 +15,18 @@ test('stand-in service: records requests and applies faults once', async (t) => 
     ['/health', '/health', '/health'],
   );
 });
+
+test('stand-in service: /health answers the steered status and body', async (t) => {
+  const svc = await startStandIn({ lifetime: 60 });
+  t.after(() => svc.stop());
+  for (const [value, status, text] of [
+    [undefined, 200, '{"ok":true}'],
+    [{ status: 503, body: { ok: false, reason: 'capacity' } }, 503, '{"ok":false,"reason":"capacity"}'],
+    [{ body: 'not json' }, 200, 'not json'],
+  ]) {
+    await svc.set('health', value);
+    const answer = await svc.call('GET', '/health');
+    assert.equal(answer.status, status);
+    assert.equal(answer.text, text);
+  }
+});

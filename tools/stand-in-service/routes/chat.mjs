@@ -5,6 +5,7 @@
 //   status     HTTP status for mode "http" (default 500); body: its JSON body
 //   reply      the answer text (default: an echo of the last user message as it arrived)
 //   pieces     how many text pieces the answer is cut into (default 3)
+//   pieceDelayMs  a pause before each text piece (default none), so a test can act mid-stream
 //   done       extra fields of the done event (merged over the default done)
 //   requestId  the x-request-id header (default: 16 hex digits from the request count)
 //   error      {code, message} of the mid-stream error event
@@ -43,6 +44,7 @@ function cut(text, pieces) {
   return out;
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const delta = (content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`;
 const event = (name, value) => `event: ${name}\ndata: ${JSON.stringify(value)}\n\n`;
 
@@ -92,7 +94,12 @@ export function register(router, state) {
       res.write(event('error', { error: settings.error ?? {} }));
       return res.end();
     }
-    for (const piece of pieces) res.write(delta(piece));
+    const pause = Math.min(Math.max(Number(settings.pieceDelayMs) || 0, 0), 10000);
+    for (const piece of pieces) {
+      if (pause) await sleep(pause);
+      if (res.destroyed) return undefined;
+      res.write(delta(piece));
+    }
     if (mode === 'close') return res.end();
     const done = {
       sources: [],
