@@ -34,3 +34,33 @@ export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name
 export { sortCodeAt } from './sort_code';
 export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name_finder';
 export { type CustomTerm, normalizeCustomTerms, findProtectedTerms } from './protected_terms';
+export {
+  buildReceipt,
+  parseEgress,
+  emitReceipt,
+  isValidReceipt,
+  isValidTally,
+  conversationTally,
+  updateConversationTally,
+  restoreConversationTally,
+  syncTrafficOf,
+  PrivacyReportStore,
+  getPrivacyReport,
+  setPrivacyReportLayer,
+  privacyReportLayer,
+  type ReceiptMode,
+  type ReceiptOutcome,
+  type TypeCounts,
+  type EgressReport,
+  type PrivacyReceipt,
+  type ReceiptInput,
+  type ReceiptEnvelope,
+  type MonthTally,
+  type TallyCounter,
+  type PrivacyLedger,
+  type ReportLayer,
+  type ReportClock,
+  type SyncTraffic,
+  type SealFacade,
+  type StringStorage,
+} from './receipts';

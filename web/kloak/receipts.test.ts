@@ -1,4 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { createLocalSeal } from '../store/local_seal';
+import { MemoryStorage } from '../store/testing/memory_storage';
 import { PlaceholderVault, applyAndSeal, defaultViewSettings } from './index';
 import {
   PrivacyReportStore,
@@ -123,5 +125,35 @@ describe('receipts', () => {
     expect(writes).toHaveLength(1);
     expect(writes[0].months['2026-03']).toMatchObject({ sent: 1, failed: 1, held: 1, kloakSent: 1, notReported: 1 });
     expect(conversationTally('chat-y')).toMatchObject({ sent: 1, held: 1 });
+  });
+
+  it('"Erase everything" forgets the page report, so its pending write never lands', async () => {
+    // A fresh page: the report and the erase share one module instance each.
+    vi.resetModules();
+    const [receipts, erase] = await Promise.all([import('./receipts'), import('../store/erase')]);
+    const writes: PrivacyLedger[] = [];
+    receipts.setPrivacyReportLayer({
+      read: async () => undefined,
+      write: async (l) => {
+        writes.push(l);
+        return true;
+      },
+      clear: () => undefined,
+    });
+    const report = receipts.getPrivacyReport();
+    report.record({ conversationId: 'chat-z', receipt: buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }) });
+    await report.load();
+    expect(receipts.conversationTally('chat-z')).toMatchObject({ sent: 1 });
+
+    const stores = {
+      local: new MemoryStorage(),
+      session: new MemoryStorage(),
+      seal: createLocalSeal({ seal: async () => '', open: async () => '' }),
+    };
+    await erase.eraseEverything(stores);
+    await report.flush();
+    expect(writes).toEqual([]);
+    expect(report.peek()).toBeUndefined();
+    expect(receipts.conversationTally('chat-z')).toBeUndefined();
   });
 });

@@ -1,6 +1,7 @@
 // Privacy receipts and the privacy report ledger. A receipt is a small fixed record of what one
 // chat call sent; receipts are never stored one by one, only counted into a per-month tally
 // and a per-chat tally. Everything here swallows its own failures: counting never breaks a send.
+import { onEraseEverything } from '../store/erase_hooks';
 import { entityTypes, isEntityType, type EntityType } from './types';
 import { scrubCountsOf } from './sealed';
 
@@ -695,6 +696,8 @@ export function getPrivacyReport(): PrivacyReportStore {
     doc?.addEventListener?.('visibilitychange', () => {
       if (doc.visibilityState === 'hidden') void pageStore?.flush();
     });
+    // "Erase everything" drops the pending write, or it would land again after the wipe.
+    onEraseEverything(() => pageStore?.forget());
   }
   return pageStore;
 }

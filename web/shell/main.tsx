@@ -1,14 +1,16 @@
-// The entry script. Order matters: the fetch wrapper goes in before any module can fetch,
-// and the address is normalised before the router reads it.
+// The entry script. Order matters: the fetch wrapper goes in before any module can fetch, the
+// vault before any module can seal, and the address is normalised before the router reads it.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from './authenticated_fetch';
 import { START_FAILED_TEXT } from './boot_texts';
 import { SITE_WWW_BASE } from './config';
 import { EntryRoot } from './EntryRoot';
+import { wireStorePorts } from './store_ports';
 import { setViewportVars } from './viewport';
 
 installAuthenticatedFetch();
+wireStorePorts();
 
 if (location.pathname === '/' || location.pathname === '/index.html') history.replaceState({}, '', '/app');
 

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { parseConversation } from '../chat/record';
 import {
   clearOpenConversationKeys,
   currentConversationId,
@@ -64,7 +65,7 @@ describe('conversation keys', () => {
     const s = stores();
     for (const [k, v] of Object.entries(local)) s.local.setItem(k, v as string);
     for (const [k, v] of Object.entries(session)) s.session.setItem(k, v as string);
-    const restored = restoreLegacyConversation(s);
+    const restored = restoreLegacyConversation(s, parseConversation);
     expect(restored && { mode: restored.mode, id: restored.record.conversationId }).toEqual(expected);
   });
 

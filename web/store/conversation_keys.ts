@@ -1,7 +1,6 @@
 // The open conversation's identifier and the legacy saved conversations of older versions.
-import { parseConversation, type ConversationRecord } from '../chat/record';
-import { randomUuid } from '../shell/install_id';
 import type { BrowserStores } from './browser_stores';
+import { randomUuid } from './random_id';
 import { secureRemove, storageKeys } from './secure_remove';
 import { STORAGE_KEYS, STORAGE_PREFIX } from './storage_keys';
 
@@ -48,18 +47,22 @@ function parseJson(text: string | null): unknown {
   }
 }
 
-export interface LegacyConversation {
+export interface LegacyConversation<R> {
   mode: 'direct' | 'kloak';
-  record: ConversationRecord;
+  record: R;
 }
 
-export function restoreLegacyConversation(stores: BrowserStores): LegacyConversation | null {
-  const direct = parseConversation(parseJson(read(stores.session, STORAGE_KEYS.legacyOpenResearch)));
+/** `parse` is the conversation record's own parse function, which gives nothing for a record it refuses. */
+export function restoreLegacyConversation<R>(
+  stores: BrowserStores,
+  parse: (value: unknown) => R | undefined,
+): LegacyConversation<R> | null {
+  const direct = parse(parseJson(read(stores.session, STORAGE_KEYS.legacyOpenResearch)));
   if (direct) return { mode: 'direct', record: direct };
   const kloak = parseJson(read(stores.local, STORAGE_KEYS.legacyVault));
   if (!kloak || typeof kloak !== 'object') return null;
   const mappings = parseJson(read(stores.session, STORAGE_KEYS.legacyVaultMappings));
-  const record = parseConversation({ ...kloak, mappings: Array.isArray(mappings) ? mappings : [] });
+  const record = parse({ ...kloak, mappings: Array.isArray(mappings) ? mappings : [] });
   return record ? { mode: 'kloak', record } : null;
 }
 

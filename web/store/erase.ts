@@ -1,8 +1,7 @@
 // Erasing the web client's data: every "orvane." key but a keep list, the databases, the
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
-import { getPrivacyReport } from '../kloak/receipts';
-import { nativeVault } from '../shell/bridge';
 import type { BrowserStores } from './browser_stores';
+import { forgetBeforeErase } from './erase_hooks';
 import { resetLocalSeal } from './local_seal';
 import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, storageKeys } from './secure_remove';
@@ -15,6 +14,7 @@ import {
   STORAGE_PREFIX,
   keptByEraseEverything,
 } from './storage_keys';
+import { wiredVault } from './vault_port';
 
 export interface EraseOptions {
   keepOnly?: ReadonlySet<string>;
@@ -74,7 +74,7 @@ export async function eraseAllData(stores: BrowserStores, options: EraseOptions 
   wipeKeys(stores, keep);
   await awaitPendingSeals();
   await deleteDatabases();
-  await nativeVault.erase().catch(() => undefined);
+  await wiredVault.erase().catch(() => undefined);
   resetLocalSeal();
   await deleteCaches();
   // A job that finished meanwhile may have written a key.
@@ -91,12 +91,7 @@ export async function eraseEverything(stores: BrowserStores): Promise<void> {
   } catch {
     startMode = null;
   }
-  // Drop the report's pending write, or it would land again after the wipe.
-  try {
-    getPrivacyReport().forget();
-  } catch {
-    // Nothing held in memory.
-  }
+  forgetBeforeErase();
   await eraseAllData(stores, { keepOnly: keptByEraseEverything(startMode), reopen: false });
   void deleteDatabase(DATABASES.sync);
 }

@@ -1,4 +1,6 @@
-// The local store: storage keys, sealing at rest, storage jobs and erase.
+// The local store: storage keys, sealing at rest, storage jobs and erase. It is the lowest
+// layer of the web client: what it needs from above (the native vault, what an erase must
+// forget) is handed to it.
 export {
   STORAGE_KEYS,
   STORAGE_KEY_TABLE,
@@ -11,6 +13,7 @@ export {
 } from './storage_keys';
 export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE } from './seal_errors';
 export { createLocalSeal, localSeal, resetLocalSeal, isSealedBlob, type LocalSeal } from './local_seal';
+export { setVaultPort, type VaultPort, type VaultSealCalls } from './vault_port';
 export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from './storage_epoch';
 export { browserStores, type BrowserStores } from './browser_stores';
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
@@ -23,5 +26,8 @@ export {
   restoreLegacyConversation,
   forgetLegacyConversation,
   clearOpenConversationKeys,
+  type LegacyConversation,
 } from './conversation_keys';
+export { randomUuid } from './random_id';
 export { eraseAllData, eraseEverything, type EraseOptions } from './erase';
+export { onEraseEverything } from './erase_hooks';

@@ -1,14 +1,9 @@
 // Sealing at rest: the native vault seals and opens; the web client never holds the key.
-import { nativeVault } from '../shell/bridge';
 import { SealUnavailableError } from './seal_errors';
 import { anyStorageClosed, trackPending } from './storage_epoch';
+import { wiredVault, type VaultSealCalls } from './vault_port';
 
 export interface LocalSeal {
-  seal(plain: string, label: string): Promise<string>;
-  open(blob: string, label: string): Promise<string>;
-}
-
-export interface VaultSealCalls {
   seal(plain: string, label: string): Promise<string>;
   open(blob: string, label: string): Promise<string>;
 }
@@ -17,7 +12,7 @@ export function isSealedBlob(value: unknown): value is string {
   return typeof value === 'string' && value.startsWith('qxs1.');
 }
 
-export function createLocalSeal(vault: VaultSealCalls = nativeVault): LocalSeal {
+export function createLocalSeal(vault: VaultSealCalls = wiredVault): LocalSeal {
   return {
     async seal(plain, label) {
       if (anyStorageClosed()) throw new SealUnavailableError();

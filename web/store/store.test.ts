@@ -7,20 +7,36 @@ import { MemoryStorage } from './testing/memory_storage';
 // gets a fresh copy of the store modules, as a reload would.
 async function loadStore() {
   vi.resetModules();
-  const [seal, epoch, sealed, terms, erase, keys, errors, remove] = await Promise.all([
+  const [ports, seal, epoch, sealed, terms, erase, hooks, keys, errors, remove] = await Promise.all([
+    import('../shell/store_ports'),
     import('./local_seal'),
     import('./storage_epoch'),
     import('./sealed_value'),
     import('./protected_terms'),
     import('./erase'),
+    import('./erase_hooks'),
     import('./storage_keys'),
     import('./seal_errors'),
     import('./secure_remove'),
   ]);
+  ports.wireStorePorts();
   const local = new MemoryStorage();
   const session = new MemoryStorage();
   const stores = { local, session, seal: seal.localSeal() };
-  return { ...seal, ...epoch, ...sealed, ...terms, ...erase, ...keys, ...errors, ...remove, local, session, stores };
+  return {
+    ...seal,
+    ...epoch,
+    ...sealed,
+    ...terms,
+    ...erase,
+    ...hooks,
+    ...keys,
+    ...errors,
+    ...remove,
+    local,
+    session,
+    stores,
+  };
 }
 
 let vault: FakeVault;
@@ -243,6 +259,23 @@ describe('erase', () => {
     expect(vault.commands()).toContain('vault_erase');
     // The storage stays closed until the page reloads.
     await expect(s.localSeal().seal('x', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
+  });
+
+  it('eraseEverything runs every registered forgetter before the wipe, past one that throws; log off runs none', async () => {
+    const s = await loadStore();
+    fillEverything(s);
+    const seen: string[] = [];
+    s.onEraseEverything(() => {
+      throw new Error('forgetter failed');
+    });
+    const takeBack = s.onEraseEverything(() => seen.push(`taken back ${s.local.getItem('orvane.projects.v1')}`));
+    s.onEraseEverything(() => seen.push(`forgot ${s.local.getItem('orvane.projects.v1')}`));
+    await s.eraseAllData(s.stores);
+    fillEverything(s);
+    takeBack();
+    await s.eraseEverything(s.stores);
+    expect(seen).toEqual(['forgot x']);
+    expect(s.local.getItem('orvane.projects.v1')).toBeNull();
   });
 
   it('logging off keeps the plain preferences and removes sealed records and the install id', async () => {
