@@ -176,6 +176,20 @@ describe('PictureStore', () => {
   });
 });
 
+describe('erase', () => {
+  it('closes the connection when the database is deleted, so the delete is not blocked', async () => {
+    const { store, factory } = setup();
+    const name = await store.keep(png(2, 1, 11));
+    const outcome = await new Promise<string>((resolve) => {
+      const request = factory.deleteDatabase(DATABASES.pictures);
+      request.onsuccess = () => resolve('deleted');
+      request.onblocked = () => resolve('blocked');
+    });
+    expect(outcome).toBe('deleted');
+    expect(await store.picture(name)).toBeUndefined();
+  });
+});
+
 describe('movePicturesOut', () => {
   const CHAT = '6a1f3c2e-9b7d-4e5f-8a6b-000000000002';
   const NAME = `orvane-made-${'ab'.repeat(16)}.png`;
