@@ -159,7 +159,8 @@ describe('buildChatRecord', () => {
 });
 
 describe('deriveTitle', () => {
-  const now = new Date('2025-05-12T10:00:00Z');
+  // Local noon, so the dated titles read 12 May in every zone.
+  const now = new Date(2025, 4, 12, 12, 0);
   const user = (content: string): ChatMessage => ({ role: 'user', content });
   const lease = 'LEASE AGREEMENT\nThis lease is made between the parties below.';
 
