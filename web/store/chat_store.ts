@@ -1,0 +1,674 @@
+// The chat store: the chats the user keeps, on this device only, sealed with the vault key. One
+// file per chat, an index of their list entries and, for kept Direct chats, a recall copy.
+//
+// Every operation runs as a storage job of localStorage (so an erase stops it) and, on the
+// IndexedDB back end, under the Web Lock "orvane-chats" (so other windows wait). The facade turns
+// every failure into its empty result; the screens never see an exception from here, except from
+// `deleteChats`, which passes its failure on.
+import {
+  buildChatRecord,
+  chatMetaOf,
+  compareChatsNewestFirst,
+  emptyChatIndex,
+  normalizeChatRecord,
+  parseChatIndex,
+  serializeChatIndex,
+  type ChatIndex,
+  type ChatKind,
+  type ChatMeta,
+  type ChatRecord,
+} from '../chat/chat_records';
+import { movePicturesOut, pictureStore } from '../chat/picture_store';
+import { projectStore } from '../chat/projects';
+import type { ConversationMode } from '../chat/record';
+import type { ChatMessage, ThreadState } from '../chat/thread';
+import type { PlaceholderVault, ViewSettings } from '../kloak/index';
+import { browserStores, type BrowserStores } from './browser_stores';
+import {
+  chatDirectoryPath,
+  chatIndexPath,
+  chatRecordPath,
+  chatRecordPrefix,
+  deleteIfPresent,
+  importStatePath,
+  recallCopyPath,
+  recallDirectoryPath,
+  temporaryPath,
+  writeAtomically,
+  type ChatFiles,
+} from './chat_files';
+import {
+  RECALL_DOCUMENT_LIMIT,
+  buildRecallDocument,
+  isRecallEligible,
+  parseRecallDocument,
+  recallMessages,
+  recallTime,
+  type RecallItem,
+} from './chat_recall';
+import { IndexedDbChatFiles, listChatFileKeys } from './indexeddb_chat_files';
+import { LegacyChatFiles, readLegacySnapshot } from './legacy_chat_files';
+import { secureRemove } from './secure_remove';
+import { storageEpochNow, storageOpenSince, withStorageEpoch } from './storage_epoch';
+import { DATABASES, STORAGE_KEYS } from './storage_keys';
+import { wellFormedJson } from './well_formed_json';
+
+export const CHAT_LOCK = DATABASES.chats;
+
+export interface ChatLocks {
+  request<T>(name: string, options: { mode: 'exclusive' }, job: () => Promise<T>): Promise<T>;
+}
+
+/** What the store asks of the picture store when a chat record is written. */
+export type PrepareRecord = (recordText: string) => Promise<string>;
+
+export interface ChatStores extends BrowserStores {
+  /** The browser's IndexedDB, or null when it has none (the legacy back end is used). */
+  chats: IDBFactory | null;
+  /** The Web Locks API; without it jobs run directly. */
+  locks?: ChatLocks | null;
+  /** Moves inline pictures out of a chat record before it is sealed. */
+  prepareRecord?: PrepareRecord | null;
+  /** The project store, told when a chat is deleted. */
+  projects?: { forgetChat(chatId: string): Promise<unknown> } | null;
+  /** The document review's follow-ups of a chat, forgotten when it is deleted. */
+  followUps?: { forget(chatId: string): Promise<unknown> } | null;
+}
+
+let links: Pick<ChatStores, 'prepareRecord' | 'projects' | 'followUps'> = {};
+
+/** The page's picture store, project store and review follow-ups, installed at start-up. */
+export function setChatStoreLinks(next: Pick<ChatStores, 'prepareRecord' | 'projects' | 'followUps'>): void {
+  links = { ...next };
+}
+
+/** The page's stores: the browser's, its IndexedDB and Web Locks, its picture and project stores. */
+export function chatStores(): ChatStores {
+  const browser = browserStores();
+  const locks = (globalThis.navigator as { locks?: ChatLocks } | undefined)?.locks ?? null;
+  const pictures = pictureStore(browser.seal);
+  return {
+    ...browser,
+    chats: globalThis.indexedDB ?? null,
+    locks,
+    prepareRecord: (text) => movePicturesOut(text, (dataUrl, chatId) => pictures.keep(dataUrl, chatId)),
+    projects: projectStore(),
+    ...links,
+  };
+}
+
+// ---- Sync hooks ------------------------------------------------------------------------------
+
+export interface SyncedChatOverlay {
+  has(id: string): boolean;
+  ids(): string[];
+  load(id: string): Promise<ChatRecord | null | undefined> | ChatRecord | null | undefined;
+  save(record: ChatRecord): Promise<boolean | void> | boolean | void;
+  remove(id: string): Promise<unknown> | unknown;
+}
+
+export interface ChatSaveObserver {
+  saved(id: string): void;
+  deleted(id: string): void;
+}
+
+let overlay: SyncedChatOverlay | null = null;
+let observer: ChatSaveObserver | null = null;
+
+export function setSyncedChatOverlay(next: SyncedChatOverlay | null): void {
+  overlay = next;
+}
+
+export function setChatSaveObserver(next: ChatSaveObserver | null): void {
+  observer = next;
+}
+
+function tell(call: (o: ChatSaveObserver) => void): void {
+  try {
+    if (observer) call(observer);
+  } catch {
+    // The observer's failures are its own.
+  }
+}
+
+function overlayHas(id: string): boolean {
+  try {
+    return overlay?.has(id) === true;
+  } catch {
+    return false;
+  }
+}
+
+async function overlayRecords(skip: ReadonlySet<string>): Promise<ChatRecord[]> {
+  if (!overlay) return [];
+  let ids: string[];
+  try {
+    ids = overlay.ids();
+  } catch {
+    return [];
+  }
+  const records: ChatRecord[] = [];
+  for (const id of ids) {
+    if (skip.has(id)) continue;
+    try {
+      const record = normalizeChatRecord(await overlay.load(id));
+      if (record) records.push(record);
+    } catch {
+      // An unreadable synced copy is absent.
+    }
+  }
+  return records;
+}
+
+// ---- The job frame ---------------------------------------------------------------------------
+
+const backendChecks = new WeakMap<IDBFactory, Promise<boolean>>();
+
+// Checked once per page: a browser whose IndexedDB cannot list keys keeps the legacy back end.
+function indexedDbUsable(factory: IDBFactory): Promise<boolean> {
+  let check = backendChecks.get(factory);
+  if (!check) {
+    check = listChatFileKeys(factory, chatRecordPrefix()).then(
+      () => true,
+      () => false,
+    );
+    backendChecks.set(factory, check);
+  }
+  return check;
+}
+
+function underLock<T>(stores: ChatStores, job: () => Promise<T>): Promise<T> {
+  const locks = stores.locks;
+  if (!locks) return job();
+  return locks.request(CHAT_LOCK, { mode: 'exclusive' }, job);
+}
+
+/** Runs a job on the chat files; rejects (SealUnavailableError) once an erase has begun. */
+export function withChatFiles<T>(stores: ChatStores, job: (files: ChatFiles) => Promise<T>): Promise<T> {
+  const noted = storageEpochNow(stores.local);
+  const stillOpen = () => storageOpenSince(stores.local, noted);
+  return withStorageEpoch(stores.local, async () => {
+    const factory = stores.chats;
+    if (factory && (await indexedDbUsable(factory))) {
+      return underLock(stores, async () => {
+        const files = new IndexedDbChatFiles({
+          factory,
+          seal: stores.seal,
+          stillOpen,
+          prepareRecord: stores.prepareRecord ?? undefined,
+        });
+        await migrateLegacyChats(files, stores, stillOpen).catch(() => undefined);
+        return job(files);
+      });
+    }
+    return job(new LegacyChatFiles(stores, await readLegacySnapshot(stores, stillOpen), stillOpen));
+  });
+}
+
+// ---- Files of one chat -----------------------------------------------------------------------
+
+async function readJson(files: ChatFiles, path: string): Promise<unknown> {
+  try {
+    return JSON.parse(await files.readAsStringAsync(path));
+  } catch {
+    return undefined;
+  }
+}
+
+export async function readIndex(files: ChatFiles): Promise<ChatIndex> {
+  return parseChatIndex(await readJson(files, chatIndexPath())) ?? emptyChatIndex();
+}
+
+async function writeIndex(files: ChatFiles, index: ChatIndex): Promise<void> {
+  await writeAtomically(files, chatIndexPath(), wellFormedJson(serializeChatIndex(index)));
+}
+
+async function readRecord(files: ChatFiles, id: string): Promise<ChatRecord | undefined> {
+  const record = normalizeChatRecord(await readJson(files, chatRecordPath(id)));
+  return record && record.meta.id === id ? record : undefined;
+}
+
+async function writeRecord(files: ChatFiles, record: ChatRecord): Promise<void> {
+  const id = record.meta.id;
+  await files.makeDirectoryAsync(chatDirectoryPath());
+  await writeAtomically(files, chatRecordPath(id), wellFormedJson(record));
+  if (isRecallEligible(record.meta)) {
+    await files.makeDirectoryAsync(recallDirectoryPath());
+    await writeAtomically(files, recallCopyPath(id), wellFormedJson(buildRecallDocument(record)));
+  } else {
+    await deleteIfPresent(files, recallCopyPath(id));
+  }
+}
+
+function putInIndex(index: ChatIndex, meta: ChatMeta): void {
+  if (!index.ids.includes(meta.id)) index.ids.unshift(meta.id);
+  index.metas[meta.id] = meta;
+}
+
+async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
+  await deleteIfPresent(files, chatRecordPath(id));
+  await deleteIfPresent(files, temporaryPath(chatRecordPath(id)));
+  await deleteIfPresent(files, recallCopyPath(id));
+}
+
+function dropFromIndex(index: ChatIndex, id: string): void {
+  index.ids = index.ids.filter((known) => known !== id);
+  delete index.metas[id];
+}
+
+async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
+  const index = await readIndex(files);
+  const metas: ChatMeta[] = [];
+  let rebuilt = false;
+  for (const id of index.ids) {
+    const known = index.metas[id];
+    if (known) {
+      metas.push(known);
+      continue;
+    }
+    const record = await readRecord(files, id);
+    if (!record) continue;
+    index.metas[id] = chatMetaOf(record);
+    metas.push(index.metas[id]);
+    rebuilt = true;
+  }
+  if (rebuilt) await writeIndex(files, index).catch(() => undefined);
+  return metas.sort(compareChatsNewestFirst);
+}
+
+// ---- Migration from the legacy snapshot ------------------------------------------------------
+
+async function storedUpdatedAt(files: ChatFiles, index: ChatIndex, id: string): Promise<string | undefined> {
+  return index.metas[id]?.updatedAt ?? (await readRecord(files, id))?.meta.updatedAt;
+}
+
+/** Moves the legacy snapshot's chats into the database; the snapshot goes only once all landed. */
+export async function migrateLegacyChats(
+  files: ChatFiles,
+  stores: ChatStores,
+  stillOpen: () => boolean,
+): Promise<void> {
+  if (stores.local.getItem(STORAGE_KEYS.bookmarksFs) === null) return;
+  const read = await readLegacySnapshot(stores, stillOpen);
+  // A snapshot that did not open still holds the chats: it stays for a later attempt.
+  if (read.state !== 'opened') return;
+  const candidates: ChatRecord[] = [];
+  for (const [path, text] of Object.entries(read.snapshot.files)) {
+    if (!path.startsWith(chatRecordPrefix()) || !path.endsWith('.enc')) continue;
+    let value: unknown;
+    try {
+      value = JSON.parse(text);
+    } catch {
+      continue;
+    }
+    const record = normalizeChatRecord(value);
+    if (record && path === chatRecordPath(record.meta.id)) candidates.push(record);
+  }
+  const index = await readIndex(files);
+  const stored = new Set(
+    (await files.readDirectoryAsync(chatDirectoryPath())).map((name) => name.replace(/\.enc$/, '')),
+  );
+  const newer: ChatRecord[] = [];
+  const unlisted: ChatMeta[] = [];
+  for (const record of candidates) {
+    const id = record.meta.id;
+    if (!stored.has(id) && !index.ids.includes(id)) {
+      newer.push(record);
+      continue;
+    }
+    const storedAt = Date.parse((await storedUpdatedAt(files, index, id)) ?? '');
+    if (Number.isNaN(storedAt) || Date.parse(record.meta.updatedAt) > storedAt) {
+      newer.push(record);
+      continue;
+    }
+    // A record that landed in an earlier attempt whose index write failed: list the stored one.
+    const kept = index.ids.includes(id) ? undefined : await readRecord(files, id);
+    if (kept) unlisted.push(chatMetaOf(kept));
+  }
+  let { failed } = await writeChats(files, newer);
+  if (failed === 0 && unlisted.length > 0) {
+    try {
+      const current = await readIndex(files);
+      for (const meta of unlisted) putInIndex(current, meta);
+      await writeIndex(files, current);
+    } catch {
+      failed = unlisted.length;
+    }
+  }
+  if (failed === 0 && stillOpen()) secureRemove(stores.local, STORAGE_KEYS.bookmarksFs);
+}
+
+// ---- The facade ------------------------------------------------------------------------------
+
+export type ChatThread = {
+  id: string;
+  title: string;
+  createdAt: string | number;
+  vault: PlaceholderVault;
+  settings: ViewSettings;
+  state: ThreadState;
+  conversationMode?: ConversationMode;
+  kind?: ChatKind;
+  unread?: boolean;
+  favorite?: boolean;
+};
+
+export type SaveChatResult = { id: string } | { error: 'invalid' | 'write_failed' };
+
+const isoOf = (time: string | number): string => (typeof time === 'number' ? new Date(time).toISOString() : time);
+
+// A history gained something when it is not empty and is longer, or ends differently.
+function historyGained(before: readonly ChatMessage[] | undefined, after: readonly ChatMessage[]): boolean {
+  if (after.length === 0) return false;
+  if (!before || before.length === 0) return true;
+  if (before.length !== after.length) return after.length > before.length;
+  const a = before[before.length - 1];
+  const b = after[after.length - 1];
+  return a.role !== b.role || a.content !== b.content;
+}
+
+function recordOfThread(thread: ChatThread, updatedAt: string, carried: Partial<ChatMeta> = {}) {
+  return buildChatRecord({
+    id: thread.id,
+    title: thread.title,
+    createdAt: isoOf(thread.createdAt),
+    updatedAt,
+    vault: thread.vault,
+    settings: thread.settings,
+    state: thread.state,
+    conversationMode: thread.conversationMode,
+    kind: thread.kind,
+    unread: thread.unread,
+    favorite: thread.favorite,
+    ...carried,
+  });
+}
+
+/** Keeps a thread. A failure leaves the chat open and unsaved; the next save tries again. */
+export async function saveChat(thread: ChatThread, stores: ChatStores = chatStores()): Promise<SaveChatResult> {
+  if (overlayHas(thread.id)) {
+    const record = recordOfThread(thread, new Date().toISOString());
+    if (!record) return { error: 'invalid' };
+    try {
+      if ((await overlay!.save(record)) === false) return { error: 'write_failed' };
+    } catch {
+      return { error: 'write_failed' };
+    }
+    tell((o) => o.saved(thread.id));
+    return { id: thread.id };
+  }
+  let result: SaveChatResult;
+  try {
+    result = await withChatFiles(stores, async (files): Promise<SaveChatResult> => {
+      const now = new Date().toISOString();
+      const index = await readIndex(files);
+      const old = await readRecord(files, thread.id);
+      const gained = historyGained(old?.snapshot.displayHistory, thread.state.displayHistory);
+      const record = recordOfThread(thread, now, {
+        lastMessageAt: gained ? now : old?.meta.lastMessageAt,
+        source: old?.meta.source,
+        importBatch: old?.meta.importBatch,
+        useForMemory: old?.meta.useForMemory,
+        localOnly: old?.meta.localOnly,
+      });
+      if (!record) return { error: 'invalid' };
+      await writeRecord(files, record);
+      putInIndex(index, chatMetaOf(record));
+      await writeIndex(files, index);
+      return { id: record.meta.id };
+    });
+  } catch {
+    return { error: 'write_failed' };
+  }
+  if ('id' in result) tell((o) => o.saved(result.id));
+  return result;
+}
+
+async function writeChats(
+  files: ChatFiles,
+  records: readonly unknown[],
+): Promise<{ written: string[]; failed: number }> {
+  if (records.length === 0) return { written: [], failed: 0 };
+  let index: ChatIndex;
+  try {
+    index = await readIndex(files);
+  } catch {
+    return { written: [], failed: records.length };
+  }
+  const written: string[] = [];
+  let failed = 0;
+  for (const value of records) {
+    const record = normalizeChatRecord(value);
+    if (!record) {
+      failed += 1;
+      continue;
+    }
+    try {
+      await writeRecord(files, record);
+      putInIndex(index, chatMetaOf(record));
+      written.push(record.meta.id);
+    } catch {
+      failed += 1;
+    }
+  }
+  if (written.length === 0) return { written, failed };
+  try {
+    await writeIndex(files, index);
+  } catch {
+    return { written: [], failed: records.length };
+  }
+  return { written, failed };
+}
+
+/** Writes a batch of records (the chat-history import) with one index write. */
+export async function saveChats(
+  records: readonly unknown[],
+  stores: ChatStores = chatStores(),
+): Promise<{ written: string[]; failed: number }> {
+  try {
+    return await withChatFiles(stores, (files) => writeChats(files, records));
+  } catch {
+    return { written: [], failed: records.length };
+  }
+}
+
+/** Writes one record as it is (device sync); true when it was written. */
+export async function importChat(value: unknown, stores: ChatStores = chatStores()): Promise<boolean> {
+  const record = normalizeChatRecord(value);
+  if (!record) return false;
+  try {
+    return await withChatFiles(stores, async (files) => {
+      const index = await readIndex(files);
+      await writeRecord(files, record);
+      putInIndex(index, chatMetaOf(record));
+      await writeIndex(files, index);
+      return true;
+    });
+  } catch {
+    return false;
+  }
+}
+
+export async function markChatRead(id: string, stores: ChatStores = chatStores()): Promise<boolean> {
+  try {
+    return await withChatFiles(stores, async (files) => {
+      const record = await readRecord(files, id);
+      if (!record) return false;
+      if (!record.meta.unread) return true;
+      const { unread: _unread, ...rest } = record.meta;
+      const updated: ChatRecord = { ...record, meta: { ...rest, updatedAt: new Date().toISOString() } };
+      const index = await readIndex(files);
+      await writeRecord(files, updated);
+      putInIndex(index, chatMetaOf(updated));
+      await writeIndex(files, index);
+      return true;
+    });
+  } catch {
+    return false;
+  }
+}
+
+// The project step queues on the storage chain itself, so it runs after the chat job, never
+// inside it: a job waiting for a job behind it would wait for ever.
+async function forgetInProject(stores: ChatStores, id: string): Promise<void> {
+  try {
+    await stores.projects?.forgetChat(id);
+  } catch {
+    // The membership goes with the next project write at the latest.
+  }
+}
+
+export async function deleteChat(
+  id: string,
+  options: { quiet?: boolean } = {},
+  stores: ChatStores = chatStores(),
+): Promise<void> {
+  if (!options.quiet) {
+    try {
+      await overlay?.remove(id);
+    } catch {
+      // A synced copy that cannot be removed is removed by sync itself.
+    }
+    tell((o) => o.deleted(id));
+  }
+  try {
+    await withChatFiles(stores, async (files) => {
+      await deleteFilesOf(files, id);
+      const index = await readIndex(files);
+      dropFromIndex(index, id);
+      await writeIndex(files, index).catch(() => undefined);
+    });
+  } catch {
+    // Deleting is best effort; the list is refreshed in any case.
+  }
+  try {
+    await stores.followUps?.forget(id);
+  } catch {
+    // Nothing more to do.
+  }
+  await forgetInProject(stores, id);
+}
+
+/** Deletes the files of several chats with one index write; a failure is passed on. */
+export async function deleteChats(ids: readonly string[], stores: ChatStores = chatStores()): Promise<void> {
+  await withChatFiles(stores, async (files) => {
+    const index = await readIndex(files);
+    for (const id of ids) {
+      await deleteFilesOf(files, id);
+      dropFromIndex(index, id);
+    }
+    await writeIndex(files, index);
+  });
+  for (const id of ids) await forgetInProject(stores, id);
+}
+
+export async function loadChat(
+  id: string,
+  options: { skipOverlay?: boolean } = {},
+  stores: ChatStores = chatStores(),
+): Promise<ChatRecord | null> {
+  let record: ChatRecord | undefined;
+  try {
+    record = await withChatFiles(stores, (files) => readRecord(files, id));
+  } catch {
+    record = undefined;
+  }
+  if (record) return record;
+  if (options.skipOverlay || !overlay) return null;
+  try {
+    return normalizeChatRecord(await overlay.load(id)) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** The kept chats and the synced-only ones, newest first. */
+export async function listChats(stores: ChatStores = chatStores()): Promise<ChatMeta[]> {
+  let local: ChatMeta[];
+  try {
+    local = await withChatFiles(stores, localMetas);
+  } catch {
+    local = [];
+  }
+  const known = new Set(local.map((m) => m.id));
+  const synced = (await overlayRecords(known)).map(chatMetaOf);
+  return [...local, ...synced].sort(compareChatsNewestFirst);
+}
+
+export async function readImportState(stores: ChatStores = chatStores()): Promise<unknown> {
+  try {
+    return (await withChatFiles(stores, (files) => readJson(files, importStatePath()))) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export async function writeImportState(state: unknown, stores: ChatStores = chatStores()): Promise<boolean> {
+  try {
+    await withChatFiles(stores, (files) => files.writeAsStringAsync(importStatePath(), wellFormedJson(state)));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function localRecall(files: ChatFiles, excludeId: string | undefined): Promise<RecallItem[]> {
+  const eligible = (await localMetas(files))
+    .filter((meta) => meta.id !== excludeId && isRecallEligible(meta))
+    .sort((a, b) => (recallTime(b) ?? 0) - (recallTime(a) ?? 0))
+    .slice(0, RECALL_DOCUMENT_LIMIT);
+  const items: RecallItem[] = [];
+  for (const meta of eligible) {
+    let copy = parseRecallDocument(await readJson(files, recallCopyPath(meta.id)), meta.id);
+    if (!copy) {
+      const record = await readRecord(files, meta.id);
+      if (!record || !isRecallEligible(record.meta)) continue;
+      copy = buildRecallDocument(record);
+      await writeAtomically(files, recallCopyPath(meta.id), wellFormedJson(copy)).catch(() => undefined);
+    }
+    const item: RecallItem = {
+      id: meta.id,
+      kind: 'chat',
+      conversationMode: 'open_research',
+      title: meta.title,
+      messages: copy.messages,
+    };
+    const savedAt = recallTime(meta);
+    if (savedAt !== undefined) item.savedAt = savedAt;
+    if (meta.source) item.imported = true;
+    items.push(item);
+  }
+  return items;
+}
+
+/** What recall may draw on: kept and synced Direct chats, newest first, at most 500. */
+export async function recallDocuments(excludeId?: string, stores: ChatStores = chatStores()): Promise<RecallItem[]> {
+  let local: RecallItem[] = [];
+  let localIds = new Set<string>();
+  try {
+    const found = await withChatFiles(stores, async (files) => ({
+      items: await localRecall(files, excludeId),
+      ids: new Set((await readIndex(files)).ids),
+    }));
+    local = found.items;
+    localIds = found.ids;
+  } catch {
+    local = [];
+  }
+  const skip = new Set([...localIds, ...local.map((item) => item.id), ...(excludeId ? [excludeId] : [])]);
+  const synced: RecallItem[] = (await overlayRecords(skip))
+    .filter((r) => r.meta.conversationMode === 'open_research' && r.meta.kind !== 'deep_review')
+    .map((r) => {
+      const item: RecallItem = {
+        id: r.meta.id,
+        kind: 'chat',
+        conversationMode: 'open_research',
+        title: r.meta.title,
+        messages: recallMessages(r.snapshot.displayHistory),
+      };
+      const savedAt = Date.parse(r.meta.updatedAt) || Date.parse(r.meta.createdAt);
+      if (!Number.isNaN(savedAt)) item.savedAt = savedAt;
+      return item;
+    });
+  return [...local, ...synced].sort((a, b) => (b.savedAt ?? 0) - (a.savedAt ?? 0)).slice(0, RECALL_DOCUMENT_LIMIT);
+}

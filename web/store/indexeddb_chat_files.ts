@@ -1,0 +1,213 @@
+// Chat files in the IndexedDB database "orvane-chats": one sealed entry per file, keyed by path.
+// Directories are implicit. A temporary file is sealed and held in memory until it is moved onto
+// its target, so a half-written file never reaches the database.
+//
+// Every seal happens before a transaction opens: a transaction commits at the first await that
+// is not one of its own requests. Reading never creates the database; only a write does.
+import { toWellFormedText } from '../i18n/code_points';
+import type { LocalSeal } from './local_seal';
+import { SealUnavailableError } from './seal_errors';
+import {
+  DOCUMENT_DIRECTORY,
+  TEMPORARY_SUFFIX,
+  chatFileLabel,
+  isChatRecordPath,
+  isDirectoryPath,
+  type ChatFileInfo,
+  type ChatFiles,
+} from './chat_files';
+import { DATABASES } from './storage_keys';
+
+const STORE = 'files';
+const VERSION = 1;
+
+const connections = new WeakMap<IDBFactory, Promise<IDBDatabase>>();
+const openConnections = new WeakSet<IDBFactory>();
+
+function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
+  const cached = connections.get(factory);
+  if (cached) return cached;
+  const opening = new Promise<IDBDatabase>((resolve, reject) => {
+    let request: IDBOpenDBRequest;
+    try {
+      request = factory.open(DATABASES.chats, VERSION);
+    } catch {
+      reject(new Error('IndexedDB open failed'));
+      return;
+    }
+    request.onupgradeneeded = () => {
+      if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      const drop = () => {
+        connections.delete(factory);
+        openConnections.delete(factory);
+      };
+      // Another page's upgrade or an erase's delete waits for this connection to close.
+      db.onversionchange = () => {
+        drop();
+        db.close();
+      };
+      db.onclose = drop;
+      openConnections.add(factory);
+      resolve(db);
+    };
+    request.onerror = () => reject(new Error('IndexedDB open failed'));
+    request.onblocked = () => reject(new Error('IndexedDB open blocked'));
+  });
+  connections.set(factory, opening);
+  opening.catch(() => connections.delete(factory));
+  return opening;
+}
+
+/** Closes the cached connection of the factory, if any (tests and page teardown). */
+export async function closeChatDatabase(factory: IDBFactory): Promise<void> {
+  const cached = connections.get(factory);
+  connections.delete(factory);
+  openConnections.delete(factory);
+  if (cached) (await cached.catch(() => null))?.close();
+}
+
+async function databaseExists(factory: IDBFactory): Promise<boolean> {
+  if (openConnections.has(factory)) return true;
+  if (typeof factory.databases !== 'function') return true;
+  try {
+    const listed = await factory.databases();
+    return listed.some((db) => db.name === DATABASES.chats);
+  } catch {
+    return true;
+  }
+}
+
+function inTransaction<T>(
+  db: IDBDatabase,
+  mode: IDBTransactionMode,
+  act: (store: IDBObjectStore) => IDBRequest<T>,
+): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    let tx: IDBTransaction;
+    let request: IDBRequest<T>;
+    try {
+      tx = db.transaction(STORE, mode);
+      request = act(tx.objectStore(STORE));
+    } catch {
+      reject(new Error('IndexedDB transaction failed'));
+      return;
+    }
+    request.onerror = (event) => {
+      event.preventDefault();
+      reject(new Error('IndexedDB request failed'));
+    };
+    tx.oncomplete = () => resolve(request.result);
+    tx.onerror = () => reject(new Error('IndexedDB transaction failed'));
+    tx.onabort = () => reject(new Error('IndexedDB transaction aborted'));
+  });
+}
+
+function prefixRange(prefix: string): IDBKeyRange {
+  return IDBKeyRange.bound(prefix, `${prefix}\uffff`);
+}
+
+/** The keys stored under a prefix; none, without creating the database, when it does not exist. */
+export async function listChatFileKeys(factory: IDBFactory, prefix: string): Promise<string[]> {
+  if (!(await databaseExists(factory))) return [];
+  const db = await openDatabase(factory);
+  const keys = await inTransaction(db, 'readonly', (store) => store.getAllKeys(prefixRange(prefix)));
+  return keys.filter((key): key is string => typeof key === 'string');
+}
+
+export interface IndexedDbChatFilesOptions {
+  factory: IDBFactory;
+  seal: LocalSeal;
+  /** False once an erase has begun since the job started; nothing is written then. */
+  stillOpen?: () => boolean;
+  /** Runs over a chat record's text before it is sealed (pictures move out of it). */
+  prepareRecord?: (text: string) => Promise<string>;
+}
+
+export class IndexedDbChatFiles implements ChatFiles {
+  readonly documentDirectory = DOCUMENT_DIRECTORY;
+  private readonly temporary = new Map<string, string>();
+
+  constructor(private readonly options: IndexedDbChatFilesOptions) {}
+
+  private get factory(): IDBFactory {
+    return this.options.factory;
+  }
+
+  private async stored(path: string): Promise<string | undefined> {
+    if (!(await databaseExists(this.factory))) return undefined;
+    const db = await openDatabase(this.factory);
+    const value = await inTransaction<unknown>(db, 'readonly', (store) => store.get(path));
+    return typeof value === 'string' ? value : undefined;
+  }
+
+  private async put(path: string, blob: string): Promise<void> {
+    if (this.options.stillOpen && !this.options.stillOpen()) throw new SealUnavailableError();
+    const db = await openDatabase(this.factory);
+    await inTransaction(db, 'readwrite', (store) => store.put(blob, path));
+  }
+
+  private async remove(keyOrRange: string | IDBKeyRange): Promise<void> {
+    if (!(await databaseExists(this.factory))) return;
+    const db = await openDatabase(this.factory);
+    await inTransaction(db, 'readwrite', (store) => store.delete(keyOrRange));
+  }
+
+  async getInfoAsync(path: string): Promise<ChatFileInfo> {
+    if (isDirectoryPath(path)) return { exists: true, isDirectory: true };
+    const blob = this.temporary.get(path) ?? (await this.stored(path));
+    return blob === undefined
+      ? { exists: false, isDirectory: false }
+      : { exists: true, isDirectory: false, size: blob.length };
+  }
+
+  async makeDirectoryAsync(): Promise<void> {
+    // Directories are implicit.
+  }
+
+  async writeAsStringAsync(path: string, text: string): Promise<void> {
+    let plain = text;
+    if (this.options.prepareRecord && isChatRecordPath(path)) plain = await this.options.prepareRecord(plain);
+    const blob = await this.options.seal.seal(toWellFormedText(plain), chatFileLabel(path));
+    if (path.endsWith(TEMPORARY_SUFFIX)) this.temporary.set(path, blob);
+    else await this.put(path, blob);
+  }
+
+  async readAsStringAsync(path: string): Promise<string> {
+    const blob = this.temporary.get(path) ?? (await this.stored(path));
+    if (blob === undefined) throw new Error('missing');
+    return this.options.seal.open(blob, chatFileLabel(path));
+  }
+
+  async deleteAsync(path: string): Promise<void> {
+    if (this.temporary.delete(path)) return;
+    if (isDirectoryPath(path)) {
+      await this.remove(prefixRange(path.endsWith('/') ? path : `${path}/`));
+      return;
+    }
+    await this.remove(path);
+  }
+
+  async moveAsync({ from, to }: { from: string; to: string }): Promise<void> {
+    if (chatFileLabel(from) !== chatFileLabel(to)) throw new Error('move across paths');
+    const held = this.temporary.get(from);
+    const blob = held ?? (await this.stored(from));
+    if (blob === undefined) throw new Error('missing');
+    if (from === to) return;
+    await this.put(to, blob);
+    if (held !== undefined) this.temporary.delete(from);
+    else await this.remove(from);
+  }
+
+  async readDirectoryAsync(path: string): Promise<string[]> {
+    const prefix = path.endsWith('/') ? path : `${path}/`;
+    const names = new Set<string>();
+    for (const key of await listChatFileKeys(this.factory, prefix)) {
+      const name = key.slice(prefix.length).split('/')[0];
+      if (name && !name.endsWith(TEMPORARY_SUFFIX)) names.add(name);
+    }
+    return [...names];
+  }
+}
