@@ -2,7 +2,7 @@
 // label and key generation like the real ones, and a text holding a lone surrogate is refused
 // the way the host refuses it (its JSON reader drops the arguments it cannot read).
 import { isWellFormedText } from '../../i18n/code_points';
-import type { VaultSealCalls } from '../local_seal';
+import type { VaultSealCalls } from '../vault_port';
 
 export interface SealingVault extends VaultSealCalls {
   /** When set, seal rejects with this text. */
