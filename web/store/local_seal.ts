@@ -1,5 +1,6 @@
 // Sealing at rest: the native vault seals and opens; the web client never holds the key.
 import { nativeVault } from '../shell/bridge';
+import { NATIVE_ERRORS } from '../shell/native_errors';
 import { SealUnavailableError } from './seal_errors';
 import { anyStorageClosed, trackPending } from './storage_epoch';
 
@@ -32,7 +33,7 @@ export function createLocalSeal(vault: VaultSealCalls = nativeVault): LocalSeal 
       return blob;
     },
     async open(blob, label) {
-      if (!isSealedBlob(blob)) throw new Error('not a sealed blob');
+      if (!isSealedBlob(blob)) throw new Error(NATIVE_ERRORS.notSealedBlob);
       if (anyStorageClosed()) throw new SealUnavailableError();
       return vault.open(blob, label);
     },
