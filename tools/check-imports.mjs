@@ -13,6 +13,7 @@ import ts from 'typescript';
 // Low to high, by directory under web/. A module may import its own layer and those below it.
 // Every directory under web/ that holds code must appear here, so a new one is placed on purpose.
 const LAYERS = [
+  ['lib'],
   ['store'],
   ['i18n', 'kloak'],
   ['shell', 'account'],

@@ -1,7 +1,7 @@
 // The send flow's dialogs: consent for an outside model in Kloak Chat and in Direct Chat, and
 // Keep Chat for a Kloak chat. They only draw and report the choice; the flow decides.
 import { useState } from 'react';
-import { chatText } from './texts';
+import { translate } from '../i18n/index';
 import { modelTitle, modelVendor } from './models';
 
 type DialogProps = { labelId: string; children: React.ReactNode; onCancel: () => void };
@@ -35,29 +35,17 @@ export function KloakConsentDialog({
   const vendor = modelVendor(model);
   return (
     <Dialog labelId="kloak-consent-title" onCancel={onUseOrvane}>
-      <h2 id="kloak-consent-title">
-        {chatText('consent.kloak.title', 'Use {title} with Kloak protection?', { title })}
-      </h2>
-      <p>
-        {chatText(
-          'consent.kloak.body',
-          'Your messages, documents, and the conversation context needed to answer them will be sent to {vendor} after Orvane replaces personal data it detects.',
-          { vendor },
-        )}
-      </p>
+      <h2 id="kloak-consent-title">{translate('privacy.external.title', { title })}</h2>
+      <p>{translate('privacy.external.body', { vendor })}</p>
       <ul>
-        <li>{chatText('consent.kloak.fact1', 'Detected protected information is replaced on this device.')}</li>
-        <li>
-          {chatText('consent.kloak.fact2', 'Undetected information and the remaining content are sent to {vendor}.', {
-            vendor,
-          })}
-        </li>
+        <li>{translate('privacy.external.factReplaced')}</li>
+        <li>{translate('privacy.external.factSent', { vendor })}</li>
       </ul>
       <button type="button" autoFocus onClick={onContinue}>
-        {chatText('consent.kloak.continue', 'Continue with {title}', { title })}
+        {translate('privacy.external.confirm', { title })}
       </button>
       <button type="button" onClick={onUseOrvane}>
-        {chatText('consent.kloak.useOrvane', 'Use Orvane instead')}
+        {translate('privacy.external.decline')}
       </button>
     </Dialog>
   );
@@ -78,31 +66,21 @@ export function DirectConsentDialog({
   const title = modelTitle(model);
   const vendor = modelVendor(model);
   const body = withPhoto
-    ? chatText(
-        'consent.direct.bodyPhoto',
-        'Your image, message, and the conversation context needed to answer it will be sent to {vendor}. The image is sent as-is. Kloak Chat is not being used for this request.',
-        { vendor },
-      )
-    : chatText(
-        'consent.direct.body',
-        'Your message and the conversation context needed to answer it will be sent to {vendor}. Kloak Chat is not being used for this request.',
-        { vendor },
-      );
+    ? translate('research.consent.bodyImage', { vendor })
+    : translate('research.consent.body', { vendor });
   return (
     <Dialog labelId="direct-consent-title" onCancel={onCancel}>
-      <h2 id="direct-consent-title">
-        {chatText('consent.direct.title', 'Use {title} for this Direct Chat request?', { title })}
-      </h2>
+      <h2 id="direct-consent-title">{translate('research.consent.title', { title })}</h2>
       <p>{body}</p>
       <label>
         <input type="checkbox" checked={forGood} onChange={(event) => setForGood(event.target.checked)} />
-        {chatText('consent.direct.skip', 'Don’t show this again')}
+        {translate('research.consent.skip')}
       </label>
       <button type="button" onClick={onCancel}>
-        {chatText('common.cancel', 'Cancel')}
+        {translate('common.cancel')}
       </button>
       <button type="button" autoFocus onClick={() => onConfirm(forGood)}>
-        {chatText('consent.direct.use', 'Use {title}', { title })}
+        {translate('research.consent.confirm', { title })}
       </button>
     </Dialog>
   );
@@ -111,18 +89,13 @@ export function DirectConsentDialog({
 export function KeepChatDialog({ onKeep, onCancel }: { onKeep: () => void; onCancel: () => void }) {
   return (
     <Dialog labelId="keep-chat-title" onCancel={onCancel}>
-      <h2 id="keep-chat-title">{chatText('chat.keep.title', 'Keep this Kloak Chat?')}</h2>
-      <p>
-        {chatText(
-          'chat.keep.body',
-          'Kloak chats aren’t kept unless you choose to. This conversation will be stored on this device.',
-        )}
-      </p>
+      <h2 id="keep-chat-title">{translate('chats.keep.title')}</h2>
+      <p>{translate('chats.keep.body')}</p>
       <button type="button" onClick={onCancel}>
-        {chatText('common.cancel', 'Cancel')}
+        {translate('common.cancel')}
       </button>
       <button type="button" autoFocus onClick={onKeep}>
-        {chatText('chat.keep.confirm', 'Keep Chat')}
+        {translate('chats.keep.confirm')}
       </button>
     </Dialog>
   );

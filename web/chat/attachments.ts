@@ -1,6 +1,6 @@
 // Attachment turns in the histories: only the newest attached file travels in full.
 import { safeFileName } from './prompt';
-import type { WireMessage } from './request';
+import type { WireMessage } from './chat_types';
 
 const attachmentMarker = /Attached file:|Attached image:|\[FILE:/i;
 const promptInstruction =

@@ -1,7 +1,7 @@
 // A kept chat as stored: its list entry (`ChatMeta`) and its conversation, and the index of all
 // entries. One parse function per record; whatever fails its checks is absent. Pure.
 import type { PlaceholderVault, ViewSettings } from '../kloak/index';
-import { cutAtCodePoint } from '../i18n/code_points';
+import { cutAtCodePoint } from '../lib/code_points';
 import { isMadePictureName, lastMadePicture } from './made_pictures';
 import {
   isUuidShaped,

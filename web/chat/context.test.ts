@@ -13,7 +13,7 @@ import {
   windowSettingsFromHealth,
   type BriefStream,
 } from './context';
-import type { WireMessage } from './request';
+import type { WireMessage } from './chat_types';
 
 const user = (content: string): WireMessage => ({ role: 'user', content });
 const assistant = (content: string): WireMessage => ({ role: 'assistant', content });

@@ -1,5 +1,6 @@
 // Fitting the wire history into the model's context window, and the brief of earlier turns.
-import type { WireMessage } from './request';
+import type { WireMessage } from './chat_types';
+import { cutAtCodePoint } from '../lib/code_points';
 import { clipAttachmentBlocks } from './prompt';
 import { attachmentPlaceholderNote } from './attachments';
 import { stripAttachmentEcho, stripInlinePhotos, stripReasoning } from './reply_text';
@@ -112,7 +113,7 @@ export function fitEarlierTurns(messages: readonly WireMessage[], window: number
   out = out.map((m, i) => {
     if (m.role !== 'assistant' || (last >= 0 && i > last) || m.content.length <= shortenedAnswerLength) return m;
     compressed = true;
-    return { role: m.role, content: `${m.content.slice(0, shortenedAnswerLength).trim()} …` };
+    return { role: m.role, content: `${cutAtCodePoint(m.content, shortenedAnswerLength).trim()} …` };
   });
   while (estimateTokens(out, '', settings) > budget && out.length > 1 && lastUserIndex(out) !== 0) {
     out = out.slice(1);
@@ -139,7 +140,7 @@ export function clipLastUserTurn(messages: readonly WireMessage[], window: numbe
         return m;
       }
       left -= allowance;
-      return { role: m.role, content: `${m.content.slice(0, allowance).trim()} …` };
+      return { role: m.role, content: `${cutAtCodePoint(m.content, allowance).trim()} …` };
     });
     room = chars - others();
   }
@@ -213,7 +214,10 @@ export async function compressContext(input: CompressInput): Promise<CompressRes
     }
     brief = stripAttachmentEcho(stripReasoning(brief));
     if (usableBrief(brief)) {
-      const history = [{ role: 'system' as const, content: briefNote(brief.trim().slice(0, briefLength)) }, ...newest];
+      const history = [
+        { role: 'system' as const, content: briefNote(cutAtCodePoint(brief.trim(), briefLength)) },
+        ...newest,
+      ];
       const { messages, clipped } = clipLastUserTurn(history, window, settings);
       return { wireHistory: messages, note: joinNotes([briefNotice, clipped && clipNotice]), offloaded: true };
     }
@@ -242,7 +246,7 @@ export function splitMemoryBrief(wire: readonly WireMessage[]): { memoryBrief?: 
             .trim()
             .replace(/^Use this brief with the next user message\. Do not expand placeholders\.\s*/, '');
         }
-        text = text.slice(0, briefLength);
+        text = cutAtCodePoint(text, briefLength);
         memoryBrief = text || undefined;
       }
       continue;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { mergeSources, maxEventLineLength, parseSourceList, readChatEvents } from './events';
-import type { ChatCallbacks } from './request';
+import type { ChatCallbacks } from './chat_types';
 
 const encoder = new TextEncoder();
 

@@ -1,21 +1,18 @@
 // Reader of the chat answer's event stream. Its line rules are the service's own (not the
 // standard server-sent events algorithm): an event name holds until an empty line, and every
 // data line is handled on its own.
-import { ChatPlanError, errorForStreamEvent } from './errors';
-import { parseScheduleOffer, type ReminderOffer } from './hooks';
-import { parseEgress, type EgressReport } from '../kloak/receipts';
-import type { ChatCallbacks, StatusPhase } from './request';
-
-export type SourceLink = { title: string; url: string; kind?: 'primary' | 'photo' };
-export type WebImage = { original: string; thumbnail: string; source?: string; link?: string };
-export type WritingHint = { shape: 'prose' | 'list'; client: boolean; locale: string | null };
-export type ChatDone = {
-  contextClipped: boolean;
-  replyClipped: boolean;
-  forkOk?: true;
-  scheduleOffer?: ReminderOffer;
-  egress?: EgressReport;
-};
+import { ChatHttpError, ChatPlanError, errorForStreamEvent } from './errors';
+import { cutAtCodePoint } from '../lib/code_points';
+import { parseEgress } from '../kloak/index';
+import type {
+  ChatCallbacks,
+  ChatDone,
+  EventReaders,
+  SourceLink,
+  StatusPhase,
+  WebImage,
+  WritingHint,
+} from './chat_types';
 
 // Longest line the reader holds; an inline photo of 6,000,000 characters fits with room.
 export const maxEventLineLength = 8 * 1024 * 1024;
@@ -32,7 +29,7 @@ export function parseSourceList(value: unknown): SourceLink[] {
     const { title, url, kind } = entry as Record<string, unknown>;
     if (typeof title !== 'string' || !isHttps(url) || seen.has(url)) continue;
     seen.add(url);
-    const link: SourceLink = { title: title.slice(0, 120), url };
+    const link: SourceLink = { title: cutAtCodePoint(title, 120), url };
     if (kind === 'primary' || kind === 'photo') link.kind = kind;
     out.push(link);
   }
@@ -80,7 +77,7 @@ export function parseImages(value: unknown): WebImage[] {
     if (!isHttps(original) || seen.has(original)) continue;
     seen.add(original);
     const image: WebImage = { original, thumbnail: isHttps(thumbnail) ? thumbnail : original };
-    if (typeof source === 'string' && source.trim()) image.source = source.trim().slice(0, 80);
+    if (typeof source === 'string' && source.trim()) image.source = cutAtCodePoint(source.trim(), 80);
     if (isHttps(link)) image.link = link;
     out.push(image);
   }
@@ -94,7 +91,10 @@ export function parseWritingHint(value: unknown): WritingHint | undefined {
   return { shape, client: client === true, locale: typeof locale === 'string' && locale.length <= 35 ? locale : null };
 }
 
-export function parseDone(value: Record<string, unknown>): {
+export function parseDone(
+  value: Record<string, unknown>,
+  readers: EventReaders = {},
+): {
   done?: ChatDone;
   sources: SourceLink[];
   images: WebImage[];
@@ -103,7 +103,7 @@ export function parseDone(value: Record<string, unknown>): {
   const images = parseImages(value.images);
   const done: ChatDone = { contextClipped: value.context_clipped === true, replyClipped: value.reply_clipped === true };
   if (value.fork_ok === true) done.forkOk = true;
-  const offer = parseScheduleOffer(value.schedule_offer);
+  const offer = readers.readScheduleOffer?.(value.schedule_offer);
   if (offer) done.scheduleOffer = offer;
   const egress = parseEgress(value.egress);
   if (egress) done.egress = egress;
@@ -124,7 +124,7 @@ const statusPhases = new Set(['thinking', 'searching', 'forming']);
 type LineState = { event: string };
 
 // Handles one line; returns a text piece to yield, or nothing.
-function handleLine(line: string, state: LineState, callbacks: ChatCallbacks): string | undefined {
+function handleLine(line: string, state: LineState, callbacks: ChatCallbacks & EventReaders): string | undefined {
   if (line.endsWith('\r')) line = line.slice(0, -1);
   if (line === '') {
     state.event = '';
@@ -146,7 +146,9 @@ function handleLine(line: string, state: LineState, callbacks: ChatCallbacks): s
       try {
         if (typeof value.phase === 'string' && statusPhases.has(value.phase)) {
           const caption =
-            typeof value.caption === 'string' && value.caption.trim() ? value.caption.trim().slice(0, 120) : undefined;
+            typeof value.caption === 'string' && value.caption.trim()
+              ? cutAtCodePoint(value.caption.trim(), 120)
+              : undefined;
           callbacks.onStatus?.(value.phase as StatusPhase, caption);
         } else if (value.phase === 'picture') callbacks.onPicture?.('picture');
         else if (value.phase === 'picture_question') callbacks.onPicture?.('question');
@@ -168,7 +170,7 @@ function handleLine(line: string, state: LineState, callbacks: ChatCallbacks): s
       const value = parseJson(data);
       if (!value || typeof value !== 'object' || Array.isArray(value)) return undefined;
       try {
-        const { done, sources, images } = parseDone(value as Record<string, unknown>);
+        const { done, sources, images } = parseDone(value as Record<string, unknown>, callbacks);
         if (sources.length > 0) callbacks.onSources?.(sources);
         if (images.length > 0) callbacks.onImages?.(images);
         if (done) callbacks.onDone?.(done);
@@ -211,12 +213,12 @@ async function* chunksOf(source: ByteSource): AsyncGenerator<Uint8Array> {
 }
 
 function tooLong(): Error {
-  return new Error('chat HTTP line too long');
+  return new ChatHttpError('line too long');
 }
 
 export async function* readChatEvents(
   source: ByteSource | string,
-  callbacks: ChatCallbacks = {},
+  callbacks: ChatCallbacks & EventReaders = {},
 ): AsyncGenerator<string> {
   const state: LineState = { event: '' };
   let pending = '';

@@ -8,8 +8,9 @@ import {
   type PlaceholderMapping,
   type PlaceholderVault,
   type SealedPayload,
+  buildReceipt,
+  type ReceiptEnvelope,
 } from '../kloak/index';
-import { buildReceipt, type ReceiptEnvelope } from '../kloak/receipts';
 import { makeProjectField, makeVoiceField, type VoiceProfile } from './field_registry';
 import { isLiveGrant } from './grants';
 import { buildSourceManifest, type SourceManifest } from './source_manifest';
@@ -18,29 +19,31 @@ import { cleanReplyForWire, stripInlinePhotos } from './reply_text';
 import { maskAllOriginals } from './thread';
 import { ChatTransport, type FetchLike, type TransportOptions } from './transport';
 import { withReceipt } from './receipt_wrapper';
-import type { ChatCallbacks, ChatImage, ChatRequest, WireMessage } from './request';
+import type { ChatRequest } from './request';
+import type { ChatCallbacks, ChatImage, EventReaders, WireMessage } from './chat_types';
 
 export type GateVoice = { profile?: VoiceProfile; excerpts: unknown[] };
 export type GateProject = { instructions: unknown; cap?: number };
 
-export type GateInput = ChatCallbacks & {
-  result: unknown;
-  wireHistory: readonly WireMessage[];
-  model: string;
-  persona?: string;
-  thinking?: boolean;
-  answerEffort?: string;
-  naturalWriting?: string;
-  voice?: unknown;
-  project?: unknown;
-  vault?: PlaceholderVault;
-  signal?: AbortSignal;
-  documentTask?: string;
-  jobId?: string;
-  jobToken?: string;
-  sourceManifest?: SourceManifest;
-  researchProvider?: string;
-};
+export type GateInput = ChatCallbacks &
+  EventReaders & {
+    result: unknown;
+    wireHistory: readonly WireMessage[];
+    model: string;
+    persona?: string;
+    thinking?: boolean;
+    answerEffort?: string;
+    naturalWriting?: string;
+    voice?: unknown;
+    project?: unknown;
+    vault?: PlaceholderVault;
+    signal?: AbortSignal;
+    documentTask?: string;
+    jobId?: string;
+    jobToken?: string;
+    sourceManifest?: SourceManifest;
+    researchProvider?: string;
+  };
 
 export type KloakGateInput = GateInput & { webSearch?: boolean };
 export type DirectGateInput = GateInput & {
@@ -94,6 +97,7 @@ function withCallbacks(request: ChatRequest, input: ChatCallbacks, names: (keyof
 
 function common(request: ChatRequest, input: GateInput): ChatRequest {
   if (input.signal) request.signal = input.signal;
+  if (input.readScheduleOffer) request.readScheduleOffer = input.readScheduleOffer;
   if (input.persona !== undefined) request.persona = input.persona;
   if (input.thinking !== undefined) request.thinking = input.thinking;
   if (input.answerEffort !== undefined) request.answerEffort = input.answerEffort;

@@ -1,5 +1,6 @@
 // Pacing of streamed text: the reply grows in word-sized portions instead of in network-sized
 // pieces. The pauses are part of the rhythm; the portion rules keep inline photo links whole.
+import { cutAtCodePoint } from '../lib/code_points';
 
 export type PaceOptions = { sleep?: (ms: number) => Promise<void> };
 
@@ -36,12 +37,13 @@ export function nextPortion(shown: string, buffer: string, pendingTotal: number)
   if (line.length <= 3) return line.length;
   const target = targetLength(pendingTotal);
   const limit = Math.min(line.length, target + 10);
-  // The portion ends at a word boundary near the target, so it is about the target long.
-  for (let i = limit - 1; i >= 3; i--) {
+  // The portion ends after the first word boundary from its 4th character on, so the reply
+  // grows a word at a time; the target only bounds a portion that has no boundary.
+  for (let i = 3; i < limit; i++) {
     if (/[ ,.!?;:]/.test(line[i])) return i + 1;
   }
   if (line.length - target <= 2) return line.length;
-  return Math.min(target, line.length);
+  return cutAtCodePoint(line, target).length;
 }
 
 const realSleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));

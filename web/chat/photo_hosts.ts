@@ -3,7 +3,7 @@
 // settings ORVANE_SEARCH_IMAGE_HOST and ORVANE_SEARCH_THUMBNAIL_HOST). The host may hand them to
 // the page with the bridge; otherwise the build's defaults hold. Pure apart from that lookup.
 import { pageBridge } from '../shell/bridge';
-import type { WebImage } from './events';
+import type { WebImage } from './chat_types';
 
 export type PhotoHosts = { imageHost: string; thumbnailHost: string };
 

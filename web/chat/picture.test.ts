@@ -12,7 +12,7 @@ import {
   suggestionPhoto,
   type HistoryEntry,
 } from './picture';
-import type { ChatImage } from './request';
+import type { ChatImage } from './chat_types';
 
 const data = 'A'.repeat(40);
 const png = `data:image/png;base64,${data}`;

@@ -1,7 +1,7 @@
 // Whether a Direct turn with the own model will make or edit a picture, which earlier photo
 // goes with it, and what the picture wait says. Pure: the photo shelf is passed in.
 import { askSuggestions } from './suggestions';
-import type { ChatImage } from './request';
+import type { ChatImage } from './chat_types';
 
 const pictureNoun = /^(?:pictures?|images?|photos?|illustrations?|drawings?|portraits?|posters?)$/;
 const makeVerb = /^(?:draw|paint|sketch|illustrate|generate|create|make|render)$/;

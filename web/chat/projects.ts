@@ -2,7 +2,7 @@
 // store is one sealed document in localStorage ("orvane.projects.v1") that device sync merges with
 // its own copy. Operations run one at a time; each loads the document first, and reads and writes
 // go through the storage chain like every other sealed key.
-import { cutAtCodePoint } from '../i18n/code_points';
+import { cutAtCodePoint } from '../lib/code_points';
 import { PlaceholderVault, defaultViewSettings, type NameDetector } from '../kloak/index';
 import { browserStores, type BrowserStores } from '../store/browser_stores';
 import { readSealedKey, writeSealedKey } from '../store/sealed_value';

@@ -1,6 +1,7 @@
 // The raw prompt (what the service receives, before masking) and the display text of a turn,
 // with the rules that classify an attachment.
-import { toWirePlaceholders } from '../kloak/placeholders';
+import { toWirePlaceholders } from '../kloak/index';
+import { cutAtCodePoint, cutTailAtCodePoint } from '../lib/code_points';
 
 export type Attachment = { name: string; text: string; image?: { mime: string; data: string } };
 export type Prompt = { raw: string; display: string };
@@ -20,25 +21,18 @@ export const clipMarker = '\n\n[Middle of this file omitted so it would fit. The
 export const photoTextHeader = 'Letters read on this device, which may be incomplete or wrong:';
 
 export function safeFileName(name: string): string {
-  const safe = String(name ?? '')
+  const oneLine = String(name ?? '')
     .replace(/[[\]]/g, '')
     .replace(/\r\n|\r|\n/g, ' ')
     .replace(/\s+/g, ' ')
-    .trim()
-    .slice(0, safeNameLength);
-  return safe || 'document.txt';
+    .trim();
+  return cutAtCodePoint(oneLine, safeNameLength) || 'document.txt';
 }
 
 export function attachmentLabel(name: string, index: number): string {
   const safe = safeFileName(name);
   const dot = safe.lastIndexOf('.');
-  let ext =
-    dot >= 0
-      ? safe
-          .slice(dot)
-          .replace(/[^\p{L}\p{N}.]/gu, '')
-          .slice(0, 8)
-      : '';
+  let ext = dot >= 0 ? cutAtCodePoint(safe.slice(dot).replace(/[^\p{L}\p{N}.]/gu, ''), 8) : '';
   if (ext === '' || ext === '.') ext = '.txt';
   return `${index === 0 ? 'attached' : `attached-${index + 1}`}${ext}`;
 }
@@ -101,9 +95,9 @@ export function clipFileBlock(text: string, limit: number): string {
     head = text.slice(0, cut);
     body = text.slice(cut);
     if (head.length >= budget)
-      return (head.slice(0, budget) + clipMarker).slice(0, Math.max(limit, budget + clipMarker.length));
+      return cutAtCodePoint(cutAtCodePoint(head, budget) + clipMarker, Math.max(limit, budget + clipMarker.length));
   }
-  if (head.length + body.length <= budget) return (head + body).slice(0, limit);
+  if (head.length + body.length <= budget) return cutAtCodePoint(head + body, limit);
   const remaining = budget - head.length;
   const court = isCourtOpinion(text);
   let beginShare = Math.max(80, Math.floor(remaining * (court ? 0.32 : 0.45)));
@@ -112,18 +106,18 @@ export function clipFileBlock(text: string, limit: number): string {
   if (court) {
     const start = decisionStart(body);
     if (start !== undefined) {
-      end = body.slice(start, start + endShare);
+      end = cutAtCodePoint(body.slice(start), endShare);
       if (end.length < endShare) {
         beginShare += endShare - end.length;
         endShare = end.length;
       }
     } else {
-      end = body.slice(body.length - endShare);
+      end = cutTailAtCodePoint(body, endShare);
     }
   } else {
-    end = body.slice(body.length - endShare);
+    end = cutTailAtCodePoint(body, endShare);
   }
-  let begin = body.slice(0, beginShare);
+  let begin = cutAtCodePoint(body, beginShare);
   const lastBreak = begin.lastIndexOf('\n');
   if (lastBreak >= begin.length / 2) begin = begin.slice(0, lastBreak);
   if (!court) {
@@ -135,12 +129,12 @@ export function clipFileBlock(text: string, limit: number): string {
   let result = `${head}${begin}${clipMarker}\n${end}`;
   const excess = result.length - limit;
   if (excess > 0) {
-    if (court && begin.length - excess >= 80) begin = begin.slice(0, begin.length - excess);
-    else if (court) end = end.slice(0, Math.max(0, end.length - excess));
-    else end = end.slice(Math.min(end.length, excess));
+    if (court && begin.length - excess >= 80) begin = cutAtCodePoint(begin, begin.length - excess);
+    else if (court) end = cutAtCodePoint(end, end.length - excess);
+    else end = cutTailAtCodePoint(end, end.length - excess);
     result = `${head}${begin}${clipMarker}\n${end}`;
   }
-  return result.slice(0, limit);
+  return cutAtCodePoint(result, limit);
 }
 
 const blockHeader = /^Attached (file|image): attached(?:-(\d+))?\.[^\s.]{1,8}$/;
@@ -237,11 +231,13 @@ export function fileBadge(name: string): FileBadge {
   const dot = name.lastIndexOf('.');
   let badge =
     dot >= 0
-      ? name
-          .slice(dot + 1)
-          .replace(/[^\p{L}\p{N}]/gu, '')
-          .toUpperCase()
-          .slice(0, 4)
+      ? cutAtCodePoint(
+          name
+            .slice(dot + 1)
+            .replace(/[^\p{L}\p{N}]/gu, '')
+            .toUpperCase(),
+          4,
+        )
       : '';
   if (!badge) badge = 'FILE';
   if (badge === 'JPEG') badge = 'JPG';
@@ -259,7 +255,7 @@ export function shortFileName(name: string): string {
   const dot = name.lastIndexOf('.');
   const stem = dot > 0 ? name.slice(0, dot) : name;
   const ext = dot > 0 ? name.slice(dot) : '';
-  return stem.length <= 10 ? name : `${stem.slice(0, 5)}...${stem.slice(-5)}${ext}`;
+  return stem.length <= 10 ? name : `${cutAtCodePoint(stem, 5)}...${cutTailAtCodePoint(stem, 5)}${ext}`;
 }
 
 export type DisplayPiece = { kind: 'text'; text: string } | { kind: 'file'; name: string };

@@ -1,13 +1,13 @@
 // Every chat call ends in exactly one privacy receipt, whatever way it ends.
 import type { ChatRequest } from './request';
-import type { ChatDone } from './events';
+import type { ChatDone } from './chat_types';
 import {
   emitReceipt,
   type EgressReport,
   type PrivacyReceipt,
   type ReceiptEnvelope,
   type ReceiptOutcome,
-} from '../kloak/receipts';
+} from '../kloak/index';
 
 export type StreamFn = (request: ChatRequest) => AsyncIterable<string>;
 

@@ -9,8 +9,12 @@ import {
   isFloorType,
   parseStoredMapping,
   serializeMapping,
+  conversationTally,
+  isValidTally,
+  restoreConversationTally,
+  type MonthTally,
 } from '../kloak/index';
-import { conversationTally, isValidTally, restoreConversationTally, type MonthTally } from '../kloak/receipts';
+import { cutAtCodePoint } from '../lib/code_points';
 import { parseSourceList } from './events';
 import type { ChatMessage, MessageRecall, RecallSource, ThreadState } from './thread';
 
@@ -61,16 +65,16 @@ function parseRecall(value: unknown): MessageRecall | undefined {
     const lines = (Array.isArray(e.lines) ? e.lines : [])
       .filter((l): l is string => typeof l === 'string' && !unsafeRecallLine.test(l))
       .slice(0, 8)
-      .map((l) => l.slice(0, 600));
+      .map((l) => cutAtCodePoint(l, 600));
     if (lines.length === 0) continue;
     const source: RecallSource = {
-      chatId: typeof e.chatId === 'string' ? e.chatId.slice(0, 80) : null,
+      chatId: typeof e.chatId === 'string' ? cutAtCodePoint(e.chatId, 80) : null,
       lines,
       itemIds: (Array.isArray(e.itemIds) ? e.itemIds : [])
         .filter((id): id is string => typeof id === 'string')
         .slice(0, 8),
     };
-    if (typeof e.title === 'string') source.title = e.title.slice(0, 120);
+    if (typeof e.title === 'string') source.title = cutAtCodePoint(e.title, 120);
     if (typeof e.savedAt === 'number' && Number.isFinite(e.savedAt)) source.savedAt = e.savedAt;
     sources.push(source);
   }

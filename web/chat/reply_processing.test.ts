@@ -5,7 +5,7 @@ import { repairClippedEnding, formatByWritingHint } from './writing';
 import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './reply_text';
 import { displayRuns, revealedSentences } from './display_runs';
 import { PhaseDisplay, pictureWaitLine } from './progress';
-import { paceStream } from './pacing';
+import { nextPortion, paceStream } from './pacing';
 
 describe('suggestions and fork cards', () => {
   it("turns an offer into the user's own request and keeps ::ask off the wire", () => {
@@ -120,7 +120,7 @@ describe('display', () => {
 });
 
 describe('pacing', () => {
-  it('shows a 1,000-character piece in portions of about 96 characters with 2 ms pauses', async () => {
+  it('shows a 1,000-character piece a word at a time, with 2 ms pauses while over 400 wait', async () => {
     const text = Array.from({ length: 200 }, (_, i) => `w${i % 10}rd`)
       .join(' ')
       .slice(0, 1000);
@@ -148,10 +148,25 @@ describe('pacing', () => {
       },
     );
     expect(whole).toBe(text);
-    const first = shown[0].length;
-    expect(first).toBeGreaterThanOrEqual(90);
-    expect(first).toBeLessThanOrEqual(106);
-    expect(pauses[0]).toBe(2);
+    expect(shown.slice(0, 3)).toEqual(['w0rd ', 'w0rd w1rd ', 'w0rd w1rd w2rd ']);
+    expect(pauses.slice(0, 3)).toEqual([2, 2, 2]);
+  });
+
+  it.each([
+    { name: 'the first word ends the portion', buffer: 'w0rd w1rd w2rd', pending: 1000, size: 5 },
+    { name: 'no boundary before the 4th character counts', buffer: 'a, b, c, d, e', pending: 1000, size: 5 },
+    { name: 'a boundary at the 4th character counts', buffer: 'abc, def', pending: 1000, size: 4 },
+    { name: 'without a boundary the target length', buffer: 'x'.repeat(200), pending: 1000, size: 96 },
+    { name: 'a boundary past the target and 10 is not used', buffer: `${'x'.repeat(106)} y`, pending: 1000, size: 96 },
+    { name: 'the first boundary, not the last in reach', buffer: 'one two three four five', pending: 1000, size: 4 },
+    { name: 'the whole line when 2 would remain', buffer: 'x'.repeat(98), pending: 1000, size: 98 },
+    { name: 'the target with 3 remaining', buffer: 'x'.repeat(99), pending: 1000, size: 96 },
+    { name: 'the smaller target with less pending', buffer: 'x'.repeat(60), pending: 60, size: 28 },
+    { name: 'a short line whole', buffer: 'ab\ncd', pending: 1000, size: 2 },
+    { name: 'a line break alone', buffer: '\nabc', pending: 1000, size: 1 },
+    { name: 'never half an emoji', buffer: `x${'😀'.repeat(60)}`, pending: 1000, size: 95 },
+  ])('portion: $name', ({ buffer, pending, size }) => {
+    expect(nextPortion('', buffer, pending)).toBe(size);
   });
 
   it('holds back an inline photo link until it is complete', async () => {

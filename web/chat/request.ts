@@ -1,45 +1,32 @@
 // The camelCase chat request and the JSON body it becomes. Key order and the condition of
 // every key are part of what the service expects, so the body is built key by key.
 import { isProjectField, isVoiceField, type ProjectField, type VoiceField } from './field_registry';
-import type { ChatDone, SourceLink, WebImage, WritingHint } from './events';
+import { cutAtCodePoint } from '../lib/code_points';
+import type { ChatCallbacks, ChatImage, EventReaders, PrivacyMode, WireMessage } from './chat_types';
 
-export type ChatImage = { mime: string; data: string };
-export type PrivacyMode = 'protected' | 'open_research';
-export type ChatRole = 'user' | 'assistant' | 'system';
-export type WireMessage = { role: ChatRole; content: string };
-export type StatusPhase = 'thinking' | 'searching' | 'forming';
-
-export type ChatCallbacks = {
-  onStatus?: (phase: StatusPhase, caption?: string) => void;
-  onPicture?: (kind: 'picture' | 'question') => void;
-  onWriting?: (hint: WritingHint) => void;
-  onSources?: (list: SourceLink[]) => void;
-  onImages?: (list: WebImage[]) => void;
-  onDone?: (done: ChatDone) => void;
-};
-
-export type ChatRequest = ChatCallbacks & {
-  model: string;
-  messages: WireMessage[];
-  persona?: string;
-  thinking?: boolean;
-  answerEffort?: string;
-  naturalWriting?: string;
-  voice?: VoiceField;
-  project?: ProjectField;
-  privacyMode?: PrivacyMode;
-  kloakWebSearch?: boolean;
-  researchProvider?: string;
-  image?: ChatImage;
-  extraImages?: ChatImage[];
-  candidateImage?: ChatImage;
-  memoryBrief?: string;
-  documentTask?: string;
-  jobId?: string;
-  jobToken?: string;
-  sourceManifest?: { sourceId: string; placeholderLabels: string[] };
-  signal?: AbortSignal;
-};
+export type ChatRequest = ChatCallbacks &
+  EventReaders & {
+    model: string;
+    messages: WireMessage[];
+    persona?: string;
+    thinking?: boolean;
+    answerEffort?: string;
+    naturalWriting?: string;
+    voice?: VoiceField;
+    project?: ProjectField;
+    privacyMode?: PrivacyMode;
+    kloakWebSearch?: boolean;
+    researchProvider?: string;
+    image?: ChatImage;
+    extraImages?: ChatImage[];
+    candidateImage?: ChatImage;
+    memoryBrief?: string;
+    documentTask?: string;
+    jobId?: string;
+    jobToken?: string;
+    sourceManifest?: { sourceId: string; placeholderLabels: string[] };
+    signal?: AbortSignal;
+  };
 
 export type PendingReminder = { kind: string; what: string; whenWords?: string };
 
@@ -137,8 +124,8 @@ export function buildChatBody(request: ChatRequest, options: BodyOptions = {}): 
     if (pending && (pending.kind === 'reminder' || pending.kind === 'check') && what) {
       body.schedule_pending = {
         kind: pending.kind,
-        what: what.slice(0, 200),
-        when_words: typeof pending.whenWords === 'string' ? pending.whenWords.slice(0, 80) : '',
+        what: cutAtCodePoint(what, 200),
+        when_words: typeof pending.whenWords === 'string' ? cutAtCodePoint(pending.whenWords, 80) : '',
       };
     }
   }

@@ -1,7 +1,7 @@
 // The sealed turn to send after fitting: a newest turn that fitting clipped goes out clipped.
 import { resealSlice, type PlaceholderVault, type SealedPayload } from '../kloak/index';
 import { clipMarker } from './prompt';
-import type { WireMessage } from './request';
+import type { WireMessage } from './chat_types';
 
 function restoreAll(text: string, vault: PlaceholderVault): string {
   let out = text;

@@ -10,14 +10,15 @@ import {
   defaultViewSettings,
   type NameDetector,
   type PlaceholderMapping,
+  scrubCountsOf,
+  type ReceiptEnvelope,
 } from '../kloak/index';
 import { standInFetch } from './testing/stand_in_fetch.node';
 import { createDirectGate, createKloakGate } from './gates';
 import { mintDirectGrant } from './grants';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
+import { unwiredPorts, withPorts } from './ports';
 import { resealClippedTurn } from './reseal';
-import { scrubCountsOf } from '../kloak/index';
-import type { ReceiptEnvelope } from '../kloak/receipts';
 
 type Seen = { path: string; body: string };
 type StandIn = {
@@ -82,6 +83,7 @@ function session(mode: 'protected' | 'open_research', extra: Partial<ChatSession
       storage: memoryStorage(),
       askKloakConsent: async () => true,
       onErrorLine: (t) => errors.push(t),
+      ports: unwiredPorts,
       ...extra,
     },
     mode,
@@ -249,6 +251,48 @@ describe('Direct send', () => {
     expect(bodies.at(-1).messages.at(-1)).toEqual({ role: 'user', content: 'Plan a picnic' });
   });
 
+  it('a comparison is one call like a send: a send waits for it and stop ends it', async () => {
+    const { s } = session('open_research');
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
+    await svc.set('chat', { mode: 'stall', reply: 'A slow answer' });
+    const comparing = s.compareWith(1, 'gpt_default');
+    for (let i = 0; i < 200 && (await chatBodies()).length < 2; i++) await new Promise((r) => setImmediate(r));
+    expect(s.busy).toBe(true);
+    expect(await s.sendMessage('Another question')).toEqual({ status: 'refused', reason: 'busy' });
+    s.stop();
+    expect(await comparing).toBeUndefined();
+    expect(s.alternatives.get(1)).toBeUndefined();
+    expect(s.busy).toBe(false);
+  });
+
+  it('a comparison runs under the reply timer', async () => {
+    const { s } = session('open_research');
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
+    await svc.set('chat', { mode: 'stall', reply: 'A slow answer' });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const comparing = s.compareWith(1, 'gpt_default');
+    for (let i = 0; i < 200 && (await chatBodies()).length < 2; i++) await new Promise((r) => setImmediate(r));
+    await vi.advanceTimersByTimeAsync(600_000);
+    expect(await comparing).toMatchObject({ status: 'error', error: 'That took too long. Send again.' });
+  });
+
+  it('a failed re-ask restores the answer on screen and in the kept chat', async () => {
+    const saved: string[][] = [];
+    const { s, errors } = session('open_research', {
+      saveChat: async (record) => {
+        saved.push(record.displayHistory.map((m) => m.content));
+        return true;
+      },
+    });
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
+    const before = s.thread;
+    await svc.set('chat', { mode: 'http', status: 500 });
+    expect(await s.reask(1)).toMatchObject({ status: 'failed', code: 'no_reply' });
+    expect(s.thread).toEqual(before);
+    expect(saved.at(-1)).toEqual(['Plan a picnic', 'You said: Plan a picnic']);
+    expect(errors).toEqual(['Reply didn’t come through. Send again.']);
+  });
+
   it('sends the text as written and never fails closed on an uncertain finding', async () => {
     const { s, errors } = session('open_research', { heuristicDetector: finderOf(NAME, 0.5) });
     expect(await s.sendMessage(`Write to ${NAME} today`)).toEqual({ status: 'sent' });
@@ -409,7 +453,7 @@ describe('pictures and projects in the send flow', () => {
       candidate: undefined,
     },
   ])('$name', async ({ answer, ask, image, candidate }) => {
-    const { s } = session('open_research', { photoShelf: shelf() });
+    const { s } = session('open_research', { ports: withPorts({ photoShelf: shelf() }) });
     s.thread = {
       wireHistory: [
         { role: 'user', content: 'Draw a picture of a fox' },
@@ -428,7 +472,7 @@ describe('pictures and projects in the send flow', () => {
 
   it('remembers a sent photo and carries it into a later edit of it', async () => {
     const photos = shelf();
-    const { s } = session('open_research', { photoShelf: photos });
+    const { s } = session('open_research', { ports: withPorts({ photoShelf: photos }) });
     expect(
       (await s.sendMessage('Remove the lamp from this photo', [{ name: 'room.jpg', text: '', image: sentPhoto }]))
         .status,

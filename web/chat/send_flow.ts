@@ -5,33 +5,33 @@ import {
   PlaceholderVault,
   defaultViewSettings,
   isFloorType,
+  rawTextOf,
   type Finding,
   type NameDetector,
   type SealedPayload,
   type Scrubber,
   type ViewSettings,
 } from '../kloak/index';
-import { ChatCapacityError, ChatPlanError } from './errors';
-import type { ChatDone, SourceLink, WritingHint } from './events';
+import { cutAtCodePoint } from '../lib/code_points';
+import { ChatTurnError } from './errors';
+import type { ChatDone, ChatImage, SourceLink, WireMessage, WritingHint } from './chat_types';
 import type { DirectGate, KloakGate } from './gates';
 import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
+import type { ChatNotice, ChatPorts, PhotoShelf, ReviewChoices } from './ports';
 import {
-  isDeepReviewFollowUp,
-  mergeSnippetNote,
-  offerReminder,
-  openChatSnippets,
-  photoShelf as emptyShelf,
-  reviewFindings as defaultReview,
-  voiceRequestField,
-  type PhotoShelf,
-  type ReviewChoices,
-} from './hooks';
+  chatFailureOf,
+  compareFailureText,
+  failureCodes,
+  failureErrorLine,
+  failureReplyText,
+  refusalLine,
+  type RefusalCode,
+} from './failure_texts';
 import {
   hasKloakConsent,
   isExactLookupRequest,
   isOutsideModel,
   modelConfigFromHealth,
-  modelTitle,
   ownModel,
   storeKloakConsent,
   usesOutsideModelInKloak,
@@ -48,6 +48,7 @@ import {
   isUnreadablePhoto,
   largeFileLimit,
   type Attachment,
+  type Prompt,
 } from './prompt';
 import {
   compressContext,
@@ -83,11 +84,8 @@ import {
 } from './picture';
 import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
-import { rawTextOf } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { texts } from './texts';
-import type { ChatImage, WireMessage } from './request';
-import type { ReminderOffer } from './hooks';
 
 export const replyTimeoutMs = 600_000;
 
@@ -107,25 +105,21 @@ export type ChatSessionDeps = {
   askKloakConsent: (model: string) => Promise<boolean>;
   askKeepChat?: () => Promise<boolean>;
   saveChat?: (record: ConversationRecord, meta: KeptChat) => Promise<boolean>;
-  reviewFindings?: (input: {
-    findings: Finding[];
-    raw: string;
-    vault: PlaceholderVault;
-  }) => Promise<ReviewChoices | null>;
   needsReview?: (findings: Finding[]) => boolean;
   isOnline?: () => boolean;
   firstRunDone?: () => boolean;
   isReadOnly?: () => boolean;
   onHeld?: (conversationId: string) => void;
-  // What the screen shows: the thread, the phase, the error line, notices and alerts.
+  // What the screen shows: the thread, the phase, the error line (with the failure's code) and
+  // the streamed text.
   onThread?: (thread: ThreadState) => void;
   onStatus?: (phase: string, caption?: string) => void;
-  onErrorLine?: (text: string) => void;
-  onNotice?: (text: string) => void;
+  onErrorLine?: (text: string, code: string) => void;
   onPieces?: (textSoFar: string) => void;
   // The picture wait: a kind while it shows, nothing when it ends (with the line to announce).
   onPictureWait?: (kind: PictureKind | undefined, announcement?: string) => void;
-  photoShelf?: PhotoShelf;
+  // Units of other parts of the application, wired once at the application root.
+  ports: ChatPorts;
   // The project of the open chat (or the one chosen for the next kept chat).
   project?: () => TurnProject | undefined;
   health?: unknown;
@@ -141,8 +135,8 @@ export type ChatSessionDeps = {
 export type SendResult =
   | { status: 'sent' }
   | { status: 'stopped' }
-  | { status: 'refused'; reason: string }
-  | { status: 'failed'; error: unknown; replyText?: string };
+  | { status: 'refused'; reason: RefusalCode }
+  | { status: 'failed'; code: string; error: unknown; replyText?: string };
 
 export type SendOptions = {
   skipConsent?: boolean;
@@ -161,6 +155,53 @@ type CompareEntry = {
 };
 export type Alternative = { id: string; provider: string; content: string; status: 'done' | 'error'; error: string };
 
+// One chat call's clock and brake. A call is stale once a newer one began or the chat was
+// replaced; only the reply timer ends a call that is not stale.
+type CallState = {
+  readonly turn: number;
+  readonly generation: number;
+  readonly controller: AbortController;
+  timedOut: boolean;
+  timer: ReturnType<typeof setTimeout> | undefined;
+};
+
+type PictureWait = {
+  kind: PictureKind;
+  waiting: boolean;
+  shown: boolean;
+  candidateUsed: boolean;
+  question: boolean;
+  timedOutWhileWaiting: boolean;
+};
+
+// Everything the stages of one send share.
+type TurnState = {
+  readonly call: CallState;
+  readonly kloak: boolean;
+  readonly ownDirect: boolean;
+  readonly typed: string;
+  readonly prompt: Prompt;
+  readonly attachments: Attachment[];
+  readonly scrubber: Scrubber;
+  readonly review: ReviewChoices | undefined;
+  readonly options: SendOptions;
+  readonly before: ThreadState;
+  readonly picture: PictureWait;
+  turnAdded: boolean;
+  reply: string;
+  hint: WritingHint | undefined;
+  done: ChatDone | undefined;
+  sources: SourceLink[] | undefined;
+};
+
+// The turn as fitted to the window: the history to send (its last message the turn), the
+// sealed turn, and the project field.
+type FittedTurn = {
+  wire: WireMessage[];
+  sealed: SealedPayload;
+  project: { instructions: SealedPayload; cap: number } | undefined;
+};
+
 function defaultNeedsReview(findings: Finding[]): boolean {
   return findings.some((f) => f.source !== 'custom' || isFloorType(f.type));
 }
@@ -172,22 +213,6 @@ function isEcho(reply: string, display: string, raw: string): boolean {
   return r.length > 8 && (r === collapse(display) || r === collapse(raw));
 }
 
-function failureReplyText(error: unknown, model: string, timedOut: boolean, timeoutText = texts.timeout()): string {
-  const message = error instanceof Error ? error.message : String(error ?? '');
-  if (error instanceof ChatCapacityError) return error.message;
-  if ((error instanceof ChatPlanError && error.code === 'sign_in') || message.includes('chat HTTP 401'))
-    return texts.signIn();
-  if (
-    (error instanceof ChatPlanError &&
-      (error.code === 'provider_unavailable' || error.code === 'provider_not_allowed')) ||
-    /upstream HTTP/i.test(message)
-  ) {
-    return isOutsideModel(model) ? texts.modelCouldNotAnswer(modelTitle(model)) : texts.couldNotComplete();
-  }
-  if (error instanceof ChatPlanError) return error.message;
-  return timedOut ? timeoutText : texts.miss();
-}
-
 // The history as the photo rules read it: user messages as shown, answers as sent. Wire and
 // display line up once system notes are left out.
 function reuseHistory(thread: ThreadState): HistoryEntry[] {
@@ -197,22 +222,6 @@ function reuseHistory(thread: ThreadState): HistoryEntry[] {
       role: m.role,
       content: m.role === 'user' ? (thread.displayHistory[i]?.content ?? m.content) : m.content,
     }));
-}
-
-function errorLineFor(error: unknown, replyText: string, turnAdded: boolean): string {
-  let line: string;
-  if (error instanceof FailClosedError) line = texts.notProtected();
-  else if (error instanceof ChatCapacityError || error instanceof ChatPlanError) line = replyText;
-  else if (
-    replyText === texts.signIn() ||
-    replyText === texts.couldNotComplete() ||
-    replyText.endsWith('could not answer. Try Orvane, or send again.')
-  )
-    line = replyText;
-  else line = turnAdded ? replyText : texts.unavailable();
-  const lower = line.toLowerCase();
-  if (lower.includes('iphone') && /sign in|expired|log in/.test(lower)) return texts.signIn();
-  return line;
 }
 
 export class ChatSession {
@@ -233,7 +242,6 @@ export class ChatSession {
   private generation = 0;
   private readonly compareStore = new Map<number, CompareEntry>();
   readonly alternatives = new Map<number, Alternative[]>();
-  private comparing = false;
   private readonly pictureQuestions = new PictureQuestionLog();
   lastReplyReference: string | undefined;
 
@@ -270,9 +278,25 @@ export class ChatSession {
     this.grant = undefined;
   }
 
+  private get ports(): ChatPorts {
+    return this.deps.ports;
+  }
+
+  private get shelf(): PhotoShelf {
+    return this.ports.photoShelf;
+  }
+
   private show(thread: ThreadState): void {
     this.thread = thread;
     this.deps.onThread?.(thread);
+  }
+
+  private notify(notice: ChatNotice): void {
+    this.ports.notices.show(notice);
+  }
+
+  private renewGrant(): void {
+    this.grant = renewDirectGrant(this.grant, this.conversationId);
   }
 
   private effortInForce(): 'auto' | 'quick' | 'thorough' | undefined {
@@ -283,23 +307,52 @@ export class ChatSession {
     return effort;
   }
 
-  private get shelf(): PhotoShelf {
-    return this.deps.photoShelf ?? emptyShelf;
-  }
-
   private photosAt(index: number): ChatImage[] {
     const image = this.shelf.find(this.conversationId, this.thread.displayHistory, index);
     return image ? [image] : [];
   }
 
+  // The timer and abort stage of every call: the send, a re-ask and a comparison.
+  private beginCall(onTimeout?: () => void): CallState {
+    const call: CallState = {
+      turn: ++this.turn,
+      generation: this.generation,
+      controller: new AbortController(),
+      timedOut: false,
+      timer: undefined,
+    };
+    this.running = call.controller;
+    call.timer = setTimeout(() => {
+      call.timedOut = true;
+      onTimeout?.();
+      call.controller.abort();
+    }, replyTimeoutMs);
+    return call;
+  }
+
+  private isStale(call: CallState): boolean {
+    return call.turn !== this.turn || call.generation !== this.generation;
+  }
+
+  // Stopped by the user or by a replaced chat, not ended by the reply timer.
+  private wasStopped(call: CallState): boolean {
+    return this.isStale(call) && !call.timedOut;
+  }
+
+  private endCall(call: CallState): void {
+    clearTimeout(call.timer);
+    if (this.running === call.controller) this.running = undefined;
+  }
+
   async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
-    const refuse = (reason: string, line?: string): SendResult => {
-      if (line) this.deps.onErrorLine?.(line);
+    const refuse = (reason: RefusalCode): SendResult => {
+      const line = refusalLine(reason);
+      if (line) this.deps.onErrorLine?.(line, reason);
       return { status: 'refused', reason };
     };
     if (this.deps.firstRunDone && !this.deps.firstRunDone()) return refuse('first-run');
-    if (this.deps.isOnline && !this.deps.isOnline()) return refuse('offline', texts.offline());
-    if (this.deps.isReadOnly?.()) return refuse('read-only', texts.readOnly());
+    if (this.deps.isOnline && !this.deps.isOnline()) return refuse('offline');
+    if (this.deps.isReadOnly?.()) return refuse('read-only');
     if (!this.ready || this.busy || this.readingAttachment) return refuse('busy');
     const kloak = this.mode === 'protected';
     if (
@@ -342,22 +395,21 @@ export class ChatSession {
           extraImages: options.extraImages ?? (images.length > 1 ? images.slice(1) : undefined),
         };
     }
-    if (photos.length >= 2 && (kloak || isOutsideModel(this.model))) return refuse('second-photo', texts.secondPhoto());
+    if (photos.length >= 2 && (kloak || isOutsideModel(this.model))) return refuse('second-photo');
     for (const photo of photos) {
       const asImage =
         !kloak &&
         (canSendPhotoAsImage(this.mode, this.model, photo) || (isOutsideModel(this.model) && Boolean(photo.image)));
-      if (isUnreadablePhoto(photo) && !asImage)
-        return refuse('unreadable-photo', photo.image ? texts.photoVision() : texts.attachPhotoAgain());
+      if (isUnreadablePhoto(photo) && !asImage) return refuse(photo.image ? 'photo-vision' : 'unreadable-photo');
     }
     const documents = attachments.filter((a) => !isImageAttachment(a));
-    if (documents.length === 0 && isDeepReviewFollowUp(text, this.conversationId, this.mode))
+    if (documents.length === 0 && this.ports.documents.isDeepReviewFollowUp(text, this.conversationId, this.mode))
       return refuse('deep-review-follow-up');
     if (documents.some(isScannedDocument)) return refuse('scanned');
     const longDocument = documents.find((d) => isLongDocument(d.text));
     if (longDocument && !isOutsideModel(this.model)) {
       if (asksForDeepReview(text)) return refuse(longDocument.text.length > 40_000 ? 'too-large' : 'deep-review');
-      this.deps.onNotice?.('deep-review-suggested');
+      this.notify({ code: 'deep-review-suggested' });
     }
     if (!kloak && !this.grant) this.grant = mintDirectGrant(this.conversationId);
     if (kloak && this.modelConfig.directEnabled && attachments.length === 0 && isExactLookupRequest(text))
@@ -366,328 +418,409 @@ export class ChatSession {
       maxFileChars: isOutsideModel(this.model) ? largeFileLimit : defaultFileLimit,
     });
     if (!prompt.raw) return refuse('empty');
-    let review: ReviewChoices | undefined;
-    let turnScrubber = this.deps.scrubber;
-    if (kloak) {
-      const fresh = this.deps.freshScrubber?.() ?? this.deps.scrubber;
-      const findings = await fresh.collectWithDetector(
-        prompt.raw,
-        this.vault,
-        this.viewSettings,
-        this.deps.contextualDetector,
-      );
-      if (findings.length > 0 && (documents.length > 0 || (this.deps.needsReview ?? defaultNeedsReview)(findings))) {
-        const choices = await (this.deps.reviewFindings ?? defaultReview)({
-          findings,
-          raw: prompt.raw,
-          vault: this.vault,
-        });
-        if (!choices) return refuse('review-cancelled');
-        review = choices;
-        turnScrubber = fresh;
-      }
+    let reviewed: { review: ReviewChoices | undefined; scrubber: Scrubber } | undefined;
+    // A second press while the review dialog is open is ignored like one during the send.
+    this.starting = true;
+    try {
+      reviewed = kloak
+        ? await this.reviewPrompt(prompt, documents.length > 0)
+        : { review: undefined, scrubber: this.deps.scrubber };
+    } finally {
+      this.starting = false;
     }
-    return this.runTurn(text, prompt, attachments, turnScrubber, review, options);
+    if (!reviewed) return refuse('review-cancelled');
+    return this.runTurn(text, prompt, attachments, reviewed.scrubber, reviewed.review, options);
+  }
+
+  // Kloak Chat: a fresh scrubber looks for findings; a document, or a finding that needs it,
+  // opens the review. Nothing when the user cancelled it.
+  private async reviewPrompt(
+    prompt: Prompt,
+    withDocument: boolean,
+  ): Promise<{ review: ReviewChoices | undefined; scrubber: Scrubber } | undefined> {
+    const fresh = this.deps.freshScrubber?.() ?? this.deps.scrubber;
+    const findings = await fresh.collectWithDetector(
+      prompt.raw,
+      this.vault,
+      this.viewSettings,
+      this.deps.contextualDetector,
+    );
+    if (findings.length === 0 || !(withDocument || (this.deps.needsReview ?? defaultNeedsReview)(findings)))
+      return { review: undefined, scrubber: this.deps.scrubber };
+    const choices = await this.ports.review.choose({ findings, raw: prompt.raw, vault: this.vault });
+    return choices ? { review: choices, scrubber: fresh } : undefined;
   }
 
   private async runTurn(
     typed: string,
-    prompt: { raw: string; display: string },
+    prompt: Prompt,
     attachments: Attachment[],
     scrubber: Scrubber,
     review: ReviewChoices | undefined,
     options: SendOptions,
   ): Promise<SendResult> {
+    const state = this.beginTurn(typed, prompt, attachments, scrubber, review, options);
+    try {
+      const prepared = await this.prepareStage(state);
+      if (!prepared) return { status: 'stopped' };
+      const fitted = await this.fitStage(state.call, prepared.thread.wireHistory, prepared.result);
+      const sent = await this.gateStage(state, fitted);
+      await this.streamStage(state, sent.pieces);
+      return await this.finishStage(state, prepared.result, sent.wire);
+    } catch (error) {
+      return await this.failStage(state, error);
+    } finally {
+      this.endTurn(state);
+    }
+  }
+
+  private beginTurn(
+    typed: string,
+    prompt: Prompt,
+    attachments: Attachment[],
+    scrubber: Scrubber,
+    review: ReviewChoices | undefined,
+    options: SendOptions,
+  ): TurnState {
     const kloak = this.mode === 'protected';
     const ownDirect = !kloak && !isOutsideModel(this.model);
-    const turn = ++this.turn;
-    const generation = this.generation;
-    const before = this.thread;
-    const controller = new AbortController();
-    this.running = controller;
-    let timedOut = false;
-    let turnAdded = false;
-    const stale = () => turn !== this.turn || generation !== this.generation;
+    const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
+    const picture: PictureWait = {
+      kind: pictureKind(photoCount),
+      waiting: false,
+      shown: false,
+      candidateUsed: false,
+      question: false,
+      timedOutWhileWaiting: false,
+    };
+    const call = this.beginCall(() => {
+      picture.timedOutWhileWaiting = picture.waiting;
+    });
+    return {
+      call,
+      kloak,
+      ownDirect,
+      typed,
+      prompt,
+      attachments,
+      scrubber,
+      review,
+      options,
+      before: this.thread,
+      picture,
+      turnAdded: false,
+      reply: '',
+      hint: undefined,
+      done: undefined,
+      sources: undefined,
+    };
+  }
+
+  private setPictureWait(state: TurnState, on: boolean): void {
+    const picture = state.picture;
+    if (on === picture.waiting) return;
+    picture.waiting = on;
+    if (on) picture.shown = true;
+    this.deps.onPictureWait?.(on ? picture.kind : undefined);
+  }
+
+  // The user's turn is masked, appended and saved before anything is sent. Nothing when the
+  // turn was stopped meanwhile.
+  private async prepareStage(state: TurnState): Promise<{ thread: ThreadState; result: SealedPayload } | undefined> {
+    const { call, kloak, before, prompt, options } = state;
     const history = reuseHistory(before);
     const priorAnswer = history.at(-1)?.role === 'assistant' ? history.at(-1)!.content : undefined;
-    const priorUser = [...history].reverse().find((m) => m.role === 'user')?.content;
-    const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
-    let pictureExpected = ownDirect && expectsPicture(typed, priorAnswer, priorUser, photoCount > 0);
-    let kind = pictureKind(photoCount);
-    let waiting = false;
-    let waitShown = false;
-    let candidateUsed = false;
-    let pictureQuestion = false;
-    let timedOutWaiting = false;
-    let reply = '';
-    const setWaiting = (on: boolean) => {
-      if (on === waiting) return;
-      waiting = on;
-      if (on) waitShown = true;
-      this.deps.onPictureWait?.(on ? kind : undefined);
-    };
-    if (pictureExpected) setWaiting(true);
+    const priorUser = history.findLast((m) => m.role === 'user')?.content;
+    if (state.ownDirect && expectsPicture(state.typed, priorAnswer, priorUser, Boolean(options.image)))
+      this.setPictureWait(state, true);
     else this.deps.onStatus?.('thinking');
     this.show({ ...before, displayHistory: [...before.displayHistory, { role: 'user', content: prompt.display }] });
-    const timer = setTimeout(() => {
-      timedOut = true;
-      timedOutWaiting = waiting;
-      controller.abort();
-    }, replyTimeoutMs);
-    try {
-      const { result, state } = await prepareTurn(
-        scrubber,
-        prompt.raw,
-        this.vault,
-        this.viewSettings,
-        before,
-        kloak ? this.deps.contextualDetector : this.deps.heuristicDetector,
-        kloak
-          ? { acceptProposals: review?.acceptProposals, ignoreOriginals: review?.ignoreOriginals }
-          : { asWritten: true },
+    const { result, state: next } = await prepareTurn(
+      state.scrubber,
+      prompt.raw,
+      this.vault,
+      this.viewSettings,
+      before,
+      kloak ? this.deps.contextualDetector : this.deps.heuristicDetector,
+      kloak
+        ? { acceptProposals: state.review?.acceptProposals, ignoreOriginals: state.review?.ignoreOriginals }
+        : { asWritten: true },
+    );
+    if ((call.controller.signal.aborted || this.isStale(call)) && !call.timedOut) {
+      this.show(before);
+      return undefined;
+    }
+    let thread = next;
+    if (state.attachments.length > 0) {
+      const display = [...thread.displayHistory];
+      display[display.length - 1] = { role: 'user', content: prompt.display };
+      thread = { ...thread, displayHistory: display };
+    }
+    this.show(thread);
+    state.turnAdded = true;
+    if (state.ownDirect && options.image)
+      this.shelf.remember(
+        this.conversationId,
+        thread.displayHistory.length - 1,
+        thread.displayHistory.at(-1)!.content,
+        options.image,
       );
-      if (controller.signal.aborted || stale()) {
-        if (!timedOut) {
-          this.show(before);
-          return { status: 'stopped' };
+    await this.saveThread(this.viewSettings, thread, this.mode);
+    if (!kloak) this.renewGrant();
+    return { thread, result };
+  }
+
+  // Fits the history, whose last message is the turn as the thread holds it, to the window of
+  // the chosen model. The brief call goes through the conversation's gate with thinking off.
+  private async fitStage(call: CallState, wire: readonly WireMessage[], result: SealedPayload): Promise<FittedTurn> {
+    const kloak = this.mode === 'protected';
+    const project = await projectForTurn(
+      this.deps.project?.(),
+      this.mode,
+      this.deps.scrubber,
+      this.vault,
+      this.viewSettings,
+      this.deps.contextualDetector,
+    );
+    if (project.status === 'not_sent' && project.reason === 'not_sealed')
+      this.notify({ code: 'instructions-not-sent', text: texts.instructionsNotSent() });
+    const projectField = project.status === 'sealed' ? project.project : undefined;
+    const window = turnWindow(
+      isOutsideModel(this.model),
+      projectField ? rawTextOf(projectField.instructions) : '',
+      this.windowSettings,
+    );
+    if (needsCompression(wire, window, this.windowSettings)) this.deps.onStatus?.('thinking', progressNote);
+    const fitted = await compressContext({
+      wireHistory: wire,
+      windowTokens: window,
+      sealBriefRequest: (t) => this.deps.scrubber.scrub(t, this.vault, this.viewSettings),
+      stream: (input) =>
+        this.callGate(input.result, input.wireHistory, { thinking: false, signal: call.controller.signal }),
+      settings: this.windowSettings,
+    });
+    if (fitted.note) this.notify({ code: 'context-fitted', text: fitted.note });
+    if (kloak) {
+      // A clipped turn is sealed again and sent clipped.
+      const sealed = resealClippedTurn({ original: result, wireHistory: fitted.wireHistory, vault: this.vault });
+      return { wire: fitted.wireHistory, sealed, project: projectField };
+    }
+    // Direct Chat sends the newest turn as written, in full; only the earlier turns are fitted.
+    const turn = wire[wire.length - 1];
+    return {
+      wire: [...fitted.wireHistory.slice(0, -1), { role: 'user', content: turn.content }],
+      sealed: result,
+      project: projectField,
+    };
+  }
+
+  // The fields every turn sends alike: the effort and thinking in force, the voice and the
+  // project field.
+  private async turnCall(
+    call: CallState,
+    fitted: FittedTurn,
+    wire: WireMessage[],
+    extra: Record<string, unknown>,
+  ): Promise<AsyncIterable<string>> {
+    const voice = await this.ports.voice.requestField({ mode: this.mode });
+    const thorough = this.effortInForce() === 'thorough' && !isOutsideModel(this.model);
+    return this.callGate(fitted.sealed, wire, {
+      thinking: thorough,
+      signal: call.controller.signal,
+      voice,
+      project: fitted.project,
+      ...extra,
+    });
+  }
+
+  // Recalled snippets, the photos and the callbacks that only a sent turn carries.
+  private async gateStage(
+    state: TurnState,
+    fitted: FittedTurn,
+  ): Promise<{ pieces: AsyncIterable<string>; wire: WireMessage[] }> {
+    const { call, kloak, options, picture } = state;
+    let wire = fitted.wire;
+    if (!kloak && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
+      const documents = state.attachments.filter((a) => !isImageAttachment(a));
+      const { brief } = await this.ports.recall.snippets(state.prompt.raw, documents, { excludeId: this.kept?.id });
+      if (brief) wire = this.ports.recall.mergeNote(wire, brief);
+    }
+    const pieces = await this.turnCall(call, fitted, wire, {
+      image: options.image,
+      extraImages: options.extraImages,
+      candidateImage: options.image ? undefined : options.candidateImage,
+      readScheduleOffer: (value: unknown) => this.ports.reminders.readOffer(value),
+      onPicture: (event: 'picture' | 'question') => {
+        if (this.isStale(call)) return;
+        if (event === 'question') {
+          picture.question = true;
+          return;
         }
-      }
-      let thread = state;
-      if (attachments.length > 0) {
-        const display = [...thread.displayHistory];
-        display[display.length - 1] = { role: 'user', content: prompt.display };
-        thread = { ...thread, displayHistory: display };
-      }
-      this.show(thread);
-      turnAdded = true;
-      if (ownDirect && options.image)
-        this.shelf.remember(
-          this.conversationId,
-          thread.displayHistory.length - 1,
-          thread.displayHistory.at(-1)!.content,
-          options.image,
-        );
-      await this.saveThread(this.viewSettings, thread, this.mode);
-      if (!kloak) this.grant = renewDirectGrant(this.grant, this.conversationId);
-      const outside = isOutsideModel(this.model);
-      const project = await projectForTurn(
-        this.deps.project?.(),
-        this.mode,
-        this.deps.scrubber,
-        this.vault,
-        this.viewSettings,
-        this.deps.contextualDetector,
-      );
-      if (project.status === 'not_sent' && project.reason === 'not_sealed')
-        this.deps.onNotice?.(texts.instructionsNotSent());
-      const projectField = project.status === 'sealed' ? project.project : undefined;
-      const window = turnWindow(outside, projectField ? rawTextOf(projectField.instructions) : '', this.windowSettings);
-      if (needsCompression(thread.wireHistory, window, this.windowSettings))
-        this.deps.onStatus?.('thinking', progressNote);
-      const briefGate = (input: { result: unknown; wireHistory: WireMessage[] }) =>
-        this.callGate(input.result, input.wireHistory, { thinking: false, signal: controller.signal });
-      const fitted = await compressContext({
-        wireHistory: kloak ? thread.wireHistory : thread.wireHistory,
-        windowTokens: window,
-        sealBriefRequest: (t) => this.deps.scrubber.scrub(t, this.vault, this.viewSettings),
-        stream: briefGate,
-        settings: this.windowSettings,
-      });
-      let wireToSend = fitted.wireHistory;
-      let sendResult = result;
-      if (kloak)
-        sendResult = resealClippedTurn({ original: result, wireHistory: fitted.wireHistory, vault: this.vault });
-      else
-        wireToSend = [
-          ...fitted.wireHistory.slice(0, -1),
-          { role: 'user', content: thread.wireHistory[thread.wireHistory.length - 1].content },
-        ];
-      if (fitted.note) this.deps.onNotice?.(fitted.note);
-      const voice = await voiceRequestField({ mode: this.mode });
-      if (!kloak && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
-        const { brief } = await openChatSnippets(
-          prompt.raw,
-          attachments.filter((a) => !isImageAttachment(a)),
-          { excludeId: this.kept?.id },
-        );
-        if (brief) wireToSend = mergeSnippetNote(wireToSend, brief);
-      }
-      let hint: WritingHint | undefined;
-      let done: ChatDone | undefined;
-      let sources: SourceLink[] | undefined;
-      let first = true;
-      const effort = this.effortInForce();
-      const stream = this.callGate(sendResult, wireToSend, {
-        thinking: effort === 'thorough' && !outside,
-        signal: controller.signal,
-        voice: voice.voice,
-        project: projectField,
-        image: options.image,
-        extraImages: options.extraImages,
-        candidateImage: options.image ? undefined : options.candidateImage,
-        onPicture: (event: 'picture' | 'question') => {
-          if (stale()) return;
-          if (event === 'question') {
-            pictureQuestion = true;
-            return;
-          }
-          pictureExpected = true;
-          if (kind === 'make' && options.candidateImage && !options.image) {
-            kind = 'edit';
-            candidateUsed = true;
-          }
-          setWaiting(pictureWaitShows(true, reply));
-        },
-        onWriting: (h: WritingHint) => {
-          hint = h;
-        },
-        onDone: (d: ChatDone) => {
-          done = d;
-        },
-        onSources: (s: SourceLink[]) => {
-          sources = s;
-        },
-        // The picture wait stands in for the phases while it shows.
-        onStatus: (phase: string, caption?: string) => {
-          if (!stale() && !waiting) this.deps.onStatus?.(phase, caption);
-        },
-      });
-      for await (const piece of stream) {
-        if (stale()) break;
-        reply += piece;
-        if (waiting && !pictureWaitShows(true, reply)) setWaiting(false);
-        if (first && !waiting) {
-          first = false;
-          this.deps.onStatus?.('forming');
+        if (picture.kind === 'make' && options.candidateImage && !options.image) {
+          picture.kind = 'edit';
+          picture.candidateUsed = true;
         }
-        this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(reply, hint, false)));
+        this.setPictureWait(state, pictureWaitShows(true, state.reply));
+      },
+      onWriting: (hint: WritingHint) => {
+        state.hint = hint;
+      },
+      onDone: (done: ChatDone) => {
+        state.done = done;
+      },
+      onSources: (sources: SourceLink[]) => {
+        state.sources = sources;
+      },
+      // The picture wait stands in for the phases while it shows.
+      onStatus: (phase: string, caption?: string) => {
+        if (!this.isStale(call) && !picture.waiting) this.deps.onStatus?.(phase, caption);
+      },
+    });
+    return { pieces, wire };
+  }
+
+  private async streamStage(state: TurnState, pieces: AsyncIterable<string>): Promise<void> {
+    let first = true;
+    for await (const piece of pieces) {
+      if (this.isStale(state.call)) break;
+      state.reply += piece;
+      if (state.picture.waiting && !pictureWaitShows(true, state.reply)) this.setPictureWait(state, false);
+      if (first && !state.picture.waiting) {
+        first = false;
+        this.deps.onStatus?.('forming');
       }
-      if (stale() && !timedOut) return { status: 'stopped' };
-      if (controller.signal.aborted) throw timedOut ? new Error('timeout') : new DOMException('Aborted', 'AbortError');
-      let final = formatByWritingHint(reply, hint, true);
-      if ((done as ChatDone | undefined)?.replyClipped) final = repairClippedEnding(final);
-      if (
-        (!cleanReplyForWire(final).trim() && !/(^|\n)::fork/.test(final)) ||
-        isEcho(final, prompt.display, prompt.raw)
-      ) {
-        this.show(appendAssistantTurn(texts.miss(), this.vault, this.viewSettings, this.thread, { asWritten: !kloak }));
-        await this.saveThread(this.viewSettings, this.thread, this.mode);
-        return { status: 'failed', error: new Error('empty reply'), replyText: texts.miss() };
-      }
-      let next = appendAssistantTurn(final, this.vault, this.viewSettings, this.thread, { asWritten: !kloak });
-      next = markForkOk(attachSources(next, sources), (done as ChatDone | undefined)?.forkOk);
-      this.show(next);
-      if (pictureQuestion) this.pictureQuestions.record(this.conversationId, next.wireHistory.at(-1)!.content);
-      const userIndex = next.displayHistory.length - 2;
-      if (
-        candidateUsed &&
-        options.candidateImage &&
-        this.mode === 'open_research' &&
-        !isOutsideModel(this.model) &&
-        next.displayHistory[userIndex]?.role === 'user'
-      ) {
+      this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(state.reply, state.hint, false)));
+    }
+  }
+
+  // The thread with the text appended as the assistant's answer.
+  private withAnswer(text: string): ThreadState {
+    return appendAssistantTurn(text, this.vault, this.viewSettings, this.thread, {
+      asWritten: this.mode === 'open_research',
+    });
+  }
+
+  // The reply becomes the answer, with its extras, and the turn is saved.
+  private async finishStage(state: TurnState, result: SealedPayload, wire: WireMessage[]): Promise<SendResult> {
+    const { call, kloak, options, prompt } = state;
+    if (this.wasStopped(call)) return { status: 'stopped' };
+    if (call.controller.signal.aborted)
+      throw call.timedOut ? new ChatTurnError('timeout') : new DOMException('Aborted', 'AbortError');
+    let final = formatByWritingHint(state.reply, state.hint, true);
+    if (state.done?.replyClipped) final = repairClippedEnding(final);
+    if (
+      (!cleanReplyForWire(final).trim() && !/(^|\n)::fork/.test(final)) ||
+      isEcho(final, prompt.display, prompt.raw)
+    ) {
+      this.show(this.withAnswer(texts.miss()));
+      await this.saveThread(this.viewSettings, this.thread, this.mode);
+      return {
+        status: 'failed',
+        code: failureCodes.emptyReply,
+        error: new ChatTurnError('empty_reply'),
+        replyText: texts.miss(),
+      };
+    }
+    const next = markForkOk(attachSources(this.withAnswer(final), state.sources), state.done?.forkOk);
+    this.show(next);
+    if (state.picture.question) this.pictureQuestions.record(this.conversationId, next.wireHistory.at(-1)!.content);
+    const userIndex = next.displayHistory.length - 2;
+    if (state.picture.candidateUsed && options.candidateImage && state.ownDirect) {
+      if (next.displayHistory[userIndex]?.role === 'user')
         this.shelf.remember(
           this.conversationId,
           userIndex,
           next.displayHistory[userIndex].content,
           options.candidateImage,
         );
-      }
-      this.lastReplyReference = takeReplyReference();
-      const index = next.displayHistory.length - 1;
-      const offer = (done as ChatDone | undefined)?.scheduleOffer as ReminderOffer | undefined;
-      if (offer) offerReminder(offer, index, kloak ? 'kloak' : 'direct');
-      await this.saveThread(this.viewSettings, next, this.mode);
-      if (!kloak || outside) {
-        this.compareStore.set(index, {
-          provider: this.model,
-          result,
-          wireBefore: wireToSend.slice(0, -1),
-          image: options.image,
-          effort,
-        });
-      }
-      return { status: 'sent' };
-    } catch (error) {
-      if (stale() && !timedOut) return { status: 'stopped' };
-      if (error instanceof FailClosedError) {
-        this.show(before);
-        this.deps.onHeld?.(this.conversationId);
-        this.deps.onErrorLine?.(texts.notProtected());
-        return { status: 'failed', error };
-      }
-      if (!timedOut && error instanceof DOMException && error.name === 'AbortError') return { status: 'stopped' };
-      const replyText = failureReplyText(
-        error,
-        this.model,
-        timedOut,
-        timedOutWaiting ? texts.pictureTimeout() : texts.timeout(),
-      );
-      if (turnAdded) {
-        this.show(appendAssistantTurn(replyText, this.vault, this.viewSettings, this.thread, { asWritten: !kloak }));
-        await this.saveThread(this.viewSettings, this.thread, this.mode);
-      } else {
-        this.show(before);
-      }
-      this.deps.onErrorLine?.(errorLineFor(error, replyText, turnAdded));
-      return { status: 'failed', error, replyText };
-    } finally {
-      clearTimeout(timer);
-      if (this.running === controller) this.running = undefined;
-      if (waitShown) {
-        const last = this.thread.displayHistory.at(-1);
-        if (waiting) {
-          waiting = false;
-        }
-        this.deps.onPictureWait?.(
-          undefined,
-          pictureWaitEndAnnouncement(
-            controller.signal.aborted && !timedOut,
-            last?.role === 'assistant' ? last.content : undefined,
-          ),
-        );
-      }
     }
+    this.lastReplyReference = takeReplyReference();
+    const index = next.displayHistory.length - 1;
+    const offer = state.done?.scheduleOffer;
+    if (offer) this.ports.reminders.offer(offer, index, kloak ? 'kloak' : 'direct');
+    await this.saveThread(this.viewSettings, next, this.mode);
+    if (!kloak || isOutsideModel(this.model)) {
+      this.compareStore.set(index, {
+        provider: this.model,
+        result,
+        wireBefore: wire.slice(0, -1),
+        image: options.image,
+        effort: this.effortInForce(),
+      });
+    }
+    return { status: 'sent' };
+  }
+
+  private async failStage(state: TurnState, error: unknown): Promise<SendResult> {
+    const { call, before } = state;
+    if (this.wasStopped(call)) return { status: 'stopped' };
+    if (error instanceof FailClosedError) this.deps.onHeld?.(this.conversationId);
+    else if (!call.timedOut && error instanceof DOMException && error.name === 'AbortError')
+      return { status: 'stopped' };
+    const failure = chatFailureOf(error, {
+      timedOut: call.timedOut,
+      whilePictureWait: state.picture.timedOutWhileWaiting,
+    });
+    const replyText = failureReplyText(failure, this.model);
+    if (state.turnAdded) {
+      this.show(this.withAnswer(replyText));
+      await this.saveThread(this.viewSettings, this.thread, this.mode);
+    } else {
+      this.show(before);
+    }
+    this.deps.onErrorLine?.(failureErrorLine(failure, this.model, state.turnAdded), failure.code);
+    return { status: 'failed', code: failure.code, error, replyText };
+  }
+
+  private endTurn(state: TurnState): void {
+    this.endCall(state.call);
+    if (!state.picture.shown) return;
+    const last = this.thread.displayHistory.at(-1);
+    this.deps.onPictureWait?.(
+      undefined,
+      pictureWaitEndAnnouncement(
+        state.call.controller.signal.aborted && !state.call.timedOut,
+        last?.role === 'assistant' ? last.content : undefined,
+      ),
+    );
   }
 
   private callGate(result: unknown, wireHistory: WireMessage[], extra: Record<string, unknown>): AsyncIterable<string> {
-    const effort = this.effortInForce();
     const base = {
       result,
       wireHistory,
       model: 'private-chat',
       vault: this.vault,
       persona: this.deps.persona,
-      answerEffort: effort,
+      answerEffort: this.effortInForce(),
       naturalWriting: this.deps.naturalWriting,
       ...extra,
     };
-    if (this.mode === 'protected') {
-      return this.deps.kloakGate.sendChat({
-        ...base,
-        webSearch: this.deps.kloakWebSearch,
-        researchProvider: isOutsideModel(this.model) ? this.model : undefined,
-      });
-    }
+    const researchProvider = isOutsideModel(this.model) ? this.model : undefined;
+    if (this.mode === 'protected')
+      return this.deps.kloakGate.sendChat({ ...base, webSearch: this.deps.kloakWebSearch, researchProvider });
     return this.deps.directGate.send({
       ...base,
       conversationId: this.conversationId,
       grant: this.grant,
-      researchProvider: isOutsideModel(this.model) ? this.model : undefined,
+      researchProvider,
     });
+  }
+
+  private newKeptChat(thread: ThreadState): KeptChat {
+    return {
+      id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
+      title: deriveTitle(thread),
+      createdAt: (this.deps.now ?? Date.now)(),
+      kind: 'chat',
+      favourite: false,
+    };
   }
 
   // Run after each change of the thread.
   async saveThread(settings: ViewSettings, thread: ThreadState, mode: ConversationMode): Promise<boolean> {
-    if (!this.kept && mode === 'open_research' && thread.displayHistory.some((m) => m.role === 'user')) {
-      this.kept = {
-        id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
-        title: deriveTitle(thread),
-        createdAt: (this.deps.now ?? Date.now)(),
-        kind: 'chat',
-        favourite: false,
-      };
-    }
+    if (!this.kept && mode === 'open_research' && thread.displayHistory.some((m) => m.role === 'user'))
+      this.kept = this.newKeptChat(thread);
     if (!this.kept || !this.deps.saveChat) return false;
     try {
       return await this.deps.saveChat(
@@ -703,19 +836,20 @@ export class ChatSession {
   async keepChat(): Promise<boolean> {
     if (this.kept || !this.deps.askKeepChat) return Boolean(this.kept);
     if (!(await this.deps.askKeepChat())) return false;
-    this.kept = {
-      id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
-      title: deriveTitle(this.thread),
-      createdAt: (this.deps.now ?? Date.now)(),
-      kind: 'chat',
-      favourite: false,
-    };
+    this.kept = this.newKeptChat(this.thread);
     const ok = await this.saveThread(this.viewSettings, this.thread, this.mode);
     if (!ok) {
       this.kept = undefined;
-      this.deps.onErrorLine?.(texts.keepFailed());
+      this.deps.onErrorLine?.(texts.keepFailed(), 'keep-failed');
     }
     return ok;
+  }
+
+  // The thread as it was before a re-ask, shown and saved again; not once the chat was replaced.
+  private async restore(call: CallState, thread: ThreadState): Promise<void> {
+    if (call.generation !== this.generation) return;
+    this.show(thread);
+    await this.saveThread(this.viewSettings, thread, this.mode);
   }
 
   async reask(index: number): Promise<SendResult> {
@@ -727,16 +861,10 @@ export class ChatSession {
     const before = this.thread;
     this.show(truncated);
     await this.saveThread(this.viewSettings, truncated, this.mode);
-    const lastUser = [...truncated.wireHistory].reverse().find((m) => m.role === 'user')!;
+    const lastUserAt = truncated.wireHistory.findLastIndex((m) => m.role === 'user');
+    const lastUser = truncated.wireHistory[lastUserAt];
     const kloak = this.mode === 'protected';
-    const turn = ++this.turn;
-    const controller = new AbortController();
-    this.running = controller;
-    let timedOut = false;
-    const timer = setTimeout(() => {
-      timedOut = true;
-      controller.abort();
-    }, replyTimeoutMs);
+    const call = this.beginCall();
     try {
       const sealed = this.deps.scrubber.scrub(
         lastUser.content,
@@ -745,71 +873,47 @@ export class ChatSession {
         [],
         kloak ? {} : { failClosed: false },
       );
-      if (!kloak) this.grant = renewDirectGrant(this.grant, this.conversationId);
+      if (!kloak) this.renewGrant();
       // In Kloak Chat the turn is fitted as sealed now, so a value masked only this time is
       // masked in the clipped turn too.
-      const wireForTurn = kloak
-        ? truncated.wireHistory.map((m) => (m === lastUser ? { ...m, content: sealed.scrubbed } : m))
-        : truncated.wireHistory;
-      const fitted = await compressContext({
-        wireHistory: wireForTurn,
-        windowTokens: turnWindow(isOutsideModel(this.model), '', this.windowSettings),
-        sealBriefRequest: (t) => this.deps.scrubber.scrub(t, this.vault, this.viewSettings),
-        stream: (input) =>
-          this.callGate(input.result, input.wireHistory, { thinking: false, signal: controller.signal }),
-        settings: this.windowSettings,
-      });
-      const project = await projectForTurn(
-        this.deps.project?.(),
-        this.mode,
-        this.deps.scrubber,
-        this.vault,
-        this.viewSettings,
-        this.deps.contextualDetector,
-      );
-      const projectField = project.status === 'sealed' ? project.project : undefined;
+      const wire = truncated.wireHistory
+        .slice(0, lastUserAt + 1)
+        .map((m, i) => (kloak && i === lastUserAt ? { ...m, content: sealed.scrubbed } : m));
+      const fitted = await this.fitStage(call, wire, sealed);
       let reply = '';
-      for await (const piece of this.callGate(
-        kloak ? resealClippedTurn({ original: sealed, wireHistory: fitted.wireHistory, vault: this.vault }) : sealed,
-        fitted.wireHistory,
-        { signal: controller.signal, project: projectField },
-      )) {
-        if (turn !== this.turn) break;
+      for await (const piece of await this.turnCall(call, fitted, fitted.wire, {})) {
+        if (this.isStale(call)) break;
         reply += piece;
       }
-      if (turn !== this.turn && !timedOut) {
-        this.show(before);
+      if (this.wasStopped(call)) {
+        await this.restore(call, before);
         return { status: 'stopped' };
       }
-      if (controller.signal.aborted) throw new Error('timeout');
+      if (call.controller.signal.aborted) throw new ChatTurnError('timeout');
       if (!cleanReplyForWire(reply).trim() || isEcho(reply, lastUser.content, lastUser.content))
-        throw new Error('empty reply');
-      this.show(appendAssistantTurn(reply, this.vault, this.viewSettings, this.thread, { asWritten: !kloak }));
+        throw new ChatTurnError('empty_reply');
+      this.show(this.withAnswer(reply));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
       return { status: 'sent' };
     } catch (error) {
-      if (turn !== this.turn && !timedOut) {
-        this.show(before);
-        return { status: 'stopped' };
-      }
-      this.show(before);
-      this.deps.onErrorLine?.(timedOut ? texts.timeout() : texts.miss());
-      return { status: 'failed', error };
+      await this.restore(call, before);
+      if (this.wasStopped(call)) return { status: 'stopped' };
+      const { code } = chatFailureOf(error, { timedOut: call.timedOut, whilePictureWait: false });
+      this.deps.onErrorLine?.(call.timedOut ? texts.timeout() : texts.miss(), code);
+      return { status: 'failed', code, error };
     } finally {
-      clearTimeout(timer);
-      if (this.running === controller) this.running = undefined;
+      this.endCall(call);
     }
   }
 
   async compareWith(index: number, provider: string): Promise<Alternative | undefined> {
     const entry = this.compareStore.get(index);
-    if (this.mode !== 'open_research' || !entry || entry.provider === provider || this.comparing || this.busy)
-      return undefined;
-    this.comparing = true;
+    if (this.mode !== 'open_research' || !entry || entry.provider === provider || this.busy) return undefined;
+    const call = this.beginCall();
     const id = `${provider}-${(this.deps.now ?? Date.now)()}`;
     let alternative: Alternative;
     try {
-      this.grant = renewDirectGrant(this.grant, this.conversationId);
+      this.renewGrant();
       const effort =
         entry.effort === 'thorough' && !this.modelConfig.thoroughProviders.includes(provider) ? 'auto' : entry.effort;
       let text = '';
@@ -826,22 +930,23 @@ export class ChatSession {
         image: entry.image,
         persona: this.deps.persona,
         naturalWriting: this.deps.naturalWriting,
-      }))
+        signal: call.controller.signal,
+      })) {
+        if (this.isStale(call)) break;
         text += piece;
+      }
+      if (this.wasStopped(call)) return undefined;
+      if (call.controller.signal.aborted) throw new ChatTurnError('timeout');
       const content = cleanReplyForWire(text).trim();
       alternative = content
         ? { id, provider, content, status: 'done', error: '' }
         : { id, provider, content: '', status: 'error', error: texts.noReply() };
     } catch (error) {
-      alternative = {
-        id,
-        provider,
-        content: '',
-        status: 'error',
-        error: error instanceof Error && error.message ? error.message : texts.couldNotReach(),
-      };
+      if (this.wasStopped(call)) return undefined;
+      const failure = chatFailureOf(error, { timedOut: call.timedOut, whilePictureWait: false });
+      alternative = { id, provider, content: '', status: 'error', error: compareFailureText(failure) };
     } finally {
-      this.comparing = false;
+      this.endCall(call);
     }
     this.alternatives.set(index, [...(this.alternatives.get(index) ?? []), alternative]);
     return alternative;
@@ -855,5 +960,5 @@ function deriveTitle(thread: ThreadState): string {
     .split('\n')[0]
     .replace(/\[FILE:[^\]]*\]/g, '')
     .trim();
-  return line.length > 60 ? `${line.slice(0, 57)}...` : line || 'New chat';
+  return line.length > 60 ? `${cutAtCodePoint(line, 57)}...` : line || 'New chat';
 }

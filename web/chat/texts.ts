@@ -1,48 +1,55 @@
-// The chat engine's fixed texts. Each is looked up in the text catalogue by its key; a key the
-// catalogue does not hold yet falls back to the English text given here.
+// The chat engine's screen texts, each looked up in the text catalogue by its key. No English
+// lives here: a translated catalogue changes every text and nothing else.
 import { translate } from '../i18n/index';
 
-export function chatText(key: string, english: string, values: Record<string, string | number> = {}): string {
-  let text: string;
-  try {
-    text = translate(key, values);
-  } catch {
-    text = key;
-  }
-  if (text === key || text.endsWith(`.${key}`)) {
-    text = english.replace(/\{(\w+)\}/g, (whole, name: string) => (name in values ? String(values[name]) : whole));
-  }
-  return text;
-}
+export const chatTextKeys = {
+  offline: 'offline.send',
+  readOnly: 'send.readOnly',
+  secondPhoto: 'attach.secondPhotoNeedsDirect',
+  photoVision: 'send.photoVision',
+  attachPhotoAgain: 'send.attachPhotoAgain',
+  timeout: 'send.timeout',
+  pictureTimeout: 'send.pictureTimeout',
+  miss: 'send.miss',
+  signIn: 'send.signIn',
+  atCapacity: 'send.atCapacity',
+  cannotReach: 'send.cannotReach',
+  providerUnavailable: 'send.providerUnavailable',
+  couldNotComplete: 'send.couldNotComplete',
+  modelCouldNotAnswer: 'send.modelCouldNotAnswer',
+  notProtected: 'send.notProtected',
+  unavailable: 'send.unavailable',
+  keepFailed: 'chats.keep.failed',
+  noReply: 'compare.noReply',
+  couldNotReach: 'compare.couldNotReach',
+  instructionsNotSent: 'project.instructionsNotSent',
+  longFilesOrvane: 'chooser.longFilesOrvane',
+} as const;
+
+export type ChatTextName = keyof typeof chatTextKeys;
+
+const text = (name: ChatTextName) => () => translate(chatTextKeys[name]);
 
 export const texts = {
-  offline: () => chatText('offline.send', 'Connect to the internet to send this message.'),
-  readOnly: () => chatText('send.readOnly', 'This Kloak Chat continues on the device that started it.'),
-  secondPhoto: () =>
-    chatText(
-      'attach.secondPhotoNeedsDirect',
-      'A second photo works in Direct Chat with Orvane. In Kloak Chat, a second photo needs words Orvane can read on this device.',
-    ),
-  photoVision: () => chatText('send.photoVision', 'Orvane will look at this picture to answer you.'),
-  attachPhotoAgain: () =>
-    chatText('send.attachPhotoAgain', 'Attach the photo again. Image vision is not available yet.'),
-  timeout: () => chatText('send.timeout', 'That took too long. Send again.'),
-  pictureTimeout: () =>
-    chatText(
-      'send.pictureTimeout',
-      'The picture took too long, so Orvane stopped waiting. It doesn’t count toward your pictures. Send again to try once more.',
-    ),
-  miss: () => chatText('send.miss', 'Reply didn’t come through. Send again.'),
-  signIn: () => chatText('send.signIn', 'Sign in expired. Log in again, then send.'),
-  couldNotComplete: () => chatText('send.couldNotComplete', 'Could not complete that request. Send again.'),
-  modelCouldNotAnswer: (title: string) =>
-    chatText('send.modelCouldNotAnswer', '{title} could not answer. Try Orvane, or send again.', { title }),
-  notProtected: () => chatText('send.notProtected', 'Could not protect this message. Nothing was sent.'),
-  unavailable: () =>
-    chatText('send.unavailable', 'The assistant is unavailable. Nothing identifying was kept on the server.'),
-  keepFailed: () => chatText('chats.keep.failed', 'Couldn’t keep this chat. Your conversation is still open.'),
-  noReply: () => chatText('compare.noReply', 'No reply from that AI.'),
-  couldNotReach: () => chatText('compare.couldNotReach', 'Could not reach that AI.'),
-  instructionsNotSent: () => chatText('project.instructionsNotSent', 'Instructions weren’t sent with this message.'),
-  longFilesOrvane: () => chatText('chooser.longFilesOrvane', 'Long files use Orvane only.'),
+  offline: text('offline'),
+  readOnly: text('readOnly'),
+  secondPhoto: text('secondPhoto'),
+  photoVision: text('photoVision'),
+  attachPhotoAgain: text('attachPhotoAgain'),
+  timeout: text('timeout'),
+  pictureTimeout: text('pictureTimeout'),
+  miss: text('miss'),
+  signIn: text('signIn'),
+  atCapacity: text('atCapacity'),
+  cannotReach: text('cannotReach'),
+  providerUnavailable: text('providerUnavailable'),
+  couldNotComplete: text('couldNotComplete'),
+  modelCouldNotAnswer: (title: string) => translate(chatTextKeys.modelCouldNotAnswer, { title }),
+  notProtected: text('notProtected'),
+  unavailable: text('unavailable'),
+  keepFailed: text('keepFailed'),
+  noReply: text('noReply'),
+  couldNotReach: text('couldNotReach'),
+  instructionsNotSent: text('instructionsNotSent'),
+  longFilesOrvane: text('longFilesOrvane'),
 };

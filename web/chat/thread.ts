@@ -5,12 +5,12 @@ import {
   type PlaceholderVault,
   type SealedPayload,
   type ViewSettings,
+  maskKnownOriginals,
   rawTextOf,
   renderForView,
   restoreText,
 } from '../kloak/index';
-import type { ChatRole, WireMessage } from './request';
-import type { SourceLink } from './events';
+import type { ChatRole, SourceLink, WireMessage } from './chat_types';
 import { reduceAttachmentTurn, reduceOlderAttachments } from './attachments';
 import { cleanReplyText } from './reply_text';
 
@@ -54,47 +54,13 @@ export type TurnScrubber = {
   automaticDetectionEnabled(): boolean;
 };
 
-const latinLetter = /[A-Za-z\u00C0-\u00FF]/;
-
-function escapeRegExp(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
-
-// Occurrences of an original, case and spacing ignored, so that a reply that spells a name in
-// capitals or with two blanks is caught as well.
-function originalPattern(original: string): RegExp {
-  return new RegExp(original.trim().split(/\s+/).map(escapeRegExp).join('\\s+'), 'giu');
-}
-
-type MaskOptions = { keepNameStarts: boolean };
-
-function maskWith(text: string, mappings: readonly PlaceholderMapping[], options: MaskOptions): string {
-  const usable = mappings
-    .filter((m) => m.original.trim().length >= 2)
-    .sort((a, b) => b.original.trim().length - a.original.trim().length);
-  let out = text;
-  for (const mapping of usable) {
-    const singleWord = !/\s/.test(mapping.original.trim());
-    out = out.replace(originalPattern(mapping.original), (match, offset: number, whole: string) => {
-      const end = offset + match.length;
-      const before = offset > 0 ? whole[offset - 1] : '';
-      const after = end < whole.length ? whole[end] : '';
-      if (before && latinLetter.test(before)) return match;
-      if (after && latinLetter.test(after)) return match;
-      if (options.keepNameStarts && singleWord && /^\s+\p{Lu}/u.test(whole.slice(end, end + 256))) return match;
-      return mapping.placeholder;
-    });
-  }
-  return out;
-}
-
 export function maskOriginals(text: string, mappings: readonly PlaceholderMapping[]): string {
-  return maskWith(text, mappings, { keepNameStarts: true });
+  return maskKnownOriginals(text, mappings, { keepNameStarts: true });
 }
 
 // The gates' masking of earlier messages: no exception for a word that starts a longer name.
 export function maskAllOriginals(text: string, mappings: readonly PlaceholderMapping[]): string {
-  return maskWith(text, mappings, { keepNameStarts: false });
+  return maskKnownOriginals(text, mappings, { keepNameStarts: false });
 }
 
 export function remaskHistory<T extends WireMessage>(wire: readonly T[], mappings: readonly PlaceholderMapping[]): T[] {

@@ -5,8 +5,8 @@ import { startStandIn } from '../../tools/stand-in-service/client.mjs';
 import { standInFetch } from './testing/stand_in_fetch.node';
 import { ChatTransport, takeReplyReference } from './transport';
 import { withReceipt } from './receipt_wrapper';
-import { buildReceipt, type ReceiptEnvelope } from '../kloak/receipts';
-import type { ChatDone } from './events';
+import { buildReceipt, type ReceiptEnvelope } from '../kloak/index';
+import type { ChatDone } from './chat_types';
 
 type StandIn = {
   baseUrl: string;

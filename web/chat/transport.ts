@@ -1,9 +1,9 @@
 // The one streaming call to the assistant: POST /v1/chat, read as an event stream.
 import { buildChatBody, type ChatRequest, type PendingReminder } from './request';
-import { errorForStatus, readErrorBody } from './errors';
+import { ChatHttpError, errorForStatus, readErrorBody } from './errors';
 import { readChatEvents } from './events';
 import { toReplyLocale } from './locale';
-import type { ReceiptEnvelope } from '../kloak/receipts';
+import type { ReceiptEnvelope } from '../kloak/index';
 
 export type FetchLike = (input: string, init: RequestInit) => Promise<Response>;
 
@@ -105,11 +105,11 @@ export class ChatTransport {
     if (response.body && typeof response.body.getReader === 'function' && !this.options.bufferSse) {
       const counted = { bytes: 0 };
       yield* readChatEvents(countBytes(response.body, counted), request);
-      if (counted.bytes === 0) throw new Error('chat HTTP empty body');
+      if (counted.bytes === 0) throw new ChatHttpError('empty body');
       return;
     }
     const text = await response.text();
-    if (!text) throw new Error('chat HTTP empty body');
+    if (!text) throw new ChatHttpError('empty body');
     yield* readChatEvents(text, request);
   }
 }

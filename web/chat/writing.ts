@@ -1,5 +1,5 @@
 // Formatting a reply by the service's writing hint, and repairing a clipped ending.
-import type { WritingHint } from './events';
+import type { WritingHint } from './chat_types';
 import { accuracyFooters as footers, removeRecap } from './recap';
 
 function splitFollowUp(text: string): [string, string] {

@@ -30,4 +30,3 @@ export {
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
 export { MAC_TEXTS, macTexts, type MacTexts } from './mac_texts';
-export { cutAtCodePoint, cutTailAtCodePoint, toWellFormedText, isWellFormedText } from './code_points';

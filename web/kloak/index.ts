@@ -34,6 +34,7 @@ export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name
 export { sortCodeAt } from './sort_code';
 export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name_finder';
 export { type CustomTerm, normalizeCustomTerms, findProtectedTerms } from './protected_terms';
+export { maskKnownOriginals, type MaskOptions } from './mask_originals';
 export {
   buildReceipt,
   parseEgress,

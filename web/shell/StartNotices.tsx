@@ -3,6 +3,7 @@
 import { useState, type ReactNode } from 'react';
 import { macTexts } from '../i18n';
 import { nativeVault, rejectionText } from './bridge';
+import { NATIVE_ERRORS } from './native_errors';
 import { BrandMark } from './BrandMark';
 
 function NoticeCard(props: { state: string; extraClass: string; title: string; body: string; children?: ReactNode }) {
@@ -38,8 +39,8 @@ export function LockedNotice({ onUnlocked }: { onUnlocked: () => void }) {
       onUnlocked();
     } catch (err) {
       const failure = rejectionText(err);
-      if (failure === 'keychain_unavailable') setMessage(texts.keychainBody);
-      else if (failure !== 'cancelled') setMessage(texts.unlockFailed);
+      if (failure === NATIVE_ERRORS.keychainUnavailable) setMessage(texts.keychainBody);
+      else if (failure !== NATIVE_ERRORS.cancelled) setMessage(texts.unlockFailed);
     } finally {
       setBusy(false);
     }

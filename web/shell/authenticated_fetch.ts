@@ -1,6 +1,7 @@
 // Every request to the service carries the access token and the platform header, never
 // cookies, and gets one retry with a refreshed token after a 401. Other origins are untouched.
 import { rejectionText, nativeSession } from './bridge';
+import { NATIVE_ERRORS } from './native_errors';
 import { apiBase } from './config';
 import { notifySignedOut } from './signed_in';
 
@@ -36,7 +37,7 @@ export function makeAuthenticatedFetch(deps: AuthenticatedFetchDeps): Fetch {
       const answer = await deps.token(force);
       token = typeof answer === 'string' ? answer : '';
     } catch (err) {
-      if (rejectionText(err) === 'signed_out') deps.onSignedOut();
+      if (rejectionText(err) === NATIVE_ERRORS.signedOut) deps.onSignedOut();
     }
     const headers = new Headers(built.headers);
     if (token) headers.set('Authorization', `Bearer ${token}`);

@@ -1,6 +1,7 @@
 // The web shell: the native bridge and its facades, the authenticated fetch, the router and
 // the shared helpers.
 export { invokeNative, rejectionText, onNativeEvent, nativeSession, nativeVault, nativeApp } from './bridge';
+export { NATIVE_ERRORS, type NativeError } from './native_errors';
 export type { WebMessage, SessionStatus, VaultStatus, AppInfo, Settings, UpdateStatus } from './bridge';
 export { isMacApp, apiBase, siteBase } from './config';
 export { installAuthenticatedFetch, isApiUrl } from './authenticated_fetch';

@@ -1,6 +1,7 @@
 // The start-state decision: sign in, must update, locked, keychain trouble, or open.
 import { resolveSessionGate, fetchSessionInfo } from '../account/session_gate';
 import { nativeApp, nativeVault, rejectionText, type VaultStatus } from './bridge';
+import { NATIVE_ERRORS } from './native_errors';
 import { isOlderVersion } from './version';
 
 export type StartState = 'loading' | 'login' | 'update' | 'locked' | 'keychain' | 'open';
@@ -31,7 +32,7 @@ export async function resolveStartState(): Promise<Exclude<StartState, 'loading'
     try {
       await nativeVault.unlock('');
     } catch (err) {
-      if (rejectionText(err) === 'keychain_unavailable') return 'keychain';
+      if (rejectionText(err) === NATIVE_ERRORS.keychainUnavailable) return 'keychain';
     }
   }
   return 'open';

@@ -1,7 +1,7 @@
 // Sealing at rest: the native vault seals and opens; the web client never holds the key.
 import { SealUnavailableError } from './seal_errors';
 import { anyStorageClosed, trackPending } from './storage_epoch';
-import { wiredVault, type VaultSealCalls } from './vault_port';
+import { VAULT_ERRORS, wiredVault, type VaultSealCalls } from './vault_port';
 
 export interface LocalSeal {
   seal(plain: string, label: string): Promise<string>;
@@ -27,7 +27,7 @@ export function createLocalSeal(vault: VaultSealCalls = wiredVault): LocalSeal {
       return blob;
     },
     async open(blob, label) {
-      if (!isSealedBlob(blob)) throw new Error('not a sealed blob');
+      if (!isSealedBlob(blob)) throw new Error(VAULT_ERRORS.notSealedBlob);
       if (anyStorageClosed()) throw new SealUnavailableError();
       return vault.open(blob, label);
     },

@@ -4,13 +4,13 @@
 //
 // A snapshot that is there but does not open (or does not parse) is kept as it is: it reads as
 // empty, and every write over it is refused, so a locked vault never costs the chats inside it.
-import { PICTURE_NOT_KEPT, inlineImageLink } from '../chat/made_pictures';
-import type { BrowserStores } from './browser_stores';
+import { PICTURE_NOT_KEPT, inlineImageLink } from './made_pictures';
+import type { BrowserStores } from '../store/browser_stores';
 import { DOCUMENT_DIRECTORY, isDirectoryPath, type ChatFileInfo, type ChatFiles } from './chat_files';
-import { isSealedBlob } from './local_seal';
-import { SealUnavailableError } from './seal_errors';
-import { STORAGE_KEYS } from './storage_keys';
-import { wellFormedJson } from './well_formed_json';
+import { isSealedBlob } from '../store/local_seal';
+import { SealUnavailableError } from '../store/seal_errors';
+import { STORAGE_KEYS } from '../store/storage_keys';
+import { wellFormedJson } from '../store/well_formed_json';
 
 const KEY = STORAGE_KEYS.bookmarksFs;
 

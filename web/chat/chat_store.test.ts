@@ -2,11 +2,11 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
-import { buildChatRecord, type ChatRecord } from '../chat/chat_records';
-import { PICTURE_NOT_KEPT } from '../chat/made_pictures';
-import { PictureStore, movePicturesOut } from '../chat/picture_store';
-import { ProjectStore } from '../chat/projects';
-import type { ChatMessage } from '../chat/thread';
+import { buildChatRecord, type ChatRecord } from './chat_records';
+import { PICTURE_NOT_KEPT } from './made_pictures';
+import { PictureStore, movePicturesOut } from './picture_store';
+import { ProjectStore } from './projects';
+import type { ChatMessage } from './thread';
 import { chatFileLabel, chatIndexPath, chatRecordPath, recallCopyPath } from './chat_files';
 import {
   deleteChat,
@@ -21,11 +21,11 @@ import {
   type ChatStores,
   type ChatThread,
 } from './chat_store';
-import { createLocalSeal } from './local_seal';
-import { closeStorage, reopenStorage } from './storage_epoch';
-import { DATABASES, ERASE_DATABASE_NAMES, STORAGE_KEYS } from './storage_keys';
-import { MemoryStorage } from './testing/memory_storage';
-import { createSealingVault, type SealingVault } from './testing/sealing_vault';
+import { createLocalSeal } from '../store/local_seal';
+import { closeStorage, reopenStorage } from '../store/storage_epoch';
+import { DATABASES, ERASE_DATABASE_NAMES, STORAGE_KEYS } from '../store/storage_keys';
+import { MemoryStorage } from '../store/testing/memory_storage';
+import { createSealingVault, type SealingVault } from '../store/testing/sealing_vault';
 
 const LEGACY = STORAGE_KEYS.bookmarksFs;
 let serial = 0;

@@ -1,8 +1,8 @@
 // The recall copy of a kept Direct chat: its messages as plain text for recalling earlier
 // chats, without inline pictures and cut to a bounded length. Pure.
-import { cutAtCodePoint } from '../i18n/code_points';
-import { withoutInlineImages } from '../chat/made_pictures';
-import type { ChatMeta, ChatRecord } from '../chat/chat_records';
+import { cutAtCodePoint } from '../lib/code_points';
+import { withoutInlineImages } from './made_pictures';
+import type { ChatMeta, ChatRecord } from './chat_records';
 
 export const RECALL_MESSAGE_LIMIT = 12_000;
 export const RECALL_DOCUMENT_LIMIT = 500;

@@ -4,9 +4,9 @@
 //
 // Every seal happens before a transaction opens: a transaction commits at the first await that
 // is not one of its own requests. Reading never creates the database; only a write does.
-import { toWellFormedText } from '../i18n/code_points';
-import type { LocalSeal } from './local_seal';
-import { SealUnavailableError } from './seal_errors';
+import { toWellFormedText } from '../lib/code_points';
+import type { LocalSeal } from '../store/local_seal';
+import { SealUnavailableError } from '../store/seal_errors';
 import {
   DOCUMENT_DIRECTORY,
   TEMPORARY_SUFFIX,
@@ -16,7 +16,7 @@ import {
   type ChatFileInfo,
   type ChatFiles,
 } from './chat_files';
-import { DATABASES } from './storage_keys';
+import { DATABASES } from '../store/storage_keys';
 
 const STORE = 'files';
 const VERSION = 1;

@@ -17,13 +17,13 @@ import {
   type ChatKind,
   type ChatMeta,
   type ChatRecord,
-} from '../chat/chat_records';
-import { movePicturesOut, pictureStore } from '../chat/picture_store';
-import { projectStore } from '../chat/projects';
-import type { ConversationMode } from '../chat/record';
-import type { ChatMessage, ThreadState } from '../chat/thread';
+} from './chat_records';
+import { movePicturesOut, pictureStore } from './picture_store';
+import { projectStore } from './projects';
+import type { ConversationMode } from './record';
+import type { ChatMessage, ThreadState } from './thread';
 import type { PlaceholderVault, ViewSettings } from '../kloak/index';
-import { browserStores, type BrowserStores } from './browser_stores';
+import { browserStores, type BrowserStores } from '../store/browser_stores';
 import {
   chatDirectoryPath,
   chatIndexPath,
@@ -48,10 +48,10 @@ import {
 } from './chat_recall';
 import { IndexedDbChatFiles, listChatFileKeys } from './indexeddb_chat_files';
 import { LegacyChatFiles, readLegacySnapshot } from './legacy_chat_files';
-import { secureRemove } from './secure_remove';
-import { storageEpochNow, storageOpenSince, withStorageEpoch } from './storage_epoch';
-import { DATABASES, STORAGE_KEYS } from './storage_keys';
-import { wellFormedJson } from './well_formed_json';
+import { secureRemove } from '../store/secure_remove';
+import { storageEpochNow, storageOpenSince, withStorageEpoch } from '../store/storage_epoch';
+import { DATABASES, STORAGE_KEYS } from '../store/storage_keys';
+import { wellFormedJson } from '../store/well_formed_json';
 
 export const CHAT_LOCK = DATABASES.chats;
 

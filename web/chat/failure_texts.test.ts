@@ -1,0 +1,157 @@
+import { describe, expect, it } from 'vitest';
+import { CATALOGS } from '../i18n/catalogs';
+import { FailClosedError } from '../kloak/index';
+import {
+  ChatCapacityError,
+  ChatHttpError,
+  ChatPlanError,
+  ChatTurnError,
+  errorForStatus,
+  errorForStreamEvent,
+} from './errors';
+import { chatFailureOf, compareFailureText, failureErrorLine, failureReplyText } from './failure_texts';
+import { chatTextKeys, texts } from './texts';
+
+const timer = { timedOut: false, whilePictureWait: false };
+
+describe('chat texts', () => {
+  it.each(Object.entries(chatTextKeys))('%s is a key of the catalogue', (_name, key) => {
+    expect(CATALOGS.en).toHaveProperty([key]);
+  });
+});
+
+describe('failures sorted at the boundary', () => {
+  it.each([
+    {
+      name: '403 asking to sign in on the iPhone',
+      error: errorForStatus(403, { code: 'x', message: 'Sign in on your iPhone again.' }),
+    },
+    {
+      name: '429 whose session expired on the iPhone',
+      error: errorForStatus(429, { code: 'y', message: 'Your iPhone session expired.' }),
+    },
+    {
+      name: 'a stream error asking to log in on the iPhone',
+      error: errorForStreamEvent('{"error":{"code":"z","message":"Log in on your iPhone."}}'),
+    },
+  ])('$name is a sign-in failure', ({ error }) => {
+    expect(error).toMatchObject({ name: 'ChatPlanError', code: 'sign_in', serviceMessage: '' });
+  });
+
+  it('a message about the iPhone that asks nothing of sign-in keeps its code', () => {
+    expect(errorForStatus(403, { code: 'x', message: 'Made on an iPhone.' })).toMatchObject({
+      code: 'x',
+      serviceMessage: 'Made on an iPhone.',
+    });
+  });
+
+  it.each([
+    { name: 'a 403 without a code', status: 403, body: { code: '', message: 'no' } },
+    { name: 'a 429 with a code and no message', status: 429, body: { code: 'slow_down', message: '' } },
+  ])('$name carries no service text', ({ status, body }) => {
+    expect((errorForStatus(status, body) as ChatPlanError).serviceMessage).toBe('');
+  });
+});
+
+describe('failure codes', () => {
+  it.each([
+    {
+      name: 'masking refused',
+      error: new FailClosedError({
+        placeholderCount: 1,
+        lowConfidenceTypes: ['PERSON_NAME'],
+        inputLength: 9,
+        queuedAt: '',
+      }),
+      code: 'not_protected',
+    },
+    { name: 'capacity', error: new ChatCapacityError(), code: 'at_capacity' },
+    { name: 'a coded refusal', error: new ChatPlanError('plan_limit', 'Limit reached.'), code: 'plan_limit' },
+    { name: 'a plain 401', error: new ChatHttpError(401), code: 'sign_in' },
+    { name: 'a 500', error: new ChatHttpError(500), code: 'no_reply' },
+    { name: 'an empty reply', error: new ChatTurnError('empty_reply'), code: 'empty_reply' },
+    { name: 'a network failure', error: new TypeError('Load failed'), code: 'no_reply' },
+  ])('$name is $code', ({ error, code }) => {
+    expect(chatFailureOf(error, timer).code).toBe(code);
+  });
+
+  it.each([
+    { whilePictureWait: false, code: 'timeout' },
+    { whilePictureWait: true, code: 'picture_timeout' },
+  ])('the reply timer gives $code', ({ whilePictureWait, code }) => {
+    expect(chatFailureOf(new DOMException('Aborted', 'AbortError'), { timedOut: true, whilePictureWait }).code).toBe(
+      code,
+    );
+  });
+
+  it('a message never decides the code', () => {
+    expect(chatFailureOf(new Error('chat HTTP 401'), timer).code).toBe('no_reply');
+    expect(chatFailureOf(new Error('upstream HTTP 502'), timer).code).toBe('no_reply');
+  });
+});
+
+describe('failure texts', () => {
+  const failure = (code: string, serviceMessage = '') => ({ code, serviceMessage });
+
+  it.each([
+    {
+      name: 'capacity with the service text',
+      f: failure('at_capacity', 'Busy now.'),
+      model: 'orvane_default',
+      text: 'Busy now.',
+    },
+    { name: 'capacity without it', f: failure('at_capacity'), model: 'orvane_default', text: texts.atCapacity() },
+    {
+      name: 'sign-in whatever the service said',
+      f: failure('sign_in', 'Session ended.'),
+      model: 'orvane_default',
+      text: texts.signIn(),
+    },
+    {
+      name: 'an unavailable own model',
+      f: failure('provider_unavailable'),
+      model: 'orvane_default',
+      text: texts.couldNotComplete(),
+    },
+    {
+      name: 'an outside model not allowed',
+      f: failure('provider_not_allowed'),
+      model: 'grok_default',
+      text: texts.modelCouldNotAnswer('Grok'),
+    },
+    {
+      name: 'a coded refusal with its text',
+      f: failure('plan_limit', 'Limit reached.'),
+      model: 'orvane_default',
+      text: 'Limit reached.',
+    },
+    {
+      name: 'a coded refusal without text',
+      f: failure('slow_down'),
+      model: 'orvane_default',
+      text: texts.couldNotComplete(),
+    },
+    { name: 'the timer', f: failure('picture_timeout'), model: 'orvane_default', text: texts.pictureTimeout() },
+    { name: 'no reply', f: failure('no_reply'), model: 'orvane_default', text: texts.miss() },
+  ])('reply text: $name', ({ f, model, text }) => {
+    expect(failureReplyText(f, model)).toBe(text);
+  });
+
+  it.each([
+    { code: 'no_reply', turnAdded: false, text: () => texts.unavailable() },
+    { code: 'no_reply', turnAdded: true, text: () => texts.miss() },
+    { code: 'timeout', turnAdded: false, text: () => texts.unavailable() },
+    { code: 'not_protected', turnAdded: false, text: () => texts.notProtected() },
+    { code: 'sign_in', turnAdded: false, text: () => texts.signIn() },
+  ])('error line of $code, turn added $turnAdded', ({ code, turnAdded, text }) => {
+    expect(failureErrorLine(failure(code), 'orvane_default', turnAdded)).toBe(text());
+  });
+
+  it.each([
+    { f: failure('plan_limit', 'Limit reached.'), text: 'Limit reached.' },
+    { f: failure('timeout'), text: texts.timeout() },
+    { f: failure('no_reply'), text: texts.couldNotReach() },
+  ])('an alternative answer that failed reads $text', ({ f, text }) => {
+    expect(compareFailureText(f)).toBe(text);
+  });
+});

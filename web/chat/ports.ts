@@ -1,0 +1,100 @@
+// What the chat engine asks of other parts of the application, as one record of ports. The
+// application root fills it once from the units that exist; every port it leaves out keeps its
+// unwired stand-in, which does nothing and carries `unwired: true` in its type, so neither a
+// reader nor a test can mistake it for the real unit.
+import type { Finding, PlaceholderVault } from '../kloak/index';
+import type { GateVoice } from './gates';
+import type { ConversationMode } from './record';
+import type { ChatImage, ReminderOffer, WireMessage } from './chat_types';
+
+export type { ReminderOffer };
+
+export type RemindersPort = {
+  // Reads the done event's `schedule_offer`; nothing when it is not a valid offer.
+  readOffer(value: unknown): ReminderOffer | undefined;
+  // Hands the offer of a finished turn to the reminders controller.
+  offer(offer: ReminderOffer, messageIndex: number, mode: 'direct' | 'kloak'): void;
+};
+
+export type VoicePort = {
+  // The writing-sample voice field of a turn; nothing without samples.
+  requestField(input: { mode: ConversationMode }): Promise<GateVoice | undefined>;
+};
+
+export type DocumentsPort = {
+  // Whether the text is a follow-up question about a document already reviewed in depth.
+  isDeepReviewFollowUp(text: string, conversationId: string, mode: ConversationMode): boolean;
+};
+
+export type RecallPort = {
+  // Snippets of other kept Direct chats ("Use saved chats") for the brief note.
+  snippets(
+    prompt: string,
+    documents: readonly unknown[],
+    options: { excludeId?: string },
+  ): Promise<{ snippets: string[]; brief: string }>;
+  mergeNote(wire: readonly WireMessage[], brief: string): WireMessage[];
+};
+
+// The user's choices for a prompt with findings; nothing when the user cancelled.
+export type ReviewChoices = { acceptProposals: 'all' | 'none' | string[]; ignoreOriginals: string[] };
+
+export type ReviewPort = {
+  choose(input: { findings: Finding[]; raw: string; vault: PlaceholderVault }): Promise<ReviewChoices | null>;
+};
+
+// The conversation's recently sent photos, by the user message's display index.
+export type PhotoShelf = {
+  remember(conversationId: string, index: number, display: string, image: ChatImage): void;
+  find(
+    conversationId: string,
+    displayHistory: readonly { role: string; content: string }[],
+    index: number,
+  ): ChatImage | null;
+};
+
+export type NoticeCode = 'deep-review-suggested' | 'instructions-not-sent' | 'context-fitted';
+// A notice of the main chat screen (status line, dock, alerts): its code, and its text when
+// it has one.
+export type ChatNotice = { code: NoticeCode; text?: string };
+
+export type NoticesPort = {
+  show(notice: ChatNotice): void;
+};
+
+export type ChatPorts = {
+  reminders: RemindersPort;
+  voice: VoicePort;
+  documents: DocumentsPort;
+  recall: RecallPort;
+  review: ReviewPort;
+  photoShelf: PhotoShelf;
+  notices: NoticesPort;
+};
+
+export type Unwired<P> = P & { readonly unwired: true };
+export type UnwiredPorts = { readonly [K in keyof ChatPorts]: Unwired<ChatPorts[K]> };
+
+export const unwiredPorts: UnwiredPorts = Object.freeze({
+  reminders: { unwired: true, readOffer: () => undefined, offer() {} },
+  voice: { unwired: true, requestField: async () => undefined },
+  documents: { unwired: true, isDeepReviewFollowUp: () => false },
+  recall: {
+    unwired: true,
+    snippets: async () => ({ snippets: [], brief: '' }),
+    mergeNote: (wire: readonly WireMessage[]) => [...wire],
+  },
+  // Without the dialog every finding stays protected.
+  review: { unwired: true, choose: async () => ({ acceptProposals: 'all', ignoreOriginals: [] }) },
+  photoShelf: { unwired: true, remember() {}, find: () => null },
+  notices: { unwired: true, show() {} },
+} as const satisfies UnwiredPorts);
+
+export function isUnwired(port: object): boolean {
+  return (port as { unwired?: unknown }).unwired === true;
+}
+
+// The full record: the given real units, and the unwired stand-in for every other port.
+export function withPorts(real: Partial<ChatPorts> = {}): ChatPorts {
+  return { ...unwiredPorts, ...real };
+}

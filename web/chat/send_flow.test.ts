@@ -1,0 +1,82 @@
+// The send flow's checks before any call: the review port and the one-send-at-a-time rule.
+// No request leaves: the gates' fetch fails the test if it is ever called.
+import { describe, expect, it } from 'vitest';
+import { Scrubber, type NameDetector } from '../kloak/index';
+import { createDirectGate, createKloakGate } from './gates';
+import { withPorts, type ChatNotice, type ReviewChoices } from './ports';
+import { ChatSession, type ChatSessionDeps } from './send_flow';
+
+const NAME = 'Tamsin Quellby';
+const finder: NameDetector = {
+  async detect(text: string) {
+    const at = text.indexOf(NAME);
+    return at < 0 ? [] : [{ start: at, end: at + NAME.length, type: 'PERSON_NAME' as const, confidence: 0.95 }];
+  },
+};
+
+const noFetch = async (): Promise<Response> => {
+  throw new Error('no request may leave in this test');
+};
+
+function session(mode: 'protected' | 'open_research', extra: Partial<ChatSessionDeps> = {}) {
+  return new ChatSession(
+    {
+      kloakGate: createKloakGate('https://service.test', noFetch, () => ({})),
+      directGate: createDirectGate('https://service.test', noFetch, () => ({})),
+      scrubber: new Scrubber(),
+      contextualDetector: finder,
+      storage: { getItem: () => null, setItem: () => undefined },
+      askKloakConsent: async () => true,
+      needsReview: () => true,
+      ports: withPorts(),
+      ...extra,
+    },
+    mode,
+    `conv-${Math.random().toString(36).slice(2)}`,
+  );
+}
+
+describe('review before sending', () => {
+  it('a press while the review is open is ignored, and cancelling sends nothing', async () => {
+    let answer!: (choices: ReviewChoices | null) => void;
+    const asked: string[] = [];
+    const review = {
+      choose: (input: { raw: string }) => {
+        asked.push(input.raw);
+        return new Promise<ReviewChoices | null>((resolve) => {
+          answer = resolve;
+        });
+      },
+    };
+    const s = session('protected', { ports: withPorts({ review }) });
+    const first = s.sendMessage(`Write to ${NAME}`);
+    for (let i = 0; i < 50 && asked.length === 0; i++) await new Promise((r) => setImmediate(r));
+    expect(asked).toEqual([`Write to ${NAME}`]);
+    expect(s.busy).toBe(true);
+    expect(await s.sendMessage('Something else')).toEqual({ status: 'refused', reason: 'busy' });
+    answer(null);
+    expect(await first).toEqual({ status: 'refused', reason: 'review-cancelled' });
+    expect(s.busy).toBe(false);
+    expect(s.thread.displayHistory).toEqual([]);
+  });
+});
+
+describe('ports before the call', () => {
+  it('a follow-up the documents unit claims leaves the chat road', async () => {
+    const documents = { isDeepReviewFollowUp: (text: string) => text.startsWith('In that report') };
+    const s = session('open_research', { ports: withPorts({ documents }) });
+    expect(await s.sendMessage('In that report, who signed?')).toEqual({
+      status: 'refused',
+      reason: 'deep-review-follow-up',
+    });
+  });
+
+  it('a long document without a request for a deep review goes on with a notice', async () => {
+    const notices: ChatNotice[] = [];
+    const s = session('open_research', { ports: withPorts({ notices: { show: (n) => notices.push(n) } }) });
+    // The send itself fails at the fetch; the notice came before it.
+    const long = { name: 'report.txt', text: 'word '.repeat(6000) };
+    await s.sendMessage('What are the risks in it?', [long]);
+    expect(notices[0]).toEqual({ code: 'deep-review-suggested' });
+  });
+});

@@ -1,0 +1,89 @@
+// The chat engine's ports as the application root wires them, in a session that talks to the
+// real stand-in service over loopback TLS.
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+// @ts-expect-error the stand-in client is plain JavaScript
+import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { Scrubber } from '../kloak/index';
+import { createDirectGate, createKloakGate } from '../chat/gates';
+import type { ChatPorts, ReminderOffer, RemindersPort } from '../chat/ports';
+import { ChatSession } from '../chat/send_flow';
+import { standInFetch } from '../chat/testing/stand_in_fetch.node';
+import { appChatPorts } from './chat_ports';
+
+type StandIn = {
+  baseUrl: string;
+  caPath: string;
+  reset(): Promise<unknown>;
+  set(k: string, v: unknown): Promise<unknown>;
+  stop(): Promise<unknown>;
+};
+let svc: StandIn;
+
+beforeAll(async () => {
+  svc = await startStandIn({ lifetime: 300 });
+}, 30_000);
+afterAll(async () => {
+  await svc?.stop();
+});
+beforeEach(async () => {
+  await svc.reset();
+});
+
+function session(ports: ChatPorts, mode: 'protected' | 'open_research') {
+  const fetchImpl = standInFetch(svc.caPath);
+  const options = { scheduleCards: () => true };
+  const map = new Map<string, string>();
+  return new ChatSession(
+    {
+      kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({}), options),
+      directGate: createDirectGate(svc.baseUrl, fetchImpl, () => ({}), options),
+      scrubber: new Scrubber(),
+      storage: { getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) },
+      askKloakConsent: async () => true,
+      ports,
+    },
+    mode,
+    `conv-ports-${Math.random().toString(36).slice(2)}`,
+  );
+}
+
+// A reminders unit as the reminders subsystem will hand it to the root.
+function fakeReminders() {
+  const read: unknown[] = [];
+  const offered: { offer: ReminderOffer; index: number; mode: string }[] = [];
+  const port: RemindersPort = {
+    readOffer(value) {
+      read.push(value);
+      return typeof value === 'object' && value !== null ? { ...value } : undefined;
+    },
+    offer(offer, index, mode) {
+      offered.push({ offer, index, mode });
+    },
+  };
+  return { port, read, offered };
+}
+
+const offer = { kind: 'reminder', what: 'water the plants', when_words: 'tomorrow at 9' };
+
+describe('chat ports wired at the application root', () => {
+  it('a reminders unit given to the root reads the offer of the done event and receives it with the answer', async () => {
+    const reminders = fakeReminders();
+    const ports = appChatPorts({ reminders: reminders.port });
+    const unwired = appChatPorts();
+    expect(ports.reminders).toBe(reminders.port);
+    for (const name of Object.keys(unwired) as (keyof ChatPorts)[])
+      if (name !== 'reminders') expect(ports[name]).toBe(unwired[name]);
+    await svc.set('chat', { reply: 'I can remind you.', done: { schedule_offer: offer } });
+    const s = session(ports, 'protected');
+    expect(await s.sendMessage('Remind me to water the plants tomorrow at 9')).toEqual({ status: 'sent' });
+    expect(reminders.read).toEqual([offer]);
+    expect(reminders.offered).toEqual([{ offer, index: 1, mode: 'kloak' }]);
+  });
+
+  it('without the unit the session sends all the same and nothing receives the offer', async () => {
+    await svc.set('chat', { reply: 'I can remind you.', done: { schedule_offer: offer } });
+    const s = session(appChatPorts(), 'open_research');
+    expect(await s.sendMessage('Remind me to water the plants tomorrow at 9')).toEqual({ status: 'sent' });
+    expect(s.thread.displayHistory.at(-1)?.content).toBe('I can remind you.');
+  });
+});
