@@ -1,6 +1,10 @@
 # make run  — install what is missing, build, start the stand-in service and the application.
 # make test — install what is missing, build, run every test suite.
+# With nothing changed, a build does nothing: the web client is built again only when its
+# inputs changed, and the embedded copy of it is relinked only when its content changed.
 JOBS ?= $(shell nproc)
+TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON
+RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF
 
 .PHONY: all bootstrap web build build-test build-release run test bench clean
 
@@ -10,14 +14,14 @@ bootstrap:
 	@tools/bootstrap.sh
 
 web: bootstrap
-	npm run --silent build
+	@tools/build-web.sh
 
 build-test: web
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON >/dev/null
+	@tools/configure-build.sh build/test $(TEST_OPTIONS)
 	cmake --build build/test -j $(JOBS)
 
 build-release: web
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
+	@tools/configure-build.sh build/release $(RELEASE_OPTIONS)
 	cmake --build build/release -j $(JOBS)
 
 build: build-test build-release

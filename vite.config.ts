@@ -1,24 +1,28 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { resolve } from 'node:path';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// The repository root (this file's folder); an ES module has no __dirname.
+const root = dirname(fileURLToPath(import.meta.url));
 
 // The web client is embedded into the executable; web-dist/ is its build output.
 export default defineConfig({
-  root: resolve(__dirname, 'web'),
+  root: resolve(root, 'web'),
   base: '/',
-  publicDir: resolve(__dirname, 'web/public'),
+  publicDir: resolve(root, 'web/public'),
   plugins: [react()],
   build: {
-    outDir: resolve(__dirname, 'web-dist'),
+    outDir: resolve(root, 'web-dist'),
     emptyOutDir: true,
     target: 'es2022',
     modulePreload: { polyfill: false },
     rollupOptions: {
-      input: { index: resolve(__dirname, 'web/index.html') },
+      input: { index: resolve(root, 'web/index.html') },
     },
   },
   test: {
-    root: __dirname,
+    root,
     include: ['web/**/*.test.ts', 'web/**/*.test.tsx'],
     environment: 'node',
   },

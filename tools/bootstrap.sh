@@ -3,16 +3,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
+wanted=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
   # nodejs/npm may come from elsewhere on the machine; a working node is enough.
   if [[ "$pkg" == nodejs || "$pkg" == npm ]] && command -v node >/dev/null && command -v npm >/dev/null; then
     continue
   fi
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  wanted+=("$pkg")
 done < tools/apt-packages.txt
+
+# One query for the whole list: each dpkg-query start reads the whole package database.
+declare -A installed=()
+while IFS=$'\t' read -r pkg status; do
+  [[ "$status" == "install ok installed" ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+missing=()
+for pkg in "${wanted[@]}"; do
+  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
+done
 
 if ((${#missing[@]})); then
   echo "bootstrap: installing ${missing[*]}"

@@ -88,8 +88,8 @@ def main():
 def write_if_changed(path, text):
     try:
         with open(path) as f:
+            # An equal file keeps its time, so nothing compiled from it is built again.
             if f.read() == text:
-                os.utime(path)
                 return
     except FileNotFoundError:
         pass

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the web client into web-dist/ only when it is not the build of the current inputs.
+# Inputs and output are compared by content, never by time: a checkout that rewrites equal
+# files costs nothing, and a web-dist changed or cut by hand is built again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+
+stamp=build/web-dist.sha256
+
+# Names and contents of the files below, one digest.
+digest_of() {
+  find "$@" -type f ! -name '*.test.ts' ! -name '*.test.tsx' -print0 2>/dev/null \
+    | sort -z | xargs -0 -r sha256sum | sha256sum | cut -d' ' -f1
+}
+
+# What the build reads: the client's sources, the tool configuration, the installed packages
+# (by their lock), and the build settings Vite takes from the environment.
+inputs_digest() {
+  { digest_of web vite.config.ts tsconfig.json package.json package-lock.json
+    env | grep -E '^(VITE_|NODE_ENV=)' | sort || true; } | sha256sum | cut -d' ' -f1
+}
+
+want_inputs=$(inputs_digest)
+if [[ -f "$stamp" && -d web-dist ]] && [[ "$(cat "$stamp")" == "$want_inputs $(digest_of web-dist)" ]]; then
+  exit 0
+fi
+
+rm -f "$stamp"
+npm run --silent build
+mkdir -p "$(dirname "$stamp")"
+echo "$want_inputs $(digest_of web-dist)" > "$stamp.tmp"
+mv "$stamp.tmp" "$stamp"
