@@ -2,6 +2,13 @@
 // the shared helpers.
 export { invokeNative, rejectionText, onNativeEvent, nativeSession, nativeVault, nativeApp } from './bridge';
 export type { WebMessage, SessionStatus, VaultStatus, AppInfo, Settings, UpdateStatus } from './bridge';
+export {
+  MENU_ITEM_IDS,
+  DICTATION_KINDS,
+  type MenuItemId,
+  type DictationKind,
+  type WebMessageType,
+} from './native_events';
 export { isMacApp, apiBase, siteBase } from './config';
 export { installAuthenticatedFetch, isApiUrl } from './authenticated_fetch';
 export { isSignedIn, setSignedOutHandler } from './signed_in';
