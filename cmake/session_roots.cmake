@@ -17,4 +17,4 @@ std::string_view public_roots_pem() {
 
 }  // namespace orvane
 ]==] @ONLY)
-target_sources(orvane_core PRIVATE ${ORVANE_ROOTS_CPP})
+target_sources(orvane_session PRIVATE ${ORVANE_ROOTS_CPP})

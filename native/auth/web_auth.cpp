@@ -10,10 +10,7 @@
 #include <string>
 
 #include "native/core/bridge_contract.h"
-#include "src/lib/main_window.h"
-#if ORVANE_TEST_HOOKS
-#include "src/lib/test_hooks/loopback_trust.h"
-#endif
+#include "native/core/parent_window.h"
 
 namespace orvane {
 namespace {
@@ -132,6 +129,7 @@ WebKitWebContext* new_auth_context(AuthSession* session) {
 }
 
 #if ORVANE_TEST_HOOKS
+AuthContextPreparer g_prepare_context = nullptr;  // main thread
 int g_trust_pending = 0;
 
 void on_trust_ready() {
@@ -165,7 +163,7 @@ void start_on_main(AuthSession* session) {
   GtkWindow* window = GTK_WINDOW(session->window);
   gtk_window_set_title(window, "Sign in to Orvane");
   gtk_window_set_default_size(window, 520, 720);
-  if (GtkWindow* main = main_window()) {
+  if (GtkWindow* main = parent_window()) {
     gtk_window_set_transient_for(window, main);
     gtk_window_set_destroy_with_parent(window, TRUE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
@@ -177,7 +175,10 @@ void start_on_main(AuthSession* session) {
 
 #if ORVANE_TEST_HOOKS
   ++g_trust_pending;
-  trust_test_ca_for_loopback(session->context, on_trust_ready);
+  if (g_prepare_context)
+    g_prepare_context(session->context, on_trust_ready);
+  else
+    on_trust_ready();
 #else
   webkit_web_view_load_uri(session->view, session->url.c_str());
 #endif
@@ -189,6 +190,13 @@ gboolean start_from_queue(gpointer data) {
 }
 
 }  // namespace
+
+#if ORVANE_TEST_HOOKS
+void set_auth_context_preparer(AuthContextPreparer prepare) {
+  g_prepare_context = prepare;
+}
+#endif
+
 }  // namespace orvane
 
 extern "C" void qx_auth_start(const char* url, const char* callback_scheme, void* ctx,

@@ -21,6 +21,10 @@ void qx_auth_start(const char* url, const char* callback_scheme, void* ctx, Brid
 #ifdef __cplusplus
 #include <cstdint>
 
+#if ORVANE_TEST_HOOKS
+typedef struct _WebKitWebContext WebKitWebContext;
+#endif
+
 namespace orvane {
 
 // Which running session the process holds (main thread only). A session's end clears the slot
@@ -42,6 +46,14 @@ class AuthSlot {
  private:
   uint64_t current_ = 0;
 };
+
+#if ORVANE_TEST_HOOKS
+// Test builds: prepares every new sign-in web context before its first load and calls `done`
+// on the main thread once the page may load. The shell registers the test CA's loopback trust
+// here at setup; without a preparer the page loads at once.
+using AuthContextPreparer = void (*)(WebKitWebContext* context, void (*done)());
+void set_auth_context_preparer(AuthContextPreparer prepare);
+#endif
 
 }  // namespace orvane
 #endif

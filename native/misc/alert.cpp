@@ -1,6 +1,6 @@
 #include "native/core/main_thread.h"
+#include "native/core/parent_window.h"
 #include "native/misc/qx_misc.h"
-#include "src/lib/main_window.h"
 
 #include <gtk/gtk.h>
 
@@ -15,7 +15,7 @@ constexpr int kSecondButton = 1001;
 
 int32_t run_alert(const std::string& title, const std::string& message, const std::string& first,
                   const std::string& second) {
-  GtkWindow* parent = orvane::main_window();
+  GtkWindow* parent = orvane::parent_window();
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_NONE, "%s", title.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());

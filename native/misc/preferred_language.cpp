@@ -1,5 +1,5 @@
+#include "native/misc/preferred_languages.h"
 #include "native/misc/qx_misc.h"
-#include "src/lib/preferred_languages.h"
 
 #include <cstring>
 

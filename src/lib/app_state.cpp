@@ -7,10 +7,8 @@
 namespace orvane {
 namespace {
 
-// Set-once cells: the value is written before the flag is released, so a reader that sees the
+// Set-once cell: the value is written before the flag is released, so a reader that sees the
 // flag also sees the value, without a lock.
-std::atomic<GtkApplication*> g_app{nullptr};
-
 std::once_flag g_settings_dir_once;
 std::atomic<bool> g_settings_dir_set{false};
 std::filesystem::path g_settings_dir;
@@ -30,16 +28,6 @@ std::string base_from(const char* test_override_name, const char* built_in) {
 
 }  // namespace
 
-GtkApplication* global_app_handle() {
-  return g_app.load(std::memory_order_acquire);
-}
-
-void set_global_app_handle(GtkApplication* app) {
-  GtkApplication* expected = nullptr;
-  if (app && g_app.compare_exchange_strong(expected, app, std::memory_order_acq_rel))
-    g_object_ref(app);
-}
-
 std::optional<std::filesystem::path> settings_dir() {
   if (!g_settings_dir_set.load(std::memory_order_acquire)) return std::nullopt;
   return g_settings_dir;
@@ -50,26 +38,6 @@ void set_settings_dir(const std::filesystem::path& dir) {
     g_settings_dir = dir;
     g_settings_dir_set.store(true, std::memory_order_release);
   });
-}
-
-namespace {
-std::mutex g_updater_app_mutex;
-GtkApplication* g_updater_app = nullptr;
-}  // namespace
-
-void set_updater_app_handle(GtkApplication* app) {
-  GtkApplication* old = nullptr;
-  {
-    std::lock_guard lock(g_updater_app_mutex);
-    old = g_updater_app;
-    g_updater_app = app ? GTK_APPLICATION(g_object_ref(app)) : nullptr;
-  }
-  if (old) g_object_unref(old);
-}
-
-GtkApplication* updater_app_handle_ref() {
-  std::lock_guard lock(g_updater_app_mutex);
-  return g_updater_app ? GTK_APPLICATION(g_object_ref(g_updater_app)) : nullptr;
 }
 
 std::string service_base() {

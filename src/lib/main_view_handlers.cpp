@@ -1,10 +1,12 @@
 #include "src/lib/main_view_handlers.h"
 
 #include "native/core/main_thread.h"
+#include "src/lib/app_handles.h"
 #include "src/lib/app_state.h"
 #include "src/lib/bridge_script.h"
 #include "src/lib/command_gate.h"
 #include "src/lib/link_policy.h"
+#include "src/lib/main_window.h"
 #include "src/lib/new_window_policy.h"
 #include "src/native/external_url.h"
 #if ORVANE_TEST_HOOKS

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "native/core/main_thread.h"
+#include "native/misc/preferred_languages.h"
 #include "src/config/app_config.h"
 #include "src/lib/app_state.h"
 #include "src/lib/asset_scheme.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_view_handlers.h"
-#include "src/lib/preferred_languages.h"
 #if ORVANE_TEST_HOOKS
 #include "src/lib/test_hooks/automation.h"
 #include "src/lib/test_hooks/loopback_trust.h"
@@ -149,6 +150,23 @@ GtkWindow* main_window() {
 
 WebKitWebView* main_web_view() {
   return g_main_view;
+}
+
+void evaluate_in_main_view(std::string script) {
+  run_on_main([script = std::move(script)] {
+    if (!g_main_view) {
+#if ORVANE_TEST_HOOKS
+      g_message("web message dropped: no window \"main\"");
+#endif
+      return;
+    }
+#if ORVANE_TEST_HOOKS
+    g_message("web message evaluated");
+#endif
+    webkit_web_view_evaluate_javascript(g_main_view, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  });
 }
 
 }  // namespace orvane

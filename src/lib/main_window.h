@@ -21,6 +21,13 @@ WindowResult create_main_window(GtkApplication* app);
 
 // The window labelled "main", or null while it does not exist.
 GtkWindow* main_window();
+// Its web view, or null while that window does not exist.
+WebKitWebView* main_web_view();
+
+// Evaluates `script` in window "main"'s page on the main thread (queued there from other
+// threads); dropped while that window does not exist. Any thread. The shell registers it as the
+// page-script delivery of web_messages.h.
+void evaluate_in_main_view(std::string script);
 
 // The one web context of the process (scheme, persistent data manager), created on first use.
 // Must not be called before the data folder is settled (after the container move).

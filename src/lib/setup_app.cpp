@@ -4,12 +4,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "native/core/parent_window.h"
+#include "src/lib/app_handles.h"
 #include "src/lib/app_state.h"
 #include "src/lib/main_window.h"
+#include "src/lib/web_messages.h"
 #include "src/migrate/container_move.h"
 #include "src/reminders/notification_bridge_setup.h"
 #include "src/updater/background.h"
 #include "src/vault/auto_lock.h"
+#if ORVANE_TEST_HOOKS
+#include "native/auth/web_auth.h"
+#include "src/lib/test_hooks/loopback_trust.h"
+#endif
 
 namespace orvane {
 
@@ -21,6 +28,12 @@ std::string application_data_folder() {
 
 SetupResult setup_app(GtkApplication* app) {
   set_global_app_handle(app);
+  // The units below the shell reach window "main" only through what is registered here.
+  set_page_script_delivery(evaluate_in_main_view);
+  set_parent_window_lookup(main_window);
+#if ORVANE_TEST_HOOKS
+  set_auth_context_preparer(trust_test_ca_for_loopback);
+#endif
 
   // Old data must be in its new place before anything (the web context above all) opens it.
   if (std::getenv("HOME")) move_out_of_sandbox_container();

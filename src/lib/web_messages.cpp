@@ -1,11 +1,17 @@
 #include "src/lib/web_messages.h"
 
-#include "native/core/main_thread.h"
-#include "src/lib/app_state.h"
-
-#include <webkit2/webkit2.h>
+#include <atomic>
 
 namespace orvane {
+namespace {
+
+std::atomic<PageScriptDelivery> g_deliver{nullptr};
+
+PageScriptDelivery delivery() {
+  return g_deliver.load(std::memory_order_acquire);
+}
+
+}  // namespace
 
 std::string web_message_script(const Json& message) {
   // nlohmann::json keeps object members in a std::map, i.e. in ascending byte order of the
@@ -16,23 +22,16 @@ std::string web_message_script(const Json& message) {
          sorted.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + "}))";
 }
 
-void send_to_web(const Json& message) {
-  if (!global_app_handle()) return;
-  std::string script = web_message_script(message);
-  run_on_main([script = std::move(script)] {
-    WebKitWebView* view = main_web_view();
-    if (!view) {
-#if ORVANE_TEST_HOOKS
-      g_message("web message dropped: no window \"main\"");
-#endif
-      return;
-    }
-#if ORVANE_TEST_HOOKS
-    g_message("web message evaluated");
-#endif
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+void send_to_web(const WebMessage& message) {
+  if (PageScriptDelivery to_page = delivery()) to_page(web_message_script(message.json()));
+}
+
+void reload_web_page() {
+  if (PageScriptDelivery to_page = delivery()) to_page("location.reload()");
+}
+
+void set_page_script_delivery(PageScriptDelivery to_page) {
+  g_deliver.store(to_page, std::memory_order_release);
 }
 
 }  // namespace orvane

@@ -4,8 +4,8 @@
 
 #include "native/keychain/keychain.h"
 #include "native/lock/lock.h"
-#include "src/lib/app_state.h"
 #include "src/lib/command_bodies.h"
+#include "src/lib/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/vault/lock_calls.h"
 #include "src/vault/sealed_blob.h"
@@ -16,25 +16,6 @@ namespace orvane {
 namespace {
 
 constexpr int32_t kStatusOk = 0, kStatusCancelled = 2;
-
-#if ORVANE_TEST_HOOKS
-std::mutex g_observer_mutex;
-std::function<void()> g_reload_observer;
-#endif
-
-gboolean reload_main_page(gpointer) {
-#if ORVANE_TEST_HOOKS
-  {
-    std::lock_guard lock(g_observer_mutex);
-    if (g_reload_observer) g_reload_observer();
-  }
-#endif
-  if (!global_app_handle()) return G_SOURCE_REMOVE;
-  if (WebKitWebView* view = main_web_view())
-    webkit_web_view_evaluate_javascript(view, "location.reload()", -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
-  return G_SOURCE_REMOVE;
-}
 
 // "cancelled" for a dismissed prompt, "denied" for every other failure.
 std::string owner_failure(int32_t status) {
@@ -139,13 +120,6 @@ VaultKeyResult unlock_with_owner(const std::string& reason) {
 
 }  // namespace
 
-#if ORVANE_TEST_HOOKS
-void set_page_reload_observer_for_tests(std::function<void()> observer) {
-  std::lock_guard lock(g_observer_mutex);
-  g_reload_observer = std::move(observer);
-}
-#endif
-
 Json current_vault_status() {
   const Settings settings = load_settings();
   const bool has_key = vault_state_has_key();
@@ -161,8 +135,7 @@ Json current_vault_status() {
 void lock_now() {
   if (!load_settings().lock) return;
   vault_state_drop_key();
-  // Runs at once on the main thread, else is queued there: the web view is main-thread only.
-  g_main_context_invoke(nullptr, reload_main_page, nullptr);
+  reload_web_page();
 }
 
 void on_sleep(int32_t) {

@@ -1,10 +1,9 @@
 #pragma once
 // The vault's commands and the locking entry points. The command bodies themselves
 // (cmd_vault_*) are declared in src/lib/command_bodies.h. Threads: lock_now and on_sleep may be
-// called from any thread (the page reload always happens on the main thread); idle_lock_check
+// called from any thread (the page reload is handed to the shell's delivery); idle_lock_check
 // runs on the idle-lock worker.
 #include <cstdint>
-#include <functional>
 
 #include "src/lib/command_result.h"
 
@@ -19,10 +18,5 @@ void on_sleep(int32_t kind);
 // One round of the idle-lock task: locks when the lock is on, lockAfterMinutes is not 0, a key
 // is held and the idle time has reached lockAfterMinutes minutes. True when it locked.
 bool idle_lock_check();
-
-#if ORVANE_TEST_HOOKS
-// Test builds only: observe page reloads instead of (or as well as) evaluating the script.
-void set_page_reload_observer_for_tests(std::function<void()> observer);
-#endif
 
 }  // namespace orvane

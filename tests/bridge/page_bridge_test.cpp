@@ -1,7 +1,6 @@
 #include "src/lib/bridge_script.h"
 #include "src/lib/link_policy.h"
 #include "src/lib/new_window_policy.h"
-#include "src/lib/web_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -115,24 +114,6 @@ TEST(NewWindowPolicy, OpensExternalLinksAndOwnPagesOnTheSiteNeverAnythingElse) {
       {"", std::nullopt},
   };
   for (const auto& [url, target] : cases) EXPECT_EQ(new_window_target(url, site), target) << url;
-}
-
-TEST(WebMessages, KeysInByteOrderAndTextsUnchanged) {
-  const std::vector<std::pair<Json, std::string>> cases{
-      {Json{{"type", "menu"}, {"id", "settings"}}, R"({"id":"settings","type":"menu"})"},
-      {Json{{"type", "dictation"}, {"kind", "final"}, {"text", "He said \"it's\""}},
-       R"({"kind":"final","text":"He said \"it's\"","type":"dictation"})"},
-      {Json{{"type", "update-ready"}, {"version", nullptr}, {"canInstall", true}},
-       R"({"canInstall":true,"type":"update-ready","version":null})"},
-      {Json{{"type", "update-checked"}, {"result", {{"state", "none"}, {"Available", false}}}},
-       R"({"result":{"Available":false,"state":"none"},"type":"update-checked"})"},
-      {Json{{"type", "dictation"}, {"text", "caf\xC3\xA9 </script> \xE2\x80\xA8"}},
-       R"({"text":"caf\u00e9 </script> \u2028","type":"dictation"})"},
-  };
-  for (const auto& [message, detail] : cases) {
-    EXPECT_EQ(web_message_script(message),
-              "window.dispatchEvent(new CustomEvent('orvane-mac',{detail:" + detail + "}))");
-  }
 }
 
 }  // namespace

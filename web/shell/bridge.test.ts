@@ -53,7 +53,7 @@ describe('onNativeEvent', () => {
       globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail }));
     }
     stop();
-    globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail: { type: 'menu' } }));
+    globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail: { type: 'menu', id: 'attach' } }));
     expect(seen).toEqual([{ type: 'menu', id: 'settings' }]);
   });
 });

@@ -1,5 +1,6 @@
 // The single door to the native host: one invoke function, typed facades per command,
 // and the subscription to native messages. Nothing else in the web client names a command.
+import { parseWebMessage, type WebMessage } from './native_events';
 
 interface PageBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -36,15 +37,13 @@ export function rejectionText(err: unknown): string {
   return String(err);
 }
 
-export interface WebMessage {
-  type: string;
-  [field: string]: unknown;
-}
+export type { WebMessage } from './native_events';
 
+/** Every native message that is a row of the native-events table, until the returned stop. */
 export function onNativeEvent(handler: (message: WebMessage) => void): () => void {
   const listener = (event: Event) => {
-    const detail = (event as CustomEvent).detail;
-    if (detail && typeof detail === 'object' && typeof detail.type === 'string') handler(detail as WebMessage);
+    const message = parseWebMessage((event as CustomEvent).detail);
+    if (message) handler(message);
   };
   globalThis.addEventListener('orvane-mac', listener);
   return () => globalThis.removeEventListener('orvane-mac', listener);

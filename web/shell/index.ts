@@ -3,6 +3,13 @@
 export { invokeNative, rejectionText, onNativeEvent, nativeSession, nativeVault, nativeApp } from './bridge';
 export { NATIVE_ERRORS, type NativeError } from './native_errors';
 export type { WebMessage, SessionStatus, VaultStatus, AppInfo, Settings, UpdateStatus } from './bridge';
+export {
+  MENU_ITEM_IDS,
+  DICTATION_KINDS,
+  type MenuItemId,
+  type DictationKind,
+  type WebMessageType,
+} from './native_events';
 export { isMacApp, apiBase, siteBase } from './config';
 export { installAuthenticatedFetch, isApiUrl } from './authenticated_fetch';
 export { isSignedIn, setSignedOutHandler } from './signed_in';

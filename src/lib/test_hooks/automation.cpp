@@ -1,6 +1,6 @@
 #include "src/lib/test_hooks/automation.h"
 
-#include "src/lib/app_state.h"
+#include "src/lib/app_handles.h"
 #include "src/lib/main_window.h"
 
 namespace orvane {

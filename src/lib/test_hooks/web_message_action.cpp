@@ -8,12 +8,13 @@ namespace {
 constexpr const char* kActionName = "test-send-to-web";
 
 void on_activate(GSimpleAction*, GVariant* parameter, gpointer) {
-  const Json message = Json::parse(g_variant_get_string(parameter, nullptr), nullptr, false);
-  if (message.is_discarded()) {
-    g_warning("test-send-to-web: not JSON");
+  const Json json = Json::parse(g_variant_get_string(parameter, nullptr), nullptr, false);
+  const std::optional<WebMessage> message = WebMessage::from_json(json);
+  if (!message) {
+    g_warning("test-send-to-web: not a message of the native-events table");
     return;
   }
-  send_to_web(message);
+  send_to_web(*message);
 }
 
 }  // namespace

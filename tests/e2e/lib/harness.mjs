@@ -204,7 +204,7 @@ async function stopBus(bus) {
 // The bus names of the dbusmock templates the harness knows.
 const MOCK_BUS_NAMES = { polkitd: 'org.freedesktop.PolicyKit1', logind: 'org.freedesktop.login1' };
 // The same bus policy the vault's service tests use: activates nothing, anyone may own a name.
-const SYSTEM_BUS_CONFIG = join(ROOT, 'tests/keychain/bus-no-services.conf');
+const SYSTEM_BUS_CONFIG = join(ROOT, 'tests/suites/bus-no-services.conf');
 
 function gdbusSystem(env, args, timeoutMs = 10000) {
   const r = spawnSync('gdbus', ['call', '--system', ...args], { env, encoding: 'utf8', timeout: timeoutMs });

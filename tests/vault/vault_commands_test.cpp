@@ -1,6 +1,7 @@
 // The vault commands over the real secret store (gnome-keyring on the private session bus),
 // with the owner check answered by the polkitd mock and sleep and lock signals sent by the
-// logind mock, both on the private system bus. Run through tests/suites/35-vault.sh.
+// logind mock, both on the private system bus. Run through
+// tests/suites/35-vault-keyring-dbus-xvfb.sh.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,9 +15,10 @@
 #include "native/lock/owner_check.h"
 #include "native/test_hooks/software_enclave.h"
 #include "src/lib/command_bodies.h"
+#include "src/lib/web_messages.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
-#include "tests/keychain/service_mocks.h"
+#include "tests/vault/service_mocks.h"
 #include "tests/vault/vault_test_support.h"
 
 namespace orvane {
@@ -41,6 +43,11 @@ bool item_exists(const char* account) {
 
 std::atomic<int> g_reloads{0};
 
+// Stands in for the shell's delivery: counts the page reloads that locking asks for.
+void count_reloads(std::string script) {
+  if (script == "location.reload()") ++g_reloads;
+}
+
 class VaultOwnerChecks : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,11 +58,11 @@ class VaultOwnerChecks : public ::testing::Test {
     testing::write_lock_settings(false);
     unsetenv("ORVANE_TEST_SOFTWARE_ENCLAVE");
     g_reloads = 0;
-    set_page_reload_observer_for_tests([] { ++g_reloads; });
+    set_page_script_delivery(count_reloads);
     allow(true);
   }
   void TearDown() override {
-    set_page_reload_observer_for_tests({});
+    set_page_script_delivery(nullptr);
     unsetenv("ORVANE_TEST_SOFTWARE_ENCLAVE");
     std::filesystem::remove_all(testing::vault_test_settings_dir() / "settings.json.tmp");
   }

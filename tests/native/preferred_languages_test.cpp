@@ -1,4 +1,4 @@
-#include "src/lib/preferred_languages.h"
+#include "native/misc/preferred_languages.h"
 
 #include <gtest/gtest.h>
 

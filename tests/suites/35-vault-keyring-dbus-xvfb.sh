@@ -7,8 +7,8 @@
 #   - two X servers for the idle lock, one idle and one with a moving pointer, in parallel.
 set -uo pipefail
 cd "$ORVANE_ROOT" || exit 1
-bin=$ORVANE_ROOT/build/test/tests/keychain/test_vault_services
-conf=$ORVANE_ROOT/tests/keychain/bus-no-services.conf
+bin=$ORVANE_ROOT/build/test/tests/vault/test_vault_services
+conf=$ORVANE_ROOT/tests/suites/bus-no-services.conf
 out=$ORVANE_SUITE_RESULTS
 [[ -x $bin ]] || { echo "missing $bin"; exit 1; }
 

@@ -1,6 +1,6 @@
 // The secret-store layer against a real gnome-keyring on a private session bus (Keyring.*,
 // LockedCollection.*, each in its own bus) and against a bus with no Secret Service at all
-// (NoSecretService.*). Run through tests/suites/35-vault.sh.
+// (NoSecretService.*). Run through tests/suites/35-vault-keyring-dbus-xvfb.sh.
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
@@ -9,7 +9,7 @@
 #include "native/keychain/keychain.h"
 #include "src/lib/command_bodies.h"
 #include "src/vault/vault_state.h"
-#include "tests/keychain/service_mocks.h"
+#include "tests/vault/service_mocks.h"
 #include "tests/vault/vault_test_support.h"
 
 namespace orvane {

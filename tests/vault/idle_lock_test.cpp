@@ -1,7 +1,7 @@
-// The idle lock against a real X server's idle time (Xvfb, run by tests/suites/35-vault.sh):
-// with lockAfterMinutes 1 the vault locks after a minute without input, and stays unlocked
-// while the pointer keeps moving. Each takes a little over a minute; the suite runs both at
-// once on two servers.
+// The idle lock against a real X server's idle time (Xvfb, run by
+// tests/suites/35-vault-keyring-dbus-xvfb.sh): with lockAfterMinutes 1 the vault locks after a
+// minute without input, and stays unlocked while the pointer keeps moving. Each takes a little over
+// a minute; the suite runs both at once on two servers.
 #include <gtest/gtest.h>
 
 #include <chrono>
