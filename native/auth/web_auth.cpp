@@ -93,6 +93,18 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return FALSE;
 }
 
+// The window has no address bar, so the user cannot tell what it shows: only https pages may
+// load in it. Checked on the main frame's address as each load starts, is redirected and is
+// committed; anything else ends the attempt before the page is shown.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* session = static_cast<AuthSession*>(data);
+  if (session->finished || event == WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (uri && has_scheme(uri, "https")) return;
+  webkit_web_view_stop_loading(view);
+  finish(session, QX_STATUS_FAILED);
+}
+
 // A callback that slipped past the navigation decision still ends the session here.
 void on_callback_scheme(WebKitURISchemeRequest* request, gpointer data) {
   const auto it = g_sessions.find(GPOINTER_TO_SIZE(data));
@@ -158,6 +170,7 @@ void start_on_main(AuthSession* session) {
   session->view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", session->context, nullptr));
   g_signal_connect(session->view, "decide-policy", G_CALLBACK(on_decide_policy), session);
+  g_signal_connect(session->view, "load-changed", G_CALLBACK(on_load_changed), session);
 
   session->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(session->window);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// One exec argument holds at most 128 KiB, and the launch fails after this call has answered:
+// far longer addresses are refused here, where the caller still hears of it.
+constexpr std::size_t kMaxUrlBytes = 32 * 1024;
+
 bool has_allowed_scheme(std::string_view url) {
   return url.starts_with("https:") || url.starts_with("mailto:");
 }
@@ -33,6 +37,7 @@ void launch_default(const std::string& url) {
 
 extern "C" bool qx_open_url(const char* url) {
   const std::string text = url ? url : "";
+  if (text.size() > kMaxUrlBytes) return false;
   if (!is_uri_text(text) || !g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
   if (!has_allowed_scheme(text)) return false;
   orvane::run_on_main([text] { launch_default(text); });

@@ -9,9 +9,9 @@
 extern "C" {
 #endif
 
-// True when `url` (null = empty) has the scheme exactly "https" or "mailto" and was handed to
-// the default handler; the launch itself runs on the main thread and its outcome is not
-// reported. Any thread; never blocks; never goes through a shell.
+// True when `url` (null = empty) has the scheme exactly "https" or "mailto", is at most 32 KiB
+// long and was handed to the default handler; the launch itself runs on the main thread and
+// its outcome is not reported. Any thread; never blocks; never goes through a shell.
 bool qx_open_url(const char* url);
 
 // Starts a new instance of this executable with the same arguments once this process has

@@ -4,13 +4,19 @@
 #include "src/native/web_url.h"
 
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
 // "mailto", or "https" with a host, an empty user name and no password.
 bool is_external_url(const WebUrl& url);
 
-// Hands the text to the default application (https and mailto only); false when refused.
+// A "mailto:" text with only its subject, body, cc and bcc fields (names compared after
+// percent-decoding, in any case); the address and any other text unchanged.
+std::string keep_mail_fields(std::string_view url);
+
+// Hands the text to the default application (https and mailto only, mail links through
+// keep_mail_fields); false when refused.
 bool open_url(const std::string& url);
 
 }  // namespace orvane

@@ -75,6 +75,8 @@ int hex_value(char c) {
   return -1;
 }
 
+}  // namespace
+
 std::string percent_decode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -88,6 +90,8 @@ std::string percent_decode(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 bool has_forbidden_host_char(std::string_view host, bool allow_percent) {
   for (unsigned char c : host) {

@@ -24,4 +24,7 @@ struct WebUrl {
 // None when the text is not an absolute URL (no scheme, a bad host or port, ...).
 std::optional<WebUrl> parse_web_url(std::string_view text);
 
+// "%XX" as the byte it stands for; a "%" not followed by two hex digits stays as it is.
+std::string percent_decode(std::string_view text);
+
 }  // namespace orvane

@@ -161,11 +161,10 @@ StoreOutcome store_session(SessionContext& ctx, const std::string& stored_json) 
   return outcome;
 }
 
-CommandResult session_access_token(SessionContext& ctx, bool force) {
-  if (!force) {
-    if (auto token = fresh_cached_token(ctx))
-      return CommandResult::success(Json(std::move(*token)));
-  }
+namespace {
+
+// Serialised with every other refresh of this context by refresh_mutex.
+CommandResult refresh_serialised(SessionContext& ctx, bool force) {
   std::lock_guard refresh(ctx.refresh_mutex);
   // A session replaced while its refresh ran gets one more try against the new state: a new
   // sign-in has filled the cache, a sign-out leaves no session.
@@ -178,6 +177,56 @@ CommandResult session_access_token(SessionContext& ctx, bool force) {
     if (refresh_once(ctx, result) == RefreshStep::answered) return result;
   }
   return CommandResult::failure("signed_out");
+}
+
+// Ends a round on every way out of its refresh, so no waiting caller is left behind; an
+// exception out of the refresh leaves the others with "network".
+class RoundEnd {
+ public:
+  RoundEnd(SessionContext& ctx, std::shared_ptr<RefreshRound> round)
+      : ctx_(ctx), round_(std::move(round)) {}
+  RoundEnd(const RoundEnd&) = delete;
+  RoundEnd& operator=(const RoundEnd&) = delete;
+  ~RoundEnd() {
+    {
+      std::lock_guard lock(ctx_.round_mutex);
+      round_->result = result.value_or(CommandResult::failure("network"));
+      round_->done = true;
+      if (ctx_.round == round_) ctx_.round.reset();
+    }
+    ctx_.round_done.notify_all();
+  }
+  std::optional<CommandResult> result;
+
+ private:
+  SessionContext& ctx_;
+  std::shared_ptr<RefreshRound> round_;
+};
+
+}  // namespace
+
+CommandResult session_access_token(SessionContext& ctx, bool force) {
+  if (!force) {
+    if (auto token = fresh_cached_token(ctx))
+      return CommandResult::success(Json(std::move(*token)));
+  }
+  auto mine = std::make_shared<RefreshRound>();
+  mine->force = force;
+  {
+    // A caller that finds a refresh running takes its outcome, success or failure, instead of
+    // queueing a refresh of its own behind it. A forced caller takes only a forced round's: an
+    // unforced one may answer the very token that the service has just refused.
+    std::unique_lock lock(ctx.round_mutex);
+    while (ctx.round) {
+      const std::shared_ptr<RefreshRound> running = ctx.round;
+      ctx.round_done.wait(lock, [&running] { return running->done; });
+      if (!force || running->force) return running->result;
+    }
+    ctx.round = mine;
+  }
+  RoundEnd end(ctx, mine);
+  end.result = refresh_serialised(ctx, force);
+  return *end.result;
 }
 
 CommandResult session_status(SessionContext& ctx) {

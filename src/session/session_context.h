@@ -4,6 +4,8 @@
 // monotonic clock, sign-in window), so that tests can build their own with fakes.
 //
 // Locks, always in this order and each taken briefly:
+//   round_mutex    guards `round`; taken alone, never while another of these is held, and let go
+//                  before a refresh begins
 //   refresh_mutex  held for a whole refresh (second look at the cache to the end of the exchange)
 //   store_mutex    held while the "device-session" item is read for a refresh or written/deleted,
 //                  together with the generation bump
@@ -12,13 +14,16 @@
 // refresh_mutex, so they never wait for a refresh in flight.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "native/keychain/keychain.h"
+#include "src/lib/command_result.h"
 #include "src/session/http_client.h"
 
 namespace orvane {
@@ -56,6 +61,14 @@ struct CachedToken {
   std::chrono::steady_clock::time_point expiry;
 };
 
+// One refresh of session_access_token and the callers that wait for its outcome instead of
+// starting one of their own.
+struct RefreshRound {
+  bool force = false;  // a forced round never answers from the cache
+  bool done = false;
+  CommandResult result;
+};
+
 struct SessionContext {
   explicit SessionContext(SessionDeps d) : deps(std::move(d)) {}
   SessionContext(const SessionContext&) = delete;
@@ -63,6 +76,9 @@ struct SessionContext {
   ~SessionContext();
 
   SessionDeps deps;
+  std::mutex round_mutex;
+  std::condition_variable round_done;   // notified, under round_mutex, when a round is done
+  std::shared_ptr<RefreshRound> round;  // guarded by round_mutex: the round in flight, if any
   std::mutex refresh_mutex;
   std::mutex store_mutex;
   std::mutex cache_mutex;

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 
 #include "src/lib/app_state.h"
 #include "src/settings/strict_json.h"
@@ -57,14 +55,49 @@ bool is_link(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The file's text, or none when it is not a regular file of at most kMaxSettingsFileBytes.
+// Opened without following a link and without waiting for a writer: a FIFO or a device in its
+// place is refused at once instead of blocking the thread or being read without end.
+std::optional<std::string> read_settings_text(const std::filesystem::path& path) {
+  Fd file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size > static_cast<off_t>(kMaxSettingsFileBytes))
+    return std::nullopt;
+  // One byte more than the bound tells a file that grew since fstat from one that fits.
+  std::string text(kMaxSettingsFileBytes + 1, '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(file.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done > kMaxSettingsFileBytes) return std::nullopt;
+  text.resize(done);
+  return text;
+}
+
 // Caller holds settings_mutex.
 std::optional<std::string> save_locked(const Settings& settings) {
   const auto path = settings_path();
   if (!path) return kNoSettingsDir;
   const auto tmp = std::filesystem::path(path->string() + ".tmp");
   // Neither name may lead elsewhere through a link: the file is written where it belongs.
-  if (is_link(*path)) return kSettingsWriteFailed;
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (is_link(*path) || is_link(tmp)) return kSettingsWriteFailed;
+  // A stale temporary file may be a hard link to another file: its name goes, and the new file
+  // is made fresh, so nothing already on disk is ever truncated or written.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return kSettingsWriteFailed;
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return kSettingsWriteFailed;
   const bool written = write_all(fd, settings_file_text(settings)) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !written) return kSettingsWriteFailed;
@@ -86,7 +119,8 @@ std::optional<std::filesystem::path> settings_path() {
 }
 
 std::optional<Settings> parse_settings_file(std::string_view text) {
-  auto parsed = parse_json_rejecting_duplicates(text);
+  if (text.size() > kMaxSettingsFileBytes) return std::nullopt;
+  auto parsed = parse_json_rejecting_duplicates(text, kMaxSettingsNesting);
   if (!parsed || !parsed->is_object()) return std::nullopt;
   Settings s;
   const Json& j = *parsed;
@@ -128,12 +162,9 @@ std::string settings_file_text(const Settings& settings) {
 Settings load_settings() {
   const auto path = settings_path();
   if (!path) return {};
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return {};
-  return parse_settings_file(text.str()).value_or(Settings{});
+  const auto text = read_settings_text(*path);
+  if (!text) return {};
+  return parse_settings_file(*text).value_or(Settings{});
 }
 
 std::optional<std::string> save_settings(const Settings& settings) {

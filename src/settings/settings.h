@@ -3,6 +3,7 @@
 // only functions that read and write that file. Reading never fails (any problem gives the
 // defaults); every writer goes through update_settings, which holds one process-wide mutex
 // from load to save, so overlapping writers never undo each other's change. Any thread.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,11 @@ struct SettingsPatch {
 
 inline constexpr std::uint32_t kMaxLockAfterMinutes = 1440;
 
+// The file is six short lines; anything much larger, or nested deeper than any settings value
+// needs, is not ours and reads as the defaults.
+inline constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024;
+inline constexpr std::size_t kMaxSettingsNesting = 64;
+
 inline constexpr const char* kNoSettingsDir = "no settings dir";
 inline constexpr const char* kSettingsWriteFailed = "settings write failed";
 
@@ -39,15 +45,17 @@ inline constexpr const char* kSettingsWriteFailed = "settings write failed";
 std::optional<std::filesystem::path> settings_path();
 
 // Parses the file's text; none when the whole file is to be rejected (not one JSON object,
-// trailing text, a key given twice, a value of the wrong type).
+// trailing text, a key given twice, a value of the wrong type, past the size or nesting bound).
 std::optional<Settings> parse_settings_file(std::string_view text);
 // The file's text: pretty JSON, six lines, no newline after the last.
 std::string settings_file_text(const Settings& settings);
 // The compact object answered to the web client.
 Json settings_to_json(const Settings& settings);
 
+// Reads only a regular file (not through a link, never waiting on a FIFO or reading a device)
+// of at most kMaxSettingsFileBytes; anything else gives the defaults.
 Settings load_settings();
-// Writes the file atomically (settings.json.tmp, fsync, rename); none on success, else
+// Writes the file atomically (settings.json.tmp made afresh, fsync, rename); none on success, else
 // kNoSettingsDir or kSettingsWriteFailed. Takes the settings mutex.
 std::optional<std::string> save_settings(const Settings& settings);
 

@@ -5,8 +5,40 @@
 #include <vector>
 
 namespace orvane {
+namespace {
 
-std::optional<Json> parse_json_rejecting_duplicates(std::string_view text) {
+// Counts open arrays and objects outside strings. The text need not be valid JSON: the parser
+// judges that afterwards, this only keeps it from seeing more nesting than `limit`.
+bool nests_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Json> parse_json_rejecting_duplicates(std::string_view text, std::size_t max_depth) {
+  // No JSON text holds a raw NUL, not even inside a string.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (nests_deeper_than(text, max_depth)) return std::nullopt;
   // One key set per open object; a key seen twice in the same object fails the whole text.
   std::vector<std::set<std::string>> open_objects;
   bool duplicate = false;

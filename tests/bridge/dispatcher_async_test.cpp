@@ -1,13 +1,18 @@
 // Built twice: in test_bridge and, with ThreadSanitizer, in test_bridge_tsan.
+#include "src/lib/async_runtime.h"
 #include "src/lib/dispatcher.h"
 #include "tests/bridge/call_helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -125,6 +130,120 @@ TEST(AsyncDispatch, BlockedBodiesDoNotStarveLaterCalls) {
     EXPECT_EQ(counted.answers[i], 1);
     EXPECT_TRUE(counted.results[i].ok) << counted.results[i].error;
   }
+}
+
+// Bodies held until the test has made every call, so the calls pile up on the pool.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable opened_cv;
+  bool opened = false;
+
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    opened = true;
+    opened_cv.notify_all();
+  }
+  bool wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return opened_cv.wait_for(lock, std::chrono::seconds(20), [this] { return opened; });
+  }
+};
+Gate g_gate;
+
+CommandResult gated_body(const CommandArgs& args) {
+  return g_gate.wait() ? CommandResult::success(Json(std::string(args.command())))
+                       : CommandResult::failure("gate never opened");
+}
+
+// Moves this process to a user id that runs nothing else and lets that user have `tasks`
+// threads in all; root is exempt from the limit, so the move comes first.
+bool limit_threads(rlim_t tasks) {
+  if (geteuid() == 0) {
+    const uid_t unused = 61000 + static_cast<uid_t>(getpid() % 4000);
+    if (setgid(unused) != 0 || setuid(unused) != 0) return false;
+  }
+  const rlimit limit{tasks, tasks};
+  return setrlimit(RLIMIT_NPROC, &limit) == 0;
+}
+
+// Makes 16 async calls that outgrow the threads allowed, then ends the process: 0 when every call
+// was answered exactly once, by its body when `bodies_run`, else with the command's failure text.
+[[noreturn]] void pile_up_calls(rlim_t tasks, bool bodies_run) {
+  if (!limit_threads(tasks)) std::_Exit(2);
+  const auto table = async_table(gated_body);
+  constexpr std::size_t kCalls = 16;
+  Counted counted(kCalls);
+  for (std::size_t i = 0; i < kCalls; ++i) {
+    const CommandCall call{std::string(table[i % table.size()].name), Json::object()};
+    Responder responder(call.name, [&counted, i](const CommandResult& r) {
+      std::lock_guard<std::mutex> lock(counted.mutex);
+      ++counted.answers[i];
+      counted.results[i] = r;
+      counted.changed.notify_all();
+    });
+    dispatch_command(call, responder, table);
+  }
+  g_gate.open();
+  if (!counted.wait_all(std::chrono::seconds(30))) std::_Exit(3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::lock_guard<std::mutex> lock(counted.mutex);
+  for (std::size_t i = 0; i < kCalls; ++i) {
+    const std::string name(table[i % table.size()].name);
+    const CommandResult& r = counted.results[i];
+    if (counted.answers[i] != 1) std::_Exit(4);
+    if (bodies_run ? !(r.ok && r.value == name) : r.error != command_failed_text(name))
+      std::_Exit(5);
+  }
+  std::_Exit(0);
+}
+
+// In a fresh process each: the pool never ends the process on a failed thread start.
+TEST(AsyncDispatch, CallsPastTheThreadLimitStillAnswerOnceEach) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to move to a user of its own";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    rlim_t tasks;     // threads allowed to the process's user, this one included
+    bool bodies_run;  // some worker can be started
+  };
+  for (const Case c : {Case{1, false}, Case{4, true}}) {
+    EXPECT_EXIT(pile_up_calls(c.tasks, c.bodies_run), ::testing::ExitedWithCode(0), "")
+        << c.tasks << " threads allowed";
+  }
+}
+
+TEST(WorkerPoolTest, NeverRunsMoreThreadsThanItsCapAndStillRunsEveryTask) {
+  constexpr std::size_t kCap = 2, kTasks = 6;
+  WorkerPool pool(kCap, std::chrono::seconds(10));  // long enough that no worker is replaced
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::set<std::thread::id> threads;
+  std::size_t running = 0, most = 0, done = 0;
+  Gate gate;
+  for (std::size_t i = 0; i < kTasks; ++i) {
+    pool.spawn([&] {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        most = std::max(most, ++running);
+        changed.notify_all();
+      }
+      gate.wait();
+      std::lock_guard<std::mutex> lock(mutex);
+      --running;
+      ++done;
+      changed.notify_all();
+    });
+  }
+  {
+    // The tasks held at the gate fill the pool before any of them ends.
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return running == kCap; }));
+  }
+  gate.open();
+  std::unique_lock<std::mutex> lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == kTasks; }));
+  EXPECT_LE(threads.size(), kCap);
+  EXPECT_LE(most, kCap);
 }
 
 TEST(SyncDispatch, AnswersBeforeReturningAndSurvivesAThrowingBody) {

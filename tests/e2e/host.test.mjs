@@ -93,8 +93,8 @@ describe('the embedded web client', () => {
       ['/index', 200, 'text/html', /id="root"/],
       ['/', 200, 'text/html', /id="root"/],
       ['orvane://localhost', 200, 'text/html', /id="root"/],
-      ['/assets/missing.js', 404, null, null],
-      ['/no/such/picture.png', 404, null, null],
+      ['/assets/missing.js', 404, 'text/plain', null],
+      ['/no/such/picture.png', 404, 'text/plain', null],
     ];
     const scripts = await app.execute(() => [...document.scripts].map((s) => s.getAttribute('src')).filter(Boolean));
     const script = scripts.find((s) => s.startsWith('/assets/'));

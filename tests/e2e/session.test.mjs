@@ -4,6 +4,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { launchApp, waitFor, ROOT } from './lib/harness.mjs';
 
@@ -99,6 +100,39 @@ describe('device sign-in', () => {
     await waitFor('no sign-in window', () => signInWindows(app).length === 0);
     assert.equal(storedSession(app), before, 'a cancelled sign-in leaves the stored session alone');
     await app.standIn.set('mac.holdSignIn', false);
+  });
+
+  test('a sign-in page that redirects to plain http ends the attempt with "sign-in failed"', async () => {
+    // A plain-http page on loopback that would show itself in the sign-in window.
+    const hits = [];
+    const plain = createServer((req, res) => {
+      hits.push(req.url);
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      res.end('<!doctype html><title>Sign in</title><form><input name="password"></form>');
+    });
+    await new Promise((resolve) => plain.listen(0, '127.0.0.1', resolve));
+    const before = storedSession(app);
+    try {
+      await app.standIn.set('mac.signInRedirect', `http://127.0.0.1:${plain.address().port}/mac/sign-in`);
+      await startSignIn(app, 'plain');
+      // Bounded: a window left showing the page would never answer.
+      const outcome = await app.executeAsync(
+        async (n) =>
+          Promise.race([
+            window[n],
+            new Promise((r) => setTimeout(() => r({ ok: false, error: 'still waiting' }), 15000)),
+          ]),
+        'plain',
+      );
+      assert.deepEqual(outcome, { ok: false, error: 'sign-in failed' });
+      await waitFor('no sign-in window', () => signInWindows(app).length === 0);
+      assert.deepEqual(hits, [], 'the plain-http page was never requested');
+      assert.equal(storedSession(app), before);
+    } finally {
+      await app.standIn.set('mac.signInRedirect', null);
+      for (const id of signInWindows(app)) run(app, ['python3', join(ROOT, 'tests/e2e/lib/x11-close.py'), id]);
+      plain.close();
+    }
   });
 
   test('signing out revokes the session and clears it', async () => {

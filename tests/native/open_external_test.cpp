@@ -135,6 +135,50 @@ TEST(OpenExternal, HandsExactlyTheNormalisedExternalUrlsToTheDefaultHandler) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+TEST(OpenExternal, RefusesOverlongAddressesAndPassesOnlyTheMailFieldsItKnows) {
+  const auto& recorder = RecorderHandler::instance();
+  recorder.clear();
+  const std::string base = "https://example.com/";
+  struct Case {
+    std::string url;
+    bool opened;
+    std::string received;  // what the handler gets, when opened
+  };
+  const std::vector<Case> cases{
+      {base + std::string(200 * 1024, 'a'), false, ""},
+      {base + std::string(32 * 1024 + 1 - base.size(), 'b'), false, ""},
+      {base + std::string(32 * 1024 - base.size(), 'c'), true,
+       base + std::string(32 * 1024 - base.size(), 'c')},
+      {"mailto:help@orvane.app?subject=Hi&attach=/etc/passwd&body=Text&ATTACH=%2Froot&"
+       "Cc=a@example.com&bcc=b@example.com&to=c@example.com&%61ttach=x&attachment=y",
+       true, "mailto:help@orvane.app?subject=Hi&body=Text&Cc=a@example.com&bcc=b@example.com"},
+      {"mailto:help@orvane.app?attach=/etc/passwd", true, "mailto:help@orvane.app"},
+      {"mailto:?%53ubject=Hi&&BODY=x&x-attach=y", true, "mailto:?%53ubject=Hi&BODY=x"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    const CommandResult result = cmd_open_external(c.url);
+    ASSERT_TRUE(result.ok) << c.url.substr(0, 80);
+    EXPECT_EQ(result.value, c.opened) << c.url.substr(0, 80) << " (" << c.url.size() << " bytes)";
+    if (c.opened) expected.push_back(c.received);
+  }
+  auto received = recorder.wait_for_lines(expected.size());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  received = recorder.wait_for_lines(expected.size());
+  // Long lines are compared whole but shown by their start and size.
+  auto brief = [](std::vector<std::string> lines) {
+    for (auto& line : lines)
+      if (line.size() > 100)
+        line = line.substr(0, 40) + "... (" + std::to_string(line.size()) + " bytes)";
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_EQ(brief(received), brief(expected));
+  std::sort(received.begin(), received.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(received == expected);
+}
+
 TEST(QxOpenUrl, RefusesOtherSchemesAndMalformedText) {
   for (const char* url : {"HTTPS://example.com/", "http://example.com/", "https://exa mple.com/",
                           "ftp://example.com/", "", "mailto"}) {

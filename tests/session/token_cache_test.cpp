@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -109,6 +111,51 @@ TEST_F(TokenCacheTest, EightConcurrentCallersShareOneDelayedRefresh) {
   EXPECT_EQ(std::set<std::string>(tokens.begin(), tokens.end()).size(), 1u) << tokens[0];
   EXPECT_TRUE(tokens[0].starts_with("mat_")) << tokens[0];
   EXPECT_EQ(refreshes(), 1u);
+}
+
+// Five callers behind one stalled refresh are answered together, with its outcome, when it ends:
+// all five settle before a sixth call made after the stall has ended (served from the cache of
+// a new sign-in, so it waits for no refresh). Callers answered one refresh after another would
+// still be waiting then.
+TEST_F(TokenCacheTest, CallersQueuedBehindAStalledRefreshShareItsOutcome) {
+  for (const bool force : {false, true}) {
+    SetUp();
+    ASSERT_TRUE(session_sign_in(ctx()).ok);
+    harness_->clock->advance_to(10'000);  // the first token has run out
+    service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 1500}, {"status", 503}});
+
+    std::mutex mutex;
+    std::condition_variable settled_cv;
+    std::vector<std::string> order;  // who settled, in order
+    std::vector<CommandResult> results(5);
+    auto settle = [&](const std::string& who, CommandResult& slot, CommandResult result) {
+      std::lock_guard lock(mutex);
+      slot = std::move(result);
+      order.push_back(who);
+      settled_cv.notify_all();
+    };
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 5; ++i)
+      callers.emplace_back([&, i] {
+        settle("queued " + std::to_string(i), results[i], session_access_token(ctx(), force));
+      });
+    {
+      std::unique_lock lock(mutex);  // the stall ends with the first answer
+      ASSERT_TRUE(
+          settled_cv.wait_for(lock, std::chrono::seconds(20), [&] { return !order.empty(); }));
+    }
+    ASSERT_TRUE(session_sign_in(ctx()).ok);
+    CommandResult sixth;
+    settle("sixth", sixth, session_access_token(ctx(), false));
+    for (auto& caller : callers) caller.join();
+
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(order.back(), "sixth") << "force " << force << ": a queued caller settled after it";
+    for (const CommandResult& r : results)
+      EXPECT_EQ(r.error, "network") << "force " << force << ": every caller gets the failure";
+    EXPECT_TRUE(sixth.ok) << sixth.error;
+    EXPECT_EQ(refreshes(), 1u) << "force " << force << ": one refresh for all five";
+  }
 }
 
 TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {

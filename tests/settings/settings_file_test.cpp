@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -112,6 +117,98 @@ TEST_F(SettingsFile, BrokenFilesLoadTheDefaultsOrTheDocumentedValue) {
     fs::remove(file);
     if (c.text) write_file(file, *c.text);
     EXPECT_EQ(load_settings(), c.expected) << c.name;
+  }
+}
+
+// Runs `check` in a forked child with a memory and a time cap, so that a reader that crashes,
+// hangs or eats memory fails this test instead of the machine. "exit 0" when `check` held,
+// "exit 2" when it threw.
+std::string outcome_in_child(const std::function<bool()>& check) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit memory{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &memory);
+    alarm(10);
+    try {
+      _exit(check() ? 0 : 1);
+    } catch (...) {
+      _exit(2);  // never back into the test runner from the child
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST_F(SettingsFile, HostileFilesReadAsTheDefaultsWithoutHangingOrCrashing) {
+  const Settings locked{true, 15, "beta", true};
+  const fs::path elsewhere = dir / "elsewhere.json";
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // puts something at settings.json
+    Settings expected;
+  };
+  const auto text = [this](std::string t) { return [this, t] { write_file(file, t); }; };
+  const std::vector<Case> cases = {
+      {"100,000 nested arrays under an ignored key",
+       text(R"({"lock":true,"x":)" + nested_arrays(100'000) + "}"), Settings{}},
+      {"nesting past the bound in a small file",
+       text(R"({"lock":true,"x":)" + nested_arrays(65) + "}"), Settings{}},
+      {"modest nesting still loads", text(R"({"lock":true,"x":)" + nested_arrays(8) + "}"), locked},
+      {"brackets inside a text are not nesting",
+       text(R"({"lock":true,"x":")" + std::string(200, '[') + "\"}"), locked},
+      {"a valid file past the size bound",
+       text(R"({"lock":true,"pad":")" + std::string(1 << 20, 'x') + "\"}"), Settings{}},
+      {"NUL and junk after the object",
+       text(std::string(R"({"lockAfterMinutes":7})") + '\0' + "junk"), Settings{}},
+      {"a FIFO", [this] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, Settings{}},
+      {"a link to /dev/zero", [this] { fs::create_symlink("/dev/zero", file); }, Settings{}},
+      {"a link to a valid file",
+       [&] {
+         write_file(elsewhere, R"({"lock":true})");
+         fs::create_symlink(elsewhere, file);
+       },
+       Settings{}},
+      {"a folder", [this] { fs::create_directory(file); }, Settings{}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file);
+    fs::remove(elsewhere);
+    c.make();
+    EXPECT_EQ(outcome_in_child([&] { return load_settings() == c.expected; }), "exit 0") << c.name;
+  }
+}
+
+TEST_F(SettingsFile, SaveNeverWritesThroughAHardLinkAtTheTemporaryName) {
+  const fs::path tmp = dir / "settings.json.tmp";
+  const fs::path elsewhere = dir / "elsewhere.json";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a hard link to another file",
+       [&] {
+         write_file(elsewhere, "keep me");
+         fs::create_hard_link(elsewhere, tmp);
+       }},
+      {"a stale temporary file", [&] { write_file(tmp, "left by a crash, longer than the file"); }},
+  };
+  const Settings saved{false, 30, "stable", false};
+  for (const auto& c : cases) {
+    fs::remove(file);
+    fs::remove(tmp);
+    fs::remove(elsewhere);
+    c.make();
+    EXPECT_EQ(save_settings(saved), std::nullopt) << c.name;
+    EXPECT_EQ(load_settings(), saved) << c.name;
+    EXPECT_FALSE(fs::exists(tmp)) << c.name;
+    if (fs::exists(elsewhere)) EXPECT_EQ(read_file(elsewhere), "keep me") << c.name;
   }
 }
 

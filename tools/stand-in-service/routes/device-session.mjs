@@ -5,6 +5,7 @@
 //   mac.expiresIn      expires_in of every access token (default 900)
 //   mac.omitRefresh    true: the exchange answers without refresh_token
 //   mac.holdSignIn     true: the sign-in page shows a page instead of redirecting at once
+//   mac.signInRedirect an address: the sign-in page redirects there instead of to the callback
 // The exchange's record carries `pkce` {challenge, verifier, matches} for assertions.
 // Refresh tokens are never rotated: the refresh answers the token it was given.
 import { createHash, randomBytes } from 'node:crypto';
@@ -49,6 +50,12 @@ export function register(router, state) {
     const code = token('mc1_', 24);
     family.codes.set(code, { challenge, used: false });
     const callback = `orvane-mac://signed-in?${new URLSearchParams({ state: signInState, code })}`;
+    const elsewhere = setting('mac.signInRedirect', null);
+    if (typeof elsewhere === 'string') {
+      ctx.res.writeHead(302, { location: elsewhere, ...probeCookie });
+      ctx.res.end();
+      return;
+    }
     if (setting('mac.holdSignIn', false)) {
       ctx.res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', ...probeCookie });
       ctx.res.end(
