@@ -1,6 +1,6 @@
 // The single door to the native host: one invoke function, typed facades per command,
 // and the subscription to native messages. Nothing else in the web client names a command.
-import { parseWebMessage, type WebMessage } from './native_events';
+import { parseWebMessage, type UpdateStatus, type WebMessage } from './native_events';
 
 interface PageBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -37,7 +37,7 @@ export function rejectionText(err: unknown): string {
   return String(err);
 }
 
-export type { WebMessage } from './native_events';
+export type { UpdateStatus, WebMessage } from './native_events';
 
 /** Every native message that is a row of the native-events table, until the returned stop. */
 export function onNativeEvent(handler: (message: WebMessage) => void): () => void {
@@ -68,7 +68,6 @@ export interface AppInfo {
 }
 
 export type Settings = Record<string, unknown>;
-export type UpdateStatus = Record<string, unknown> & { state?: string };
 
 export const nativeSession = {
   status: () => invokeNative<SessionStatus>('session_status'),

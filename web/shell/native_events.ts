@@ -3,7 +3,8 @@
 // src/lib/web_message_types.h; both copies are checked against the samples in
 // tests/web_messages/native_events.json. A new message type is a row here, a row there and a
 // sample. Pure: no DOM, no native calls.
-import type { UpdateStatus } from './bridge';
+// The update component's status as the host reports it.
+export type UpdateStatus = Record<string, unknown> & { state?: string };
 
 export const MENU_ITEM_IDS = [
   'settings',
