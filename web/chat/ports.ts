@@ -27,12 +27,9 @@ export type DocumentsPort = {
 };
 
 export type RecallPort = {
-  // Snippets of other kept Direct chats ("Use saved chats") for the brief note.
-  snippets(
-    prompt: string,
-    documents: readonly unknown[],
-    options: { excludeId?: string },
-  ): Promise<{ snippets: string[]; brief: string }>;
+  // Snippets of other kept Direct chats ("Use saved chats") for the brief note; the port reads
+  // the recall documents itself.
+  snippets(prompt: string, options: { excludeId?: string }): Promise<{ snippets: string[]; brief: string }>;
   mergeNote(wire: readonly WireMessage[], brief: string): WireMessage[];
 };
 

@@ -12,7 +12,6 @@ import {
   type Scrubber,
   type ViewSettings,
 } from '../kloak/index';
-import { cutAtCodePoint } from '../lib/code_points';
 import { ChatTurnError } from './errors';
 import type { ChatDone, ChatImage, SourceLink, WireMessage, WritingHint } from './chat_types';
 import type { DirectGate, KloakGate } from './gates';
@@ -86,6 +85,7 @@ import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { texts } from './texts';
+import { deriveTitle } from './chat_records';
 
 export const replyTimeoutMs = 600_000;
 
@@ -640,9 +640,10 @@ export class ChatSession {
   ): Promise<{ pieces: AsyncIterable<string>; wire: WireMessage[] }> {
     const { call, kloak, options, picture } = state;
     let wire = fitted.wire;
-    if (!kloak && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
-      const documents = state.attachments.filter((a) => !isImageAttachment(a));
-      const { brief } = await this.ports.recall.snippets(state.prompt.raw, documents, { excludeId: this.kept?.id });
+    // Other chats are recalled only for the own model: an outside model never sees them, and
+    // the compare store keeps the history without them.
+    if (!kloak && !isOutsideModel(this.model) && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
+      const { brief } = await this.ports.recall.snippets(state.prompt.raw, { excludeId: this.kept?.id });
       if (brief) wire = this.ports.recall.mergeNote(wire, brief);
     }
     const pieces = await this.turnCall(call, fitted, wire, {
@@ -676,7 +677,7 @@ export class ChatSession {
         if (!this.isStale(call) && !picture.waiting) this.deps.onStatus?.(phase, caption);
       },
     });
-    return { pieces, wire };
+    return { pieces, wire: fitted.wire };
   }
 
   private async streamStage(state: TurnState, pieces: AsyncIterable<string>): Promise<void> {
@@ -810,7 +811,7 @@ export class ChatSession {
   private newKeptChat(thread: ThreadState): KeptChat {
     return {
       id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
-      title: deriveTitle(thread),
+      title: deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), { mode: this.mode }),
       createdAt: (this.deps.now ?? Date.now)(),
       kind: 'chat',
       favourite: false,
@@ -951,14 +952,4 @@ export class ChatSession {
     this.alternatives.set(index, [...(this.alternatives.get(index) ?? []), alternative]);
     return alternative;
   }
-}
-
-// The chat's title until the chat list's own rules take over: the first user message, shortened.
-function deriveTitle(thread: ThreadState): string {
-  const first = thread.displayHistory.find((m) => m.role === 'user')?.content ?? '';
-  const line = first
-    .split('\n')[0]
-    .replace(/\[FILE:[^\]]*\]/g, '')
-    .trim();
-  return line.length > 60 ? `${cutAtCodePoint(line, 57)}...` : line || 'New chat';
 }

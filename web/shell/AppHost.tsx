@@ -1,18 +1,35 @@
 import { useCallback, useEffect, useState } from 'react';
 import { SignInScreen } from '../account/SignInScreen';
+import { ChatScreen } from '../chat/ChatScreen';
+import { chatStores } from '../chat/chat_store';
+import { ChatScreenController } from '../chat/chat_screen_state';
+import { pageEnv } from '../chat/screen_env';
 import { BrandMark } from './BrandMark';
+import { buildId } from './build_info';
+import { appChatPorts } from './chat_ports';
+import { apiBase } from './config';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
 import { KeychainNotice, LockedNotice, MustUpdateNotice } from './StartNotices';
 import { resolveStartState, type StartState } from './start_state';
 
-/** Stands in for the main chat screen in the open state. */
-function OpenPlaceholder() {
-  return (
-    <main className="chat-screen-placeholder">
-      <BrandMark size="login" />
-    </main>
+// The main chat screen with the application's own units; one controller per open state, so a
+// remount under StrictMode does not start it twice.
+function OpenChat() {
+  const [controller] = useState(
+    () =>
+      new ChatScreenController({
+        apiBase: apiBase(),
+        fetch: (url, init) => globalThis.fetch(url, init),
+        stores: chatStores(),
+        storage: globalThis.localStorage,
+        env: pageEnv(),
+        ports: appChatPorts(),
+        buildId,
+        openUrl: (url) => globalThis.location.assign(url),
+      }),
   );
+  return <ChatScreen controller={controller} />;
 }
 
 export function AppHost() {
@@ -57,7 +74,7 @@ export function AppHost() {
       return (
         <div className="app-host" data-start-state="open">
           <ChatErrorBoundary>
-            <OpenPlaceholder />
+            <OpenChat />
           </ChatErrorBoundary>
         </div>
       );

@@ -1,0 +1,274 @@
+// @vitest-environment happy-dom
+// The main chat screen against the stand-in service over loopback TLS, with its chats kept in
+// an in-memory IndexedDB.
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+// @ts-expect-error the stand-in client is plain JavaScript
+import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { translate } from '../i18n/index';
+import { createLocalSeal } from '../store/local_seal';
+import { STORAGE_KEYS } from '../store/storage_keys';
+import { MemoryStorage } from '../store/testing/memory_storage';
+import { createSealingVault } from '../store/testing/sealing_vault';
+import { ChatScreen } from './ChatScreen';
+import { listChats, type ChatStores } from './chat_store';
+import { ChatScreenController } from './chat_screen_state';
+import { withPorts } from './ports';
+import type { ScreenEnv } from './screen_env';
+import { standInFetch } from './testing/stand_in_fetch.node';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+type StandIn = {
+  baseUrl: string;
+  caPath: string;
+  reset(): Promise<unknown>;
+  set(k: string, v: unknown): Promise<unknown>;
+  requests(): Promise<{ method: string; path: string; body: unknown }[]>;
+  stop(): Promise<unknown>;
+};
+let svc: StandIn;
+
+beforeAll(async () => {
+  svc = await startStandIn({ lifetime: 300 });
+}, 30_000);
+afterAll(async () => {
+  await svc?.stop();
+});
+
+const NOW = Date.parse('2026-03-04T05:06:07Z');
+
+type World = {
+  stores: ChatStores;
+  local: MemoryStorage;
+  online: boolean;
+  opened: string[];
+};
+
+let world: World;
+let container: HTMLElement;
+let root: Root | undefined;
+
+function newWorld(): World {
+  const local = new MemoryStorage();
+  return {
+    local,
+    online: true,
+    opened: [],
+    stores: {
+      local,
+      session: new MemoryStorage(),
+      seal: createLocalSeal(createSealingVault()),
+      chats: new IDBFactory(),
+      locks: null,
+      prepareRecord: null,
+      projects: null,
+    },
+  };
+}
+
+function env(): ScreenEnv {
+  return {
+    now: () => NOW,
+    after(ms, run) {
+      const id = setTimeout(run, ms);
+      return { cancel: () => clearTimeout(id) };
+    },
+    browserOnline: () => world.online,
+    visible: () => true,
+    onWake: () => () => {},
+  };
+}
+
+function controller(): ChatScreenController {
+  return new ChatScreenController({
+    apiBase: svc.baseUrl,
+    fetch: standInFetch(svc.caPath),
+    stores: world.stores,
+    storage: world.local,
+    env: env(),
+    ports: withPorts(),
+    buildId: 'mac-1.0.8-099f4791',
+    openUrl: (url) => void world.opened.push(url),
+  });
+}
+
+async function mount(): Promise<ChatScreenController> {
+  const screen = controller();
+  container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => root!.render(<ChatScreen controller={screen} />));
+  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull());
+  return screen;
+}
+
+async function unmount() {
+  if (!root) return;
+  await act(async () => root!.unmount());
+  root = undefined;
+  container.remove();
+}
+
+beforeEach(async () => {
+  await svc.reset();
+  await svc.set('health', { status: 200, body: { ok: true } });
+  world = newWorld();
+});
+afterEach(unmount);
+
+const byLabel = (label: string) => container.querySelector<HTMLElement>(`[aria-label="${label}"]`);
+const field = () => container.querySelector<HTMLTextAreaElement>('textarea.composer-field')!;
+const messages = () =>
+  [...container.querySelectorAll('[data-role="user"], [data-role="assistant"]')].map((m) => [
+    m.getAttribute('data-role'),
+    m.querySelector('.thread-bubble')?.textContent,
+  ]);
+const chatPosts = async () => (await svc.requests()).filter((r) => r.path === '/v1/chat');
+
+async function type(text: string) {
+  await act(async () => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+    setter.call(field(), text);
+    field().dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+async function click(element: HTMLElement | null) {
+  expect(element).not.toBeNull();
+  await act(async () => element!.click());
+}
+
+async function send(text: string) {
+  await type(text);
+  await click(byLabel(translate('composer.send')));
+}
+
+describe('ChatScreen', () => {
+  it('keeps a Direct chat at once; it is in the rail under Today and opens again after a reload', async () => {
+    await svc.set('chat', { reply: 'Ghent has great waffles.' });
+    await mount();
+    await send('Plan a weekend in Ghent');
+    await vi.waitFor(() =>
+      expect(messages()).toEqual([
+        ['user', 'Plan a weekend in Ghent'],
+        ['assistant', 'Ghent has great waffles.'],
+      ]),
+    );
+    await vi.waitFor(async () => expect(await listChats(world.stores)).toHaveLength(1));
+
+    await unmount();
+    await mount();
+    const group = container.querySelector(`section[aria-labelledby="rail-group-today"]`);
+    expect(group?.querySelector('h2')?.textContent).toBe(translate('chats.group.today'));
+    const entry = group?.querySelector<HTMLElement>('.rail-link');
+    expect(entry?.querySelector('.rail-item-title')?.textContent).toBe('Plan a weekend in Ghent');
+    await click(entry!);
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    expect(messages()[1]).toEqual(['assistant', 'Ghent has great waffles.']);
+    expect(entry?.getAttribute('aria-current')).toBe('true');
+  });
+
+  it('with /health failing while the browser is offline, Send shows the offline line and posts nothing', async () => {
+    await svc.set('health', { status: 503, body: { ok: false } });
+    world.online = false;
+    await mount();
+    // The first probe runs 250 ms after mounting.
+    await act(async () => new Promise((r) => setTimeout(r, 600)));
+    await send('Is anyone there?');
+    expect(container.querySelector('.notice')?.textContent).toBe('Connect to the internet to send this message.');
+    expect(await chatPosts()).toEqual([]);
+    expect(messages()).toEqual([]);
+    expect(field().value).toBe('Is anyone there?');
+  });
+
+  it('Stop leaves the message without an answer', async () => {
+    await svc.set('chat', { reply: 'A long answer in several parts.', pieces: 3, pieceDelayMs: 400 });
+    await mount();
+    await send('Tell me a long story');
+    await vi.waitFor(() => expect(byLabel(translate('composer.stop'))).not.toBeNull());
+    await vi.waitFor(async () => expect(await chatPosts()).toHaveLength(1));
+    await click(byLabel(translate('composer.stop')));
+    await act(async () => new Promise((r) => setTimeout(r, 1_500)));
+    expect(messages()).toEqual([['user', 'Tell me a long story']]);
+    expect(byLabel(translate('composer.send'))).not.toBeNull();
+  });
+
+  it('Kloak: the address leaves masked, shows as a Kloak, reveals on the toggle, and is kept only on Keep Chat', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'I will write to [TOKEN_1] today.' });
+    await mount();
+    await send('Please write to jane.doe@example.com about the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+
+    const posted = JSON.stringify((await chatPosts())[0].body);
+    expect(posted).toContain('[TOKEN_1]');
+    expect(posted).not.toContain('jane.doe@example.com');
+    expect(messages()).toEqual([
+      ['user', 'Please write to [Kloak_1] about the lease'],
+      ['assistant', 'I will write to [Kloak_1] today.'],
+    ]);
+
+    await click(
+      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
+        (b) => b.textContent === translate('chat.reveal.hidden'),
+      )!,
+    );
+    expect(messages()).toEqual([
+      ['user', 'Please write to jane.doe@example.com about the lease'],
+      ['assistant', 'I will write to jane.doe@example.com today.'],
+    ]);
+
+    expect(await listChats(world.stores)).toEqual([]);
+    await click(
+      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
+        (b) => b.textContent === translate('chats.keep.confirm'),
+      )!,
+    );
+    const dialog = container.querySelector('[role="dialog"]');
+    expect(dialog?.querySelector('h2')?.textContent).toBe(translate('chats.keep.title'));
+    await click(
+      [...dialog!.querySelectorAll<HTMLElement>('button')].find(
+        (b) => b.textContent === translate('chats.keep.confirm'),
+      )!,
+    );
+    await vi.waitFor(async () => expect(await listChats(world.stores)).toHaveLength(1));
+    const [kept] = await listChats(world.stores);
+    expect(kept.conversationMode).toBe('protected');
+  });
+
+  it('Report a problem opens the report mail with the reply reference and nothing from the chat', async () => {
+    await svc.set('chat', { reply: 'Here is a private answer.', requestId: '0123abcd4567ef89' });
+    await mount();
+    await send('Something private');
+    // The actions appear once the turn has ended.
+    await vi.waitFor(() => expect(byLabel(translate('reply.more.a11y'))).not.toBeNull());
+    await click(byLabel(translate('reply.more.a11y')));
+    await click(
+      [...container.querySelectorAll<HTMLElement>('[role="menuitem"]')].find(
+        (b) => b.textContent === translate('reply.report'),
+      )!,
+    );
+    expect(world.opened).toHaveLength(1);
+    const body = [
+      'What went wrong? Write it here:',
+      '',
+      '',
+      'Orvane does not keep your chats, so we cannot see this reply. If you want us to see it, paste the text into this message yourself.',
+      '',
+      'These details help us find the problem. They contain nothing from your chat:',
+      'About: a reply',
+      'App: mac-1.0.8-099f4791',
+      'Platform: Web',
+      'Time: 2026-03-04 05:06 UTC',
+      'Reference: 0123abcd',
+    ].join('\r\n');
+    expect(world.opened[0]).toBe(
+      `mailto:support@orvane.app?subject=${encodeURIComponent('Orvane: problem with a reply')}&body=${encodeURIComponent(body)}`,
+    );
+    expect(decodeURIComponent(world.opened[0])).not.toContain('private');
+  });
+});

@@ -1,0 +1,220 @@
+// The main chat screen: the rail, the header, the thread and the dock with the composer.
+import { useEffect, useState, useSyncExternalStore } from 'react';
+import { translate } from '../i18n/index';
+import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
+import { ChatRail } from './ChatRail';
+import { Composer } from './Composer';
+import { ReplyActions } from './ReplyActions';
+import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
+import type { ChatMessage } from './thread';
+
+// The one place an answer's text is drawn; the rich renderer takes over here.
+export function ReplyBody({ text }: { text: string }) {
+  return <div className="thread-bubble">{text}</div>;
+}
+
+function ConfirmDialog({
+  prefix,
+  onYes,
+  onNo,
+}: {
+  prefix: 'chat.newChat.discard' | 'chat.openChat.leave';
+  onYes: () => void;
+  onNo: () => void;
+}) {
+  return (
+    <div className="or-modal">
+      <div
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby="screen-confirm-title"
+        className="or-card"
+        onKeyDown={(event) => {
+          if (event.key === 'Escape') onNo();
+        }}
+      >
+        <h2 id="screen-confirm-title" className="or-title">
+          {translate(`${prefix}Title`)}
+        </h2>
+        <p className="or-body">{translate(`${prefix}Body`)}</p>
+        <div className="or-actions">
+          <button type="button" className="ghost" autoFocus onClick={onNo}>
+            {translate(`${prefix}Cancel`)}
+          </button>
+          <button type="button" className="or-go" onClick={onYes}>
+            {translate(`${prefix}Confirm`)}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: ChatScreenController }) {
+  const yes = () => controller.answer(true);
+  const no = () => controller.answer(false);
+  switch (dialog.kind) {
+    case 'keep':
+      return (
+        <div className="or-modal">
+          <KeepChatDialog onKeep={yes} onCancel={no} />
+        </div>
+      );
+    case 'kloak-consent':
+      return (
+        <div className="or-modal">
+          <KloakConsentDialog model={dialog.model} onContinue={yes} onUseOrvane={no} />
+        </div>
+      );
+    case 'discard':
+      return <ConfirmDialog prefix="chat.newChat.discard" onYes={yes} onNo={no} />;
+    case 'open-chat':
+      return <ConfirmDialog prefix="chat.openChat.leave" onYes={yes} onNo={no} />;
+  }
+}
+
+function Message({
+  message,
+  index,
+  view,
+  controller,
+}: {
+  message: ChatMessage;
+  index: number;
+  view: ScreenView;
+  controller: ChatScreenController;
+}) {
+  if (message.role === 'user')
+    return (
+      <div className="thread-msg thread-user" data-role="user">
+        <div className="thread-bubble">{message.content}</div>
+      </div>
+    );
+  return (
+    <div className="thread-msg thread-assistant" data-role="assistant">
+      <ReplyBody text={message.content} />
+      {!view.busy && (
+        <ReplyActions
+          copyText={message.content}
+          onRegenerate={() => void controller.reask(index)}
+          onReport={() => controller.reportProblem('reply', view.references[index])}
+        />
+      )}
+    </div>
+  );
+}
+
+function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
+  const direct = mode === 'open_research';
+  return (
+    <div className="empty-state">
+      <p className="empty-title">{translate(direct ? 'chat.empty.directTitle' : 'chat.empty.kloakTitle')}</p>
+      <p className="empty-line">{translate(direct ? 'chat.empty.directLine' : 'chat.empty.kloakLine')}</p>
+    </div>
+  );
+}
+
+export function ChatScreen({
+  controller,
+  now = () => new Date(),
+}: {
+  controller: ChatScreenController;
+  now?: () => Date;
+}) {
+  const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
+  const [draft, setDraft] = useState('');
+
+  useEffect(() => controller.attach(), [controller]);
+
+  const send = () => {
+    const text = draft;
+    setDraft('');
+    void controller.sendMessage(text).then((result) => {
+      // A send refused before it began gives the draft back.
+      if (result?.status === 'refused') setDraft((current) => current || text);
+    });
+  };
+
+  const kloak = view.mode === 'protected';
+  const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
+
+  return (
+    <div className="chat-screen" data-ready={view.ready ? 'true' : 'false'}>
+      <ChatRail
+        chats={view.chats}
+        openId={view.openId}
+        unkeptTitle={unkeptTitle}
+        now={now()}
+        onNewChat={() => void controller.newChat()}
+        onOpen={(id) => void controller.openChat(id)}
+      />
+      <main className="chat-pane">
+        <header className="header">
+          <h1 className="header-title">
+            <span className="header-title-text">
+              {view.title || translate(kloak ? 'chat.title.kloak' : 'chat.title.direct')}
+            </span>
+          </h1>
+          <div className="header-actions">
+            {kloak && (
+              <button
+                type="button"
+                className="icon-btn"
+                aria-pressed={view.revealed}
+                onClick={() => controller.toggleReveal()}
+              >
+                {translate(view.revealed ? 'chat.reveal.revealed' : 'chat.reveal.hidden')}
+              </button>
+            )}
+            {kloak && !view.kept && view.messages.length > 0 && (
+              <button type="button" className="chip" onClick={() => void controller.keepChat()}>
+                {translate('chats.keep.confirm')}
+              </button>
+            )}
+          </div>
+        </header>
+        <section className="thread" aria-label={translate('thread.a11y')} aria-live="polite">
+          <div className="thread-inner">
+            {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
+            {view.messages.map((message, index) => (
+              <Message key={index} message={message} index={index} view={view} controller={controller} />
+            ))}
+            {view.busy && view.streaming !== undefined && (
+              <div className="thread-msg thread-assistant" data-role="streaming">
+                <ReplyBody text={view.streaming} />
+              </div>
+            )}
+            {view.busy && view.streaming === undefined && (
+              <p className="thread-phase" role="status">
+                {translate(`progress.${view.phase ?? 'thinking'}`)}
+              </p>
+            )}
+          </div>
+        </section>
+        <div className="dock">
+          <div className="dock-inner">
+            {view.notice && (
+              <p className="notice" role="status">
+                {view.notice}
+              </p>
+            )}
+            {view.errorLine && (
+              <p className="error-line" role="alert">
+                {view.errorLine}
+              </p>
+            )}
+            <Composer
+              draft={draft}
+              busy={view.busy}
+              disabled={!view.ready}
+              onDraft={setDraft}
+              onSend={send}
+              onStop={() => controller.stopTurn()}
+            />
+          </div>
+        </div>
+      </main>
+      {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
+    </div>
+  );
+}

@@ -1,0 +1,108 @@
+// The row of actions under an answer: copy, regenerate, and the "more" menu with the report.
+import { useEffect, useRef, useState } from 'react';
+import { translate } from '../i18n/index';
+
+export const COPIED_MS = 1_200;
+
+export type ReplyActionsProps = {
+  copyText: string;
+  onRegenerate?: () => void;
+  onReport: () => void;
+  writeClipboard?: (text: string) => Promise<void>;
+};
+
+const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
+
+export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard = pageClipboard }: ReplyActionsProps) {
+  const [copied, setCopied] = useState(false);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const moreRef = useRef<HTMLButtonElement>(null);
+  const firstItem = useRef<HTMLButtonElement>(null);
+  const text = copyText.trim();
+
+  useEffect(() => {
+    if (!copied) return;
+    const timer = setTimeout(() => setCopied(false), COPIED_MS);
+    return () => clearTimeout(timer);
+  }, [copied]);
+
+  useEffect(() => {
+    if (menuOpen) firstItem.current?.focus();
+  }, [menuOpen]);
+
+  const copy = async () => {
+    try {
+      await writeClipboard(text);
+      setCopied(true);
+    } catch {
+      // A clipboard that refuses leaves the button as it was.
+    }
+  };
+
+  const closeMenu = (returnFocus: boolean) => {
+    setMenuOpen(false);
+    if (returnFocus) moreRef.current?.focus();
+  };
+
+  return (
+    <div className="reply-actions">
+      {text && (
+        <button
+          type="button"
+          className={copied ? 'reply-action icon-btn done' : 'reply-action icon-btn'}
+          aria-label={copied ? translate('reply.copied') : translate('reply.copy')}
+          onClick={() => void copy()}
+        >
+          {copied ? translate('reply.copied') : translate('reply.copy')}
+        </button>
+      )}
+      {onRegenerate && (
+        <button
+          type="button"
+          className="reply-action icon-btn"
+          aria-label={translate('reply.regenerate')}
+          onClick={onRegenerate}
+        >
+          {translate('reply.regenerate')}
+        </button>
+      )}
+      <span className="anchored">
+        <button
+          ref={moreRef}
+          type="button"
+          className="reply-action icon-btn"
+          aria-label={translate('reply.more.a11y')}
+          aria-haspopup="menu"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+        >
+          …
+        </button>
+        {menuOpen && (
+          <div
+            role="menu"
+            aria-label={translate('reply.more.a11y')}
+            className="anchored-menu below-end"
+            onKeyDown={(event) => {
+              if (event.key === 'Escape') closeMenu(true);
+              if (event.key === 'Tab') closeMenu(false);
+            }}
+          >
+            <button
+              ref={firstItem}
+              type="button"
+              role="menuitem"
+              className="anchored-item"
+              onClick={() => {
+                closeMenu(false);
+                onReport();
+              }}
+            >
+              {translate('reply.report')}
+            </button>
+          </div>
+        )}
+      </span>
+    </div>
+  );
+}
