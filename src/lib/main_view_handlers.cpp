@@ -6,6 +6,7 @@
 #include "src/lib/command_gate.h"
 #include "src/lib/link_policy.h"
 #include "src/lib/new_window_policy.h"
+#include "src/lib/page_message.h"
 #include "src/native/external_url.h"
 #if ORVANE_TEST_HOOKS
 #include "src/lib/test_hooks/web_message_action.h"
@@ -32,20 +33,10 @@ class PendingReply {
     });
   }
 
-  // Main thread. The page's bridge turns the envelope into a fulfilled value or a bare-text
+  // Main thread. The page's bridge turns the reply into a fulfilled value or a bare-text
   // rejection.
   void deliver(const CommandResult& result) const {
-    Json envelope = Json::object();
-    envelope["ok"] = result.ok;
-    if (result.ok) {
-      envelope["value"] = result.value;
-    } else {
-      envelope["error"] = result.error;
-    }
-    const std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
-    // Sent as text and parsed by the page: an object handed over as a value loses its member
-    // order on the way, and records such as app_info's answer keep theirs.
-    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    JSCValue* value = page_reply_value(context_, result);
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -55,61 +46,17 @@ class PendingReply {
   JSCContext* context_;
 };
 
-std::optional<std::string> text_property(JSCValue* object, const char* name) {
-  if (!jsc_value_is_object(object)) return std::nullopt;
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::optional<std::string> text;
-  if (jsc_value_is_string(value)) {
-    char* s = jsc_value_to_string(value);
-    text = s;
-    g_free(s);
-  }
-  g_object_unref(value);
-  return text;
-}
-
-Json json_property(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  Json out = nullptr;
-  if (!jsc_value_is_undefined(value)) {
-    char* json = jsc_value_to_json(value, 0);
-    if (json) out = Json::parse(json, nullptr, false);
-    g_free(json);
-    if (out.is_discarded()) out = nullptr;
-  }
-  g_object_unref(value);
-  return out;
-}
-
-// The call's arguments. Typed arrays do not survive the message boundary, so the bridge sends
-// raw bytes as `bytes`, a list of byte values; otherwise `args` as JSON, and a call without
-// arguments carries an empty object.
-CommandPayload payload_of(JSCValue* message) {
-  if (!jsc_value_is_object(message)) return Json::object();
-  if (jsc_value_object_has_property(message, "bytes")) {
-    BytesPayload bytes;
-    for (const Json& b : json_property(message, "bytes")) {
-      if (b.is_number_unsigned() && b.get<unsigned>() < 256)
-        bytes.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
-    }
-    return bytes;
-  }
-  if (!jsc_value_object_has_property(message, "args")) return Json::object();
-  Json args = json_property(message, "args");
-  return args.is_null() ? Json::object() : args;
-}
-
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer view_data) {
   auto* view = static_cast<WebKitWebView*>(view_data);
-  const std::string name = text_property(message, "cmd").value_or("");
+  const std::string name = page_command_name(message);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   Responder responder(name, [pending](const CommandResult& result) {
     run_on_main([pending, result] { pending->deliver(result); });
   });
 
   PageMessageOrigin origin;
-  origin.key = text_property(message, "key");
+  origin.key = page_invoke_key(message);
   const char* uri = webkit_web_view_get_uri(view);
   origin.page_uri = uri ? uri : "";
   origin.from_main_view = view == main_web_view();
@@ -117,7 +64,7 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
     responder.answer(CommandResult::failure(not_allowed_text(name)));
     return TRUE;
   }
-  handle_command_call(CommandCall{name, payload_of(message)}, responder);
+  handle_command_call(read_page_call(message), responder);
   return TRUE;
 }
 
