@@ -12,6 +12,8 @@
 #include "src/lib/test_hooks/web_message_action.h"
 #endif
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace orvane {
@@ -52,7 +54,12 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
   const std::string name = page_command_name(message);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   Responder responder(name, [pending](const CommandResult& result) {
-    run_on_main([pending, result] { pending->deliver(result); });
+    // A sync answer is delivered in place; only a worker's answer is copied to the main thread.
+    if (on_main_thread()) {
+      pending->deliver(result);
+    } else {
+      run_on_main([pending, result] { pending->deliver(result); });
+    }
   });
 
   PageMessageOrigin origin;
@@ -107,9 +114,18 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
   return nullptr;
 }
 
+// A large seal or open hands megabytes through several buffers per call. Freshly mapped memory
+// costs milliseconds per MiB to touch, while memory kept from an earlier call costs almost
+// nothing, so large blocks come from the heap and freed ones stay in the process for reuse.
+void keep_large_buffers() {
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 }  // namespace
 
 void install_main_view_handlers(WebKitWebView* view, WebKitUserContentManager* content) {
+  keep_large_buffers();
   const std::string script = bridge_script(invoke_key(), service_base(), site_base());
   // Top frame only, and only on our own pages.
   const char* const allow[] = {"orvane://localhost/*", nullptr};
