@@ -1,19 +1,20 @@
 // Round trip of vault_seal + vault_open through the bridge in the real application, next to
 // AES-GCM of the same data with the page's own WebCrypto. Timed inside the page, so the
-// WebDriver round trips are not counted. Prints figures only.
+// WebDriver round trips are not counted. Prints figures only: the ratio of the two, against the
+// aim of at most 3 times WebCrypto for 1 MiB, and the 1 KiB round trip against 0.5 ms.
 import { launchApp } from '../tests/e2e/lib/harness.mjs';
 
 const SIZES = [
-  { name: '1 KiB', bytes: 1024, rounds: 200 },
-  { name: '1 MiB', bytes: 1024 * 1024, rounds: 10 },
+  { name: '1 KiB', bytes: 1024, rounds: 200, aim: 'bridge within 0.5 ms' },
+  { name: '1 MiB', bytes: 1024 * 1024, rounds: 10, aim: 'ratio within 3' },
 ];
 
 const app = await launchApp({ keyring: true });
 try {
   await app.waitForPage();
   console.log('vault round trip (seal + open), mean per round');
-  console.log('size     bridge (ms)   webcrypto (ms)');
-  for (const { name, bytes, rounds } of SIZES) {
+  console.log('size     bridge (ms)   webcrypto (ms)   ratio   aim');
+  for (const { name, bytes, rounds, aim } of SIZES) {
     const figures = await app.executeAsync(
       async (size, n) => {
         const bridge = globalThis.__ORVANE_BRIDGE__;
@@ -47,8 +48,10 @@ try {
       bytes,
       rounds,
     );
+    const ratio = figures.viaBridge / figures.inPage;
     console.log(
-      `${name.padEnd(8)} ${figures.viaBridge.toFixed(3).padStart(11)}   ${figures.inPage.toFixed(3).padStart(14)}`,
+      `${name.padEnd(8)} ${figures.viaBridge.toFixed(3).padStart(11)}   ${figures.inPage.toFixed(3).padStart(14)}` +
+        `   ${ratio.toFixed(1).padStart(5)}   ${aim}`,
     );
   }
 } finally {

@@ -1,6 +1,7 @@
 #include "src/lib/bridge_script.h"
 
 #include "src/lib/link_policy.h"
+#include "src/native/web_url.h"
 
 #include <openssl/crypto.h>
 #include <unistd.h>
@@ -99,22 +100,125 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
   const Bytes = Uint8Array;
   const BufferType = ArrayBuffer;
   const toList = Array.from;
+  const isArray = Array.isArray;
+  const ownKeys = Object.keys;
+  const blank = Object.create.bind(Object, null);
+  const isFiniteNumber = Number.isFinite;
+  const OpenSet = Set;
+  const setHas = Function.prototype.call.bind(Set.prototype.has);
+  const setAdd = Function.prototype.call.bind(Set.prototype.add);
+  const setDelete = Function.prototype.call.bind(Set.prototype.delete);
+  const isWellFormed = Function.prototype.call.bind(String.prototype.isWellFormed);
+  const toWellFormed = Function.prototype.call.bind(String.prototype.toWellFormed);
+  const reject = Promise.reject.bind(Promise);
   const parse = JSON.parse;
+  const maxDepth = 128;
+  // The host's JSON reader refuses half of a surrogate pair, so every text and key goes
+  // well-formed, with U+FFFD in place of a lone half.
+  const wellFormed = (text) => (isWellFormed(text) ? text : toWellFormed(text));
+  class Unreadable {
+    constructor(message) {
+      this.message = message;
+    }
+  }
+  const messageOf = (error) => {
+    if (error instanceof Unreadable) return error.message;
+    try {
+      return String(error && error.message !== undefined ? error.message : error);
+    } catch {
+      return 'unreadable value';
+    }
+  };
+  // A value as plain JSON data, read the way JSON.stringify reads it (toJSON first; undefined
+  // left out of objects, null in arrays), into a copy the message channel can always carry.
+  // What JSON cannot hold, a cycle or a tree too deep is refused here: the channel would
+  // never settle the call.
+  const data = (value, name, depth, open) => {
+    if (value !== null && typeof value === 'object' && typeof value.toJSON === 'function') {
+      value = value.toJSON(name);
+    }
+    switch (typeof value) {
+      case 'string':
+        return wellFormed(value);
+      case 'number':
+        return isFiniteNumber(value) ? value : null;
+      case 'boolean':
+      case 'undefined':
+        return value;
+      case 'object':
+        if (value === null) return null;
+        break;
+      default:
+        throw new Unreadable(`invalid type: ${typeof value}, expected a JSON value`);
+    }
+    if (depth >= maxDepth) throw new Unreadable('recursion limit exceeded');
+    if (setHas(open, value)) throw new Unreadable('cyclic structure');
+    setAdd(open, value);
+    const copy = isArray(value) ? [] : blank();
+    if (isArray(value)) {
+      for (let i = 0, n = value.length; i < n; i += 1) {
+        const item = data(value[i], `${i}`, depth + 1, open);
+        copy[i] = item === undefined ? null : item;
+      }
+    } else {
+      const names = ownKeys(value);
+      for (let i = 0; i < names.length; i += 1) {
+        const item = data(value[names[i]], names[i], depth + 1, open);
+        if (item !== undefined) copy[wellFormed(names[i])] = item;
+      }
+    }
+    setDelete(open, value);
+    return copy;
+  };
+  const invalidArgs = (name, cmd, error) =>
+    `invalid args \`${wellFormed(name)}\` for command \`${cmd}\`: ${messageOf(error)}`;
+  // The argument object key by key, so the refusal names the key whose value is at fault.
+  const argumentData = (cmd, args) => {
+    const open = new OpenSet();
+    let name = '';
+    try {
+      const keyed =
+        args !== null && typeof args === 'object' && !isArray(args) && typeof args.toJSON !== 'function';
+      if (!keyed) return data(args, '', 0, open);
+      setAdd(open, args);
+      const copy = blank();
+      const names = ownKeys(args);
+      for (let i = 0; i < names.length; i += 1) {
+        name = names[i];
+        const item = data(args[name], name, 1, open);
+        if (item !== undefined) copy[wellFormed(name)] = item;
+      }
+      return copy;
+    } catch (error) {
+      throw invalidArgs(name, cmd, error);
+    }
+  };
   // Typed arrays would arrive as plain objects, so raw bytes travel as a list of numbers.
   const message = (cmd, args) => {
     if (args instanceof BufferType) return { cmd, bytes: toList(new Bytes(args)), key };
     if (isView(args)) return { cmd, bytes: toList(new Bytes(args.buffer, args.byteOffset, args.byteLength)), key };
-    return { cmd, args, key };
+    return { cmd, args: argumentData(cmd, args), key };
   };
-  const invoke = (cmd, args) => post(message(cmd, args)).then(
-    (text) => {
-      const answer = typeof text === 'string' ? parse(text) : null;
-      if (answer && answer.ok === true) return answer.value;
-      throw answer && typeof answer.error === 'string' ? answer.error : 'invalid answer';
-    },
-    (failure) => {
-      throw typeof failure === 'string' ? failure : String(failure && failure.message || failure);
-    });
+  // Every call settles exactly once: a call that cannot be sent is refused at once.
+  const invoke = (cmd, args) => {
+    if (typeof cmd !== 'string') return reject('Command  not allowed by ACL');
+    let sent;
+    try {
+      sent = message(wellFormed(cmd), args);
+    } catch (refusal) {
+      return reject(typeof refusal === 'string' ? refusal : messageOf(refusal));
+    }
+    return post(sent).then(
+      (reply) => {
+        // A text answer comes as an object already; everything else as JSON text.
+        const answer = typeof reply === 'string' ? parse(reply) : reply;
+        if (answer && answer.ok === true) return answer.value;
+        throw answer && typeof answer.error === 'string' ? answer.error : 'invalid answer';
+      },
+      (failure) => {
+        throw typeof failure === 'string' ? failure : String(failure && failure.message || failure);
+      });
+  };
   Object.defineProperty(window, '__ORVANE_BRIDGE__', {
     value: Object.freeze({ invoke, serviceBase: @SERVICE@, siteBase: @SITE@ }),
     enumerable: false, configurable: false, writable: false,
@@ -135,7 +239,9 @@ bool page_message_accepted(const PageMessageOrigin& origin, std::string_view exp
   const std::string& key = *origin.key;
   if (key.size() != expected_key.size()) return false;
   if (CRYPTO_memcmp(key.data(), expected_key.data(), key.size()) != 0) return false;
-  return is_app_url(origin.page_uri);
+  // Our page is orvane://localhost itself: the same host on some port is another origin.
+  const std::optional<WebUrl> page = parse_web_url(origin.page_uri);
+  return is_app_url(origin.page_uri) && page && !page->port;
 }
 
 }  // namespace orvane

@@ -30,7 +30,7 @@ struct PageMessageOrigin {
 };
 
 // True only with the right key (compared in constant time), from window "main"'s view, on a
-// page of our own scheme with host "localhost".
+// page of our own scheme with host "localhost" and no port.
 bool page_message_accepted(const PageMessageOrigin& origin, std::string_view expected_key);
 
 }  // namespace orvane

@@ -46,9 +46,20 @@ std::string bytes_payload_text(std::string_view command, std::string_view key) {
          " but the IPC call used a bytes payload";
 }
 
+const std::string* CommandArgs::unreadable_message(std::string_view key) const {
+  for (const UnreadableArgument& argument : call_.unreadable) {
+    if (argument.key == key) return &argument.message;
+  }
+  return nullptr;
+}
+
 const Json* CommandArgs::lookup_optional(std::string_view key, CommandResult& failure) const {
   if (std::holds_alternative<BytesPayload>(call_.payload)) {
     failure = CommandResult::failure(bytes_payload_text(call_.name, key));
+    return nullptr;
+  }
+  if (const std::string* message = unreadable_message(key)) {
+    failure = invalid(key, *message);
     return nullptr;
   }
   static const Json kNull = nullptr;
@@ -61,6 +72,10 @@ const Json* CommandArgs::lookup_optional(std::string_view key, CommandResult& fa
 const Json* CommandArgs::lookup(std::string_view key, CommandResult& failure) const {
   if (std::holds_alternative<BytesPayload>(call_.payload)) {
     failure = CommandResult::failure(bytes_payload_text(call_.name, key));
+    return nullptr;
+  }
+  if (const std::string* message = unreadable_message(key)) {
+    failure = invalid(key, *message);
     return nullptr;
   }
   const Json& object = std::get<Json>(call_.payload);

@@ -18,9 +18,19 @@ using BytesPayload = std::vector<std::uint8_t>;
 // argument object carries an empty JSON object.
 using CommandPayload = std::variant<Json, BytesPayload>;
 
+// A key of the argument object whose value could not be read as JSON data, with the reader's
+// message (a cycle, a text holding half of a surrogate pair, ...).
+struct UnreadableArgument {
+  std::string key;
+  std::string message;
+};
+
 struct CommandCall {
   std::string name;
   CommandPayload payload = Json::object();
+  // Left out of `payload`; a command that reads one of these keys answers the invalid-args text
+  // for it, as it would for a value of the wrong type.
+  std::vector<UnreadableArgument> unreadable = {};
 };
 
 // One extracted argument: the value, or the answer that ends the call.
@@ -72,6 +82,8 @@ class CommandArgs {
   }
 
  private:
+  // The reader's message when the page sent `key` but it could not be read; else null.
+  const std::string* unreadable_message(std::string_view key) const;
   // The present value of `key`, or null with `failure` set (also for a missing key).
   const Json* lookup(std::string_view key, CommandResult& failure) const;
   // Like lookup, but an absent key gives null without a failure.

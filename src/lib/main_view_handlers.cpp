@@ -8,10 +8,13 @@
 #include "src/lib/link_policy.h"
 #include "src/lib/main_window.h"
 #include "src/lib/new_window_policy.h"
+#include "src/lib/page_message.h"
 #include "src/native/external_url.h"
 #if ORVANE_TEST_HOOKS
 #include "src/lib/test_hooks/web_message_action.h"
 #endif
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -34,20 +37,10 @@ class PendingReply {
     });
   }
 
-  // Main thread. The page's bridge turns the envelope into a fulfilled value or a bare-text
+  // Main thread. The page's bridge turns the reply into a fulfilled value or a bare-text
   // rejection.
   void deliver(const CommandResult& result) const {
-    Json envelope = Json::object();
-    envelope["ok"] = result.ok;
-    if (result.ok) {
-      envelope["value"] = result.value;
-    } else {
-      envelope["error"] = result.error;
-    }
-    const std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
-    // Sent as text and parsed by the page: an object handed over as a value loses its member
-    // order on the way, and records such as app_info's answer keep theirs.
-    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    JSCValue* value = page_reply_value(context_, result);
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -57,61 +50,22 @@ class PendingReply {
   JSCContext* context_;
 };
 
-std::optional<std::string> text_property(JSCValue* object, const char* name) {
-  if (!jsc_value_is_object(object)) return std::nullopt;
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  std::optional<std::string> text;
-  if (jsc_value_is_string(value)) {
-    char* s = jsc_value_to_string(value);
-    text = s;
-    g_free(s);
-  }
-  g_object_unref(value);
-  return text;
-}
-
-Json json_property(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
-  Json out = nullptr;
-  if (!jsc_value_is_undefined(value)) {
-    char* json = jsc_value_to_json(value, 0);
-    if (json) out = Json::parse(json, nullptr, false);
-    g_free(json);
-    if (out.is_discarded()) out = nullptr;
-  }
-  g_object_unref(value);
-  return out;
-}
-
-// The call's arguments. Typed arrays do not survive the message boundary, so the bridge sends
-// raw bytes as `bytes`, a list of byte values; otherwise `args` as JSON, and a call without
-// arguments carries an empty object.
-CommandPayload payload_of(JSCValue* message) {
-  if (!jsc_value_is_object(message)) return Json::object();
-  if (jsc_value_object_has_property(message, "bytes")) {
-    BytesPayload bytes;
-    for (const Json& b : json_property(message, "bytes")) {
-      if (b.is_number_unsigned() && b.get<unsigned>() < 256)
-        bytes.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
-    }
-    return bytes;
-  }
-  if (!jsc_value_object_has_property(message, "args")) return Json::object();
-  Json args = json_property(message, "args");
-  return args.is_null() ? Json::object() : args;
-}
-
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
                          WebKitScriptMessageReply* reply, gpointer view_data) {
   auto* view = static_cast<WebKitWebView*>(view_data);
-  const std::string name = text_property(message, "cmd").value_or("");
+  const std::string name = page_command_name(message);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   Responder responder(name, [pending](const CommandResult& result) {
-    run_on_main([pending, result] { pending->deliver(result); });
+    // A sync answer is delivered in place; only a worker's answer is copied to the main thread.
+    if (on_main_thread()) {
+      pending->deliver(result);
+    } else {
+      run_on_main([pending, result] { pending->deliver(result); });
+    }
   });
 
   PageMessageOrigin origin;
-  origin.key = text_property(message, "key");
+  origin.key = page_invoke_key(message);
   const char* uri = webkit_web_view_get_uri(view);
   origin.page_uri = uri ? uri : "";
   origin.from_main_view = view == main_web_view();
@@ -119,7 +73,7 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
     responder.answer(CommandResult::failure(not_allowed_text(name)));
     return TRUE;
   }
-  handle_command_call(CommandCall{name, payload_of(message)}, responder);
+  handle_command_call(read_page_call(message), responder);
   return TRUE;
 }
 
@@ -162,9 +116,18 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
   return nullptr;
 }
 
+// A large seal or open hands megabytes through several buffers per call. Freshly mapped memory
+// costs milliseconds per MiB to touch, while memory kept from an earlier call costs almost
+// nothing, so large blocks come from the heap and freed ones stay in the process for reuse.
+void keep_large_buffers() {
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 }  // namespace
 
 void install_main_view_handlers(WebKitWebView* view, WebKitUserContentManager* content) {
+  keep_large_buffers();
   const std::string script = bridge_script(invoke_key(), service_base(), site_base());
   // Top frame only, and only on our own pages.
   const char* const allow[] = {"orvane://localhost/*", nullptr};

@@ -74,10 +74,12 @@ TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_v
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
                           sealed.data() + plain.size()) != 1)
     return failed;
-  std::string text(kPrefix);
-  text += base64_encode(nonce.data(), nonce.size());
+  std::string text;
+  text.reserve(kPrefix.size() + 16 + 1 + (sealed.size() + 2) / 3 * 4);
+  text += kPrefix;
+  base64_append(text, nonce.data(), nonce.size());
   text += '.';
-  text += base64_encode(sealed.data(), sealed.size());
+  base64_append(text, sealed.data(), sealed.size());
   return {std::move(text), {}};
 }
 

@@ -1,77 +1,95 @@
 #include "src/vault/strict_base64.h"
 
+#include <array>
+
 namespace orvane {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The value of each alphabet character; -1 for every other byte, "=" included.
+constexpr std::array<int8_t, 256> kSextets = [] {
+  std::array<int8_t, 256> table{};
+  table.fill(-1);
+  for (int i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+  return table;
+}();
+
 int sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
+  return kSextets[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
-std::string base64_encode(const uint8_t* data, size_t size) {
-  std::string out;
-  out.reserve((size + 2) / 3 * 4);
+void base64_append(std::string& out, const uint8_t* data, size_t size) {
+  const size_t start = out.size();
+  out.resize(start + (size + 2) / 3 * 4);
+  char* at = out.data() + start;
   size_t i = 0;
   for (; i + 3 <= size; i += 3) {
-    uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
+    const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
+    at[0] = kAlphabet[v >> 18];
+    at[1] = kAlphabet[(v >> 12) & 63];
+    at[2] = kAlphabet[(v >> 6) & 63];
+    at[3] = kAlphabet[v & 63];
+    at += 4;
   }
   if (size - i == 1) {
-    uint32_t v = uint32_t{data[i]} << 16;
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[(v >> 12) & 63];
-    out += "==";
+    const uint32_t v = uint32_t{data[i]} << 16;
+    at[0] = kAlphabet[v >> 18];
+    at[1] = kAlphabet[(v >> 12) & 63];
+    at[2] = '=';
+    at[3] = '=';
   } else if (size - i == 2) {
-    uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8);
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += '=';
+    const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8);
+    at[0] = kAlphabet[v >> 18];
+    at[1] = kAlphabet[(v >> 12) & 63];
+    at[2] = kAlphabet[(v >> 6) & 63];
+    at[3] = '=';
   }
+}
+
+std::string base64_encode(const uint8_t* data, size_t size) {
+  std::string out;
+  base64_append(out, data, size);
   return out;
 }
 
 std::optional<std::vector<uint8_t>> base64_decode_strict(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
-  size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = (text[text.size() - 2] == '=') ? 2 : 1;
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    const size_t data_chars = last ? 4 - padding : 4;
-    uint32_t v = 0;
-    for (size_t j = 0; j < 4; ++j) {
-      int s = 0;
-      if (j < data_chars) {
-        s = sextet(text[i + j]);
-        if (s < 0) return std::nullopt;
-      }
-      v = (v << 6) | static_cast<uint32_t>(s);
-    }
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    if (data_chars == 2) {
-      if (v & 0xFFFF) return std::nullopt;  // trailing bits must be zero
-      continue;
-    }
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    if (data_chars == 3) {
-      if (v & 0xFF) return std::nullopt;
-      continue;
-    }
-    out.push_back(static_cast<uint8_t>(v));
+  if (text.empty()) return std::vector<uint8_t>();
+  const size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
+  std::vector<uint8_t> out(text.size() / 4 * 3 - padding);
+  uint8_t* at = out.data();
+  // Every group but the last has four alphabet characters ("=" reads as -1 and fails there).
+  const size_t full = text.size() - 4;
+  for (size_t i = 0; i < full; i += 4) {
+    const int a = sextet(text[i]), b = sextet(text[i + 1]), c = sextet(text[i + 2]),
+              d = sextet(text[i + 3]);
+    if ((a | b | c | d) < 0) return std::nullopt;
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    at[0] = static_cast<uint8_t>(v >> 16);
+    at[1] = static_cast<uint8_t>(v >> 8);
+    at[2] = static_cast<uint8_t>(v);
+    at += 3;
   }
+  const size_t data_chars = 4 - padding;
+  uint32_t v = 0;
+  for (size_t j = 0; j < 4; ++j) {
+    int s = 0;
+    if (j < data_chars) {
+      s = sextet(text[full + j]);
+      if (s < 0) return std::nullopt;
+    }
+    v = (v << 6) | static_cast<uint32_t>(s);
+  }
+  // The unused trailing bits must be zero, so each byte string has one text only.
+  if (padding == 2 && (v & 0xFFFF)) return std::nullopt;
+  if (padding == 1 && (v & 0xFF)) return std::nullopt;
+  at[0] = static_cast<uint8_t>(v >> 16);
+  if (padding < 2) at[1] = static_cast<uint8_t>(v >> 8);
+  if (padding < 1) at[2] = static_cast<uint8_t>(v);
   return out;
 }
 

@@ -11,6 +11,8 @@
 namespace orvane {
 
 std::string base64_encode(const uint8_t* data, size_t size);
+// Appends the text to `out`, so a caller that builds a longer text copies it only once.
+void base64_append(std::string& out, const uint8_t* data, size_t size);
 std::optional<std::vector<uint8_t>> base64_decode_strict(std::string_view text);
 
 }  // namespace orvane

@@ -42,6 +42,10 @@ TEST(PageMessage, AcceptedOnlyWithTheKeyFromOurPageInWindowMain) {
       {key, "https://localhost/index.html", true, false},
       {key, "orvane://localhost.evil.example/", true, false},
       {key, "orvane://evil@localhost/", true, true},  // userinfo does not change the host
+      {key, "orvane://localhost:1234/", true, false},
+      {key, "orvane://localhost:1234/index.html", true, false},
+      {key, "orvane://localhost:0/index.html", true, false},
+      {key, "orvane://localhost:443/index.html", true, false},
       {key, "orvane:///index.html", true, false},
       {key, "orvane:index.html", true, false},
       {key, "about:blank", true, false},

@@ -155,6 +155,99 @@ describe('command bridge', () => {
     assert.equal(bytes, 'command open_external expected a value for key url but the IPC call used a bytes payload');
   });
 
+  test('a call the message channel could not copy is answered at once', async () => {
+    const seal = 'invalid args `plain` for command `vault_seal`: ';
+    // Each call is built in the page (a function or a Symbol cannot come through WebDriver)
+    // and given a short while: a call that never settles shows as "pending".
+    const outcomes = await app.executeAsync(async () => {
+      const deep = [];
+      let at = deep;
+      for (let i = 0; i < 100000; i += 1) {
+        const next = [];
+        at.push(next);
+        at = next;
+      }
+      const cyclic = { label: 'l' };
+      cyclic.plain = cyclic;
+      const revoked = Proxy.revocable({}, {});
+      revoked.revoke();
+      const calls = {
+        function: ['vault_seal', { plain: () => 'x', label: 'l' }],
+        symbol: ['vault_seal', { plain: Symbol('x'), label: 'l' }],
+        bigint: ['vault_seal', { plain: 10n, label: 'l' }],
+        deep: ['vault_seal', { label: 'l', plain: deep }],
+        cyclic: ['vault_seal', cyclic],
+        revokedProxy: ['vault_seal', { plain: revoked.proxy, label: 'l' }],
+        objectName: [{ toString: () => 'app_info' }, {}],
+        proxy: ['vault_open', new Proxy({ blob: 'qxs1.abc', label: 'l' }, {})],
+      };
+      const out = {};
+      for (const [name, [cmd, args]] of Object.entries(calls)) {
+        const pending = new Promise((resolve) => setTimeout(() => resolve('pending'), 3000));
+        const settled = window.__ORVANE_BRIDGE__.invoke(cmd, args).then(
+          (value) => ({ value }),
+          (error) => ({ error }),
+        );
+        out[name] = await Promise.race([settled, pending]);
+      }
+      return out;
+    });
+    assert.deepEqual(outcomes.function, { error: `${seal}invalid type: function, expected a JSON value` });
+    assert.deepEqual(outcomes.symbol, { error: `${seal}invalid type: symbol, expected a JSON value` });
+    assert.deepEqual(outcomes.bigint, { error: `${seal}invalid type: bigint, expected a JSON value` });
+    assert.deepEqual(outcomes.deep, { error: `${seal}recursion limit exceeded` });
+    assert.deepEqual(outcomes.cyclic, { error: `${seal}cyclic structure` });
+    assert.ok(outcomes.revokedProxy.error?.startsWith(seal), JSON.stringify(outcomes.revokedProxy));
+    assert.deepEqual(outcomes.objectName, { error: 'Command  not allowed by ACL' });
+    // A Proxy is read as the data it presents.
+    assert.deepEqual(outcomes.proxy, { error: 'malformed sealed blob' });
+  });
+
+  test('a NUL in a command name is part of the name', async () => {
+    assert.deepEqual(await app.invoke('app_info\u0000x'), {
+      ok: false,
+      error: 'Command app_info\u0000x not allowed by ACL',
+    });
+    assert.deepEqual(await app.invoke('vault_\u0000status'), {
+      ok: false,
+      error: 'Command vault_\u0000status not allowed by ACL',
+    });
+  });
+
+  test('a text with half of a surrogate pair reaches the command as well-formed text', async () => {
+    // Built in the page: WebDriver's JSON would not carry a lone half.
+    const settings = await app.executeAsync(async () => {
+      try {
+        return await window.__ORVANE_BRIDGE__.invoke('app_set_settings', {
+          patch: { channel: 'beta\uD83D', lockAfterMinutes: 20 },
+        });
+      } catch (error) {
+        return { error };
+      }
+    });
+    assert.equal(settings.lockAfterMinutes, 20, JSON.stringify(settings));
+    assert.equal(settings.channel, 'beta');
+  });
+
+  test('a page of our scheme on a port of its own gets no answers', async () => {
+    const home = await app.url();
+    try {
+      await app.execute(() => {
+        location.href = 'orvane://localhost:1234/index.html';
+      });
+      await waitFor('the page on port 1234', async () => (await app.url()).startsWith('orvane://localhost:1234/'));
+      const answer = await waitFor('the bridge on that page', async () => {
+        const a = await app.invoke('app_info');
+        return a.error === 'no bridge' ? null : a;
+      });
+      assert.deepEqual(answer, { ok: false, error: 'Command app_info not allowed by ACL' });
+    } finally {
+      await app.navigate(home);
+      await app.waitForPage();
+    }
+    assert.equal((await app.invoke('app_info')).ok, true);
+  });
+
   test('messages without the key, with a wrong key or from a frame get the permission error', async () => {
     const refused = { ok: false, error: 'Command app_info not allowed by ACL' };
     assert.deepEqual(await postRaw(app, { cmd: 'app_info', args: {} }), refused);

@@ -48,6 +48,33 @@ describe('vault from the page', () => {
     assert.deepEqual(malformed, { ok: false, error: 'malformed sealed blob' });
   });
 
+  test('a text cut inside a surrogate pair seals and opens as well-formed text', async () => {
+    // Built in the page: WebDriver's JSON would not carry a lone half.
+    const round = await app.executeAsync(async () => {
+      const bridge = globalThis.__ORVANE_BRIDGE__;
+      const out = [];
+      for (const [plain, label] of [
+        ['cut \uD83D', 'orvane.chat.1'],
+        ['\uDE00 tail', 'orvane.chat.\uD800'],
+      ]) {
+        try {
+          const blob = await bridge.invoke('vault_seal', { plain, label });
+          out.push({
+            opened: await bridge.invoke('vault_open', { blob, label }),
+            mended: await bridge.invoke('vault_open', { blob, label: label.toWellFormed() }),
+          });
+        } catch (error) {
+          out.push({ error });
+        }
+      }
+      return out;
+    });
+    assert.deepEqual(round, [
+      { opened: 'cut \uFFFD', mended: 'cut \uFFFD' },
+      { opened: '\uFFFD tail', mended: '\uFFFD tail' },
+    ]);
+  });
+
   test('with the lock off, vault_lock changes nothing', async () => {
     assert.deepEqual(await app.invoke('vault_lock'), { ok: true, value: null });
     const status = await app.invoke('vault_status');
