@@ -4,6 +4,7 @@ import { applyLanguageSetting, readLanguageSetting } from '../i18n';
 import { AppHost } from './AppHost';
 import { currentRoute } from './routes';
 import { isSignedIn } from './signed_in';
+import '../ui/app.css';
 
 applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
 
