@@ -1,3 +1,5 @@
+import { readdirSync, readFileSync } from 'node:fs';
+import { join, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { CATALOGS, CATALOG_TAGS, EN_GB_OVERRIDES, EN_US_OVERRIDES, type CatalogEntry } from './catalogs';
 import { MAC_LANGUAGES, MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './mac_texts';
@@ -35,10 +37,10 @@ describe('catalogue integrity', () => {
     expect(Object.keys(CATALOGS[tag]).sort()).toEqual(englishKeys);
   });
 
-  it.each(['en', ...LANGUAGES])('%s: texts are non-empty and plural sets cover the language', (language) => {
+  it.each(CATALOG_TAGS)('%s: texts are non-empty and plural sets cover the language', (language) => {
     const needed = integerCategories(language);
     const known = new Set(new Intl.PluralRules(language).resolvedOptions().pluralCategories);
-    const dictionary = CATALOGS[language as keyof typeof CATALOGS];
+    const dictionary = CATALOGS[language];
     for (const [key, entry] of Object.entries(dictionary)) {
       for (const text of forms(entry)) expect(text.trim(), key).not.toBe('');
       if (typeof entry === 'string') continue;
@@ -130,6 +132,78 @@ describe('catalogue integrity', () => {
       const base = key.replace(/\.(mac|web|android)$/, '');
       if (base !== key) expect(englishKeys, key).toContain(base);
     }
+  });
+});
+
+// Keys named in the client's own code, by literal calls and in tables of keys, so a screen can
+// never show a bare key. A dotted literal counts when its first segment is a catalogue family;
+// that keeps storage names ("orvane.language.v1") and file names out.
+const WEB_ROOT = resolve(__dirname, '..');
+const TRANSLATE_CALL = /\b(?:translate|t)\(\s*(['"`])([^'"`$\n]+)\1/g;
+const DOTTED_LITERAL = /(['"`])([a-z][A-Za-z]*(?:\.[A-Za-z0-9_-]+)+)\1/g;
+
+function productSources(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return entry.name === 'public' ? [] : productSources(path);
+    return /\.tsx?$/.test(entry.name) && !/\.test\.tsx?$/.test(entry.name) ? [path] : [];
+  });
+}
+
+const sources = productSources(WEB_ROOT).map((path) => ({
+  file: relative(WEB_ROOT, path),
+  text: readFileSync(path, 'utf8'),
+}));
+
+function keysNamedIn(text: string, families: ReadonlySet<string>): Set<string> {
+  const keys = new Set<string>();
+  for (const m of text.matchAll(TRANSLATE_CALL)) keys.add(m[2] as string);
+  for (const m of text.matchAll(DOTTED_LITERAL)) {
+    const key = m[2] as string;
+    if (families.has(key.split('.')[0] as string)) keys.add(key);
+  }
+  return keys;
+}
+
+describe('keys used by the client', () => {
+  const families = new Set(englishKeys.map((key) => key.split('.')[0] as string));
+  const named = sources.flatMap(({ file, text }) => [...keysNamedIn(text, families)].map((key) => ({ file, key })));
+
+  it('finds the keys of calls and of key tables', () => {
+    const keys = new Set(named.map(({ key }) => key));
+    // A call, a key table of the chat engine and one of the version card.
+    for (const key of ['chats.keep.title', 'send.miss', 'settings.checkUpdate.upToDate']) expect(keys).toContain(key);
+  });
+
+  it('every key named in the code exists in English', () => {
+    expect(named.filter(({ key }) => !Object.hasOwn(CATALOGS.en, key))).toEqual([]);
+  });
+
+  it('the scan reads calls with values and skips storage names', () => {
+    const found = keysNamedIn(
+      "translate('chat.newChat'); t(\"report.action\", { x }); localStorage.getItem('orvane.rail.sections'); ['sync.what'];",
+      families,
+    );
+    expect([...found].sort()).toEqual(['chat.newChat', 'report.action', 'sync.what']);
+  });
+
+  it('no code or catalogue uses the retired duplicates of the keep and consent texts', () => {
+    const retired = /(['"`])(chat\.keep|consent\.direct)\./;
+    expect(sources.filter(({ text }) => retired.test(text)).map(({ file }) => file)).toEqual([]);
+    expect(englishKeys.filter((key) => /^(chat\.keep|consent\.direct)\./.test(key))).toEqual([]);
+  });
+
+  // Keys built from a value by the runtime's shortcuts.
+  it.each([
+    ...['thinking', 'searching', 'forming'].flatMap((phase) => [`progress.${phase}`, `progress.${phase}Long`]),
+    ...['auto', 'quick', 'thorough'].flatMap((effort) => [`effort.${effort}`, `effort.${effort}Hint`]),
+    ...['off', 'clean', 'plain'].flatMap((style) => [
+      `natural.${style}`,
+      `natural.${style}Hint`,
+      `natural.${style}Short`,
+    ]),
+  ])('%s exists', (key) => {
+    expect(Object.hasOwn(CATALOGS.en, key)).toBe(true);
   });
 });
 
