@@ -28,16 +28,22 @@ function groupLabel(group: RailGroup): string {
     case 'yesterday':
       return translate('chats.group.yesterday');
     case 'previous_7_days':
-      return translate('chats.group.week');
+      return translate('chats.group.previous7Days');
     case 'earlier_this_month':
-      return translate('chats.group.month');
+      return translate('chats.group.earlierThisMonth');
     case 'month':
       return monthGroupLabel(group, getFormatLocale());
   }
 }
 
 export function metaLineText(line: MetaLine): string {
-  const label = translate(`chats.meta.${line.label}`);
+  const label = translate(
+    line.label === 'file'
+      ? 'chats.mode.file'
+      : line.label.startsWith('kloak')
+        ? 'chats.mode.kloak'
+        : 'chats.mode.direct',
+  );
   const head = line.project ? `${label} · ${line.project}` : label;
   return `${head} · ${formatDateTime(new Date(line.at).toISOString())}`;
 }
@@ -51,7 +57,7 @@ export function ChatRail({ chats, openId, unkeptTitle, now, onNewChat, onOpen }:
     <aside className="rail" aria-label={translate('rail.a11y')}>
       <div className="rail-head">
         <button type="button" className="rail-new" onClick={onNewChat}>
-          <span className="rail-label">{translate('rail.newChat')}</span>
+          <span className="rail-label">{translate('chat.newChat')}</span>
         </button>
       </div>
       <nav className="rail-scroll">
@@ -68,8 +74,8 @@ export function ChatRail({ chats, openId, unkeptTitle, now, onNewChat, onOpen }:
         )}
         {groups.length === 0 && unkeptTitle === undefined && (
           <div className="rail-empty">
-            <p>{translate('chats.empty.title')}</p>
-            <p className="muted">{translate('chats.empty.body')}</p>
+            <p>{translate('chats.empty.all')}</p>
+            <p className="muted">{translate('chats.empty.allHint')}</p>
           </div>
         )}
         {groups.map(({ group, rows: groupRowsOf }) => {

@@ -144,7 +144,7 @@ async function click(element: HTMLElement | null) {
 
 async function send(text: string) {
   await type(text);
-  await click(byLabel(translate('composer.send')));
+  await click(byLabel(translate('chrome.send')));
 }
 
 describe('ChatScreen', () => {
@@ -189,12 +189,12 @@ describe('ChatScreen', () => {
     await svc.set('chat', { reply: 'A long answer in several parts.', pieces: 3, pieceDelayMs: 400 });
     await mount();
     await send('Tell me a long story');
-    await vi.waitFor(() => expect(byLabel(translate('composer.stop'))).not.toBeNull());
+    await vi.waitFor(() => expect(byLabel(translate('chrome.stop'))).not.toBeNull());
     await vi.waitFor(async () => expect(await chatPosts()).toHaveLength(1));
-    await click(byLabel(translate('composer.stop')));
+    await click(byLabel(translate('chrome.stop')));
     await act(async () => new Promise((r) => setTimeout(r, 1_500)));
     expect(messages()).toEqual([['user', 'Tell me a long story']]);
-    expect(byLabel(translate('composer.send'))).not.toBeNull();
+    expect(byLabel(translate('chrome.send'))).not.toBeNull();
   });
 
   it('Kloak: the address leaves masked, shows as a Kloak, reveals on the toggle, and is kept only on Keep Chat', async () => {
@@ -214,7 +214,7 @@ describe('ChatScreen', () => {
 
     await click(
       [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-        (b) => b.textContent === translate('chat.reveal.hidden'),
+        (b) => b.textContent === translate('privacy.reveal.hidden'),
       )!,
     );
     expect(messages()).toEqual([
@@ -249,7 +249,7 @@ describe('ChatScreen', () => {
     await click(byLabel(translate('reply.more.a11y')));
     await click(
       [...container.querySelectorAll<HTMLElement>('[role="menuitem"]')].find(
-        (b) => b.textContent === translate('reply.report'),
+        (b) => b.textContent === translate('report.action'),
       )!,
     );
     expect(world.opened).toHaveLength(1);

@@ -13,15 +13,22 @@ export function ReplyBody({ text }: { text: string }) {
   return <div className="thread-bubble">{text}</div>;
 }
 
-function ConfirmDialog({
-  prefix,
-  onYes,
-  onNo,
-}: {
-  prefix: 'chat.newChat.discard' | 'chat.openChat.leave';
-  onYes: () => void;
-  onNo: () => void;
-}) {
+type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
+
+const DISCARD_KEYS: ConfirmKeys = {
+  title: 'chat.newChat.discardTitle',
+  body: 'chat.newChat.discardBody',
+  cancel: 'chat.newChat.discardCancel',
+  confirm: 'chat.newChat.discardConfirm',
+};
+const OPEN_CHAT_KEYS: ConfirmKeys = {
+  title: 'bookmark.openThis',
+  body: 'bookmark.openThisBody',
+  cancel: 'common.cancel',
+  confirm: 'bookmark.openCta',
+};
+
+function ConfirmDialog({ keys, onYes, onNo }: { keys: ConfirmKeys; onYes: () => void; onNo: () => void }) {
   return (
     <div className="or-modal">
       <div
@@ -34,15 +41,15 @@ function ConfirmDialog({
         }}
       >
         <h2 id="screen-confirm-title" className="or-title">
-          {translate(`${prefix}Title`)}
+          {translate(keys.title)}
         </h2>
-        <p className="or-body">{translate(`${prefix}Body`)}</p>
+        <p className="or-body">{translate(keys.body)}</p>
         <div className="or-actions">
           <button type="button" className="ghost" autoFocus onClick={onNo}>
-            {translate(`${prefix}Cancel`)}
+            {translate(keys.cancel)}
           </button>
           <button type="button" className="or-go" onClick={onYes}>
-            {translate(`${prefix}Confirm`)}
+            {translate(keys.confirm)}
           </button>
         </div>
       </div>
@@ -67,9 +74,9 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
         </div>
       );
     case 'discard':
-      return <ConfirmDialog prefix="chat.newChat.discard" onYes={yes} onNo={no} />;
+      return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
     case 'open-chat':
-      return <ConfirmDialog prefix="chat.openChat.leave" onYes={yes} onNo={no} />;
+      return <ConfirmDialog keys={OPEN_CHAT_KEYS} onYes={yes} onNo={no} />;
   }
 }
 
@@ -108,8 +115,8 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
   const direct = mode === 'open_research';
   return (
     <div className="empty-state">
-      <p className="empty-title">{translate(direct ? 'chat.empty.directTitle' : 'chat.empty.kloakTitle')}</p>
-      <p className="empty-line">{translate(direct ? 'chat.empty.directLine' : 'chat.empty.kloakLine')}</p>
+      <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chrome.mode.kloak')}</p>
+      <p className="empty-line">{translate(direct ? 'chrome.empty.directLine' : 'chrome.empty.kloakLine')}</p>
     </div>
   );
 }
@@ -152,7 +159,7 @@ export function ChatScreen({
         <header className="header">
           <h1 className="header-title">
             <span className="header-title-text">
-              {view.title || translate(kloak ? 'chat.title.kloak' : 'chat.title.direct')}
+              {view.title || translate(kloak ? 'chrome.mode.kloak' : 'chrome.mode.direct')}
             </span>
           </h1>
           <div className="header-actions">
@@ -163,7 +170,7 @@ export function ChatScreen({
                 aria-pressed={view.revealed}
                 onClick={() => controller.toggleReveal()}
               >
-                {translate(view.revealed ? 'chat.reveal.revealed' : 'chat.reveal.hidden')}
+                {translate(view.revealed ? 'privacy.reveal.shown' : 'privacy.reveal.hidden')}
               </button>
             )}
             {kloak && !view.kept && view.messages.length > 0 && (

@@ -43,7 +43,7 @@ export function Composer({ draft, busy, disabled = false, onDraft, onSend, onSto
         ref={field}
         className="composer-field"
         aria-label={translate('composer.a11y')}
-        placeholder={translate('composer.placeholder')}
+        placeholder={translate('chrome.composer.placeholder')}
         value={draft}
         rows={1}
         onChange={(event) => onDraft(event.target.value)}
@@ -55,17 +55,17 @@ export function Composer({ draft, busy, disabled = false, onDraft, onSend, onSto
         }}
       />
       {busy ? (
-        <button type="submit" className="composer-send stop" aria-label={translate('composer.stop')}>
+        <button type="submit" className="composer-send stop" aria-label={translate('chrome.stop')}>
           ■
         </button>
       ) : (
         <button
           type="submit"
           className="composer-send"
-          aria-label={translate('composer.send')}
+          aria-label={translate('chrome.send')}
           disabled={empty || disabled}
         >
-          {translate('composer.send')}
+          {translate('chrome.send')}
         </button>
       )}
     </form>

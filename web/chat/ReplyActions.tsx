@@ -98,7 +98,7 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
                 onReport();
               }}
             >
-              {translate('reply.report')}
+              {translate('report.action')}
             </button>
           </div>
         )}

@@ -359,7 +359,7 @@ export class ChatScreenController {
     const record = await loadChat(id, {}, this.deps.stores);
     if (generation !== this.generation) return;
     if (!record) {
-      this.set({ errorLine: translateKey('chat.openFailed') });
+      this.set({ errorLine: translateKey('bookmark.openFailed') });
       return;
     }
     const mode = record.meta.conversationMode;
@@ -402,7 +402,7 @@ export class ChatScreenController {
     if (session.mode !== 'protected') return;
     const restoring = session.viewSettings.viewMode === 'protected';
     if (restoring && session.vault.all().length === 0) {
-      this.set({ notice: translateKey('chat.reveal.nothing') });
+      this.set({ notice: translateKey('privacy.reveal.nothing') });
       return;
     }
     const settings: ViewSettings = {
