@@ -6,13 +6,13 @@
 import { performance } from 'node:perf_hooks';
 import { Window } from 'happy-dom';
 import { openWebModules } from './lib/web-modules.mjs';
-import { renderFigures } from './lib/render-stream.mjs';
 
-// React's production build, as the application ships; React looks for a page when it loads,
-// so the page comes first.
+// React's production build, as the application ships, and a page before React loads (it looks
+// for one then); so the render figures' module is loaded only after both are set.
 process.env.NODE_ENV = 'production';
 const page = new Window();
 Object.assign(globalThis, { window: page, document: page.document, navigator: page.navigator });
+const { renderFigures } = await import('./lib/render-stream.mjs');
 
 const server = await openWebModules();
 

@@ -258,7 +258,10 @@ function readBareUrl(scan: Scan, at: number, to: number, flags: Flags): number {
   return next;
 }
 
-function scanRange(scan: Scan, from: number, to: number, flags: Flags): void {
+// Emphasis nests at most this deep; deeper marks stay text.
+const maxDepth = 8;
+
+function scanRange(scan: Scan, from: number, to: number, flags: Flags, depth = 0): void {
   const { s, runs, list } = scan;
   let plain = from;
   let at = from;
@@ -291,20 +294,21 @@ function scanRange(scan: Scan, from: number, to: number, flags: Flags): void {
         plain = next;
       } else if (close < 0 || close >= to) noCloser.add('`');
     } else if (c === '*' && s[i + 1] === '*') {
-      const close = noCloser.has('**') || blank.test(s[i + 2] ?? ' ') ? -1 : findBoldCloser(s, i + 2, to);
+      const opens = depth < maxDepth && !noCloser.has('**') && !blank.test(s[i + 2] ?? ' ');
+      const close = opens ? findBoldCloser(s, i + 2, to) : -1;
       if (close > i + 2) {
-        scanRange(scan, i + 2, close, { ...flags, bold: true });
+        scanRange(scan, i + 2, close, { ...flags, bold: true }, depth + 1);
         next = close + 2;
         plain = next;
       } else {
-        if (close < 0) noCloser.add('**');
+        if (opens && close < 0) noCloser.add('**');
         next = i + 2;
       }
     } else if (c === '*' || c === '_') {
-      const opens = (i === from || /[\s(]/.test(s[i - 1])) && i + 1 < to && !blank.test(s[i + 1]);
+      const opens = depth < maxDepth && (i === from || /[\s(]/.test(s[i - 1])) && i + 1 < to && !blank.test(s[i + 1]);
       const close = opens && !noCloser.has(c) ? findCloser(s, c, i + 1, to) : -1;
       if (close > i + 1) {
-        scanRange(scan, i + 1, close, { ...flags, italic: true });
+        scanRange(scan, i + 1, close, { ...flags, italic: true }, depth + 1);
         next = close + 1;
         plain = next;
       } else if (opens && close < 0) noCloser.add(c);

@@ -188,6 +188,17 @@ describe('parseReply: reply text never becomes markup, bad targets become text o
     ]);
   });
 
+  it.each([
+    ['deeply nested emphasis', '**_'.repeat(4000) + 'x' + '_**'.repeat(4000)],
+    ['unclosed marks of every kind', '**a *b _c `d [e](f 【g <h \\(i $$'],
+    ['brackets without end', '['.repeat(3000) + ']'.repeat(10)],
+    ['pipes without a table', '| | |\n|-|\n||'],
+  ])('bad markdown gives paragraphs: %s', (_name, input) => {
+    const blocks = parse(input);
+    expect(blocks.length).toBeGreaterThan(0);
+    expect(blocks.every((b) => b.kind === 'p' || b.kind === 'code')).toBe(true);
+  });
+
   it('never turns a link label into markup', () => {
     const [p] = parse('[<b>**bold**</b>](https://example.com/x)');
     expect(p.kind === 'p' && inlineText(p.inlines)).toBe('<b>bold</b>');
