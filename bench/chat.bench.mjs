@@ -1,8 +1,18 @@
-// Chat reply costs: parsing the chat event stream at 1 MB and 4 MB (should grow linearly), and
-// pacing plus drawing a 20,000-character reply streamed in 2,000 pieces next to drawing it once.
+// Chat reply costs: parsing the chat event stream at 1 MB and 4 MB (should grow linearly);
+// pacing plus display runs of a 20,000-character reply streamed in 2,000 pieces next to working
+// them out once; and the whole streaming path (pace, runs, parse, filter, commit into a page)
+// at 20,000 and 80,000 characters next to rendering the answer once.
 // Run: node bench/chat.bench.mjs
 import { performance } from 'node:perf_hooks';
+import { Window } from 'happy-dom';
 import { openWebModules } from './lib/web-modules.mjs';
+
+// React's production build, as the application ships, and a page before React loads (it looks
+// for one then); so the render figures' module is loaded only after both are set.
+process.env.NODE_ENV = 'production';
+const page = new Window();
+Object.assign(globalThis, { window: page, document: page.document, navigator: page.navigator });
+const { renderFigures } = await import('./lib/render-stream.mjs');
 
 const server = await openWebModules();
 
@@ -97,6 +107,8 @@ try {
     `pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses not slept)`,
   );
   console.log(`display the same reply once: ${median(onceRuns).toFixed(2)} ms`);
+
+  await renderFigures(server, median);
 } finally {
   await server.close();
 }

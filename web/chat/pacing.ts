@@ -13,6 +13,33 @@ function insidePhotoLink(shown: string): boolean {
   return rest.startsWith('data:image/') ? !rest.includes(')') : false;
 }
 
+const dataStart = 'data:image/';
+
+// The same question kept up portion by portion: reading the whole shown text again for every
+// portion made pacing a long reply quadratic.
+class PhotoLinkWatch {
+  inside = false;
+  private carry = '';
+  private head: string | undefined;
+  private closed = true;
+
+  add(portion: string): void {
+    const text = this.carry + portion;
+    let at = -1;
+    for (let k = text.indexOf(photoStart); k >= 0; k = text.indexOf(photoStart, k + 1)) at = k;
+    if (at >= 0) {
+      const rest = text.slice(at + photoStart.length);
+      this.head = rest.slice(0, dataStart.length);
+      this.closed = rest.includes(')');
+    } else if (this.head !== undefined && !this.closed) {
+      if (this.head.length < dataStart.length) this.head = (this.head + portion).slice(0, dataStart.length);
+      this.closed = portion.includes(')');
+    }
+    this.carry = text.slice(-(photoStart.length - 1));
+    this.inside = !this.closed && this.head === dataStart;
+  }
+}
+
 function targetLength(pending: number): number {
   return pending > 400 ? 96 : pending > 80 ? 48 : 28;
 }
@@ -22,8 +49,13 @@ function pauseFor(pending: number): number {
 }
 
 // The length of the next portion of the buffer.
-export function nextPortion(shown: string, buffer: string, pendingTotal: number): number {
-  if (insidePhotoLink(shown)) {
+export function nextPortion(
+  shown: string,
+  buffer: string,
+  pendingTotal: number,
+  inside = insidePhotoLink(shown),
+): number {
+  if (inside) {
     const close = buffer.indexOf(')');
     return close < 0 ? buffer.length : close + 1;
   }
@@ -48,9 +80,10 @@ export function nextPortion(shown: string, buffer: string, pendingTotal: number)
 
 const realSleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
+// `added` is the text shown since the previous update, for a reader that only appends.
 export async function paceStream(
   pieces: AsyncIterable<string>,
-  onUpdate: (shown: string) => void,
+  onUpdate: (shown: string, added: string) => void,
   signal?: AbortSignal,
   options: PaceOptions = {},
 ): Promise<string> {
@@ -69,6 +102,8 @@ export async function paceStream(
     wake?.();
   })();
   let whole = '';
+  let unsent = '';
+  const photo = new PhotoLinkWatch();
   while (!signal?.aborted) {
     if (buffer.length === 0) {
       if (ended) break;
@@ -81,14 +116,20 @@ export async function paceStream(
     if (ended) {
       // At the end of the stream the rest shows at once.
       shown += buffer;
+      onUpdate(shown, unsent + buffer);
       buffer = '';
-      onUpdate(shown);
       break;
     }
-    const size = nextPortion(shown, buffer, buffer.length);
-    shown += buffer.slice(0, size);
+    const size = nextPortion(shown, buffer, buffer.length, photo.inside);
+    const portion = buffer.slice(0, size);
+    shown += portion;
+    unsent += portion;
     buffer = buffer.slice(size);
-    if (!insidePhotoLink(shown)) onUpdate(shown);
+    photo.add(portion);
+    if (!photo.inside) {
+      onUpdate(shown, unsent);
+      unsent = '';
+    }
     await sleep(pauseFor(buffer.length));
   }
   await reader.catch(() => undefined);

@@ -1,0 +1,173 @@
+// The streaming path of an answer, end to end: pieces are paced, each animation frame works out
+// the display runs, parses, filters links and commits into a happy-dom page, and the end is
+// committed as the stored answer. Compared with rendering the finished answer once, at 20,000
+// characters in 2,000 pieces and 80,000 in 8,000, in Direct Chat and in Kloak Chat with the reveal.
+// A frame is one turn of the event loop here (a piece arrives per turn), so a frame may cover
+// several paced portions, as a real one does.
+import { performance } from 'node:perf_hooks';
+import { createElement as h } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot } from 'react-dom/client';
+
+const texts = {
+  photo: 'Photo',
+  openPhoto: 'Open photo',
+  madeElsewhere: 'This picture is kept on the device that made it.',
+  reportProblem: 'Report a problem',
+  saveFailed: 'Couldn’t save the picture.',
+  saved: 'Saved to Downloads.',
+  sources: (n) => `${n} ${n === 1 ? 'source' : 'sources'}`,
+  pillType: (type) => type,
+};
+
+function section(n) {
+  return [
+    `## Week ${n}: the plan`,
+    `[TOKEN_1] plans the week ahead with care. She starts on Monday at 9:00, walks to the market, and buys tea, bread and fruit for the days to come. The forecast for Leeds says rain on Tuesday, so the long walk moves to Wednesday; see [the forecast](https://weather.example.com/leeds/${n}) for details. **Bring a coat** and *an umbrella*, and check the bus times at https://buses.example.org/times before leaving.`,
+    '',
+    `1. Monday: market, tea at 4 and a short walk — 😀 then rest.`,
+    `1. Tuesday: reading at home, letters and a call with Tamsin Quellby about the bank.`,
+    `1. Wednesday: the long walk along the river, about ${n + 10} km.`,
+    '',
+    '| Day | Plan | Hours |',
+    '|---|---|---:|',
+    `| Monday | Market | ${n % 7} |`,
+    `| Tuesday | Home | 5 |`,
+    '',
+    `Prices went up by ${n % 9}% this month【${n}†source】, which matters for a budget of \\(\\frac{a+b}{2}\\) per day.`,
+    '',
+  ].join('\n');
+}
+
+export function benchReply(length) {
+  let text = '';
+  for (let n = 1; text.length < length; n++) text += `${section(n)}\n`;
+  return text.slice(0, length);
+}
+
+export async function renderFigures(server, median) {
+  const pacing = await server.load('/web/chat/pacing.ts');
+  const display = await server.load('/web/chat/display_runs.ts');
+  const kloak = await server.load('/web/kloak/index.ts');
+  const render = await server.load('/web/chat/render/index.ts');
+  const { RichReply } = await server.load('/web/chat/RichReply.tsx');
+
+  const vault = new kloak.PlaceholderVault('bench-render');
+  vault.put({
+    placeholder: '[TOKEN_1]',
+    original: 'Tamsin Quellby',
+    type: 'PERSON_NAME',
+    rehydratable: true,
+    confidence: 0.9,
+  });
+  const settings = kloak.defaultViewSettings;
+  const modes = {
+    Direct: {
+      stream: { kind: 'direct', vault },
+      committed: (text) => display.displayRuns(text, settings, vault, undefined, 'open_research'),
+    },
+    'Kloak with reveal': {
+      stream: { kind: 'kloak', vault, settings, reveal: true },
+      committed: (text) => display.displayRuns(text, settings, vault),
+    },
+  };
+  const clock = {
+    requestFrame(callback) {
+      const id = setImmediate(callback);
+      return () => clearImmediate(id);
+    },
+    setTimer(callback, ms) {
+      const id = setTimeout(callback, ms);
+      return () => clearTimeout(id);
+    },
+    hidden: () => false,
+  };
+
+  const mount = () => {
+    const host = document.createElement('div');
+    document.body.append(host);
+    const root = createRoot(host);
+    const draw = (props) => flushSync(() => root.render(h(RichReply, { images: true, texts, ...props })));
+    return {
+      draw,
+      close() {
+        flushSync(() => root.unmount());
+        host.remove();
+      },
+    };
+  };
+
+  const renderOnce = (reply, mode) => {
+    const page = mount();
+    const start = performance.now();
+    page.draw({ spans: mode.committed(reply), writing: false });
+    const ms = performance.now() - start;
+    page.close();
+    return ms;
+  };
+
+  const streamed = async (reply, pieceCount, mode) => {
+    const page = mount();
+    const runs = new render.StreamingRuns(mode.stream);
+    let draws = 0;
+    const drawer = render.frameDraw(() => {
+      draws += 1;
+      page.draw({ spans: runs.runs(false), writing: true });
+    }, clock);
+    const size = Math.ceil(reply.length / pieceCount);
+    async function* pieces() {
+      for (let at = 0; at < reply.length; at += size) {
+        yield reply.slice(at, at + size);
+        await new Promise((resolve) => setImmediate(resolve));
+      }
+    }
+    const start = performance.now();
+    const whole = await pacing.paceStream(
+      pieces(),
+      (_shown, added) => {
+        runs.append(added);
+        drawer.push();
+      },
+      undefined,
+      { sleep: () => Promise.resolve() },
+    );
+    drawer.flush();
+    page.draw({ spans: runs.runs(true), writing: false });
+    page.draw({ spans: mode.committed(whole), writing: false });
+    const ms = performance.now() - start;
+    page.close();
+    return { ms, draws };
+  };
+
+  for (const [name, mode] of Object.entries(modes)) {
+    const figures = {};
+    for (const [length, pieceCount] of [
+      [20_000, 2_000],
+      [80_000, 8_000],
+    ]) {
+      const reply = benchReply(length);
+      renderOnce(reply, mode);
+      await streamed(reply, pieceCount, mode);
+      const onceRuns = [];
+      for (let i = 0; i < 5; i++) onceRuns.push(renderOnce(reply, mode));
+      const streamRuns = [];
+      let draws = 0;
+      for (let i = 0; i < 3; i++) {
+        const r = await streamed(reply, pieceCount, mode);
+        streamRuns.push(r.ms);
+        draws = r.draws;
+      }
+      const once = median(onceRuns);
+      const stream = median(streamRuns);
+      figures[length] = stream;
+      console.log(
+        `${name}: stream ${length.toLocaleString('en')} characters in ${pieceCount.toLocaleString('en')} pieces: ` +
+          `${stream.toFixed(1)} ms over ${draws} draws; render once ${once.toFixed(1)} ms; ` +
+          `${(stream / once).toFixed(1)} times once (within 20)`,
+      );
+    }
+    console.log(
+      `${name}: stream 80,000 / 20,000: ${(figures[80_000] / figures[20_000]).toFixed(2)} (within 6; linear is 4)`,
+    );
+  }
+}

@@ -1,0 +1,109 @@
+// Drawing pieces shared by the reply renderer: its context, the one anchor every outside link
+// goes through, and the inline runs.
+import { createContext, useContext, type ReactNode } from 'react';
+import type { EntityType } from '../kloak/index';
+import { directTarget, linkTarget, pendingTarget, type Inline, type LinkInline, type TextInline } from './render/index';
+
+/** Screen texts the renderer shows; the chat screen passes them from the catalogue. */
+export type RichReplyTexts = {
+  photo: string;
+  openPhoto: string;
+  madeElsewhere: string;
+  reportProblem: string;
+  saveFailed: string;
+  saved: string;
+  sources: (count: number) => string;
+  pillType: (type: EntityType) => string;
+};
+
+/** The pictures store and the picture actions of the full-window viewer. */
+export type ReplyPictures = {
+  /** An object URL or data text of a made picture; undefined when it is not on this device. */
+  load(name: string): Promise<string | undefined>;
+  save(dataUrl: string, fileName: 'orvane.png' | 'orvane.jpg'): Promise<boolean>;
+  report(dataUrl: string): void;
+};
+
+export type ReplyContextValue = {
+  texts: RichReplyTexts;
+  pictures?: ReplyPictures;
+  onOpenDirect?: () => void;
+};
+
+export const ReplyContext = createContext<ReplyContextValue | null>(null);
+
+export function useReplyContext(): ReplyContextValue {
+  const value = useContext(ReplyContext);
+  if (!value) throw new Error('reply parts drawn outside RichReply');
+  return value;
+}
+
+/**
+ * The only way an outside link reaches the page: checked again here, opened in a new browsing
+ * context with neither opener nor referrer (the host's link policy hands it to the browser).
+ */
+export function OutsideLink({ href, className, children }: { href: string; className?: string; children: ReactNode }) {
+  const target = linkTarget(href);
+  if (!target || target === directTarget) return <span className={className}>{children}</span>;
+  return (
+    <a className={className} href={target} target="_blank" rel="noopener noreferrer" referrerPolicy="no-referrer">
+      {children}
+    </a>
+  );
+}
+
+function LinkRun({ link }: { link: LinkInline }) {
+  const { onOpenDirect } = useReplyContext();
+  if (link.href === directTarget)
+    return (
+      <button type="button" className="rich-link rich-direct" onClick={onOpenDirect}>
+        {link.text}
+      </button>
+    );
+  // A link still being written is only link-styled text: no anchor, no target.
+  if (link.href === pendingTarget) return <span className="rich-link rich-link-pending">{link.text}</span>;
+  if (!linkTarget(link.href)) return <>{link.text}</>;
+  return (
+    <OutsideLink className="rich-link" href={link.href}>
+      {link.text}
+    </OutsideLink>
+  );
+}
+
+function TextRun({ run }: { run: TextInline }) {
+  let node: ReactNode = run.text;
+  if (run.code) node = <code>{node}</code>;
+  if (run.italic) node = <em>{node}</em>;
+  if (run.bold) node = <strong>{node}</strong>;
+  if (run.cipher) node = <span className="rich-cipher">{node}</span>;
+  return <>{node}</>;
+}
+
+function InlineRun({ inline }: { inline: Inline }) {
+  const { texts } = useReplyContext();
+  switch (inline.kind) {
+    case 'text':
+      return <TextRun run={inline} />;
+    case 'link':
+      return <LinkRun link={inline} />;
+    case 'pill':
+      return (
+        <span
+          className={inline.span.restored ? 'pii-pill restored' : 'pii-pill'}
+          title={texts.pillType(inline.span.type)}
+        >
+          {inline.span.text}
+        </span>
+      );
+  }
+}
+
+export function Inlines({ inlines }: { inlines: readonly Inline[] }) {
+  return (
+    <>
+      {inlines.map((inline, k) => (
+        <InlineRun key={k} inline={inline} />
+      ))}
+    </>
+  );
+}

@@ -1,0 +1,125 @@
+// A photo block of an answer: a made picture from the pictures store, an inline PNG or JPEG,
+// or a picture from the web. Every source goes through `imageSource` or `storedPictureSource`.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { translate } from '../i18n/index';
+import { hostLabel, imageSource, pngSize, reservedPhotoWidth, storedPictureSource } from './render/index';
+import { OutsideLink, useReplyContext } from './ReplyParts';
+
+function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 'image/jpeg'; onClose: () => void }) {
+  const { texts, pictures } = useReplyContext();
+  const [zoomed, setZoomed] = useState(false);
+  const [status, setStatus] = useState<string>();
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') onClose();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [onClose]);
+  const save = async () => {
+    const saved = await pictures?.save(src, mime === 'image/png' ? 'orvane.png' : 'orvane.jpg').catch(() => false);
+    setStatus(saved ? texts.saved : texts.saveFailed);
+  };
+  return createPortal(
+    <div className="photo-viewer" role="dialog" aria-modal="true" aria-label={texts.photo}>
+      <img
+        className={zoomed ? 'photo-viewer-image zoomed' : 'photo-viewer-image'}
+        src={src}
+        alt={texts.photo}
+        onClick={() => setZoomed((z) => !z)}
+      />
+      <div className="photo-viewer-actions">
+        <button type="button" onClick={onClose}>
+          {translate('common.close')}
+        </button>
+        <button type="button" onClick={() => void save()}>
+          {translate('common.save')}
+        </button>
+        <button type="button" onClick={() => pictures?.report(src)}>
+          {texts.reportProblem}
+        </button>
+      </div>
+      {status ? <p role="status">{status}</p> : null}
+    </div>,
+    document.body,
+  );
+}
+
+function DataPhoto({ src, mime }: { src: string; mime: 'image/png' | 'image/jpeg' }) {
+  const { texts } = useReplyContext();
+  const size = useMemo(() => pngSize(src), [src]);
+  const [state, setState] = useState<'loading' | 'loaded' | 'failed'>('loading');
+  const [viewing, setViewing] = useState(false);
+  const close = useCallback(() => setViewing(false), []);
+  if (state === 'failed') return <span className="rich-photo-failed">{texts.photo}</span>;
+  const style = size ? { width: reservedPhotoWidth(size), aspectRatio: `${size.width} / ${size.height}` } : undefined;
+  return (
+    <>
+      <button type="button" className="rich-photo" style={style} onClick={() => setViewing(true)}>
+        {state === 'loading' ? <span className="rich-photo-skeleton" aria-hidden="true" /> : null}
+        <img src={src} alt={texts.photo} onLoad={() => setState('loaded')} onError={() => setState('failed')} />
+      </button>
+      {viewing ? <PhotoViewer src={src} mime={mime} onClose={close} /> : null}
+    </>
+  );
+}
+
+function MadePhoto({ name }: { name: string }) {
+  const { texts, pictures } = useReplyContext();
+  const [src, setSrc] = useState<string | null | undefined>(undefined);
+  useEffect(() => {
+    let live = true;
+    setSrc(undefined);
+    if (!pictures) {
+      setSrc(null);
+      return;
+    }
+    pictures
+      .load(name)
+      .then((found) => live && setSrc(found === undefined ? null : (storedPictureSource(found) ?? null)))
+      .catch(() => live && setSrc(null));
+    return () => {
+      live = false;
+    };
+  }, [name, pictures]);
+  if (src === undefined) return null;
+  if (src === null) return <p className="rich-photo-missing">{texts.madeElsewhere}</p>;
+  return (
+    <span className="rich-photo">
+      <img src={src} alt={texts.photo} />
+    </span>
+  );
+}
+
+function WebPhoto({ href, loads }: { href: string; loads: boolean }) {
+  const { texts } = useReplyContext();
+  const [failed, setFailed] = useState(false);
+  if (!loads || failed)
+    return (
+      <OutsideLink className="rich-photo-open" href={href}>
+        {texts.openPhoto}
+      </OutsideLink>
+    );
+  return (
+    <figure className="rich-photo-web">
+      <img src={href} alt={texts.photo} referrerPolicy="no-referrer" onError={() => setFailed(true)} />
+      <figcaption>
+        <OutsideLink href={href}>{hostLabel(href)}</OutsideLink>
+      </figcaption>
+    </figure>
+  );
+}
+
+export function ReplyPhoto({ href }: { href: string }) {
+  const source = imageSource(href);
+  if (!source) return null;
+  switch (source.kind) {
+    case 'made':
+      return <MadePhoto name={source.name} />;
+    case 'data':
+      return <DataPhoto src={source.href} mime={source.mime} />;
+    case 'web':
+      return <WebPhoto href={source.href} loads={source.loads} />;
+  }
+}

@@ -1,0 +1,216 @@
+// One answer as the chat draws it: blocks from its display runs, links filtered, photos, the
+// primary destinations and the sources toggle. While the answer streams, the parser keeps the
+// finished blocks and the groups of them are not drawn again.
+import { memo, useMemo, useRef, useState } from 'react';
+import type { DisplayRun } from './display_runs';
+import type { SourceLink } from './events';
+import {
+  filterBlock,
+  isAccuracyFooter,
+  linkedHrefs,
+  primaryDestinations,
+  ReplyParser,
+  textSources,
+  verifiedHrefsOf,
+  verifiedSourceList,
+  type Block,
+  type ListedSource,
+  type VerifiedHrefs,
+} from './render/index';
+import {
+  Inlines,
+  OutsideLink,
+  ReplyContext,
+  useReplyContext,
+  type ReplyPictures,
+  type RichReplyTexts,
+} from './ReplyParts';
+import { ReplyPhoto } from './ReplyPhoto';
+
+export type { ReplyPictures, RichReplyTexts } from './ReplyParts';
+
+export type RichReplyProps = {
+  spans: readonly DisplayRun[];
+  images: boolean;
+  verifiedSources?: readonly SourceLink[];
+  writing?: boolean;
+  onOpenDirect?: () => void;
+  texts: RichReplyTexts;
+  pictures?: ReplyPictures;
+};
+
+const BlockView = memo(function BlockView({ block, images }: { block: Block; images: boolean }) {
+  switch (block.kind) {
+    case 'p':
+      return (
+        <p className={isAccuracyFooter(block) ? 'rich-p rich-footnote' : 'rich-p'}>
+          <Inlines inlines={block.inlines} />
+        </p>
+      );
+    case 'h':
+      return (
+        <p className={`rich-h rich-h${block.level}`} role="heading" aria-level={block.level}>
+          <Inlines inlines={block.inlines} />
+        </p>
+      );
+    case 'li':
+      return block.ordered ? (
+        <p className="rich-ol" data-index={block.index}>
+          <span className="rich-ol-n">{`${block.index}.`}</span> <Inlines inlines={block.inlines} />
+        </p>
+      ) : (
+        <p className="rich-li">
+          <Inlines inlines={block.inlines} />
+        </p>
+      );
+    case 'code':
+      return (
+        <pre className="rich-code">
+          <code>
+            <Inlines inlines={block.inlines} />
+          </code>
+        </pre>
+      );
+    case 'table':
+      return (
+        <div className="rich-table">
+          <table>
+            <thead>
+              <tr>
+                {block.headers.map((cell, k) => (
+                  <th key={k}>
+                    <Inlines inlines={cell} />
+                  </th>
+                ))}
+              </tr>
+            </thead>
+            <tbody>
+              {block.rows.map((row, r) => (
+                <tr key={r}>
+                  {row.map((cell, k) => (
+                    <td key={k}>
+                      <Inlines inlines={cell} />
+                    </td>
+                  ))}
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      );
+    case 'image':
+      return images ? <ReplyPhoto href={block.href} /> : null;
+  }
+});
+
+// Finished blocks come back as the same objects, so a full group compares equal and is skipped.
+const groupSize = 16;
+
+const BlockGroup = memo(
+  function BlockGroup({ blocks, images }: { blocks: readonly Block[]; images: boolean }) {
+    return (
+      <>
+        {blocks.map((block, k) => (
+          <BlockView key={k} block={block} images={images} />
+        ))}
+      </>
+    );
+  },
+  (a, b) => a.images === b.images && a.blocks.length === b.blocks.length && a.blocks.every((x, k) => x === b.blocks[k]),
+);
+
+type Drawn = { verified?: VerifiedHrefs; blocks: readonly Block[]; kept: (Block | null)[]; groups: Block[][] };
+
+// While an answer streams, its blocks come back as the same objects in the same places: each is
+// filtered once, and every full group before the first changed block is handed on as the same
+// array, so that neither the filter nor React looks at it again.
+function useBlockGroups(blocks: readonly Block[], verified: VerifiedHrefs | undefined): Block[][] {
+  const last = useRef<Drawn>({ blocks: [], kept: [], groups: [] });
+  return useMemo(() => {
+    const previous = last.current;
+    let same = 0;
+    if (previous.verified === verified) {
+      const limit = Math.min(blocks.length, previous.blocks.length);
+      while (same < limit && blocks[same] === previous.blocks[same]) same++;
+    }
+    const kept = previous.kept.slice(0, same);
+    for (let k = same; k < blocks.length; k++) kept.push(filterBlock(blocks[k], verified) ?? null);
+    let shown = 0;
+    for (let k = 0; k < same; k++) if (kept[k]) shown++;
+    const fullGroups = Math.floor(shown / groupSize);
+    const groups = previous.groups.slice(0, fullGroups).filter((g) => g.length === groupSize);
+    let group: Block[] = [];
+    let index = 0;
+    for (const block of kept) {
+      if (!block) continue;
+      if (index++ < groups.length * groupSize) continue;
+      group.push(block);
+      if (group.length === groupSize) {
+        groups.push(group);
+        group = [];
+      }
+    }
+    if (group.length) groups.push(group);
+    last.current = { verified, blocks, kept, groups };
+    return groups;
+  }, [blocks, verified]);
+}
+
+function SourcesToggle({ sources }: { sources: readonly ListedSource[] }) {
+  const { texts } = useReplyContext();
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="rich-sources">
+      <button type="button" className="rich-sources-toggle" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
+        {texts.sources(sources.length)}
+      </button>
+      {open ? (
+        <ul className="rich-sources-list">
+          {sources.map((source) => (
+            <li key={source.href}>
+              <OutsideLink href={source.href}>{source.title}</OutsideLink>{' '}
+              <span className="rich-source-domain">{source.domain}</span>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+    </div>
+  );
+}
+
+export function RichReply({ spans, images, verifiedSources, writing, onOpenDirect, texts, pictures }: RichReplyProps) {
+  const parser = useRef<ReplyParser | null>(null);
+  parser.current ??= new ReplyParser();
+  const final = !writing;
+  const blocks = useMemo(() => parser.current!.update(spans, final), [spans, final]);
+  const verified = useMemo(() => verifiedHrefsOf(verifiedSources), [verifiedSources]);
+  const groups = useBlockGroups(blocks, verified);
+  const sources = useMemo(() => {
+    if (writing) return [];
+    return verifiedSources?.length ? verifiedSourceList(verifiedSources) : textSources(blocks);
+  }, [writing, verifiedSources, blocks]);
+  const destinations = useMemo(
+    () => (!writing && verifiedSources?.length ? primaryDestinations(verifiedSources, linkedHrefs(groups.flat())) : []),
+    [writing, verifiedSources, groups],
+  );
+  const context = useMemo(() => ({ texts, pictures, onOpenDirect }), [texts, pictures, onOpenDirect]);
+  return (
+    <ReplyContext.Provider value={context}>
+      <div className="rich-reply">
+        {groups.map((group, k) => (
+          <BlockGroup key={k} blocks={group} images={images} />
+        ))}
+        {destinations.length ? (
+          <div className="rich-destinations">
+            {destinations.map((d) => (
+              <OutsideLink key={d.url} className="rich-destination" href={d.url}>
+                {d.title}
+              </OutsideLink>
+            ))}
+          </div>
+        ) : null}
+        {sources.length ? <SourcesToggle sources={sources} /> : null}
+      </div>
+    </ReplyContext.Provider>
+  );
+}

@@ -1,0 +1,79 @@
+import { describe, expect, it } from 'vitest';
+import { frameDraw, frameFallbackMs, type FrameClock } from './frame_draw';
+
+function fakeClock(hidden: boolean) {
+  const frames = new Set<() => void>();
+  const timers = new Set<{ callback: () => void; ms: number }>();
+  const clock: FrameClock = {
+    requestFrame(callback) {
+      frames.add(callback);
+      return () => frames.delete(callback);
+    },
+    setTimer(callback, ms) {
+      const timer = { callback, ms };
+      timers.add(timer);
+      return () => timers.delete(timer);
+    },
+    hidden: () => hidden,
+  };
+  return {
+    clock,
+    frames,
+    timers,
+    frame: () => [...frames].forEach((f) => f()),
+    timeout: () => [...timers].forEach((t) => t.callback()),
+  };
+}
+
+describe('frameDraw', () => {
+  it('draws the latest value once per frame, however many came in between', () => {
+    const page = fakeClock(false);
+    const drawn: string[] = [];
+    const draw = frameDraw((v: string) => drawn.push(v), page.clock);
+    draw.push('a');
+    draw.push('ab');
+    draw.push('abc');
+    expect(page.frames.size).toBe(1);
+    page.frame();
+    expect(drawn).toEqual(['abc']);
+    // The frame cancelled its fallback timer.
+    expect(page.timers.size).toBe(0);
+    page.frame();
+    expect(drawn).toEqual(['abc']);
+  });
+
+  it('draws by the timer in a hidden window, which gets no frames', () => {
+    const page = fakeClock(true);
+    const drawn: number[] = [];
+    const draw = frameDraw((v: number) => drawn.push(v), page.clock);
+    draw.push(1);
+    draw.push(2);
+    expect(page.frames.size).toBe(0);
+    expect([...page.timers].map((t) => t.ms)).toEqual([frameFallbackMs]);
+    page.timeout();
+    expect(drawn).toEqual([2]);
+  });
+
+  it('draws by the timer when a frame does not come', () => {
+    const page = fakeClock(false);
+    const drawn: number[] = [];
+    frameDraw((v: number) => drawn.push(v), page.clock).push(7);
+    page.timeout();
+    expect(drawn).toEqual([7]);
+    expect(page.frames.size).toBe(0);
+  });
+
+  it('flushes at once and forgets on cancel', () => {
+    const page = fakeClock(false);
+    const drawn: number[] = [];
+    const draw = frameDraw((v: number) => drawn.push(v), page.clock);
+    draw.push(1);
+    draw.flush();
+    draw.flush();
+    draw.push(2);
+    draw.cancel();
+    page.frame();
+    page.timeout();
+    expect(drawn).toEqual([1]);
+  });
+});
