@@ -3,7 +3,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { DisplayRun } from './display_runs';
-import type { SourceLink } from './events';
+import type { SourceLink } from './chat_types';
 import { StreamingRuns } from './render/index';
 import { RichReply, type ReplyPictures, type RichReplyProps, type RichReplyTexts } from './RichReply';
 import { PlaceholderVault } from '../kloak/index';

@@ -3,7 +3,7 @@
 // finished blocks and the groups of them are not drawn again.
 import { memo, useMemo, useRef, useState } from 'react';
 import type { DisplayRun } from './display_runs';
-import type { SourceLink } from './events';
+import type { SourceLink } from './chat_types';
 import {
   filterBlock,
   isAccuracyFooter,

@@ -200,7 +200,9 @@ describe('Kloak send', () => {
     const pieces: string[] = [];
     const { s, receipts } = session('protected', { onPieces: (t) => pieces.push(t) });
     const sending = s.sendMessage('Tell me a story');
-    for (let i = 0; i < 500 && pieces.length === 0; i++) await new Promise((r) => setImmediate(r));
+    // The first piece comes over real TLS; on a busy machine that can take many event-loop turns.
+    const deadline = Date.now() + 20_000;
+    while (pieces.length === 0 && Date.now() < deadline) await new Promise((r) => setImmediate(r));
     expect(pieces.length).toBeGreaterThan(0);
     await vi.advanceTimersByTimeAsync(599_999);
     expect(s.busy).toBe(true);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { SourceLink } from '../events';
+import type { SourceLink } from '../chat_types';
 import { blockText, type Block } from './blocks';
 import { filterLinks } from './filter_links';
 import { parseReply } from './parse_reply';

@@ -1,7 +1,7 @@
 // The sources listed under an answer: the service's verified sources when it sent any, else the
 // links the text itself cited; and the primary destinations the text does not link yet.
-import { cutAtCodePoint } from '../../i18n/code_points';
-import type { SourceLink } from '../events';
+import { cutAtCodePoint } from '../../lib/code_points';
+import type { SourceLink } from '../chat_types';
 import { blockText, type Block, type Inline, type LinkInline } from './blocks';
 import { isBoilerplate, type VerifiedHrefs } from './filter_links';
 import { httpsUrl } from './targets';
