@@ -355,8 +355,15 @@ describe('command bridge', () => {
     const before = await app.url();
     const handles = await app.session.cmd('GET', '/window/handles');
     await app.execute(() => {
+      // The app's sheet fixes #root over the body; the probes sit above it.
+      const lift = (element) => {
+        element.style.position = 'relative';
+        element.style.zIndex = '2147483647';
+        element.style.display = 'block';
+        return element;
+      };
       const add = (href, target) => {
-        const a = document.createElement('a');
+        const a = lift(document.createElement('a'));
         a.href = href;
         a.textContent = href;
         if (target) a.target = target;
@@ -371,7 +378,7 @@ describe('command bridge', () => {
       add('http://example.com/plain', '_blank').id = 'probe-http';
       // window.open needs a user gesture, so it runs from a clicked button.
       window.__opened = [];
-      const button = document.createElement('button');
+      const button = lift(document.createElement('button'));
       button.id = 'probe-open';
       button.textContent = 'open';
       button.addEventListener('click', () => {

@@ -1,20 +1,9 @@
 // The reply language asked of the service, from the interface language.
 
-export const replyLocales = [
-  'en',
-  'en-US',
-  'en-GB',
-  'nl',
-  'fr',
-  'de',
-  'it',
-  'es',
-  'pt',
-  'sv',
-  'da',
-  'nb',
-  'pl',
-] as const;
+import { CATALOG_TAGS } from '../i18n/index';
+
+// The service answers in exactly the languages the interface has.
+export const replyLocales = CATALOG_TAGS;
 export type ReplyLocale = (typeof replyLocales)[number];
 
 const britishRegions = new Set(['gb', 'uk', 'au', 'nz', 'ie']);
