@@ -17,6 +17,7 @@ import {
   type ChatFiles,
 } from './chat_files';
 import { DATABASES } from '../store/storage_keys';
+import { openObjectStoreDatabase } from '../store/indexeddb_open';
 
 const STORE = 'files';
 const VERSION = 1;
@@ -27,35 +28,15 @@ const openConnections = new WeakSet<IDBFactory>();
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   const cached = connections.get(factory);
   if (cached) return cached;
-  const opening = new Promise<IDBDatabase>((resolve, reject) => {
-    let request: IDBOpenDBRequest;
-    try {
-      request = factory.open(DATABASES.chats, VERSION);
-    } catch {
-      reject(new Error('IndexedDB open failed'));
-      return;
-    }
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
-    };
-    request.onsuccess = () => {
-      const db = request.result;
-      const drop = () => {
-        connections.delete(factory);
-        openConnections.delete(factory);
-      };
-      // Another page's upgrade or an erase's delete waits for this connection to close.
-      db.onversionchange = () => {
-        drop();
-        db.close();
-      };
-      db.onclose = drop;
-      openConnections.add(factory);
-      resolve(db);
-    };
-    request.onerror = () => reject(new Error('IndexedDB open failed'));
-    request.onblocked = () => reject(new Error('IndexedDB open blocked'));
-  });
+  const drop = () => {
+    connections.delete(factory);
+    openConnections.delete(factory);
+  };
+  const opening = openObjectStoreDatabase(factory, DATABASES.chats, VERSION, { name: STORE }, drop);
+  opening.then(
+    () => openConnections.add(factory),
+    () => {},
+  );
   connections.set(factory, opening);
   opening.catch(() => connections.delete(factory));
   return opening;

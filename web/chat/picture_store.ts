@@ -5,6 +5,7 @@
 // Seals happen before a transaction opens: a transaction commits at the first await that is not
 // one of its own requests.
 import type { LocalSeal } from '../store/local_seal';
+import { openObjectStoreDatabase } from '../store/indexeddb_open';
 import { DATABASES } from '../store/storage_keys';
 import { wellFormedJson } from '../store/well_formed_json';
 import { isMadePictureName, lastMadePicture, madePictureLink, PICTURE_NOT_KEPT } from './made_pictures';
@@ -114,37 +115,15 @@ export class PictureStore {
   private open(): Promise<IDBDatabase> {
     if (this.connection) return this.connection;
     const factory = this.options.factory;
-    const opening = new Promise<IDBDatabase>((resolve, reject) => {
-      if (!factory) {
-        reject(new Error('IndexedDB open failed'));
-        return;
-      }
-      let request: IDBOpenDBRequest;
-      try {
-        request = factory.open(DATABASES.pictures, VERSION);
-      } catch {
-        reject(new Error('IndexedDB open failed'));
-        return;
-      }
-      request.onupgradeneeded = () => {
-        if (!request.result.objectStoreNames.contains(STORE))
-          request.result.createObjectStore(STORE, { keyPath: 'name' });
-      };
-      request.onsuccess = () => {
-        const db = request.result;
-        // Another page's upgrade, or an erase's delete, waits for this connection to close.
-        db.onversionchange = () => {
-          this.connection = null;
-          db.close();
-        };
-        db.onclose = () => {
-          this.connection = null;
-        };
-        resolve(db);
-      };
-      request.onerror = () => reject(new Error('IndexedDB open failed'));
-      request.onblocked = () => reject(new Error('IndexedDB open failed'));
-    });
+    const opening = openObjectStoreDatabase(
+      factory,
+      DATABASES.pictures,
+      VERSION,
+      { name: STORE, options: { keyPath: 'name' } },
+      () => {
+        if (this.connection === opening) this.connection = null;
+      },
+    );
     this.connection = opening;
     opening.catch(() => {
       if (this.connection === opening) this.connection = null;
