@@ -54,6 +54,31 @@ try {
         `   ${ratio.toFixed(1).padStart(5)}   ${aim}`,
     );
   }
+  // What the channel itself costs, with no command body behind it: a call the shell refuses by
+  // name before reading its arguments, empty and with 1 MiB of text, and the same megabyte
+  // posted to the app's own scheme. A seal or open cannot be cheaper than these.
+  const floor = await app.executeAsync(async () => {
+    const bridge = globalThis.__ORVANE_BRIDGE__;
+    const mean = async (n, call) => {
+      await call();
+      const start = performance.now();
+      for (let i = 0; i < n; i += 1) await call();
+      return (performance.now() - start) / n;
+    };
+    const megabyte = 'x'.repeat(1024 * 1024);
+    const refused = (args) => bridge.invoke('bench_no_such_command', args).catch(() => undefined);
+    return {
+      empty: await mean(200, () => refused({})),
+      textMiB: await mean(10, () => refused({ plain: megabyte })),
+      postMiB: await mean(10, async () =>
+        (await fetch('/index.html', { method: 'POST', body: megabyte })).arrayBuffer(),
+      ),
+    };
+  });
+  console.log('channel floor, one way, mean per call (ms)');
+  console.log(`refused call, no arguments   ${floor.empty.toFixed(3).padStart(8)}`);
+  console.log(`refused call, 1 MiB of text  ${floor.textMiB.toFixed(3).padStart(8)}`);
+  console.log(`scheme POST, 1 MiB body      ${floor.postMiB.toFixed(3).padStart(8)}`);
 } finally {
   // The figures are out; a profile folder that will not go away is no reason to fail.
   await app.close().catch((err) => console.error(`cleanup: ${err.message}`));
