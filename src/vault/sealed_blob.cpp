@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "src/session/callback_url.h"  // is_valid_utf8
-#include "src/vault/strict_base64.h"
+#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {

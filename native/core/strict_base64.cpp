@@ -1,4 +1,4 @@
-#include "src/vault/strict_base64.h"
+#include "native/core/strict_base64.h"
 
 #include <array>
 
