@@ -11,3 +11,5 @@ target_compile_definitions(orvane_core PRIVATE
   ORVANE_SEARCH_IMAGE_HOST="${ORVANE_SEARCH_IMAGE_HOST}"
   ORVANE_SEARCH_THUMBNAIL_HOST="${ORVANE_SEARCH_THUMBNAIL_HOST}"
   ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}")
+# The updater checks packages against the same key.
+target_compile_definitions(orvane_updater PRIVATE ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}")

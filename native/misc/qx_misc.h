@@ -17,6 +17,9 @@ bool qx_open_url(const char* url);
 // Starts a new instance of this executable with the same arguments once this process has
 // gone, then ends this process with status 0. Main thread.
 void qx_relaunch(void);
+// The same, starting `executable` instead (after an update, /proc/self/exe still names the old
+// version). Call once the main loop has ended.
+void qx_relaunch_into(const char* executable);
 
 // A modal warning dialog with two buttons; 0 when the first was chosen, 1 for any other way
 // of closing it. Runs on the main thread; from another thread it blocks until answered.

@@ -106,7 +106,7 @@ AppConfig app_context() {
   c.capability.own_assets_only = true;
   c.capability.commands = application_commands();
   for (const auto& e : event_commands()) c.capability.commands.push_back(e);
-  c.updater.endpoints = {std::string(ORVANE_UPDATE_BASE) + "/stable/latest.json"};
+  c.updater.endpoints = {download_host() + "/mac/stable/latest.json"};
   c.updater.pubkey = ORVANE_UPDATE_PUBKEY;
   return c;
 }

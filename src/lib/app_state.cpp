@@ -46,5 +46,8 @@ std::string service_base() {
 std::string site_base() {
   return base_from("ORVANE_SITE_BASE", ORVANE_SITE_BASE);
 }
+std::string download_host() {
+  return base_from("ORVANE_DOWNLOAD_HOST", ORVANE_DOWNLOAD_HOST);
+}
 
 }  // namespace orvane

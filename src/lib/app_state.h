@@ -15,6 +15,8 @@ std::optional<std::filesystem::path> settings_dir();
 std::string service_base();
 // The public web site's base address in effect.
 std::string site_base();
+// The download host in effect: update feeds live under it, at "/mac".
+std::string download_host();
 
 // Set-once writer, used by setup_app and by tests; a second set is ignored.
 void set_settings_dir(const std::filesystem::path& dir);

@@ -10,9 +10,13 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "native/core/main_thread.h"
+#include "native/misc/qx_misc.h"
 #include "src/config/app_config.h"
+#include "src/lib/app_handles.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_window.h"
 #include "src/lib/setup_app.h"
@@ -80,6 +84,9 @@ void read_launch_options(int argc, char** argv) {
 
 bool g_ready_seen = false;
 
+// Set on the main thread when an installed update asks for a relaunch; read after the loop.
+std::string g_relaunch_into;
+
 void on_reopen(GtkApplication* app) {
   if (GtkWindow* window = main_window()) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window))) gtk_widget_show(GTK_WIDGET(window));
@@ -140,7 +147,15 @@ int run_app(int argc, char** argv) {
   const int status = g_application_run(G_APPLICATION(app), 1, app_argv);
   release_main_web_context();
   g_object_unref(app);
+  if (!g_relaunch_into.empty()) qx_relaunch_into(g_relaunch_into.c_str());
   return status;
+}
+
+void quit_and_relaunch_into(const std::filesystem::path& executable) {
+  run_on_main([executable] {
+    g_relaunch_into = executable.string();
+    if (GtkApplication* app = global_app_handle()) g_application_quit(G_APPLICATION(app));
+  });
 }
 
 }  // namespace orvane

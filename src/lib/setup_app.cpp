@@ -8,6 +8,7 @@
 #include "src/lib/app_handles.h"
 #include "src/lib/app_state.h"
 #include "src/lib/main_window.h"
+#include "src/lib/run_app.h"
 #include "src/lib/web_messages.h"
 #include "src/migrate/container_move.h"
 #include "src/reminders/notification_bridge_setup.h"
@@ -51,6 +52,7 @@ SetupResult setup_app(GtkApplication* app) {
   start_sleep_watcher();
   start_idle_lock_task();
   set_updater_app_handle(app);
+  set_relaunch_into(quit_and_relaunch_into);
   start_background_update_task();
   return {};
 }

@@ -10,17 +10,8 @@ CommandResult not_available() {
 }
 }  // namespace
 
-// --- later subsystems (updates, downloads, notifications and reminders, dictation, text
+// --- later subsystems (downloads, notifications and reminders, dictation, text
 // recognition): each stays until its own unit lands. ---
-CommandResult cmd_update_check() {
-  return not_available();
-}
-CommandResult cmd_update_install() {
-  return not_available();
-}
-CommandResult cmd_update_status() {
-  return not_available();
-}
 CommandResult cmd_save_download(const std::string&, const std::string&) {
   return not_available();
 }

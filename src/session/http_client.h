@@ -56,8 +56,6 @@ std::optional<HttpClient> http_client();
 // A client with explicit extra trust (tests; `{}` is exactly the release trust).
 std::optional<HttpClient> http_client_with_trust(ClientTrust trust);
 
-// Whether `host` (as in a URL, IPv6 in brackets or not) is a loopback address or "localhost".
-bool is_loopback_host(std::string_view host);
 // The PEM text trusted for a request to `host`.
 std::string trusted_roots_for(std::string_view host, const ClientTrust& trust);
 

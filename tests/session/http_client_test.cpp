@@ -9,6 +9,7 @@
 #include <string>
 
 #include "src/session/http_client.h"
+#include "native/core/loopback_host.h"
 #include "tests/session/stand_in.h"
 
 namespace orvane {

@@ -74,6 +74,7 @@ std::unique_ptr<StandIn> StandIn::start(int lifetime_seconds) {
   if (!info.is_object()) return nullptr;
   service->base_url_ = info.value("baseUrl", "");
   service->ca_path_ = info.value("caPath", "");
+  service->update_key_ = info.value("updateKey", "");
   return service;
 }
 

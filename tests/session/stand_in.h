@@ -27,6 +27,8 @@ class StandIn {
 
   const std::string& base_url() const { return base_url_; }
   const std::string& ca_path() const { return ca_path_; }
+  // Base64 of the update feed's minisign public-key file.
+  const std::string& update_key() const { return update_key_; }
   std::string ca_pem() const;
 
   // A plain request trusting the test CA, redirects not followed.
@@ -45,6 +47,7 @@ class StandIn {
   std::string state_dir_;
   std::string base_url_;
   std::string ca_path_;
+  std::string update_key_;
 };
 
 // A loopback port on which nothing listens (bound, then closed).

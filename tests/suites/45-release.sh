@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The release binary carries no test hooks (automation, test-CA trust, base-address overrides,
+# The release binary carries no test hooks (automation, test-CA trust, base-address and update-key overrides,
 # benchmark reports, the software enclave) and embeds the release update key.
 cd "$ORVANE_ROOT" || exit 1
 release=build/release/orvane
 test_build=build/test/orvane
-markers='automation|ORVANE_TEST_CA|ORVANE_SERVICE_BASE|ORVANE_SITE_BASE|ORVANE_BENCH|allow_tls_certificate|software.?enclave'
+markers='automation|ORVANE_TEST_CA|ORVANE_SERVICE_BASE|ORVANE_SITE_BASE|ORVANE_DOWNLOAD_HOST|ORVANE_TEST_UPDATE_PUBKEY|ORVANE_BENCH|allow_tls_certificate|software.?enclave'
 release_key=$(sed -n 's/^ *"\([A-Za-z0-9+/=]\{100,\}\)"$/\1/p' cmake/config.cmake | head -1)
 
 cases=()

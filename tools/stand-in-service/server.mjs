@@ -76,7 +76,13 @@ const server = createServer({ key: readFileSync(tls.keyPath), cert: readFileSync
 
 server.listen(port, '127.0.0.1', () => {
   const actual = server.address().port;
-  const info = { port: actual, baseUrl: `https://127.0.0.1:${actual}`, caPath: tls.caPath, pid: process.pid };
+  const info = {
+    port: actual,
+    baseUrl: `https://127.0.0.1:${actual}`,
+    caPath: tls.caPath,
+    pid: process.pid,
+    ...state.exports,
+  };
   writeFileSync(join(stateDir, 'state.json'), JSON.stringify(info));
   process.stdout.write(`stand-in service on ${info.baseUrl}\n`);
 });

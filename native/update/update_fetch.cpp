@@ -1,0 +1,96 @@
+#include "native/update/update_fetch.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "native/core/loopback_host.h"
+
+namespace orvane {
+namespace {
+
+struct EasyFree {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+struct Sink {
+  std::vector<uint8_t>* body;
+  size_t max_bytes;
+  bool too_large = false;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t bytes = size * count;
+  if (sink->body->size() + bytes > sink->max_bytes) {
+    sink->too_large = true;
+    return 0;  // aborts the transfer
+  }
+  sink->body->insert(sink->body->end(), data, data + bytes);
+  return bytes;
+}
+
+std::string host_of(const std::string& url) {
+  std::string host;
+  CURLU* parsed = curl_url();
+  char* part = nullptr;
+  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    host = part;
+  }
+  curl_free(part);
+  curl_url_cleanup(parsed);
+  return host;
+}
+
+}  // namespace
+
+FetchAnswer fetch_update_file(const std::string& url, const FetchLimits& limits,
+                              const std::string& loopback_ca_file) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  FetchAnswer answer;
+  std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+  if (!easy) {
+    answer.error = "no HTTP client";
+    return answer;
+  }
+  CURL* h = easy.get();
+  Sink sink{&answer.body, limits.max_bytes};
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+  curl_easy_setopt(h, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, "Orvane-Updater");
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  if (!loopback_ca_file.empty() && is_loopback_host(host_of(url))) {
+    curl_easy_setopt(h, CURLOPT_CAINFO, loopback_ca_file.c_str());
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  }
+
+  const CURLcode code = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
+  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+    answer.error = "download is larger than allowed";
+  } else if (code != CURLE_OK) {
+    answer.error = curl_easy_strerror(code);
+  } else if (answer.status < 200 || answer.status > 299) {
+    answer.error = "HTTP " + std::to_string(answer.status);
+  } else {
+    answer.ok = true;
+    return answer;
+  }
+  answer.body.clear();
+  return answer;
+}
+
+}  // namespace orvane

@@ -1,0 +1,86 @@
+#pragma once
+// The one check every caller shares (the background task, the menu item, the page's
+// update_check), the pending update it leaves behind, and its install. Everything outside —
+// network, clock-free settings, the signing key, the install root — comes in through
+// UpdateEnvironment, so tests drive it against the stand-in service and a temporary root.
+//
+// Threads: checks and installs run on workers. Lock order: the check mutex, then the pending
+// update's mutex (held only for a read, a take or a store).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "native/update/minisign.h"
+#include "native/update/package_install.h"
+#include "native/update/update_fetch.h"
+#include "src/lib/command_result.h"
+
+namespace orvane {
+
+struct UpdateStatus {
+  std::string state = "none";  // "none", "ready" or "error"
+  std::optional<std::string> version;
+  bool can_install = false;
+};
+// {state, version, canInstall}, in that order.
+Json update_status_json(const UpdateStatus& status);
+
+struct PendingEntry {
+  std::string version;
+  std::vector<uint8_t> package;  // downloaded and verified
+};
+
+// The update waiting to be installed, in memory only.
+class PendingUpdate {
+ public:
+  void store(PendingEntry entry);  // replaces what is there
+  std::optional<PendingEntry> take();
+  // A failed install puts its entry back, unless a check stored a newer one meanwhile.
+  void put_back(PendingEntry entry);
+  std::optional<std::string> version() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<PendingEntry> entry_;
+};
+
+struct UpdateEnvironment {
+  std::string feed_base;                         // the download host followed by "/mac"
+  std::string running_version;                   // this build's version
+  std::function<std::string()> channel_setting;  // the settings' `channel`, read per check
+  std::optional<MinisignKey> signing_key;        // none: every check is "error"
+  std::function<FetchAnswer(const std::string& url, const FetchLimits&)> fetch;
+  FetchLimits limits;
+  std::function<std::optional<std::filesystem::path>()> install_root;  // none: cannot install
+  std::optional<std::filesystem::path> system_version_file;            // none: check skipped
+};
+
+// "beta" when the setting is exactly "beta", else "stable".
+std::string update_channel(const std::string& setting);
+
+class Updater {
+ public:
+  explicit Updater(UpdateEnvironment environment) : env_(std::move(environment)) {}
+
+  UpdateStatus check();
+  UpdateStatus status() const;  // from memory only, never "error"
+  // Takes the pending update out and installs it. Empty on success, else the error text
+  // ("translocated", "no update", "install failed: …"); a failure puts the update back.
+  std::string install();
+  // The install at quit: only when one waits and it can be installed; the outcome is ignored.
+  void install_at_exit();
+  bool can_install() const { return env_.install_root && env_.install_root().has_value(); }
+
+ private:
+  UpdateStatus ready(const std::string& version) const;
+
+  UpdateEnvironment env_;
+  PendingUpdate pending_;
+  std::mutex check_mutex_;  // held for a whole check, download included
+};
+
+}  // namespace orvane
