@@ -18,9 +18,10 @@ for _ in $(seq 1 100); do
 done
 [[ -s "$state_dir/state.json" ]] || { echo "run-app: the stand-in service did not start in time" >&2; exit 1; }
 
-read -r base_url ca_path < <(node -e '
+read -r base_url ca_path update_key < <(node -e '
   const s = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-  console.log(s.baseUrl, require("path").resolve(s.caPath));' "$state_dir/state.json")
+  console.log(s.baseUrl, require("path").resolve(s.caPath), s.updateKey);' "$state_dir/state.json")
 
-ORVANE_SERVICE_BASE="$base_url" ORVANE_SITE_BASE="$base_url" ORVANE_TEST_CA="$ca_path" \
+ORVANE_SERVICE_BASE="$base_url" ORVANE_SITE_BASE="$base_url" ORVANE_DOWNLOAD_HOST="$base_url" \
+  ORVANE_TEST_UPDATE_PUBKEY="$update_key" ORVANE_TEST_CA="$ca_path" \
   build/test/orvane "$@"

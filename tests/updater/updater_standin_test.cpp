@@ -36,6 +36,16 @@ class UpdaterFeed : public StandInSuite {
     env.install_root = [root] { return root; };
     return env;
   }
+  void SetUp() override {
+    StandInSuite::SetUp();
+    offer();
+  }
+  // The feed offers 1.0.9, in `mode` when one is given.
+  void offer(Json fields = Json::object()) const {
+    Json value = {{"version", "1.0.9"}};
+    value.update(fields);
+    service_->set("updates", value);
+  }
   size_t package_requests() const {
     return service_->requests_to("/mac/" + channel_ + "/orvane-linux-x86_64.tar.gz").size();
   }
@@ -88,7 +98,7 @@ TEST_F(UpdaterFeed, EveryBadFeedIsAnErrorAndKeepsNothing) {
       {"userinfo", "error"}, {"notjson", "error"}, {"badsig", "error"}, {"stall", "error"},
   };
   for (const auto& c : cases) {
-    service_->set("updates", Json{{"mode", c.mode}});
+    offer({{"mode", c.mode}});
     Updater updater(environment());
     const UpdateStatus status = updater.check();
     EXPECT_EQ(status.state, c.state) << c.mode;
@@ -98,7 +108,7 @@ TEST_F(UpdaterFeed, EveryBadFeedIsAnErrorAndKeepsNothing) {
 }
 
 TEST_F(UpdaterFeed, AnEndlessPackageStopsAtTheCap) {
-  service_->set("updates", Json{{"mode", "size"}});
+  offer({{"mode", "size"}});
   UpdateEnvironment env = environment();
   env.limits.max_bytes = size_t{8} << 20;
   Updater updater(std::move(env));
@@ -106,12 +116,12 @@ TEST_F(UpdaterFeed, AnEndlessPackageStopsAtTheCap) {
 }
 
 TEST_F(UpdaterFeed, NothingToOfferIsNone) {
-  service_->set("updates", Json{{"version", nullptr}});
+  offer({{"version", nullptr}});
   EXPECT_EQ(Updater(environment()).check().state, "none") << "no linux-x86_64 entry";
-  service_->set("updates", Json{{"version", "1.0.8"}});
+  offer({{"version", "1.0.8"}});
   EXPECT_EQ(Updater(environment()).check().state, "none") << "the running version";
   EXPECT_EQ(package_requests(), 0u);
-  service_->set("updates", Json{{"version", "1.0.8+2"}});
+  offer({{"version", "1.0.8+2"}});
   EXPECT_EQ(Updater(environment()).check().state, "ready") << "build metadata differs";
 }
 

@@ -22,7 +22,8 @@
 //
 // Options of both launchers:
 //   standIn: true (start one), or a running stand-in from startStandIn(); the app then gets
-//            ORVANE_SERVICE_BASE / ORVANE_SITE_BASE = its baseUrl and ORVANE_TEST_CA = its CA.
+//            ORVANE_SERVICE_BASE / ORVANE_SITE_BASE / ORVANE_DOWNLOAD_HOST = its baseUrl,
+//            ORVANE_TEST_UPDATE_PUBKEY = its feed's key and ORVANE_TEST_CA = its CA.
 //            A stand-in started by the launcher is stopped by close()/stop().
 //   env:     extra environment for the application.
 //   keyring: true starts an unlocked gnome-keyring (Secret Service) on the private bus.
@@ -383,9 +384,13 @@ async function prepare(options) {
       systemMocks = await startSystemMocks(options.mocks, env);
       env.DBUS_SYSTEM_BUS_ADDRESS = systemMocks.address;
     }
+    // The update feed is the stand-in's, or a closed local port: a test never reaches outside.
+    env.ORVANE_DOWNLOAD_HOST = 'https://127.0.0.1:9';
     if (standIn) {
       env.ORVANE_SERVICE_BASE = standIn.baseUrl;
       env.ORVANE_SITE_BASE = standIn.baseUrl;
+      env.ORVANE_DOWNLOAD_HOST = standIn.baseUrl;
+      env.ORVANE_TEST_UPDATE_PUBKEY = standIn.updateKey;
       env.ORVANE_TEST_CA = standIn.caPath;
     }
     Object.assign(env, options.env ?? {});

@@ -3,7 +3,7 @@
 //   GET /mac/{channel}/orvane-linux-x86_64.tar.gz     the package it names
 // The feed's public key file (Base64) is in state.json as `updateKey`.
 // Steering (POST /__control/set {key: "updates", value: {...}}), every field optional:
-//   version   offered version (default "1.0.9"); null: no linux-x86_64 entry
+//   version   offered version; absent or null: no linux-x86_64 entry (nothing offered)
 //   binary    file put in the package as bin/orvane (default: a small script)
 //   mode      "key" (signed by another key), "comment" (trusted comment names another
 //             version), "bytes" (package changed after signing), "url" (http address),
@@ -55,7 +55,7 @@ export function register(router, state) {
 
   const release = (channel) => {
     const settings = state.settings.updates ?? {};
-    const version = settings.version === undefined ? '1.0.9' : settings.version;
+    const version = settings.version ?? null;
     const mode = settings.mode ?? '';
     const id = `${version} ${channel} ${mode} ${settings.binary ?? ''}`;
     if (version !== null && !built.has(id)) {
