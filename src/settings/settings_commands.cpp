@@ -1,3 +1,4 @@
+#include "src/lib/app_state.h"
 #include "src/lib/command_bodies.h"
 #include "src/settings/settings.h"
 
@@ -17,6 +18,8 @@ CommandResult cmd_app_info() {
   Json info = Json::object();
   info["version"] = ORVANE_VERSION;
   info["channel"] = load_settings().channel;
+  // Where "Download update" points when this copy cannot replace itself.
+  info["downloadHost"] = download_host();
   return CommandResult::success(std::move(info));
 }
 

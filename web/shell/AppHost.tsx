@@ -10,8 +10,10 @@ import { appChatPorts } from './chat_ports';
 import { apiBase } from './config';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
-import { KeychainNotice, LockedNotice, MustUpdateNotice } from './StartNotices';
+import { KeychainNotice, LockedNotice } from './StartNotices';
 import { resolveStartState, type StartState } from './start_state';
+import { MustUpdateScreen } from '../updates/MustUpdateScreen';
+import { UpdateBanner } from '../updates/UpdateBanner';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
@@ -57,7 +59,7 @@ export function AppHost() {
 
   switch (state) {
     case 'update':
-      return <MustUpdateNotice />;
+      return <MustUpdateScreen />;
     case 'locked':
       return <LockedNotice onUnlocked={() => setState('open')} />;
     case 'keychain':
@@ -73,6 +75,7 @@ export function AppHost() {
     case 'open':
       return (
         <div className="app-host" data-start-state="open">
+          <UpdateBanner />
           <ChatErrorBoundary>
             <OpenChat />
           </ChatErrorBoundary>

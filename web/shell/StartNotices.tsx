@@ -1,5 +1,5 @@
-// Interim screens for the must-update, locked and Keychain start states, with their texts;
-// the full update, lock and Keychain screens take their place.
+// Interim screens for the locked and Keychain start states, with their texts; the full lock
+// and Keychain screens take their place.
 import { useState, type ReactNode } from 'react';
 import { macTexts } from '../i18n';
 import { nativeVault, rejectionText } from './bridge';
@@ -16,13 +16,6 @@ function NoticeCard(props: { state: string; extraClass: string; title: string; b
         {props.children}
       </div>
     </div>
-  );
-}
-
-export function MustUpdateNotice() {
-  const texts = macTexts();
-  return (
-    <NoticeCard state="update" extraClass="mac-update" title={texts.mustUpdateTitle} body={texts.mustUpdateBody} />
   );
 }
 

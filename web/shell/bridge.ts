@@ -65,6 +65,7 @@ export interface VaultStatus {
 export interface AppInfo {
   version: string;
   channel: string;
+  downloadHost?: string;
 }
 
 export type Settings = Record<string, unknown>;

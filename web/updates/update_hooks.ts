@@ -1,0 +1,74 @@
+// The page's view of updates: the ready update (from the host's status and its messages) and
+// the installer the banner, the must-update screen and the settings row share.
+import { useCallback, useEffect, useState } from 'react';
+import { nativeApp, onNativeEvent } from '../shell';
+import {
+  announceReadyUpdate,
+  packageAddress,
+  readyUpdate,
+  subscribeReadyUpdate,
+  type ReadyUpdate,
+} from './ready_update';
+
+export function useReadyUpdate(): ReadyUpdate | null {
+  const [update, setUpdate] = useState(readyUpdate);
+  useEffect(() => {
+    const unsubscribe = subscribeReadyUpdate(setUpdate);
+    setUpdate(readyUpdate());
+    nativeApp.updateStatus().then(
+      (status) => {
+        if (status?.state === 'ready') announceReadyUpdate(status.version, status.canInstall);
+      },
+      () => undefined, // nothing is announced
+    );
+    const unlisten = onNativeEvent((message) => {
+      if (message.type === 'update-ready') announceReadyUpdate(message.version, message.canInstall);
+      if (message.type === 'update-checked' && message.result.state === 'ready') {
+        announceReadyUpdate(message.result.version, message.result.canInstall);
+      }
+    });
+    return () => {
+      unsubscribe();
+      unlisten();
+    };
+  }, []);
+  return update;
+}
+
+/** Opens the package's download address for this copy's channel; false when that failed. */
+export async function openPackageDownload(): Promise<boolean> {
+  try {
+    const info = await nativeApp.info();
+    if (!info.downloadHost) return false;
+    return (await nativeApp.openExternal(packageAddress(info.downloadHost, info.channel))) === true;
+  } catch {
+    return false;
+  }
+}
+
+export interface UpdateInstaller {
+  busy: boolean;
+  failed: boolean;
+  run: (update: ReadyUpdate) => Promise<void>;
+}
+
+export function useUpdateInstaller(): UpdateInstaller {
+  const [busy, setBusy] = useState(false);
+  const [failed, setFailed] = useState(false);
+  const run = useCallback(async (update: ReadyUpdate) => {
+    setFailed(false);
+    if (!update.canInstall) {
+      if (!(await openPackageDownload())) setFailed(true);
+      return;
+    }
+    setBusy(true);
+    try {
+      await nativeApp.installUpdate();
+      // The application relaunches and this page goes away.
+    } catch {
+      setBusy(false);
+      setFailed(true);
+    }
+  }, []);
+  return { busy, failed, run };
+}

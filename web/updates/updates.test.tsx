@@ -1,0 +1,186 @@
+// @vitest-environment happy-dom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { macTexts } from '../i18n';
+import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
+import { MustUpdateScreen } from './MustUpdateScreen';
+import {
+  announceReadyUpdate,
+  forgetReadyUpdate,
+  packageAddress,
+  readyUpdate,
+  subscribeReadyUpdate,
+} from './ready_update';
+import { UpdateBanner } from './UpdateBanner';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const texts = macTexts();
+const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
+const native = (detail: unknown) =>
+  act(async () => {
+    globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail }));
+  });
+
+describe('the ready update', () => {
+  beforeEach(forgetReadyUpdate);
+
+  it('tells subscribers only of a new version or a new canInstall', () => {
+    const heard: unknown[] = [];
+    subscribeReadyUpdate((update) => heard.push({ ...update }));
+    const announcements: [unknown, unknown][] = [
+      ['1.2.0', true],
+      ['1.2.0', true], // repeated by the background check: no flash
+      ['', true], // empty: nothing
+      [null, true],
+      ['1.2.0', false],
+      ['1.2.1', undefined], // missing canInstall counts as installable
+    ];
+    for (const [version, canInstall] of announcements) announceReadyUpdate(version, canInstall);
+    expect(heard).toEqual([
+      { version: '1.2.0', canInstall: true },
+      { version: '1.2.0', canInstall: false },
+      { version: '1.2.1', canInstall: true },
+    ]);
+    expect(readyUpdate()).toEqual({ version: '1.2.1', canInstall: true });
+  });
+
+  it.each([
+    ['https://download.orvane.app', 'stable', 'https://download.orvane.app/mac/stable/orvane-linux-x86_64.tar.gz'],
+    ['https://download.orvane.app/', 'beta', 'https://download.orvane.app/mac/beta/orvane-linux-x86_64.tar.gz'],
+    ['https://d.test', 'nightly', 'https://d.test/mac/stable/orvane-linux-x86_64.tar.gz'],
+  ])('the package of %s on channel %s is %s', (host, channel, address) => {
+    expect(packageAddress(host, channel)).toBe(address);
+  });
+});
+
+let container: HTMLElement;
+let root: Root;
+let bridge: FakeBridge;
+let installError: string | null;
+let check: unknown;
+
+beforeEach(() => {
+  forgetReadyUpdate();
+  installError = null;
+  check = { state: 'none', version: null, canInstall: true };
+  bridge = installFakeBridge({
+    update_status: () => ({ state: 'none', version: null, canInstall: true }),
+    update_check: () => {
+      if (check instanceof Error) throw check.message;
+      return check;
+    },
+    update_install: () => {
+      if (installError) throw installError;
+      return null;
+    },
+    app_info: () => ({ version: '1.0.8', channel: 'beta', downloadHost: 'https://download.test' }),
+    open_external: () => true,
+  });
+  container = document.createElement('div');
+  document.body.appendChild(container);
+  root = createRoot(container);
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+  bridge.uninstall();
+});
+
+const buttons = () => [...container.querySelectorAll('button')];
+const button = (text: string) => buttons().find((b) => b.textContent === text)!;
+const calls = (cmd: string) => bridge.calls.filter((c) => c.cmd === cmd);
+
+describe('UpdateBanner', () => {
+  it('appears once per announced version and hides on Later until another version comes', async () => {
+    act(() => root.render(<UpdateBanner />));
+    await settle();
+    expect(container.querySelector('.mac-update')).toBeNull();
+
+    await native({ type: 'update-ready', version: '1.2.0', canInstall: true });
+    await native({ type: 'update-ready', version: '1.2.0', canInstall: true });
+    expect(container.querySelectorAll('.mac-update')).toHaveLength(1);
+    expect(container.querySelector('[role="status"] strong')?.textContent).toBe(texts.updateReady('1.2.0'));
+
+    // A check that found nothing hides nothing.
+    await native({ type: 'update-checked', result: { state: 'none', version: null, canInstall: true } });
+    expect(container.querySelector('.mac-update')).not.toBeNull();
+
+    act(() => button('Later').click());
+    expect(container.querySelector('.mac-update')).toBeNull();
+    await native({ type: 'update-checked', result: { state: 'ready', version: '1.2.1', canInstall: true } });
+    expect(container.querySelector('.mac-update')).not.toBeNull();
+  });
+
+  it('shows the install failure in the error style and lets the user try again', async () => {
+    installError = 'install failed: cannot switch to the new version';
+    announceReadyUpdate('1.2.0', true);
+    act(() => root.render(<UpdateBanner />));
+    await act(async () => button(texts.restartToUpdate).click());
+    await settle();
+    expect(container.querySelector('.mac-update')?.className).toBe('mac-update is-error');
+    expect(container.querySelector('.mac-update-problem')?.textContent).toBe(texts.installFailed('https://site.test'));
+    expect(button(texts.restartToUpdate).disabled).toBe(false);
+    expect(calls('update_install')).toHaveLength(1);
+  });
+
+  it('on a copy that cannot replace itself offers the package of its channel and installs nothing', async () => {
+    announceReadyUpdate('1.2.0', false);
+    act(() => root.render(<UpdateBanner />));
+    expect(container.querySelector('.mac-update-hint')?.textContent).toBe(texts.cantSelfUpdate);
+    await act(async () => button(texts.downloadUpdate).click());
+    await settle();
+    expect(calls('open_external').map((c) => c.args.url)).toEqual([
+      'https://download.test/mac/beta/orvane-linux-x86_64.tar.gz',
+    ]);
+    expect(calls('update_install')).toHaveLength(0);
+
+    // openExternal answering false is a failure, not a success.
+    bridge.handlers.open_external = () => false;
+    await act(async () => button(texts.downloadUpdate).click());
+    await settle();
+    expect(container.querySelector('.mac-update-problem')).not.toBeNull();
+  });
+});
+
+describe('MustUpdateScreen', () => {
+  const press = async () => {
+    await act(async () => button(texts.restartToUpdate).click());
+    await settle();
+  };
+
+  it('installs a ready update and keeps its button disabled while the app relaunches', async () => {
+    check = { state: 'ready', version: '1.0.9', canInstall: true };
+    act(() => root.render(<MustUpdateScreen />));
+    await press();
+    expect(calls('update_install')).toHaveLength(1);
+    expect(button(texts.restartToUpdate).disabled).toBe(true);
+    expect(container.querySelector('[role="alert"]')).toBeNull();
+  });
+
+  it.each([
+    ['nothing offered', { state: 'none', version: null, canInstall: true }, texts.updateFailed],
+    ['a failed check', { state: 'error', version: null, canInstall: true }, texts.updateFailed],
+    ['a check that throws', new Error('network'), texts.updateFailed],
+    [
+      'a copy that cannot replace itself',
+      { state: 'ready', version: '1.0.9', canInstall: false },
+      texts.cantSelfUpdate,
+    ],
+  ])('after %s shows its text, installs nothing and can be pressed again', async (_, answer, text) => {
+    check = answer;
+    act(() => root.render(<MustUpdateScreen />));
+    await press();
+    expect(container.querySelector('[role="alert"]')?.textContent).toBe(text);
+    expect(calls('update_install')).toHaveLength(0);
+    expect(button(texts.restartToUpdate).disabled).toBe(false);
+  });
+
+  it('opens the download page', async () => {
+    act(() => root.render(<MustUpdateScreen />));
+    await act(async () => button(texts.download).click());
+    expect(calls('open_external').map((c) => c.args.url)).toEqual(['https://site.test/mac']);
+  });
+});
