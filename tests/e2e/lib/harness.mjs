@@ -443,8 +443,10 @@ async function quitGracefully(pids, timeoutMs = 10000) {
 }
 
 // The application driven by WebKitWebDriver (the test build started with --automation).
+// `binary` starts another copy of the program (an installed one) instead of the build's.
 export async function launchApp(options = {}) {
-  if (!existsSync(APP_BINARY)) throw new Error(`${APP_BINARY} is missing; run make build-test`);
+  const binary = options.binary ?? APP_BINARY;
+  if (!existsSync(binary)) throw new Error(`${binary} is missing; run make build-test`);
   const prep = options._prepared ?? (await prepare(options));
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -463,7 +465,7 @@ export async function launchApp(options = {}) {
     session = await Session.create(
       wdBase,
       {
-        'webkitgtk:browserOptions': { binary: APP_BINARY, args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
       },
       LAUNCH_TIMEOUT_MS,
     );

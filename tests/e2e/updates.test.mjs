@@ -1,0 +1,110 @@
+// Updates in the real application, installed per user in a temporary root and fed by the
+// stand-in service's signed feed: the must-update screen's install and relaunch, and the
+// install at quit.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { APP_BINARY, ROOT, launchApp, sleep, waitFor } from './lib/harness.mjs';
+
+// Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
+function installCopy() {
+  const prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
+  execFileSync(join(ROOT, 'tools/install-user.sh'), ['--root', prefix, '--binary', APP_BINARY], { stdio: 'ignore' });
+  const root = join(prefix, 'lib/orvane');
+  return { prefix, root, program: join(prefix, 'bin/orvane'), version: (v) => join(root, 'versions', v) };
+}
+
+// Processes whose program is `exe`.
+function processesRunning(exe) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) === exe) found.push(Number(entry));
+    } catch {
+      /* gone, or not ours */
+    }
+  }
+  return found;
+}
+
+const shownState = (app) =>
+  app.execute(() => document.querySelector('[data-start-state]')?.getAttribute('data-start-state') ?? null);
+const waitForState = (app, state, timeoutMs = 45000) =>
+  waitFor(`start state "${state}"`, async () => (await shownState(app)) === state, { timeoutMs });
+
+describe('updates of an installed copy', () => {
+  const copies = [];
+  const relaunched = [];
+  after(() => {
+    for (const pid of relaunched) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        /* gone */
+      }
+    }
+    for (const copy of copies) rmSync(copy.prefix, { recursive: true, force: true });
+  });
+
+  test('the must-update screen shows its error with nothing offered, then installs and relaunches into 1.0.9', async () => {
+    const copy = installCopy();
+    copies.push(copy);
+    const app = await launchApp({ standIn: true, keyring: true, binary: copy.program });
+    try {
+      await app.waitForPage();
+      await waitForState(app, 'login');
+      await app.execute(() => document.querySelector('button.login-submit').click());
+      await waitForState(app, 'open');
+
+      await app.standIn.set('session.macMinVersion', '1.0.9');
+      await app.execute(() => location.reload());
+      await app.waitForPage();
+      await waitForState(app, 'update');
+      const press = () => app.execute(() => document.querySelector('.mac-update-card button.login-submit').click());
+      await press();
+      await waitFor(
+        'the check-failed text',
+        async () =>
+          (await app.execute(() => document.querySelector('.mac-update-card [role="alert"]')?.textContent)) ===
+          'Couldn’t check for updates. Try again later.',
+      );
+
+      await app.standIn.set('updates', { version: '1.0.9', binary: APP_BINARY });
+      await press();
+      const next = join(copy.version('1.0.9'), 'bin/orvane');
+      await waitFor('a process running 1.0.9', async () => processesRunning(next).length > 0, { timeoutMs: 60000 });
+      relaunched.push(...processesRunning(next));
+      assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.9');
+      assert.ok(existsSync(join(copy.version('1.0.8'), 'bin/orvane')), '1.0.8 is kept');
+      assert.deepEqual(processesRunning(join(copy.version('1.0.8'), 'bin/orvane')), [], 'the old version ended');
+    } finally {
+      await app.close().catch(() => {});
+    }
+  });
+
+  test('with installOnQuit the update goes in at quit, without a relaunch', async () => {
+    const copy = installCopy();
+    copies.push(copy);
+    const app = await launchApp({ standIn: true, keyring: true, binary: copy.program });
+    let closed = false;
+    try {
+      await app.waitForPage();
+      await app.standIn.set('updates', { version: '1.0.9', binary: APP_BINARY });
+      const set = await app.invoke('app_set_settings', { patch: { installOnQuit: true } });
+      assert.ok(set.ok, JSON.stringify(set));
+      const check = await app.invoke('update_check');
+      assert.deepEqual(check.value, { state: 'ready', version: '1.0.9', canInstall: true });
+      await app.close();
+      closed = true;
+      assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.9');
+      await sleep(1500);
+      assert.deepEqual(processesRunning(join(copy.version('1.0.9'), 'bin/orvane')), [], 'nothing relaunched');
+    } finally {
+      if (!closed) await app.close().catch(() => {});
+    }
+  });
+});

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs Orvane for this user, in the layout the updater switches between:
+#   <prefix>/lib/orvane/versions/<version>/bin/orvane     the program of each version
+#   <prefix>/lib/orvane/current -> versions/<version>      replaced in one rename by an update
+#   <prefix>/bin/orvane -> ../lib/orvane/current/bin/orvane
+#   <prefix>/share/applications/app.orvane.desktop.desktop (Exec through `current`)
+#   <prefix>/share/icons/hicolor/<size>/apps/app.orvane.desktop.{png,svg} (through `current`)
+# <prefix> is ~/.local unless --root names another folder.
+#
+#   tools/install-user.sh [--root DIR] [--binary PATH]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+prefix="$HOME/.local"
+binary="$here/build/release/orvane"
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --root) prefix=$2; shift 2 ;;
+    --binary) binary=$2; shift 2 ;;
+    *) echo "install-user: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ -x "$binary" ]] || { echo "install-user: $binary is not a program (run make build)" >&2; exit 1; }
+version=$(sed -n 's/^project(orvane VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+id=app.orvane.desktop
+root="$prefix/lib/orvane"
+target="$root/versions/$version"
+
+# The version folder is written beside its final place and renamed in, like an update.
+mkdir -p "$root/versions" "$prefix/bin" "$prefix/share/applications"
+incoming=$(mktemp -d "$root/versions/.incoming-XXXXXXXX")
+trap 'rm -rf "$incoming"' EXIT
+install -D -m 0755 "$binary" "$incoming/bin/orvane"
+for png in "$here"/icons/hicolor/*/apps/$id.png; do
+  [[ -e "$png" ]] || continue
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  install -D -m 0644 "$png" "$incoming/share/icons/hicolor/$size/apps/$id.png"
+done
+[[ -e "$here/icons/$id.svg" ]] && install -D -m 0644 "$here/icons/$id.svg" "$incoming/share/icons/hicolor/scalable/apps/$id.svg"
+sync -f "$incoming"
+rm -rf "$target"
+mv "$incoming" "$target"
+trap - EXIT
+ln -sfn "versions/$version" "$root/.current-new"
+mv -T "$root/.current-new" "$root/current"
+ln -sfn "../lib/orvane/current/bin/orvane" "$prefix/bin/orvane"
+
+# Icons link through `current`, so an update brings its own.
+for icon in "$target"/share/icons/hicolor/*/apps/*; do
+  [[ -e "$icon" ]] || continue
+  rel=${icon#"$target/share/icons/"}
+  mkdir -p "$prefix/share/icons/$(dirname "$rel")"
+  ln -sfn "$root/current/share/icons/$rel" "$prefix/share/icons/$rel"
+done
+
+desktop="$prefix/share/applications/$id.desktop"
+cat > "$desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Orvane
+Comment=Private AI assistant
+Exec=$root/current/bin/orvane
+Icon=$id
+Terminal=false
+Categories=Utility;
+StartupWMClass=$id
+DESKTOP
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+echo "installed Orvane $version in $root"
