@@ -93,7 +93,7 @@ std::string write_member(archive* a, const fs::path& target, bool executable) {
     written += static_cast<la_int64_t>(size);
   }
   // Modes are ours, whatever the package says: 0755 for programs, 0644 for the rest.
-  if (::fchmod(fd.fd, executable ? 0755 : 0644) != 0 || ::fsync(fd.fd) != 0) {
+  if (::fchmod(fd.fd, executable ? 0755 : 0644) != 0) {
     return "cannot write " + target.filename().string();
   }
   return {};
@@ -154,13 +154,11 @@ std::string unpack(const uint8_t* package, size_t size, const fs::path& into) {
   return {};
 }
 
+// One flush of the whole file system holding the new version: far cheaper than a flush per
+// file, and everything unpacked is on disk before `current` can point at it.
 bool sync_tree(const fs::path& root) {
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (it->is_directory(ec) && !sync_path(it->path(), O_RDONLY | O_DIRECTORY)) return false;
-  }
-  return !ec && sync_path(root, O_RDONLY | O_DIRECTORY);
+  Fd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.fd >= 0 && ::syncfs(fd.fd) == 0;
 }
 
 std::optional<std::string> current_version(const fs::path& root) {

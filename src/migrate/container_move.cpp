@@ -56,11 +56,20 @@ std::string copy_tree(const fs::path& from, const fs::path& to) {
     } else if (status.type() == fs::file_type::regular) {
       fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
       if (ec) return "cannot copy " + source.string() + ": " + ec.message();
-      if (!sync_path(target, false)) return "cannot sync " + target.string();
     }
   }
   if (ec) return "cannot read " + from.string() + ": " + ec.message();
-  return sync_path(to, true) ? std::string() : "cannot sync " + to.string();
+  return {};
+}
+
+// One flush of the file system holding `path`, so the whole copy is on disk before anything
+// (the marker above all) says it is done.
+bool sync_file_system(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 Totals totals_of(const fs::path& folder) {
@@ -152,6 +161,7 @@ MoveOutcome move_attempt(const MovePaths& paths, const MoveSeams& seams) {
     fs::remove_all(moving, ec);
     if (ec) return failed("cannot clear " + moving.string() + ": " + ec.message());
     error = fails(MoveStep::copy) ? "cannot copy" : copy_tree(paths.old_web, moving);
+    if (error.empty() && !sync_file_system(moving)) error = "cannot sync the copy";
     if (error.empty() && !fails(MoveStep::compare)) {
       const Totals source = totals_of(paths.old_web), copy = totals_of(moving);
       if (source.files != copy.files || source.bytes != copy.bytes)
