@@ -3,6 +3,7 @@
 namespace orvane {
 // Updates land with their own unit; until then no check runs.
 void start_background_update_task() {}
+void start_menu_update_check() {}
 }  // namespace orvane
 
 namespace orvane {

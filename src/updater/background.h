@@ -2,7 +2,10 @@
 // Background update checks, started by setup_app.
 namespace orvane {
 void start_background_update_task();
-}
+// The menu's "Check for Updates…": starts one check on the asynchronous runtime and returns at
+// once. Main thread.
+void start_menu_update_check();
+}  // namespace orvane
 
 namespace orvane {
 // Exit with installOnQuit set: installs a pending downloaded update once (unless running from
