@@ -11,6 +11,7 @@ import { apiBase } from './config';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
 import { KeychainNotice, LockedNotice, MustUpdateNotice } from './StartNotices';
+import { SettingsSheet } from '../ui/SettingsSheet';
 import { resolveStartState, type StartState } from './start_state';
 
 // The main chat screen with the application's own units; one controller per open state, so a
@@ -29,7 +30,19 @@ function OpenChat() {
         openUrl: (url) => globalThis.location.assign(url),
       }),
   );
-  return <ChatScreen controller={controller} />;
+  return (
+    <ChatScreen
+      controller={controller}
+      renderSettings={(page, onClose) => (
+        <SettingsSheet
+          page={page}
+          onClose={onClose}
+          links={{ contactSupport: () => controller.reportProblem('contact', undefined) }}
+          returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
+        />
+      )}
+    />
+  );
 }
 
 export function AppHost() {
