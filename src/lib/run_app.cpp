@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "src/config/app_config.h"
+#include "src/lib/desktop_appearance.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_window.h"
 #include "src/lib/setup_app.h"
@@ -111,6 +112,7 @@ void on_startup(GApplication* app, gpointer) {
     std::fprintf(stderr, "Orvane failed to start: %s\n", menu.error.c_str());
     std::exit(1);
   }
+  follow_desktop_color_scheme();
 }
 
 // Exit: a downloaded update is installed only when the user asked for install on quit.
