@@ -182,7 +182,7 @@ describe('theme tokens', () => {
     ).map((rule) => rule.selector);
     expect(elsewhere).toEqual([]);
     const systemRules = RULES.filter((rule) => rule.selector.includes("data-theme='system'"));
-    expect(systemRules.map((rule) => rule.media)).toEqual(['(prefers-color-scheme: light)']);
+    expect(new Set(systemRules.map((rule) => rule.media))).toEqual(new Set(['(prefers-color-scheme: light)']));
   });
 
   it('holds the theme-independent tokens', () => {
@@ -194,6 +194,31 @@ describe('theme tokens', () => {
     const reduced = declsOf(':root', '(prefers-reduced-motion: reduce)');
     const got = Object.fromEntries(Object.keys(REDUCED).map((name) => [name, normalise(reduced.get(name) ?? '')]));
     expect(got).toEqual(Object.fromEntries(Object.entries(REDUCED).map(([k, v]) => [k, normalise(v)])));
+  });
+});
+
+describe('brand images', () => {
+  // Which drawing shows, by the theme rules: "light" and a light "system" pick the light one.
+  const hidden = (variant: string, selectorPrefix: string, media: string | null) =>
+    RULES.some(
+      (rule) =>
+        rule.media === media &&
+        rule.selector === `${selectorPrefix}.brand-${variant}`.trim() &&
+        rule.decls.get('display')?.startsWith('none'),
+    );
+  const shown = (variant: string, selectorPrefix: string, media: string | null) =>
+    RULES.some(
+      (rule) =>
+        rule.media === media &&
+        rule.selector === `${selectorPrefix}.brand-${variant}`.trim() &&
+        rule.decls.get('display')?.startsWith('block'),
+    );
+  it('shows the dark drawing by default and the light one for light themes', () => {
+    expect(hidden('light', '', null)).toBe(true);
+    expect(hidden('dark', ":root[data-theme='light'] ", null)).toBe(true);
+    expect(shown('light', ":root[data-theme='light'] ", null)).toBe(true);
+    expect(hidden('dark', ":root[data-theme='system'] ", '(prefers-color-scheme: light)')).toBe(true);
+    expect(shown('light', ":root[data-theme='system'] ", '(prefers-color-scheme: light)')).toBe(true);
   });
 });
 
