@@ -4,7 +4,7 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { launchApp, sleep, waitFor } from './lib/harness.mjs';
+import { launchApp, launchPlain, sleep, waitFor } from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
   let app;
@@ -88,5 +88,20 @@ describe('menu bar and desktop appearance', () => {
       await waitFor(`the ${scheme} background`, async () => (await background()) === expected, { timeoutMs: 10000 });
     }
     assert.equal(await app.execute(() => globalThis.__sameDocument), true);
+  });
+});
+
+describe('Quit', () => {
+  test('Ctrl+Q ends the process that closing the window leaves running', async () => {
+    const plain = await launchPlain({ standIn: true });
+    try {
+      const [window] = await plain.waitForWindows(1);
+      assert.equal(plain.xdotool('windowfocus', '--sync', window).status, 0);
+      assert.equal(plain.xdotool('key', '--clearmodifiers', 'ctrl+q').status, 0);
+      await waitFor('the process to end', () => !plain.alive(), { timeoutMs: 15000 });
+      assert.equal(plain.child.exitCode, 0);
+    } finally {
+      await plain.stop();
+    }
   });
 });
