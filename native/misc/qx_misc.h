@@ -1,6 +1,7 @@
 #pragma once
 // Small platform calls: open a link in the user's default application, start a fresh copy of
-// the application, ask a two-button question, read the first preferred language.
+// the application, ask a two-button question, read the first preferred language, follow the
+// desktop's colour scheme.
 // Texts are NUL-terminated UTF-8 (see c_string); the caller keeps ownership.
 #include <stddef.h>
 #include <stdint.h>
@@ -29,6 +30,16 @@ int32_t qx_alert(const char* title, const char* message, const char* first_butto
 // Writes the first preferred language tag (e.g. "de-DE"), or "en", truncated to fit with its
 // NUL. Does nothing for a null buffer or a size of 0 or less. Any thread.
 void qx_preferred_language(char* buffer, ptrdiff_t size);
+
+// The desktop's colour-scheme preference, in the settings portal's values: 0 none, 1 dark,
+// 2 light.
+typedef void (*qx_color_scheme_callback)(int32_t scheme);
+
+// Reports the preference once it is known and again on every change, on the main thread: the
+// settings portal's org.freedesktop.appearance color-scheme, else GSettings
+// org.gnome.desktop.interface color-scheme when that schema and key are installed, else
+// nothing. Call once. Main thread; never blocks.
+void qx_watch_color_scheme(qx_color_scheme_callback callback);
 
 #ifdef __cplusplus
 }

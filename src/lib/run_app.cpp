@@ -17,9 +17,11 @@
 #include "native/misc/qx_misc.h"
 #include "src/config/app_config.h"
 #include "src/lib/app_handles.h"
+#include "src/lib/desktop_appearance.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_window.h"
 #include "src/lib/setup_app.h"
+#include "src/menu/menu_bar.h"
 #include "src/settings/settings.h"
 #include "src/updater/background.h"
 
@@ -111,6 +113,15 @@ void on_activate(GtkApplication* app, gpointer) {
   }
 }
 
+// The menu bar belongs to the application, so it is set before any window exists.
+void on_startup(GApplication* app, gpointer) {
+  if (MenuResult menu = build_menu(GTK_APPLICATION(app)); !menu.ok) {
+    std::fprintf(stderr, "Orvane failed to start: %s\n", menu.error.c_str());
+    std::exit(1);
+  }
+  follow_desktop_color_scheme();
+}
+
 // Exit: a downloaded update is installed only when the user asked for install on quit.
 void on_shutdown(GApplication*, gpointer) {
   if (!load_settings().install_on_quit) return;
@@ -139,6 +150,7 @@ int run_app(int argc, char** argv) {
     std::fputs("Orvane failed to start: no application\n", stderr);
     return 1;
   }
+  g_signal_connect(app, "startup", G_CALLBACK(on_startup), nullptr);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), nullptr);
   g_signal_connect(app, "shutdown", G_CALLBACK(on_shutdown), nullptr);
   g_unix_signal_add(SIGTERM, on_quit_signal, app);

@@ -156,6 +156,22 @@ describe('application sheet in the web view', () => {
         getComputedStyle(document.getElementById('root')).position,
       ]);
       assert.deepEqual(shown, [theme, background, 'fixed']);
+      // The brand mark of the start screen shows the drawing of the theme, and it loads.
+      const dark = background === 'rgb(7, 9, 15)';
+      await waitFor('the brand mark', () =>
+        app.execute(() => {
+          const visible = [...document.querySelectorAll('.brand-mark img')].filter(
+            (img) => getComputedStyle(img).display !== 'none',
+          );
+          return visible.length === 1 && visible[0].complete && visible[0].naturalWidth > 0;
+        }),
+      );
+      const drawing = await app.execute(
+        () =>
+          [...document.querySelectorAll('.brand-mark img')].find((img) => getComputedStyle(img).display !== 'none')
+            ?.className,
+      );
+      assert.equal(drawing, dark ? 'brand-dark' : 'brand-light');
     }
   });
 

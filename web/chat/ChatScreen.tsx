@@ -1,6 +1,7 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
+import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatRail } from './ChatRail';
 import { Composer } from './Composer';
@@ -121,17 +122,37 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
   );
 }
 
+/** The settings sheet at a page (or none), drawn by the app root, which owns its cards. */
+export type SettingsRenderer = (page: string | undefined, onClose: () => void) => ReactNode;
+
+// The settings sheet is open with its page, or closed (null).
+type SettingsOpen = { page: string | undefined } | null;
+
 export function ChatScreen({
   controller,
   now = () => new Date(),
+  renderSettings,
 }: {
   controller: ChatScreenController;
   now?: () => Date;
+  renderSettings?: SettingsRenderer;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
+  const [settings, setSettings] = useState<SettingsOpen>(null);
+  const openSettings = useCallback((page?: string) => setSettings({ page }), []);
 
   useEffect(() => controller.attach(), [controller]);
+
+  useEffect(
+    () =>
+      onNativeEvent((message) => {
+        if (message.type !== 'menu') return;
+        if (message.id === 'settings') openSettings();
+        if (message.id === 'import-chats') openSettings('research_mode');
+      }),
+    [openSettings],
+  );
 
   const send = () => {
     const text = draft;
@@ -222,6 +243,7 @@ export function ChatScreen({
         </div>
       </main>
       {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
+      {settings && renderSettings?.(settings.page, () => setSettings(null))}
     </div>
   );
 }

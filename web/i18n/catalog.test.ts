@@ -160,7 +160,8 @@ function keysNamedIn(text: string, families: ReadonlySet<string>): Set<string> {
   for (const m of text.matchAll(TRANSLATE_CALL)) keys.add(m[2] as string);
   for (const m of text.matchAll(DOTTED_LITERAL)) {
     const key = m[2] as string;
-    if (families.has(key.split('.')[0] as string)) keys.add(key);
+    // A name ending in a version ("persona.v1") is a storage or sync key, not a text.
+    if (families.has(key.split('.')[0] as string) && !/\.v\d+$/.test(key)) keys.add(key);
   }
   return keys;
 }
@@ -181,7 +182,7 @@ describe('keys used by the client', () => {
 
   it('the scan reads calls with values and skips storage names', () => {
     const found = keysNamedIn(
-      "translate('chat.newChat'); t(\"report.action\", { x }); localStorage.getItem('orvane.rail.sections'); ['sync.what'];",
+      "translate('chat.newChat'); t(\"report.action\", { x }); localStorage.getItem('orvane.rail.sections'); ['sync.what']; sync('persona.v1');",
       families,
     );
     expect([...found].sort()).toEqual(['chat.newChat', 'report.action', 'sync.what']);

@@ -4,9 +4,11 @@ import { applyLanguageSetting, readLanguageSetting } from '../i18n';
 import { AppHost } from './AppHost';
 import { currentRoute } from './routes';
 import { isSignedIn } from './signed_in';
+import { applyAppearance, readAppearance } from '../ui/appearance';
 import '../ui/app.css';
 
 applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
+applyAppearance(readAppearance());
 
 function initialRoute(): string {
   const route = currentRoute();

@@ -11,6 +11,7 @@ import { apiBase } from './config';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
 import { KeychainNotice, LockedNotice } from './StartNotices';
+import { SettingsSheet } from '../ui/SettingsSheet';
 import { resolveStartState, type StartState } from './start_state';
 import { MustUpdateScreen } from '../updates/MustUpdateScreen';
 import { UpdateBanner } from '../updates/UpdateBanner';
@@ -31,7 +32,19 @@ function OpenChat() {
         openUrl: (url) => globalThis.location.assign(url),
       }),
   );
-  return <ChatScreen controller={controller} />;
+  return (
+    <ChatScreen
+      controller={controller}
+      renderSettings={(page, onClose) => (
+        <SettingsSheet
+          page={page}
+          onClose={onClose}
+          links={{ contactSupport: () => controller.reportProblem('contact', undefined) }}
+          returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
+        />
+      )}
+    />
+  );
 }
 
 export function AppHost() {

@@ -1,4 +1,19 @@
-// The brand mark; the style sheets give it its look per size.
+// The brand mark in its dark and light drawings; the style sheet shows the one of the theme.
 export function BrandMark({ size }: { size: 'login' | 'rail' }) {
-  return <div className={`brand-mark brand-mark-${size}`} role="img" aria-label="Orvane" />;
+  return (
+    <span className={`brand-mark brand-mark-${size}`} role="img" aria-label="Orvane">
+      <img className="brand-dark" src="/brand/orvane-mark-dark.svg" alt="" />
+      <img className="brand-light" src="/brand/orvane-mark-light.svg" alt="" />
+    </span>
+  );
+}
+
+/** The wordmark (mark and name) in its dark and light drawings. */
+export function BrandWordmark() {
+  return (
+    <span className="brand-wordmark" role="img" aria-label="Orvane">
+      <img className="brand-dark" src="/brand/orvane-wordmark-dark.svg" alt="" />
+      <img className="brand-light" src="/brand/orvane-wordmark-light.svg" alt="" />
+    </span>
+  );
 }

@@ -8,7 +8,7 @@ const SHEET = readFileSync(new URL('./app.css', import.meta.url), 'utf8');
 
 type Rule = { selector: string; media: string | null; decls: Map<string, string> };
 
-// Enough of CSS for this sheet: comments, style rules, and @media blocks one level deep.
+// Enough of CSS for this sheet: comments, style rules, and @media or @keyframes blocks one level deep.
 function parseSheet(text: string): Rule[] {
   const source = text.replace(/\/\*[\s\S]*?\*\//g, '');
   const rules: Rule[] = [];
@@ -26,6 +26,11 @@ function parseSheet(text: string): Rule[] {
       at = open + 1;
       if (prelude.startsWith('@media')) {
         readBlock(prelude.replace(/^@media\s*/, '').replace(/\s+/g, ' '));
+        continue;
+      }
+      // Other blocks of rules (@keyframes) keep their whole prelude as the context.
+      if (prelude.startsWith('@')) {
+        readBlock(prelude.replace(/\s+/g, ' '));
         continue;
       }
       const end = source.indexOf('}', at);
@@ -177,7 +182,7 @@ describe('theme tokens', () => {
     ).map((rule) => rule.selector);
     expect(elsewhere).toEqual([]);
     const systemRules = RULES.filter((rule) => rule.selector.includes("data-theme='system'"));
-    expect(systemRules.map((rule) => rule.media)).toEqual(['(prefers-color-scheme: light)']);
+    expect(new Set(systemRules.map((rule) => rule.media))).toEqual(new Set(['(prefers-color-scheme: light)']));
   });
 
   it('holds the theme-independent tokens', () => {
@@ -189,6 +194,45 @@ describe('theme tokens', () => {
     const reduced = declsOf(':root', '(prefers-reduced-motion: reduce)');
     const got = Object.fromEntries(Object.keys(REDUCED).map((name) => [name, normalise(reduced.get(name) ?? '')]));
     expect(got).toEqual(Object.fromEntries(Object.entries(REDUCED).map(([k, v]) => [k, normalise(v)])));
+  });
+});
+
+describe('brand images', () => {
+  // Which drawing shows, by the theme rules: "light" and a light "system" pick the light one.
+  const hidden = (variant: string, selectorPrefix: string, media: string | null) =>
+    RULES.some(
+      (rule) =>
+        rule.media === media &&
+        rule.selector === `${selectorPrefix}.brand-${variant}`.trim() &&
+        rule.decls.get('display')?.startsWith('none'),
+    );
+  const shown = (variant: string, selectorPrefix: string, media: string | null) =>
+    RULES.some(
+      (rule) =>
+        rule.media === media &&
+        rule.selector === `${selectorPrefix}.brand-${variant}`.trim() &&
+        rule.decls.get('display')?.startsWith('block'),
+    );
+  it('shows the dark drawing by default and the light one for light themes', () => {
+    expect(hidden('light', '', null)).toBe(true);
+    expect(hidden('dark', ":root[data-theme='light'] ", null)).toBe(true);
+    expect(shown('light', ":root[data-theme='light'] ", null)).toBe(true);
+    expect(hidden('dark', ":root[data-theme='system'] ", '(prefers-color-scheme: light)')).toBe(true);
+    expect(shown('light', ":root[data-theme='system'] ", '(prefers-color-scheme: light)')).toBe(true);
+  });
+});
+
+describe('motion', () => {
+  it('slides the settings sheet in and fades its page on durations that reduced motion sets to 0 ms', () => {
+    const slide = declsOf('.settings', null).get('animation') ?? '';
+    const fade = declsOf('.settings-body', null).get('animation') ?? '';
+    expect(slide).toMatch(/^settings-rise var\(--dur-long\)/);
+    expect(fade).toMatch(/^settings-fade var\(--dur-medium\)/);
+    expect(REDUCED['--dur-long']).toBe('0ms');
+    expect(REDUCED['--dur-medium']).toBe('0ms');
+    expect(RULES.filter((rule) => rule.media === '@keyframes settings-rise').map((rule) => rule.selector)).toEqual([
+      'from',
+    ]);
   });
 });
 

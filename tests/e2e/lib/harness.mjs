@@ -361,6 +361,8 @@ async function prepare(options) {
     NO_AT_BRIDGE: '1',
     GTK_A11Y: 'none',
     GDK_BACKEND: 'x11',
+    // GSettings in a file of the profile, so `gsettings set` with this environment reaches the app.
+    GSETTINGS_BACKEND: 'keyfile',
   };
   delete base.WAYLAND_DISPLAY;
   delete base.DBUS_SESSION_BUS_ADDRESS;

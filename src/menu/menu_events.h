@@ -1,0 +1,27 @@
+#pragma once
+// What choosing one of our own menu items does. The host acts on lock, the two site links and
+// the update check; the page gets every other known id as {type: "menu", id}; anything else is
+// ignored. Main thread; never blocks.
+#include <string>
+#include <string_view>
+
+#include "src/lib/web_message_types.h"
+
+namespace orvane {
+
+// Where handle_menu_event's work goes; tests pass their own.
+struct MenuEventSinks {
+  void (*lock)();
+  bool (*open)(const std::string& url);
+  void (*check_updates)();
+  void (*send)(const WebMessage& message);
+};
+
+MenuEventSinks default_menu_event_sinks();
+
+void handle_menu_event(std::string_view id, const MenuEventSinks& sinks);
+inline void handle_menu_event(std::string_view id) {
+  handle_menu_event(id, default_menu_event_sinks());
+}
+
+}  // namespace orvane

@@ -1,0 +1,107 @@
+// The menu bar in the real application: its accelerators arrive as menu messages before the
+// web view sees the key, the Edit keys still edit the focused field, and the desktop's colour
+// scheme (GSettings, no portal on the test bus) turns the "system" theme live.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { launchApp, launchPlain, sleep, waitFor } from './lib/harness.mjs';
+
+describe('menu bar and desktop appearance', () => {
+  let app;
+  const x = (...args) => {
+    const r = spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: 10000 });
+    assert.equal(r.status, 0, `${args.join(' ')}: ${r.stderr}`);
+    return r.stdout;
+  };
+  // WebDriver's keys go to the page directly; accelerators need a real X key press.
+  const press = (keys) => x('xdotool', 'key', '--clearmodifiers', keys);
+
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true });
+    await app.waitForPage();
+    const [window] = x('xdotool', 'search', '--onlyvisible', '--name', '^Orvane$').split('\n').filter(Boolean);
+    x('xdotool', 'windowfocus', '--sync', window);
+    await app.execute(() => {
+      globalThis.__menuSeen = [];
+      globalThis.addEventListener('orvane-mac', (event) => globalThis.__menuSeen.push(event.detail));
+    });
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('Ctrl+N, Ctrl+Shift+S and Ctrl+2 arrive as menu messages; Ctrl+S does nothing', async () => {
+    for (const keys of ['ctrl+n', 'ctrl+s', 'ctrl+shift+s', 'ctrl+2']) press(keys);
+    await waitFor('three menu messages', async () => (await app.execute(() => globalThis.__menuSeen.length)) >= 3);
+    await sleep(300);
+    const seen = await app.execute(() => globalThis.__menuSeen);
+    assert.deepEqual(seen, [
+      { id: 'new-chat', type: 'menu' },
+      { id: 'toggle-sidebar', type: 'menu' },
+      { id: 'mode-kloak', type: 'menu' },
+    ]);
+  });
+
+  test('Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+Z edit the focused field', async () => {
+    await app.execute(() => {
+      for (const id of ['menu-from', 'menu-to']) {
+        const input = document.createElement('input');
+        input.id = id;
+        document.body.append(input);
+      }
+      const from = document.getElementById('menu-from');
+      from.value = 'copied through the menu';
+      from.focus();
+    });
+    press('ctrl+a');
+    press('ctrl+c');
+    await app.execute(() => document.getElementById('menu-to').focus());
+    press('ctrl+v');
+    await waitFor(
+      'the pasted text',
+      async () => (await app.execute(() => document.getElementById('menu-to').value)) === 'copied through the menu',
+    );
+    const selected = await app.execute(() => {
+      const from = document.getElementById('menu-from');
+      return [from.selectionStart, from.selectionEnd];
+    });
+    assert.deepEqual(selected, [0, 'copied through the menu'.length]);
+    press('ctrl+z');
+    await waitFor(
+      'the paste undone',
+      async () => (await app.execute(() => document.getElementById('menu-to').value)) === '',
+    );
+  });
+
+  test('on "system", the desktop turning dark or light changes the page without a reload', async () => {
+    await app.execute(() => {
+      document.documentElement.setAttribute('data-theme', 'system');
+      globalThis.__sameDocument = true;
+    });
+    const background = () => app.execute(() => getComputedStyle(document.body).backgroundColor);
+    for (const [scheme, expected] of [
+      ['prefer-dark', 'rgb(7, 9, 15)'],
+      ['prefer-light', 'rgb(255, 255, 255)'],
+      ['prefer-dark', 'rgb(7, 9, 15)'],
+    ]) {
+      x('gsettings', 'set', 'org.gnome.desktop.interface', 'color-scheme', scheme);
+      await waitFor(`the ${scheme} background`, async () => (await background()) === expected, { timeoutMs: 10000 });
+    }
+    assert.equal(await app.execute(() => globalThis.__sameDocument), true);
+  });
+});
+
+describe('Quit', () => {
+  test('Ctrl+Q ends the process that closing the window leaves running', async () => {
+    const plain = await launchPlain({ standIn: true });
+    try {
+      const [window] = await plain.waitForWindows(1);
+      assert.equal(plain.xdotool('windowfocus', '--sync', window).status, 0);
+      assert.equal(plain.xdotool('key', '--clearmodifiers', 'ctrl+q').status, 0);
+      await waitFor('the process to end', () => !plain.alive(), { timeoutMs: 15000 });
+      assert.equal(plain.child.exitCode, 0);
+    } finally {
+      await plain.stop();
+    }
+  });
+});
