@@ -225,7 +225,10 @@ export class ChatScreenController {
         scrubber: this.scrubber,
         storage: deps.storage,
         ports: deps.ports,
-        health: this.health,
+        // "/health" may answer after the session began.
+        get health() {
+          return screen.health;
+        },
         isOnline: () => this.monitor.connectivity !== 'offline',
         askKloakConsent: (model) => this.ask({ kind: 'kloak-consent', model }),
         askKeepChat: () => this.ask({ kind: 'keep' }),
