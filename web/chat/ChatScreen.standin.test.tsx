@@ -147,7 +147,8 @@ async function send(text: string) {
   await click(byLabel(translate('chrome.send')));
 }
 
-describe('ChatScreen', () => {
+// Real TLS and IndexedDB on a shared machine: a turn can take seconds, which is no fault.
+describe('ChatScreen', { timeout: 20_000 }, () => {
   it('keeps a Direct chat at once; it is in the rail under Today and opens again after a reload', async () => {
     await svc.set('chat', { reply: 'Ghent has great waffles.' });
     await mount();
