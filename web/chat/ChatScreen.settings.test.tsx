@@ -25,11 +25,19 @@ const VIEW: ScreenView = {
   title: undefined,
   revealed: false,
   dialog: undefined,
+  answer: { effort: 'auto', level: 'natural_off' },
+  kloakWebSearch: false,
 };
 const controller = {
   subscribe: () => () => undefined,
   snapshot: () => VIEW,
   attach: () => () => undefined,
+  composerFacts: () => ({
+    directAvailable: true,
+    effortReady: false,
+    thoroughAvailable: false,
+    automaticDetection: true,
+  }),
 } as unknown as ChatScreenController;
 
 let root: Root | undefined;

@@ -1,18 +1,15 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import { useCallback, useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatRail } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
+import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
+import { lastReplyFacts, type SlashActions } from './slash_commands';
 import type { ChatMessage } from './thread';
-
-// The one place an answer's text is drawn; the rich renderer takes over here.
-export function ReplyBody({ text }: { text: string }) {
-  return <div className="thread-bubble">{text}</div>;
-}
 
 type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
 
@@ -21,6 +18,12 @@ const DISCARD_KEYS: ConfirmKeys = {
   body: 'chat.newChat.discardBody',
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
+};
+const LEAVE_KLOAK_KEYS: ConfirmKeys = {
+  title: 'research.leave.title',
+  body: 'research.leave.body',
+  cancel: 'research.keep',
+  confirm: 'research.switch',
 };
 const OPEN_CHAT_KEYS: ConfirmKeys = {
   title: 'bookmark.openThis',
@@ -78,20 +81,32 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
       return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
     case 'open-chat':
       return <ConfirmDialog keys={OPEN_CHAT_KEYS} onYes={yes} onNo={no} />;
+    case 'leave-kloak':
+      return <ConfirmDialog keys={LEAVE_KLOAK_KEYS} onYes={yes} onNo={no} />;
   }
 }
 
-function Message({
-  message,
-  index,
-  view,
-  controller,
-}: {
+type MessageProps = {
   message: ChatMessage;
   index: number;
-  view: ScreenView;
+  busy: boolean;
+  direct: boolean;
+  reference: string | undefined;
   controller: ChatScreenController;
-}) {
+  onOpenDirect: () => void;
+};
+
+// Drawn again only when its own answer or the turn state changes, not for every streamed piece.
+const Message = memo(function Message({
+  message,
+  index,
+  busy,
+  direct,
+  reference,
+  controller,
+  onOpenDirect,
+}: MessageProps) {
+  const spans = useMemo(() => controller.replyRuns(index, message.content), [controller, index, message]);
   if (message.role === 'user')
     return (
       <div className="thread-msg thread-user" data-role="user">
@@ -100,17 +115,17 @@ function Message({
     );
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
-      <ReplyBody text={message.content} />
-      {!view.busy && (
+      <ReplyBody spans={spans} images={direct} verifiedSources={message.sources} onOpenDirect={onOpenDirect} />
+      {!busy && (
         <ReplyActions
           copyText={message.content}
           onRegenerate={() => void controller.reask(index)}
-          onReport={() => controller.reportProblem('reply', view.references[index])}
+          onReport={() => controller.reportProblem('reply', reference)}
         />
       )}
     </div>
   );
-}
+});
 
 function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
   const direct = mode === 'open_research';
@@ -143,6 +158,18 @@ export function ChatScreen({
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
 
   useEffect(() => controller.attach(), [controller]);
+  // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
+  const openDirect = useCallback(() => void controller.openDirectChat(), [controller]);
+  const facts = useMemo(() => controller.composerFacts(), [controller, view]);
+  const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
+  const commands: Omit<SlashActions, 'setDraft'> = useMemo(
+    () => ({
+      newChat: () => void controller.newChat(),
+      chooseMode: (mode) => void controller.chooseMode(mode),
+      setEffort: (effort) => controller.chooseAnswer({ effort }),
+    }),
+    [controller],
+  );
 
   useEffect(
     () =>
@@ -205,11 +232,25 @@ export function ChatScreen({
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
             {view.messages.map((message, index) => (
-              <Message key={index} message={message} index={index} view={view} controller={controller} />
+              <Message
+                key={index}
+                message={message}
+                index={index}
+                busy={view.busy}
+                direct={view.mode === 'open_research'}
+                reference={view.references[index]}
+                controller={controller}
+                onOpenDirect={openDirect}
+              />
             ))}
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
-                <ReplyBody text={view.streaming} />
+                <StreamingBody
+                  text={view.streaming}
+                  mode={controller.streamMode()}
+                  images={view.mode === 'open_research'}
+                  onOpenDirect={openDirect}
+                />
               </div>
             )}
             {view.busy && view.streaming === undefined && (
@@ -238,6 +279,15 @@ export function ChatScreen({
               onDraft={setDraft}
               onSend={send}
               onStop={() => controller.stopTurn()}
+              mode={view.mode}
+              facts={facts}
+              hasReply={replyFacts.hasReply}
+              hasTable={replyFacts.hasTable}
+              answer={view.answer}
+              onAnswer={(choice) => controller.chooseAnswer(choice)}
+              kloakWebSearch={view.kloakWebSearch}
+              onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
+              commands={commands}
             />
           </div>
         </div>
