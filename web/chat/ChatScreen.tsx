@@ -205,6 +205,11 @@ export function ChatScreen({
                 {view.notice}
               </p>
             )}
+            {view.chatNotice && (
+              <p className="notice" role="status">
+                {view.chatNotice}
+              </p>
+            )}
             {view.errorLine && (
               <p className="error-line" role="alert">
                 {view.errorLine}

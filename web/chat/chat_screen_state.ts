@@ -6,6 +6,7 @@ import { translate as translateKey } from '../i18n/index';
 import { Scrubber, defaultViewSettings, type ViewSettings } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { listChats, loadChat, saveChat, type ChatStores } from './chat_store';
+import { noticeText, subscribeChatNotices } from './chat_notices';
 import type { ChatMeta } from './chat_records';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
@@ -31,6 +32,8 @@ export type ScreenView = {
   streaming: string | undefined;
   errorLine: string | undefined;
   notice: string | undefined;
+  // The send flow's latest notice (a long file, instructions not sent, an earlier part saved).
+  chatNotice: string | undefined;
   chats: ChatMeta[];
   openId: string | undefined;
   kept: boolean;
@@ -85,6 +88,7 @@ export class ChatScreenController {
   private readonly scrubber = new Scrubber();
   private readonly monitor: ConnectivityMonitor;
   private pending: Pending | undefined;
+  private stopNotices: (() => void) | undefined;
   private readonly onPageHide = () => {
     if (this.session.mode === 'open_research')
       void this.session.saveThread(this.session.viewSettings, this.session.thread, this.session.mode);
@@ -102,6 +106,7 @@ export class ChatScreenController {
       streaming: undefined,
       errorLine: undefined,
       notice: undefined,
+      chatNotice: undefined,
       chats: [],
       openId: undefined,
       kept: false,
@@ -135,6 +140,10 @@ export class ChatScreenController {
     if (this.attached === 1) {
       this.monitor.start();
       globalThis.addEventListener?.('pagehide', this.onPageHide);
+      this.stopNotices = subscribeChatNotices((notice) => {
+        const text = noticeText(notice);
+        if (text) this.set({ chatNotice: text });
+      });
     }
     if (!this.started) {
       this.started = true;
@@ -145,6 +154,8 @@ export class ChatScreenController {
       if (this.attached > 0) return;
       this.monitor.stop();
       globalThis.removeEventListener?.('pagehide', this.onPageHide);
+      this.stopNotices?.();
+      this.stopNotices = undefined;
     };
   }
 
@@ -272,7 +283,7 @@ export class ChatScreenController {
     const session = this.session;
     const turn = ++this.turn;
     const generation = this.generation;
-    this.set({ busy: true, errorLine: undefined, phase: 'thinking' });
+    this.set({ busy: true, errorLine: undefined, chatNotice: undefined, phase: 'thinking' });
     const result = await session.sendMessage(text);
     if (generation !== this.generation || session !== this.session) return result;
     const reference = session.lastReplyReference;
@@ -336,6 +347,7 @@ export class ChatScreenController {
       phase: undefined,
       streaming: undefined,
       errorLine: undefined,
+      chatNotice: undefined,
       openId: undefined,
       kept: false,
       title: undefined,

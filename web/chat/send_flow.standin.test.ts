@@ -18,6 +18,7 @@ import { createDirectGate, createKloakGate } from './gates';
 import { mintDirectGrant } from './grants';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
 import { unwiredPorts, withPorts } from './ports';
+import { mergeSnippetNote } from './snippet_recall';
 import { resealClippedTurn } from './reseal';
 
 type Seen = { path: string; body: string };
@@ -235,6 +236,32 @@ describe('Kloak refusal', () => {
 });
 
 describe('Direct send', () => {
+  // Other kept chats reach only the own model: not an outside model's send, nor a comparison.
+  it('recalls earlier chats for the own model only, never for GPT or in a comparison', async () => {
+    const asked: string[] = [];
+    const recall = {
+      snippets: async (prompt: string) => {
+        asked.push(prompt);
+        return { snippets: ['Your picnic spot is the lake.'], brief: '- Your picnic spot is the lake.' };
+      },
+      mergeNote: mergeSnippetNote,
+    };
+    const { s } = session('open_research', { ports: withPorts({ recall }) });
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
+    expect(asked).toEqual(['Plan a picnic']);
+    const [own] = await chatBodies();
+    expect(JSON.stringify(own)).toContain('Your picnic spot is the lake.');
+
+    expect((await s.compareWith(1, 'gpt_default'))?.status).toBe('done');
+    s.model = 'gemini_default';
+    expect((await s.sendMessage('And a drink?')).status).toBe('sent');
+    expect(asked).toEqual(['Plan a picnic']);
+    const [, compared, outside] = await chatBodies();
+    expect(compared.research_provider).toBe('gpt_default');
+    expect(outside.research_provider).toBe('gemini_default');
+    for (const body of [compared, outside]) expect(JSON.stringify(body)).not.toContain('picnic spot');
+  });
+
   it('re-asks an answer and compares it with another model', async () => {
     const { s } = session('open_research');
     expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
