@@ -443,6 +443,8 @@ describe('resealClippedTurn', () => {
 describe('pictures and projects in the send flow', () => {
   const png = `data:image/png;base64,${'A'.repeat(40)}`;
   const sentPhoto = { mime: 'image/jpeg', data: 'B'.repeat(40) };
+  const keptName = 'orvane-made-0123456789abcdef0123456789abcdef.png';
+  const pictures = { picture: async (name: string) => (name === keptName ? png : undefined) };
   function shelf() {
     const entries = new Map<number, { display: string; image: { mime: string; data: string } }>();
     return {
@@ -475,6 +477,27 @@ describe('pictures and projects in the send flow', () => {
       candidate: png.split(',')[1],
     },
     {
+      name: 'an edit of a made picture kept in the store carries it',
+      answer: `Here it is.\n\n![Photo](orvane-made:${keptName})`,
+      ask: 'Add a red scarf',
+      image: png.split(',')[1],
+      candidate: undefined,
+    },
+    {
+      name: 'a question offers a kept made picture as the edit candidate',
+      answer: `Here it is.\n\n![Photo](orvane-made:${keptName})`,
+      ask: 'Is it night in this one?',
+      image: undefined,
+      candidate: png.split(',')[1],
+    },
+    {
+      name: 'a made picture the store lacks offers nothing',
+      answer: `Here it is.\n\n![Photo](orvane-made:${keptName.replace('0123', '9999')})`,
+      ask: 'Add a red scarf',
+      image: undefined,
+      candidate: undefined,
+    },
+    {
       name: 'an answer without pictures offers nothing',
       answer: 'Foxes live in dens.',
       ask: 'Add a red scarf',
@@ -482,7 +505,7 @@ describe('pictures and projects in the send flow', () => {
       candidate: undefined,
     },
   ])('$name', async ({ answer, ask, image, candidate }) => {
-    const { s } = session('open_research', { ports: withPorts({ photoShelf: shelf() }) });
+    const { s } = session('open_research', { ports: withPorts({ photoShelf: shelf() }), pictures });
     s.thread = {
       wireHistory: [
         { role: 'user', content: 'Draw a picture of a fox' },

@@ -78,8 +78,10 @@ import {
   expectsPicture,
   pictureWaitEndAnnouncement,
   pictureWaitShows,
+  storedPictureToReuse,
   suggestionPhoto,
   type HistoryEntry,
+  type MadePictureData,
 } from './picture';
 import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
@@ -120,6 +122,8 @@ export type ChatSessionDeps = {
   onPictureWait?: (kind: PictureKind | undefined, announcement?: string) => void;
   // Units of other parts of the application, wired once at the application root.
   ports: ChatPorts;
+  // The sealed store of made pictures, which a reply's "orvane-made:" links name.
+  pictures?: { picture(name: string): Promise<string | undefined> };
   // The project of the open chat (or the one chosen for the next kept chat).
   project?: () => TurnProject | undefined;
   health?: unknown;
@@ -344,6 +348,23 @@ export class ChatSession {
     if (this.running === call.controller) this.running = undefined;
   }
 
+  // The made picture of the last answer, opened from the store; the send counts as starting
+  // meanwhile so a second press waits.
+  private async storedPicture(history: readonly HistoryEntry[]): Promise<MadePictureData | undefined> {
+    const target = storedPictureToReuse(history);
+    if (!target || !this.deps.pictures) return undefined;
+    this.starting = true;
+    let data: string | undefined;
+    try {
+      data = await this.deps.pictures.picture(target.slice('orvane-made:'.length));
+    } catch {
+      data = undefined;
+    } finally {
+      this.starting = false;
+    }
+    return (wanted) => (wanted === target ? data : undefined);
+  }
+
   async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
     const refuse = (reason: RefusalCode): SendResult => {
       const line = refusalLine(reason);
@@ -378,11 +399,12 @@ export class ChatSession {
     if (ownDirect && attachments.length === 0 && !options.image && !options.candidateImage) {
       const history = reuseHistory(this.thread);
       const photosAt = (i: number) => this.photosAt(i);
+      const made = await this.storedPicture(history);
       const carried =
         (options.fromSuggestion
           ? suggestionPhoto(text, this.conversationId, history, photosAt, this.pictureQuestions)
-          : undefined) ?? carriedPhoto(text, history, photosAt);
-      const candidate = carried ? undefined : candidatePhoto(text, history, photosAt);
+          : undefined) ?? carriedPhoto(text, history, photosAt, made);
+      const candidate = carried ? undefined : candidatePhoto(text, history, photosAt, made);
       options = { ...options, image: carried?.image, candidateImage: candidate?.image };
     }
     const photos = attachments.filter(isImageAttachment);
