@@ -1,5 +1,5 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { translate } from '../i18n/index';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatRail } from './ChatRail';
@@ -8,9 +8,41 @@ import { ReplyActions } from './ReplyActions';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import type { ChatMessage } from './thread';
 
-// The one place an answer's text is drawn; the rich renderer takes over here.
-export function ReplyBody({ text }: { text: string }) {
+// The one place an answer's text is drawn; the rich renderer takes over here, and its
+// "orvane:direct" links go to `onDirectLink`.
+export function ReplyBody({ text }: { text: string; onDirectLink?: () => void }) {
   return <div className="thread-bubble">{text}</div>;
+}
+
+// The ways out of the open chat that the thread and the dock offer. Each asks before an
+// unkept Kloak chat with messages is dropped.
+export type LeaveHandlers = { onNewChat: () => Promise<void>; onDirectLink: () => Promise<boolean> };
+
+export function leaveHandlers(controller: ChatScreenController): LeaveHandlers {
+  return {
+    onNewChat: () => controller.newChat(),
+    onDirectLink: () => controller.startDirectChat(),
+  };
+}
+
+// The fresh-chat banner shows after this many answers in the thread.
+export const FRESH_CHAT_ANSWERS = 32;
+
+function FreshChatBanner({ onNewChat, onDismiss }: { onNewChat: () => void; onDismiss: () => void }) {
+  return (
+    <section className="banner" role="status" aria-label={translate('banner.freshA11y')}>
+      <p className="banner-title">{translate('banner.freshTitle')}</p>
+      <p className="banner-body">{translate('banner.freshBody')}</p>
+      <div className="banner-actions">
+        <button type="button" className="ghost" onClick={onDismiss}>
+          {translate('notify.notNow')}
+        </button>
+        <button type="button" className="or-go" onClick={onNewChat}>
+          {translate('banner.freshAction')}
+        </button>
+      </div>
+    </section>
+  );
 }
 
 type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
@@ -20,6 +52,12 @@ const DISCARD_KEYS: ConfirmKeys = {
   body: 'chat.newChat.discardBody',
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
+};
+const SWITCH_DIRECT_KEYS: ConfirmKeys = {
+  title: 'research.leave.title',
+  body: 'research.leave.body',
+  cancel: 'research.keep',
+  confirm: 'research.switch',
 };
 const OPEN_CHAT_KEYS: ConfirmKeys = {
   title: 'bookmark.openThis',
@@ -77,6 +115,8 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
       return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
     case 'open-chat':
       return <ConfirmDialog keys={OPEN_CHAT_KEYS} onYes={yes} onNo={no} />;
+    case 'switch-direct':
+      return <ConfirmDialog keys={SWITCH_DIRECT_KEYS} onYes={yes} onNo={no} />;
   }
 }
 
@@ -85,11 +125,13 @@ function Message({
   index,
   view,
   controller,
+  leave,
 }: {
   message: ChatMessage;
   index: number;
   view: ScreenView;
   controller: ChatScreenController;
+  leave: LeaveHandlers;
 }) {
   if (message.role === 'user')
     return (
@@ -99,7 +141,7 @@ function Message({
     );
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
-      <ReplyBody text={message.content} />
+      <ReplyBody text={message.content} onDirectLink={() => void leave.onDirectLink()} />
       {!view.busy && (
         <ReplyActions
           copyText={message.content}
@@ -130,6 +172,11 @@ export function ChatScreen({
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
+  const [freshDismissed, setFreshDismissed] = useState(false);
+  const leave = useMemo(() => leaveHandlers(controller), [controller]);
+  const answers = view.messages.filter((m) => m.role === 'assistant').length;
+  // "Not now" holds until the thread is emptied.
+  if (freshDismissed && view.messages.length === 0) setFreshDismissed(false);
 
   useEffect(() => controller.attach(), [controller]);
 
@@ -152,7 +199,7 @@ export function ChatScreen({
         openId={view.openId}
         unkeptTitle={unkeptTitle}
         now={now()}
-        onNewChat={() => void controller.newChat()}
+        onNewChat={() => void leave.onNewChat()}
         onOpen={(id) => void controller.openChat(id)}
       />
       <main className="chat-pane">
@@ -184,11 +231,18 @@ export function ChatScreen({
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
             {view.messages.map((message, index) => (
-              <Message key={index} message={message} index={index} view={view} controller={controller} />
+              <Message
+                key={index}
+                message={message}
+                index={index}
+                view={view}
+                controller={controller}
+                leave={leave}
+              />
             ))}
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
-                <ReplyBody text={view.streaming} />
+                <ReplyBody text={view.streaming} onDirectLink={() => void leave.onDirectLink()} />
               </div>
             )}
             {view.busy && view.streaming === undefined && (
@@ -204,6 +258,9 @@ export function ChatScreen({
               <p className="notice" role="status">
                 {view.notice}
               </p>
+            )}
+            {answers >= FRESH_CHAT_ANSWERS && !freshDismissed && (
+              <FreshChatBanner onNewChat={() => void leave.onNewChat()} onDismiss={() => setFreshDismissed(true)} />
             )}
             {view.chatNotice && (
               <p className="notice" role="status">

@@ -19,7 +19,14 @@ import { deriveDisplayHistory, type ChatMessage } from './thread';
 import type { FetchLike } from './transport';
 
 export type ScreenDialog =
-  { kind: 'keep' } | { kind: 'discard' } | { kind: 'kloak-consent'; model: string } | { kind: 'open-chat' };
+  | { kind: 'keep' }
+  | { kind: 'discard' }
+  | { kind: 'kloak-consent'; model: string }
+  | { kind: 'open-chat' }
+  | { kind: 'switch-direct' };
+
+// What leaving an unkept Kloak chat asks: a new chat, another chat, or Direct Chat.
+export type LeaveAsk = 'discard' | 'open-chat' | 'switch-direct';
 
 export type ScreenView = {
   ready: boolean;
@@ -327,8 +334,9 @@ export class ChatScreenController {
     return ok;
   }
 
-  // An unkept Kloak chat with messages is left only when the user says so.
-  private async mayLeave(kind: 'discard' | 'open-chat'): Promise<boolean> {
+  // An unkept Kloak chat with messages is left only when the user says so: every way out of it
+  // (New chat, the fresh-chat banner, a Direct link in a reply, another chat) asks here first.
+  async askBeforeDiscard(kind: LeaveAsk = 'discard'): Promise<boolean> {
     const session = this.session;
     if (session.mode !== 'protected' || session.kept || session.thread.displayHistory.length === 0) return true;
     return this.ask({ kind });
@@ -357,13 +365,22 @@ export class ChatScreenController {
 
   async newChat(mode: ConversationMode = this.session.mode): Promise<void> {
     if (!this.view.ready) return;
-    if (!(await this.mayLeave('discard'))) return;
+    if (!(await this.askBeforeDiscard('discard'))) return;
     this.reset(mode);
+  }
+
+  // A new Direct chat with the own model; leaving an unkept Kloak chat asks first. The
+  // composer's draft stays, as it lives in the view.
+  async startDirectChat(): Promise<boolean> {
+    if (!this.view.ready) return false;
+    if (!(await this.askBeforeDiscard('switch-direct'))) return false;
+    this.reset('open_research');
+    return true;
   }
 
   async openChat(id: string): Promise<void> {
     if (!this.view.ready || id === this.view.openId) return;
-    if (!(await this.mayLeave('open-chat'))) return;
+    if (!(await this.askBeforeDiscard('open-chat'))) return;
     this.generation += 1;
     this.turn += 1;
     const generation = this.generation;
