@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { translate } from '../i18n/index';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
-import { ChatRail } from './ChatRail';
+import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
@@ -22,6 +22,19 @@ export function leaveHandlers(controller: ChatScreenController): LeaveHandlers {
   return {
     onNewChat: () => controller.newChat(),
     onDirectLink: () => controller.startDirectChat(),
+  };
+}
+
+function railActions(controller: ChatScreenController): RailActions {
+  return {
+    createProject: (fields) => controller.createProject(fields),
+    updateProject: (id, patch) => controller.updateProject(id, patch),
+    deleteProject: (id, withChats) => controller.deleteProject(id, withChats),
+    moveChats: (ids, projectId) => controller.moveChats(ids, projectId),
+    newChatInProject: (id) => controller.newChatInProject(id),
+    pictureThumb: (name) => controller.pictureThumb(name),
+    picture: (name) => controller.picture(name),
+    removePicture: (name) => controller.removePicture(name),
   };
 }
 
@@ -174,6 +187,7 @@ export function ChatScreen({
   const [draft, setDraft] = useState('');
   const [freshDismissed, setFreshDismissed] = useState(false);
   const leave = useMemo(() => leaveHandlers(controller), [controller]);
+  const rail = useMemo(() => railActions(controller), [controller]);
   const answers = view.messages.filter((m) => m.role === 'assistant').length;
   // "Not now" holds until the thread is emptied.
   if (freshDismissed && view.messages.length === 0) setFreshDismissed(false);
@@ -190,6 +204,7 @@ export function ChatScreen({
   };
 
   const kloak = view.mode === 'protected';
+  const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
 
   return (
@@ -201,6 +216,12 @@ export function ChatScreen({
         now={now()}
         onNewChat={() => void leave.onNewChat()}
         onOpen={(id) => void controller.openChat(id)}
+        mode={view.mode}
+        projects={view.shelves.projects ? view.projects : undefined}
+        members={view.members}
+        pictures={view.shelves.pictures ? view.pictures : undefined}
+        activeProject={view.projectId}
+        actions={rail}
       />
       <main className="chat-pane">
         <header className="header">
@@ -231,14 +252,7 @@ export function ChatScreen({
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
             {view.messages.map((message, index) => (
-              <Message
-                key={index}
-                message={message}
-                index={index}
-                view={view}
-                controller={controller}
-                leave={leave}
-              />
+              <Message key={index} message={message} index={index} view={view} controller={controller} leave={leave} />
             ))}
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
@@ -270,6 +284,15 @@ export function ChatScreen({
             {view.errorLine && (
               <p className="error-line" role="alert">
                 {view.errorLine}
+              </p>
+            )}
+            {project && (
+              <p className={`chip ${project.mode === 'protected' ? 'kloak' : 'direct'}`}>
+                <span>{project.name}</span>
+                <span className="visually-hidden">
+                  {' '}
+                  {translate(project.mode === 'protected' ? 'projects.usesKloak' : 'projects.usesDirect')}
+                </span>
               </p>
             )}
             <Composer

@@ -5,7 +5,9 @@
 import { translate as translateKey } from '../i18n/index';
 import { Scrubber, defaultViewSettings, type ViewSettings } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
-import { listChats, loadChat, saveChat, type ChatStores } from './chat_store';
+import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
+import type { PictureEntry, PictureStore } from './picture_store';
+import type { NewProject, ProjectPatch, ProjectRecord, ProjectStore } from './projects';
 import { noticeText, subscribeChatNotices } from './chat_notices';
 import type { ChatMeta } from './chat_records';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
@@ -42,6 +44,14 @@ export type ScreenView = {
   // The send flow's latest notice (a long file, instructions not sent, an earlier part saved).
   chatNotice: string | undefined;
   chats: ChatMeta[];
+  // The projects, each chat's project, and the made pictures kept on this device; `shelves`
+  // says whether the page has those stores at all.
+  shelves: { projects: boolean; pictures: boolean };
+  projects: ProjectRecord[];
+  members: Record<string, string>;
+  pictures: PictureEntry[];
+  // The project of the open chat, or the one the next kept chat joins.
+  projectId: string | undefined;
   openId: string | undefined;
   kept: boolean;
   title: string | undefined;
@@ -60,6 +70,9 @@ export type ChatScreenDeps = {
   buildId: string;
   openUrl: (url: string) => void;
   randomId?: () => string;
+  // The page's project store and picture store; without them the rail draws neither.
+  projects?: ProjectStore;
+  pictures?: PictureStore;
 };
 
 // The fields of "/health" the screen reads; a field that fails its check is left out.
@@ -96,6 +109,9 @@ export class ChatScreenController {
   private readonly monitor: ConnectivityMonitor;
   private pending: Pending | undefined;
   private stopNotices: (() => void) | undefined;
+  private stopShelves: (() => void) | undefined;
+  // The project a new chat started from a project screen joins when it is kept.
+  private nextProject: string | undefined;
   private readonly onPageHide = () => {
     if (this.session.mode === 'open_research')
       void this.session.saveThread(this.session.viewSettings, this.session.thread, this.session.mode);
@@ -115,6 +131,11 @@ export class ChatScreenController {
       notice: undefined,
       chatNotice: undefined,
       chats: [],
+      shelves: { projects: Boolean(deps.projects), pictures: Boolean(deps.pictures) },
+      projects: [],
+      members: {},
+      pictures: [],
+      projectId: undefined,
       openId: undefined,
       kept: false,
       title: undefined,
@@ -151,6 +172,12 @@ export class ChatScreenController {
         const text = noticeText(notice);
         if (text) this.set({ chatNotice: text });
       });
+      const stopProjects = this.deps.projects?.subscribe(() => this.showProjects());
+      const stopPictures = this.deps.pictures?.subscribe(() => void this.refreshPictures());
+      this.stopShelves = () => {
+        stopProjects?.();
+        stopPictures?.();
+      };
     }
     if (!this.started) {
       this.started = true;
@@ -163,6 +190,8 @@ export class ChatScreenController {
       globalThis.removeEventListener?.('pagehide', this.onPageHide);
       this.stopNotices?.();
       this.stopNotices = undefined;
+      this.stopShelves?.();
+      this.stopShelves = undefined;
     };
   }
 
@@ -174,6 +203,9 @@ export class ChatScreenController {
     } catch {
       // The screen becomes ready anyway; the list stays empty.
     }
+    await this.deps.projects?.load().catch(() => undefined);
+    this.showProjects();
+    await this.refreshPictures();
     if (generation === this.generation) this.set({ ready: true });
   }
 
@@ -205,6 +237,11 @@ export class ChatScreenController {
         ports: deps.ports,
         health: this.health,
         isOnline: () => this.monitor.connectivity !== 'offline',
+        pictures: deps.pictures,
+        project: () => {
+          const project = this.view.projectId ? deps.projects?.get(this.view.projectId) : undefined;
+          return project && { mode: project.mode, instructions: project.instructions };
+        },
         askKloakConsent: (model) => this.ask({ kind: 'kloak-consent', model }),
         askKeepChat: () => this.ask({ kind: 'keep' }),
         saveChat: (record, meta) => this.store(session, record.wireHistory, record.displayHistory, meta),
@@ -254,6 +291,9 @@ export class ChatScreenController {
       return false;
     }
     this.set({ kept: true, openId: meta.id, title: meta.title });
+    const joining = this.nextProject;
+    this.nextProject = undefined;
+    if (joining) void this.deps.projects?.move([meta.id], joining, { [meta.id]: session.mode });
     void this.refreshList();
     return true;
   }
@@ -265,6 +305,27 @@ export class ChatScreenController {
   private async refreshList(): Promise<void> {
     const chats = await listChats(this.deps.stores);
     this.set({ chats });
+  }
+
+  private showProjects(): void {
+    const store = this.deps.projects;
+    if (!store) return;
+    const members: Record<string, string> = {};
+    for (const chatId of Object.keys(store.view().members)) {
+      const project = store.projectOf(chatId);
+      if (project) members[chatId] = project;
+    }
+    const projectId = this.view.projectId && store.get(this.view.projectId) ? this.view.projectId : undefined;
+    this.set({ projects: store.all(), members, projectId });
+  }
+
+  private async refreshPictures(): Promise<void> {
+    if (!this.deps.pictures) return;
+    try {
+      this.set({ pictures: await this.deps.pictures.list() });
+    } catch {
+      // The pictures stay as they were; "Files" shows what it had.
+    }
   }
 
   private ask(dialog: ScreenDialog): Promise<boolean> {
@@ -344,6 +405,7 @@ export class ChatScreenController {
 
   private reset(mode: ConversationMode): void {
     this.generation += 1;
+    this.nextProject = undefined;
     this.turn += 1;
     this.session.close();
     this.session = this.newSession(mode);
@@ -356,6 +418,7 @@ export class ChatScreenController {
       streaming: undefined,
       errorLine: undefined,
       chatNotice: undefined,
+      projectId: undefined,
       openId: undefined,
       kept: false,
       title: undefined,
@@ -367,6 +430,89 @@ export class ChatScreenController {
     if (!this.view.ready) return;
     if (!(await this.askBeforeDiscard('discard'))) return;
     this.reset(mode);
+  }
+
+  // "New chat in this project": a chat of the project's mode that joins it when kept.
+  async newChatInProject(projectId: string): Promise<boolean> {
+    const project = this.deps.projects?.get(projectId);
+    if (!this.view.ready || !project) return false;
+    if (!(await this.askBeforeDiscard('discard'))) return false;
+    this.reset(project.mode);
+    this.nextProject = projectId;
+    this.set({ projectId });
+    return true;
+  }
+
+  // ---- projects and pictures ---------------------------------------------------------------
+
+  async createProject(fields: NewProject): Promise<ProjectRecord | 'failed'> {
+    return this.deps.projects ? this.deps.projects.create(fields) : 'failed';
+  }
+
+  async updateProject(id: string, patch: ProjectPatch): Promise<ProjectRecord | null> {
+    return this.deps.projects ? this.deps.projects.update(id, patch) : null;
+  }
+
+  // The modes of the kept chats and the open one, which a move checks against the project's.
+  private chatModes(): Record<string, ConversationMode> {
+    const modes: Record<string, ConversationMode> = {};
+    for (const meta of this.view.chats) modes[meta.id] = meta.conversationMode;
+    if (this.session.kept) modes[this.session.kept.id] = this.session.mode;
+    return modes;
+  }
+
+  async moveChats(ids: readonly string[], projectId: string | null): Promise<boolean> {
+    const store = this.deps.projects;
+    if (!store) return false;
+    const ok = await store.move(ids, projectId, this.chatModes());
+    if (ok && this.view.openId && ids.includes(this.view.openId))
+      this.set({ projectId: store.projectOf(this.view.openId) ?? undefined });
+    return ok;
+  }
+
+  // Deleting a project sends its chats back to the list, or with `withChats` deletes them
+  // too, the open one last (closed first).
+  async deleteProject(id: string, withChats = false): Promise<boolean> {
+    const store = this.deps.projects;
+    if (!store) return false;
+    const chats = Object.entries(this.view.members)
+      .filter(([, project]) => project === id)
+      .map(([chatId]) => chatId);
+    if (withChats) {
+      const openId = this.view.openId;
+      const ordered = [...chats.filter((c) => c !== openId), ...chats.filter((c) => c === openId)];
+      for (const chatId of ordered) {
+        if (chatId === openId) this.reset(this.session.mode);
+        try {
+          await deleteChat(chatId, {}, this.deps.stores);
+        } catch {
+          // The list is refreshed in any case.
+        }
+      }
+    }
+    const ok = await store.remove(id);
+    if (this.nextProject === id) this.nextProject = undefined;
+    await this.refreshList().catch(() => undefined);
+    return ok;
+  }
+
+  pictureThumb(name: string): Promise<string | undefined> {
+    return this.deps.pictures?.thumb(name).catch(() => undefined) ?? Promise.resolve(undefined);
+  }
+
+  picture(name: string): Promise<string | undefined> {
+    return this.deps.pictures?.picture(name).catch(() => undefined) ?? Promise.resolve(undefined);
+  }
+
+  async removePicture(name: string): Promise<boolean> {
+    if (!this.deps.pictures) return false;
+    try {
+      await this.deps.pictures.remove(name);
+    } catch {
+      return false;
+    }
+    await this.refreshPictures();
+    return true;
   }
 
   // A new Direct chat with the own model; leaving an unkept Kloak chat asks first. The
@@ -381,6 +527,7 @@ export class ChatScreenController {
   async openChat(id: string): Promise<void> {
     if (!this.view.ready || id === this.view.openId) return;
     if (!(await this.askBeforeDiscard('open-chat'))) return;
+    this.nextProject = undefined;
     this.generation += 1;
     this.turn += 1;
     const generation = this.generation;
@@ -419,6 +566,7 @@ export class ChatScreenController {
       streaming: undefined,
       errorLine: undefined,
       openId: record.meta.id,
+      projectId: this.deps.projects?.projectOf(record.meta.id) ?? undefined,
       kept: true,
       title: record.meta.title,
       revealed: restored.settings.viewMode === 'restored',

@@ -76,7 +76,10 @@ function score(sentence: string, words: readonly string[]): number {
   return sum;
 }
 
-function bestSentence(document: SnippetDocument, words: readonly string[]): { text: string; score: number } | undefined {
+function bestSentence(
+  document: SnippetDocument,
+  words: readonly string[],
+): { text: string; score: number } | undefined {
   const text = document.messages
     .filter((m) => m.role === 'user' || m.role === 'assistant')
     .map((m) => m.content)
