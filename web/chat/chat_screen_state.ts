@@ -7,7 +7,7 @@ import { Scrubber, defaultViewSettings, type ViewSettings } from '../kloak/index
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
 import type { PictureEntry, PictureStore } from './picture_store';
-import type { NewProject, ProjectPatch, ProjectRecord, ProjectStore } from './projects';
+import { projectMasker, type NewProject, type ProjectPatch, type ProjectRecord, type ProjectStore } from './projects';
 import { noticeText, subscribeChatNotices } from './chat_notices';
 import type { ChatMeta } from './chat_records';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
@@ -146,6 +146,8 @@ export class ChatScreenController {
       this.set({ notice: this.monitor.notice }),
     );
     this.session = this.newSession(mode);
+    // A Kloak project's name and instructions are masked into its own vault, fail closed.
+    deps.projects?.setMasker(projectMasker(this.scrubber, undefined));
   }
 
   // ---- the view's side -------------------------------------------------------------------
@@ -241,6 +243,12 @@ export class ChatScreenController {
         project: () => {
           const project = this.view.projectId ? deps.projects?.get(this.view.projectId) : undefined;
           return project && { mode: project.mode, instructions: project.instructions };
+        },
+        recallScope: () => {
+          const id = this.view.projectId;
+          const project = id ? deps.projects?.get(id) : undefined;
+          if (!project || project.memory !== 'project') return undefined;
+          return Object.keys(this.view.members).filter((chatId) => this.view.members[chatId] === id);
         },
         askKloakConsent: (model) => this.ask({ kind: 'kloak-consent', model }),
         askKeepChat: () => this.ask({ kind: 'keep' }),

@@ -126,6 +126,8 @@ export type ChatSessionDeps = {
   pictures?: { picture(name: string): Promise<string | undefined> };
   // The project of the open chat (or the one chosen for the next kept chat).
   project?: () => TurnProject | undefined;
+  // The chats recall may look at when the project keeps its memory to itself; all otherwise.
+  recallScope?: () => readonly string[] | undefined;
   health?: unknown;
   windowSettings?: WindowSettings;
   persona?: string;
@@ -665,7 +667,10 @@ export class ChatSession {
     // Other chats are recalled only for the own model: an outside model never sees them, and
     // the compare store keeps the history without them.
     if (!kloak && !isOutsideModel(this.model) && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
-      const { brief } = await this.ports.recall.snippets(state.prompt.raw, { excludeId: this.kept?.id });
+      const { brief } = await this.ports.recall.snippets(state.prompt.raw, {
+        excludeId: this.kept?.id,
+        onlyIds: this.deps.recallScope?.(),
+      });
       if (brief) wire = this.ports.recall.mergeNote(wire, brief);
     }
     const pieces = await this.turnCall(call, fitted, wire, {

@@ -45,6 +45,15 @@ describe('snippet recall', () => {
     expect(openChatSnippets('garden plan', [document], { excludeId: 'open' }).snippets).toEqual([]);
   });
 
+  it('a project that keeps its memory to itself recalls only its own chats', () => {
+    const inside = doc('in', 'The garden plan has tulips.');
+    const outside = doc('out', 'The garden plan has roses and a garden bench.');
+    expect(openChatSnippets('garden plan', [inside, outside], { onlyIds: ['in'] }).snippets).toEqual([
+      'The garden plan has tulips.',
+    ]);
+    expect(openChatSnippets('garden plan', [inside, outside]).snippets).toHaveLength(2);
+  });
+
   it('children before "book" or "story" are allowed', () => {
     expect(openChatSnippets('garden story', [doc('b', 'A children story about a garden gnome.')]).snippets).toEqual([
       'A children story about a garden gnome.',

@@ -29,7 +29,13 @@ export type SnippetDocument = {
   messages: readonly { role: string; content: string }[];
 };
 
-export type SnippetOptions = { maxChars?: number; maxSnippets?: number; excludeId?: string };
+export type SnippetOptions = {
+  maxChars?: number;
+  maxSnippets?: number;
+  excludeId?: string;
+  // A project whose memory is its own: only its chats are recalled.
+  onlyIds?: readonly string[];
+};
 
 export type SnippetResult = { snippets: string[]; brief: string };
 
@@ -107,6 +113,7 @@ export function openChatSnippets(
   for (const document of documents) {
     if ((document.conversationMode ?? 'open_research') !== 'open_research') continue;
     if ((document.kind ?? 'chat') !== 'chat' || document.id === options.excludeId) continue;
+    if (options.onlyIds && !options.onlyIds.includes(document.id)) continue;
     const best = bestSentence(document, words);
     if (best) found.push(best);
   }

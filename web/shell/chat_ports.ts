@@ -11,14 +11,14 @@ export function storeRecall(
   load: (excludeId?: string) => Promise<readonly SnippetDocument[]> = (id) => recallDocuments(id),
 ): RecallPort {
   return {
-    async snippets(prompt, { excludeId }) {
+    async snippets(prompt, { excludeId, onlyIds }) {
       let documents: readonly SnippetDocument[];
       try {
         documents = await load(excludeId);
       } catch {
         return { snippets: [], brief: '' };
       }
-      return openChatSnippets(prompt, documents, { excludeId });
+      return openChatSnippets(prompt, documents, { excludeId, onlyIds });
     },
     mergeNote: mergeSnippetNote,
   };
