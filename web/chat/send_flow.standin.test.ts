@@ -322,6 +322,22 @@ describe('Direct send', () => {
     expect(errors).toEqual(['Reply didn’t come through. Send again.']);
   });
 
+  it.each([
+    ['the stock request takes the document title', 'Summarize the attached document.', 'Lease Agreement for Unit 4B'],
+    ['a real request keeps its own text', 'What does clause 7 say?', 'What does clause 7 say?'],
+  ])('a kept chat with a document: %s', async (_name, text, title) => {
+    const titles: string[] = [];
+    const { s } = session('open_research', {
+      saveChat: async (_record, meta) => {
+        titles.push(meta.title);
+        return true;
+      },
+    });
+    const lease = { name: 'lease.txt', text: 'Lease Agreement for Unit 4B\nThe tenant pays rent monthly.' };
+    expect((await s.sendMessage(text, [lease])).status).toBe('sent');
+    expect(new Set(titles)).toEqual(new Set([title]));
+  });
+
   it('sends the text as written and never fails closed on an uncertain finding', async () => {
     const { s, errors } = session('open_research', { heuristicDetector: finderOf(NAME, 0.5) });
     expect(await s.sendMessage(`Write to ${NAME} today`)).toEqual({ status: 'sent' });

@@ -250,6 +250,8 @@ export class ChatSession {
   readonly alternatives = new Map<number, Alternative[]>();
   private readonly pictureQuestions = new PictureQuestionLog();
   lastReplyReference: string | undefined;
+  // The text of the first document sent before the chat was kept, for its title.
+  private titleDocument: string | undefined;
 
   constructor(
     private readonly deps: ChatSessionDeps,
@@ -430,6 +432,8 @@ export class ChatSession {
     if (documents.length === 0 && this.ports.documents.isDeepReviewFollowUp(text, this.conversationId, this.mode))
       return refuse('deep-review-follow-up');
     if (documents.some(isScannedDocument)) return refuse('scanned');
+    // A chat kept from this turn may take its title from the attached document.
+    if (!this.kept && documents.length > 0) this.titleDocument ??= documents[0].text;
     const longDocument = documents.find((d) => isLongDocument(d.text));
     if (longDocument && !isOutsideModel(this.model)) {
       if (asksForDeepReview(text)) return refuse(longDocument.text.length > 40_000 ? 'too-large' : 'deep-review');
@@ -838,7 +842,10 @@ export class ChatSession {
   private newKeptChat(thread: ThreadState): KeptChat {
     return {
       id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
-      title: deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), { mode: this.mode }),
+      title: deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), {
+        mode: this.mode,
+        extractedText: this.titleDocument,
+      }),
       createdAt: (this.deps.now ?? Date.now)(),
       kind: 'chat',
       favourite: false,
