@@ -51,7 +51,13 @@ function newWorld(): World {
   };
 }
 
-async function keep(id: string, title: string, mode: ConversationMode) {
+async function keep(id: string, title: string, mode: ConversationMode, answers = 0) {
+  const history: { role: 'user' | 'assistant'; content: string }[] = [{ role: 'user', content: title }];
+  for (let i = 0; i < answers; i++)
+    history.push(
+      { role: 'assistant' as const, content: `Answer ${i}` },
+      { role: 'user' as const, content: `More ${i}` },
+    );
   const result = await saveChat(
     {
       id,
@@ -59,10 +65,7 @@ async function keep(id: string, title: string, mode: ConversationMode) {
       createdAt: '2026-03-04T05:00:00Z',
       vault: new PlaceholderVault(id),
       settings: defaultViewSettings,
-      state: {
-        wireHistory: [{ role: 'user', content: title }],
-        displayHistory: [{ role: 'user', content: title }],
-      },
+      state: { wireHistory: history, displayHistory: history },
       conversationMode: mode,
     },
     world.stores,
@@ -224,5 +227,27 @@ describe('rail pictures', () => {
     await vi.waitFor(async () => expect((await world.pictures.list()).map((p) => p.name)).toEqual([orphan]));
     expect(name).not.toBe(orphan);
     await vi.waitFor(() => expect(container.querySelectorAll('.picture-tile')).toHaveLength(1));
+  });
+});
+
+describe('the fresh-chat banner', () => {
+  it('shows after 32 answers; "Not now" hides it and "New chat" starts a new chat', async () => {
+    const LONG_ID = '33333333-3333-4333-8333-333333333333';
+    await keep(LONG_ID, 'Long talk', 'open_research', 32);
+    await mount();
+    await click(rowOf('Long talk').querySelector<HTMLElement>('.rail-link')!);
+    await vi.waitFor(() => expect(container.querySelector('.banner')).not.toBeNull());
+    expect(container.querySelector('.banner-title')?.textContent).toBe(translate('banner.freshTitle'));
+    await click(button(translate('notify.notNow'), container.querySelector('.banner')!));
+    expect(container.querySelector('.banner')).toBeNull();
+
+    await click(rowOf('Garden plans').querySelector<HTMLElement>('.rail-link')!);
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(DIRECT_ID));
+    await click(rowOf('Long talk').querySelector<HTMLElement>('.rail-link')!);
+    await vi.waitFor(() => expect(container.querySelector('.banner')).not.toBeNull());
+    await click(button(translate('banner.freshAction'), container.querySelector('.banner')!));
+    await vi.waitFor(() => expect(screen.snapshot().messages).toEqual([]));
+    expect(container.querySelector('.banner')).toBeNull();
+    expect((await listChats(world.stores)).map((c) => c.id)).toContain(LONG_ID);
   });
 });

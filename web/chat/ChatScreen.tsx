@@ -185,12 +185,15 @@ export function ChatScreen({
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
-  const [freshDismissed, setFreshDismissed] = useState(false);
+  // "Not now" holds for this thread until it is emptied or another chat opens.
+  const [freshDismissedFor, setFreshDismissedFor] = useState<string | undefined>(undefined);
   const leave = useMemo(() => leaveHandlers(controller), [controller]);
   const rail = useMemo(() => railActions(controller), [controller]);
   const answers = view.messages.filter((m) => m.role === 'assistant').length;
-  // "Not now" holds until the thread is emptied.
-  if (freshDismissed && view.messages.length === 0) setFreshDismissed(false);
+  const threadKey = view.openId ?? '';
+  if (freshDismissedFor !== undefined && (view.messages.length === 0 || freshDismissedFor !== threadKey))
+    setFreshDismissedFor(undefined);
+  const freshDismissed = freshDismissedFor === threadKey;
 
   useEffect(() => controller.attach(), [controller]);
 
@@ -274,7 +277,10 @@ export function ChatScreen({
               </p>
             )}
             {answers >= FRESH_CHAT_ANSWERS && !freshDismissed && (
-              <FreshChatBanner onNewChat={() => void leave.onNewChat()} onDismiss={() => setFreshDismissed(true)} />
+              <FreshChatBanner
+                onNewChat={() => void leave.onNewChat()}
+                onDismiss={() => setFreshDismissedFor(threadKey)}
+              />
             )}
             {view.chatNotice && (
               <p className="notice" role="status">
