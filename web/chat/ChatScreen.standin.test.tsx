@@ -13,7 +13,7 @@ import { createLocalSeal } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
-import { ChatScreen } from './ChatScreen';
+import { ChatScreen, leaveHandlers } from './ChatScreen';
 import { listChats, type ChatStores } from './chat_store';
 import { ChatScreenController } from './chat_screen_state';
 import { withPorts } from './ports';
@@ -239,6 +239,50 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await vi.waitFor(async () => expect(await listChats(world.stores)).toHaveLength(1));
     const [kept] = await listChats(world.stores);
     expect(kept.conversationMode).toBe('protected');
+  });
+
+  // "orvane:direct" in a reply and "New chat" (the rail's and the fresh-chat banner's) leave an
+  // unkept Kloak chat only when the user says so.
+  it.each([
+    ['a Direct link', 'research.leave.title', 'research.keep', 'research.switch', 'open_research'],
+    ['New chat', 'chat.newChat.discardTitle', 'chat.newChat.discardCancel', 'chat.newChat.discardConfirm', 'protected'],
+  ] as const)('%s asks before dropping an unkept Kloak chat', async (way, title, stay, go, after) => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Noted.' });
+    const screen = await mount();
+    await send('Remember the blue door');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    const handlers = leaveHandlers(screen);
+    const leave = () => (way === 'a Direct link' ? handlers.onDirectLink() : handlers.onNewChat());
+    const answerWith = async (key: string) => {
+      const dialog = container.querySelector('[role="alertdialog"]');
+      expect(dialog?.querySelector('h2')?.textContent).toBe(translate(title));
+      await click([...dialog!.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent === translate(key))!);
+    };
+
+    let leaving!: Promise<unknown>;
+    await act(async () => {
+      leaving = leave();
+    });
+    await answerWith(stay);
+    await act(async () => leaving);
+    expect(messages()).toHaveLength(2);
+    expect(screen.snapshot().mode).toBe('protected');
+
+    await act(async () => {
+      leaving = leave();
+    });
+    await answerWith(go);
+    await act(async () => leaving);
+    expect(messages()).toEqual([]);
+    expect(screen.snapshot().mode).toBe(after);
+    expect(await listChats(world.stores)).toEqual([]);
+
+    // With nothing to lose there is no question.
+    await act(async () => {
+      await leave();
+    });
+    expect(container.querySelector('[role="alertdialog"]')).toBeNull();
   });
 
   it('Report a problem opens the report mail with the reply reference and nothing from the chat', async () => {

@@ -3,13 +3,57 @@ import { memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore, 
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
-import { ChatRail } from './ChatRail';
+import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import type { ChatMessage } from './thread';
+
+// The ways out of the open chat that the thread and the dock offer. Each asks before an
+// unkept Kloak chat with messages is dropped.
+export type LeaveHandlers = { onNewChat: () => Promise<void>; onDirectLink: () => Promise<boolean> };
+
+export function leaveHandlers(controller: ChatScreenController): LeaveHandlers {
+  return {
+    onNewChat: () => controller.newChat(),
+    onDirectLink: () => controller.startDirectChat(),
+  };
+}
+
+function railActions(controller: ChatScreenController): RailActions {
+  return {
+    createProject: (fields) => controller.createProject(fields),
+    updateProject: (id, patch) => controller.updateProject(id, patch),
+    deleteProject: (id, withChats) => controller.deleteProject(id, withChats),
+    moveChats: (ids, projectId) => controller.moveChats(ids, projectId),
+    newChatInProject: (id) => controller.newChatInProject(id),
+    pictureThumb: (name) => controller.pictureThumb(name),
+    picture: (name) => controller.picture(name),
+    removePicture: (name) => controller.removePicture(name),
+  };
+}
+
+// The fresh-chat banner shows after this many answers in the thread.
+export const FRESH_CHAT_ANSWERS = 32;
+
+function FreshChatBanner({ onNewChat, onDismiss }: { onNewChat: () => void; onDismiss: () => void }) {
+  return (
+    <section className="banner" role="status" aria-label={translate('banner.freshA11y')}>
+      <p className="banner-title">{translate('banner.freshTitle')}</p>
+      <p className="banner-body">{translate('banner.freshBody')}</p>
+      <div className="banner-actions">
+        <button type="button" className="ghost" onClick={onDismiss}>
+          {translate('notify.notNow')}
+        </button>
+        <button type="button" className="or-go" onClick={onNewChat}>
+          {translate('banner.freshAction')}
+        </button>
+      </div>
+    </section>
+  );
+}
 
 type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
 
@@ -19,7 +63,7 @@ const DISCARD_KEYS: ConfirmKeys = {
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
 };
-const LEAVE_KLOAK_KEYS: ConfirmKeys = {
+const SWITCH_DIRECT_KEYS: ConfirmKeys = {
   title: 'research.leave.title',
   body: 'research.leave.body',
   cancel: 'research.keep',
@@ -81,8 +125,8 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
       return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
     case 'open-chat':
       return <ConfirmDialog keys={OPEN_CHAT_KEYS} onYes={yes} onNo={no} />;
-    case 'leave-kloak':
-      return <ConfirmDialog keys={LEAVE_KLOAK_KEYS} onYes={yes} onNo={no} />;
+    case 'switch-direct':
+      return <ConfirmDialog keys={SWITCH_DIRECT_KEYS} onYes={yes} onNo={no} />;
   }
 }
 
@@ -156,6 +200,15 @@ export function ChatScreen({
   const [draft, setDraft] = useState('');
   const [settings, setSettings] = useState<SettingsOpen>(null);
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
+  // "Not now" holds for this thread until it is emptied or another chat opens.
+  const [freshDismissedFor, setFreshDismissedFor] = useState<string | undefined>(undefined);
+  const leave = useMemo(() => leaveHandlers(controller), [controller]);
+  const rail = useMemo(() => railActions(controller), [controller]);
+  const answers = view.messages.filter((m) => m.role === 'assistant').length;
+  const threadKey = view.openId ?? '';
+  if (freshDismissedFor !== undefined && (view.messages.length === 0 || freshDismissedFor !== threadKey))
+    setFreshDismissedFor(undefined);
+  const freshDismissed = freshDismissedFor === threadKey;
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
@@ -191,6 +244,7 @@ export function ChatScreen({
   };
 
   const kloak = view.mode === 'protected';
+  const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
 
   return (
@@ -200,8 +254,14 @@ export function ChatScreen({
         openId={view.openId}
         unkeptTitle={unkeptTitle}
         now={now()}
-        onNewChat={() => void controller.newChat()}
+        onNewChat={() => void leave.onNewChat()}
         onOpen={(id) => void controller.openChat(id)}
+        mode={view.mode}
+        projects={view.shelves.projects ? view.projects : undefined}
+        members={view.members}
+        pictures={view.shelves.pictures ? view.pictures : undefined}
+        activeProject={view.projectId}
+        actions={rail}
       />
       <main className="chat-pane">
         <header className="header">
@@ -267,9 +327,29 @@ export function ChatScreen({
                 {view.notice}
               </p>
             )}
+            {answers >= FRESH_CHAT_ANSWERS && !freshDismissed && (
+              <FreshChatBanner
+                onNewChat={() => void leave.onNewChat()}
+                onDismiss={() => setFreshDismissedFor(threadKey)}
+              />
+            )}
+            {view.chatNotice && (
+              <p className="notice" role="status">
+                {view.chatNotice}
+              </p>
+            )}
             {view.errorLine && (
               <p className="error-line" role="alert">
                 {view.errorLine}
+              </p>
+            )}
+            {project && (
+              <p className={`chip ${project.mode === 'protected' ? 'kloak' : 'direct'}`}>
+                <span>{project.name}</span>
+                <span className="visually-hidden">
+                  {' '}
+                  {translate(project.mode === 'protected' ? 'projects.usesKloak' : 'projects.usesDirect')}
+                </span>
               </p>
             )}
             <Composer

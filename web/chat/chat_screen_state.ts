@@ -5,7 +5,10 @@
 import { translate as translateKey } from '../i18n/index';
 import { Scrubber, defaultViewSettings, type ViewSettings } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
-import { listChats, loadChat, saveChat, type ChatStores } from './chat_store';
+import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
+import type { PictureEntry, PictureStore } from './picture_store';
+import { projectMasker, type NewProject, type ProjectPatch, type ProjectRecord, type ProjectStore } from './projects';
+import { noticeText, subscribeChatNotices } from './chat_notices';
 import type { ChatMeta } from './chat_records';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
@@ -33,7 +36,10 @@ export type ScreenDialog =
   | { kind: 'discard' }
   | { kind: 'kloak-consent'; model: string }
   | { kind: 'open-chat' }
-  | { kind: 'leave-kloak' };
+  | { kind: 'switch-direct' };
+
+// What leaving an unkept Kloak chat asks: a new chat, another chat, or Direct Chat.
+export type LeaveAsk = 'discard' | 'open-chat' | 'switch-direct';
 
 export type ScreenView = {
   ready: boolean;
@@ -46,7 +52,17 @@ export type ScreenView = {
   streaming: string | undefined;
   errorLine: string | undefined;
   notice: string | undefined;
+  // The send flow's latest notice (a long file, instructions not sent, an earlier part saved).
+  chatNotice: string | undefined;
   chats: ChatMeta[];
+  // The projects, each chat's project, and the made pictures kept on this device; `shelves`
+  // says whether the page has those stores at all.
+  shelves: { projects: boolean; pictures: boolean };
+  projects: ProjectRecord[];
+  members: Record<string, string>;
+  pictures: PictureEntry[];
+  // The project of the open chat, or the one the next kept chat joins.
+  projectId: string | undefined;
   openId: string | undefined;
   kept: boolean;
   title: string | undefined;
@@ -77,6 +93,9 @@ export type ChatScreenDeps = {
   buildId: string;
   openUrl: (url: string) => void;
   randomId?: () => string;
+  // The page's project store and picture store; without them the rail draws neither.
+  projects?: ProjectStore;
+  pictures?: PictureStore;
 };
 
 // The fields of "/health" the screen reads; a field that fails its check is left out.
@@ -112,6 +131,10 @@ export class ChatScreenController {
   private readonly scrubber = new Scrubber();
   private readonly monitor: ConnectivityMonitor;
   private pending: Pending | undefined;
+  private stopNotices: (() => void) | undefined;
+  private stopShelves: (() => void) | undefined;
+  // The project a new chat started from a project screen joins when it is kept.
+  private nextProject: string | undefined;
   private readonly onPageHide = () => {
     if (this.session.mode === 'open_research')
       void this.session.saveThread(this.session.viewSettings, this.session.thread, this.session.mode);
@@ -129,7 +152,13 @@ export class ChatScreenController {
       streaming: undefined,
       errorLine: undefined,
       notice: undefined,
+      chatNotice: undefined,
       chats: [],
+      shelves: { projects: Boolean(deps.projects), pictures: Boolean(deps.pictures) },
+      projects: [],
+      members: {},
+      pictures: [],
+      projectId: undefined,
       openId: undefined,
       kept: false,
       title: undefined,
@@ -142,6 +171,8 @@ export class ChatScreenController {
       this.set({ notice: this.monitor.notice }),
     );
     this.session = this.newSession(mode);
+    // A Kloak project's name and instructions are masked into its own vault, fail closed.
+    deps.projects?.setMasker(projectMasker(this.scrubber, undefined));
   }
 
   // ---- the view's side -------------------------------------------------------------------
@@ -164,6 +195,16 @@ export class ChatScreenController {
     if (this.attached === 1) {
       this.monitor.start();
       globalThis.addEventListener?.('pagehide', this.onPageHide);
+      this.stopNotices = subscribeChatNotices((notice) => {
+        const text = noticeText(notice);
+        if (text) this.set({ chatNotice: text });
+      });
+      const stopProjects = this.deps.projects?.subscribe(() => this.showProjects());
+      const stopPictures = this.deps.pictures?.subscribe(() => void this.refreshPictures());
+      this.stopShelves = () => {
+        stopProjects?.();
+        stopPictures?.();
+      };
     }
     if (!this.started) {
       this.started = true;
@@ -174,6 +215,10 @@ export class ChatScreenController {
       if (this.attached > 0) return;
       this.monitor.stop();
       globalThis.removeEventListener?.('pagehide', this.onPageHide);
+      this.stopNotices?.();
+      this.stopNotices = undefined;
+      this.stopShelves?.();
+      this.stopShelves = undefined;
     };
   }
 
@@ -185,6 +230,9 @@ export class ChatScreenController {
     } catch {
       // The screen becomes ready anyway; the list stays empty.
     }
+    await this.deps.projects?.load().catch(() => undefined);
+    this.showProjects();
+    await this.refreshPictures();
     if (generation === this.generation) this.set({ ready: true });
   }
 
@@ -230,6 +278,17 @@ export class ChatScreenController {
           return screen.health;
         },
         isOnline: () => this.monitor.connectivity !== 'offline',
+        pictures: deps.pictures,
+        project: () => {
+          const project = this.view.projectId ? deps.projects?.get(this.view.projectId) : undefined;
+          return project && { mode: project.mode, instructions: project.instructions };
+        },
+        recallScope: () => {
+          const id = this.view.projectId;
+          const project = id ? deps.projects?.get(id) : undefined;
+          if (!project || project.memory !== 'project') return undefined;
+          return Object.keys(this.view.members).filter((chatId) => this.view.members[chatId] === id);
+        },
         askKloakConsent: (model) => this.ask({ kind: 'kloak-consent', model }),
         askKeepChat: () => this.ask({ kind: 'keep' }),
         saveChat: (record, meta) => this.store(session, record.wireHistory, record.displayHistory, meta),
@@ -279,6 +338,9 @@ export class ChatScreenController {
       return false;
     }
     this.set({ kept: true, openId: meta.id, title: meta.title });
+    const joining = this.nextProject;
+    this.nextProject = undefined;
+    if (joining) void this.deps.projects?.move([meta.id], joining, { [meta.id]: session.mode });
     void this.refreshList();
     return true;
   }
@@ -290,6 +352,27 @@ export class ChatScreenController {
   private async refreshList(): Promise<void> {
     const chats = await listChats(this.deps.stores);
     this.set({ chats });
+  }
+
+  private showProjects(): void {
+    const store = this.deps.projects;
+    if (!store) return;
+    const members: Record<string, string> = {};
+    for (const chatId of Object.keys(store.view().members)) {
+      const project = store.projectOf(chatId);
+      if (project) members[chatId] = project;
+    }
+    const projectId = this.view.projectId && store.get(this.view.projectId) ? this.view.projectId : undefined;
+    this.set({ projects: store.all(), members, projectId });
+  }
+
+  private async refreshPictures(): Promise<void> {
+    if (!this.deps.pictures) return;
+    try {
+      this.set({ pictures: await this.deps.pictures.list() });
+    } catch {
+      // The pictures stay as they were; "Files" shows what it had.
+    }
   }
 
   private ask(dialog: ScreenDialog): Promise<boolean> {
@@ -315,7 +398,7 @@ export class ChatScreenController {
     const session = this.session;
     const turn = ++this.turn;
     const generation = this.generation;
-    this.set({ busy: true, errorLine: undefined, phase: 'thinking' });
+    this.set({ busy: true, errorLine: undefined, chatNotice: undefined, phase: 'thinking' });
     const result = await session.sendMessage(text);
     if (generation !== this.generation || session !== this.session) return result;
     const reference = session.lastReplyReference;
@@ -359,8 +442,9 @@ export class ChatScreenController {
     return ok;
   }
 
-  // An unkept Kloak chat with messages is left only when the user says so.
-  private async mayLeave(kind: 'discard' | 'open-chat'): Promise<boolean> {
+  // An unkept Kloak chat with messages is left only when the user says so: every way out of it
+  // (New chat, the fresh-chat banner, a Direct link in a reply, another chat) asks here first.
+  async askBeforeDiscard(kind: LeaveAsk = 'discard'): Promise<boolean> {
     const session = this.session;
     if (session.mode !== 'protected' || session.kept || session.thread.displayHistory.length === 0) return true;
     return this.ask({ kind });
@@ -368,6 +452,7 @@ export class ChatScreenController {
 
   private reset(mode: ConversationMode): void {
     this.generation += 1;
+    this.nextProject = undefined;
     this.turn += 1;
     this.session.close();
     this.session = this.newSession(mode);
@@ -379,6 +464,8 @@ export class ChatScreenController {
       phase: undefined,
       streaming: undefined,
       errorLine: undefined,
+      chatNotice: undefined,
+      projectId: undefined,
       openId: undefined,
       kept: false,
       title: undefined,
@@ -388,13 +475,106 @@ export class ChatScreenController {
 
   async newChat(mode: ConversationMode = this.session.mode): Promise<void> {
     if (!this.view.ready) return;
-    if (!(await this.mayLeave('discard'))) return;
+    if (!(await this.askBeforeDiscard('discard'))) return;
     this.reset(mode);
+  }
+
+  // "New chat in this project": a chat of the project's mode that joins it when kept.
+  async newChatInProject(projectId: string): Promise<boolean> {
+    const project = this.deps.projects?.get(projectId);
+    if (!this.view.ready || !project) return false;
+    if (!(await this.askBeforeDiscard('discard'))) return false;
+    this.reset(project.mode);
+    this.nextProject = projectId;
+    this.set({ projectId });
+    return true;
+  }
+
+  // ---- projects and pictures ---------------------------------------------------------------
+
+  async createProject(fields: NewProject): Promise<ProjectRecord | 'failed'> {
+    return this.deps.projects ? this.deps.projects.create(fields) : 'failed';
+  }
+
+  async updateProject(id: string, patch: ProjectPatch): Promise<ProjectRecord | null> {
+    return this.deps.projects ? this.deps.projects.update(id, patch) : null;
+  }
+
+  // The modes of the kept chats and the open one, which a move checks against the project's.
+  private chatModes(): Record<string, ConversationMode> {
+    const modes: Record<string, ConversationMode> = {};
+    for (const meta of this.view.chats) modes[meta.id] = meta.conversationMode;
+    if (this.session.kept) modes[this.session.kept.id] = this.session.mode;
+    return modes;
+  }
+
+  async moveChats(ids: readonly string[], projectId: string | null): Promise<boolean> {
+    const store = this.deps.projects;
+    if (!store) return false;
+    const ok = await store.move(ids, projectId, this.chatModes());
+    if (ok && this.view.openId && ids.includes(this.view.openId))
+      this.set({ projectId: store.projectOf(this.view.openId) ?? undefined });
+    return ok;
+  }
+
+  // Deleting a project sends its chats back to the list, or with `withChats` deletes them
+  // too, the open one last (closed first).
+  async deleteProject(id: string, withChats = false): Promise<boolean> {
+    const store = this.deps.projects;
+    if (!store) return false;
+    const chats = Object.entries(this.view.members)
+      .filter(([, project]) => project === id)
+      .map(([chatId]) => chatId);
+    if (withChats) {
+      const openId = this.view.openId;
+      const ordered = [...chats.filter((c) => c !== openId), ...chats.filter((c) => c === openId)];
+      for (const chatId of ordered) {
+        if (chatId === openId) this.reset(this.session.mode);
+        try {
+          await deleteChat(chatId, {}, this.deps.stores);
+        } catch {
+          // The list is refreshed in any case.
+        }
+      }
+    }
+    const ok = await store.remove(id);
+    if (this.nextProject === id) this.nextProject = undefined;
+    await this.refreshList().catch(() => undefined);
+    return ok;
+  }
+
+  pictureThumb(name: string): Promise<string | undefined> {
+    return this.deps.pictures?.thumb(name).catch(() => undefined) ?? Promise.resolve(undefined);
+  }
+
+  picture(name: string): Promise<string | undefined> {
+    return this.deps.pictures?.picture(name).catch(() => undefined) ?? Promise.resolve(undefined);
+  }
+
+  async removePicture(name: string): Promise<boolean> {
+    if (!this.deps.pictures) return false;
+    try {
+      await this.deps.pictures.remove(name);
+    } catch {
+      return false;
+    }
+    await this.refreshPictures();
+    return true;
+  }
+
+  // A new Direct chat with the own model; leaving an unkept Kloak chat asks first. The
+  // composer's draft stays, as it lives in the view.
+  async startDirectChat(): Promise<boolean> {
+    if (!this.view.ready) return false;
+    if (!(await this.askBeforeDiscard('switch-direct'))) return false;
+    this.reset('open_research');
+    return true;
   }
 
   async openChat(id: string): Promise<void> {
     if (!this.view.ready || id === this.view.openId) return;
-    if (!(await this.mayLeave('open-chat'))) return;
+    if (!(await this.askBeforeDiscard('open-chat'))) return;
+    this.nextProject = undefined;
     this.generation += 1;
     this.turn += 1;
     const generation = this.generation;
@@ -433,6 +613,7 @@ export class ChatScreenController {
       streaming: undefined,
       errorLine: undefined,
       openId: record.meta.id,
+      projectId: this.deps.projects?.projectOf(record.meta.id) ?? undefined,
       kept: true,
       title: record.meta.title,
       revealed: restored.settings.viewMode === 'restored',
@@ -505,7 +686,7 @@ export class ChatScreenController {
     }
     if (mode === 'open_research' && !this.composerFacts().directAvailable) return;
     const leaving = session.mode === 'protected' && session.thread.displayHistory.length > 0;
-    if (leaving && !(await this.ask({ kind: 'leave-kloak' }))) return;
+    if (leaving && !(await this.ask({ kind: 'switch-direct' }))) return;
     if (session !== this.session) return;
     this.reset(mode);
   }

@@ -9,6 +9,7 @@ import {
   pictureLinkKind,
   pictureWaitEndAnnouncement,
   pictureWaitShows,
+  storedPictureToReuse,
   suggestionPhoto,
   type HistoryEntry,
 } from './picture';
@@ -151,6 +152,30 @@ describe('photo reuse', () => {
     });
     expect(candidatePhoto('   ', made2, photosAt({}))).toBeUndefined();
     expect(candidatePhoto('Is it night?', [editAsked[0]], photosAt({ 0: [sent] }))).toBeUndefined();
+  });
+
+  // A picture kept in the store comes back into the reply as an "orvane-made:" link.
+  it.each([
+    ['the kept picture is carried and offered', png, { kind: 'made', image: { mime: 'image/png', data } }],
+    ['a picture the store lacks is neither', undefined, undefined],
+  ])('a stored made picture: %s', (_name, stored, expected) => {
+    const target = 'orvane-made:orvane-made-0123456789abcdef0123456789abcdef.png';
+    const history: HistoryEntry[] = [
+      { role: 'user', content: 'Draw a fox' },
+      { role: 'assistant', content: `Here it is.\n\n![Photo](${target})` },
+    ];
+    expect(storedPictureToReuse(history)).toBe(target);
+    const lookup = (wanted: string) => (wanted === target ? stored : undefined);
+    const carried = carriedPhoto('Add a scarf', history, photosAt({}), lookup);
+    const candidate = candidatePhoto('Is it night?', history, photosAt({}), lookup);
+    if (expected) {
+      expect(carried).toMatchObject({ ...expected, target });
+      expect(candidate).toMatchObject({ ...expected, target });
+    } else {
+      expect(carried).toBeUndefined();
+      expect(candidate).toBeUndefined();
+    }
+    expect(storedPictureToReuse([history[0], { role: 'assistant', content: made }])).toBeUndefined();
   });
 
   it('a tapped suggestion of a picture question carries the photo it was about', () => {

@@ -155,10 +155,22 @@ function userBefore(history: readonly HistoryEntry[], index: number): number {
   return -1;
 }
 
-function lastMadePicture(answer: string): PhotoSource | undefined {
+// The data URL of a picture the store keeps, by its "orvane-made:" target; nothing when the
+// store does not have it.
+export type MadePictureData = (target: string) => string | undefined;
+
+function lastMadePicture(answer: string, made?: MadePictureData): PhotoSource | undefined {
   const target = madePictures(answer).at(-1);
-  const image = target ? imageOfPicture(target) : undefined;
+  const data = target && pictureLinkKind(target) === 'made' ? made?.(target) : target;
+  const image = data ? imageOfPicture(data) : undefined;
   return target && image ? { kind: 'made', target, image } : undefined;
+}
+
+/** The last made picture of the answer a new turn would reuse, as its "orvane-made:" target. */
+export function storedPictureToReuse(history: readonly HistoryEntry[]): string | undefined {
+  const answer = lastAnswer(history);
+  const target = answer < 0 ? undefined : madePictures(history[answer].content).at(-1);
+  return target && pictureLinkKind(target) === 'made' ? target : undefined;
 }
 
 function singlePhoto(photosAt: PhotosAt, index: number): PhotoSource | undefined {
@@ -175,6 +187,7 @@ export function carriedPhoto(
   text: string,
   history: readonly HistoryEntry[],
   photosAt: PhotosAt,
+  made?: MadePictureData,
 ): PhotoSource | undefined {
   const answer = lastAnswer(history);
   if (answer < 0) return undefined;
@@ -182,7 +195,7 @@ export function carriedPhoto(
     .replace(/\[FILE:[^\]]*\]/g, ' ')
     .trim();
   if (!asksToEditPhoto(ask) || isQuestion(ask) || asksToMakePicture(ask) || combineAsk.test(ask)) return undefined;
-  if (madePictures(history[answer].content).length > 0) return lastMadePicture(history[answer].content);
+  if (madePictures(history[answer].content).length > 0) return lastMadePicture(history[answer].content, made);
   const user = userBefore(history, answer);
   if (user < 0) return undefined;
   const earlier = history[user].content;
@@ -195,10 +208,11 @@ export function candidatePhoto(
   text: string,
   history: readonly HistoryEntry[],
   photosAt: PhotosAt,
+  made?: MadePictureData,
 ): PhotoSource | undefined {
   const answer = lastAnswer(history);
   if (answer < 0 || !String(text ?? '').trim()) return undefined;
-  return lastMadePicture(history[answer].content) ?? singlePhoto(photosAt, userBefore(history, answer));
+  return lastMadePicture(history[answer].content, made) ?? singlePhoto(photosAt, userBefore(history, answer));
 }
 
 // Answers that came after the service asked a question about the picture instead of making it.

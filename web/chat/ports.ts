@@ -28,8 +28,11 @@ export type DocumentsPort = {
 
 export type RecallPort = {
   // Snippets of other kept Direct chats ("Use saved chats") for the brief note; the port reads
-  // the recall documents itself.
-  snippets(prompt: string, options: { excludeId?: string }): Promise<{ snippets: string[]; brief: string }>;
+  // the recall documents itself. `onlyIds` keeps recall to a project's own chats.
+  snippets(
+    prompt: string,
+    options: { excludeId?: string; onlyIds?: readonly string[] },
+  ): Promise<{ snippets: string[]; brief: string }>;
   mergeNote(wire: readonly WireMessage[], brief: string): WireMessage[];
 };
 

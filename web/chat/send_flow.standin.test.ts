@@ -18,6 +18,7 @@ import { createDirectGate, createKloakGate } from './gates';
 import { mintDirectGrant } from './grants';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
 import { unwiredPorts, withPorts } from './ports';
+import { mergeSnippetNote } from './snippet_recall';
 import { resealClippedTurn } from './reseal';
 
 type Seen = { path: string; body: string };
@@ -235,6 +236,32 @@ describe('Kloak refusal', () => {
 });
 
 describe('Direct send', () => {
+  // Other kept chats reach only the own model: not an outside model's send, nor a comparison.
+  it('recalls earlier chats for the own model only, never for GPT or in a comparison', async () => {
+    const asked: string[] = [];
+    const recall = {
+      snippets: async (prompt: string) => {
+        asked.push(prompt);
+        return { snippets: ['Your picnic spot is the lake.'], brief: '- Your picnic spot is the lake.' };
+      },
+      mergeNote: mergeSnippetNote,
+    };
+    const { s } = session('open_research', { ports: withPorts({ recall }) });
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
+    expect(asked).toEqual(['Plan a picnic']);
+    const [own] = await chatBodies();
+    expect(JSON.stringify(own)).toContain('Your picnic spot is the lake.');
+
+    expect((await s.compareWith(1, 'gpt_default'))?.status).toBe('done');
+    s.model = 'gemini_default';
+    expect((await s.sendMessage('And a drink?')).status).toBe('sent');
+    expect(asked).toEqual(['Plan a picnic']);
+    const [, compared, outside] = await chatBodies();
+    expect(compared.research_provider).toBe('gpt_default');
+    expect(outside.research_provider).toBe('gemini_default');
+    for (const body of [compared, outside]) expect(JSON.stringify(body)).not.toContain('picnic spot');
+  });
+
   it('re-asks an answer and compares it with another model', async () => {
     const { s } = session('open_research');
     expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
@@ -293,6 +320,22 @@ describe('Direct send', () => {
     expect(s.thread).toEqual(before);
     expect(saved.at(-1)).toEqual(['Plan a picnic', 'You said: Plan a picnic']);
     expect(errors).toEqual(['Reply didn’t come through. Send again.']);
+  });
+
+  it.each([
+    ['the stock request takes the document title', 'Summarize the attached document.', 'Lease Agreement for Unit 4B'],
+    ['a real request keeps its own text', 'What does clause 7 say?', 'What does clause 7 say?'],
+  ])('a kept chat with a document: %s', async (_name, text, title) => {
+    const titles: string[] = [];
+    const { s } = session('open_research', {
+      saveChat: async (_record, meta) => {
+        titles.push(meta.title);
+        return true;
+      },
+    });
+    const lease = { name: 'lease.txt', text: 'Lease Agreement for Unit 4B\nThe tenant pays rent monthly.' };
+    expect((await s.sendMessage(text, [lease])).status).toBe('sent');
+    expect(new Set(titles)).toEqual(new Set([title]));
   });
 
   it('sends the text as written and never fails closed on an uncertain finding', async () => {
@@ -416,6 +459,8 @@ describe('resealClippedTurn', () => {
 describe('pictures and projects in the send flow', () => {
   const png = `data:image/png;base64,${'A'.repeat(40)}`;
   const sentPhoto = { mime: 'image/jpeg', data: 'B'.repeat(40) };
+  const keptName = 'orvane-made-0123456789abcdef0123456789abcdef.png';
+  const pictures = { picture: async (name: string) => (name === keptName ? png : undefined) };
   function shelf() {
     const entries = new Map<number, { display: string; image: { mime: string; data: string } }>();
     return {
@@ -448,6 +493,27 @@ describe('pictures and projects in the send flow', () => {
       candidate: png.split(',')[1],
     },
     {
+      name: 'an edit of a made picture kept in the store carries it',
+      answer: `Here it is.\n\n![Photo](orvane-made:${keptName})`,
+      ask: 'Add a red scarf',
+      image: png.split(',')[1],
+      candidate: undefined,
+    },
+    {
+      name: 'a question offers a kept made picture as the edit candidate',
+      answer: `Here it is.\n\n![Photo](orvane-made:${keptName})`,
+      ask: 'Is it night in this one?',
+      image: undefined,
+      candidate: png.split(',')[1],
+    },
+    {
+      name: 'a made picture the store lacks offers nothing',
+      answer: `Here it is.\n\n![Photo](orvane-made:${keptName.replace('0123', '9999')})`,
+      ask: 'Add a red scarf',
+      image: undefined,
+      candidate: undefined,
+    },
+    {
       name: 'an answer without pictures offers nothing',
       answer: 'Foxes live in dens.',
       ask: 'Add a red scarf',
@@ -455,7 +521,7 @@ describe('pictures and projects in the send flow', () => {
       candidate: undefined,
     },
   ])('$name', async ({ answer, ask, image, candidate }) => {
-    const { s } = session('open_research', { ports: withPorts({ photoShelf: shelf() }) });
+    const { s } = session('open_research', { ports: withPorts({ photoShelf: shelf() }), pictures });
     s.thread = {
       wireHistory: [
         { role: 'user', content: 'Draw a picture of a fox' },

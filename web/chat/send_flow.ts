@@ -78,8 +78,10 @@ import {
   expectsPicture,
   pictureWaitEndAnnouncement,
   pictureWaitShows,
+  storedPictureToReuse,
   suggestionPhoto,
   type HistoryEntry,
+  type MadePictureData,
 } from './picture';
 import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
@@ -120,8 +122,12 @@ export type ChatSessionDeps = {
   onPictureWait?: (kind: PictureKind | undefined, announcement?: string) => void;
   // Units of other parts of the application, wired once at the application root.
   ports: ChatPorts;
+  // The sealed store of made pictures, which a reply's "orvane-made:" links name.
+  pictures?: { picture(name: string): Promise<string | undefined> };
   // The project of the open chat (or the one chosen for the next kept chat).
   project?: () => TurnProject | undefined;
+  // The chats recall may look at when the project keeps its memory to itself; all otherwise.
+  recallScope?: () => readonly string[] | undefined;
   health?: unknown;
   windowSettings?: WindowSettings;
   persona?: string;
@@ -244,6 +250,8 @@ export class ChatSession {
   readonly alternatives = new Map<number, Alternative[]>();
   private readonly pictureQuestions = new PictureQuestionLog();
   lastReplyReference: string | undefined;
+  // The text of the first document sent before the chat was kept, for its title.
+  private titleDocument: string | undefined;
 
   constructor(
     private readonly deps: ChatSessionDeps,
@@ -344,6 +352,23 @@ export class ChatSession {
     if (this.running === call.controller) this.running = undefined;
   }
 
+  // The made picture of the last answer, opened from the store; the send counts as starting
+  // meanwhile so a second press waits.
+  private async storedPicture(history: readonly HistoryEntry[]): Promise<MadePictureData | undefined> {
+    const target = storedPictureToReuse(history);
+    if (!target || !this.deps.pictures) return undefined;
+    this.starting = true;
+    let data: string | undefined;
+    try {
+      data = await this.deps.pictures.picture(target.slice('orvane-made:'.length));
+    } catch {
+      data = undefined;
+    } finally {
+      this.starting = false;
+    }
+    return (wanted) => (wanted === target ? data : undefined);
+  }
+
   async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
     const refuse = (reason: RefusalCode): SendResult => {
       const line = refusalLine(reason);
@@ -378,11 +403,12 @@ export class ChatSession {
     if (ownDirect && attachments.length === 0 && !options.image && !options.candidateImage) {
       const history = reuseHistory(this.thread);
       const photosAt = (i: number) => this.photosAt(i);
+      const made = await this.storedPicture(history);
       const carried =
         (options.fromSuggestion
           ? suggestionPhoto(text, this.conversationId, history, photosAt, this.pictureQuestions)
-          : undefined) ?? carriedPhoto(text, history, photosAt);
-      const candidate = carried ? undefined : candidatePhoto(text, history, photosAt);
+          : undefined) ?? carriedPhoto(text, history, photosAt, made);
+      const candidate = carried ? undefined : candidatePhoto(text, history, photosAt, made);
       options = { ...options, image: carried?.image, candidateImage: candidate?.image };
     }
     const photos = attachments.filter(isImageAttachment);
@@ -406,6 +432,8 @@ export class ChatSession {
     if (documents.length === 0 && this.ports.documents.isDeepReviewFollowUp(text, this.conversationId, this.mode))
       return refuse('deep-review-follow-up');
     if (documents.some(isScannedDocument)) return refuse('scanned');
+    // A chat kept from this turn may take its title from the attached document.
+    if (!this.kept && documents.length > 0) this.titleDocument ??= documents[0].text;
     const longDocument = documents.find((d) => isLongDocument(d.text));
     if (longDocument && !isOutsideModel(this.model)) {
       if (asksForDeepReview(text)) return refuse(longDocument.text.length > 40_000 ? 'too-large' : 'deep-review');
@@ -643,7 +671,10 @@ export class ChatSession {
     // Other chats are recalled only for the own model: an outside model never sees them, and
     // the compare store keeps the history without them.
     if (!kloak && !isOutsideModel(this.model) && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
-      const { brief } = await this.ports.recall.snippets(state.prompt.raw, { excludeId: this.kept?.id });
+      const { brief } = await this.ports.recall.snippets(state.prompt.raw, {
+        excludeId: this.kept?.id,
+        onlyIds: this.deps.recallScope?.(),
+      });
       if (brief) wire = this.ports.recall.mergeNote(wire, brief);
     }
     const pieces = await this.turnCall(call, fitted, wire, {
@@ -811,7 +842,10 @@ export class ChatSession {
   private newKeptChat(thread: ThreadState): KeptChat {
     return {
       id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
-      title: deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), { mode: this.mode }),
+      title: deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), {
+        mode: this.mode,
+        extractedText: this.titleDocument,
+      }),
       createdAt: (this.deps.now ?? Date.now)(),
       kind: 'chat',
       favourite: false,

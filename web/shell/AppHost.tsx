@@ -3,6 +3,8 @@ import { SignInScreen } from '../account/SignInScreen';
 import { ChatScreen } from '../chat/ChatScreen';
 import { chatStores } from '../chat/chat_store';
 import { ChatScreenController } from '../chat/chat_screen_state';
+import { pictureStore } from '../chat/picture_store';
+import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
@@ -19,19 +21,21 @@ import { UpdateBanner } from '../updates/UpdateBanner';
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
 function OpenChat() {
-  const [controller] = useState(
-    () =>
-      new ChatScreenController({
-        apiBase: apiBase(),
-        fetch: (url, init) => globalThis.fetch(url, init),
-        stores: chatStores(),
-        storage: globalThis.localStorage,
-        env: pageEnv(),
-        ports: appChatPorts(),
-        buildId,
-        openUrl: (url) => globalThis.location.assign(url),
-      }),
-  );
+  const [controller] = useState(() => {
+    const stores = chatStores();
+    return new ChatScreenController({
+      apiBase: apiBase(),
+      fetch: (url, init) => globalThis.fetch(url, init),
+      stores,
+      projects: projectStore(),
+      pictures: pictureStore(stores.seal),
+      storage: globalThis.localStorage,
+      env: pageEnv(),
+      ports: appChatPorts(),
+      buildId,
+      openUrl: (url) => globalThis.location.assign(url),
+    });
+  });
   return (
     <ChatScreen
       controller={controller}

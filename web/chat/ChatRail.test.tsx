@@ -1,0 +1,253 @@
+// @vitest-environment happy-dom
+// The rail's projects and pictures through the screen, with the real project store and picture
+// store sealed in memory (fake IndexedDB, the sealing fake vault).
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
+import { translate } from '../i18n/index';
+import { createLocalSeal } from '../store/local_seal';
+import { MemoryStorage } from '../store/testing/memory_storage';
+import { createSealingVault } from '../store/testing/sealing_vault';
+import { ChatScreen } from './ChatScreen';
+import { listChats, saveChat, type ChatStores } from './chat_store';
+import { ChatScreenController } from './chat_screen_state';
+import { PictureStore } from './picture_store';
+import { ProjectStore } from './projects';
+import { withPorts } from './ports';
+import type { ConversationMode } from './record';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const DIRECT_ID = '11111111-1111-4111-8111-111111111111';
+const KLOAK_ID = '22222222-2222-4222-8222-222222222222';
+const THUMB = 'data:image/jpeg;base64,/9j/thumb';
+
+function png(): string {
+  const bytes = new Uint8Array(33);
+  bytes.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+  new DataView(bytes.buffer).setUint32(16, 2);
+  new DataView(bytes.buffer).setUint32(20, 1);
+  return `data:image/png;base64,${Buffer.from(bytes).toString('base64')}`;
+}
+
+type World = { stores: ChatStores; projects: ProjectStore; pictures: PictureStore };
+let world: World;
+let container: HTMLElement;
+let root: Root | undefined;
+let screen: ChatScreenController;
+
+function newWorld(): World {
+  const local = new MemoryStorage();
+  const seal = createLocalSeal(createSealingVault());
+  const browser = { local, session: new MemoryStorage(), seal };
+  const projects = new ProjectStore({ stores: browser });
+  return {
+    stores: { ...browser, chats: new IDBFactory(), locks: null, prepareRecord: null, projects },
+    projects,
+    pictures: new PictureStore({ factory: new IDBFactory(), seal, makeThumbnail: async () => THUMB }),
+  };
+}
+
+async function keep(id: string, title: string, mode: ConversationMode, answers = 0) {
+  const history: { role: 'user' | 'assistant'; content: string }[] = [{ role: 'user', content: title }];
+  for (let i = 0; i < answers; i++)
+    history.push(
+      { role: 'assistant' as const, content: `Answer ${i}` },
+      { role: 'user' as const, content: `More ${i}` },
+    );
+  const result = await saveChat(
+    {
+      id,
+      title,
+      createdAt: '2026-03-04T05:00:00Z',
+      vault: new PlaceholderVault(id),
+      settings: defaultViewSettings,
+      state: { wireHistory: history, displayHistory: history },
+      conversationMode: mode,
+    },
+    world.stores,
+  );
+  expect(result).toEqual({ id });
+}
+
+async function mount() {
+  screen = new ChatScreenController({
+    apiBase: 'https://service.test',
+    fetch: async () => new Response('{}', { status: 503 }),
+    stores: world.stores,
+    storage: new MemoryStorage(),
+    env: {
+      now: () => Date.parse('2026-03-04T06:00:00Z'),
+      after: (ms, run) => {
+        const id = setTimeout(run, ms);
+        return { cancel: () => clearTimeout(id) };
+      },
+      browserOnline: () => true,
+      visible: () => false,
+      onWake: () => () => {},
+    },
+    ports: withPorts(),
+    buildId: 'test',
+    openUrl: () => {},
+    projects: world.projects,
+    pictures: world.pictures,
+  });
+  container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => root!.render(<ChatScreen controller={screen} now={() => new Date('2026-03-04T06:00:00Z')} />));
+  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull());
+}
+
+beforeEach(async () => {
+  world = newWorld();
+  await keep(DIRECT_ID, 'Garden plans', 'open_research');
+  await keep(KLOAK_ID, 'Tax letter', 'protected');
+});
+afterEach(async () => {
+  if (root) await act(async () => root!.unmount());
+  root = undefined;
+  container?.remove();
+  await world.pictures.close();
+});
+
+const buttons = (scope: ParentNode = container) => [...scope.querySelectorAll<HTMLButtonElement>('button')];
+const button = (text: string, scope: ParentNode = container) => {
+  const found = buttons(scope).find((b) => b.textContent === text);
+  expect(found, text).toBeDefined();
+  return found!;
+};
+const dialog = () => container.querySelector<HTMLElement>('[role="dialog"]');
+async function click(element: HTMLElement) {
+  await act(async () => element.click());
+}
+async function fill(element: HTMLInputElement | HTMLTextAreaElement, text: string) {
+  await act(async () => {
+    const proto = element instanceof HTMLInputElement ? HTMLInputElement.prototype : HTMLTextAreaElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(element, text);
+    element.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+const rowOf = (title: string) =>
+  [...container.querySelectorAll<HTMLElement>('.rail-item')].find(
+    (li) => li.querySelector('.rail-item-title')?.textContent === title,
+  )!;
+
+describe('rail projects', () => {
+  it('creates a project, moves a chat of its mode into it, renames it and deletes it', async () => {
+    await mount();
+    await click(button(translate('projects.new')));
+    await fill(dialog()!.querySelector('input')!, '  Garden  ');
+    await fill(dialog()!.querySelector('textarea')!, 'Keep it short.');
+    expect(dialog()!.textContent).toContain('14 / 8,000');
+    await click(button(translate('projects.create'), dialog()!));
+    await vi.waitFor(() => expect(dialog()?.querySelector('h2')?.textContent).toBe('Garden'));
+    const [project] = world.projects.all();
+    expect(project).toMatchObject({ name: 'Garden', mode: 'open_research', instructions: 'Keep it short.' });
+    expect(dialog()!.textContent).toContain(translate('projects.chats.empty'));
+    await click(button(translate('common.close'), dialog()!));
+
+    // A Kloak chat is not offered a Direct project.
+    await click(rowOf('Tax letter').querySelector<HTMLElement>(`[aria-label="${translate('projects.move')}"]`)!);
+    expect(buttons(dialog()!).map((b) => b.textContent)).not.toContain('Garden');
+    await click(button(translate('common.cancel'), dialog()!));
+
+    await click(rowOf('Garden plans').querySelector<HTMLElement>(`[aria-label="${translate('projects.move')}"]`)!);
+    await click(button('Garden', dialog()!));
+    await vi.waitFor(() => expect(world.projects.projectOf(DIRECT_ID)).toBe(project.id));
+    await vi.waitFor(() =>
+      expect(rowOf('Garden plans').querySelector('.rail-item-meta')?.textContent).toMatch(/^Direct · Garden · /),
+    );
+    expect(world.projects.projectOf(KLOAK_ID)).toBeNull();
+
+    await click(button('Garden', container.querySelector('.project-list')!));
+    await click(button(translate('projects.rename'), dialog()!));
+    await fill(dialog()!.querySelector('input')!, 'Allotment');
+    await click(button(translate('common.save'), dialog()!));
+    await vi.waitFor(() => expect(dialog()?.querySelector('h2')?.textContent).toBe('Allotment'));
+    expect(button('Garden plans', dialog()!)).toBeDefined();
+
+    await click(button(translate('projects.delete'), dialog()!));
+    expect(dialog()!.textContent).toContain(translate('projects.delete.body', { name: 'Allotment', count: 1 }));
+    await click(button(translate('projects.delete'), dialog()!));
+    await vi.waitFor(() => expect(world.projects.all()).toEqual([]));
+    expect(world.projects.projectOf(DIRECT_ID)).toBeNull();
+    expect((await listChats(world.stores)).map((c) => c.id).sort()).toEqual([DIRECT_ID, KLOAK_ID]);
+  });
+
+  it('"Delete project and its chats" deletes the chats too', async () => {
+    const project = await world.projects.create({ name: 'Taxes', mode: 'protected' });
+    expect(project).not.toBe('failed');
+    await world.projects.move([KLOAK_ID], (project as { id: string }).id, { [KLOAK_ID]: 'protected' });
+    await mount();
+    await click(button('Taxes', container.querySelector('.project-list')!));
+    await click(button(translate('projects.delete'), dialog()!));
+    await click(button(translate('projects.delete.withChats', { count: 1 }), dialog()!));
+    await vi.waitFor(() => expect(world.projects.all()).toEqual([]));
+    expect((await listChats(world.stores)).map((c) => c.id)).toEqual([DIRECT_ID]);
+  });
+
+  it('a new chat from a project screen takes its mode and joins it when kept', async () => {
+    const project = (await world.projects.create({ name: 'Trips', mode: 'open_research' })) as { id: string };
+    await mount();
+    await click(button('Trips', container.querySelector('.project-list')!));
+    await click(button(translate('projects.newChat'), dialog()!));
+    expect(screen.snapshot()).toMatchObject({ mode: 'open_research', projectId: project.id });
+    expect(container.querySelector('.dock .chip')?.textContent).toContain('Trips');
+  });
+});
+
+describe('rail pictures', () => {
+  it('lists the kept pictures under Files with their thumbnails and deletes one from the viewer', async () => {
+    const name = await world.pictures.keep(png(), DIRECT_ID);
+    const orphan = await world.pictures.keep(png().replace('AAAAA', 'AAAAB'));
+    await mount();
+    await click(button(translate('chats.filter.files')));
+    await vi.waitFor(() => expect(container.querySelectorAll('.picture-tile img')).toHaveLength(2));
+    const tiles = [...container.querySelectorAll<HTMLElement>('.picture-tile')];
+    expect(tiles.map((t) => t.getAttribute('title')).sort()).toEqual(
+      ['Garden plans', translate('files.picture')].sort(),
+    );
+    expect(container.querySelector<HTMLImageElement>('.picture-tile img')!.src).toBe(THUMB);
+    expect(container.textContent).toContain(translate('files.pictures.note'));
+
+    await click(tiles.find((t) => t.getAttribute('title') === translate('files.picture'))!);
+    expect(buttons(dialog()!).map((b) => b.textContent)).not.toContain(translate('files.showChat'));
+    await click(button(translate('common.close'), dialog()!));
+
+    await click(tiles.find((t) => t.getAttribute('title') === 'Garden plans')!);
+    await vi.waitFor(() => expect(dialog()!.querySelector<HTMLImageElement>('img.picture-full')?.src).toBe(png()));
+    expect(button(translate('files.showChat'), dialog()!)).toBeDefined();
+    await click(button(translate('files.delete'), dialog()!));
+    expect(dialog()!.textContent).toContain(translate('files.deleteBody'));
+    await click(button(translate('files.delete'), dialog()!.querySelector('[role="alertdialog"]')!));
+    await vi.waitFor(async () => expect((await world.pictures.list()).map((p) => p.name)).toEqual([orphan]));
+    expect(name).not.toBe(orphan);
+    await vi.waitFor(() => expect(container.querySelectorAll('.picture-tile')).toHaveLength(1));
+  });
+});
+
+describe('the fresh-chat banner', () => {
+  it('shows after 32 answers; "Not now" hides it and "New chat" starts a new chat', async () => {
+    const LONG_ID = '33333333-3333-4333-8333-333333333333';
+    await keep(LONG_ID, 'Long talk', 'open_research', 32);
+    await mount();
+    await click(rowOf('Long talk').querySelector<HTMLElement>('.rail-link')!);
+    await vi.waitFor(() => expect(container.querySelector('.banner')).not.toBeNull());
+    expect(container.querySelector('.banner-title')?.textContent).toBe(translate('banner.freshTitle'));
+    await click(button(translate('notify.notNow'), container.querySelector('.banner')!));
+    expect(container.querySelector('.banner')).toBeNull();
+
+    await click(rowOf('Garden plans').querySelector<HTMLElement>('.rail-link')!);
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(DIRECT_ID));
+    await click(rowOf('Long talk').querySelector<HTMLElement>('.rail-link')!);
+    await vi.waitFor(() => expect(container.querySelector('.banner')).not.toBeNull());
+    await click(button(translate('banner.freshAction'), container.querySelector('.banner')!));
+    await vi.waitFor(() => expect(screen.snapshot().messages).toEqual([]));
+    expect(container.querySelector('.banner')).toBeNull();
+    expect((await listChats(world.stores)).map((c) => c.id)).toContain(LONG_ID);
+  });
+});

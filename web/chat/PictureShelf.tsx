@@ -1,0 +1,147 @@
+// "Files" in the rail: the made pictures kept on this device, newest first, with their
+// thumbnails; one opens full-window.
+import { useEffect, useState } from 'react';
+import { translate } from '../i18n/index';
+import type { PictureEntry } from './picture_store';
+
+export type PictureSource = (name: string) => Promise<string | undefined>;
+
+// A thumbnail opened from the sealed store; until then (or when it cannot be opened) the tile
+// shows its label.
+function Thumbnail({ name, load, label }: { name: string; load: PictureSource; label: string }) {
+  const [src, setSrc] = useState<string | undefined>(undefined);
+  useEffect(() => {
+    let current = true;
+    void load(name).then((url) => {
+      if (current) setSrc(url);
+    });
+    return () => {
+      current = false;
+    };
+  }, [name, load]);
+  return src ? <img src={src} alt={label} loading="lazy" /> : <span className="picture-label">{label}</span>;
+}
+
+export function PictureGrid({
+  pictures,
+  titleOf,
+  thumb,
+  onOpen,
+}: {
+  pictures: readonly PictureEntry[];
+  titleOf: (entry: PictureEntry) => string | undefined;
+  thumb: PictureSource;
+  onOpen: (entry: PictureEntry) => void;
+}) {
+  return (
+    <section className="rail-group" aria-label={translate('chats.filter.files')}>
+      {pictures.length === 0 ? (
+        <div className="rail-empty">
+          <p>{translate('chats.empty.files')}</p>
+        </div>
+      ) : (
+        <div className="picture-grid">
+          {pictures.map((entry) => {
+            const label = titleOf(entry) ?? translate('files.picture');
+            return (
+              <button
+                key={entry.name}
+                type="button"
+                className="picture-tile"
+                title={label}
+                onClick={() => onOpen(entry)}
+              >
+                <Thumbnail name={entry.name} load={thumb} label={label} />
+              </button>
+            );
+          })}
+        </div>
+      )}
+      <p className="muted small">{translate('files.pictures.note')}</p>
+    </section>
+  );
+}
+
+export function PictureViewer({
+  entry,
+  title,
+  load,
+  onShowChat,
+  onDelete,
+  onClose,
+}: {
+  entry: PictureEntry;
+  title: string | undefined;
+  load: PictureSource;
+  onShowChat: (() => void) | undefined;
+  onDelete: () => void;
+  onClose: () => void;
+}) {
+  const [src, setSrc] = useState<string | undefined | null>(null);
+  const [confirming, setConfirming] = useState(false);
+  useEffect(() => {
+    let current = true;
+    void load(entry.name).then((url) => {
+      if (current) setSrc(url);
+    });
+    return () => {
+      current = false;
+    };
+  }, [entry.name, load]);
+  const label = title ?? translate('files.picture');
+  return (
+    <div className="or-modal sheet">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        className="or-card"
+        onKeyDown={(event) => {
+          if (event.key !== 'Escape') return;
+          event.stopPropagation();
+          if (confirming) setConfirming(false);
+          else onClose();
+        }}
+      >
+        {src ? (
+          <img className="picture-full" src={src} alt={label} />
+        ) : (
+          src === undefined && (
+            <p className="error-line" role="alert">
+              {translate('files.openFailed')}
+            </p>
+          )
+        )}
+        {confirming ? (
+          <div role="alertdialog" aria-labelledby="picture-delete-body">
+            <p id="picture-delete-body" className="or-body">
+              {translate('files.deleteBody')}
+            </p>
+            <div className="or-actions">
+              <button type="button" className="ghost" autoFocus onClick={() => setConfirming(false)}>
+                {translate('common.cancel')}
+              </button>
+              <button type="button" className="danger-solid" onClick={onDelete}>
+                {translate('files.delete')}
+              </button>
+            </div>
+          </div>
+        ) : (
+          <div className="or-actions">
+            <button type="button" className="ghost" autoFocus onClick={onClose}>
+              {translate('common.close')}
+            </button>
+            {onShowChat && (
+              <button type="button" className="ghost" onClick={onShowChat}>
+                {translate('files.showChat')}
+              </button>
+            )}
+            <button type="button" className="danger" onClick={() => setConfirming(true)}>
+              {translate('files.delete')}
+            </button>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
