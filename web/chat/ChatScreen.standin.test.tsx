@@ -271,4 +271,80 @@ describe('ChatScreen', () => {
     );
     expect(decodeURIComponent(world.opened[0])).not.toContain('private');
   });
+
+  it('draws a streamed markdown answer as it grows and ends with a heading, a list 1-2-3 and a table', async () => {
+    const reply = [
+      '## Two days in Ghent',
+      '',
+      '1. Walk the Graslei',
+      '1. See the Altarpiece',
+      '1. Eat waffles',
+      '',
+      '| Day | Plan |',
+      '|---|---|',
+      '| Saturday | Old town |',
+      '| Sunday | Museums |',
+      '',
+      'More at [the city guide](https://visit.gent.example/en).',
+    ].join('\n');
+    await svc.set('chat', { reply, pieces: 12, pieceDelayMs: 60 });
+    await mount();
+    await send('Plan a weekend in Ghent');
+    // While it streams, the answer is already drawn richly, not as raw markdown.
+    await vi.waitFor(() =>
+      expect(container.querySelector('[data-role="streaming"] [role="heading"]')?.textContent).toBe(
+        'Two days in Ghent',
+      ),
+    );
+    expect(container.querySelector('[data-role="streaming"]')?.textContent).not.toContain('##');
+    await vi.waitFor(() => expect(container.querySelector('[data-role="assistant"]')).not.toBeNull());
+    const answer = container.querySelector('[data-role="assistant"]')!;
+    expect(container.querySelector('[data-role="streaming"]')).toBeNull();
+    const heading = answer.querySelector('[role="heading"]');
+    expect([heading?.textContent, heading?.getAttribute('aria-level')]).toEqual(['Two days in Ghent', '2']);
+    expect([...answer.querySelectorAll('.rich-ol')].map((item) => item.getAttribute('data-index'))).toEqual([
+      '1',
+      '2',
+      '3',
+    ]);
+    expect([...answer.querySelectorAll('table th')].map((cell) => cell.textContent)).toEqual(['Day', 'Plan']);
+    expect([...answer.querySelectorAll('table tbody tr')].map((row) => row.textContent)).toEqual([
+      'SaturdayOld town',
+      'SundayMuseums',
+    ]);
+    const link = answer.querySelector('a');
+    expect([link?.getAttribute('href'), link?.getAttribute('target'), link?.getAttribute('rel')]).toEqual([
+      'https://visit.gent.example/en',
+      '_blank',
+      'noopener noreferrer',
+    ]);
+  });
+
+  it('Kloak: a placeholder in the answer is a pill, never its wire form', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'I will write to [TOKEN_1] today.', pieces: 4, pieceDelayMs: 40 });
+    await mount();
+    await send('Please write to jane.doe@example.com about the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    const pill = container.querySelector('[data-role="assistant"] .pii-pill');
+    expect([pill?.textContent, pill?.getAttribute('title')]).toEqual(['[Kloak_1]', 'EMAIL']);
+    expect(container.textContent).not.toContain('[TOKEN_1]');
+  });
+
+  it.each([
+    ['stays in the unkept Kloak chat when the user says so', 'chat.newChat.discardCancel', 2, 'protected'],
+    ['starts Direct Chat once the user confirms', 'chat.newChat.discardConfirm', 0, 'open_research'],
+  ])('a Direct Chat link in a Kloak answer asks first; it %s', async (_name, choice, left, mode) => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'For an exact lookup, [open Direct Chat](orvane:direct).' });
+    const screen = await mount();
+    await send('Look up my tax number');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await click(container.querySelector<HTMLElement>('[data-role="assistant"] button.rich-direct'));
+    const dialog = container.querySelector('[role="alertdialog"]');
+    expect(dialog?.querySelector('h2')?.textContent).toBe(translate('chat.newChat.discardTitle'));
+    await click([...dialog!.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent === translate(choice))!);
+    await vi.waitFor(() => expect(messages()).toHaveLength(left));
+    expect(screen.snapshot().mode).toBe(mode);
+  });
 });

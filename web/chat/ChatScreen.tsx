@@ -1,17 +1,13 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { translate } from '../i18n/index';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatRail } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
+import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import type { ChatMessage } from './thread';
-
-// The one place an answer's text is drawn; the rich renderer takes over here.
-export function ReplyBody({ text }: { text: string }) {
-  return <div className="thread-bubble">{text}</div>;
-}
 
 type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
 
@@ -80,17 +76,27 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
   }
 }
 
-function Message({
-  message,
-  index,
-  view,
-  controller,
-}: {
+type MessageProps = {
   message: ChatMessage;
   index: number;
-  view: ScreenView;
+  busy: boolean;
+  direct: boolean;
+  reference: string | undefined;
   controller: ChatScreenController;
-}) {
+  onOpenDirect: () => void;
+};
+
+// Drawn again only when its own answer or the turn state changes, not for every streamed piece.
+const Message = memo(function Message({
+  message,
+  index,
+  busy,
+  direct,
+  reference,
+  controller,
+  onOpenDirect,
+}: MessageProps) {
+  const spans = useMemo(() => controller.replyRuns(index, message.content), [controller, index, message]);
   if (message.role === 'user')
     return (
       <div className="thread-msg thread-user" data-role="user">
@@ -99,17 +105,17 @@ function Message({
     );
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
-      <ReplyBody text={message.content} />
-      {!view.busy && (
+      <ReplyBody spans={spans} images={direct} verifiedSources={message.sources} onOpenDirect={onOpenDirect} />
+      {!busy && (
         <ReplyActions
           copyText={message.content}
           onRegenerate={() => void controller.reask(index)}
-          onReport={() => controller.reportProblem('reply', view.references[index])}
+          onReport={() => controller.reportProblem('reply', reference)}
         />
       )}
     </div>
   );
-}
+});
 
 function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
   const direct = mode === 'open_research';
@@ -132,6 +138,8 @@ export function ChatScreen({
   const [draft, setDraft] = useState('');
 
   useEffect(() => controller.attach(), [controller]);
+  // A link to Direct Chat in an answer asks first when it would drop an unkept Kloak chat.
+  const openDirect = useCallback(() => void controller.newChat('open_research'), [controller]);
 
   const send = () => {
     const text = draft;
@@ -184,11 +192,25 @@ export function ChatScreen({
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
             {view.messages.map((message, index) => (
-              <Message key={index} message={message} index={index} view={view} controller={controller} />
+              <Message
+                key={index}
+                message={message}
+                index={index}
+                busy={view.busy}
+                direct={view.mode === 'open_research'}
+                reference={view.references[index]}
+                controller={controller}
+                onOpenDirect={openDirect}
+              />
             ))}
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
-                <ReplyBody text={view.streaming} />
+                <StreamingBody
+                  text={view.streaming}
+                  mode={controller.streamMode()}
+                  images={view.mode === 'open_research'}
+                  onOpenDirect={openDirect}
+                />
               </div>
             )}
             {view.busy && view.streaming === undefined && (

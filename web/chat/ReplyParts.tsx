@@ -61,7 +61,7 @@ function LinkRun({ link }: { link: LinkInline }) {
       </button>
     );
   // A link still being written is only link-styled text: no anchor, no target.
-  if (link.href === pendingTarget) return <span className="rich-link rich-link-pending">{link.text}</span>;
+  if (link.href === pendingTarget) return <span className="rich-link pending">{link.text}</span>;
   if (!linkTarget(link.href)) return <>{link.text}</>;
   return (
     <OutsideLink className="rich-link" href={link.href}>

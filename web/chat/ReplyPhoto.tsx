@@ -52,12 +52,12 @@ function DataPhoto({ src, mime }: { src: string; mime: 'image/png' | 'image/jpeg
   const [state, setState] = useState<'loading' | 'loaded' | 'failed'>('loading');
   const [viewing, setViewing] = useState(false);
   const close = useCallback(() => setViewing(false), []);
-  if (state === 'failed') return <span className="rich-photo-failed">{texts.photo}</span>;
+  if (state === 'failed') return <span className="rich-missing">{texts.photo}</span>;
   const style = size ? { width: reservedPhotoWidth(size), aspectRatio: `${size.width} / ${size.height}` } : undefined;
   return (
     <>
-      <button type="button" className="rich-photo" style={style} onClick={() => setViewing(true)}>
-        {state === 'loading' ? <span className="rich-photo-skeleton" aria-hidden="true" /> : null}
+      <button type="button" className="rich-image" style={style} onClick={() => setViewing(true)}>
+        {state === 'loading' ? <span className="rich-skeleton" aria-hidden="true" /> : null}
         <img src={src} alt={texts.photo} onLoad={() => setState('loaded')} onError={() => setState('failed')} />
       </button>
       {viewing ? <PhotoViewer src={src} mime={mime} onClose={close} /> : null}
@@ -84,9 +84,9 @@ function MadePhoto({ name }: { name: string }) {
     };
   }, [name, pictures]);
   if (src === undefined) return null;
-  if (src === null) return <p className="rich-photo-missing">{texts.madeElsewhere}</p>;
+  if (src === null) return <p className="rich-missing">{texts.madeElsewhere}</p>;
   return (
-    <span className="rich-photo">
+    <span className="rich-image">
       <img src={src} alt={texts.photo} />
     </span>
   );
@@ -97,14 +97,14 @@ function WebPhoto({ href, loads }: { href: string; loads: boolean }) {
   const [failed, setFailed] = useState(false);
   if (!loads || failed)
     return (
-      <OutsideLink className="rich-photo-open" href={href}>
+      <OutsideLink className="rich-link" href={href}>
         {texts.openPhoto}
       </OutsideLink>
     );
   return (
-    <figure className="rich-photo-web">
+    <figure className="rich-image">
       <img src={href} alt={texts.photo} referrerPolicy="no-referrer" onError={() => setFailed(true)} />
-      <figcaption>
+      <figcaption className="rich-image-caption">
         <OutsideLink href={href}>{hostLabel(href)}</OutsideLink>
       </figcaption>
     </figure>

@@ -67,7 +67,7 @@ describe('RichReply links', () => {
       onOpenDirect,
     });
     expect(page.querySelectorAll('a')).toHaveLength(0);
-    expect(page.querySelector('span.rich-link-pending')!.textContent).toBe('PDF');
+    expect(page.querySelector('span.rich-link.pending')!.textContent).toBe('PDF');
     act(() => page.querySelector('button.rich-direct')!.dispatchEvent(new MouseEvent('click', { bubbles: true })));
     expect(onOpenDirect).toHaveBeenCalledOnce();
   });
@@ -110,16 +110,16 @@ describe('RichReply blocks and sources', () => {
         '## Plan\n1. a\n1. b\n- c\n```\nx = 1\n```\n| A | B |\n|---|---|\n| 1 | 2 |\nAI-generated response. Verify accuracy.',
       ),
     });
-    expect([...page.querySelectorAll('.rich-reply > *')].map((e) => e.className || e.tagName)).toEqual([
+    expect([...page.querySelectorAll('.rich > *')].map((e) => e.className || e.tagName)).toEqual([
       'rich-h rich-h2',
       'rich-ol',
       'rich-ol',
       'rich-li',
       'rich-code',
-      'rich-table',
+      'rich-table-frame',
       'rich-p rich-footnote',
     ]);
-    expect([...page.querySelectorAll('.rich-ol-n')].map((e) => e.textContent)).toEqual(['1.', '2.']);
+    expect([...page.querySelectorAll('.rich-num')].map((e) => e.textContent)).toEqual(['1.', '2.']);
     expect(page.querySelector('td')!.textContent).toBe('1');
   });
 
@@ -133,7 +133,7 @@ describe('RichReply blocks and sources', () => {
     const toggle = page.querySelector('button.rich-sources-toggle')!;
     expect(toggle.textContent).toBe('3 sources');
     act(() => toggle.dispatchEvent(new MouseEvent('click', { bubbles: true })));
-    expect([...page.querySelectorAll('.rich-sources-list a')].map((a) => a.getAttribute('href'))).toEqual([
+    expect([...page.querySelectorAll('.rich-sources a')].map((a) => a.getAttribute('href'))).toEqual([
       'https://a.example/x',
       'https://b.example/y',
       'https://c.example/z',
@@ -146,7 +146,7 @@ describe('RichReply blocks and sources', () => {
       { title: 'Rates', url: 'https://bank.example/rates' },
     ];
     const page = draw({ spans: text('Read [the rates](https://bank.example/rates).'), verifiedSources });
-    expect(page.querySelector('.rich-destination')!.getAttribute('href')).toBe('https://law.example/act');
+    expect(page.querySelector('.rich-dest')!.getAttribute('href')).toBe('https://law.example/act');
     expect(page.querySelector('button.rich-sources-toggle')!.textContent).toBe('2 sources');
   });
 
@@ -178,7 +178,7 @@ describe('RichReply photos', () => {
   it('shows a picture from a host the policy blocks as a link, never requesting it', () => {
     const page = draw({ spans: text('![Photo](https://example.com/a.png)'), images: true });
     expect(page.querySelector('img')).toBeNull();
-    expect(page.querySelector('a.rich-photo-open')!.textContent).toBe('Open photo');
+    expect(page.querySelector('a.rich-link')!.textContent).toBe('Open photo');
   });
 
   it('reserves the space of an inline PNG and opens it full-window', async () => {
@@ -187,7 +187,7 @@ describe('RichReply photos', () => {
     const pictures: ReplyPictures = { load: async () => undefined, save, report };
     const src = pngData(800, 400);
     const page = draw({ spans: text(`![Photo](${src})`), images: true, pictures });
-    const frame = page.querySelector<HTMLElement>('button.rich-photo')!;
+    const frame = page.querySelector<HTMLElement>('button.rich-image')!;
     // (The test page drops the min() width; the size itself is checked with pngSize.)
     expect(frame.getAttribute('style')).toContain('aspect-ratio: 800 / 400');
     act(() => frame.dispatchEvent(new MouseEvent('click', { bubbles: true })));
@@ -204,8 +204,8 @@ describe('RichReply photos', () => {
 
   it.each([
     ['kept on this device', 'blob:https://localhost/1', 'img'],
-    ['not on this device', undefined, '.rich-photo-missing'],
-    ['handed back as a web address', 'https://example.com/a.png', '.rich-photo-missing'],
+    ['not on this device', undefined, '.rich-missing'],
+    ['handed back as a web address', 'https://example.com/a.png', '.rich-missing'],
   ])('loads a made picture from the store: %s', async (_name, found, selector) => {
     const pictures: ReplyPictures = { load: async () => found, save: async () => true, report: () => undefined };
     const page = draw({ spans: text('![Photo](orvane-made:orvane-made-ab12.png)'), images: true, pictures });

@@ -56,7 +56,7 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
     case 'li':
       return block.ordered ? (
         <p className="rich-ol" data-index={block.index}>
-          <span className="rich-ol-n">{`${block.index}.`}</span> <Inlines inlines={block.inlines} />
+          <span className="rich-num">{`${block.index}.`}</span> <Inlines inlines={block.inlines} />
         </p>
       ) : (
         <p className="rich-li">
@@ -65,7 +65,7 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
       );
     case 'code':
       return (
-        <pre className="rich-code">
+        <pre className="rich-code" tabIndex={0}>
           <code>
             <Inlines inlines={block.inlines} />
           </code>
@@ -73,8 +73,8 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
       );
     case 'table':
       return (
-        <div className="rich-table">
-          <table>
+        <div className="rich-table-frame" tabIndex={0}>
+          <table className="rich-table">
             <thead>
               <tr>
                 {block.headers.map((cell, k) => (
@@ -160,14 +160,14 @@ function SourcesToggle({ sources }: { sources: readonly ListedSource[] }) {
   const { texts } = useReplyContext();
   const [open, setOpen] = useState(false);
   return (
-    <div className="rich-sources">
+    <div>
       <button type="button" className="rich-sources-toggle" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
         {texts.sources(sources.length)}
       </button>
       {open ? (
-        <ul className="rich-sources-list">
+        <ul className="rich-sources">
           {sources.map((source) => (
-            <li key={source.href}>
+            <li key={source.href} className="rich-source">
               <OutsideLink href={source.href}>{source.title}</OutsideLink>{' '}
               <span className="rich-source-domain">{source.domain}</span>
             </li>
@@ -196,14 +196,14 @@ export function RichReply({ spans, images, verifiedSources, writing, onOpenDirec
   const context = useMemo(() => ({ texts, pictures, onOpenDirect }), [texts, pictures, onOpenDirect]);
   return (
     <ReplyContext.Provider value={context}>
-      <div className="rich-reply">
+      <div className="rich">
         {groups.map((group, k) => (
           <BlockGroup key={k} blocks={group} images={images} />
         ))}
         {destinations.length ? (
-          <div className="rich-destinations">
+          <div className="rich-dests">
             {destinations.map((d) => (
-              <OutsideLink key={d.url} className="rich-destination" href={d.url}>
+              <OutsideLink key={d.url} className="rich-dest" href={d.url}>
                 {d.title}
               </OutsideLink>
             ))}

@@ -15,6 +15,8 @@ import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
 import { ChatSession, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
 import { deriveDisplayHistory, type ChatMessage } from './thread';
+import { displayRuns, type DisplayRun } from './display_runs';
+import type { StreamMode } from './render/index';
 import type { FetchLike } from './transport';
 
 export type ScreenDialog =
@@ -423,5 +425,25 @@ export class ChatScreenController {
 
   dismissNotice(): void {
     this.set({ notice: undefined });
+  }
+
+  // ---- what the renderer draws -----------------------------------------------------------
+
+  // The streamed text is the wire text; its placeholders become pills, or values in Direct Chat.
+  streamMode(): StreamMode {
+    const { mode, vault, viewSettings } = this.session;
+    if (mode === 'open_research') return { kind: 'direct', vault };
+    const reveal = this.deps.storage.getItem(STORAGE_KEYS.liveDecrypt) !== '0';
+    return { kind: 'kloak', vault, settings: viewSettings, reveal };
+  }
+
+  // The runs of a committed answer, by its display index, read from the wire history so that
+  // placeholders draw as pills (the display history follows the wire history one to one); the
+  // shown text stands in when there is no such answer.
+  replyRuns(index: number, shown: string): DisplayRun[] {
+    const { mode, vault, viewSettings, thread } = this.session;
+    const wire = thread.wireHistory.filter((m) => m.role !== 'system')[index];
+    if (wire?.role !== 'assistant') return [{ kind: 'text', text: shown }];
+    return displayRuns(wire.content, viewSettings, vault, undefined, mode);
   }
 }

@@ -1,0 +1,80 @@
+// The one place an answer's text is drawn in the thread: a committed answer from its runs, and
+// the answer being streamed, paced and drawn once per frame while it grows.
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
+import { translate } from '../i18n/index';
+import type { DisplayRun } from './display_runs';
+import type { SourceLink } from './chat_types';
+import type { StreamMode } from './render/index';
+import { RichReply, type RichReplyTexts } from './RichReply';
+import { StreamedReply, type StreamedReplyOptions } from './streamed_reply';
+
+export function replyTexts(): RichReplyTexts {
+  return {
+    photo: translate('gallery.photo'),
+    openPhoto: translate('gallery.openPhoto'),
+    madeElsewhere: translate('picture.notHere'),
+    reportProblem: translate('report.action'),
+    saveFailed: translate('picture.saveFailed'),
+    saved: translate('picture.saved'),
+    sources: (count) => translate('reply.sources', { count }),
+    // The type's own name: the tooltip tells which kind of detail the pill stands for.
+    pillType: (type) => type,
+  };
+}
+
+export type ReplyBodyProps = {
+  spans: readonly DisplayRun[];
+  images: boolean;
+  verifiedSources?: readonly SourceLink[];
+  onOpenDirect?: () => void;
+};
+
+export const ReplyBody = memo(function ReplyBody({ spans, images, verifiedSources, onOpenDirect }: ReplyBodyProps) {
+  const texts = useMemo(replyTexts, []);
+  return (
+    <div className="thread-bubble">
+      <RichReply
+        spans={spans}
+        images={images}
+        verifiedSources={verifiedSources}
+        onOpenDirect={onOpenDirect}
+        texts={texts}
+      />
+    </div>
+  );
+});
+
+export type StreamingBodyProps = {
+  text: string;
+  mode: StreamMode;
+  images: boolean;
+  onOpenDirect?: () => void;
+  options?: StreamedReplyOptions;
+};
+
+// Mounted for one streamed answer: the mode it starts with holds until it is committed.
+export function StreamingBody({ text, mode, images, onOpenDirect, options }: StreamingBodyProps) {
+  const texts = useMemo(replyTexts, []);
+  const [spans, setSpans] = useState<readonly DisplayRun[]>([]);
+  const reply = useRef<StreamedReply | null>(null);
+  const start = useRef({ mode, options });
+
+  useEffect(() => {
+    const streamed = new StreamedReply(start.current.mode, setSpans, start.current.options);
+    reply.current = streamed;
+    return () => {
+      streamed.close();
+      reply.current = null;
+    };
+  }, []);
+
+  useEffect(() => {
+    reply.current?.offer(text);
+  }, [text]);
+
+  return (
+    <div className="thread-bubble">
+      <RichReply spans={spans} images={images} writing onOpenDirect={onOpenDirect} texts={texts} />
+    </div>
+  );
+}

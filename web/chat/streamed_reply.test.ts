@@ -1,0 +1,108 @@
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
+import type { DisplayRun } from './display_runs';
+import type { FrameClock } from './render/index';
+import { StreamedReply } from './streamed_reply';
+
+// Frames and timers that run only when the test says so.
+function manualClock(hidden = false) {
+  const frames = new Set<() => void>();
+  const timers = new Set<() => void>();
+  const clock: FrameClock = {
+    requestFrame(callback) {
+      frames.add(callback);
+      return () => frames.delete(callback);
+    },
+    setTimer(callback) {
+      timers.add(callback);
+      return () => timers.delete(callback);
+    },
+    hidden: () => hidden,
+  };
+  return {
+    clock,
+    frames,
+    timers,
+    frame: () => [...frames].forEach((f) => f()),
+    timeout: () => [...timers].forEach((t) => t()),
+  };
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+const textOf = (runs: DisplayRun[]) => runs.map((run) => run.text).join('');
+
+function vault(): PlaceholderVault {
+  const v = new PlaceholderVault('streamed');
+  v.put({
+    placeholder: '[TOKEN_1]',
+    original: 'Tamsin Quellby',
+    type: 'PERSON_NAME',
+    rehydratable: true,
+    confidence: 0.9,
+  });
+  return v;
+}
+
+describe('StreamedReply', () => {
+  it.each([
+    ['pieces that grow at the end', ['Hello [TOKEN_1]. ', 'Hello [TOKEN_1]. How are', 'Hello [TOKEN_1]. How are you?']],
+    ['a rewrite of text already shown', ['## Plan\nWalk to the ', 'Plan\nWalk to the river and back.']],
+    ['a rewrite inside a surrogate pair', ['Tea 😀 then', 'Tea 😁 then rest.']],
+  ])('draws the last text in full after %s', async (_name, offers) => {
+    const page = manualClock();
+    const drawn: DisplayRun[][] = [];
+    const reply = new StreamedReply({ kind: 'direct', vault: vault() }, (runs) => drawn.push(runs), {
+      clock: page.clock,
+      sleep: () => Promise.resolve(),
+    });
+    for (const text of offers) {
+      reply.offer(text);
+      await settle();
+      page.frame();
+    }
+    await settle();
+    page.frame();
+    expect(textOf(drawn.at(-1)!)).toBe(offers.at(-1)!.replace('[TOKEN_1]', 'Tamsin Quellby'));
+    reply.close();
+  });
+
+  it('draws once per frame however many portions came in between', async () => {
+    const page = manualClock();
+    let draws = 0;
+    const reply = new StreamedReply({ kind: 'direct', vault: vault() }, () => draws++, {
+      clock: page.clock,
+      sleep: () => Promise.resolve(),
+    });
+    reply.offer('One two three four five six seven eight nine ten eleven twelve. '.repeat(20));
+    for (let k = 0; k < 20; k++) await settle();
+    expect(page.frames.size).toBe(1);
+    expect(draws).toBe(0);
+    page.frame();
+    expect(draws).toBe(1);
+    reply.close();
+  });
+
+  it('in a hidden window the timer draws, and after close nothing more is drawn', async () => {
+    const page = manualClock(true);
+    const drawn: DisplayRun[][] = [];
+    const settings = defaultViewSettings;
+    const reply = new StreamedReply(
+      { kind: 'kloak', vault: vault(), settings, reveal: false },
+      (runs) => drawn.push(runs),
+      {
+        clock: page.clock,
+        sleep: () => Promise.resolve(),
+      },
+    );
+    reply.offer('I wrote to [TOKEN_1]. ');
+    await settle();
+    expect(page.frames.size).toBe(0);
+    page.timeout();
+    expect(drawn.at(-1)!.some((run) => run.kind === 'pii' && run.text === '[Kloak_1]')).toBe(true);
+    reply.close();
+    reply.offer('I wrote to [TOKEN_1]. And more.');
+    await settle();
+    page.timeout();
+    expect(drawn).toHaveLength(1);
+  });
+});

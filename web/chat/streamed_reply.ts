@@ -1,0 +1,130 @@
+// An answer on its way to the screen: the streamed text is paced into word-sized portions, each
+// portion is added to the display runs, and the runs are drawn at most once per frame.
+//
+// The sender hands over the whole text so far. It mostly grows at the end; when a rewrite
+// reaches text already shown (the writing hint reshapes a finished line), the runs start again
+// from what both texts share and pacing goes on from there.
+import type { DisplayRun } from './display_runs';
+import { paceStream } from './pacing';
+import { frameDraw, pageClock, StreamingRuns, type FrameClock, type StreamMode } from './render/index';
+
+export type StreamedReplyOptions = {
+  clock?: FrameClock;
+  sleep?: (ms: number) => Promise<void>;
+};
+
+// The pieces of one pacing run, pushed as they come and ended on a restart or at the close.
+class PieceQueue implements AsyncIterable<string> {
+  private pieces: string[] = [];
+  private ended = false;
+  private wake: (() => void) | undefined;
+
+  push(piece: string): void {
+    if (this.ended || !piece) return;
+    this.pieces.push(piece);
+    this.wakeUp();
+  }
+
+  end(): void {
+    this.ended = true;
+    this.wakeUp();
+  }
+
+  private wakeUp(): void {
+    const wake = this.wake;
+    this.wake = undefined;
+    wake?.();
+  }
+
+  async *[Symbol.asyncIterator](): AsyncIterator<string> {
+    for (;;) {
+      if (this.pieces.length) {
+        yield this.pieces.splice(0).join('');
+        continue;
+      }
+      if (this.ended) return;
+      await new Promise<void>((resolve) => {
+        this.wake = resolve;
+      });
+    }
+  }
+}
+
+// The length both texts begin with, never inside a surrogate pair.
+function sharedLength(a: string, b: string): number {
+  const limit = Math.min(a.length, b.length);
+  let n = 0;
+  while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) n++;
+  if (n > 0 && n < a.length && /[\uD800-\uDBFF]/.test(a[n - 1])) n--;
+  return n;
+}
+
+export class StreamedReply {
+  private readonly runs: StreamingRuns;
+  private readonly drawer;
+  private received = '';
+  private shown = '';
+  private queue = new PieceQueue();
+  private abort = new AbortController();
+  private closed = false;
+
+  constructor(
+    mode: StreamMode,
+    draw: (runs: DisplayRun[]) => void,
+    private readonly options: StreamedReplyOptions = {},
+  ) {
+    this.runs = new StreamingRuns(mode);
+    this.drawer = frameDraw<void>(() => draw(this.runs.runs(false)), options.clock ?? pageClock);
+    this.pace();
+  }
+
+  /** The whole text so far. */
+  offer(text: string): void {
+    if (this.closed || text === this.received) return;
+    if (text.startsWith(this.received)) {
+      this.queue.push(text.slice(this.received.length));
+      this.received = text;
+      return;
+    }
+    this.restart(text);
+  }
+
+  /** Stops pacing and drawing; the committed answer takes over. */
+  close(): void {
+    this.closed = true;
+    this.abort.abort();
+    this.queue.end();
+    this.drawer.cancel();
+  }
+
+  private pace(): void {
+    const { signal } = this.abort;
+    const base = this.shown;
+    void paceStream(
+      this.queue,
+      (shown, added) => {
+        if (signal.aborted) return;
+        this.shown = base + shown;
+        this.runs.append(added);
+        this.drawer.push();
+      },
+      signal,
+      { sleep: this.options.sleep },
+    );
+  }
+
+  private restart(text: string): void {
+    this.abort.abort();
+    this.queue.end();
+    const keep = sharedLength(this.shown, text);
+    this.shown = text.slice(0, keep);
+    this.runs.reset();
+    this.runs.append(this.shown);
+    this.drawer.push();
+    this.abort = new AbortController();
+    this.queue = new PieceQueue();
+    this.received = text;
+    this.queue.push(text.slice(keep));
+    this.pace();
+  }
+}
