@@ -347,4 +347,57 @@ describe('ChatScreen', () => {
     await vi.waitFor(() => expect(messages()).toHaveLength(left));
     expect(screen.snapshot().mode).toBe(mode);
   });
+
+  it('"/direct" in a Kloak chat with messages asks "Switch to Direct Chat?" and keeps the chat on "Keep Kloak Chat"', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Noted.' });
+    const screen = await mount();
+    await send('Remember the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await type('/direct');
+    await act(async () => {
+      field().dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    });
+    const dialog = () => container.querySelector('[role="alertdialog"]');
+    expect(dialog()?.querySelector('h2')?.textContent).toBe(translate('research.leave.title'));
+    await click(
+      [...dialog()!.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent === translate('research.keep'))!,
+    );
+    expect([screen.snapshot().mode, messages().length]).toEqual(['protected', 2]);
+    await type('/direct');
+    await act(async () => {
+      field().dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    });
+    await click(
+      [...dialog()!.querySelectorAll<HTMLElement>('button')].find(
+        (b) => b.textContent === translate('research.switch'),
+      )!,
+    );
+    await vi.waitFor(() => expect(screen.snapshot().mode).toBe('open_research'));
+    expect(messages()).toEqual([]);
+  });
+
+  it('an effort chosen on the answer chip is stored and goes with the next message', async () => {
+    await svc.set('health', {
+      status: 200,
+      body: { ok: true, answer_effort_version: 1, thorough_providers: ['orvane_default'] },
+    });
+    await svc.set('chat', { reply: 'Quick one.' });
+    await mount();
+    await vi.waitFor(() => expect(byLabel('Answer: Auto')).not.toBeNull());
+    await click(byLabel('Answer: Auto'));
+    const quick = [...container.querySelectorAll<HTMLButtonElement>('[role="dialog"] [role="radio"]')].find(
+      (b) => b.textContent === translate('effort.quick'),
+    )!;
+    await vi.waitFor(() => expect(quick.disabled).toBe(false));
+    await click(quick);
+    expect([world.local.getItem(STORAGE_KEYS.answerEffort), world.local.getItem(STORAGE_KEYS.thinking)]).toEqual([
+      'quick',
+      '0',
+    ]);
+    await click(container.querySelector<HTMLElement>('[role="dialog"] .ghost'));
+    await send('Be brief');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    expect(JSON.parse(String((await chatPosts())[0].body))).toMatchObject({ answer_effort: 'quick' });
+  });
 });

@@ -7,6 +7,7 @@ import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
+import { lastReplyFacts, type SlashActions } from './slash_commands';
 import type { ChatMessage } from './thread';
 
 type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
@@ -16,6 +17,12 @@ const DISCARD_KEYS: ConfirmKeys = {
   body: 'chat.newChat.discardBody',
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
+};
+const LEAVE_KLOAK_KEYS: ConfirmKeys = {
+  title: 'research.leave.title',
+  body: 'research.leave.body',
+  cancel: 'research.keep',
+  confirm: 'research.switch',
 };
 const OPEN_CHAT_KEYS: ConfirmKeys = {
   title: 'bookmark.openThis',
@@ -73,6 +80,8 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
       return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
     case 'open-chat':
       return <ConfirmDialog keys={OPEN_CHAT_KEYS} onYes={yes} onNo={no} />;
+    case 'leave-kloak':
+      return <ConfirmDialog keys={LEAVE_KLOAK_KEYS} onYes={yes} onNo={no} />;
   }
 }
 
@@ -140,6 +149,16 @@ export function ChatScreen({
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks first when it would drop an unkept Kloak chat.
   const openDirect = useCallback(() => void controller.newChat('open_research'), [controller]);
+  const facts = useMemo(() => controller.composerFacts(), [controller, view]);
+  const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
+  const commands: Omit<SlashActions, 'setDraft'> = useMemo(
+    () => ({
+      newChat: () => void controller.newChat(),
+      chooseMode: (mode) => void controller.chooseMode(mode),
+      setEffort: (effort) => controller.chooseAnswer({ effort }),
+    }),
+    [controller],
+  );
 
   const send = () => {
     const text = draft;
@@ -239,6 +258,15 @@ export function ChatScreen({
               onDraft={setDraft}
               onSend={send}
               onStop={() => controller.stopTurn()}
+              mode={view.mode}
+              facts={facts}
+              hasReply={replyFacts.hasReply}
+              hasTable={replyFacts.hasTable}
+              answer={view.answer}
+              onAnswer={(choice) => controller.chooseAnswer(choice)}
+              kloakWebSearch={view.kloakWebSearch}
+              onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
+              commands={commands}
             />
           </div>
         </div>

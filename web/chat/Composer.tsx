@@ -1,9 +1,24 @@
-// The composer: the draft, and the send button that becomes Stop while a turn runs.
-import { useLayoutEffect, useRef } from 'react';
+// The composer: the draft with its slash commands, the mode and answer chips, and the send
+// button that becomes Stop while a turn runs.
+import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
 import { translate } from '../i18n/index';
+import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
+import type { ComposerFacts } from './chat_screen_state';
+import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
+import type { ConversationMode } from './record';
+import {
+  runSlashCommand,
+  slashCommands,
+  slashCommandWired,
+  type SlashActions,
+  type SlashContext,
+  type SlashRow,
+} from './slash_commands';
 
 const MIN_HEIGHT = 24;
 const MAX_HEIGHT = 160;
+// Taller than one line by more than this, the form is drawn expanded.
+const EXPANDED_SLACK = 18;
 
 export type ComposerProps = {
   draft: string;
@@ -12,18 +27,60 @@ export type ComposerProps = {
   onDraft: (text: string) => void;
   onSend: () => void;
   onStop: () => void;
+  mode: ConversationMode;
+  facts: ComposerFacts;
+  hasReply: boolean;
+  hasTable: boolean;
+  answer: { effort: Effort; level: NaturalLevel };
+  onAnswer: (choice: { effort?: Effort; level?: NaturalLevel }) => void;
+  kloakWebSearch: boolean;
+  onKloakWebSearch: (on: boolean) => void;
+  // The rest of what the slash commands run; the draft is the composer's own.
+  commands: Omit<SlashActions, 'setDraft'>;
 };
 
-export function Composer({ draft, busy, disabled = false, onDraft, onSend, onStop }: ComposerProps) {
+const firstReady = (rows: readonly SlashRow[]) =>
+  Math.max(
+    0,
+    rows.findIndex((row) => row.availability.kind === 'ready'),
+  );
+
+export function Composer(props: ComposerProps) {
+  const { draft, busy, disabled = false, onDraft, onSend, onStop, mode, facts, answer, commands } = props;
   const field = useRef<HTMLTextAreaElement>(null);
+  const modeChip = useRef<HTMLButtonElement>(null);
+  const answerChip = useRef<HTMLButtonElement>(null);
+  const [tall, setTall] = useState(false);
+  const [dialog, setDialog] = useState<'mode' | 'answer' | undefined>();
+  // The draft the menu was closed for with Escape; typing on opens it again.
+  const [dismissed, setDismissed] = useState<string | undefined>();
+  const [highlight, setHighlight] = useState<{ draft: string; index: number } | undefined>();
   const empty = draft.trim() === '';
+  const kloak = mode === 'protected';
+
+  const context: SlashContext = useMemo(
+    () => ({ mode, ...facts, hasReply: props.hasReply, hasTable: props.hasTable }),
+    [mode, facts, props.hasReply, props.hasTable],
+  );
+  const actions: SlashActions = useMemo(() => ({ ...commands, setDraft: onDraft }), [commands, onDraft]);
+  const rows = useMemo(
+    () =>
+      dismissed === draft
+        ? []
+        : slashCommands(draft, context).filter((row) => slashCommandWired(row.command.id, actions)),
+    [draft, dismissed, context, actions],
+  );
+  const menuOpen = rows.length > 0;
+  const active = highlight?.draft === draft ? Math.min(highlight.index, rows.length - 1) : firstReady(rows);
 
   // The field grows with its text between its two limits.
   useLayoutEffect(() => {
     const element = field.current;
     if (!element) return;
     element.style.height = 'auto';
-    element.style.height = `${Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, element.scrollHeight))}px`;
+    const height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, element.scrollHeight));
+    element.style.height = `${height}px`;
+    setTall(element.scrollHeight > MIN_HEIGHT + EXPANDED_SLACK);
   }, [draft]);
 
   const submit = () => {
@@ -31,43 +88,168 @@ export function Composer({ draft, busy, disabled = false, onDraft, onSend, onSto
     else if (!empty && !disabled) onSend();
   };
 
+  const run = (row: SlashRow | undefined) => {
+    if (!row) return;
+    runSlashCommand(row.command.id, context, actions);
+    field.current?.focus();
+  };
+
+  // With the menu open, its keys come first; a disabled row swallows Enter and Tab.
+  const menuKey = (event: KeyboardEvent<HTMLTextAreaElement>): boolean => {
+    if (!menuOpen || event.nativeEvent.isComposing) return false;
+    const move = (step: number) => setHighlight({ draft, index: (active + step + rows.length) % rows.length });
+    switch (event.key) {
+      case 'ArrowDown':
+        move(1);
+        return true;
+      case 'ArrowUp':
+        move(-1);
+        return true;
+      case 'Escape':
+        setDismissed(draft);
+        return true;
+      case 'Enter':
+      case 'Tab':
+        if (event.shiftKey) return false;
+        if (rows[active]?.availability.kind === 'ready') run(rows[active]);
+        return true;
+      default:
+        return false;
+    }
+  };
+
+  const closeDialog = (chip: RefObject<HTMLButtonElement | null>) => {
+    setDialog(undefined);
+    chip.current?.focus();
+  };
+
+  const chipLabel = answerChipLabel(answer.effort, answer.level);
+  const menuId = 'composer-slash-menu';
+
   return (
-    <form
-      className={draft.includes('\n') ? 'composer expanded' : 'composer'}
-      onSubmit={(event) => {
-        event.preventDefault();
-        submit();
-      }}
-    >
-      <textarea
-        ref={field}
-        className="composer-field"
-        aria-label={translate('composer.a11y')}
-        placeholder={translate('chrome.composer.placeholder')}
-        value={draft}
-        rows={1}
-        onChange={(event) => onDraft(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
-            event.preventDefault();
-            submit();
-          }
+    <>
+      {kloak && !facts.automaticDetection && <p className="composer-note">{translate('privacy.detection.offLine')}</p>}
+      <form
+        className={draft.includes('\n') || tall ? 'composer expanded' : 'composer'}
+        onSubmit={(event) => {
+          event.preventDefault();
+          submit();
         }}
-      />
-      {busy ? (
-        <button type="submit" className="composer-send stop" aria-label={translate('chrome.stop')}>
-          ■
-        </button>
-      ) : (
-        <button
-          type="submit"
-          className="composer-send"
-          aria-label={translate('chrome.send')}
-          disabled={empty || disabled}
-        >
-          {translate('chrome.send')}
-        </button>
-      )}
-    </form>
+      >
+        {menuOpen && (
+          <ul id={menuId} className="slash-menu" role="listbox" aria-label={translate('slash.title')}>
+            <li className="slash-title" role="presentation">
+              {translate('slash.title')}
+            </li>
+            {rows.map((row, index) => {
+              const off = row.availability.kind === 'disabled';
+              return (
+                <li
+                  key={row.command.id}
+                  id={`${menuId}-${row.command.id}`}
+                  role="option"
+                  className={index === active ? 'slash-item active' : 'slash-item'}
+                  aria-selected={index === active}
+                  aria-disabled={off}
+                  onMouseDown={(event) => event.preventDefault()}
+                  onClick={() => !off && run(row)}
+                >
+                  <span className="slash-name">{`/${row.command.names[0]}`}</span>
+                  <span className="slash-desc">{translate(row.command.description)}</span>
+                  {row.availability.kind === 'disabled' && (
+                    <span className="slash-reason">{translate(row.availability.reason)}</span>
+                  )}
+                </li>
+              );
+            })}
+          </ul>
+        )}
+        <textarea
+          ref={field}
+          className="composer-field"
+          role="combobox"
+          aria-label={translate('composer.a11y')}
+          aria-autocomplete="list"
+          aria-expanded={menuOpen}
+          aria-controls={menuOpen ? menuId : undefined}
+          aria-activedescendant={menuOpen && rows[active] ? `${menuId}-${rows[active].command.id}` : undefined}
+          placeholder={translate('chrome.composer.placeholder')}
+          value={draft}
+          rows={1}
+          onChange={(event) => onDraft(event.target.value)}
+          onKeyDown={(event) => {
+            if (menuKey(event)) {
+              event.preventDefault();
+              return;
+            }
+            if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
+              event.preventDefault();
+              submit();
+            }
+          }}
+        />
+        <div className="composer-tools">
+          <button
+            ref={modeChip}
+            type="button"
+            className={kloak ? 'chip kloak' : 'chip direct'}
+            aria-label={translate(kloak ? 'chrome.modeChip.kloakA11y' : 'chrome.modeChip.directA11y')}
+            title={translate('chrome.modeChip.title')}
+            aria-haspopup="dialog"
+            disabled={!facts.directAvailable}
+            onClick={() => setDialog('mode')}
+          >
+            {translate(kloak ? 'chats.mode.kloak' : 'chats.mode.direct')}
+          </button>
+          <button
+            ref={answerChip}
+            type="button"
+            className="chip"
+            aria-label={chipLabel.a11y}
+            aria-haspopup="dialog"
+            onClick={() => setDialog('answer')}
+          >
+            {chipLabel.text}
+          </button>
+        </div>
+        {busy ? (
+          <button type="submit" className="composer-send stop" aria-label={translate('chrome.stop')}>
+            ■
+          </button>
+        ) : (
+          <button
+            type="submit"
+            className="composer-send"
+            aria-label={translate('chrome.send')}
+            disabled={empty || disabled}
+          >
+            {translate('chrome.send')}
+          </button>
+        )}
+        {dialog === 'mode' && (
+          <ModeChooserDialog
+            mode={mode}
+            automaticDetection={facts.automaticDetection}
+            webSearch={props.kloakWebSearch}
+            onWebSearch={props.onKloakWebSearch}
+            onChoose={(chosen) => {
+              closeDialog(modeChip);
+              commands.chooseMode(chosen);
+            }}
+            onClose={() => closeDialog(modeChip)}
+          />
+        )}
+        {dialog === 'answer' && (
+          <AnswerSettingsDialog
+            answer={answer}
+            effortReady={facts.effortReady}
+            thoroughAvailable={facts.thoroughAvailable}
+            busy={busy}
+            onChoose={props.onAnswer}
+            onClose={() => closeDialog(answerChip)}
+          />
+        )}
+      </form>
+    </>
   );
 }

@@ -1,6 +1,8 @@
-// The row of actions under an answer: copy, regenerate, and the "more" menu with the report.
-import { useEffect, useRef, useState } from 'react';
+// The row of actions under an answer, each only when it applies: copy, share, read aloud,
+// regenerate, and the "more" menu with the problem report.
+import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
+import { AnchoredMenu } from './AnchoredMenu';
 
 export const COPIED_MS = 1_200;
 
@@ -8,16 +10,32 @@ export type ReplyActionsProps = {
   copyText: string;
   onRegenerate?: () => void;
   onReport: () => void;
+  // Reading aloud belongs to the voice unit; without it the button is not drawn.
+  speaking?: boolean;
+  onSpeak?: () => void;
   writeClipboard?: (text: string) => Promise<void>;
+  share?: ((text: string) => Promise<void>) | null;
 };
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
 
-export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard = pageClipboard }: ReplyActionsProps) {
+// The platform's share sheet, when it has one.
+function pageShare(): ((text: string) => Promise<void>) | null {
+  const navigator = globalThis.navigator as Navigator | undefined;
+  if (typeof navigator?.share !== 'function') return null;
+  return (text) => navigator.share({ text });
+}
+
+export function ReplyActions({
+  copyText,
+  onRegenerate,
+  onReport,
+  speaking = false,
+  onSpeak,
+  writeClipboard = pageClipboard,
+  share = pageShare(),
+}: ReplyActionsProps) {
   const [copied, setCopied] = useState(false);
-  const [menuOpen, setMenuOpen] = useState(false);
-  const moreRef = useRef<HTMLButtonElement>(null);
-  const firstItem = useRef<HTMLButtonElement>(null);
   const text = copyText.trim();
 
   useEffect(() => {
@@ -26,10 +44,6 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
     return () => clearTimeout(timer);
   }, [copied]);
 
-  useEffect(() => {
-    if (menuOpen) firstItem.current?.focus();
-  }, [menuOpen]);
-
   const copy = async () => {
     try {
       await writeClipboard(text);
@@ -37,11 +51,6 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
     } catch {
       // A clipboard that refuses leaves the button as it was.
     }
-  };
-
-  const closeMenu = (returnFocus: boolean) => {
-    setMenuOpen(false);
-    if (returnFocus) moreRef.current?.focus();
   };
 
   return (
@@ -56,6 +65,28 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
           {copied ? translate('reply.copied') : translate('reply.copy')}
         </button>
       )}
+      {text && share && (
+        <button
+          type="button"
+          className="reply-action icon-btn"
+          aria-label={translate('reply.share.a11y')}
+          // A closed share sheet rejects; nothing is to be done about it.
+          onClick={() => void share(text).catch(() => undefined)}
+        >
+          {translate('reply.share.a11y')}
+        </button>
+      )}
+      {onSpeak && (
+        <button
+          type="button"
+          className="reply-action icon-btn"
+          aria-pressed={speaking}
+          aria-label={translate(speaking ? 'reply.speakStop' : 'reply.speak')}
+          onClick={onSpeak}
+        >
+          {translate(speaking ? 'reply.speakStop' : 'reply.speak')}
+        </button>
+      )}
       {onRegenerate && (
         <button
           type="button"
@@ -66,43 +97,11 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
           {translate('reply.regenerate')}
         </button>
       )}
-      <span className="anchored">
-        <button
-          ref={moreRef}
-          type="button"
-          className="reply-action icon-btn"
-          aria-label={translate('reply.more.a11y')}
-          aria-haspopup="menu"
-          aria-expanded={menuOpen}
-          onClick={() => setMenuOpen((open) => !open)}
-        >
-          …
-        </button>
-        {menuOpen && (
-          <div
-            role="menu"
-            aria-label={translate('reply.more.a11y')}
-            className="anchored-menu below-end"
-            onKeyDown={(event) => {
-              if (event.key === 'Escape') closeMenu(true);
-              if (event.key === 'Tab') closeMenu(false);
-            }}
-          >
-            <button
-              ref={firstItem}
-              type="button"
-              role="menuitem"
-              className="anchored-item"
-              onClick={() => {
-                closeMenu(false);
-                onReport();
-              }}
-            >
-              {translate('report.action')}
-            </button>
-          </div>
-        )}
-      </span>
+      <AnchoredMenu
+        label={translate('reply.more.a11y')}
+        trigger={{ content: '…', className: 'reply-action icon-btn' }}
+        items={[{ label: translate('report.action'), onSelect: onReport }]}
+      />
     </div>
   );
 }

@@ -15,12 +15,25 @@ import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
 import { ChatSession, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
 import { deriveDisplayHistory, type ChatMessage } from './thread';
+import {
+  readEffort,
+  readNaturalLevel,
+  storeEffort,
+  storeNaturalLevel,
+  type Effort,
+  type NaturalLevel,
+} from './answer_settings';
 import { displayRuns, type DisplayRun } from './display_runs';
+import { ownModel } from './models';
 import type { StreamMode } from './render/index';
 import type { FetchLike } from './transport';
 
 export type ScreenDialog =
-  { kind: 'keep' } | { kind: 'discard' } | { kind: 'kloak-consent'; model: string } | { kind: 'open-chat' };
+  | { kind: 'keep' }
+  | { kind: 'discard' }
+  | { kind: 'kloak-consent'; model: string }
+  | { kind: 'open-chat' }
+  | { kind: 'leave-kloak' };
 
 export type ScreenView = {
   ready: boolean;
@@ -39,6 +52,18 @@ export type ScreenView = {
   title: string | undefined;
   revealed: boolean;
   dialog: ScreenDialog | undefined;
+  // The answer chip's choices, as stored.
+  answer: { effort: Effort; level: NaturalLevel };
+  kloakWebSearch: boolean;
+};
+
+// What the composer's mode chip, answer chip and slash commands need to know of the service.
+export type ComposerFacts = {
+  directAvailable: boolean;
+  effortReady: boolean;
+  thoroughAvailable: boolean;
+  // Kloak Chat hides only the protected terms when automatic detection is off.
+  automaticDetection: boolean;
 };
 
 export type ChatScreenDeps = {
@@ -110,6 +135,8 @@ export class ChatScreenController {
       title: undefined,
       revealed: false,
       dialog: undefined,
+      answer: { effort: readEffort(deps.storage), level: readNaturalLevel(deps.storage) },
+      kloakWebSearch: deps.storage.getItem(STORAGE_KEYS.kloakWebSearch) === '1',
     };
     this.monitor = new ConnectivityMonitor(deps.env, healthProbe(deps.apiBase, deps.fetch), () =>
       this.set({ notice: this.monitor.notice }),
@@ -180,14 +207,28 @@ export class ChatScreenController {
     const options = { scheduleCards: () => true };
     const auth = deps.authHeaders ?? (() => ({}));
     const id = conversationId ?? (deps.randomId ?? (() => crypto.randomUUID()))();
+    const screen = this;
     const session: ChatSession = new ChatSession(
       {
+        // Read at each send, so that a choice on the answer chip holds from the next turn.
+        get answerEffort() {
+          return screen.view.answer.effort;
+        },
+        get naturalWriting() {
+          return screen.view.answer.level;
+        },
+        get kloakWebSearch() {
+          return screen.view.kloakWebSearch;
+        },
         kloakGate: createKloakGate(deps.apiBase, deps.fetch, auth, options),
         directGate: createDirectGate(deps.apiBase, deps.fetch, auth, options),
         scrubber: this.scrubber,
         storage: deps.storage,
         ports: deps.ports,
-        health: this.health,
+        // "/health" may answer after the session began.
+        get health() {
+          return screen.health;
+        },
         isOnline: () => this.monitor.connectivity !== 'offline',
         askKloakConsent: (model) => this.ask({ kind: 'kloak-consent', model }),
         askKeepChat: () => this.ask({ kind: 'keep' }),
@@ -425,6 +466,48 @@ export class ChatScreenController {
 
   dismissNotice(): void {
     this.set({ notice: undefined });
+  }
+
+  // ---- the composer ----------------------------------------------------------------------
+
+  composerFacts(): ComposerFacts {
+    const health = this.health;
+    const thorough = Array.isArray(health.thorough_providers) ? (health.thorough_providers as string[]) : [];
+    return {
+      directAvailable: health.open_research !== 'off',
+      effortReady: health.answer_effort_version === 1,
+      thoroughAvailable: thorough.includes(this.session.model),
+      automaticDetection: this.deps.storage.getItem(STORAGE_KEYS.automaticDetection) !== '0',
+    };
+  }
+
+  // A choice on the answer chip is stored at once.
+  chooseAnswer(choice: { effort?: Effort; level?: NaturalLevel }): void {
+    if (this.view.busy) return;
+    if (choice.effort) storeEffort(this.deps.storage, choice.effort);
+    if (choice.level) storeNaturalLevel(this.deps.storage, choice.level);
+    this.set({ answer: { ...this.view.answer, ...choice } });
+  }
+
+  setKloakWebSearch(on: boolean): void {
+    this.deps.storage.setItem(STORAGE_KEYS.kloakWebSearch, on ? '1' : '0');
+    this.set({ kloakWebSearch: on });
+  }
+
+  // The mode chip and the "kloak" and "direct" commands. Leaving a Kloak chat with messages for
+  // Direct Chat asks first; the draft stays where it is, in the composer.
+  async chooseMode(mode: ConversationMode): Promise<void> {
+    if (!this.view.ready) return;
+    const session = this.session;
+    if (mode === session.mode) {
+      if (mode === 'protected') session.model = ownModel;
+      return;
+    }
+    if (mode === 'open_research' && !this.composerFacts().directAvailable) return;
+    const leaving = session.mode === 'protected' && session.thread.displayHistory.length > 0;
+    if (leaving && !(await this.ask({ kind: 'leave-kloak' }))) return;
+    if (session !== this.session) return;
+    this.reset(mode);
   }
 
   // ---- what the renderer draws -----------------------------------------------------------

@@ -1,0 +1,232 @@
+// @vitest-environment happy-dom
+import { act, useState } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, describe, expect, it } from 'vitest';
+import { translate } from '../i18n/index';
+import type { Effort, NaturalLevel } from './answer_settings';
+import type { ComposerFacts } from './chat_screen_state';
+import { Composer, type ComposerProps } from './Composer';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const facts: ComposerFacts = {
+  directAvailable: true,
+  effortReady: true,
+  thoroughAvailable: true,
+  automaticDetection: true,
+};
+
+let root: Root | undefined;
+let host: HTMLElement;
+afterEach(() => {
+  act(() => root?.unmount());
+  root = undefined;
+  host?.remove();
+});
+
+type Calls = { send: number; chooseMode: string[]; newChat: number; effort: string[]; answer: unknown[] };
+
+function mount(props: Partial<ComposerProps> = {}, startDraft = '') {
+  const calls: Calls = { send: 0, chooseMode: [], newChat: 0, effort: [], answer: [] };
+  function Harness() {
+    const [draft, setDraft] = useState(startDraft);
+    const [answer, setAnswer] = useState<{ effort: Effort; level: NaturalLevel }>({
+      effort: 'auto',
+      level: 'natural_off',
+    });
+    return (
+      <Composer
+        draft={draft}
+        busy={false}
+        onDraft={setDraft}
+        onSend={() => {
+          calls.send += 1;
+          setDraft('');
+        }}
+        onStop={() => {}}
+        mode="open_research"
+        facts={facts}
+        hasReply={false}
+        hasTable={false}
+        answer={answer}
+        onAnswer={(choice) => {
+          calls.answer.push(choice);
+          setAnswer((a) => ({ ...a, ...choice }));
+        }}
+        kloakWebSearch={false}
+        onKloakWebSearch={() => {}}
+        commands={{
+          newChat: () => void (calls.newChat += 1),
+          chooseMode: (mode) => void calls.chooseMode.push(mode),
+          setEffort: (effort) => void calls.effort.push(effort),
+        }}
+        {...props}
+      />
+    );
+  }
+  host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+  act(() => root!.render(<Harness />));
+  return calls;
+}
+
+const field = () => host.querySelector<HTMLTextAreaElement>('textarea.composer-field')!;
+const rows = () =>
+  [...host.querySelectorAll('.slash-item')].map(
+    (row) =>
+      `${row.querySelector('.slash-name')!.textContent}${row.getAttribute('aria-selected') === 'true' ? '*' : ''}${
+        row.getAttribute('aria-disabled') === 'true' ? ' (off)' : ''
+      }`,
+  );
+
+function type(text: string) {
+  act(() => {
+    Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(field(), text);
+    field().dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+function key(name: string, init: KeyboardEventInit = {}) {
+  const event = new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true, ...init });
+  act(() => void field().dispatchEvent(event));
+  return event.defaultPrevented;
+}
+
+describe('Composer slash menu', () => {
+  it('opens on "/", moves with the arrows (wrapping) and runs the highlighted row on Enter', () => {
+    const calls = mount();
+    type('/n');
+    expect(rows()).toEqual(['/new*']);
+    type('/');
+    expect(host.querySelector('.slash-title')!.textContent).toBe(translate('slash.title'));
+    // In Direct Chat, "direct" is listed disabled; the export commands have no writer here.
+    expect(rows()).toEqual(['/picture*', '/new', '/kloak', '/direct (off)', '/thorough', '/quick', '/help']);
+    key('ArrowUp');
+    expect(rows().at(-1)).toBe('/help*');
+    key('ArrowDown');
+    key('ArrowDown');
+    key('ArrowDown');
+    expect(rows()[2]).toBe('/kloak*');
+    expect(field().getAttribute('aria-activedescendant')).toBe('composer-slash-menu-kloak');
+    expect(key('Enter')).toBe(true);
+    expect(calls.chooseMode).toEqual(['protected']);
+    expect(calls.send).toBe(0);
+    expect(field().value).toBe('');
+  });
+
+  it('Tab runs too; a disabled row swallows Enter and runs nothing; Shift+Enter passes', () => {
+    const calls = mount();
+    type('/dir');
+    expect(rows()).toEqual(['/direct* (off)']);
+    expect(key('Enter')).toBe(true);
+    expect([calls.chooseMode, calls.send, field().value]).toEqual([[], 0, '/dir']);
+    expect(key('Enter', { shiftKey: true })).toBe(false);
+    type('/q');
+    expect(key('Tab')).toBe(true);
+    expect(calls.effort).toEqual(['quick']);
+  });
+
+  it('Escape closes the menu for this draft; Enter then sends it, and typing on opens it again', () => {
+    const calls = mount();
+    type('/he');
+    expect(key('Escape')).toBe(true);
+    expect(rows()).toEqual([]);
+    type('/hel');
+    expect(rows()).toEqual(['/help*']);
+    key('Escape');
+    key('Enter');
+    expect(calls.send).toBe(1);
+  });
+
+  it('/help lists every command; /picture puts the prompt in the draft', () => {
+    mount();
+    type('/help');
+    key('Enter');
+    expect(field().value).toBe('/');
+    type('/pic');
+    key('Enter');
+    expect(field().value).toBe('Create a picture of ');
+    expect(rows()).toEqual([]);
+  });
+
+  it('in Kloak Chat "/picture" is listed with its reason and Enter does nothing', () => {
+    const calls = mount({ mode: 'protected' });
+    type('/picture');
+    expect(rows()).toEqual(['/picture* (off)']);
+    expect(host.querySelector('.slash-reason')!.textContent).toBe(translate('slash.pictureInKloak'));
+    key('Enter');
+    expect([field().value, calls.send]).toEqual(['/picture', 0]);
+  });
+});
+
+describe('Composer chips', () => {
+  const chip = (label: string) => host.querySelector<HTMLButtonElement>(`button.chip[aria-label="${label}"]`);
+
+  it.each([
+    ['open_research', 'chrome.modeChip.directA11y', 'chats.mode.direct', 'chip direct'],
+    ['protected', 'chrome.modeChip.kloakA11y', 'chats.mode.kloak', 'chip kloak'],
+  ] as const)('the mode chip in %s', (mode, a11y, text, className) => {
+    mount({ mode });
+    const button = chip(translate(a11y))!;
+    expect([button.textContent, button.className, button.title]).toEqual([
+      translate(text),
+      className,
+      translate('chrome.modeChip.title'),
+    ]);
+  });
+
+  it('the mode chooser starts the chosen mode and gives focus back to the chip on Escape', () => {
+    const calls = mount();
+    act(() => chip(translate('chrome.modeChip.directA11y'))!.click());
+    const dialog = host.querySelector('[role="dialog"]')!;
+    expect(dialog.querySelector('h2')!.textContent).toBe(translate('chrome.mode.title'));
+    const options = [...dialog.querySelectorAll<HTMLButtonElement>('[role="radio"]')];
+    expect(
+      options.map((o) => [o.querySelector('.or-option-title')!.textContent, o.getAttribute('aria-checked')]),
+    ).toEqual([
+      [translate('chrome.mode.kloak'), 'false'],
+      [translate('chrome.mode.direct'), 'true'],
+    ]);
+    expect(document.activeElement).toBe(options[1]);
+    act(() => void dialog.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(host.querySelector('[role="dialog"]')).toBeNull();
+    expect(document.activeElement).toBe(chip(translate('chrome.modeChip.directA11y')));
+    act(() => chip(translate('chrome.modeChip.directA11y'))!.click());
+    act(() => host.querySelectorAll<HTMLButtonElement>('[role="radio"]')[0].click());
+    expect(calls.chooseMode).toEqual(['protected']);
+  });
+
+  it('the answer chip opens the settings; a choice is passed on at once and the chip shows it', () => {
+    const calls = mount();
+    act(() => chip('Answer: Auto')!.click());
+    const dialog = host.querySelector('[role="dialog"]')!;
+    expect(dialog.querySelector('.or-body')!.textContent).toBe(translate('chrome.answer.sticky'));
+    expect([...dialog.querySelectorAll('.or-note')].map((n) => n.textContent)).toEqual([
+      translate('effort.autoHint'),
+      translate('natural.offHint'),
+    ]);
+    const option = (title: string) =>
+      [...dialog.querySelectorAll<HTMLButtonElement>('[role="radio"]')].find((o) => o.textContent === title)!;
+    act(() => option(translate('effort.thorough')).click());
+    act(() => option(translate('natural.clean')).click());
+    expect(calls.answer).toEqual([{ effort: 'thorough' }, { level: 'natural_clean' }]);
+    expect(chip('Answer: Thorough, Clean style')!.textContent).toBe('Thorough · Clean');
+  });
+
+  it.each([
+    [{ ...facts, effortReady: false }, ['true', 'true', 'true'], 'effort.unavailable'],
+    [{ ...facts, thoroughAvailable: false }, ['false', 'false', 'true'], 'effort.thoroughUnsupported'],
+  ])('depth options are disabled with their note (%j)', (given, disabled, note) => {
+    mount({ facts: given });
+    act(() => chip('Answer: Auto')!.click());
+    const depth = [...host.querySelectorAll<HTMLButtonElement>('[role="radiogroup"]')[0].querySelectorAll('button')];
+    expect(depth.map((b) => String(b.disabled))).toEqual(disabled);
+    expect([...host.querySelectorAll('.or-note')].map((n) => n.textContent)).toContain(translate(note));
+  });
+
+  it('Kloak Chat with automatic detection off says only the terms are hidden', () => {
+    mount({ mode: 'protected', facts: { ...facts, automaticDetection: false } });
+    expect(host.querySelector('.composer-note')!.textContent).toBe(translate('privacy.detection.offLine'));
+  });
+});

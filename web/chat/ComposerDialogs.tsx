@@ -1,0 +1,198 @@
+// The dialogs the composer's chips open: the mode chooser and the answer settings.
+import type { ReactNode } from 'react';
+import { effortHint, effortLabel, naturalHint, naturalLabel, translate } from '../i18n/index';
+import { efforts, naturalLevels, type Effort, type NaturalLevel } from './answer_settings';
+import type { ConversationMode } from './record';
+
+function Sheet({ titleId, onClose, children }: { titleId: string; onClose: () => void; children: ReactNode }) {
+  return (
+    <div
+      className="or-modal"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className="or-card"
+        onKeyDown={(event) => {
+          if (event.key !== 'Escape') return;
+          event.stopPropagation();
+          onClose();
+        }}
+      >
+        {children}
+        <div className="or-actions">
+          <button type="button" className="ghost" onClick={onClose}>
+            {translate('common.close')}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+type Option<T> = { value: T; title: string; hint: string; disabled?: boolean };
+
+function OptionGroup<T extends string>({
+  title,
+  options,
+  chosen,
+  note,
+  autoFocus,
+  onChoose,
+  side,
+}: {
+  title: string;
+  options: readonly Option<T>[];
+  chosen: T;
+  note?: string;
+  autoFocus?: boolean;
+  onChoose: (value: T) => void;
+  // Options with something beside them show every hint; the others the chosen one's.
+  side?: (value: T) => ReactNode;
+}) {
+  const groupId = `or-group-${title.replace(/\W+/g, '-')}`;
+  const hint = options.find((o) => o.value === chosen)?.hint;
+  return (
+    <div className="or-group">
+      <p className="or-group-title" id={groupId}>
+        {title}
+      </p>
+      <div role="radiogroup" aria-labelledby={groupId}>
+        {options.map((option) => (
+          <div key={option.value}>
+            <button
+              type="button"
+              role="radio"
+              className="or-option"
+              aria-checked={option.value === chosen}
+              disabled={option.disabled}
+              autoFocus={autoFocus && option.value === chosen}
+              onClick={() => onChoose(option.value)}
+            >
+              <span>
+                <span className="or-option-title">{option.title}</span>
+                {side && <span className="or-option-hint">{option.hint}</span>}
+              </span>
+            </button>
+            {side?.(option.value)}
+          </div>
+        ))}
+      </div>
+      {!side && hint && <p className="or-note">{hint}</p>}
+      {note && <p className="or-note">{note}</p>}
+    </div>
+  );
+}
+
+export function ModeChooserDialog({
+  mode,
+  automaticDetection,
+  webSearch,
+  onWebSearch,
+  onChoose,
+  onClose,
+}: {
+  mode: ConversationMode;
+  automaticDetection: boolean;
+  webSearch: boolean;
+  onWebSearch: (on: boolean) => void;
+  onChoose: (mode: ConversationMode) => void;
+  onClose: () => void;
+}) {
+  const options: Option<ConversationMode>[] = [
+    {
+      value: 'protected',
+      title: translate('chrome.mode.kloak'),
+      hint: translate(automaticDetection ? 'chrome.mode.kloakHint' : 'chrome.mode.kloakHintTermsOnly'),
+    },
+    { value: 'open_research', title: translate('chrome.mode.direct'), hint: translate('chrome.mode.directHint') },
+  ];
+  return (
+    <Sheet titleId="mode-chooser-title" onClose={onClose}>
+      <h2 id="mode-chooser-title" className="or-title">
+        {translate('chrome.mode.title')}
+      </h2>
+      <OptionGroup
+        title={translate('chrome.mode.title')}
+        options={options}
+        chosen={mode}
+        autoFocus
+        onChoose={onChoose}
+        side={(value) =>
+          value === 'protected' ? (
+            <label className="or-option-side">
+              <input
+                type="checkbox"
+                role="switch"
+                checked={webSearch}
+                onChange={(event) => onWebSearch(event.target.checked)}
+              />{' '}
+              {translate('chrome.mode.webSearch')}
+            </label>
+          ) : null
+        }
+      />
+    </Sheet>
+  );
+}
+
+export function AnswerSettingsDialog({
+  answer,
+  effortReady,
+  thoroughAvailable,
+  busy,
+  onChoose,
+  onClose,
+}: {
+  answer: { effort: Effort; level: NaturalLevel };
+  effortReady: boolean;
+  thoroughAvailable: boolean;
+  busy: boolean;
+  onChoose: (choice: { effort?: Effort; level?: NaturalLevel }) => void;
+  onClose: () => void;
+}) {
+  const depth: Option<Effort>[] = efforts.map((effort) => ({
+    value: effort,
+    title: effortLabel(effort),
+    hint: effortHint(effort),
+    disabled: busy || !effortReady || (effort === 'thorough' && !thoroughAvailable),
+  }));
+  const style: Option<NaturalLevel>[] = naturalLevels.map((level) => ({
+    value: level,
+    title: naturalLabel(level),
+    hint: naturalHint(level),
+    disabled: busy,
+  }));
+  const depthNote = !effortReady
+    ? translate('effort.unavailable')
+    : !thoroughAvailable
+      ? translate('effort.thoroughUnsupported')
+      : undefined;
+  return (
+    <Sheet titleId="answer-settings-title" onClose={onClose}>
+      <h2 id="answer-settings-title" className="or-title">
+        {translate('chrome.answer.title')}
+      </h2>
+      <p className="or-body">{translate('chrome.answer.sticky')}</p>
+      <OptionGroup
+        title={translate('chrome.answer.depth')}
+        options={depth}
+        chosen={answer.effort}
+        note={depthNote}
+        autoFocus={effortReady && !busy}
+        onChoose={(effort) => onChoose({ effort })}
+      />
+      <OptionGroup
+        title={translate('chrome.answer.style')}
+        options={style}
+        chosen={answer.level}
+        autoFocus={!effortReady && !busy}
+        onChoose={(level) => onChoose({ level })}
+      />
+    </Sheet>
+  );
+}
