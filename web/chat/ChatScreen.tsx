@@ -6,6 +6,7 @@ import { ChatRail } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
+import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import type { ChatMessage } from './thread';
@@ -93,6 +94,7 @@ type MessageProps = {
   reference: string | undefined;
   controller: ChatScreenController;
   onOpenDirect: () => void;
+  pictures: ReplyPictures | undefined;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -104,6 +106,7 @@ const Message = memo(function Message({
   reference,
   controller,
   onOpenDirect,
+  pictures,
 }: MessageProps) {
   const spans = useMemo(() => controller.replyRuns(index, message.content), [controller, index, message]);
   if (message.role === 'user')
@@ -114,7 +117,13 @@ const Message = memo(function Message({
     );
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
-      <ReplyBody spans={spans} images={direct} verifiedSources={message.sources} onOpenDirect={onOpenDirect} />
+      <ReplyBody
+        spans={spans}
+        images={direct}
+        verifiedSources={message.sources}
+        onOpenDirect={onOpenDirect}
+        pictures={pictures}
+      />
       {!busy && (
         <ReplyActions
           copyText={message.content}
@@ -138,9 +147,12 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
 
 export function ChatScreen({
   controller,
+  pictures,
   now = () => new Date(),
 }: {
   controller: ChatScreenController;
+  // The pictures store behind the answers' made pictures, and the viewer's save and report.
+  pictures?: ReplyPictures;
   now?: () => Date;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
@@ -220,6 +232,7 @@ export function ChatScreen({
                 reference={view.references[index]}
                 controller={controller}
                 onOpenDirect={openDirect}
+                pictures={pictures}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -229,6 +242,7 @@ export function ChatScreen({
                   mode={controller.streamMode()}
                   images={view.mode === 'open_research'}
                   onOpenDirect={openDirect}
+                  pictures={pictures}
                 />
               </div>
             )}

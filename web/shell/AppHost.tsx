@@ -8,6 +8,7 @@ import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
 import { appChatPorts } from './chat_ports';
 import { apiBase } from './config';
+import { replyPictures } from './picture_ports';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
 import { KeychainNotice, LockedNotice, MustUpdateNotice } from './StartNotices';
@@ -29,7 +30,8 @@ function OpenChat() {
         openUrl: (url) => globalThis.location.assign(url),
       }),
   );
-  return <ChatScreen controller={controller} />;
+  const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
+  return <ChatScreen controller={controller} pictures={pictures} />;
 }
 
 export function AppHost() {
