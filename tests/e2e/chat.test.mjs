@@ -232,6 +232,10 @@ const layout = (app) =>
     return {
       background: getComputedStyle(document.body).backgroundColor,
       railPosition: getComputedStyle(rail).position,
+      railShown: getComputedStyle(rail).display !== 'none',
+      railWidth: rail.getBoundingClientRect().width,
+      toggleShown: getComputedStyle(document.querySelector('.header-rail-toggle')).display !== 'none',
+      scrim: document.querySelector('.rail-scrim') !== null,
       paneLeft: document.querySelector('.chat-pane').getBoundingClientRect().left,
       pageScrollWidth: document.scrollingElement.scrollWidth,
       threadSideways: (() => {
@@ -394,7 +398,7 @@ describe('chat screen end to end', () => {
       }),
     );
     assert.deepEqual(today, [directTitle]);
-    assert.ok(directTitle.includes(MARKER) || directTitle.length > 0, directTitle);
+    assert.ok(directTitle.includes(MARKER), directTitle);
     await openFromRail(app, directTitle);
     const reopened = await waitFor('the chat to open', async () => {
       const shown = await thread(app);
@@ -526,7 +530,9 @@ describe('chat screen end to end', () => {
     const wide = await layout(app);
     assert.equal(wide.background, 'rgb(7, 9, 15)');
     assert.equal(wide.railPosition, 'static');
-    assert.ok(wide.paneLeft > 0, `${wide.paneLeft}`);
+    assert.equal(wide.railShown, true);
+    assert.equal(wide.toggleShown, false);
+    assert.equal(wide.paneLeft, wide.railWidth);
     assert.equal(wide.pageScrollWidth, wide.viewportWidth);
     assert.equal(wide.threadSideways, false);
     app.windowShot(join(outputDir('chat'), 'chat-768.png'));
@@ -534,9 +540,29 @@ describe('chat screen end to end', () => {
     await setWidth(app, 767);
     const narrow = await layout(app);
     assert.equal(narrow.railPosition, 'fixed');
+    assert.equal(narrow.railShown, false);
     assert.equal(narrow.paneLeft, 0);
     assert.equal(narrow.pageScrollWidth, narrow.viewportWidth);
     assert.equal(narrow.threadSideways, false);
     app.windowShot(join(outputDir('chat'), 'chat-767.png'));
+
+    // The header's toggle lays the rail over the pane; choosing a chat puts it away again.
+    assert.equal(narrow.toggleShown, true);
+    await app.session.click('.header-rail-toggle');
+    const opened = await layout(app);
+    assert.equal(opened.railShown, true);
+    assert.equal(opened.scrim, true);
+    assert.equal(opened.paneLeft, 0);
+    assert.equal(await app.execute(() => document.activeElement?.className), 'rail-new');
+    app.windowShot(join(outputDir('chat'), 'chat-767-rail.png'));
+    await openFromRail(app, 'Plan my Saturday walk');
+    await waitFor('the other chat', async () => (await thread(app))[0]?.text === 'Plan my Saturday walk');
+    const closed = await layout(app);
+    assert.equal(closed.railShown, false);
+    assert.equal(closed.scrim, false);
+    // Escape closes it too.
+    await app.session.click('.header-rail-toggle');
+    await app.session.type('.rail-new', '\uE00C');
+    assert.equal((await layout(app)).railShown, false);
   });
 });

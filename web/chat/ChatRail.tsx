@@ -1,4 +1,5 @@
 // The rail: "New chat", the open chat that is not kept yet, and the kept chats in date groups.
+import { useEffect, useRef } from 'react';
 import { formatDateTime, getFormatLocale, translate } from '../i18n/index';
 import type { ChatMeta } from './chat_records';
 import {
@@ -19,6 +20,9 @@ export type ChatRailProps = {
   now: Date;
   onNewChat: () => void;
   onOpen: (id: string) => void;
+  // Narrow windows: the rail lies over the pane while open; Escape closes it.
+  open?: boolean;
+  onClose?: () => void;
 };
 
 function groupLabel(group: RailGroup): string {
@@ -50,13 +54,24 @@ export function metaLineText(line: MetaLine): string {
 
 const metaText = (meta: ChatMeta) => metaLineText(metaLineOf(meta));
 
-export function ChatRail({ chats, openId, unkeptTitle, now, onNewChat, onOpen }: ChatRailProps) {
+export function ChatRail({ chats, openId, unkeptTitle, now, onNewChat, onOpen, open, onClose }: ChatRailProps) {
+  const newChat = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (open) newChat.current?.focus();
+  }, [open]);
   const rows = visibleRows(chats, 'all', '', metaText);
   const groups = groupRows(rows, now);
   return (
-    <aside className="rail" aria-label={translate('rail.a11y')}>
+    <aside
+      id="chat-rail"
+      className={open ? 'rail open' : 'rail'}
+      aria-label={translate('rail.a11y')}
+      onKeyDown={(event) => {
+        if (event.key === 'Escape' && open) onClose?.();
+      }}
+    >
       <div className="rail-head">
-        <button type="button" className="rail-new" onClick={onNewChat}>
+        <button ref={newChat} type="button" className="rail-new" onClick={onNewChat}>
           <span className="rail-label">{translate('chat.newChat')}</span>
         </button>
       </div>

@@ -157,6 +157,8 @@ export function ChatScreen({
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
+  // Only narrow windows draw the rail as an overlay; wide ones keep it as a column.
+  const [railOpen, setRailOpen] = useState(false);
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks first when it would drop an unkept Kloak chat.
@@ -191,11 +193,30 @@ export function ChatScreen({
         openId={view.openId}
         unkeptTitle={unkeptTitle}
         now={now()}
-        onNewChat={() => void controller.newChat()}
-        onOpen={(id) => void controller.openChat(id)}
+        onNewChat={() => {
+          setRailOpen(false);
+          void controller.newChat();
+        }}
+        onOpen={(id) => {
+          setRailOpen(false);
+          void controller.openChat(id);
+        }}
+        open={railOpen}
+        onClose={() => setRailOpen(false)}
       />
+      {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">
         <header className="header">
+          <button
+            type="button"
+            className="header-rail-toggle icon-btn"
+            aria-label={translate('rail.a11y')}
+            aria-controls="chat-rail"
+            aria-expanded={railOpen}
+            onClick={() => setRailOpen((open) => !open)}
+          >
+            ≡
+          </button>
           <h1 className="header-title">
             <span className="header-title-text">
               {view.title || translate(kloak ? 'chrome.mode.kloak' : 'chrome.mode.direct')}
