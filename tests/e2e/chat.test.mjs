@@ -305,6 +305,10 @@ describe('chat screen end to end', () => {
     const mail = new URL(lines[0]);
     assert.equal(mail.protocol, 'mailto:');
     assert.equal(mail.pathname, 'support@orvane.app');
+    assert.equal(
+      decodeURIComponent(/[?&]subject=([^&]*)/.exec(mail.search)?.[1] ?? ''),
+      'Orvane: problem with a reply',
+    );
     const body = decodeURIComponent(/[?&]body=([^&]*)/.exec(mail.search)?.[1] ?? '');
     assert.match(body, /\r\nReference: abcdef01(\r\n|$)/);
     assert.equal(lines[0].includes(MARKER), false);
@@ -514,6 +518,13 @@ describe('chat screen end to end', () => {
     const records = await openedChatRecords(app);
     const kloak = records.find((r) => r.text.includes('[TOKEN_1]'));
     assert.ok(kloak, 'the kept Kloak record');
+    // Kept means sealed: the address and the words are in no file of the profile.
+    await sleep(1000);
+    const needles = [EMAIL, 'about the picnic'].flatMap((text) => [
+      Buffer.from(text, 'utf8'),
+      Buffer.from(text, 'utf16le'),
+    ]);
+    assert.deepEqual(filesHolding(app.profile, needles), []);
     await app.execute(() => localStorage.removeItem('orvane.default-research.v1'));
   });
 
