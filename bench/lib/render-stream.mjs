@@ -46,11 +46,10 @@ export function benchReply(length) {
 }
 
 export async function renderFigures(server, median) {
-  const pacing = await server.load('/web/chat/pacing.ts');
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
-  const render = await server.load('/web/chat/render/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
+  const { StreamedReply } = await server.load('/web/chat/streamed_reply.ts');
 
   const vault = new kloak.PlaceholderVault('bench-render');
   vault.put({
@@ -106,34 +105,33 @@ export async function renderFigures(server, median) {
     return ms;
   };
 
+  // The screen's own path (`StreamedReply`): the whole text so far is offered piece by piece, as
+  // the sender hands it over. The pauses are not slept, so pacing catches up within each turn;
+  // the last frame draws the end, and the committed answer replaces it.
   const streamed = async (reply, pieceCount, mode) => {
     const page = mount();
-    const runs = new render.StreamingRuns(mode.stream);
     let draws = 0;
-    const drawer = render.frameDraw(() => {
-      draws += 1;
-      page.draw({ spans: runs.runs(false), writing: true });
-    }, clock);
     const size = Math.ceil(reply.length / pieceCount);
-    async function* pieces() {
-      for (let at = 0; at < reply.length; at += size) {
-        yield reply.slice(at, at + size);
-        await new Promise((resolve) => setImmediate(resolve));
-      }
-    }
+    const turn = () => new Promise((resolve) => setImmediate(resolve));
     const start = performance.now();
-    const whole = await pacing.paceStream(
-      pieces(),
-      (_shown, added) => {
-        runs.append(added);
-        drawer.push();
+    const streamedReply = new StreamedReply(
+      mode.stream,
+      (spans) => {
+        draws += 1;
+        page.draw({ spans, writing: true });
       },
-      undefined,
-      { sleep: () => Promise.resolve() },
+      { clock, sleep: () => Promise.resolve() },
     );
-    drawer.flush();
-    page.draw({ spans: runs.runs(true), writing: false });
-    page.draw({ spans: mode.committed(whole), writing: false });
+    // The sender builds its text afresh for every piece; a slice stands for that without a copy.
+    let sent = '';
+    for (let at = 0; at < reply.length; at += size) {
+      sent = reply.slice(0, at + size);
+      streamedReply.offer(sent);
+      await turn();
+    }
+    await turn();
+    streamedReply.close();
+    page.draw({ spans: mode.committed(sent), writing: false });
     const ms = performance.now() - start;
     page.close();
     return { ms, draws };

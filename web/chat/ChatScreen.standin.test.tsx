@@ -332,8 +332,8 @@ describe('ChatScreen', () => {
   });
 
   it.each([
-    ['stays in the unkept Kloak chat when the user says so', 'chat.newChat.discardCancel', 2, 'protected'],
-    ['starts Direct Chat once the user confirms', 'chat.newChat.discardConfirm', 0, 'open_research'],
+    ['stays in the unkept Kloak chat when the user says so', 'research.keep', 2, 'protected'],
+    ['starts Direct Chat once the user confirms', 'research.switch', 0, 'open_research'],
   ])('a Direct Chat link in a Kloak answer asks first; it %s', async (_name, choice, left, mode) => {
     world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
     await svc.set('chat', { reply: 'For an exact lookup, [open Direct Chat](orvane:direct).' });
@@ -342,7 +342,7 @@ describe('ChatScreen', () => {
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
     await click(container.querySelector<HTMLElement>('[data-role="assistant"] button.rich-direct'));
     const dialog = container.querySelector('[role="alertdialog"]');
-    expect(dialog?.querySelector('h2')?.textContent).toBe(translate('chat.newChat.discardTitle'));
+    expect(dialog?.querySelector('h2')?.textContent).toBe(translate('research.leave.title'));
     await click([...dialog!.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent === translate(choice))!);
     await vi.waitFor(() => expect(messages()).toHaveLength(left));
     expect(screen.snapshot().mode).toBe(mode);

@@ -161,8 +161,8 @@ export function ChatScreen({
   const [railOpen, setRailOpen] = useState(false);
 
   useEffect(() => controller.attach(), [controller]);
-  // A link to Direct Chat in an answer asks first when it would drop an unkept Kloak chat.
-  const openDirect = useCallback(() => void controller.newChat('open_research'), [controller]);
+  // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
+  const openDirect = useCallback(() => void controller.openDirectChat(), [controller]);
   const facts = useMemo(() => controller.composerFacts(), [controller, view]);
   const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
   const commands: Omit<SlashActions, 'setDraft'> = useMemo(

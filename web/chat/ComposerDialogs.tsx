@@ -38,6 +38,7 @@ type Option<T> = { value: T; title: string; hint: string; disabled?: boolean };
 
 function OptionGroup<T extends string>({
   title,
+  labelledBy,
   options,
   chosen,
   note,
@@ -45,7 +46,9 @@ function OptionGroup<T extends string>({
   onChoose,
   side,
 }: {
-  title: string;
+  // A group of its own has a title; otherwise it is named by the dialog's title.
+  title?: string;
+  labelledBy?: string;
   options: readonly Option<T>[];
   chosen: T;
   note?: string;
@@ -54,13 +57,15 @@ function OptionGroup<T extends string>({
   // Options with something beside them show every hint; the others the chosen one's.
   side?: (value: T) => ReactNode;
 }) {
-  const groupId = `or-group-${title.replace(/\W+/g, '-')}`;
+  const groupId = title ? `or-group-${title.replace(/\W+/g, '-')}` : labelledBy;
   const hint = options.find((o) => o.value === chosen)?.hint;
   return (
     <div className="or-group">
-      <p className="or-group-title" id={groupId}>
-        {title}
-      </p>
+      {title && (
+        <p className="or-group-title" id={groupId}>
+          {title}
+        </p>
+      )}
       <div role="radiogroup" aria-labelledby={groupId}>
         {options.map((option) => (
           <div key={option.value}>
@@ -117,7 +122,7 @@ export function ModeChooserDialog({
         {translate('chrome.mode.title')}
       </h2>
       <OptionGroup
-        title={translate('chrome.mode.title')}
+        labelledBy="mode-chooser-title"
         options={options}
         chosen={mode}
         autoFocus

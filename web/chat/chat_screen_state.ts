@@ -510,6 +510,12 @@ export class ChatScreenController {
     this.reset(mode);
   }
 
+  // A link to Direct Chat in an answer: out of Kloak Chat it asks as the mode chip does.
+  async openDirectChat(): Promise<void> {
+    if (this.session.mode === 'protected') await this.chooseMode('open_research');
+    else await this.newChat('open_research');
+  }
+
   // ---- what the renderer draws -----------------------------------------------------------
 
   // The streamed text is the wire text; its placeholders become pills, or values in Direct Chat.

@@ -1,12 +1,18 @@
 // An answer on its way to the screen: the streamed text is paced into word-sized portions, each
 // portion is added to the display runs, and the runs are drawn at most once per frame.
 //
-// The sender hands over the whole text so far. It mostly grows at the end; when a rewrite
-// reaches text already shown (the writing hint reshapes a finished line), the runs start again
-// from what both texts share and pacing goes on from there.
+// The sender hands over the whole text so far. It grows at the end, and its rewrites stay in
+// the open line (the writing hint reshapes a line as it learns what the line is). So only the
+// open line's head and the last stretch are compared, not the whole text for every piece; on a
+// rewrite the runs start again from what both texts share and pacing goes on from there. A
+// change further back shows when the answer is committed.
 import type { DisplayRun } from './display_runs';
 import { paceStream } from './pacing';
 import { frameDraw, pageClock, StreamingRuns, type FrameClock, type StreamMode } from './render/index';
+
+// How much of the open line is compared: its head and the stretch before the end.
+const lineHead = 256;
+const lastStretch = 1024;
 
 export type StreamedReplyOptions = {
   clock?: FrameClock;
@@ -63,6 +69,8 @@ export class StreamedReply {
   private readonly runs: StreamingRuns;
   private readonly drawer;
   private received = '';
+  // Where the open line of the received text begins.
+  private lineStart = 0;
   private shown = '';
   private queue = new PieceQueue();
   private abort = new AbortController();
@@ -81,12 +89,31 @@ export class StreamedReply {
   /** The whole text so far. */
   offer(text: string): void {
     if (this.closed || text === this.received) return;
-    if (text.startsWith(this.received)) {
-      this.queue.push(text.slice(this.received.length));
-      this.received = text;
+    if (this.grows(text)) {
+      const added = text.slice(this.received.length);
+      this.queue.push(added);
+      this.take(text, added);
       return;
     }
     this.restart(text);
+  }
+
+  private grows(text: string): boolean {
+    const received = this.received;
+    const end = received.length;
+    if (text.length < end) return false;
+    const same = (from: number, to: number) => {
+      for (let k = from; k < to; k++) if (text.charCodeAt(k) !== received.charCodeAt(k)) return false;
+      return true;
+    };
+    const headEnd = Math.min(end, this.lineStart + lineHead);
+    return same(this.lineStart, headEnd) && same(Math.max(headEnd, end - lastStretch), end);
+  }
+
+  private take(text: string, added: string): void {
+    const lastBreak = added.lastIndexOf('\n');
+    if (lastBreak >= 0) this.lineStart = this.received.length + lastBreak + 1;
+    this.received = text;
   }
 
   /** Stops pacing and drawing; the committed answer takes over. */
@@ -123,7 +150,9 @@ export class StreamedReply {
     this.drawer.push();
     this.abort = new AbortController();
     this.queue = new PieceQueue();
-    this.received = text;
+    this.received = '';
+    this.lineStart = 0;
+    this.take(text, text);
     this.queue.push(text.slice(keep));
     this.pace();
   }
