@@ -3,47 +3,12 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, rmSync, chmodSync } from 'node:fs';
+import { mkdtempSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, launchPlain, removeProfile, waitFor, sleep } from './lib/harness.mjs';
 
 const SITE = 'https://site.example';
-
-// A profile whose default handler for https and mailto only writes down its argument.
-function recorderProfile() {
-  const profile = mkdtempSync(join(tmpdir(), 'orvane-bridge-'));
-  const log = join(profile, 'opened.txt');
-  const script = join(profile, 'record.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(script, 0o755);
-  const desktop =
-    '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
-    `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`;
-  const defaults =
-    '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
-    'x-scheme-handler/mailto=orvane-recorder.desktop\n';
-  const apps = join(profile, 'data', 'applications');
-  mkdirSync(apps, { recursive: true });
-  mkdirSync(join(profile, 'config'), { recursive: true });
-  writeFileSync(join(apps, 'orvane-recorder.desktop'), desktop);
-  writeFileSync(join(apps, 'mimeapps.list'), defaults);
-  writeFileSync(join(profile, 'config', 'mimeapps.list'), defaults);
-  const lines = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
-  return {
-    profile,
-    lines,
-    clear: () => rmSync(log, { force: true }),
-    // Waits until `count` launches are recorded, then a little longer so that a stray extra
-    // launch would show too.
-    async settle(count) {
-      await waitFor(`${count} recorded launches`, () => lines().length >= count, { timeoutMs: 15000 }).catch(() => {});
-      await sleep(700);
-      return lines();
-    },
-    remove: () => removeProfile(profile),
-  };
-}
 
 // Raises a native event through the test build's "test-send-to-web" application action.
 function sendToWeb(env, message) {
@@ -94,13 +59,12 @@ describe('command bridge', () => {
   let app;
   let recorder;
   before(async () => {
-    recorder = recorderProfile();
-    app = await launchApp({ profile: recorder.profile, env: { ORVANE_SITE_BASE: SITE } });
+    app = await launchApp({ env: { ORVANE_SITE_BASE: SITE } });
+    recorder = app.recorder;
     await app.waitForPage();
   });
   after(async () => {
     await app?.close();
-    await recorder?.remove();
   });
 
   test('app_info answers the version and channel in record order', async () => {
@@ -323,7 +287,7 @@ describe('command bridge', () => {
 
   test('open_external hands exactly the normalised external URLs to the default handler', async () => {
     recorder.clear();
-    const marker = join(recorder.profile, 'pwned');
+    const marker = join(app.profile, 'pwned');
     const cases = [
       ['https://example.com/docs?a=1#part', true, 'https://example.com/docs?a=1#part'],
       ['HTTPS://Example.COM', true, 'https://example.com/'],

@@ -1,6 +1,6 @@
 // The rail: "New chat", the filter and search, the projects, the open chat that is not kept
 // yet, the kept chats in date groups, and under "Files" the review results and the pictures.
-import { useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { formatDateTime, getFormatLocale, translate } from '../i18n/index';
 import type { ChatMeta } from './chat_records';
 import {
@@ -56,6 +56,9 @@ export type ChatRailProps = {
   pictures?: readonly PictureEntry[];
   activeProject?: string;
   actions?: RailActions;
+  // Narrow windows: the rail lies over the pane while open; Escape closes it.
+  open?: boolean;
+  onClose?: () => void;
 };
 
 function groupLabel(group: RailGroup): string {
@@ -143,7 +146,13 @@ export function ChatRail({
   pictures,
   activeProject,
   actions,
+  open,
+  onClose,
 }: ChatRailProps) {
+  const newChat = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (open) newChat.current?.focus();
+  }, [open]);
   const [filter, setFilter] = useState<ChatFilter>('all');
   const [query, setQuery] = useState('');
   const [projectsExpanded, setProjectsExpanded] = useState(false);
@@ -181,9 +190,20 @@ export function ChatRail({
   const menuChat = menu && chats.find((c) => c.id === menu.id);
 
   return (
-    <aside className="rail" aria-label={translate('rail.a11y')} onKeyDown={onRailKey}>
+    <aside
+      id="chat-rail"
+      className={open ? 'rail open' : 'rail'}
+      aria-label={translate('rail.a11y')}
+      onKeyDown={(event) => {
+        if (event.key === 'Escape' && open) {
+          onClose?.();
+          return;
+        }
+        onRailKey(event);
+      }}
+    >
       <div className="rail-head">
-        <button type="button" className="rail-new" onClick={onNewChat}>
+        <button ref={newChat} type="button" className="rail-new" onClick={onNewChat}>
           <span className="rail-label">{translate('chat.newChat')}</span>
         </button>
       </div>

@@ -7,6 +7,7 @@ import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
+import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import type { ChatMessage } from './thread';
@@ -138,6 +139,7 @@ type MessageProps = {
   reference: string | undefined;
   controller: ChatScreenController;
   onOpenDirect: () => void;
+  pictures: ReplyPictures | undefined;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -149,6 +151,7 @@ const Message = memo(function Message({
   reference,
   controller,
   onOpenDirect,
+  pictures,
 }: MessageProps) {
   const spans = useMemo(() => controller.replyRuns(index, message.content), [controller, index, message]);
   if (message.role === 'user')
@@ -159,7 +162,13 @@ const Message = memo(function Message({
     );
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
-      <ReplyBody spans={spans} images={direct} verifiedSources={message.sources} onOpenDirect={onOpenDirect} />
+      <ReplyBody
+        spans={spans}
+        images={direct}
+        verifiedSources={message.sources}
+        onOpenDirect={onOpenDirect}
+        pictures={pictures}
+      />
       {!busy && (
         <ReplyActions
           copyText={message.content}
@@ -189,10 +198,13 @@ type SettingsOpen = { page: string | undefined } | null;
 
 export function ChatScreen({
   controller,
+  pictures,
   now = () => new Date(),
   renderSettings,
 }: {
   controller: ChatScreenController;
+  // The pictures store behind the answers' made pictures, and the viewer's save and report.
+  pictures?: ReplyPictures;
   now?: () => Date;
   renderSettings?: SettingsRenderer;
 }) {
@@ -209,6 +221,8 @@ export function ChatScreen({
   if (freshDismissedFor !== undefined && (view.messages.length === 0 || freshDismissedFor !== threadKey))
     setFreshDismissedFor(undefined);
   const freshDismissed = freshDismissedFor === threadKey;
+  // Only narrow windows draw the rail as an overlay; wide ones keep it as a column.
+  const [railOpen, setRailOpen] = useState(false);
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
@@ -254,8 +268,16 @@ export function ChatScreen({
         openId={view.openId}
         unkeptTitle={unkeptTitle}
         now={now()}
-        onNewChat={() => void leave.onNewChat()}
-        onOpen={(id) => void controller.openChat(id)}
+        onNewChat={() => {
+          setRailOpen(false);
+          void leave.onNewChat();
+        }}
+        onOpen={(id) => {
+          setRailOpen(false);
+          void controller.openChat(id);
+        }}
+        open={railOpen}
+        onClose={() => setRailOpen(false)}
         mode={view.mode}
         projects={view.shelves.projects ? view.projects : undefined}
         members={view.members}
@@ -263,8 +285,19 @@ export function ChatScreen({
         activeProject={view.projectId}
         actions={rail}
       />
+      {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">
         <header className="header">
+          <button
+            type="button"
+            className="header-rail-toggle icon-btn"
+            aria-label={translate('rail.a11y')}
+            aria-controls="chat-rail"
+            aria-expanded={railOpen}
+            onClick={() => setRailOpen((open) => !open)}
+          >
+            ≡
+          </button>
           <h1 className="header-title">
             <span className="header-title-text">
               {view.title || translate(kloak ? 'chrome.mode.kloak' : 'chrome.mode.direct')}
@@ -301,6 +334,7 @@ export function ChatScreen({
                 reference={view.references[index]}
                 controller={controller}
                 onOpenDirect={openDirect}
+                pictures={pictures}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -310,6 +344,7 @@ export function ChatScreen({
                   mode={controller.streamMode()}
                   images={view.mode === 'open_research'}
                   onOpenDirect={openDirect}
+                  pictures={pictures}
                 />
               </div>
             )}

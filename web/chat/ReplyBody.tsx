@@ -5,7 +5,7 @@ import { translate } from '../i18n/index';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import type { StreamMode } from './render/index';
-import { RichReply, type RichReplyTexts } from './RichReply';
+import { RichReply, type ReplyPictures, type RichReplyTexts } from './RichReply';
 import { StreamedReply, type StreamedReplyOptions } from './streamed_reply';
 
 export function replyTexts(): RichReplyTexts {
@@ -27,9 +27,16 @@ export type ReplyBodyProps = {
   images: boolean;
   verifiedSources?: readonly SourceLink[];
   onOpenDirect?: () => void;
+  pictures?: ReplyPictures;
 };
 
-export const ReplyBody = memo(function ReplyBody({ spans, images, verifiedSources, onOpenDirect }: ReplyBodyProps) {
+export const ReplyBody = memo(function ReplyBody({
+  spans,
+  images,
+  verifiedSources,
+  onOpenDirect,
+  pictures,
+}: ReplyBodyProps) {
   const texts = useMemo(replyTexts, []);
   return (
     <div className="thread-bubble">
@@ -39,6 +46,7 @@ export const ReplyBody = memo(function ReplyBody({ spans, images, verifiedSource
         verifiedSources={verifiedSources}
         onOpenDirect={onOpenDirect}
         texts={texts}
+        pictures={pictures}
       />
     </div>
   );
@@ -50,10 +58,11 @@ export type StreamingBodyProps = {
   images: boolean;
   onOpenDirect?: () => void;
   options?: StreamedReplyOptions;
+  pictures?: ReplyPictures;
 };
 
 // Mounted for one streamed answer: the mode it starts with holds until it is committed.
-export function StreamingBody({ text, mode, images, onOpenDirect, options }: StreamingBodyProps) {
+export function StreamingBody({ text, mode, images, onOpenDirect, options, pictures }: StreamingBodyProps) {
   const texts = useMemo(replyTexts, []);
   const [spans, setSpans] = useState<readonly DisplayRun[]>([]);
   const reply = useRef<StreamedReply | null>(null);
@@ -74,7 +83,7 @@ export function StreamingBody({ text, mode, images, onOpenDirect, options }: Str
 
   return (
     <div className="thread-bubble">
-      <RichReply spans={spans} images={images} writing onOpenDirect={onOpenDirect} texts={texts} />
+      <RichReply spans={spans} images={images} writing onOpenDirect={onOpenDirect} texts={texts} pictures={pictures} />
     </div>
   );
 }

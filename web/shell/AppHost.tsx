@@ -10,6 +10,7 @@ import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
 import { appChatPorts } from './chat_ports';
 import { apiBase } from './config';
+import { replyPictures } from './picture_ports';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
 import { KeychainNotice, LockedNotice } from './StartNotices';
@@ -36,9 +37,11 @@ function OpenChat() {
       openUrl: (url) => globalThis.location.assign(url),
     });
   });
+  const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   return (
     <ChatScreen
       controller={controller}
+      pictures={pictures}
       renderSettings={(page, onClose) => (
         <SettingsSheet
           page={page}

@@ -8,7 +8,8 @@
 //   await app.execute(() => location.href);             // sync script, returns its value
 //   await app.executeAsync(async (x) => x + 1, 41);     // async function, awaited -> 42
 //   await app.invoke('app_info');                       // __ORVANE_BRIDGE__.invoke, {ok, value|error}
-//   await app.session.find('#root'); app.session.click('button'); app.session.screenshot();
+//   await app.session.find('#root'); app.session.click('button');
+//   app.windowShot(join(outputDir('chat'), 'screen.png'));   // the session's screenshot never answers
 //   await app.restart();                                // quit and launch again, same profile
 //   await app.close();                                  // quit, stop everything, delete the profile
 //
@@ -35,12 +36,28 @@
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
 //   verbose: (launchApp) pass WebKitWebDriver's stderr through.
 // The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
-// where settings.json and the web data live), profile and standIn.
+// where settings.json and the web data live), profile and standIn; and
+//   recorder: every profile's default handler for https and mailto links only writes the URL
+//             down: recorder.lines(), recorder.clear(), await recorder.settle(count) (waits for
+//             count launches, then a little longer, and returns the lines);
+//   clipboard(): the text on the display's clipboard (xclip), null when there is none;
+//   windowShot(file): (launchApp) a PNG of the window from the X server; outputDir(name) is the
+//             folder a test keeps such files in.
 // removeProfile(dir) deletes a profile folder that a test made itself, FUSE mounts and all.
 // Each launch has its own session bus; the X display is $DISPLAY, or a private Xvfb that the
 // harness starts when there is none. Every wait is bounded; a failing launch throws.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, readFileSync, readdirSync, existsSync, realpathSync } from 'node:fs';
+import {
+  mkdtempSync,
+  mkdirSync,
+  rmSync,
+  readFileSync,
+  readdirSync,
+  existsSync,
+  realpathSync,
+  writeFileSync,
+  chmodSync,
+} from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -131,6 +148,38 @@ async function display() {
   return privateDisplay.name;
 }
 
+// The profile's default handler for https and mailto links: it only writes down the URL it was
+// given, one line per launch, so a test can read what the application opened.
+function installRecorder(profile, paths) {
+  const log = join(profile, 'opened.txt');
+  const script = join(profile, 'record.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(script, 0o755);
+  const desktop =
+    '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
+    `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`;
+  const defaults =
+    '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
+    'x-scheme-handler/mailto=orvane-recorder.desktop\n';
+  const apps = join(paths.XDG_DATA_HOME, 'applications');
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(join(apps, 'orvane-recorder.desktop'), desktop);
+  writeFileSync(join(apps, 'mimeapps.list'), defaults);
+  writeFileSync(join(paths.XDG_CONFIG_HOME, 'mimeapps.list'), defaults);
+  const lines = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
+  return {
+    lines,
+    clear: () => rmSync(log, { force: true }),
+    // Waits until `count` launches are recorded, then a little longer so that a stray extra
+    // launch would show too.
+    async settle(count) {
+      await waitFor(`${count} recorded launches`, () => lines().length >= count, { timeoutMs: 15000 }).catch(() => {});
+      await sleep(700);
+      return lines();
+    },
+  };
+}
+
 function makeProfile(dir) {
   const profile = dir ?? mkdtempSync(join(tmpdir(), 'orvane-e2e-'));
   const paths = {
@@ -141,7 +190,37 @@ function makeProfile(dir) {
     XDG_RUNTIME_DIR: join(profile, 'runtime'),
   };
   for (const p of Object.values(paths)) mkdirSync(p, { recursive: true, mode: 0o700 });
-  return { profile, paths };
+  return { profile, paths, recorder: installRecorder(profile, paths) };
+}
+
+// The folder where a test keeps what it leaves for people to look at (screenshots): under the
+// suite's results when the suite runs it, else under build/test-results.
+export function outputDir(name) {
+  const base = process.env.ORVANE_SUITE_RESULTS ?? join(ROOT, 'build/test-results/40-e2e-app-xvfb');
+  const dir = join(base, name);
+  mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+// A PNG of the visible "Orvane" window, read from the X server.
+export function windowShot(env, file) {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Orvane$'], {
+    env,
+    encoding: 'utf8',
+    timeout: 10000,
+  });
+  const id = found.stdout?.split('\n').find(Boolean);
+  if (!id) throw new Error('no visible Orvane window');
+  const r = spawnSync('python3', [join(here, 'x11-shot.py'), id, file], { env, encoding: 'utf8', timeout: 20000 });
+  if (r.status !== 0) throw new Error(`x11-shot: ${r.error?.message ?? r.stderr.trim()}`);
+  return file;
+}
+
+// The text on the X clipboard (the CLIPBOARD selection) of the launch's display.
+export function readClipboard(env) {
+  const r = spawnSync('xclip', ['-o', '-selection', 'clipboard'], { env, encoding: 'utf8', timeout: 5000 });
+  if (r.error) throw new Error(`xclip: ${r.error.message}`);
+  return r.status === 0 ? r.stdout : null;
 }
 
 // A dbus-daemon in the foreground; resolves once it prints its address.
@@ -344,7 +423,7 @@ async function startKeyring(env) {
 
 // Everything one launch needs besides the application: profile, display, bus, stand-in.
 async function prepare(options) {
-  const { profile, paths } = makeProfile(options.profile);
+  const { profile, paths, recorder } = makeProfile(options.profile);
   let standIn = options.standIn;
   let ownStandIn = false;
   if (standIn === true) {
@@ -405,7 +484,16 @@ async function prepare(options) {
     if (!systemMocks) throw new Error('the launch was made without mocks');
     return systemMocks.call(...args);
   };
-  return { profile, paths, env, standIn, teardown, mockCall, dataDir: join(paths.XDG_DATA_HOME, 'app.orvane.desktop') };
+  return {
+    profile,
+    paths,
+    env,
+    standIn,
+    recorder,
+    teardown,
+    mockCall,
+    dataDir: join(paths.XDG_DATA_HOME, 'app.orvane.desktop'),
+  };
 }
 
 function childrenOf(pid) {
@@ -492,7 +580,10 @@ export async function launchApp(options = {}) {
     profile: prep.profile,
     dataDir: prep.dataDir,
     standIn: prep.standIn,
+    recorder: prep.recorder,
     mockCall: prep.mockCall,
+    clipboard: () => readClipboard(prep.env),
+    windowShot: (file) => windowShot(prep.env, file),
     execute: (fn, ...args) => session.execute(fn, ...args),
     executeAsync: (fn, ...args) => session.executeAsync(fn, ...args),
     url: () => session.url(),
@@ -557,7 +648,9 @@ export async function launchPlain(options = {}) {
     profile: prep.profile,
     dataDir: prep.dataDir,
     standIn: prep.standIn,
+    recorder: prep.recorder,
     mockCall: prep.mockCall,
+    clipboard: () => readClipboard(prep.env),
     output: () => output.join(''),
     alive: () => first.exitCode === null && first.signalCode === null,
     // Visible top-level windows titled "Orvane" (X window ids).

@@ -1,0 +1,28 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it } from 'vitest';
+import { replyPictures } from './picture_ports';
+import { installFakeBridge } from './testing/fake_bridge';
+
+afterEach(() => {
+  delete globalThis.__ORVANE_BRIDGE__;
+});
+
+describe('the viewer saving a picture', () => {
+  it.each([
+    ['a PNG data URL goes to Downloads as its Base64', 'data:image/png;base64,iVBORw0K', 'ok', true, 'iVBORw0K'],
+    ['a native failure is a failed save', 'data:image/jpeg;base64,/9j/4A==', 'fail', false, '/9j/4A=='],
+    ['an object URL is not sent', 'blob:orvane://localhost/5e2c', 'ok', false, undefined],
+    ['text without a comma is not sent', 'data:image/png;base64', 'ok', false, undefined],
+  ])('%s', async (_case, src, native, saved, sent) => {
+    const bridge = installFakeBridge({
+      save_download: () => {
+        if (native === 'fail') throw 'write failed';
+        return '/home/me/Downloads/orvane.png';
+      },
+    });
+    expect(await replyPictures(() => {}).save(src, 'orvane.png')).toBe(saved);
+    expect(bridge.calls.map((c) => c.args)).toEqual(
+      sent === undefined ? [] : [{ name: 'orvane.png', dataBase64: sent }],
+    );
+  });
+});

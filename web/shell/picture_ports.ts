@@ -1,0 +1,24 @@
+// The answers' pictures as the chat screen reaches them: made pictures from the sealed pictures
+// store, the viewer's save into Downloads and its problem report.
+import type { ReplyPictures } from '../chat/RichReply';
+import { pictureStore } from '../chat/picture_store';
+import { browserStores } from '../store/browser_stores';
+import { nativeApp } from './bridge';
+
+export function replyPictures(reportPicture: () => void): ReplyPictures {
+  const store = pictureStore(browserStores().seal);
+  return {
+    load: (name) => store.picture(name),
+    async save(dataUrl, fileName) {
+      const comma = dataUrl.indexOf(',');
+      if (!dataUrl.startsWith('data:image/') || comma < 0) return false;
+      try {
+        await nativeApp.saveDownload(fileName, dataUrl.slice(comma + 1));
+        return true;
+      } catch {
+        return false;
+      }
+    },
+    report: () => reportPicture(),
+  };
+}
