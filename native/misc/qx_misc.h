@@ -1,6 +1,7 @@
 #pragma once
 // Small platform calls: open a link in the user's default application, start a fresh copy of
-// the application, ask a two-button question, read the first preferred language.
+// the application, ask a two-button question, read the first preferred language, find the
+// Downloads folder.
 // Texts are NUL-terminated UTF-8 (see c_string); the caller keeps ownership.
 #include <stddef.h>
 #include <stdint.h>
@@ -26,6 +27,11 @@ int32_t qx_alert(const char* title, const char* message, const char* first_butto
 // Writes the first preferred language tag (e.g. "de-DE"), or "en", truncated to fit with its
 // NUL. Does nothing for a null buffer or a size of 0 or less. Any thread.
 void qx_preferred_language(char* buffer, ptrdiff_t size);
+
+// Writes the user's Downloads folder (the desktop's configured one, else "Downloads" in the
+// home folder) with its NUL; false when there is none or it does not fit. The folder may not
+// exist yet. Main thread (the desktop's folder list is read once and cached).
+bool qx_downloads_folder(char* buffer, ptrdiff_t size);
 
 #ifdef __cplusplus
 }

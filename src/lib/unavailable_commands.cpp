@@ -10,7 +10,7 @@ CommandResult not_available() {
 }
 }  // namespace
 
-// --- later subsystems (updates, downloads, notifications and reminders, dictation, text
+// --- later subsystems (updates, notifications and reminders, dictation, text
 // recognition): each stays until its own unit lands. ---
 CommandResult cmd_update_check() {
   return not_available();
@@ -19,9 +19,6 @@ CommandResult cmd_update_install() {
   return not_available();
 }
 CommandResult cmd_update_status() {
-  return not_available();
-}
-CommandResult cmd_save_download(const std::string&, const std::string&) {
   return not_available();
 }
 CommandResult cmd_notify_permission() {
