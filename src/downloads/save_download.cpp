@@ -52,8 +52,7 @@ bool write_all(int fd, const uint8_t* data, std::size_t size) {
 // Moves the finished file under its name, failing when anything is there: a rename that
 // refuses to replace, or, where the file system lacks one, a hard link.
 bool place_without_replacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());

@@ -88,7 +88,10 @@ TEST(DownloadName, CleansTheProposedName) {
       {"", "Orvane download"},
       {"../../etc/passwd", "passwd"},
       {"..", "Orvane download"},
-      {"a\tb\x01" "c\xC2\x85" "d.txt", "a-b-c-d.txt"},
+      {"a\tb\x01"
+       "c\xC2\x85"
+       "d.txt",
+       "a-b-c-d.txt"},
       {"\xE2\x80\x83report.pdf\xE3\x80\x80", "report.pdf"},
       {std::string(200, 'a') + ".pdf", std::string(120, 'a')},
       {std::string(119, 'a') + " b", std::string(119, 'a') + " "},
@@ -117,8 +120,8 @@ TEST(DownloadName, NumbersBeforeTheLastExtension) {
 TEST(DownloadName, AllAlternativesTakenKeepsThePlainPath) {
   EXPECT_EQ(choose_free_download_path("/d", "a.txt", [](const std::string&) { return true; }),
             "/d/a.txt");
-  EXPECT_EQ(choose_free_download_path(
-                "/d", "a.txt", [](const std::string& p) { return p != "/d/a 9999.txt"; }),
+  EXPECT_EQ(choose_free_download_path("/d", "a.txt",
+                                      [](const std::string& p) { return p != "/d/a 9999.txt"; }),
             "/d/a 9999.txt");
 }
 
