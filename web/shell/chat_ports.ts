@@ -2,8 +2,15 @@
 // serves the chat engine is listed in `realChatPorts` and nowhere else; every port it does not
 // name keeps its unwired stand-in.
 import { withPorts, type ChatPorts } from '../chat/ports';
+import { createFilesPort } from '../documents/files_port';
+import { createPhotoShelf } from '../documents/photo_shelf';
+import { onEraseEverything } from '../store/erase_hooks';
 
-export const realChatPorts: Partial<ChatPorts> = {};
+// One shelf for the application's main chat screen; log off and erase clear it.
+export const photoShelf = createPhotoShelf();
+onEraseEverything(() => photoShelf.clear());
+
+export const realChatPorts: Partial<ChatPorts> = { photoShelf, files: createFilesPort() };
 
 // The record every chat session of the application is given. `extra` stands in for a unit
 // that is not listed yet; the application itself passes nothing.
