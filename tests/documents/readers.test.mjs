@@ -67,7 +67,13 @@ test('PDF: the whole chat, empty and with "(" at character 120', () => {
     ['Orvane chat', 'Empty chat.'],
   );
   const line = `${'x'.repeat(119)}(tail`;
-  const chat = save('chat.pdf', writers.chatPdf([{ role: 'user', content: line }, { role: 'assistant', content: '• ok' }]));
+  const chat = save(
+    'chat.pdf',
+    writers.chatPdf([
+      { role: 'user', content: line },
+      { role: 'assistant', content: '• ok' },
+    ]),
+  );
   qpdfClean(chat);
   const out = pdftotext(chat);
   assert.match(out, /You/);
@@ -210,7 +216,15 @@ test('LibreOffice opens the DOCX, XLSX and PPTX', { timeout: 180_000 }, () => {
     save('lo-deck.pptx', writers.replyPptx('# Deck check\n\n## Part\n\n- Bullet from the writer')),
   ];
   // Its exit status says little; the files it writes are what count.
-  run('soffice', [`-env:UserInstallation=file://${folder}/profile`, '--headless', '--convert-to', 'pdf', '--outdir', folder, ...inputs]);
+  run('soffice', [
+    `-env:UserInstallation=file://${folder}/profile`,
+    '--headless',
+    '--convert-to',
+    'pdf',
+    '--outdir',
+    folder,
+    ...inputs,
+  ]);
   const textOf = (name) => pdftotext(join(folder, name));
   assert.match(textOf('lo-doc.pdf'), /Hello from the writer/);
   assert.match(textOf('lo-deck.pdf'), /Bullet from the writer/);

@@ -2,10 +2,12 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { translate } from '../i18n/index';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
+import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
+import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
 import type { ChatMessage } from './thread';
 
 // The one place an answer's text is drawn; the rich renderer takes over here.
@@ -80,16 +82,24 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
   }
 }
 
+// The nearest earlier message of the role, for the reply's export.
+function earlier(messages: readonly ChatMessage[], index: number, role: ChatMessage['role']): string | undefined {
+  for (let i = index - 1; i >= 0; i -= 1) if (messages[i].role === role) return messages[i].content;
+  return undefined;
+}
+
 function Message({
   message,
   index,
   view,
   controller,
+  files,
 }: {
   message: ChatMessage;
   index: number;
   view: ScreenView;
   controller: ChatScreenController;
+  files: FilesPort;
 }) {
   if (message.role === 'user')
     return (
@@ -97,14 +107,25 @@ function Message({
         <div className="thread-bubble">{message.content}</div>
       </div>
     );
+  const ask = (earlier(view.messages, index, 'user') ?? '').replace(/\[FILE:[^\]]*\]/g, ' ').replace(/\s+/g, ' ');
+  const fileExport = files.replyExport({
+    ask,
+    reply: message.content,
+    previous: earlier(view.messages, index, 'assistant'),
+    kloak: view.mode === 'protected',
+  });
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
-      <ReplyBody text={message.content} />
+      <ReplyBody text={fileExport?.shown || message.content} />
+      {fileExport?.card}
       {!view.busy && (
         <ReplyActions
           copyText={message.content}
           onRegenerate={() => void controller.reask(index)}
           onReport={() => controller.reportProblem('reply', view.references[index])}
+          moreItems={({ markFailed, close }) =>
+            files.exportMenu({ reply: fileExport?.shown || message.content, onFailed: markFailed, onClose: close })
+          }
         />
       )}
     </div>
@@ -123,22 +144,30 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
 
 export function ChatScreen({
   controller,
+  files = unwiredPorts.files,
   now = () => new Date(),
 }: {
   controller: ChatScreenController;
+  files?: FilesPort;
   now?: () => Date;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
+  const transcript = view.messages.filter(
+    (m): m is ChatMessage & ChatTranscriptLine => m.role === 'user' || m.role === 'assistant',
+  );
+  const chatFiles = useChatFiles({ files, kloak: view.mode === 'protected', busy: view.busy, messages: transcript });
 
   useEffect(() => controller.attach(), [controller]);
 
   const send = () => {
     const text = draft;
+    const attachments = chatFiles.attachments;
     setDraft('');
-    void controller.sendMessage(text).then((result) => {
-      // A send refused before it began gives the draft back.
+    void controller.sendMessage(text, attachments).then((result) => {
+      // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
+      else if (result) chatFiles.clear();
     });
   };
 
@@ -184,7 +213,7 @@ export function ChatScreen({
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
             {view.messages.map((message, index) => (
-              <Message key={index} message={message} index={index} view={view} controller={controller} />
+              <Message key={index} message={message} index={index} view={view} controller={controller} files={files} />
             ))}
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
@@ -210,6 +239,13 @@ export function ChatScreen({
                 {view.errorLine}
               </p>
             )}
+            {chatFiles.notice && (
+              <p className="notice warn" role="alert">
+                {chatFiles.notice}
+              </p>
+            )}
+            <AttachmentChips files={chatFiles.attachments} onRemove={chatFiles.remove} />
+            {chatFiles.input}
             <Composer
               draft={draft}
               busy={view.busy}
@@ -222,6 +258,15 @@ export function ChatScreen({
         </div>
       </main>
       {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
+      {chatFiles.pendingPhoto && !view.dialog && (
+        <PhotoDialog
+          kloak={kloak}
+          onSend={chatFiles.sendPhoto}
+          onOpenDirect={() => void controller.newChat('open_research')}
+          onRemove={chatFiles.dropPhoto}
+        />
+      )}
+      {chatFiles.overlay}
     </div>
   );
 }

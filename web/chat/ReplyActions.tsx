@@ -1,5 +1,5 @@
 // The row of actions under an answer: copy, regenerate, and the "more" menu with the report.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 
 export const COPIED_MS = 1_200;
@@ -9,12 +9,23 @@ export type ReplyActionsProps = {
   onRegenerate?: () => void;
   onReport: () => void;
   writeClipboard?: (text: string) => Promise<void>;
+  // Entries of other parts in the "more" menu (saving the reply as a file); `markFailed` marks
+  // the button when one of them failed.
+  moreItems?: (menu: { markFailed: () => void; close: () => void }) => ReactNode;
 };
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
 
-export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard = pageClipboard }: ReplyActionsProps) {
+export function ReplyActions({
+  copyText,
+  onRegenerate,
+  onReport,
+  writeClipboard = pageClipboard,
+  moreItems,
+}: ReplyActionsProps) {
   const [copied, setCopied] = useState(false);
+  const [moreFailed, setMoreFailed] = useState(false);
+  const failedId = useId();
   const [menuOpen, setMenuOpen] = useState(false);
   const moreRef = useRef<HTMLButtonElement>(null);
   const firstItem = useRef<HTMLButtonElement>(null);
@@ -70,14 +81,20 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
         <button
           ref={moreRef}
           type="button"
-          className="reply-action icon-btn"
+          className={moreFailed ? 'reply-action icon-btn failed' : 'reply-action icon-btn'}
           aria-label={translate('reply.more.a11y')}
+          aria-describedby={moreFailed ? failedId : undefined}
           aria-haspopup="menu"
           aria-expanded={menuOpen}
           onClick={() => setMenuOpen((open) => !open)}
         >
           …
         </button>
+        {moreFailed && (
+          <span id={failedId} className="visually-hidden" role="alert">
+            {translate('export.failed')}
+          </span>
+        )}
         {menuOpen && (
           <div
             role="menu"
@@ -88,6 +105,7 @@ export function ReplyActions({ copyText, onRegenerate, onReport, writeClipboard 
               if (event.key === 'Tab') closeMenu(false);
             }}
           >
+            {moreItems?.({ markFailed: () => setMoreFailed(true), close: () => closeMenu(true) })}
             <button
               ref={firstItem}
               type="button"

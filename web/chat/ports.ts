@@ -71,11 +71,15 @@ export type ChatTranscriptLine = { role: 'user' | 'assistant'; content: string }
 export type FilesPort = {
   // Reading one picked, pasted or dropped file for the given slot.
   attach(file: File, context: { slot: AttachSlot; kloak: boolean; outsideModel: boolean }): Promise<AttachOutcome>;
+  // What a drop of files does: chat-history archives go to the import, else the first file is
+  // attached when it can be.
+  dropAction(files: readonly File[]): { kind: 'import' | 'unsupported' | 'none' } | { kind: 'attach'; file: File };
   // The export card under a reply whose ask wanted a file, with the reply text cleaned of the
   // model's remarks about files; nothing when the ask wanted none.
   replyExport(input: ReplyFileInput): { shown: string; card: ReactNode } | null;
-  // The reply's "More" menu entry with its list of formats; `onFailed` marks the button.
-  exportMenu(input: { reply: string; onFailed(): void }): ReactNode;
+  // The reply's "More" menu entry with its list of formats; a pick closes the menu, a failure
+  // marks its button.
+  exportMenu(input: { reply: string; onFailed(): void; onClose(): void }): ReactNode;
   // The whole chat as a PDF in Downloads (menu command "export-pdf"): the stored name, or null
   // when the save was refused.
   exportChat(messages: readonly ChatTranscriptLine[]): Promise<string | null>;
@@ -124,6 +128,7 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
       key: 'attach.unsupported',
       emptySlot: context.slot,
     }),
+    dropAction: () => ({ kind: 'none' }),
     replyExport: () => null,
     exportMenu: () => null,
     exportChat: async () => null,

@@ -32,7 +32,10 @@ export const ATTACH_NOTICES = Object.freeze({
 });
 export const DOCUMENT_FAILED = 'Could not read that file on this device. Nothing was sent.';
 
-const withText = (name: string, text: string): AttachedFile => ({ name, text: cutAtCodePoint(text, ATTACHED_TEXT_MAX) });
+const withText = (name: string, text: string): AttachedFile => ({
+  name,
+  text: cutAtCodePoint(text, ATTACHED_TEXT_MAX),
+});
 
 async function attachPhoto(file: File, context: AttachContext, ports: AttachPorts): Promise<AttachOutcome> {
   if (context.kloak) {
@@ -45,7 +48,11 @@ async function attachPhoto(file: File, context: AttachContext, ports: AttachPort
   const packed = await ports.packPhoto(file);
   if ('tooLarge' in packed) return { kind: 'notice', key: ATTACH_NOTICES.shrinkFailed, emptySlot: context.slot };
   if (!context.kloak)
-    return { kind: 'slot', slot: context.slot, file: { name: packed.name, text: '', image: { mime: packed.mime, data: packed.data } } };
+    return {
+      kind: 'slot',
+      slot: context.slot,
+      file: { name: packed.name, text: '', image: { mime: packed.mime, data: packed.data } },
+    };
   // Kloak Chat found no words: the photo stays here and the dialog offers Direct Chat.
   return { kind: 'photo-dialog', photo: packed };
 }

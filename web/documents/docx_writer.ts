@@ -21,9 +21,10 @@ function runXml(run: StyledRun, size?: number): string {
 }
 
 function paragraphXml(p: Paragraph): string {
-  const props = [p.heading ? '<w:spacing w:before="200" w:after="80"/>' : '', p.indent ? '<w:ind w:left="360"/>' : ''].join(
-    '',
-  );
+  const props = [
+    p.heading ? '<w:spacing w:before="200" w:after="80"/>' : '',
+    p.indent ? '<w:ind w:left="360"/>' : '',
+  ].join('');
   return `<w:p>${props ? `<w:pPr>${props}</w:pPr>` : ''}${p.runs.map((r) => runXml(r, p.size)).join('')}</w:p>`;
 }
 

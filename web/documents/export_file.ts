@@ -38,7 +38,12 @@ function blobOf(file: { bytes: Uint8Array; mime: string }): Blob {
 }
 
 /** The stored name, or null when nothing could be built or the save was refused. */
-export async function exportReply(save: SaveFile, kind: ExportKind, text: string, name?: string): Promise<string | null> {
+export async function exportReply(
+  save: SaveFile,
+  kind: ExportKind,
+  text: string,
+  name?: string,
+): Promise<string | null> {
   let file: ExportFile | null;
   try {
     file = buildExportFile(kind, text, name);

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { cardName, cleanExportText, detectExportRequest, exportFormatsFor, finalName, isFileChatter } from './export_request';
+import {
+  cardName,
+  cleanExportText,
+  detectExportRequest,
+  exportFormatsFor,
+  finalName,
+  isFileChatter,
+} from './export_request';
 
 describe('detectExportRequest', () => {
   it.each([

@@ -18,7 +18,8 @@ const ARTICLE = '(?:(?:a|an)\\s+)?';
 const refersToAttachment =
   /\b(?:attached|attachment|uploaded|i sent)\b|\bthis (?:pdf|document|word doc|word document|presentation|powerpoint|slide deck) (?:says|said|say|about)\b|\bthe (?:pdf|word document|presentation|slides|powerpoint) i\b/;
 const howToConvert = /\bhow (?:do|can|to)\b.{0,40}?\bconvert/;
-const comparesFormats = /\b(?:pdf|word|excel|powerpoint|keynote|google slides)\s*,?\s*(?:better|vs\.?|versus|or)(?![a-z])/;
+const comparesFormats =
+  /\b(?:pdf|word|excel|powerpoint|keynote|google slides)\s*,?\s*(?:better|vs\.?|versus|or)(?![a-z])/;
 const howDoI = /^how (?:do|can|should) i\b(.*)$/;
 const printWish =
   /\bmake it printable\b|\bprint[- ]friendly\b|\bprintable (?:version|copy|checklist|sheet)\b|\bi (?:want|need) to print (?:this|it)\b|\b(?:one-pager|one pager|handout|worksheet|checklist) i can print\b/;
@@ -42,7 +43,11 @@ const makePresentation = new RegExp(
 
 export function kindOfWord(word: string): ExportKind | null {
   const w = word.toLowerCase();
-  if (/^(?:powerpoint|pptx|keynote|google\s+slides|slide|pitch|presenta|präsenta|præsenta|présenta|prezenta|apresenta|dia's|folien|diapositiv)/.test(w))
+  if (
+    /^(?:powerpoint|pptx|keynote|google\s+slides|slide|pitch|presenta|präsenta|præsenta|présenta|prezenta|apresenta|dia's|folien|diapositiv)/.test(
+      w,
+    )
+  )
     return 'pptx';
   if (w.startsWith('pdf')) return 'pdf';
   if (w.startsWith('word') || w.startsWith('docx') || w === 'doc') return 'docx';

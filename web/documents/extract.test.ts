@@ -103,7 +103,10 @@ describe('extractDocumentText', () => {
 
   it('reads a file without a known name by its first bytes', async () => {
     const pdf = fakePdf([['scanned']]);
-    const result = await extractDocumentText({ name: 'scan.bin', bytes: bytes('%PDF-1.7') }, { loadPdf: async () => pdf });
+    const result = await extractDocumentText(
+      { name: 'scan.bin', bytes: bytes('%PDF-1.7') },
+      { loadPdf: async () => pdf },
+    );
     expect(result.kind).toBe('pdf');
   });
 
@@ -128,7 +131,11 @@ describe('extractDocumentText', () => {
       'failed',
     ],
     ['a DOCX that is not a ZIP', () => extractDocumentText({ name: 'a.docx', bytes: bytes('not a zip') }), 'failed'],
-    ['a DOCX without text', async () => extractDocumentText({ name: 'a.docx', bytes: replyDocx('   ').slice(0, 0) }), 'failed'],
+    [
+      'a DOCX without text',
+      async () => extractDocumentText({ name: 'a.docx', bytes: replyDocx('   ').slice(0, 0) }),
+      'failed',
+    ],
   ];
   it.each(failures)('%s fails with its text', async (_, run, code) => {
     const error = await run().then(

@@ -8,7 +8,7 @@ import { ExportCard } from './ExportCard';
 import { ExportMenu } from './ExportMenu';
 import { cardName, cleanExportText, detectExportRequest, exportFormatsFor, type ExportKind } from './export_request';
 import { canvasCodec, readDataUrl } from './photo_codec';
-import { packPhoto } from './photos';
+import { dropAction, packPhoto } from './photos';
 
 async function extractText(file: File): Promise<string> {
   const [extract, worker] = await Promise.all([import('./extract'), import('pdfjs-dist/build/pdf.worker.min.mjs?url')]);
@@ -30,6 +30,10 @@ export function createFilesPort(): FilesPort {
         packPhoto: (photo) => packPhoto(photo, canvasCodec, readDataUrl),
         extractText,
       }),
+    dropAction(files) {
+      const action = dropAction(files);
+      return action.kind === 'import' ? { kind: 'import' } : action;
+    },
     replyExport({ ask, reply, previous, kloak }) {
       const kind = detectExportRequest(ask);
       if (!kind) return null;
@@ -41,11 +45,14 @@ export function createFilesPort(): FilesPort {
         card: <ExportCard kind={kind} name={name} kloak={kloak} onSave={() => exportKind(kind, text, name)} />,
       };
     },
-    exportMenu({ reply, onFailed }) {
+    exportMenu({ reply, onFailed, onClose }) {
       return (
         <ExportMenu
-          formats={exportFormatsFor(cleanExportText(reply) || reply)}
-          onPick={async (kind) => (await exportKind(kind, reply)) !== null}
+          formats={exportFormatsFor(reply)}
+          onPick={async (kind) => {
+            onClose();
+            return (await exportKind(kind, reply)) !== null;
+          }}
           onFailed={onFailed}
         />
       );

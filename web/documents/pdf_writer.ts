@@ -55,7 +55,8 @@ export function wrapRuns(runs: readonly StyledRun[], width: number): StyledRun[]
       add(space ? piece.replace(/\s/g, ' ') : piece, run);
     }
   }
-  if (line.length > 0 || lines.length === 0) lines.push(line.length ? line : [{ text: '', bold: false, italic: false }]);
+  if (line.length > 0 || lines.length === 0)
+    lines.push(line.length ? line : [{ text: '', bold: false, italic: false }]);
   return lines;
 }
 
@@ -67,7 +68,12 @@ function block(
 ) {
   const lines = wrapRuns(runs, width);
   lines.forEach((r, i) =>
-    out.push({ runs: r, size: style.size, indent: style.indent ?? 0, gap: i === lines.length - 1 ? style.after : style.gap }),
+    out.push({
+      runs: r,
+      size: style.size,
+      indent: style.indent ?? 0,
+      gap: i === lines.length - 1 ? style.after : style.gap,
+    }),
   );
 }
 
@@ -95,7 +101,8 @@ export function replyPdfLines(text: string): PdfLine[] {
       block(out, runs, 72, { size: 11, indent: 18, gap: 2, after: 5 });
     } else block(out, styledRuns(b.inlines), 78, { size: 11, gap: 2, after: 9 });
   }
-  if (out.length === 0) out.push({ runs: [{ text: EMPTY_REPLY, bold: false, italic: false }], size: 11, indent: 0, gap: 2 });
+  if (out.length === 0)
+    out.push({ runs: [{ text: EMPTY_REPLY, bold: false, italic: false }], size: 11, indent: 0, gap: 2 });
   return out;
 }
 
@@ -209,4 +216,3 @@ export function chatPdf(messages: readonly ChatLine[]): Uint8Array {
   }
   return pdfOf(pages, ['Helvetica'], '/F1 3 0 R', ['/F1 11 Tf']);
 }
-

@@ -25,7 +25,9 @@ export function createPhotoShelf(): ClearablePhotoShelf {
       if (!conversationId || !Number.isInteger(index) || index < 0) return;
       if (!(image.mime in SHELF_NAMES) || image.data.length < MIN_DATA || image.data.length > MAX_DATA) return;
       const kept = entries.filter((e) => e.conversationId === conversationId && e.index !== index);
-      entries = [...kept, { conversationId, index, display, image: { mime: image.mime, data: image.data } }].slice(-KEPT);
+      entries = [...kept, { conversationId, index, display, image: { mime: image.mime, data: image.data } }].slice(
+        -KEPT,
+      );
     },
     find(conversationId, displayHistory, index) {
       const entry = entries.find((e) => e.conversationId === conversationId && e.index === index);

@@ -28,7 +28,8 @@ export function attachableKind<F extends NamedFile>(file: F): F | null {
 /** A second attachment replaces any earlier second one. */
 export const chooseAttachSlot = (hasFirst: boolean): AttachSlot => (hasFirst ? 'second' : 'first');
 
-export type DropAction<F> = { kind: 'import'; files: F[] } | { kind: 'attach'; file: F } | { kind: 'unsupported' } | { kind: 'none' };
+export type DropAction<F> =
+  { kind: 'import'; files: F[] } | { kind: 'attach'; file: F } | { kind: 'unsupported' } | { kind: 'none' };
 
 const importName = /\.zip$|^conversations\.json$|^conversations-\d+\.json$|^manifest[^/]*\.json$/i;
 
@@ -106,7 +107,11 @@ export async function packPhoto<P extends DecodedPhoto>(
   const url = await readDataUrl(shrunk);
   const data = url.slice(url.indexOf(',') + 1).replace(/\s+/g, '');
   if (!data) return { tooLarge: true };
-  const mime = shrunk.type.startsWith('image/') ? shrunk.type : file.type.startsWith('image/') ? file.type : 'image/jpeg';
+  const mime = shrunk.type.startsWith('image/')
+    ? shrunk.type
+    : file.type.startsWith('image/')
+      ? file.type
+      : 'image/jpeg';
   return { name: shrunk.name || file.name || 'photo.jpg', mime, data };
 }
 

@@ -132,7 +132,12 @@ class SlideMaker {
     this.close();
     const [header, ...data] = rows;
     for (let at = 0; at < data.length; at += TABLE_ROWS_PER_SLIDE) {
-      this.slides.push({ kind: 'table', title: this.title, rows: [header, ...data.slice(at, at + TABLE_ROWS_PER_SLIDE)], notes: [] });
+      this.slides.push({
+        kind: 'table',
+        title: this.title,
+        rows: [header, ...data.slice(at, at + TABLE_ROWS_PER_SLIDE)],
+        notes: [],
+      });
       this.made += 1;
     }
   }
@@ -155,7 +160,12 @@ class SlideMaker {
   }
 }
 
-function sectionSlides(title: string, blocks: readonly MdBlock[], previous: DeckSlide | undefined, always: boolean): DeckSlide[] {
+function sectionSlides(
+  title: string,
+  blocks: readonly MdBlock[],
+  previous: DeckSlide | undefined,
+  always: boolean,
+): DeckSlide[] {
   const maker = new SlideMaker(cutTitle(title, 80));
   for (const block of blocks) {
     if (block.kind === 'bullet') maker.bullet(block.text, block.level, false);
@@ -173,7 +183,8 @@ function sectionSlides(title: string, blocks: readonly MdBlock[], previous: Deck
     }
   }
   maker.close(previous);
-  if (maker.slides.length === 0 && always) return [{ kind: 'bullets', title: cutTitle(title, 80), bullets: [], notes: [] }];
+  if (maker.slides.length === 0 && always)
+    return [{ kind: 'bullets', title: cutTitle(title, 80), bullets: [], notes: [] }];
   return maker.slides;
 }
 

@@ -61,7 +61,9 @@ function slideXml(slide: DeckSlide): string {
       placeholder(2, 'Title 1', '<p:ph type="ctrTitle"/>', '', paragraph(slide.title)) +
       placeholder(3, 'Subtitle 2', '<p:ph type="subTitle" idx="1"/>', '', paragraph(slide.subtitle));
   } else if (slide.kind === 'bullets') {
-    const body = slide.bullets.length ? slide.bullets.map(bulletParagraph).join('') : '<a:p><a:endParaRPr lang="en-US"/></a:p>';
+    const body = slide.bullets.length
+      ? slide.bullets.map(bulletParagraph).join('')
+      : '<a:p><a:endParaRPr lang="en-US"/></a:p>';
     shapes =
       placeholder(2, 'Title 1', '<p:ph type="title"/>', '', paragraph(slide.title)) +
       placeholder(3, 'Content 2', '<p:ph idx="1"/>', '', body, '<a:bodyPr><a:normAutofit/></a:bodyPr>');
@@ -80,7 +82,9 @@ function slideXml(slide: DeckSlide): string {
           const textRun = text
             ? `<a:r><a:rPr lang="en-US"${props}><a:solidFill><a:srgbClr val="${color}"/></a:solidFill></a:rPr><a:t>${xmlText(text)}</a:t></a:r>`
             : '';
-          const fill = head ? '<a:solidFill><a:schemeClr val="accent1"/></a:solidFill>' : '<a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill>';
+          const fill = head
+            ? '<a:solidFill><a:schemeClr val="accent1"/></a:solidFill>'
+            : '<a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill>';
           return `<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p>${textRun}<a:endParaRPr lang="en-US" sz="1400"/></a:p></a:txBody><a:tcPr>${border}${fill}</a:tcPr></a:tc>`;
         }).join('');
         return `<a:tr h="457200">${cells}</a:tr>`;
@@ -94,7 +98,10 @@ function slideXml(slide: DeckSlide): string {
 }
 
 function notesXml(notes: readonly string[]): string {
-  const body = notes.flatMap((n) => n.split('\n')).map(paragraph).join('');
+  const body = notes
+    .flatMap((n) => n.split('\n'))
+    .map(paragraph)
+    .join('');
   return `${XML_HEADER}<p:notes ${NAMESPACES}><p:cSld><p:spTree>${groupStart}<p:sp><p:nvSpPr><p:cNvPr id="2" name="Slide Image Placeholder 1"/><p:cNvSpPr><a:spLocks noGrp="1" noRot="1" noChangeAspect="1"/></p:cNvSpPr><p:nvPr><p:ph type="sldImg"/></p:nvPr></p:nvSpPr><p:spPr/></p:sp>${placeholder(3, 'Notes Placeholder 2', '<p:ph type="body" idx="1"/>', '', body)}</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:notes>`;
 }
 
@@ -124,19 +131,42 @@ const clrMap =
   '<p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/>';
 
 function masterXml(): string {
-  const title = placeholder(2, 'Title Placeholder 1', '<p:ph type="title"/>', xfrm(609600, 457200, 10972800, 868680) + rect, paragraph('Title'), '<a:bodyPr anchor="b"/>');
-  const body = placeholder(3, 'Text Placeholder 2', '<p:ph type="body" idx="1"/>', xfrm(609600, 1600200, 10972800, 4800600) + rect, paragraph('Text'));
+  const title = placeholder(
+    2,
+    'Title Placeholder 1',
+    '<p:ph type="title"/>',
+    xfrm(609600, 457200, 10972800, 868680) + rect,
+    paragraph('Title'),
+    '<a:bodyPr anchor="b"/>',
+  );
+  const body = placeholder(
+    3,
+    'Text Placeholder 2',
+    '<p:ph type="body" idx="1"/>',
+    xfrm(609600, 1600200, 10972800, 4800600) + rect,
+    paragraph('Text'),
+  );
   const level = (n: number, marL: number, indent: number, size: number) =>
     `<a:lvl${n}pPr marL="${marL}" indent="${indent}"><a:spcBef><a:spcPts val="1000"/></a:spcBef><a:buClr><a:schemeClr val="accent1"/></a:buClr><a:buFont typeface="Arial"/><a:buChar char="\u2022"/><a:defRPr sz="${size}"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill><a:latin typeface="+mn-lt"/></a:defRPr></a:lvl${n}pPr>`;
   return `${XML_HEADER}<p:sldMaster ${NAMESPACES}><p:cSld><p:bg><p:bgRef idx="1001"><a:schemeClr val="bg1"/></p:bgRef></p:bg><p:spTree>${groupStart}${title}${body}${accentBar(4, 1371600)}</p:spTree></p:cSld>${clrMap}<p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/><p:sldLayoutId id="2147483650" r:id="rId2"/></p:sldLayoutIdLst><p:txStyles><p:titleStyle><a:lvl1pPr algn="l"><a:defRPr sz="3200" b="1"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill><a:latin typeface="+mj-lt"/></a:defRPr></a:lvl1pPr></p:titleStyle><p:bodyStyle>${level(1, 342900, -342900, 2200)}${level(2, 742950, -285750, 1800)}</p:bodyStyle><p:otherStyle><a:defPPr><a:defRPr lang="en-US"/></a:defPPr></p:otherStyle></p:txStyles></p:sldMaster>`;
 }
 
 function titleLayoutXml(): string {
-  const title = placeholder(2, 'Title 1', '<p:ph type="ctrTitle"/>', xfrm(609600, 2057400, 10972800, 1554480), paragraph('Title'), '<a:bodyPr anchor="b"/>').replace(
-    '<a:lstStyle/>',
-    '<a:lstStyle><a:lvl1pPr algn="l"><a:defRPr sz="4400" b="1"/></a:lvl1pPr></a:lstStyle>',
-  );
-  const subtitle = placeholder(3, 'Subtitle 2', '<p:ph type="subTitle" idx="1"/>', xfrm(609600, 3931920, 10972800, 1143000), paragraph('Subtitle')).replace(
+  const title = placeholder(
+    2,
+    'Title 1',
+    '<p:ph type="ctrTitle"/>',
+    xfrm(609600, 2057400, 10972800, 1554480),
+    paragraph('Title'),
+    '<a:bodyPr anchor="b"/>',
+  ).replace('<a:lstStyle/>', '<a:lstStyle><a:lvl1pPr algn="l"><a:defRPr sz="4400" b="1"/></a:lvl1pPr></a:lstStyle>');
+  const subtitle = placeholder(
+    3,
+    'Subtitle 2',
+    '<p:ph type="subTitle" idx="1"/>',
+    xfrm(609600, 3931920, 10972800, 1143000),
+    paragraph('Subtitle'),
+  ).replace(
     '<a:lstStyle/>',
     '<a:lstStyle><a:lvl1pPr marL="0" indent="0"><a:buNone/><a:defRPr sz="2000"><a:solidFill><a:srgbClr val="6B7280"/></a:solidFill></a:defRPr></a:lvl1pPr></a:lstStyle>',
   );
@@ -151,7 +181,13 @@ function contentLayoutXml(): string {
 
 function notesMasterXml(): string {
   const image = `<p:sp><p:nvSpPr><p:cNvPr id="2" name="Slide Image Placeholder 1"/><p:cNvSpPr><a:spLocks noGrp="1" noRot="1" noChangeAspect="1"/></p:cNvSpPr><p:nvPr><p:ph type="sldImg" idx="2"/></p:nvPr></p:nvSpPr><p:spPr>${xfrm(381000, 685800, 6096000, 3429000)}${rect}<a:noFill/><a:ln w="12700"><a:solidFill><a:prstClr val="black"/></a:solidFill></a:ln></p:spPr></p:sp>`;
-  const body = placeholder(3, 'Notes Placeholder 2', '<p:ph type="body" idx="1"/>', xfrm(685800, 4343400, 5486400, 4114800) + rect, paragraph('Notes'));
+  const body = placeholder(
+    3,
+    'Notes Placeholder 2',
+    '<p:ph type="body" idx="1"/>',
+    xfrm(685800, 4343400, 5486400, 4114800) + rect,
+    paragraph('Notes'),
+  );
   return `${XML_HEADER}<p:notesMaster ${NAMESPACES}><p:cSld><p:bg><p:bgRef idx="1001"><a:schemeClr val="bg1"/></p:bgRef></p:bg><p:spTree>${groupStart}${image}${body}</p:spTree></p:cSld>${clrMap}<p:notesStyle><a:lvl1pPr marL="0"><a:defRPr sz="1200"><a:solidFill><a:schemeClr val="tx1"/></a:solidFill><a:latin typeface="+mn-lt"/></a:defRPr></a:lvl1pPr></p:notesStyle></p:notesMaster>`;
 }
 
@@ -190,7 +226,9 @@ export function deckPptx(title: string, slides: readonly DeckSlide[]): Uint8Arra
   slides.forEach((slide, i) => {
     const n = i + 1;
     overrides.push([`/ppt/slides/slide${n}.xml`, `${CT}.slide+xml`]);
-    const rels: Rel[] = [{ type: 'slideLayout', target: `../slideLayouts/slideLayout${slide.kind === 'title' ? 1 : 2}.xml` }];
+    const rels: Rel[] = [
+      { type: 'slideLayout', target: `../slideLayouts/slideLayout${slide.kind === 'title' ? 1 : 2}.xml` },
+    ];
     if (noted[i] && slide.kind !== 'title') {
       notesCount += 1;
       rels.push({ type: 'notesSlide', target: `../notesSlides/notesSlide${n}.xml` });
@@ -219,7 +257,10 @@ export function deckPptx(title: string, slides: readonly DeckSlide[]): Uint8Arra
       '_rels/.rels',
       relsXml([
         { type: 'officeDocument', target: 'ppt/presentation.xml' },
-        { type: 'http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties', target: 'docProps/core.xml' },
+        {
+          type: 'http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties',
+          target: 'docProps/core.xml',
+        },
         { type: 'extended-properties', target: 'docProps/app.xml' },
       ]),
     ],
@@ -238,7 +279,10 @@ export function deckPptx(title: string, slides: readonly DeckSlide[]): Uint8Arra
       'ppt/viewProps.xml',
       `${XML_HEADER}<p:viewPr ${NAMESPACES}><p:normalViewPr><p:restoredLeft sz="15620"/><p:restoredTop sz="94660"/></p:normalViewPr><p:gridSpacing cx="76200" cy="76200"/></p:viewPr>`,
     ],
-    ['ppt/tableStyles.xml', `${XML_HEADER}<a:tblStyleLst xmlns:a="${NS_A}" def="{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}"/>`],
+    [
+      'ppt/tableStyles.xml',
+      `${XML_HEADER}<a:tblStyleLst xmlns:a="${NS_A}" def="{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}"/>`,
+    ],
     ['ppt/theme/theme1.xml', themeXml('Orvane')],
     ['ppt/slideMasters/slideMaster1.xml', masterXml()],
     [
@@ -250,14 +294,23 @@ export function deckPptx(title: string, slides: readonly DeckSlide[]): Uint8Arra
       ]),
     ],
     ['ppt/slideLayouts/slideLayout1.xml', titleLayoutXml()],
-    ['ppt/slideLayouts/_rels/slideLayout1.xml.rels', relsXml([{ type: 'slideMaster', target: '../slideMasters/slideMaster1.xml' }])],
+    [
+      'ppt/slideLayouts/_rels/slideLayout1.xml.rels',
+      relsXml([{ type: 'slideMaster', target: '../slideMasters/slideMaster1.xml' }]),
+    ],
     ['ppt/slideLayouts/slideLayout2.xml', contentLayoutXml()],
-    ['ppt/slideLayouts/_rels/slideLayout2.xml.rels', relsXml([{ type: 'slideMaster', target: '../slideMasters/slideMaster1.xml' }])],
+    [
+      'ppt/slideLayouts/_rels/slideLayout2.xml.rels',
+      relsXml([{ type: 'slideMaster', target: '../slideMasters/slideMaster1.xml' }]),
+    ],
     ...slideParts,
   ];
   if (anyNotes) {
     parts.push(['ppt/notesMasters/notesMaster1.xml', notesMasterXml()]);
-    parts.push(['ppt/notesMasters/_rels/notesMaster1.xml.rels', relsXml([{ type: 'theme', target: '../theme/theme2.xml' }])]);
+    parts.push([
+      'ppt/notesMasters/_rels/notesMaster1.xml.rels',
+      relsXml([{ type: 'theme', target: '../theme/theme2.xml' }]),
+    ]);
     parts.push(['ppt/theme/theme2.xml', themeXml('Orvane Notes')]);
   }
   return zipPackage(parts);

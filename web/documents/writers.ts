@@ -1,5 +1,12 @@
 // The export writers and the text rules before them, gathered for the lazily loaded chunk.
-export { buildExportFile, exportChatPdf, exportReply, EXPORT_MIME, CHAT_PDF_NAME, type ExportFile } from './export_file';
+export {
+  buildExportFile,
+  exportChatPdf,
+  exportReply,
+  EXPORT_MIME,
+  CHAT_PDF_NAME,
+  type ExportFile,
+} from './export_file';
 export { chatPdf, replyPdf } from './pdf_writer';
 export { replyDocx } from './docx_writer';
 export { replyXlsx } from './xlsx_writer';

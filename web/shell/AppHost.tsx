@@ -16,6 +16,7 @@ import { resolveStartState, type StartState } from './start_state';
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
 function OpenChat() {
+  const [ports] = useState(() => appChatPorts());
   const [controller] = useState(
     () =>
       new ChatScreenController({
@@ -24,12 +25,12 @@ function OpenChat() {
         stores: chatStores(),
         storage: globalThis.localStorage,
         env: pageEnv(),
-        ports: appChatPorts(),
+        ports,
         buildId,
         openUrl: (url) => globalThis.location.assign(url),
       }),
   );
-  return <ChatScreen controller={controller} />;
+  return <ChatScreen controller={controller} files={ports.files} />;
 }
 
 export function AppHost() {

@@ -9,8 +9,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-const saving = () =>
-  (bridge = installFakeBridge({ save_download: (args) => `stored ${String(args.name)}` }));
+const saving = () => (bridge = installFakeBridge({ save_download: (args) => `stored ${String(args.name)}` }));
 
 describe('saving downloads from the page', () => {
   it('sends a Blob as Base64 and answers with the stored name', async () => {

@@ -35,7 +35,8 @@ function bytesToBase64(bytes: Uint8Array): string {
 function percentDecoded(text: string): Uint8Array {
   const raw = new TextEncoder().encode(text);
   const out: number[] = [];
-  const hex = (c: number) => (c >= 48 && c <= 57 ? c - 48 : c >= 65 && c <= 70 ? c - 55 : c >= 97 && c <= 102 ? c - 87 : -1);
+  const hex = (c: number) =>
+    c >= 48 && c <= 57 ? c - 48 : c >= 65 && c <= 70 ? c - 55 : c >= 97 && c <= 102 ? c - 87 : -1;
   for (let i = 0; i < raw.length; i += 1) {
     const [hi, lo] = raw[i] === 37 && i + 2 < raw.length ? [hex(raw[i + 1]), hex(raw[i + 2])] : [-1, -1];
     if (hi >= 0 && lo >= 0) {
