@@ -28,10 +28,13 @@ describe('saving downloads', () => {
     const pdf = Buffer.from('%PDF-1.4\n% not really a page\n%%EOF\n');
     const first = await app.invoke('save_download', { name: 'orvane-chat.pdf', dataBase64: b64(pdf) });
     const second = await app.invoke('save_download', { name: 'orvane-chat.pdf', dataBase64: b64(pdf) });
-    assert.deepEqual([first, second], [
-      { ok: true, value: 'orvane-chat.pdf' },
-      { ok: true, value: 'orvane-chat 2.pdf' },
-    ]);
+    assert.deepEqual(
+      [first, second],
+      [
+        { ok: true, value: 'orvane-chat.pdf' },
+        { ok: true, value: 'orvane-chat 2.pdf' },
+      ],
+    );
     const path = await app.invoke('save_download', { name: 'notes/old/plan.txt', dataBase64: b64('plan') });
     assert.deepEqual(path, { ok: true, value: 'plan.txt' });
     assert.deepEqual(readFileSync(join(folder, 'orvane-chat 2.pdf')), pdf);
