@@ -7,15 +7,16 @@ import { openWebModules } from './lib/web-modules.mjs';
 const server = await openWebModules();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // One warm-up run first, so the 1× figure does not carry the compiler's first pass.
-const time = (run, times = 5) =>
-  run() ??
-  median(
-    Array.from({ length: times }, () => {
-      const start = performance.now();
-      run();
-      return performance.now() - start;
-    }),
-  );
+function time(run, times = 5) {
+  run();
+  const runs = [];
+  for (let i = 0; i < times; i += 1) {
+    const start = performance.now();
+    run();
+    runs.push(performance.now() - start);
+  }
+  return median(runs);
+}
 const verdict = (ratio) => (ratio <= 4.5 ? 'within 4.5×' : 'OVER 4.5×');
 
 try {
