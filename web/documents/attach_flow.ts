@@ -68,15 +68,3 @@ export async function attachFile(file: File, context: AttachContext, ports: Atta
     return { kind: 'failed', text: typeof own === 'string' && own ? own : DOCUMENT_FAILED, emptySlot: context.slot };
   }
 }
-
-export type Slots = { first: AttachedFile | null; second: AttachedFile | null };
-
-/** The second slot is emptied whenever the first is; removing the first moves the second up. */
-export function placeInSlot(slots: Slots, slot: AttachSlot, file: AttachedFile | null): Slots {
-  if (slot === 'first') return file ? { first: file, second: slots.second } : { first: slots.second, second: null };
-  return slots.first ? { first: slots.first, second: file } : { first: file, second: null };
-}
-
-export function slotList(slots: Slots): AttachedFile[] {
-  return [slots.first, slots.second].filter((f): f is AttachedFile => f !== null);
-}

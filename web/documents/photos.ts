@@ -5,9 +5,6 @@ import type { ChatImage } from '../chat/chat_types';
 import type { AttachSlot } from '../chat/ports';
 
 export const PHOTO_MAX_BYTES = 3_500_000;
-export const FILES_PER_MESSAGE_MAX = 2;
-export const ACCEPT_LIST =
-  '.txt,.pdf,.docx,image/*,text/plain,application/pdf,application/vnd.openxmlformats-officedocument.wordprocessingml.document,image/png,image/jpeg,image/heic,image/webp,image/gif';
 
 type NamedFile = { name: string; type: string };
 

@@ -113,7 +113,6 @@ class SlideMaker {
   readonly slides: DeckSlide[] = [];
   private bullets: DeckBullet[] = [];
   private notes: string[] = [];
-  private made = 0;
 
   constructor(private readonly title: string) {}
 
@@ -138,7 +137,6 @@ class SlideMaker {
         rows: [header, ...data.slice(at, at + TABLE_ROWS_PER_SLIDE)],
         notes: [],
       });
-      this.made += 1;
     }
   }
 
@@ -150,13 +148,8 @@ class SlideMaker {
     } else if (this.bullets.length > 0) {
       this.slides.push({ kind: 'bullets', title: this.title, bullets: this.bullets, notes: this.notes });
     }
-    if (this.bullets.length > 0 || this.notes.length > 0) this.made += 1;
     this.bullets = [];
     this.notes = [];
-  }
-
-  get count() {
-    return this.made;
   }
 }
 
