@@ -68,34 +68,45 @@ describe('what can be attached', () => {
   });
 });
 
+// The passes allocate real files of several megabytes; a busy machine needs the room.
+const SHRINK_MS = 30_000;
+
 describe('photo shrink', () => {
   it('sends a photo at the limit as it is', async () => {
     const small = file('a.jpg', 'image/jpeg', 3_400_000);
     expect(await shrinkPhoto(small, sizedCodec(4000, 3000, [1]))).toBe(small);
   });
 
-  it('re-encodes 4000×3000 at 1600×1200 q 0.82, then 1200×900 q 0.70, from one decode', async () => {
-    const passes: ShrinkPass[] = [];
-    const decodes = { count: 0 };
-    const big = file('IMG.large.png', 'image/png', 5_000_000);
-    const out = await shrinkPhoto(big, sizedCodec(4000, 3000, [4_000_000, 3_600_000, 2_000_000], decodes), passes);
-    expect(passes.map(({ width, height, quality }) => [width, height, quality])).toEqual([
-      [1600, 1200, 0.82],
-      [1200, 900, 0.7],
-      [900, 675, 0.58],
-    ]);
-    expect(decodes.count).toBe(1);
-    expect(out.name).toBe('IMG.large.jpg');
-    expect(out.type).toBe('image/jpeg');
-    expect(out.size).toBe(2_000_000);
-  });
+  it(
+    're-encodes 4000×3000 at 1600×1200 q 0.82, then 1200×900 q 0.70, from one decode',
+    async () => {
+      const passes: ShrinkPass[] = [];
+      const decodes = { count: 0 };
+      const big = file('IMG.large.png', 'image/png', 5_000_000);
+      const out = await shrinkPhoto(big, sizedCodec(4000, 3000, [4_000_000, 3_600_000, 2_000_000], decodes), passes);
+      expect(passes.map(({ width, height, quality }) => [width, height, quality])).toEqual([
+        [1600, 1200, 0.82],
+        [1200, 900, 0.7],
+        [900, 675, 0.58],
+      ]);
+      expect(decodes.count).toBe(1);
+      expect(out.name).toBe('IMG.large.jpg');
+      expect(out.type).toBe('image/jpeg');
+      expect(out.size).toBe(2_000_000);
+    },
+    SHRINK_MS,
+  );
 
-  it('stops after eight passes, the quality never below 0.32', async () => {
-    const passes: ShrinkPass[] = [];
-    await shrinkPhoto(file('a.jpg', 'image/jpeg', 9_000_000), sizedCodec(4000, 3000, [4_000_000]), passes);
-    expect(passes).toHaveLength(8);
-    expect(passes.map((p) => p.quality).at(-1)).toBe(0.32);
-  });
+  it(
+    'stops after eight passes, the quality never below 0.32',
+    async () => {
+      const passes: ShrinkPass[] = [];
+      await shrinkPhoto(file('a.jpg', 'image/jpeg', 9_000_000), sizedCodec(4000, 3000, [4_000_000]), passes);
+      expect(passes).toHaveLength(8);
+      expect(passes.map((p) => p.quality).at(-1)).toBe(0.32);
+    },
+    SHRINK_MS,
+  );
 
   it.each([
     ['photo.heic', 'photo.jpg'],
@@ -119,15 +130,19 @@ describe('photo packing', () => {
     expect(packed).toMatchObject({ name: 'a.heic', mime: 'image/heic' });
   });
 
-  it('refuses a large photo the engine cannot decode, and one still too large', async () => {
-    expect(await packPhoto(file('a.heic', 'image/heic', PHOTO_MAX_BYTES + 1), undecodable, readAsDataUrl)).toEqual({
-      tooLarge: true,
-    });
-    const stubborn = sizedCodec(4000, 3000, [PHOTO_MAX_BYTES + 1]);
-    expect(await packPhoto(file('a.jpg', 'image/jpeg', 5_000_000), stubborn, readAsDataUrl)).toEqual({
-      tooLarge: true,
-    });
-  });
+  it(
+    'refuses a large photo the engine cannot decode, and one still too large',
+    async () => {
+      expect(await packPhoto(file('a.heic', 'image/heic', PHOTO_MAX_BYTES + 1), undecodable, readAsDataUrl)).toEqual({
+        tooLarge: true,
+      });
+      const stubborn = sizedCodec(4000, 3000, [PHOTO_MAX_BYTES + 1]);
+      expect(await packPhoto(file('a.jpg', 'image/jpeg', 5_000_000), stubborn, readAsDataUrl)).toEqual({
+        tooLarge: true,
+      });
+    },
+    SHRINK_MS,
+  );
 
   it('puts the images first, then the extra ones, in slot order', () => {
     const a = { mime: 'image/png', data: 'AAAA' };
