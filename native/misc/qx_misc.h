@@ -1,7 +1,7 @@
 #pragma once
 // Small platform calls: open a link in the user's default application, start a fresh copy of
 // the application, ask a two-button question, read the first preferred language, follow the
-// desktop's colour scheme.
+// desktop's colour scheme, find the Downloads folder.
 // Texts are NUL-terminated UTF-8 (see c_string); the caller keeps ownership.
 #include <stddef.h>
 #include <stdint.h>
@@ -40,6 +40,11 @@ typedef void (*qx_color_scheme_callback)(int32_t scheme);
 // org.gnome.desktop.interface color-scheme when that schema and key are installed, else
 // nothing. Call once. Main thread; never blocks.
 void qx_watch_color_scheme(qx_color_scheme_callback callback);
+
+// Writes the user's Downloads folder (the desktop's configured one, else "Downloads" in the
+// home folder) with its NUL; false when there is none or it does not fit. The folder may not
+// exist yet. Main thread (the desktop's folder list is read once and cached).
+bool qx_downloads_folder(char* buffer, ptrdiff_t size);
 
 #ifdef __cplusplus
 }

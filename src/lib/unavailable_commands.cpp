@@ -10,11 +10,8 @@ CommandResult not_available() {
 }
 }  // namespace
 
-// --- later subsystems (downloads, notifications and reminders, dictation, text
-// recognition): each stays until its own unit lands. ---
-CommandResult cmd_save_download(const std::string&, const std::string&) {
-  return not_available();
-}
+// --- later subsystems (notifications and reminders, dictation, text recognition): each
+// stays until its own unit lands. ---
 CommandResult cmd_notify_permission() {
   return not_available();
 }

@@ -3,6 +3,7 @@ import { memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore, 
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
+import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
 import { ReplyActions } from './ReplyActions';
@@ -10,6 +11,7 @@ import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
+import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
 import type { ChatMessage } from './thread';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -131,6 +133,12 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
   }
 }
 
+// The nearest earlier message of the role, for the reply's export.
+function earlier(messages: readonly ChatMessage[], index: number, role: ChatMessage['role']): string | undefined {
+  for (let i = index - 1; i >= 0; i -= 1) if (messages[i].role === role) return messages[i].content;
+  return undefined;
+}
+
 type MessageProps = {
   message: ChatMessage;
   index: number;
@@ -140,6 +148,8 @@ type MessageProps = {
   controller: ChatScreenController;
   onOpenDirect: () => void;
   pictures: ReplyPictures | undefined;
+  messages: readonly ChatMessage[];
+  files: FilesPort;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -152,28 +162,40 @@ const Message = memo(function Message({
   controller,
   onOpenDirect,
   pictures,
+  messages,
+  files,
 }: MessageProps) {
-  const spans = useMemo(() => controller.replyRuns(index, message.content), [controller, index, message]);
   if (message.role === 'user')
     return (
       <div className="thread-msg thread-user" data-role="user">
         <div className="thread-bubble">{message.content}</div>
       </div>
     );
+  const ask = (earlier(messages, index, 'user') ?? '').replace(/\[FILE:[^\]]*\]/g, ' ').replace(/\s+/g, ' ');
+  const fileExport = files.replyExport({
+    ask,
+    reply: message.content,
+    previous: earlier(messages, index, 'assistant'),
+    kloak: !direct,
+  });
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
       <ReplyBody
-        spans={spans}
+        spans={controller.replyRuns(index, fileExport?.shown || message.content)}
         images={direct}
         verifiedSources={message.sources}
         onOpenDirect={onOpenDirect}
         pictures={pictures}
       />
+      {fileExport?.card}
       {!busy && (
         <ReplyActions
           copyText={message.content}
           onRegenerate={() => void controller.reask(index)}
           onReport={() => controller.reportProblem('reply', reference)}
+          moreItems={({ markFailed, close }) =>
+            files.exportMenu({ reply: fileExport?.shown || message.content, onFailed: markFailed, onClose: close })
+          }
         />
       )}
     </div>
@@ -199,12 +221,14 @@ type SettingsOpen = { page: string | undefined } | null;
 export function ChatScreen({
   controller,
   pictures,
+  files = unwiredPorts.files,
   now = () => new Date(),
   renderSettings,
 }: {
   controller: ChatScreenController;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
   pictures?: ReplyPictures;
+  files?: FilesPort;
   now?: () => Date;
   renderSettings?: SettingsRenderer;
 }) {
@@ -223,6 +247,10 @@ export function ChatScreen({
   const freshDismissed = freshDismissedFor === threadKey;
   // Only narrow windows draw the rail as an overlay; wide ones keep it as a column.
   const [railOpen, setRailOpen] = useState(false);
+  const transcript = view.messages.filter(
+    (m): m is ChatMessage & ChatTranscriptLine => m.role === 'user' || m.role === 'assistant',
+  );
+  const chatFiles = useChatFiles({ files, kloak: view.mode === 'protected', busy: view.busy, messages: transcript });
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
@@ -250,10 +278,12 @@ export function ChatScreen({
 
   const send = () => {
     const text = draft;
+    const attachments = chatFiles.attachments;
     setDraft('');
-    void controller.sendMessage(text).then((result) => {
-      // A send refused before it began gives the draft back.
+    void controller.sendMessage(text, attachments).then((result) => {
+      // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
+      else if (result) chatFiles.clear();
     });
   };
 
@@ -335,6 +365,8 @@ export function ChatScreen({
                 controller={controller}
                 onOpenDirect={openDirect}
                 pictures={pictures}
+                messages={view.messages}
+                files={files}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -387,6 +419,13 @@ export function ChatScreen({
                 </span>
               </p>
             )}
+            {chatFiles.notice && (
+              <p className="notice warn" role="alert">
+                {chatFiles.notice}
+              </p>
+            )}
+            <AttachmentChips files={chatFiles.attachments} onRemove={chatFiles.remove} />
+            {chatFiles.input}
             <Composer
               draft={draft}
               busy={view.busy}
@@ -409,6 +448,15 @@ export function ChatScreen({
       </main>
       {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
+      {chatFiles.pendingPhoto && !view.dialog && (
+        <PhotoDialog
+          kloak={kloak}
+          onSend={chatFiles.sendPhoto}
+          onOpenDirect={() => void controller.newChat('open_research')}
+          onRemove={chatFiles.dropPhoto}
+        />
+      )}
+      {chatFiles.overlay}
     </div>
   );
 }

@@ -1,6 +1,6 @@
 // The row of actions under an answer, each only when it applies: copy, share, read aloud,
 // regenerate, and the "more" menu with the problem report.
-import { useEffect, useState } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { AnchoredMenu } from './AnchoredMenu';
 
@@ -15,6 +15,9 @@ export type ReplyActionsProps = {
   onSpeak?: () => void;
   writeClipboard?: (text: string) => Promise<void>;
   share?: ((text: string) => Promise<void>) | null;
+  // Entries of other parts in the "more" menu (saving the reply as a file); `markFailed` marks
+  // the button when one of them failed.
+  moreItems?: (menu: { markFailed: () => void; close: () => void }) => ReactNode;
 };
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
@@ -34,8 +37,14 @@ export function ReplyActions({
   onSpeak,
   writeClipboard = pageClipboard,
   share = pageShare(),
+  moreItems,
 }: ReplyActionsProps) {
   const [copied, setCopied] = useState(false);
+  const [moreFailed, setMoreFailed] = useState(false);
+  const failedId = useId();
+  const [menuOpen, setMenuOpen] = useState(false);
+  const moreRef = useRef<HTMLButtonElement>(null);
+  const firstItem = useRef<HTMLButtonElement>(null);
   const text = copyText.trim();
 
   useEffect(() => {
@@ -51,6 +60,15 @@ export function ReplyActions({
     } catch {
       // A clipboard that refuses leaves the button as it was.
     }
+  };
+
+  useEffect(() => {
+    if (menuOpen) firstItem.current?.focus();
+  }, [menuOpen]);
+
+  const closeMenu = (returnFocus: boolean) => {
+    setMenuOpen(false);
+    if (returnFocus) moreRef.current?.focus();
   };
 
   return (
@@ -97,11 +115,50 @@ export function ReplyActions({
           {translate('reply.regenerate')}
         </button>
       )}
-      <AnchoredMenu
-        label={translate('reply.more.a11y')}
-        trigger={{ content: '…', className: 'reply-action icon-btn' }}
-        items={[{ label: translate('report.action'), onSelect: onReport }]}
-      />
+      <span className="anchored">
+        <button
+          ref={moreRef}
+          type="button"
+          className={moreFailed ? 'reply-action icon-btn failed' : 'reply-action icon-btn'}
+          aria-label={translate('reply.more.a11y')}
+          aria-describedby={moreFailed ? failedId : undefined}
+          aria-haspopup="menu"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+        >
+          …
+        </button>
+        {moreFailed && (
+          <span id={failedId} className="visually-hidden" role="alert">
+            {translate('export.failed')}
+          </span>
+        )}
+        {menuOpen && (
+          <div
+            role="menu"
+            aria-label={translate('reply.more.a11y')}
+            className="anchored-menu below-end"
+            onKeyDown={(event) => {
+              if (event.key === 'Escape') closeMenu(true);
+              if (event.key === 'Tab') closeMenu(false);
+            }}
+          >
+            {moreItems?.({ markFailed: () => setMoreFailed(true), close: () => closeMenu(true) })}
+            <button
+              ref={firstItem}
+              type="button"
+              role="menuitem"
+              className="anchored-item"
+              onClick={() => {
+                closeMenu(false);
+                onReport();
+              }}
+            >
+              {translate('report.action')}
+            </button>
+          </div>
+        )}
+      </span>
     </div>
   );
 }

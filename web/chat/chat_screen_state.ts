@@ -13,6 +13,7 @@ import type { ChatMeta } from './chat_records';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
 import type { ChatPorts } from './ports';
+import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
@@ -392,14 +393,14 @@ export class ChatScreenController {
 
   // ---- operations ------------------------------------------------------------------------
 
-  async sendMessage(text: string): Promise<SendResult | undefined> {
+  async sendMessage(text: string, attachments: Attachment[] = []): Promise<SendResult | undefined> {
     if (!this.view.ready) return undefined;
     if (this.monitor.blockSend()) return { status: 'refused', reason: 'offline' };
     const session = this.session;
     const turn = ++this.turn;
     const generation = this.generation;
     this.set({ busy: true, errorLine: undefined, chatNotice: undefined, phase: 'thinking' });
-    const result = await session.sendMessage(text);
+    const result = await session.sendMessage(text, attachments);
     if (generation !== this.generation || session !== this.session) return result;
     const reference = session.lastReplyReference;
     const references = { ...this.view.references };

@@ -2,6 +2,7 @@
 // application root fills it once from the units that exist; every port it leaves out keeps its
 // unwired stand-in, which does nothing and carries `unwired: true` in its type, so neither a
 // reader nor a test can mistake it for the real unit.
+import type { ReactNode } from 'react';
 import type { Finding, PlaceholderVault } from '../kloak/index';
 import type { GateVoice } from './gates';
 import type { ConversationMode } from './record';
@@ -53,6 +54,40 @@ export type PhotoShelf = {
   ): ChatImage | null;
 };
 
+// One composer attachment: a document's or a photo's text read on the device, or a photo sent
+// as an image.
+export type AttachedFile = { name: string; text: string; image?: ChatImage };
+export type AttachSlot = 'first' | 'second';
+export type PendingPhoto = { name: string; mime: string; data: string };
+// What one attached file became: a slot's attachment, the photo dialog's pending photo, or a
+// notice (a catalogue key, or a document's own failure text) with the slot to empty.
+export type AttachOutcome =
+  | { kind: 'slot'; slot: AttachSlot; file: AttachedFile }
+  | { kind: 'photo-dialog'; photo: PendingPhoto }
+  | { kind: 'notice'; key: string; emptySlot?: AttachSlot }
+  | { kind: 'failed'; text: string; emptySlot: AttachSlot };
+
+// `previous`: the nearest earlier answer, exported when this one is nothing but file talk.
+export type ReplyFileInput = { ask: string; reply: string; previous?: string; kloak: boolean };
+export type ChatTranscriptLine = { role: 'user' | 'assistant'; content: string };
+
+export type FilesPort = {
+  // Reading one picked, pasted or dropped file for the given slot.
+  attach(file: File, context: { slot: AttachSlot; kloak: boolean; outsideModel: boolean }): Promise<AttachOutcome>;
+  // What a drop of files does: chat-history archives go to the import, else the first file is
+  // attached when it can be.
+  dropAction(files: readonly File[]): { kind: 'import' | 'unsupported' | 'none' } | { kind: 'attach'; file: File };
+  // The export card under a reply whose ask wanted a file, with the reply text cleaned of the
+  // model's remarks about files; nothing when the ask wanted none.
+  replyExport(input: ReplyFileInput): { shown: string; card: ReactNode } | null;
+  // The reply's "More" menu entry with its list of formats; a pick closes the menu, a failure
+  // marks its button.
+  exportMenu(input: { reply: string; onFailed(): void; onClose(): void }): ReactNode;
+  // The whole chat as a PDF in Downloads (menu command "export-pdf"): the stored name, or null
+  // when the save was refused.
+  exportChat(messages: readonly ChatTranscriptLine[]): Promise<string | null>;
+};
+
 export type NoticeCode = 'deep-review-suggested' | 'instructions-not-sent' | 'context-fitted';
 // A notice of the main chat screen (status line, dock, alerts): its code, and its text when
 // it has one.
@@ -70,6 +105,7 @@ export type ChatPorts = {
   review: ReviewPort;
   photoShelf: PhotoShelf;
   notices: NoticesPort;
+  files: FilesPort;
 };
 
 export type Unwired<P> = P & { readonly unwired: true };
@@ -88,6 +124,18 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
   review: { unwired: true, choose: async () => ({ acceptProposals: 'all', ignoreOriginals: [] }) },
   photoShelf: { unwired: true, remember() {}, find: () => null },
   notices: { unwired: true, show() {} },
+  files: {
+    unwired: true,
+    attach: async (_file: File, context: { slot: AttachSlot }) => ({
+      kind: 'notice',
+      key: 'attach.unsupported',
+      emptySlot: context.slot,
+    }),
+    dropAction: () => ({ kind: 'none' }),
+    replyExport: () => null,
+    exportMenu: () => null,
+    exportChat: async () => null,
+  },
 } as const satisfies UnwiredPorts);
 
 export function isUnwired(port: object): boolean {

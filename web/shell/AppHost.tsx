@@ -22,6 +22,7 @@ import { UpdateBanner } from '../updates/UpdateBanner';
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
 function OpenChat() {
+  const [ports] = useState(() => appChatPorts());
   const [controller] = useState(() => {
     const stores = chatStores();
     return new ChatScreenController({
@@ -32,7 +33,7 @@ function OpenChat() {
       pictures: pictureStore(stores.seal),
       storage: globalThis.localStorage,
       env: pageEnv(),
-      ports: appChatPorts(),
+      ports,
       buildId,
       openUrl: (url) => globalThis.location.assign(url),
     });
@@ -42,6 +43,7 @@ function OpenChat() {
     <ChatScreen
       controller={controller}
       pictures={pictures}
+      files={ports.files}
       renderSettings={(page, onClose) => (
         <SettingsSheet
           page={page}

@@ -4,6 +4,9 @@
 import { showChatNotice } from '../chat/chat_notices';
 import { recallDocuments } from '../chat/chat_store';
 import { withPorts, type ChatPorts, type RecallPort } from '../chat/ports';
+import { createFilesPort } from '../documents/files_port';
+import { createPhotoShelf } from '../documents/photo_shelf';
+import { onEraseEverything } from '../store/erase_hooks';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 
 // Recall reads the kept Direct chats itself; a failed load recalls nothing and the turn goes on.
@@ -24,9 +27,15 @@ export function storeRecall(
   };
 }
 
+// One shelf for the application's main chat screen; log off and erase clear it.
+export const photoShelf = createPhotoShelf();
+onEraseEverything(() => photoShelf.clear());
+
 export const realChatPorts: Partial<ChatPorts> = {
   recall: storeRecall(),
   notices: { show: showChatNotice },
+  photoShelf,
+  files: createFilesPort(),
 };
 
 // The record every chat session of the application is given. `extra` stands in for a unit

@@ -1,0 +1,238 @@
+// The main chat screen's files: the composer's two attachment slots, the hidden file input that
+// the menu command "attach" opens, drag and drop, the Kloak photo dialog, and the menu command
+// "export-pdf". The reading and writing of files is the files port's; this only draws.
+import { useCallback, useEffect, useRef, useState, type ReactElement } from 'react';
+import { translate } from '../i18n/index';
+import { onNativeEvent } from '../shell/index';
+import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
+
+export const ACCEPT_LIST =
+  '.txt,.pdf,.docx,image/*,text/plain,application/pdf,application/vnd.openxmlformats-officedocument.wordprocessingml.document,image/png,image/jpeg,image/heic,image/webp,image/gif';
+
+type Slots = { first: AttachedFile | null; second: AttachedFile | null };
+
+export type ChatFiles = {
+  attachments: AttachedFile[];
+  reading: boolean;
+  notice: string | undefined;
+  pendingPhoto: PendingPhoto | undefined;
+  openPicker(): void;
+  remove(index: number): void;
+  clear(): void;
+  sendPhoto(): void;
+  dropPhoto(): void;
+  input: ReactElement;
+  overlay: ReactElement | null;
+};
+
+const noticeText = (outcome: AttachOutcome) =>
+  outcome.kind === 'failed' ? outcome.text : outcome.kind === 'notice' ? translate(outcome.key) : undefined;
+
+export function useChatFiles(input: {
+  files: FilesPort;
+  kloak: boolean;
+  busy: boolean;
+  messages: readonly ChatTranscriptLine[];
+}): ChatFiles {
+  const { files, kloak, busy } = input;
+  const [slots, setSlots] = useState<Slots>({ first: null, second: null });
+  const [reading, setReading] = useState(false);
+  const [notice, setNotice] = useState<string>();
+  const [pendingPhoto, setPendingPhoto] = useState<PendingPhoto>();
+  const [dragDepth, setDragDepth] = useState(0);
+  const field = useRef<HTMLInputElement>(null);
+  const messages = useRef(input.messages);
+  messages.current = input.messages;
+
+  const attach = useCallback(
+    async (file: File) => {
+      if (busy || reading) return;
+      const slot = slots.first ? 'second' : 'first';
+      setReading(true);
+      const outcome = await files.attach(file, { slot, kloak, outsideModel: false });
+      setReading(false);
+      setNotice(noticeText(outcome));
+      if (outcome.kind === 'slot') {
+        setPendingPhoto(undefined);
+        setSlots((s) =>
+          outcome.slot === 'first' ? { first: outcome.file, second: s.second } : { ...s, second: outcome.file },
+        );
+      } else if (outcome.kind === 'photo-dialog') {
+        setPendingPhoto(outcome.photo);
+        setSlots({ first: null, second: null });
+      } else if (outcome.emptySlot) {
+        const empty = outcome.emptySlot;
+        setSlots((s) => (empty === 'first' ? { first: s.second, second: null } : { ...s, second: null }));
+      }
+    },
+    [busy, reading, slots.first, files, kloak],
+  );
+
+  // The menu bar's file commands.
+  useEffect(
+    () =>
+      onNativeEvent((message) => {
+        if (message.type !== 'menu') return;
+        if (message.id === 'attach') field.current?.click();
+        if (message.id === 'export-pdf')
+          void files.exportChat(messages.current).then((stored) => {
+            if (stored === null) setNotice(translate('export.failed'));
+          });
+      }),
+    [files],
+  );
+
+  // Drops on the window; only drags that carry files count.
+  useEffect(() => {
+    const carriesFiles = (event: DragEvent) => Boolean(event.dataTransfer?.types.includes('Files'));
+    const enter = (event: DragEvent) => {
+      if (carriesFiles(event)) setDragDepth((d) => d + 1);
+    };
+    const leave = (event: DragEvent) => {
+      if (carriesFiles(event)) setDragDepth((d) => Math.max(0, d - 1));
+    };
+    const over = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+    };
+    const drop = (event: DragEvent) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      setDragDepth(0);
+      if (busy) return;
+      const action = files.dropAction([...(event.dataTransfer?.files ?? [])]);
+      if (action.kind === 'attach') void attach(action.file);
+      else if (action.kind === 'unsupported') setNotice(translate('attach.unsupported'));
+    };
+    globalThis.addEventListener('dragenter', enter);
+    globalThis.addEventListener('dragleave', leave);
+    globalThis.addEventListener('dragover', over);
+    globalThis.addEventListener('drop', drop);
+    return () => {
+      globalThis.removeEventListener('dragenter', enter);
+      globalThis.removeEventListener('dragleave', leave);
+      globalThis.removeEventListener('dragover', over);
+      globalThis.removeEventListener('drop', drop);
+    };
+  }, [attach, busy, files]);
+
+  useEffect(() => {
+    document.querySelector('.chat-screen')?.classList.toggle('drop-over', dragDepth > 0);
+  }, [dragDepth]);
+
+  return {
+    attachments: [slots.first, slots.second].filter((f): f is AttachedFile => f !== null),
+    reading,
+    notice,
+    pendingPhoto,
+    openPicker: () => field.current?.click(),
+    remove: (index) =>
+      setSlots((s) => (index === 0 ? { first: s.second, second: null } : { first: s.first, second: null })),
+    clear: () => setSlots({ first: null, second: null }),
+    sendPhoto: () => {
+      if (!pendingPhoto) return;
+      setSlots((s) => ({
+        first: { name: pendingPhoto.name, text: '', image: { mime: pendingPhoto.mime, data: pendingPhoto.data } },
+        second: s.second,
+      }));
+      setPendingPhoto(undefined);
+      setNotice(undefined);
+    },
+    dropPhoto: () => {
+      setPendingPhoto(undefined);
+      setNotice(undefined);
+    },
+    input: (
+      <input
+        ref={field}
+        type="file"
+        className="visually-hidden"
+        tabIndex={-1}
+        aria-hidden="true"
+        accept={ACCEPT_LIST}
+        onChange={(event) => {
+          const file = event.target.files?.[0];
+          // Reset, so the same file can be chosen again.
+          event.target.value = '';
+          if (file) void attach(file);
+        }}
+      />
+    ),
+    overlay:
+      dragDepth > 0 ? (
+        <div className="drop-overlay" aria-hidden="true">
+          {translate('attach.dropHint')}
+        </div>
+      ) : null,
+  };
+}
+
+export function AttachmentChips({
+  files,
+  onRemove,
+}: {
+  files: readonly AttachedFile[];
+  onRemove: (i: number) => void;
+}) {
+  if (files.length === 0) return null;
+  return (
+    <div className="file-list">
+      {files.map((file, index) => (
+        <span key={`${index}-${file.name}`} className="file-card">
+          <span className="file-badge">{file.image ? 'IMG' : (file.name.split('.').pop() ?? '').toUpperCase()}</span>
+          <span className="file-name">{file.name}</span>
+          <button
+            type="button"
+            className="file-remove icon-btn"
+            aria-label={translate('attach.remove', { name: file.name })}
+            onClick={() => onRemove(index)}
+          >
+            ×
+          </button>
+        </span>
+      ))}
+    </div>
+  );
+}
+
+export function PhotoDialog({
+  kloak,
+  onSend,
+  onOpenDirect,
+  onRemove,
+}: {
+  kloak: boolean;
+  onSend: () => void;
+  onOpenDirect: () => void;
+  onRemove: () => void;
+}) {
+  return (
+    <div className="or-modal" onClick={onRemove}>
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="photo-dialog-title"
+        className="or-card"
+        onClick={(event) => event.stopPropagation()}
+        onKeyDown={(event) => {
+          if (event.key === 'Escape') onRemove();
+        }}
+      >
+        <h2 id="photo-dialog-title" className="or-title">
+          {translate(kloak ? 'attach.vision.kloakTitle' : 'attach.vision.directTitle')}
+        </h2>
+        <p className="or-body">{translate(kloak ? 'attach.vision.kloakBody' : 'send.photoVision')}</p>
+        <p className="or-note">{translate(kloak ? 'attach.vision.kloakNote' : 'attach.sentNotKept')}</p>
+        <div className="or-actions">
+          <button type="button" className="ghost" onClick={onRemove}>
+            {translate('attach.vision.remove')}
+          </button>
+          <button type="button" className="or-go" autoFocus onClick={kloak ? onOpenDirect : onSend}>
+            {translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send')}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

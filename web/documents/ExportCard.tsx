@@ -1,0 +1,44 @@
+// The card under a reply whose ask wanted a file: one press saves it into Downloads.
+import { useState } from 'react';
+import { translate } from '../i18n/index';
+import type { ExportKind } from './export_request';
+
+export type ExportCardProps = {
+  kind: ExportKind;
+  name: string;
+  kloak: boolean;
+  /** The stored name, or null when nothing could be built or the save was refused. */
+  onSave: () => Promise<string | null>;
+};
+
+export function ExportCard({ kind, name, kloak, onSave }: ExportCardProps) {
+  const [failed, setFailed] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const save = async () => {
+    if (saving) return;
+    setSaving(true);
+    const stored = await onSave();
+    setSaving(false);
+    setFailed(stored === null);
+  };
+  return (
+    <button
+      type="button"
+      className={`file-card reply-export-card ${kloak ? 'protected' : 'research'}`}
+      aria-label={translate('export.saveA11y', { name })}
+      title={name}
+      aria-busy={saving}
+      onClick={() => void save()}
+    >
+      <span className="file-badge">{kind.toUpperCase()}</span>
+      <span className="file-name">{name}</span>
+      {failed ? (
+        <span className="file-hint" role="alert">
+          {translate('export.failed')}
+        </span>
+      ) : (
+        <span className="file-hint muted">{translate('export.saveHint')}</span>
+      )}
+    </button>
+  );
+}

@@ -1,0 +1,67 @@
+// Building an export file from a reply and saving files into Downloads. Saving is awaited, so a
+// refused save reaches the card, the composer and the "More" menu as a failure.
+import { cleanExportText, finalName, type ExportKind } from './export_request';
+import { replyDocx } from './docx_writer';
+import { chatPdf, replyPdf, type ChatLine } from './pdf_writer';
+import { replyPptx } from './pptx_writer';
+import { replyXlsx } from './xlsx_writer';
+
+export type ExportFile = { name: string; mime: string; bytes: Uint8Array };
+
+export const EXPORT_MIME: Readonly<Record<ExportKind, string>> = Object.freeze({
+  pdf: 'application/pdf',
+  docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
+  xlsx: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+  pptx: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+});
+
+export const CHAT_PDF_NAME = 'orvane-chat.pdf';
+
+export function buildExportFile(kind: ExportKind, text: string, name?: string): ExportFile | null {
+  const clean = cleanExportText(text);
+  if (!clean) return null;
+  let made: { kind: ExportKind; bytes: Uint8Array } | null = null;
+  if (kind === 'xlsx') {
+    const bytes = replyXlsx(clean);
+    made = bytes ? { kind, bytes } : { kind: 'docx', bytes: replyDocx(clean) };
+  } else if (kind === 'pdf') made = { kind, bytes: replyPdf(clean) };
+  else if (kind === 'docx') made = { kind, bytes: replyDocx(clean) };
+  else made = { kind, bytes: replyPptx(clean) };
+  return { name: finalName(name, made.kind), mime: EXPORT_MIME[made.kind], bytes: made.bytes };
+}
+
+/** Stores the bytes in Downloads; resolves with the stored name. */
+export type SaveFile = (file: Blob, name: string) => Promise<string>;
+
+function blobOf(file: { bytes: Uint8Array; mime: string }): Blob {
+  return new Blob([file.bytes.slice().buffer], { type: file.mime });
+}
+
+/** The stored name, or null when nothing could be built or the save was refused. */
+export async function exportReply(
+  save: SaveFile,
+  kind: ExportKind,
+  text: string,
+  name?: string,
+): Promise<string | null> {
+  let file: ExportFile | null;
+  try {
+    file = buildExportFile(kind, text, name);
+  } catch {
+    return null;
+  }
+  if (!file) return null;
+  try {
+    return await save(blobOf(file), file.name);
+  } catch {
+    return null;
+  }
+}
+
+export async function exportChatPdf(save: SaveFile, messages: readonly ChatLine[]): Promise<string | null> {
+  try {
+    return await save(blobOf({ bytes: chatPdf(messages), mime: EXPORT_MIME.pdf }), CHAT_PDF_NAME);
+  } catch {
+    return null;
+  }
+}

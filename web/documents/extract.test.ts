@@ -1,0 +1,177 @@
+import { describe, expect, it } from 'vitest';
+import { zipSync, strToU8 } from 'fflate';
+import { replyDocx } from './docx_writer';
+import { docxWithinLimits } from './docx_inflate_guard';
+import {
+  cleanupExtractedText,
+  detectKind,
+  detectKindFromBytes,
+  extractDocumentText,
+  ExtractError,
+  MESSAGES,
+  PAGE_SEPARATOR,
+} from './extract';
+import type { PdfLib } from './pdf_text';
+
+const bytes = (text: string) => new TextEncoder().encode(text);
+
+// A pdf.js stand-in: pages as lists of text items, each page streamed in two chunks.
+function fakePdf(pages: string[][], failures = 0): PdfLib & { opened: number } {
+  const lib = {
+    opened: 0,
+    getDocument() {
+      lib.opened += 1;
+      const fail = lib.opened <= failures;
+      return {
+        promise: fail
+          ? Promise.reject(new Error('worker hiccup'))
+          : Promise.resolve({
+              numPages: pages.length,
+              destroy() {},
+              async getPage(n: number) {
+                const items = pages[n - 1].map((str) => ({ str }));
+                const chunks = [{ items: items.slice(0, 1) }, { items: items.slice(1) }];
+                return {
+                  streamTextContent: () => ({
+                    getReader: () => ({
+                      read: async () => (chunks.length ? { done: false, value: chunks.shift() } : { done: true }),
+                    }),
+                  }),
+                };
+              },
+            }),
+      };
+    },
+  };
+  return lib;
+}
+
+describe('detectKind', () => {
+  it.each([
+    ['notes.TXT', '', 'txt'],
+    ['a.text', '', 'txt'],
+    ['blob', 'text/plain', 'txt'],
+    ['Report.PDF', '', 'pdf'],
+    ['blob', 'application/pdf', 'pdf'],
+    ['a.docx', '', 'docx'],
+    ['blob', 'application/vnd.openxmlformats-officedocument.wordprocessingml.document', 'docx'],
+    ['notes.md', '', null],
+    ['a.doc', 'application/msword', null],
+  ])('%s (%s) is %s', (name, type, kind) => {
+    expect(detectKind(name, type)).toBe(kind);
+  });
+
+  it('reads a PDF only from at least five bytes that begin %PDF', () => {
+    expect(detectKindFromBytes(bytes('%PDF-'))).toBe('pdf');
+    expect(detectKindFromBytes(bytes('%PDF'))).toBeNull();
+    expect(detectKindFromBytes(bytes('PK\u0003\u0004x'))).toBeNull();
+  });
+});
+
+describe('cleanupExtractedText', () => {
+  it.each([
+    ['docu-\nment', 'document'],
+    ['Anti-\nVirus', 'Anti-Virus'],
+    ['ab-\ncd', 'ab-cd'],
+    ['docu- \r\n  ment', 'document'],
+    ['T h ere', 'There'],
+    ['d é cision', 'décision'],
+    ["it ' s", "it's"],
+    ['a  \t b', 'a b'],
+    ['a\n\n\n\nb', 'a\n\nb'],
+    ['  padded  ', 'padded'],
+  ])('%j becomes %j', (input, output) => {
+    expect(cleanupExtractedText(input)).toBe(output);
+  });
+
+  it('cleans page by page and drops empty pages', () => {
+    expect(cleanupExtractedText('one  \f \f two')).toBe(`one${PAGE_SEPARATOR}two`);
+  });
+});
+
+describe('extractDocumentText', () => {
+  it('reads text files as UTF-8 without failing on bad bytes', async () => {
+    const result = await extractDocumentText({ name: 'notes.TXT', bytes: new Uint8Array([0x68, 0x69, 0xff, 0x0a]) });
+    expect(result).toEqual({ text: 'hi\uFFFD', kind: 'txt' });
+  });
+
+  it('keeps the pages with text apart by the separator', async () => {
+    const pdf = fakePdf([['page', 'one'], [], ['page  three'], ['  '], ['five']]);
+    const result = await extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-1.4') }, { loadPdf: async () => pdf });
+    expect(result).toEqual({ text: ['page one', 'page three', 'five'].join(PAGE_SEPARATOR), kind: 'pdf' });
+  });
+
+  it('reads a file without a known name by its first bytes', async () => {
+    const pdf = fakePdf([['scanned']]);
+    const result = await extractDocumentText(
+      { name: 'scan.bin', bytes: bytes('%PDF-1.7') },
+      { loadPdf: async () => pdf },
+    );
+    expect(result.kind).toBe('pdf');
+  });
+
+  it('tries a PDF once more when the first reading fails', async () => {
+    const pdf = fakePdf([['second try']], 1);
+    const result = await extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-') }, { loadPdf: async () => pdf });
+    expect(result.text).toBe('second try');
+    expect(pdf.opened).toBe(2);
+  });
+
+  const failures: [string, () => Promise<unknown>, keyof typeof MESSAGES][] = [
+    ['an unknown kind', () => extractDocumentText({ name: 'scan.bin', bytes: bytes('hello') }), 'unsupported'],
+    ['an empty text file', () => extractDocumentText({ name: 'a.txt', bytes: bytes('  \n') }), 'failed'],
+    [
+      'a PDF without a text layer',
+      () => extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-') }, { loadPdf: async () => fakePdf([[''], []]) }),
+      'empty',
+    ],
+    [
+      'a PDF failing twice',
+      () => extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-') }, { loadPdf: async () => fakePdf([['x']], 2) }),
+      'failed',
+    ],
+    ['a DOCX that is not a ZIP', () => extractDocumentText({ name: 'a.docx', bytes: bytes('not a zip') }), 'failed'],
+    [
+      'a DOCX without text',
+      async () => extractDocumentText({ name: 'a.docx', bytes: replyDocx('   ').slice(0, 0) }),
+      'failed',
+    ],
+  ];
+  it.each(failures)('%s fails with its text', async (_, run, code) => {
+    const error = await run().then(
+      () => null,
+      (e: unknown) => e,
+    );
+    expect(error).toBeInstanceOf(ExtractError);
+    expect((error as ExtractError).code).toBe(code);
+    expect((error as ExtractError).userMessage).toBe(MESSAGES[code]);
+  });
+
+  it('reads a real DOCX through mammoth', async () => {
+    const docx = replyDocx('# Minutes\n\nR&D met on **Monday**.\n\n- item');
+    const result = await extractDocumentText({ name: 'minutes.docx', bytes: docx });
+    expect(result.kind).toBe('docx');
+    expect(result.text).toContain('R&D met on Monday.');
+  });
+
+  it('passes a pdf.js loading failure through unchanged', async () => {
+    const broken = new Error('chunk failed');
+    await expect(
+      extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-') }, { loadPdf: () => Promise.reject(broken) }),
+    ).rejects.toBe(broken);
+  });
+});
+
+describe('docx inflate guard', () => {
+  it('refuses an XML part that inflates past 64 MiB at a high ratio, before mammoth', async () => {
+    const bomb = zipSync({ 'word/document.xml': [new Uint8Array(65 * 1024 * 1024), { level: 1 }] });
+    expect(bomb.length).toBeLessThan(1024 * 1024);
+    expect(docxWithinLimits(bomb)).toBe(false);
+    const error = await extractDocumentText({ name: 'bomb.docx', bytes: bomb }).catch((e: ExtractError) => e);
+    expect((error as ExtractError).code).toBe('failed');
+  }, 60_000);
+
+  it('lets ordinary documents through', () => {
+    expect(docxWithinLimits(zipSync({ 'word/document.xml': strToU8('<w:document/>') }))).toBe(true);
+  });
+});

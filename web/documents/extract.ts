@@ -1,0 +1,94 @@
+// Reading an attached document on the device: its kind from the name, the type or its first
+// bytes, then its text from a UTF-8 decoder, pdf.js or mammoth. Every failure of reading is an
+// `ExtractError`; only a failure to load pdf.js itself reaches the caller unchanged.
+import { docxWithinLimits } from './docx_inflate_guard';
+import { ExtractError } from './extract_errors';
+import { readPdfText, type PdfLib } from './pdf_text';
+
+export { ExtractError, MESSAGES } from './extract_errors';
+export { cleanupExtractedText, PAGE_SEPARATOR } from './extracted_text';
+
+export type DocumentKind = 'txt' | 'pdf' | 'docx';
+export type ExtractInput = { name: string; type?: string; bytes: ArrayBuffer | Uint8Array };
+export type ExtractResult = { text: string; kind: DocumentKind };
+
+const DOCX_MIME = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
+
+export function detectKind(name: string, type = ''): DocumentKind | null {
+  const n = name.toLowerCase();
+  const t = type.toLowerCase();
+  if (n.endsWith('.txt') || n.endsWith('.text') || t === 'text/plain') return 'txt';
+  if (n.endsWith('.pdf') || t === 'application/pdf') return 'pdf';
+  if (n.endsWith('.docx') || t === DOCX_MIME) return 'docx';
+  return null;
+}
+
+export function detectKindFromBytes(bytes: Uint8Array): 'pdf' | null {
+  return bytes.length >= 5 && bytes[0] === 37 && bytes[1] === 80 && bytes[2] === 68 && bytes[3] === 70 ? 'pdf' : null;
+}
+
+// pdf.js is loaded once, lazily, with the worker address last set.
+let workerSrc: string | undefined;
+let pdfLib: Promise<PdfLib> | undefined;
+
+export function setPdfWorkerSrc(address: string): void {
+  workerSrc = address;
+  pdfLib = undefined;
+}
+
+async function loadPdfJs(): Promise<PdfLib> {
+  const pdfjs = await import('pdfjs-dist');
+  if (workerSrc) pdfjs.GlobalWorkerOptions.workerSrc = workerSrc;
+  return pdfjs as unknown as PdfLib;
+}
+
+export type ExtractDeps = { loadPdf?: () => Promise<PdfLib> };
+
+function cachedPdf(deps: ExtractDeps): Promise<PdfLib> {
+  if (deps.loadPdf) return deps.loadPdf();
+  pdfLib ??= loadPdfJs();
+  return pdfLib;
+}
+
+async function pdfText(bytes: Uint8Array, deps: ExtractDeps): Promise<string> {
+  const pdf = await cachedPdf(deps);
+  try {
+    return await readPdfText(pdf, bytes);
+  } catch (first) {
+    try {
+      return await readPdfText(pdf, bytes);
+    } catch (second) {
+      if (second instanceof ExtractError) throw second;
+      throw new ExtractError('failed', { cause: second ?? first });
+    }
+  }
+}
+
+async function docxText(bytes: Uint8Array): Promise<string> {
+  if (!docxWithinLimits(bytes)) throw new ExtractError('failed');
+  try {
+    const { default: mammoth } = await import('mammoth');
+    const input =
+      typeof Buffer !== 'undefined' ? { buffer: Buffer.from(bytes) } : { arrayBuffer: bytes.slice().buffer };
+    const result = await mammoth.extractRawText(input);
+    return String(result?.value ?? '')
+      .replace(/\0/g, '')
+      .trim();
+  } catch (error) {
+    throw new ExtractError('failed', { cause: error });
+  }
+}
+
+export async function extractDocumentText(input: ExtractInput, deps: ExtractDeps = {}): Promise<ExtractResult> {
+  const bytes = new Uint8Array(input.bytes instanceof Uint8Array ? input.bytes : new Uint8Array(input.bytes)).slice();
+  const kind = detectKind(input.name, input.type ?? '') ?? detectKindFromBytes(bytes);
+  if (!kind) throw new ExtractError('unsupported');
+  let text: string;
+  if (kind === 'txt') text = new TextDecoder('utf-8', { fatal: false }).decode(bytes).trim();
+  else if (kind === 'pdf') {
+    text = await pdfText(bytes, deps);
+    if (!text) throw new ExtractError('empty');
+  } else text = await docxText(bytes);
+  if (!text) throw new ExtractError(kind === 'pdf' ? 'empty' : 'failed');
+  return { text, kind };
+}

@@ -1,0 +1,65 @@
+// The documents' side of the chat engine's files port: attaching with extraction and photo
+// packing, the export card and menu of a reply, and the whole chat as a PDF. Extraction and the
+// writers load lazily, the first time they are needed.
+import type { FilesPort } from '../chat/ports';
+import { readImageText, saveBlobDownload } from '../shell/index';
+import { attachFile } from './attach_flow';
+import { ExportCard } from './ExportCard';
+import { ExportMenu } from './ExportMenu';
+import { cardName, cleanExportText, detectExportRequest, exportFormatsFor, type ExportKind } from './export_request';
+import { canvasCodec, readDataUrl } from './photo_codec';
+import { dropAction, packPhoto } from './photos';
+
+async function extractText(file: File): Promise<string> {
+  const [extract, worker] = await Promise.all([import('./extract'), import('pdfjs-dist/build/pdf.worker.min.mjs?url')]);
+  extract.setPdfWorkerSrc(worker.default);
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  return (await extract.extractDocumentText({ name: file.name, type: file.type, bytes })).text;
+}
+
+async function exportKind(kind: ExportKind, text: string, name?: string): Promise<string | null> {
+  const { exportReply } = await import('./export_file');
+  return exportReply(saveBlobDownload, kind, text, name);
+}
+
+export function createFilesPort(): FilesPort {
+  return {
+    attach: (file, context) =>
+      attachFile(file, context, {
+        readPhotoText: (photo) => readImageText(photo).catch(() => ''),
+        packPhoto: (photo) => packPhoto(photo, canvasCodec, readDataUrl),
+        extractText,
+      }),
+    dropAction(files) {
+      const action = dropAction(files);
+      return action.kind === 'import' ? { kind: 'import' } : action;
+    },
+    replyExport({ ask, reply, previous, kloak }) {
+      const kind = detectExportRequest(ask);
+      if (!kind) return null;
+      const shown = cleanExportText(reply);
+      const text = shown || (previous ? cleanExportText(previous) || previous.trim() : '');
+      const name = cardName(ask, kind);
+      return {
+        shown,
+        card: <ExportCard kind={kind} name={name} kloak={kloak} onSave={() => exportKind(kind, text, name)} />,
+      };
+    },
+    exportMenu({ reply, onFailed, onClose }) {
+      return (
+        <ExportMenu
+          formats={exportFormatsFor(reply)}
+          onPick={async (kind) => {
+            onClose();
+            return (await exportKind(kind, reply)) !== null;
+          }}
+          onFailed={onFailed}
+        />
+      );
+    },
+    async exportChat(messages) {
+      const { exportChatPdf } = await import('./export_file');
+      return exportChatPdf(saveBlobDownload, messages);
+    },
+  };
+}
