@@ -47,6 +47,9 @@ export function isAggressiveText(text: string): boolean {
   );
 }
 
+// A place the name finder found is dropped only when it is also a public entity.
+const publicPlace = (t: string) => passes.isPlace(t) && passes.isPublicEntity(t);
+
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 
 export function keepsInPlainMode(finding: Finding, viewSettings: ViewSettings): boolean {
@@ -158,7 +161,7 @@ export function collect(
   );
   findings = lenderClassFilter(text, findings);
   findings = withoutDates(findings);
-  if (!options.assistantIngest) findings = publicQuestionFilter(text, findings, aggressive, keep, passes.isPlace);
+  if (!options.assistantIngest) findings = publicQuestionFilter(text, findings, aggressive, keep, publicPlace);
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 

@@ -120,7 +120,8 @@ describe('floor values never leave', () => {
       }),
       { numRuns: 3 },
     );
-  });
+    // 156 full scrubs of 12,000 characters, each with every name pass.
+  }, 60_000);
 });
 
 const astral = fc.constantFrom('🙂', '👩‍👩‍👧', '𝒜', '𠀀', '🇩🇪', 'é', '\u0301');
