@@ -88,7 +88,9 @@ nosotros il lo gli uno una e o ma non è sono con per su che chi io lui lei noi 
 is zijn met voor op aan bij wie wat ik jij hij zij wij jullie o os as um uma e ou mas não é são com para em que
 quem eu ele ela nós en ett och eller men inte är var med för på av till som jag du han hon vi ni de et og eller
 men ikke er var med for på av til som jeg du han hun vi dere de af jeg i w z na do i lub ale nie jest są z dla
-po że kto co ja ty on ona my wy oni`);
+po że kto co ja ty on ona my wy oni again also anyway later soon now today tomorrow tonight yesterday everyone
+everybody anyone someone somebody much lot back home up out over first next last maybe really please about wieder
+noch mal encore merci otra vez gracias ancora grazie weer nog opnieuw obrigado igen tack takk tak znowu dzięki`);
 
 export const requestVerbs = phrases(`ask|tell|call|text|ring|message|msg|remind|email|e-mail|thank|thanks|ping|invite|
 pick up|meet|met|apologise to|apologize to|say sorry to|reply to|write to|respond to|congratulate|forgive|

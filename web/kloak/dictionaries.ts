@@ -84,7 +84,24 @@ function givenBaseForms(key: string, polish: boolean): string[] {
 
 const genitiveLanguages = new Set(['de', 'sv', 'nb', 'da']);
 
-export function isGivenName(word: string, languages: readonly string[] = []): boolean {
+// Lookups repeat for every mention of a word, so answers are kept (bounded) by word and languages.
+function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
+  const cache = new Map<string, T>();
+  return (word: string, languages: readonly string[] = []): T => {
+    const key = `${word}\u0000${languages.join(',')}`;
+    let hit = cache.get(key);
+    if (hit === undefined) {
+      hit = fn(word, languages);
+      if (cache.size > 20_000) cache.clear();
+      cache.set(key, hit);
+    }
+    return hit;
+  };
+}
+
+export const isGivenName = memo(givenNameTest);
+
+function givenNameTest(word: string, languages: readonly string[]): boolean {
   const { given } = lists();
   const key = wordKey(word);
   if (given.has(key)) return true;
@@ -125,7 +142,9 @@ const polishSurnameEndings: Array<[string, string]> = [
   ['a', ''],
 ];
 
-export function isSurname(word: string, languages: readonly string[] = []): boolean {
+export const isSurname = memo(surnameTest);
+
+function surnameTest(word: string, languages: readonly string[]): boolean {
   const { surnames } = lists();
   const key = wordKey(word);
   if (surnames.has(key)) return true;
@@ -146,7 +165,9 @@ export function ambiguousIn(word: string): readonly string[] | undefined {
   return lists().ambiguous.get(key) ?? lists().short.get(key);
 }
 
-export function isAmbiguousName(word: string, languages: readonly string[]): boolean {
+export const isAmbiguousName = memo(ambiguousTest);
+
+function ambiguousTest(word: string, languages: readonly string[]): boolean {
   const where = ambiguousIn(word);
   if (!where) return false;
   return languages.length === 0 || languages.some((l) => where.includes(l));
@@ -158,7 +179,9 @@ export function isPublicEntityText(text: string): boolean {
   return publicEntities.has(key) || publicPlain.has(withoutAccents(key));
 }
 
-export function isPlaceText(text: string): boolean {
+export const isPlaceText = memo((text: string) => placeTest(text));
+
+function placeTest(text: string): boolean {
   const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
   const { places, multiPlaces } = lists();
   return places.has(key) || multiPlaces.has(key);

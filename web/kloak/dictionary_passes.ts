@@ -199,7 +199,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
     const abbreviated = ctx.text[prev.end] === '.';
     if (!abbreviated || !isCommon(ctx, w)) return 'title';
   }
-  const near = ctx.text.slice(Math.max(0, w.start - 4), w.start).trimEnd();
+  const near = ctx.text.slice(Math.max(0, w.start - 4), w.start).replace(/[ \t]+$/, '');
   const mark = near[near.length - 1];
   if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
   if (endsWithPhrase(ctx, w, cue.strongNamingPhrases)) return 'naming';
@@ -836,7 +836,7 @@ function mentionsOf(text: string, vault: PlaceholderVault, stems: boolean): Find
       const after = text[end];
       const next = at + needle.length;
       if (!(before && latinOrDigit.test(before))) {
-        const runsOn = !!after && /\p{L}/u.test(after);
+        const runsOn = !!after && (/\p{L}/u.test(after) || (/['’]/.test(after) && /\p{L}/u.test(text[end + 1] ?? '')));
         const startsLonger = oneWord && /^[ \t]\p{Lu}/u.test(text.slice(end, end + 2));
         if (!runsOn && !startsLonger && !stems && (!after || !latinOrDigit.test(after)))
           out.push(finding(text, at, end, 0.92, 'vault', m.type));

@@ -563,7 +563,7 @@ function dobAndSsnPhrases(text: string): Finding[] {
 // ---------------------------------------------------------------- structured identifiers
 
 const orderWords =
-  /(?:order|ref|reference|invoice|nr|no|ticket|case|bestellung|rechnung|commande|facture|pedido|factura|ordine|fattura|bestelling|factuur|encomenda|fatura|order|faktura|zamówienie|ärende|sak)[ .:#]*$/i;
+  /(?<![\p{L}])(?:order|ref|reference|invoice|nr|no|ticket|case|bestellung|rechnung|commande|facture|pedido|factura|ordine|fattura|bestelling|factuur|encomenda|fatura|order|faktura|zamówienie|ärende|sak)[ .:#]*$/iu;
 
 function validDayMonth(yy: string, mm: string, dd: string): boolean {
   const m = Number(mm);

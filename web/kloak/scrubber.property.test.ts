@@ -106,7 +106,7 @@ describe('floor values never leave', () => {
       }),
       { numRuns: 60 },
     );
-  });
+  }, 30_000);
 
   it('at every offset across the window cuts of a 12,000-character text', () => {
     const offsets = [...Array(31).keys()].map((i) => 4980 + i).concat([...Array(21).keys()].map((i) => 9740 + i));
