@@ -13,7 +13,7 @@ import type { ChatPorts } from './ports';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
-import { ChatSession, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
+import { ChatSession, type ChatSessionDeps, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
 import { deriveDisplayHistory, type ChatMessage } from './thread';
 import type { FetchLike } from './transport';
 
@@ -50,6 +50,8 @@ export type ChatScreenDeps = {
   buildId: string;
   openUrl: (url: string) => void;
   randomId?: () => string;
+  // The Kloak send flow's hooks, passed to every session.
+  sendHooks?: Pick<ChatSessionDeps, 'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview'>;
 };
 
 // The fields of "/health" the screen reads; a field that fails its check is left out.
@@ -183,6 +185,7 @@ export class ChatScreenController {
         kloakGate: createKloakGate(deps.apiBase, deps.fetch, auth, options),
         directGate: createDirectGate(deps.apiBase, deps.fetch, auth, options),
         scrubber: this.scrubber,
+        ...deps.sendHooks,
         storage: deps.storage,
         ports: deps.ports,
         health: this.health,

@@ -184,3 +184,8 @@ export function consequenceCount(rows: readonly ReviewFinding[], choices: Readon
     .filter((r) => !r.locked && r.source !== 'custom' && choices.get(r.original) === 'ignore')
     .map((r) => r.original);
 }
+
+// needsReview over collected findings, before any preview exists.
+export function findingsNeedReview(findings: readonly Finding[]): boolean {
+  return needsReview(reviewRows(findings, new PlaceholderVault('review-check')));
+}

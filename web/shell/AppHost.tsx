@@ -6,7 +6,8 @@ import { ChatScreenController } from '../chat/chat_screen_state';
 import { pageEnv } from '../chat/screen_env';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts } from './chat_ports';
+import { appChatPorts, reviewSession, sendHooks } from './chat_ports';
+import { ReviewHost } from '../ui/ReviewHost';
 import { apiBase } from './config';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
@@ -25,11 +26,17 @@ function OpenChat() {
         storage: globalThis.localStorage,
         env: pageEnv(),
         ports: appChatPorts(),
+        sendHooks,
         buildId,
         openUrl: (url) => globalThis.location.assign(url),
       }),
   );
-  return <ChatScreen controller={controller} />;
+  return (
+    <>
+      <ChatScreen controller={controller} />
+      <ReviewHost session={reviewSession} />
+    </>
+  );
 }
 
 export function AppHost() {

@@ -2,8 +2,38 @@
 // serves the chat engine is listed in `realChatPorts` and nowhere else; every port it does not
 // name keeps its unwired stand-in.
 import { withPorts, type ChatPorts } from '../chat/ports';
+import type { ChatScreenDeps } from '../chat/chat_screen_state';
+import { findingsNeedReview, heuristicNameDetector, Scrubber, webChatContextualDetector } from '../kloak/index';
+import { ProtectedTermsStore } from '../kloak/terms_store';
+import { localSeal } from '../store/index';
+import { STORAGE_KEYS } from '../store/storage_keys';
+import { ReviewSession } from '../ui/review_session';
 
-export const realChatPorts: Partial<ChatPorts> = {};
+const automaticDetection = () => globalThis.localStorage?.getItem(STORAGE_KEYS.automaticDetection) !== '0';
+
+// My Protected Terms of this page, loaded at start.
+export const protectedTerms = new ProtectedTermsStore(globalThis.localStorage, localSeal());
+void protectedTerms.load();
+
+export const reviewSession = new ReviewSession({
+  terms: () => protectedTerms.current(),
+  saveTerms: (terms) => protectedTerms.save(terms),
+  automaticDetection,
+});
+
+const freshScrubber = () =>
+  new Scrubber({ customTerms: protectedTerms.current(), automaticDetection: automaticDetection() });
+
+// The send flow's Kloak hooks: a scrubber with the current terms and switch, the name finders,
+// and the review rule over the rows the review would show.
+export const sendHooks: NonNullable<ChatScreenDeps['sendHooks']> = {
+  freshScrubber,
+  contextualDetector: webChatContextualDetector,
+  heuristicDetector: heuristicNameDetector,
+  needsReview: findingsNeedReview,
+};
+
+export const realChatPorts: Partial<ChatPorts> = { review: reviewSession.port };
 
 // The record every chat session of the application is given. `extra` stands in for a unit
 // that is not listed yet; the application itself passes nothing.
