@@ -82,3 +82,4 @@ export {
   type SealFacade,
   type StringStorage,
 } from './receipts';
+export { ProtectedTermsStore, type TermsStorage } from './terms_store';

@@ -3,8 +3,14 @@
 // name keeps its unwired stand-in.
 import { withPorts, type ChatPorts } from '../chat/ports';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
-import { findingsNeedReview, heuristicNameDetector, Scrubber, webChatContextualDetector } from '../kloak/index';
-import { ProtectedTermsStore } from '../kloak/terms_store';
+import {
+  findingsNeedReview,
+  heuristicNameDetector,
+  ProtectedTermsStore,
+  Scrubber,
+  webChatContextualDetector,
+} from '../kloak/index';
+
 import { localSeal } from '../store/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { ReviewSession } from '../ui/review_session';
