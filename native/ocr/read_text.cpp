@@ -132,7 +132,7 @@ extern "C" void qx_read_text(const uint8_t* bytes, intptr_t count, void* ctx, Br
     if (!image) return reply->send(QX_STATUS_FAILED);
     const auto text = orvane::recognise(*image);
     if (!text) return reply->send(QX_STATUS_FAILED);
-    reply->send(QX_STATUS_OK,
-                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
+    reply->send(QX_STATUS_OK, std::span<const uint8_t>(
+                                  reinterpret_cast<const uint8_t*>(text->data()), text->size()));
   });
 }

@@ -19,9 +19,12 @@ CommandResult cmd_read_text(const std::string& image_base64) {
   const auto bytes = base64_decode_strict(image_base64);
   if (!bytes) return CommandResult::failure("bad image");
   PendingBridgeCall call = start_bridge_call();
-  qx_read_text(bytes->data(), static_cast<intptr_t>(bytes->size()), call.ctx, bridge_reply_callback);
+  qx_read_text(bytes->data(), static_cast<intptr_t>(bytes->size()), call.ctx,
+               bridge_reply_callback);
   const std::optional<BridgeResult> result = call.result.wait();
-  if (!result || result->status != QX_STATUS_OK || !is_valid_utf8(std::string_view(reinterpret_cast<const char*>(result->bytes.data()), result->bytes.size())))
+  if (!result || result->status != QX_STATUS_OK ||
+      !is_valid_utf8(std::string_view(reinterpret_cast<const char*>(result->bytes.data()),
+                                      result->bytes.size())))
     return CommandResult::failure("failed");
   return CommandResult::success(std::string(result->bytes.begin(), result->bytes.end()));
 }

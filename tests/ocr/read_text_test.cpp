@@ -83,13 +83,15 @@ std::vector<uint8_t> huge_png_header() {
 
 BridgeResult read(const std::vector<uint8_t>& bytes) {
   PendingBridgeCall call = start_bridge_call();
-  qx_read_text(bytes.empty() ? nullptr : bytes.data(), static_cast<intptr_t>(bytes.size()), call.ctx,
-               bridge_reply_callback);
+  qx_read_text(bytes.empty() ? nullptr : bytes.data(), static_cast<intptr_t>(bytes.size()),
+               call.ctx, bridge_reply_callback);
   auto result = call.result.wait();
   return result ? std::move(*result) : BridgeResult{};
 }
 
-std::string text_of(const BridgeResult& r) { return std::string(r.bytes.begin(), r.bytes.end()); }
+std::string text_of(const BridgeResult& r) {
+  return std::string(r.bytes.begin(), r.bytes.end());
+}
 
 TEST(ReadText, ReadsTheLinesOfAGeneratedPngAndJpeg) {
   const auto png = draw_png("ORVANE READS\nSECOND LINE");
@@ -108,7 +110,8 @@ TEST(ReadText, ABlankPageIsAnEmptyText) {
 
 TEST(ReadText, RefusesWhatIsNoImageAndWhatIsOverThePixelCap) {
   EXPECT_EQ(read({}).status, QX_STATUS_FAILED);
-  EXPECT_EQ(read({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}).status, QX_STATUS_FAILED);
+  EXPECT_EQ(read({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}).status,
+            QX_STATUS_FAILED);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(read(huge_png_header()).status, QX_STATUS_FAILED);
   // Refused from the header alone: decoding it would take seconds and gigabytes.
@@ -132,8 +135,11 @@ TEST(ReadTextCommand, AnswersByTheTable) {
   for (const Row& row : rows) {
     const CommandResult r = cmd_read_text(row.input);
     EXPECT_EQ(r.ok, row.ok) << row.input.substr(0, 20);
-    if (!row.ok) EXPECT_EQ(r.error, row.error);
-    if (row.ok) EXPECT_EQ(r.value, "HELLO");
+    if (row.ok) {
+      EXPECT_EQ(r.value, "HELLO");
+    } else {
+      EXPECT_EQ(r.error, row.error);
+    }
   }
 }
 
