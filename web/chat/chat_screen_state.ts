@@ -51,7 +51,10 @@ export type ChatScreenDeps = {
   openUrl: (url: string) => void;
   randomId?: () => string;
   // The Kloak send flow's hooks, passed to every session.
-  sendHooks?: Pick<ChatSessionDeps, 'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview'>;
+  sendHooks?: Pick<
+    ChatSessionDeps,
+    'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview' | 'onHeld'
+  >;
 };
 
 // The fields of "/health" the screen reads; a field that fails its check is left out.

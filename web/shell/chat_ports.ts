@@ -5,21 +5,23 @@ import { withPorts, type ChatPorts } from '../chat/ports';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
 import {
   findingsNeedReview,
+  getPrivacyReport,
   heuristicNameDetector,
   ProtectedTermsStore,
   Scrubber,
   webChatContextualDetector,
 } from '../kloak/index';
-
 import { localSeal } from '../store/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { ReviewSession } from '../ui/review_session';
 
 const automaticDetection = () => globalThis.localStorage?.getItem(STORAGE_KEYS.automaticDetection) !== '0';
 
-// My Protected Terms of this page, loaded at start.
-export const protectedTerms = new ProtectedTermsStore(globalThis.localStorage, localSeal());
-void protectedTerms.load();
+const noStorage = { getItem: () => null, setItem: () => undefined, removeItem: () => undefined };
+
+// My Protected Terms of this page, loaded at start; a failed load leaves the list empty.
+export const protectedTerms = new ProtectedTermsStore(globalThis.localStorage ?? noStorage, localSeal());
+void protectedTerms.load().catch(() => undefined);
 
 export const reviewSession = new ReviewSession({
   terms: () => protectedTerms.current(),
@@ -37,6 +39,8 @@ export const sendHooks: NonNullable<ChatScreenDeps['sendHooks']> = {
   contextualDetector: webChatContextualDetector,
   heuristicDetector: heuristicNameDetector,
   needsReview: findingsNeedReview,
+  // A message held back by the fail-closed rule is counted in the privacy report.
+  onHeld: (conversationId) => getPrivacyReport().held(conversationId),
 };
 
 export const realChatPorts: Partial<ChatPorts> = { review: reviewSession.port };
