@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON
 RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF
 
-.PHONY: all bootstrap web build build-test build-release run test bench clean
+.PHONY: all bootstrap web build build-test build-release run test bench clean dictionaries
 
 all: build
 
@@ -34,6 +34,10 @@ test: build
 
 bench: build
 	tools/run-bench.sh
+
+# The engine's word lists; the output is committed, so CI never runs this.
+dictionaries:
+	node tools/dictionaries/generate.mjs
 
 clean:
 	rm -rf build web-dist

@@ -45,8 +45,5 @@ CommandResult cmd_dictation_start(const std::string&) {
 CommandResult cmd_dictation_stop() {
   return not_available();
 }
-CommandResult cmd_read_text(const std::string&) {
-  return not_available();
-}
 
 }  // namespace orvane

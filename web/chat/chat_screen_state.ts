@@ -17,7 +17,7 @@ import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
-import { ChatSession, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
+import { ChatSession, type ChatSessionDeps, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
 import { deriveDisplayHistory, type ChatMessage } from './thread';
 import {
   readEffort,
@@ -97,6 +97,11 @@ export type ChatScreenDeps = {
   // The page's project store and picture store; without them the rail draws neither.
   projects?: ProjectStore;
   pictures?: PictureStore;
+  // The Kloak send flow's hooks, passed to every session.
+  sendHooks?: Pick<
+    ChatSessionDeps,
+    'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview' | 'onHeld'
+  >;
 };
 
 // The fields of "/health" the screen reads; a field that fails its check is left out.
@@ -272,6 +277,7 @@ export class ChatScreenController {
         kloakGate: createKloakGate(deps.apiBase, deps.fetch, auth, options),
         directGate: createDirectGate(deps.apiBase, deps.fetch, auth, options),
         scrubber: this.scrubber,
+        ...deps.sendHooks,
         storage: deps.storage,
         ports: deps.ports,
         // "/health" may answer after the session began.

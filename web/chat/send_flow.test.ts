@@ -61,6 +61,31 @@ describe('review before sending', () => {
   });
 });
 
+describe('protected terms without a dialog', () => {
+  it('a message whose only findings are protected terms goes without a review, the terms masked', async () => {
+    const bodies: string[] = [];
+    const capture = async (_url: string, init?: RequestInit): Promise<Response> => {
+      bodies.push(String(init?.body ?? ''));
+      throw new Error('stop here');
+    };
+    const review = {
+      choose: async (): Promise<ReviewChoices | null> => {
+        throw new Error('no review for protected terms alone');
+      },
+    };
+    const s = session('protected', {
+      kloakGate: createKloakGate('https://service.test', capture, () => ({})),
+      contextualDetector: undefined,
+      needsReview: undefined,
+      freshScrubber: () => new Scrubber({ customTerms: ['Quellby'] }),
+      ports: withPorts({ review }),
+    });
+    await s.sendMessage('the note says quellby is fine');
+    expect(bodies.length).toBeGreaterThan(0);
+    expect(bodies.join('').toLowerCase()).not.toContain('quellby');
+  });
+});
+
 describe('ports before the call', () => {
   it('a follow-up the documents unit claims leaves the chat road', async () => {
     const documents = { isDeepReviewFollowUp: (text: string) => text.startsWith('In that report') };

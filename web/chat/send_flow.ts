@@ -473,8 +473,10 @@ export class ChatSession {
       this.viewSettings,
       this.deps.contextualDetector,
     );
+    // Without a dialog the turn still goes through the fresh scrubber: it holds the protected
+    // terms that were found, which the shared one may not have yet.
     if (findings.length === 0 || !(withDocument || (this.deps.needsReview ?? defaultNeedsReview)(findings)))
-      return { review: undefined, scrubber: this.deps.scrubber };
+      return { review: undefined, scrubber: fresh };
     const choices = await this.ports.review.choose({ findings, raw: prompt.raw, vault: this.vault });
     return choices ? { review: choices, scrubber: fresh } : undefined;
   }

@@ -17,6 +17,7 @@ import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
+import { cutAtCodePoint } from '../lib/code_points';
 
 export interface CollectOptions {
   priorText?: string;
@@ -47,6 +48,9 @@ export function isAggressiveText(text: string): boolean {
   );
 }
 
+// A place the name finder found is dropped only when it is also a public entity.
+const publicPlace = (t: string) => passes.isPlace(t) && passes.isPublicEntity(t);
+
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 
 export function keepsInPlainMode(finding: Finding, viewSettings: ViewSettings): boolean {
@@ -68,23 +72,15 @@ function reducedCollect(text: string, config: Required<CollectConfig>): Finding[
   return sortFromEnd(cues.extendPhoneExtensions(text, withoutDates(findings)));
 }
 
-export function collect(
+function fullCollect(
   text: string,
   vault: PlaceholderVault,
   viewSettings: ViewSettings,
-  contextualSpans: readonly DetectorSpan[] = [],
-  options: CollectOptions = {},
-  configIn: CollectConfig = {},
+  contextualSpans: readonly DetectorSpan[],
+  options: CollectOptions,
+  config: Required<CollectConfig>,
 ): Finding[] {
-  const config: Required<CollectConfig> = {
-    patterns: configIn.patterns ?? defaultPatterns,
-    customTerms: configIn.customTerms ?? [],
-    automaticDetection: configIn.automaticDetection !== false,
-  };
   const custom = findProtectedTerms(text, config.customTerms);
-  if (!config.automaticDetection) return mergeFindings(custom);
-  if (text.length > fullPipelineLimit) return reducedCollect(text, config);
-
   const aggressive = isAggressiveText(text);
   const keep = (f: Finding) => aggressive || keepsInPlainMode(f, viewSettings);
   const storeOptions = { givenNames: aggressive };
@@ -114,7 +110,7 @@ export function collect(
 
   let findings = mergeFindings(
     [...custom, ...storeExact, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
-    [...otherPatterns, ...personCues],
+    [...otherPatterns, ...cues.phoneCues(text, patterns), ...personCues],
   );
 
   findings = findings.filter(
@@ -158,10 +154,108 @@ export function collect(
   );
   findings = lenderClassFilter(text, findings);
   findings = withoutDates(findings);
-  if (!options.assistantIngest) findings = publicQuestionFilter(text, findings, aggressive, keep, passes.isPlace);
+  if (!options.assistantIngest) findings = publicQuestionFilter(text, findings, aggressive, keep, publicPlace);
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 
   findings = cues.extendPhoneExtensions(text, findings);
   return sortFromEnd(reclassifyChecksummed(findings));
+}
+
+function configOf(configIn: CollectConfig): Required<CollectConfig> {
+  return {
+    patterns: configIn.patterns ?? defaultPatterns,
+    customTerms: configIn.customTerms ?? [],
+    automaticDetection: configIn.automaticDetection !== false,
+  };
+}
+
+// Cuts a long text into pieces of at most `limit` characters, each ending at whitespace where
+// there is some, so that every piece can run the full pipeline.
+export function chunkBounds(text: string, limit = fullPipelineLimit): Array<[number, number]> {
+  const out: Array<[number, number]> = [];
+  let start = 0;
+  while (text.length - start > limit) {
+    const piece = cutAtCodePoint(text.slice(start, start + limit + 1), limit);
+    const blank = Math.max(piece.lastIndexOf(' '), piece.lastIndexOf('\n'), piece.lastIndexOf('\t'));
+    const end = start + (blank > 0 ? blank + 1 : piece.length);
+    out.push([start, end]);
+    start = end;
+  }
+  out.push([start, text.length]);
+  return out;
+}
+
+const shifted = (f: Finding, by: number): Finding => ({ ...f, start: f.start + by, end: f.end + by });
+
+function spansIn(spans: readonly DetectorSpan[], start: number, end: number): DetectorSpan[] {
+  return spans
+    .filter((s) => s.start >= start && s.end <= end)
+    .map((s) => ({ ...s, start: s.start - start, end: s.end - start }));
+}
+
+function chunkFindings(
+  text: string,
+  [start, end]: [number, number],
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  spans: readonly DetectorSpan[],
+  options: CollectOptions,
+  config: Required<CollectConfig>,
+): Finding[] {
+  const piece = text.slice(start, end);
+  return fullCollect(piece, vault, viewSettings, spans, options, config).map((f) => shifted(f, start));
+}
+
+// The pieces' findings together, with the values that cross a cut (from the pattern and label
+// rows over the whole text) first, then further mentions of the names found anywhere.
+function joinChunks(text: string, pieces: Finding[], config: Required<CollectConfig>, aggressive: boolean): Finding[] {
+  const whole = reducedCollect(text, config).filter((f) => isFloorType(f.type) || f.source === 'custom');
+  let findings = mergeFindings(whole, pieces);
+  if (aggressive) {
+    findings = mergeFindings(findings, passes.nameReplication(text, findings));
+    findings = mergeFindings(findings, passes.organizationReplication(text, findings));
+  }
+  return sortFromEnd(findings);
+}
+
+export function collect(
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  contextualSpans: readonly DetectorSpan[] = [],
+  options: CollectOptions = {},
+  configIn: CollectConfig = {},
+): Finding[] {
+  const config = configOf(configIn);
+  if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
+  if (text.length <= fullPipelineLimit) return fullCollect(text, vault, viewSettings, contextualSpans, options, config);
+  const pieces = chunkBounds(text).flatMap((b) =>
+    chunkFindings(text, b, vault, viewSettings, spansIn(contextualSpans, b[0], b[1]), options, config),
+  );
+  return joinChunks(text, pieces, config, isAggressiveText(text));
+}
+
+const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+// As collect, asking the detector per piece and giving the page its turn between pieces.
+export async function collectAsync(
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  detect: (text: string) => Promise<readonly DetectorSpan[]>,
+  options: CollectOptions = {},
+  configIn: CollectConfig = {},
+): Promise<Finding[]> {
+  const config = configOf(configIn);
+  if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
+  if (text.length <= fullPipelineLimit)
+    return fullCollect(text, vault, viewSettings, await detect(text), options, config);
+  const pieces: Finding[] = [];
+  for (const b of chunkBounds(text)) {
+    const spans = await detect(text.slice(b[0], b[1]));
+    pieces.push(...chunkFindings(text, b, vault, viewSettings, spans, options, config));
+    await yieldToPage();
+  }
+  return joinChunks(text, pieces, config, isAggressiveText(text));
 }

@@ -1,24 +1,963 @@
-// Dictionary and person-name passes (cue words, self-introductions, store mentions,
-// replication). The dictionaries and passes land separately; until then each pass finds
-// nothing, which the pipeline treats like any detector finding nothing.
+// Person-name passes: the dictionary pass with its cues, self-introductions, salutations, form
+// fields, relation words, the self-naming answer, mentions of names already in the store, and
+// the replication of names and organisations already found.
+import { cueLanguages, type Word, isCapitalisedWord, nameWordPattern, nonOverlapping, splitWords } from './cue_text';
+import * as cue from './cue_words';
+import {
+  isAmbiguousName,
+  isGivenName,
+  isOccupation,
+  isPlaceText,
+  isPublicEntityText,
+  isSecondSurname,
+  isSurname,
+  wordKey,
+} from './dictionaries';
+import { isPublicFigure, isWineryName } from './name_words';
 import type { Finding } from './types';
+import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
 
 export interface StoreNameOptions {
   givenNames: boolean;
 }
 
-export const dictionaryNamePass = (_text: string): Finding[] => [];
-export const selfIntroductions = (_text: string): Finding[] => [];
-export const salutationNames = (_text: string): Finding[] => [];
-export const labelledPersonFields = (_text: string): Finding[] => [];
-export const nameFields = (_text: string): Finding[] => [];
-export const selfNamingAnswer = (_text: string, _priorText: string): Finding[] => [];
-export const relationNames = (_text: string): Finding[] => [];
-export const storeNames = (_text: string, _vault: PlaceholderVault, _options: StoreNameOptions): Finding[] => [];
-export const storeStems = (_text: string, _vault: PlaceholderVault, _options: StoreNameOptions): Finding[] => [];
-export const nameReplication = (_text: string, _findings: readonly Finding[]): Finding[] => [];
-export const organizationReplication = (_text: string, _findings: readonly Finding[]): Finding[] => [];
-export const isPublicEntity = (_text: string): boolean => false;
-export const isPlace = (_text: string): boolean => false;
-export const hasDictionarySurnamesAfterGivenName = (_text: string): boolean => false;
+const dictionaryPassLimit = 16_000;
+function escape(s: string): string {
+  return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+const sportsLeague =
+  /^(?:premier league|bundesliga|la liga|serie a|champions league|ligue 1|eredivisie|allsvenskan|eliteserien|ekstraklasa|nba|nfl|nhl|mlb)$/i;
+
+const finding = (
+  text: string,
+  start: number,
+  end: number,
+  confidence: number,
+  source: Finding['source'] = 'cue',
+  type: Finding['type'] = 'PERSON_NAME',
+): Finding => ({
+  start,
+  end,
+  type,
+  confidence,
+  original: text.slice(start, end),
+  source,
+  proof: 'proposed',
+});
+
+const publicCache = new Map<string, boolean>();
+
+export function isPublicEntity(text: string): boolean {
+  const t = text.trim();
+  let hit = publicCache.get(t);
+  if (hit === undefined) {
+    hit = isPublicEntityText(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t);
+    if (publicCache.size > 50_000) publicCache.clear();
+    publicCache.set(t, hit);
+  }
+  return hit;
+}
+
+export function isPlace(text: string): boolean {
+  return isPlaceText(text.trim());
+}
+
+// A given name followed only by given names or second surnames is a private person even when
+// the whole is also a public entity.
+export function hasDictionarySurnamesAfterGivenName(text: string): boolean {
+  const parts = text.trim().split(/\s+/);
+  if (parts.length < 2 || !isGivenName(parts[0])) return false;
+  return parts.slice(1).every((p) => isGivenName(p) || isSecondSurname(p));
+}
+
+// ---------------------------------------------------------------- dictionary name pass
+
+interface PassContext {
+  text: string;
+  words: Word[];
+  languages: string[];
+  german: boolean;
+  casual: boolean;
+  billText: boolean;
+}
+
+const phraseSets = new Map<readonly string[], ReadonlySet<string>>();
+const leftCache = new WeakMap<Word, { left: string; tails: string[] }>();
+
+// The left context of a word and its last one to four words, worked out once per word.
+function leftTails(ctx: PassContext, w: Word) {
+  let hit = leftCache.get(w);
+  if (!hit) {
+    const left = leftOf(ctx, w);
+    const tokens = left.endsWith(' ') ? left.trimEnd().split(/\s+/).slice(-4) : [];
+    if (tokens.length > 0 && tokens[tokens.length - 1] === '') tokens.pop();
+    const tails: string[] = [];
+    for (let k = 1; k <= tokens.length; k++) tails.push(tokens.slice(tokens.length - k).join(' '));
+    hit = { left, tails };
+    leftCache.set(w, hit);
+  }
+  return hit;
+}
+
+const lastWords = new Map<readonly string[], ReadonlySet<string>>();
+
+// The word just before, as written (lower case), when one blank separates it.
+function tokenBefore(ctx: PassContext, w: Word): string {
+  const head = ctx.text.slice(Math.max(0, w.start - 24), w.start);
+  if (!head.endsWith(' ') && !head.endsWith('\t')) return '';
+  const trimmed = head.trimEnd();
+  const cut = Math.max(trimmed.lastIndexOf(' '), trimmed.lastIndexOf('\n'), trimmed.lastIndexOf('\t'));
+  return trimmed.slice(cut + 1).toLowerCase();
+}
+
+// Whether the word follows one of the phrases and one blank. The phrase's last word is
+// checked first, so most words cost one lookup.
+function endsWithPhrase(ctx: PassContext, w: Word, list: readonly string[]): boolean {
+  let set = phraseSets.get(list);
+  let last = lastWords.get(list);
+  if (!set || !last) {
+    set = new Set(list);
+    last = new Set(list.map((p) => p.split(' ').pop()!));
+    phraseSets.set(list, set);
+    lastWords.set(list, last);
+  }
+  if (!last.has(tokenBefore(ctx, w))) return false;
+  return leftTails(ctx, w).tails.some((t) => set.has(t));
+}
+
+const fieldLabelSet = new Set(cue.fieldLabels);
+function endsWithFieldLabel(left: string): boolean {
+  if (!/:[ \t]*$/.test(left)) return false;
+  const m = /([\p{L} ]+?)[ \t]*:[ \t]*$/u.exec(left.slice(-40));
+  if (!m) return false;
+  const tokens = m[1].trim().split(/\s+/);
+  for (let k = 1; k <= 3 && k <= tokens.length; k++)
+    if (fieldLabelSet.has(tokens.slice(tokens.length - k).join(' '))) return true;
+  return false;
+}
+
+function leftOf(ctx: PassContext, w: Word): string {
+  return ` ${ctx.text
+    .slice(Math.max(0, w.start - 48), w.start)
+    .toLowerCase()
+    .replace(/[ \t]+/g, ' ')}`;
+}
+
+const between = (ctx: PassContext, a: Word, b: Word) => ctx.text.slice(a.end, b.start);
+const joinedByBlank = (ctx: PassContext, a: Word, b: Word) => /^[ \t]+$/.test(between(ctx, a, b));
+// Only a bounded stretch before a word is read, so a long text costs linear time.
+const before = (ctx: PassContext, at: number, span = 80) => {
+  const from = Math.max(0, at - span);
+  return { head: from === 0, text: ctx.text.slice(from, at) };
+};
+const sentenceStart = (ctx: PassContext, w: Word) => {
+  const b = before(ctx, w.start, 8);
+  return (b.head && /^\s*$/.test(b.text)) || /(?:[.!?]\s+|\n\s*)$/.test(b.text);
+};
+
+function isTitleWord(w: Word | undefined): boolean {
+  return !!w && cue.titles.has(w.key.replace(/\.$/, ''));
+}
+
+function isCommon(ctx: PassContext, w: Word): boolean {
+  if (cue.functionWords.has(w.key)) return true;
+  return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
+}
+
+function neverName(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  const k = w.key;
+  if (w.elided || /\d/.test(w.text)) return true;
+  if (
+    cue.calendarWords.has(k) ||
+    cue.assistantNames.has(k) ||
+    cue.relationWords.has(k) ||
+    cue.titles.has(k) ||
+    cue.greetings.has(k) ||
+    cue.signOffs.has(k) ||
+    cue.groupWords.has(k) ||
+    cue.possessives.has(k)
+  )
+    return true;
+  const next = ctx.words[i + 1];
+  if (isPublicEntity(w.text) || (next && joinedByBlank(ctx, w, next) && isPublicEntity(`${w.text} ${next.text}`)))
+    return true;
+  const prev = ctx.words[i - 1];
+  if (prev && cue.saintWords.has(prev.key.replace(/\.$/, '')) && joinedByBlank(ctx, prev, w)) return true;
+  if (/^\p{Lu}{2,4}$/u.test(w.text)) return true;
+  return false;
+}
+
+const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$)/u;
+
+function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
+  const w = ctx.words[i];
+  const prev = ctx.words[i - 1];
+  if (prev && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
+    const abbreviated = ctx.text[prev.end] === '.';
+    if (!abbreviated || !isCommon(ctx, w)) return 'title';
+  }
+  const near = ctx.text.slice(Math.max(0, w.start - 4), w.start).replace(/[ \t]+$/, '');
+  const mark = near[near.length - 1];
+  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
+  if (endsWithPhrase(ctx, w, cue.strongNamingPhrases)) return 'naming';
+  if (mark === undefined || mark === '\n' || '-–—/~'.includes(mark)) {
+    const b = before(ctx, w.start);
+    const lineBefore = b.head ? `\n${b.text}` : b.text;
+    if (/\n[ \t]*[-–—/~][ \t]*$/.test(lineBefore) && /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8)))
+      return 'other';
+    const signOffLine = /\n[ \t]*([\p{L} ]{2,30})[,!.]?[ \t]*\r?\n[ \t]*$/u.exec(lineBefore);
+    if (
+      signOffLine &&
+      signOffLine[1].split(/\s+/).length <= 4 &&
+      signOffLine[1]
+        .toLowerCase()
+        .split(/\s+/)
+        .some((s) => cue.signOffs.has(s))
+    )
+      return 'other';
+  }
+  if (prev && cue.greetings.has(prev.key) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
+    if (!ctx.billText && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
+  }
+  if (prev && cue.relationWords.has(prev.key) && joinedByBlank(ctx, prev, w)) return 'other';
+  const before2 = ctx.words[i - 2];
+  if (prev && before2 && cue.relationWords.has(before2.key) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
+    return 'other';
+  if (ctx.text[w.end] !== ',' && ctx.text[w.end] !== "'" && ctx.text[w.end] !== '’' && !/['’]s$/.test(w.text))
+    return undefined;
+  const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
+  const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
+  if (rel && cue.relationWords.has(rel[1])) return 'other';
+  const poss = /^(?:['’]s)?[ \t]+(\p{L}+)/u.exec(ctx.text.slice(w.end, w.end + 30));
+  if (poss && /['’]s$/.test(w.text + ctx.text.slice(w.end, w.end + 2)) && cue.relationWords.has(poss[1].toLowerCase()))
+    return 'other';
+  return undefined;
+}
+
+function nextIsReporting(ctx: PassContext, i: number): boolean {
+  const next = ctx.words[i + 1];
+  return (
+    !!next &&
+    joinedByBlank(ctx, ctx.words[i], next) &&
+    (cue.reportingVerbs.has(next.key) || cue.hasIsVerbs.has(next.key))
+  );
+}
+
+function weakCueBefore(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  const { left } = leftTails(ctx, w);
+  return (
+    endsWithPhrase(ctx, w, cue.requestVerbs) ||
+    endsWithPhrase(ctx, w, cue.messageToPhrases) ||
+    endsWithPhrase(ctx, w, cue.eventCues) ||
+    /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|till|til|dla)\s$/u.test(left)
+  );
+}
+
+function birthdayAfter(ctx: PassContext, w: Word): boolean {
+  return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
+}
+
+function weakSignal(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  const prev = ctx.words[i - 1];
+  const given = isGivenName(w.text, ctx.languages);
+  const ambiguous = isAmbiguousName(w.text, ctx.languages);
+  const letters = [...w.key].length;
+  if (!given) {
+    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w);
+    const shapeOk =
+      (w.capitalised && !ctx.german) ||
+      (ctx.casual && w.lower) ||
+      (w.capitalised && ctx.german && isSurname(w.text, ctx.languages));
+    if (cued && shapeOk && letters >= 3 && !isPlace(w.text) && !isCommon(ctx, w) && !ambiguous) return true;
+    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || cue.surnameAfterWords.has(prev.key)))
+      return !isPlace(w.text);
+    return false;
+  }
+  if (letters < 3 || cue.functionWords.has(w.key)) return false;
+  const prepBefore = prev && cue.placePrepositions.has(prev.key) && joinedByBlank(ctx, prev, w);
+  if (prepBefore && isPlace(w.text)) return false;
+  const anyCue =
+    (prev && (cue.relationWords.has(prev.key) || cue.greetings.has(prev.key))) ||
+    weakCueBefore(ctx, i) ||
+    endsWithPhrase(ctx, w, cue.weakNamingPhrases) ||
+    endsWithPhrase(ctx, w, cue.strongNamingPhrases) ||
+    nextIsReporting(ctx, i);
+  if (!ambiguous) {
+    if (w.capitalised) return true;
+    return w.lower && (ctx.casual || !!anyCue);
+  }
+  if (anyCue) return true;
+  if (prev && cue.conjunctions.has(prev.key) && joinedByBlank(ctx, prev, w)) return w.capitalised;
+  const next = ctx.words[i + 1];
+  if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && isSurname(next.text, ctx.languages))
+    return true;
+  if (ctx.german) {
+    if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
+    return w.capitalised && !sentenceStart(ctx, w);
+  }
+  if (w.capitalised && !sentenceStart(ctx, w)) {
+    if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
+    if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
+    return !!next && !cue.functionWords.has(next.key);
+  }
+  return false;
+}
+
+function leadingLowerName(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  if (!w.lower || !ctx.casual || !isGivenName(w.text, ctx.languages)) return false;
+  const first =
+    i === 0 ||
+    (i === 1 &&
+      ctx.words[0].start === 0 &&
+      /^(?:a|o|la|il|el|lo|der|die)$/.test(ctx.words[0].key) &&
+      !ctx.languages.includes('en'));
+  if (!first || (i === 0 && w.start > 2)) return false;
+  const next = ctx.words[i + 1];
+  return !!next && /^(?:skal|ska|vil|kan|må|måste|har|hat|ist|is|er|är|var|was|will|wird|muss)$/.test(next.key)
+    ? true
+    : nextIsReporting(ctx, i);
+}
+
+export function dictionaryNamePass(text: string): Finding[] {
+  if (text.length > dictionaryPassLimit) return [];
+  const words = splitWords(text);
+  if (words.length === 0) return [];
+  const languages = cueLanguages(text);
+  const ctx: PassContext = {
+    text,
+    words,
+    languages,
+    german: languages.length === 1 && languages[0] === 'de',
+    casual: isCasual(text),
+    billText: cue.billWords.test(text),
+  };
+  const marked = new Array<boolean>(words.length).fill(false);
+  const strong = new Array<boolean>(words.length).fill(false);
+  const skip = words.map((_, i) => neverName(ctx, i));
+  for (let i = 0; i < words.length; i++) {
+    if (skip[i]) continue;
+    const w = words[i];
+    const s = strongCue(ctx, i);
+    if (s) {
+      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !isPlace(w.text);
+      const shapeOk = s !== 'other' || w.capitalised || isGivenName(w.text, languages);
+      if (placeOk && shapeOk && !cue.functionWords.has(w.key) && !cue.yesNoWords.has(w.key)) {
+        marked[i] = true;
+        strong[i] = true;
+        continue;
+      }
+    }
+    if (endsInSBeforeCapital(ctx, i)) continue;
+    if (weakSignal(ctx, i) || leadingLowerName(ctx, i)) marked[i] = true;
+  }
+  for (let sweep = 0; sweep < 2; sweep++) {
+    for (let i = 1; i + 1 < words.length; i++) {
+      if (!cue.conjunctions.has(words[i].key)) continue;
+      for (const [a, b] of [
+        [i - 1, i + 1],
+        [i + 1, i - 1],
+      ]) {
+        if (
+          marked[a] &&
+          !marked[b] &&
+          !skip[b] &&
+          isGivenName(words[b].text, languages) &&
+          !cue.functionWords.has(words[b].key)
+        )
+          marked[b] = true;
+      }
+    }
+  }
+  // Every other occurrence of a marked word is marked too; a lower-case word marked by a cue
+  // counts in lower case, so the same text scrubbed again finds nothing new.
+  const markedKeys = new Map<string, boolean>();
+  words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
+  for (let i = 0; i < words.length; i++) {
+    const w = words[i];
+    if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
+    if (w.capitalised || markedKeys.get(w.key) || isGivenName(w.text, languages)) marked[i] = true;
+  }
+  return runsOf(ctx, marked, strong, skip);
+}
+
+function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  const next = ctx.words[i + 1];
+  return (
+    w.key.endsWith('s') &&
+    !isGivenName(w.text, ctx.languages) &&
+    !!next &&
+    joinedByBlank(ctx, w, next) &&
+    next.capitalised &&
+    !isSurname(next.text, ctx.languages)
+  );
+}
+
+function isCasual(text: string): boolean {
+  const starts = [...text.matchAll(/(?:^|[.!?]\s+|\n\s*)(\p{L})/gu)].map((m) => m[1]);
+  if (starts.length === 0) return true;
+  if (starts[0] === starts[0].toLowerCase()) return true;
+  return starts.filter((c) => c !== c.toLowerCase()).length < starts.length / 2;
+}
+
+function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: boolean[]): Finding[] {
+  const out: Finding[] = [];
+  const { words, text, languages } = ctx;
+  let i = 0;
+  while (i < words.length) {
+    if (!marked[i]) {
+      i++;
+      continue;
+    }
+    let last = i;
+    let added = 0;
+    let j = i + 1;
+    while (j < words.length && added < 3) {
+      const w = words[j];
+      if (!joinedByBlank(ctx, words[j - 1], w) || skip[j]) break;
+      const surname = isSurname(w.text, languages) && !isAmbiguousName(w.text, languages);
+      const particle =
+        cue.nameParticleWords.has(w.key) &&
+        !!words[j + 1] &&
+        words[j + 1].capitalised &&
+        joinedByBlank(ctx, w, words[j + 1]);
+      let extends_ = false;
+      if (words[i].lower) extends_ = surname;
+      else if (marked[j] || surname) extends_ = true;
+      else if (particle) extends_ = true;
+      else if (w.capitalised && !isPublicEntity(w.text) && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
+        extends_ = !ctx.german || strong[i] || isGivenName(w.text, languages);
+      if (!extends_) break;
+      if (!particle) last = j;
+      added++;
+      j++;
+    }
+    const start = words[i].start;
+    const end = words[last].end;
+    const surface = text.slice(start, end);
+    if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {
+      const f = finding(text, start, end, strong[i] ? 0.86 : 0.8);
+      if (strong[i]) f.strength = 'strong';
+      out.push(f);
+    }
+    i = last + 1;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- self-introductions
+
+interface IntroRow {
+  kind: 'self' | 'title' | 'salutation' | 'label';
+  re: RegExp;
+  words: number;
+  shape: 'capitalised' | 'caseless' | 'either';
+}
+
+const caselessName = String.raw`[\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}\p{sc=Hangul}\p{sc=Arabic}\p{sc=Hebrew}\p{sc=Devanagari}\p{M}・ー-]`;
+
+const introRows: IntroRow[] = [
+  {
+    kind: 'self',
+    re: /(?:меня зовут|мене звати|με λένε|το όνομά μου είναι|nazywam się|mam na imię|jmenuji se|benim adım|adım|tên tôi là|tôi tên là)\s+/giu,
+    words: 3,
+    shape: 'capitalised',
+  },
+  { kind: 'self', re: /(?:اسمي|שמי|קוראים לי|मेरा नाम)\s+/gu, words: 3, shape: 'caseless' },
+  { kind: 'self', re: /(?:我叫|我的名字是|我是|私の名前は|わたしは|僕は)/gu, words: 1, shape: 'caseless' },
+  { kind: 'self', re: /(?:제 이름은|저는|나는)\s*/gu, words: 1, shape: 'caseless' },
+  {
+    kind: 'title',
+    re: /(?:господин|госпожа|доктор|профессор|г-н|г-жа|κύριος|κυρία|κ\.|δρ\.?)\s+/giu,
+    words: 3,
+    shape: 'capitalised',
+  },
+  { kind: 'title', re: /(?:السيد|السيدة|الدكتور|מר|גברת|ד"ר|श्री|श्रीमती|डॉ\.?)\s+/gu, words: 2, shape: 'caseless' },
+  {
+    kind: 'salutation',
+    re: /(?:^|\n)[ \t]*(?:здравствуйте|привет|добрый день|вітаю|привіт|γεια σου|αγαπητέ|αγαπητή|dzień dobry|cześć|ahoj|dobrý den|merhaba|sayın|xin chào|chào)[ \t]*,?[ \t]+/giu,
+    words: 2,
+    shape: 'capitalised',
+  },
+  {
+    kind: 'label',
+    re: /(?:^|\n)[ \t]*(?:full name|name|nom|nombre|nome|naam|姓名|名前|氏名|이름|الاسم|שם|नाम|имя|фио|imię i nazwisko|jméno|ad soyad|họ tên|όνομα)[ \t]*[:：][ \t]*/giu,
+    words: 4,
+    shape: 'either',
+  },
+];
+
+const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind'] }> = [
+  {
+    re: /([\p{sc=Han}]{1,8}|[\p{sc=Hiragana}\p{sc=Katakana}ー]{2,24})(?=さん|様|さま|くん|ちゃん|氏)/gu,
+    kind: 'title',
+  },
+  {
+    re: /([\p{sc=Han}]{1,3}|[\p{sc=Hiragana}\p{sc=Katakana}ー]{2,24})(?=先生|女士|小姐|老师|老師|教授)/gu,
+    kind: 'title',
+  },
+  {
+    re: /([\p{sc=Han}]{1,8}|[\p{sc=Hiragana}\p{sc=Katakana}ー]{2,24})(?=と申します|といいます|と言います)/gu,
+    kind: 'self',
+  },
+  { re: /([\p{sc=Hangul}]{2,4})(?=\s?씨)/gu, kind: 'title' },
+  {
+    re: /(?:^|[\s,])((?:\p{Lu}[\p{Ll}çğıöşü]+)(?:[ \t]+\p{Lu}[\p{Ll}çğıöşü]+)?)(?=[ \t]+(?:Bey|Hanım|Beyefendi|Hanımefendi)\b)/gu,
+    kind: 'title',
+  },
+  {
+    re: /(?:שלום|היי|مرحبا|مرحباً|أهلا|أهلاً|नमस्ते|नमस्कार)[ \t]+([^\s,.!?:]+(?:[ \t]+[^\s,.!?:]+)?)(?=[ \t]*(?:[,.!?:]|\r?\n|$))/gu,
+    kind: 'salutation',
+  },
+];
+
+const notCaselessNames = new Set([
+  '子',
+  '小',
+  '大',
+  '方',
+  '家族',
+  '先生',
+  '老师',
+  '医生',
+  '学生',
+  '妈妈',
+  '爸爸',
+  '我',
+  '你',
+  '他',
+  '她',
+  '私',
+  '彼',
+  '彼女',
+  '今日',
+  '明日',
+]);
+
+const confidenceOf = { self: 0.93, title: 0.86, salutation: 0.86, label: 0.9 } as const;
+const sourceOf = (kind: IntroRow['kind']): Finding['source'] => (kind === 'self' ? 'self' : 'cue');
+
+function readNameAfter(text: string, at: number, row: IntroRow): [number, number] | undefined {
+  const rest = text.slice(at, at + 200).split(/\r?\n/)[0];
+  if (row.shape === 'caseless') {
+    const m = new RegExp(`^${caselessName}+(?:[ \\t]+${caselessName}+){0,${row.words - 1}}`, 'u').exec(rest);
+    if (!m) return undefined;
+    let s = m[0];
+    if (row.words === 1) s = s.replace(/(?:です|だ|입니다|이에요|예요|이라고.*|라고.*|입니다.*)$/u, '');
+    return s ? [at, at + s.length] : undefined;
+  }
+  const name = row.shape === 'capitalised' ? String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+` : String.raw`[\p{L}\p{M}'’-]+`;
+  const m = new RegExp(`^${name}(?:[ \\t]+${name}){0,${row.words - 1}}`, 'u').exec(rest);
+  return m ? [at, at + m[0].length] : undefined;
+}
+
+const isCaselessScript = (s: string) => new RegExp(`^(?:${caselessName}|[ \\t])+$`, 'u').test(s) && [...s].length >= 2;
+
+function repeatCaseless(text: string, found: Finding[], drop: number): Finding[] {
+  const out = [...found];
+  const names = new Set(found.map((f) => f.original).filter(isCaselessScript));
+  for (const name of names) {
+    const source = found.find((f) => f.original === name)!;
+    let at = text.indexOf(name);
+    while (at >= 0) {
+      const end = at + name.length;
+      const open = (c: string | undefined) => !c || !new RegExp(caselessName, 'u').test(c);
+      if (open(text[at - 1]) && open(text[end]) && !out.some((f) => f.start < end && at < f.end))
+        out.push({ ...finding(text, at, end, source.confidence - drop, source.source), proof: source.proof });
+      at = text.indexOf(name, end);
+    }
+  }
+  return out;
+}
+
+export function selfIntroductions(text: string): Finding[] {
+  const found: Finding[] = [];
+  for (const row of introRows) {
+    for (const m of text.matchAll(row.re)) {
+      const span = readNameAfter(text, m.index! + m[0].length, row);
+      if (!span) continue;
+      const surface = text.slice(span[0], span[1]).trim();
+      if (!surface || notCaselessNames.has(surface)) continue;
+      found.push(finding(text, span[0], span[0] + surface.length, confidenceOf[row.kind], sourceOf(row.kind)));
+    }
+  }
+  for (const p of suffixPatterns) {
+    for (const m of text.matchAll(p.re)) {
+      const name = m[1];
+      if (notCaselessNames.has(name)) continue;
+      const start = m.index! + m[0].indexOf(name);
+      found.push(finding(text, start, start + name.length, confidenceOf[p.kind], sourceOf(p.kind)));
+    }
+  }
+  return repeatCaseless(text, nonOverlapping(found), 0.02);
+}
+
+// ---------------------------------------------------------------- salutations and fields
+
+const formalSalutations = /^(?:dear|geachte|beste|cher|chère|estimad[oa]|gentile|prezad[oa]|sehr)/i;
+const salutationHead =
+  /(?:^|\n)[ \t]*(Dear|Hi|Hello|Hey|Geachte|Beste|Sehr geehrte[rs]?|Cher|Chère|Estimad[oa]|Gentile|Prezad[oa])[ \t]+(?:(?:Mr|Mrs|Ms|Miss|Dr|Prof|Herr|Frau|Monsieur|Madame|Mme|Sr|Sra|heer|mevrouw|Signor|Signora|Sig\.ra)\.?[ \t]+)?/giu;
+
+function nameWordsAt(text: string, at: number, max: number): Array<[number, number]> {
+  const out: Array<[number, number]> = [];
+  const re = new RegExp(`(?:[ \\t]*(?:,|&|and|und|et|en|y|e|og|och|i)?[ \\t]*)(${nameWordPattern})`, 'yu');
+  re.lastIndex = at;
+  let m: RegExpExecArray | null;
+  while (out.length < max && (m = re.exec(text))) {
+    const start = m.index + m[0].length - m[1].length;
+    if (cue.relationWords.has(m[1].toLowerCase())) continue;
+    out.push([start, start + m[1].length]);
+  }
+  return out;
+}
+
+export function salutationNames(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(salutationHead)) {
+    const at = m.index! + m[0].length;
+    const parts = nameWordsAt(text, at, 4).filter(([s, e]) => !cue.functionWords.has(text.slice(s, e).toLowerCase()));
+    if (parts.length === 0) continue;
+    // Group adjacent words (joined by blanks) into names.
+    const names: Array<[number, number]> = [];
+    for (const p of parts) {
+      const lastName = names[names.length - 1];
+      if (lastName && /^[ \t]+$/.test(text.slice(lastName[1], p[0]))) lastName[1] = p[1];
+      else names.push([p[0], p[1]]);
+    }
+    const after = text.slice(names[names.length - 1][1]);
+    const counts = names.length >= 2 || formalSalutations.test(m[1]) || /^[ \t]*(?:[,:]|\r?\n)/.test(after);
+    if (!counts) continue;
+    for (const [s, e] of names) {
+      if (isPublicEntity(text.slice(s, e))) continue;
+      out.push(finding(text, s, e, 0.86));
+    }
+  }
+  return nonOverlapping(out);
+}
+
+const personFieldLabel =
+  /(?:^|[\n;|(]|[ \t]{2})[ \t]*(?:nom et prénom|nom du patient|nom|noms|prénom|patient|name|names|client|employé|employee|applicant|identité|concernée?|assurée?|bénéficiaire|requérante?|intimée?|subject)[ \t]*[:=#\-–][ \t]*/giu;
+
+const finance = (s: string) =>
+  s
+    .toLowerCase()
+    .split(/\s+/)
+    .some((w) => cue.financeWords.has(w));
+
+function readFieldName(text: string, at: number, max: number): [number, number] | undefined {
+  const line = text.slice(at).split(/\r?\n/)[0];
+  const word = String.raw`(?:\p{Lu}[\p{L}\p{M}'’-]*\.?|\p{Lu}\.)`;
+  const particle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|le|la|di|bin|al|ten|ter|zu)`;
+  const m = new RegExp(`^${word}(?:,?[ \\t]+(?:${particle}[ \\t]+)?${word}){0,${max - 1}}`, 'u').exec(line);
+  if (!m) return undefined;
+  return [at, at + m[0].replace(/[,.\s]+$/u, '').length];
+}
+
+function acceptFieldName(surface: string): boolean {
+  const letters = surface.replace(/[^\p{L}]/gu, '');
+  const allCaps = letters === letters.toUpperCase();
+  if (allCaps && letters.length < 4) return false;
+  if (finance(surface)) return false;
+  const words = surface.split(/\s+/);
+  if (
+    allCaps &&
+    words.length > 2 &&
+    !surface.includes(',') &&
+    !words.some((w) => cue.nameParticleWords.has(w.toLowerCase()))
+  )
+    return false;
+  return !isPublicEntity(surface);
+}
+
+export function labelledPersonFields(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(personFieldLabel)) {
+    let at = m.index! + m[0].length;
+    if (/^\r?\n/.test(text.slice(at))) {
+      at += text.slice(at).match(/^\r?\n[ \t]*/)![0].length;
+      const nextLine = text.slice(at).split(/\r?\n/)[0];
+      if (nextLine !== nextLine.toUpperCase()) continue;
+    }
+    const span = readFieldName(text, at, 6);
+    if (!span) continue;
+    const surface = text.slice(span[0], span[1]);
+    if (acceptFieldName(surface)) out.push(finding(text, span[0], span[1], 0.9));
+  }
+  return nonOverlapping(out);
+}
+
+const nameFieldLine =
+  /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:full name|name|volledige naam|naam|nom complet|nom|nombre completo|nombre|nome completo|nome|vor- und nachname)[ \t]*:[ \t]*/giu;
+const nameHeader =
+  /^(?:full name|name|volledige naam|naam|nom complet|nom|nombre completo|nombre|nome completo|nome|vor- und nachname)$/i;
+
+export function nameFields(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(nameFieldLine)) {
+    const span = readFieldName(text, m.index! + m[0].length, 6);
+    if (span && acceptFieldName(text.slice(span[0], span[1]))) out.push(finding(text, span[0], span[1], 0.9));
+  }
+  out.push(...tableNameCells(text));
+  return nonOverlapping(out);
+}
+
+function tableNameCells(text: string): Finding[] {
+  const out: Finding[] = [];
+  const lines = text.split('\n');
+  let offset = 0;
+  const starts = lines.map((l) => {
+    const s = offset;
+    offset += l.length + 1;
+    return s;
+  });
+  for (let i = 0; i + 1 < lines.length; i++) {
+    if (!/^\s*\|.*\|\s*$/.test(lines[i]) || !/^\s*\|[\s:|-]+\|\s*$/.test(lines[i + 1])) continue;
+    const headers = lines[i]
+      .split('|')
+      .slice(1, -1)
+      .map((h) => h.trim());
+    const columns = headers.map((h, c) => (nameHeader.test(h) ? c : -1)).filter((c) => c >= 0);
+    if (columns.length === 0) continue;
+    for (let r = i + 2; r < lines.length && /^\s*\|/.test(lines[r]); r++) {
+      const cells = cellSpans(lines[r]);
+      for (const c of columns) {
+        const cell = cells[c];
+        if (!cell) continue;
+        const span = readFieldName(text, starts[r] + cell[0], 6);
+        if (span && span[1] <= starts[r] + cell[1] && acceptFieldName(text.slice(span[0], span[1])))
+          out.push(finding(text, span[0], span[1], 0.9));
+      }
+    }
+  }
+  return out;
+}
+
+function cellSpans(line: string): Array<[number, number]> {
+  const out: Array<[number, number]> = [];
+  const bars = [...line.matchAll(/\|/g)].map((m) => m.index!);
+  for (let k = 0; k + 1 < bars.length; k++) {
+    const raw = line.slice(bars[k] + 1, bars[k + 1]);
+    const lead = raw.length - raw.trimStart().length;
+    out.push([bars[k] + 1 + lead, bars[k] + 1 + lead + raw.trim().length]);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- self-naming answer, relations
+
+const stopAnswerWords = new Set(['yes', 'yeah', 'ok', 'okay', 'thanks', 'thank', 'sure', 'and', 'but', 'so', 'please']);
+const askedForName = /my name|your name|share it|sharing it|share your name|sharing your name|mind sharing/i;
+
+function readNameRun(text: string, at: number, max: number): [number, number] | undefined {
+  const re = new RegExp(
+    `^(?:${nameWordPattern})(?:[ \\t]+(?:(?:van|von|der|den|de|del|della|da|dos|das|du|le|la|di|bin|al|ten|ter|zu)[ \\t]+)?(?:${nameWordPattern})){0,${max - 1}}`,
+    'u',
+  );
+  const m = re.exec(text.slice(at));
+  if (!m) return undefined;
+  const parts = m[0].split(/([ \t]+)/);
+  let len = 0;
+  for (let k = 0; k < parts.length; k += 2) {
+    if (stopAnswerWords.has(parts[k].toLowerCase())) break;
+    len += (k > 0 ? parts[k - 1].length : 0) + parts[k].length;
+  }
+  return len > 0 ? [at, at + len] : undefined;
+}
+
+export function selfNamingAnswer(text: string, priorText: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(/(?:^|[^\p{L}])(?:my name is|my name's|i'm|i’m|i am)[ \t]+/giu)) {
+    const span = readNameRun(text, m.index! + m[0].length, 4);
+    if (!span) continue;
+    const surface = text.slice(span[0], span[1]);
+    const first = surface.split(/\s+/)[0];
+    if (!/^\p{Lu}/u.test(first) && !isGivenName(first)) continue;
+    if (cue.functionWords.has(first.toLowerCase())) continue;
+    out.push(finding(text, span[0], span[1], 0.93, 'self'));
+  }
+  if (out.length === 0 && askedForName.test(priorText)) {
+    const trimmed = text.trim();
+    const lead = text.indexOf(trimmed);
+    const whole = readNameRun(trimmed.replace(/[.!]$/, ''), 0, 4);
+    if (whole && whole[1] === trimmed.replace(/[.!]$/, '').length && !stopAnswerWords.has(trimmed.toLowerCase()))
+      out.push(finding(text, lead, lead + whole[1], 0.93, 'self'));
+  }
+  return repeatCaseless(text, nonOverlapping(out), 0.02);
+}
+
+export function relationNames(text: string): Finding[] {
+  const out: Finding[] = [];
+  const words = splitWords(text);
+  for (let i = 0; i + 2 < words.length; i++) {
+    if (!cue.possessives.has(words[i].key) || !cue.relationWords.has(words[i + 1].key)) continue;
+    const at = words[i + 2];
+    if (!/^[ \t,]+$/.test(text.slice(words[i + 1].end, at.start))) continue;
+    if (cue.relationWords.has(at.key) || cue.yesNoWords.has(at.key) || cue.functionWords.has(at.key)) continue;
+    if (!at.capitalised && !isGivenName(at.text)) continue;
+    const span = readNameRun(text, at.start, 3);
+    const end = span ? span[1] : at.end;
+    const surface = text.slice(at.start, end);
+    if (isPublicEntity(surface) || finance(surface) || cue.calendarWords.has(at.key)) continue;
+    out.push(finding(text, at.start, end, 0.86));
+  }
+  return nonOverlapping(out);
+}
+
+// ---------------------------------------------------------------- store mentions
+
+const latinOrDigit = /[A-Za-z0-9\u00c0-\u00ff]/;
+
+// Endings a stored name takes in running text: possessives and the case endings of the eleven languages.
+const inflection = /^(?:['’]s?|s|es|e|a|n|en|em|om|u|ie|owi|ego|emu|ą|ę|y|i|ys|as|os)$/u;
+
+function storeOriginals(vault: PlaceholderVault) {
+  return vault
+    .all()
+    .filter((m) => (m.type === 'PERSON_NAME' || m.type === 'ORGANIZATION') && m.original.length >= 2)
+    .sort((a, b) => b.original.length - a.original.length);
+}
+
+function mentionsOf(text: string, vault: PlaceholderVault, stems: boolean): Finding[] {
+  const out: Finding[] = [];
+  const lower = text.toLowerCase();
+  for (const m of storeOriginals(vault)) {
+    const needle = m.original.toLowerCase();
+    const oneWord = !/\s/.test(m.original);
+    let at = lower.indexOf(needle);
+    while (at >= 0) {
+      const end = at + needle.length;
+      const before = text[at - 1];
+      const after = text[end];
+      const next = at + needle.length;
+      if (!(before && latinOrDigit.test(before))) {
+        const runsOn = !!after && (/\p{L}/u.test(after) || (/['’]/.test(after) && /\p{L}/u.test(text[end + 1] ?? '')));
+        const startsLonger = oneWord && /^[ \t]\p{Lu}/u.test(text.slice(end, end + 2));
+        if (!runsOn && !startsLonger && !stems && (!after || !latinOrDigit.test(after)))
+          out.push(finding(text, at, end, 0.92, 'vault', m.type));
+        else if (runsOn && stems) {
+          const rest = /^[\p{L}\p{M}'’]+/u.exec(text.slice(end))![0];
+          const whole = text.slice(at, end + rest.length).toLowerCase();
+          if (inflection.test(rest) && !cue.calendarWords.has(whole) && !cue.functionWords.has(whole))
+            out.push(finding(text, at, end + rest.length, 0.92, 'vault', m.type));
+        }
+      }
+      at = lower.indexOf(needle, next);
+    }
+  }
+  return out;
+}
+
+function givenNameMentions(text: string, vault: PlaceholderVault, stems: boolean): Finding[] {
+  const owners = new Map<string, Set<string>>();
+  for (const m of storeOriginals(vault)) {
+    if (m.type !== 'PERSON_NAME') continue;
+    const parts = m.original.trim().split(/\s+/);
+    if (parts.length < 2) continue;
+    const given = parts[0].toLowerCase();
+    if (!owners.has(given)) owners.set(given, new Set());
+    owners.get(given)!.add(m.original.toLowerCase());
+  }
+  const out: Finding[] = [];
+  for (const w of splitWords(text)) {
+    if (!w.capitalised) continue;
+    const k = w.text.toLowerCase();
+    if (!stems && owners.get(k)?.size === 1) out.push(finding(text, w.start, w.end, 0.8, 'vault'));
+    if (stems)
+      for (const [given, names] of owners)
+        if (
+          names.size === 1 &&
+          k.length > given.length &&
+          k.startsWith(given) &&
+          /^\p{L}+$/u.test(k.slice(given.length))
+        )
+          out.push(finding(text, w.start, w.end, 0.8, 'vault'));
+  }
+  return out;
+}
+
+export function storeNames(text: string, vault: PlaceholderVault, options: StoreNameOptions): Finding[] {
+  const exact = mentionsOf(text, vault, false);
+  return nonOverlapping(options.givenNames ? [...exact, ...givenNameMentions(text, vault, false)] : exact);
+}
+
+export function storeStems(text: string, vault: PlaceholderVault, options: StoreNameOptions): Finding[] {
+  const stems = mentionsOf(text, vault, true);
+  return nonOverlapping(options.givenNames ? [...stems, ...givenNameMentions(text, vault, true)] : stems);
+}
+
+// ---------------------------------------------------------------- replication
+
+function boundedOccurrences(text: string, surface: string): Array<[number, number]> {
+  const out: Array<[number, number]> = [];
+  const re = new RegExp(`(?<![\\p{L}\\p{N}])${escape(surface)}(?![\\p{L}\\p{N}])`, 'gu');
+  for (const m of text.matchAll(re)) out.push([m.index!, m.index! + m[0].length]);
+  return out;
+}
+
+function addOccurrences(
+  text: string,
+  surfaces: Map<string, number>,
+  findings: readonly Finding[],
+  type: Finding['type'],
+  source: Finding['source'],
+): Finding[] {
+  const taken: Array<[number, number]> = findings.map((f) => [f.start, f.end]);
+  const out: Finding[] = [];
+  for (const [surface, confidence] of surfaces) {
+    for (const [s, e] of boundedOccurrences(text, surface)) {
+      if (taken.some(([a, b]) => a < e && s < b)) continue;
+      taken.push([s, e]);
+      out.push(finding(text, s, e, confidence, source, type));
+    }
+  }
+  return out;
+}
+
+export function nameReplication(text: string, findings: readonly Finding[]): Finding[] {
+  const fullNames = new Map<string, Set<string>>();
+  const best = new Map<string, number>();
+  for (const f of findings) {
+    if (f.type !== 'PERSON_NAME' || isPlaceholder(f.original)) continue;
+    const parts = f.original.trim().split(/\s+/);
+    const given = parts[0].replace(/['’]s$/u, '');
+    const minimum = parts.length === 1 ? 3 : 4;
+    if ([...given].length < minimum || !/^\p{L}[\p{L}'’-]*$/u.test(given)) continue;
+    if (!fullNames.has(given)) fullNames.set(given, new Set());
+    if (parts.length > 1) fullNames.get(given)!.add(f.original.toLowerCase());
+    best.set(given, Math.max(best.get(given) ?? 0, f.confidence));
+  }
+  const surfaces = new Map<string, number>();
+  for (const [given, names] of fullNames) if (names.size <= 1) surfaces.set(given, best.get(given)! - 0.02);
+  return addOccurrences(text, surfaces, findings, 'PERSON_NAME', 'name_replication');
+}
+
+const companySuffix =
+  /[ \t,]+(?:GmbH|AG|KG|OHG|AS|ASA|AB|A\/S|ApS|Oy|Ltd\.?|Limited|Inc\.?|LLC|plc|SAS|SARL|S\.r\.l\.|Srl|S\.p\.A\.|SpA|S\.L\.|SL|Lda|Ltda|B\.V\.|BV|N\.V\.|NV|S\.A\.|SA)$/u;
+const genericFirstWords = new Set(
+  `the a an and of for first second new old national american united federal general state county city
+international global royal middle east west north south western eastern northern southern central district`.split(
+    /\s+/,
+  ),
+);
+
+export function organizationReplication(text: string, findings: readonly Finding[]): Finding[] {
+  const surfaces = new Map<string, number>();
+  for (const f of findings) {
+    if (f.type !== 'ORGANIZATION' || !companySuffix.test(f.original)) continue;
+    const base = f.original.replace(companySuffix, '').trim();
+    const words = base.split(/\s+/);
+    if (words.length >= 2 && base.length >= 5) surfaces.set(base, Math.max(surfaces.get(base) ?? 0, f.confidence));
+    const first = words[0];
+    if (first.length >= 5 && !genericFirstWords.has(first.toLowerCase()))
+      surfaces.set(first, Math.max(surfaces.get(first) ?? 0, Math.max(0.8, f.confidence - 0.02)));
+  }
+  return addOccurrences(text, surfaces, findings, 'ORGANIZATION', 'organization_replication');
+}
+
+export { isOccupation, isCapitalisedWord, wordKey };

@@ -21,6 +21,8 @@ export * from './policy';
 export { applyAndSeal, type LowConfidenceHandler } from './apply_and_seal';
 export {
   collect,
+  collectAsync,
+  chunkBounds,
   isAggressiveText,
   keepsInPlainMode,
   fullPipelineLimit,
@@ -33,7 +35,22 @@ export { routeLanguage, detectorRoute, candidateLanguages, stopWords, type Langu
 export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name_words';
 export { sortCodeAt } from './sort_code';
 export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name_finder';
-export { type CustomTerm, normalizeCustomTerms, findProtectedTerms } from './protected_terms';
+export {
+  type CustomTerm,
+  normalizeCustomTerms,
+  findProtectedTerms,
+  foldForMatch,
+  registerCustomTerms,
+} from './protected_terms';
+export {
+  HeuristicNameDetector,
+  ContextualDetector,
+  heuristicNameDetector,
+  webChatContextualDetector,
+  webNameFinderReady,
+  mayUseModel,
+} from './name_finders';
+export * from './review';
 export { maskKnownOriginals, type MaskOptions } from './mask_originals';
 export {
   buildReceipt,
@@ -65,3 +82,4 @@ export {
   type SealFacade,
   type StringStorage,
 } from './receipts';
+export { ProtectedTermsStore, type TermsStorage } from './terms_store';

@@ -1,9 +1,849 @@
-// Label, identifier, phone and organisation cues. The cue tables land separately; until
-// then each pass finds nothing (and the extension step changes nothing).
-import type { Finding } from './types';
+// Label, identifier, phone and organisation cues: values recognisable only by the words in
+// front of them, the phone numbers a phone word points at, and the company after a name.
+import { ibanValid, luhnValid } from './checksums';
+import { nonOverlapping, splitWords } from './cue_text';
+import { signOffs } from './cue_words';
+import { isGivenName, isOccupation, isOrganizationKind, isSurname } from './dictionaries';
+import { type EntityType, type Finding, containsPlaceholder, isFloorType } from './types';
 
-export const labelCues = (_text: string): Finding[] => [];
-export const phoneCues = (_text: string, _findings: readonly Finding[]): Finding[] => [];
-export const extendPhoneExtensions = (_text: string, findings: Finding[]): Finding[] => findings;
-export const companyAndPhoneAfterPerson = (_text: string, _findings: readonly Finding[]): Finding[] => [];
-export const isIdentifierLabel = (_text: string): boolean => false;
+type Proof = Finding['proof'];
+
+const found = (
+  text: string,
+  start: number,
+  end: number,
+  type: EntityType,
+  confidence: number,
+  proof: Proof = 'proven',
+): Finding => ({ start, end, type, confidence, original: text.slice(start, end), source: 'cue', proof });
+
+const overlapsAny = (list: readonly Finding[], s: number, e: number) => list.some((f) => f.start < e && s < f.end);
+
+// ---------------------------------------------------------------- value shapes
+
+const monthNames =
+  'jan(?:uary|uar|vier|eiro|uari)?|feb(?:ruary|ruar|rero|braio|ruari)?|févr(?:ier)?|mar(?:ch|s|zo|ço|ts|et)?|märz|maart|apr(?:il|ile|il)?|avr(?:il)?|abr(?:il)?|kwi(?:ecień)?|may|mai|mayo|maio|maggio|mei|maj|jun(?:e|i|io|ho)?|juin|giugno|czerwiec|jul(?:y|i|io|ho)?|juil(?:let)?|luglio|lipiec|aug(?:ust|usti|ustus)?|août|ago(?:sto)?|sierpień|sep(?:t|tember|tembre|tiembre|tembro)?|set(?:tembre|embro)?|wrzesień|oct(?:ober|obre|ubre)?|okt(?:ober)?|ott(?:obre)?|out(?:ubro)?|paźdz(?:iernik)?|nov(?:ember|embre|iembre|embro)?|listopad|dec(?:ember|embre)?|déc(?:embre)?|dic(?:iembre|embre)?|dez(?:ember|embro)?|des(?:ember)?|grudz(?:ień)?|stycz(?:eń|nia)?|lut(?:y|ego)?|marca|kwietnia|maja|czerwca|lipca|sierpnia|września|października|listopada|grudnia';
+const dateValue = new RegExp(
+  String.raw`(?:\d{1,2}(?:st|nd|rd|th|er|\.|º)?\s+(?:de\s+)?(?:${monthNames})\.?,?\s+(?:de\s+)?\d{2,4}|(?:${monthNames})\.?\s+\d{1,2}(?:st|nd|rd|th)?,?\s+\d{4}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2}|(?:19|20)\d{2})(?!\d)`,
+  'iuy',
+);
+const ssnValue = /(?:\d{3}[-. /|]\d{2}[-. /|]\d{4}|\d{9}|\d(?: \d){8})(?!\d)/y;
+const ssnShape = /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/g;
+const phoneValue = /\+?[\d(][\d(). -]{6,20}\d(?!\d)/y;
+
+interface LabelRow {
+  label: RegExp;
+  type: EntityType | undefined;
+  value: RegExp;
+  confidence: number;
+  proof?: Proof;
+  near?: 'ssn' | 'itin';
+}
+
+const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
+const y = (source: string) => new RegExp(source, 'iuy');
+
+const labelRows: LabelRow[] = [
+  {
+    label: word(
+      String.raw`date of birth|d\.o\.b\.?|dob|birthday|date de naissance|née? le|data di nascita|nat[oa]|fecha de nacimiento|nacid[oa]s?|data de nascimento|nascid[oa]|geboortedatum|geburtsdatum|geboren|födelsedatum|född|fødselsdato|født|data urodzenia|urodzon[ya]|born|nac\.`,
+    ),
+    type: 'DOB',
+    value: dateValue,
+    confidence: 0.93,
+  },
+  {
+    label: word(String.raw`social security(?: (?:number|no\.?|#))?|ssn|ss #|soc\. sec\.`),
+    type: 'SSN',
+    value: ssnValue,
+    confidence: 0.94,
+    near: 'ssn',
+  },
+  {
+    label: word(String.raw`(?:numéro de )?sécurité sociale`),
+    type: 'SSN',
+    value: y(String.raw`(?:\d{3}[-. /|]\d{2}[-. /|]\d{4}|\d{13,15}|\d{9})(?!\d)`),
+    confidence: 0.9,
+    near: 'ssn',
+  },
+  {
+    label: word('individual taxpayer identification number|itin'),
+    type: 'SSN',
+    value: ssnValue,
+    confidence: 0.93,
+    near: 'itin',
+  },
+  {
+    label: word('employer identification number|federal (?:tax )?identification number|federal tax id|ein'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:\d{2}-\d{7}|\d{9})(?!\d)`),
+    confidence: 0.92,
+  },
+  {
+    label: word('matricule|matrikel(?:nummer)?'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:\d{11,13}|\d{8} ?\d{3} ?\d{2})(?!\d)`),
+    confidence: 0.93,
+  },
+  { label: word('bsn'), type: 'DOC_REF', value: y(String.raw`\d{8,9}(?!\d)`), confidence: 0.93 },
+  { label: word('sozialversicherungsnummer'), type: 'DOC_REF', value: y(String.raw`\d{9,12}(?!\d)`), confidence: 0.93 },
+  {
+    label: word('codice fiscale'),
+    type: 'DOC_REF',
+    value: y('[a-z]{6}\\d{2}[a-z]\\d{2}[a-z]\\d{3}[a-z]'),
+    confidence: 0.93,
+  },
+  { label: /(?<![\p{L}\p{N}])NIE(?![\p{L}\p{N}])/gu, type: 'DOC_REF', value: y('[xyz]\\d{7}[a-z]'), confidence: 0.93 },
+  { label: word('nif'), type: 'DOC_REF', value: y(String.raw`\d{9}(?!\d)`), confidence: 0.93 },
+  { label: word('cpr(?:-nummer)?'), type: 'DOC_REF', value: y(String.raw`\d{6}-?\d{4}(?!\d)`), confidence: 0.93 },
+  {
+    label: word('fødselsnummer(?:et)?'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:mitt\s+)?\d{11}(?!\d)`),
+    confidence: 0.93,
+  },
+  { label: word('pesel'), type: 'DOC_REF', value: y(String.raw`\d{11}(?!\d)`), confidence: 0.93 },
+  {
+    label: word('(?:n°|no\\.|numéro) ?national(?: id)?|id national|nir'),
+    type: 'DOC_REF',
+    value: y(String.raw`\d{11,15}(?!\d)`),
+    confidence: 0.9,
+    proof: 'proposed',
+  },
+  {
+    label: word('(?:n°|no\\.|numéro) ?dossier'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:[A-Z]{2,6}-\d{2}-\d{4,8}|\d{5,13})(?!\d)`),
+    confidence: 0.9,
+    proof: 'proposed',
+  },
+  {
+    label: word('accession(?: (?:no\\.?|number|#))?|mrn'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:[A-Z]{1,4}[- ]?\d{2,}(?:[- ]\d+)*|\d{5,13})(?!\d)`),
+    confidence: 0.9,
+    proof: 'proposed',
+  },
+  {
+    label: word('rx|prescription(?: (?:no\\.?|number|#))?'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:RX-\d{4,10}|[A-Z]{2}-\d{4,10})(?!\d)`),
+    confidence: 0.88,
+    proof: 'proposed',
+  },
+  {
+    label: word(
+      'account(?: (?:number|no\\.?|#))?|acct|routing(?: number)?|sort code|(?:bank)?rekeningnummer|rekening|kontonummer|bankkonto|numéro de compte|número de cuenta|numero di conto(?: corrente)?',
+    ),
+    type: 'BANK_ACCOUNT',
+    value: y(String.raw`(?:\d{8,17}|\d{2}-\d{2}-\d{2})(?!\d)`),
+    confidence: 0.93,
+  },
+  {
+    label: word(
+      'my number is|mein(?:e)? nummer ist|mon numéro est|mi número es|il mio numero è|mijn nummer is|o meu número é|mitt nummer är|mitt nummer er|mit nummer er|mój numer to',
+    ),
+    type: 'PHONE',
+    value: phoneValue,
+    confidence: 0.9,
+  },
+  {
+    label: word(
+      '(?:call|text|contact) me (?:at|on)|whatsapp me(?: (?:at|on))?|reach me (?:at|on)|bel me op|appelle-moi au|ruf mich (?:unter|an unter)|chiamami al|llámame al|liga-me para|ring mig på|ring meg på|ring mig på|zadzwoń do mnie na|erreichbar unter',
+    ),
+    type: 'PHONE',
+    value: phoneValue,
+    confidence: 0.9,
+  },
+  {
+    label: word(
+      '(?:phone|telephone|mobile|cell)(?: number)?|tel\\.?|fax|telefoon(?:nummer)?|téléphone|portable|telefonnummer(?:et)?|handy(?:nummer)?|telefone|telemóvel|teléfono|móvil|cellulare|telefono|telefon|mobilnummer(?:et)?|komórkowy|komórka',
+    ),
+    type: 'PHONE',
+    value: y(
+      String.raw`(?:(?:is|ist|est|es|är|er|è|é|à|at|on|unter|au|al|op|på|na|:)\s+)?\+?[\d(][\d(). -]{6,20}\d(?!\d)`,
+    ),
+    confidence: 0.92,
+  },
+  {
+    label: word(
+      'passport(?: (?:no\\.?|number|#))?|travel document|passeport|reisepass(?:nummer)?|pasaporte|paspoort(?:nummer)?|passaporto',
+    ),
+    type: 'PASSPORT_NUMBER',
+    value: y('(?=[A-Z0-9]*\\d)[A-Z0-9]{6,12}(?![A-Za-z0-9])'),
+    confidence: 0.93,
+  },
+  {
+    label: word('woon op|woont op|wohne in der'),
+    type: 'ADDRESS',
+    value: y(String.raw`\p{Lu}[\p{L}-]{2,}(?:\s+\p{L}+)?\s+\d+[a-z]?`),
+    confidence: 0.9,
+  },
+  {
+    label:
+      /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo)(?=[ \t]*:)/giu,
+    type: 'ADDRESS',
+    value: y(String.raw`(?:\d+[a-z]?[ \t,]+[^\n,]{3,50}|[^\n,\d]{3,50}[ \t]\d+[a-z]?)(?=[ \t]*(?:,|\n|$))`),
+    confidence: 0.9,
+  },
+  {
+    label: word('utility id|customer id|account id'),
+    type: 'DOC_REF',
+    value: y(String.raw`(?:[A-Z]{1,4}-?\d{4,10}|\d{8,17})(?![\p{L}\p{N}])`),
+    confidence: 0.9,
+    proof: 'proposed',
+  },
+  {
+    label: word('(?:n°|no\\.|numéro) ?(?:fiche|formulaire|template)'),
+    type: undefined,
+    value: y('[A-Z0-9][A-Z0-9-]{1,20}'),
+    confidence: 0,
+  },
+];
+
+const linking = /(?:is|was|ist|est|es|är|er|è|é|it's|it is|c'est|#)[ \t]+/iy;
+const skipChars = /[ \t:=#\-–]*/y;
+
+function valueAt(text: string, at: number, value: RegExp): [number, number] | undefined {
+  const tryAt = (pos: number) => {
+    value.lastIndex = pos;
+    const m = value.exec(text);
+    return m ? ([pos, pos + m[0].length] as [number, number]) : undefined;
+  };
+  skipChars.lastIndex = at;
+  const start = at + (skipChars.exec(text)?.[0].length ?? 0);
+  const direct = tryAt(start);
+  if (direct) return direct;
+  linking.lastIndex = start;
+  const link = linking.exec(text);
+  return link ? tryAt(start + link[0].length) : undefined;
+}
+
+function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boolean): [number, number] | undefined {
+  let window = text.slice(labelEnd, labelEnd + 180);
+  const blank = window.search(/\n[ \t]*\n/);
+  if (blank >= 0) window = window.slice(0, blank);
+  const lines = window.split('\n');
+  window = lines.slice(0, 5).join('\n');
+  const shape = itin ? /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/ : /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
+  const m = shape.exec(window) ?? /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/.exec(window);
+  if (m) {
+    const inner = m[1] ?? m[0];
+    const s = labelEnd + m.index + m[0].indexOf(inner);
+    return [s, s + inner.length];
+  }
+  const lineStart = text.lastIndexOf('\n', text.lastIndexOf('\n', labelStart - 1) - 1) + 1;
+  const lineEnd = text.indexOf('\n', labelEnd);
+  const region = text.slice(lineStart, lineEnd < 0 ? text.length : lineEnd);
+  const all = [...region.matchAll(ssnShape)];
+  const last = all[all.length - 1];
+  return last ? [lineStart + last.index!, lineStart + last.index! + last[0].length] : undefined;
+}
+
+const yearRangeOrDate =
+  /^(?:(?:19|20)\d{2}\s*[-–]\s*(?:19|20)?\d{2}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2})$/;
+
+function labelRowFindings(text: string, out: Finding[]): void {
+  for (const row of labelRows) {
+    for (const m of text.matchAll(row.label)) {
+      const labelEnd = m.index! + m[0].length;
+      let span = valueAt(text, labelEnd, row.value);
+      if (!span && row.near) span = nearSsn(text, m.index!, labelEnd, row.near === 'itin');
+      if (!span) continue;
+      let [s, e] = span;
+      if (row.type === 'PHONE') {
+        const digitsAt = text.slice(s, e).search(/[+\d(]/);
+        s += digitsAt;
+        if (yearRangeOrDate.test(text.slice(s, e).trim())) continue;
+      }
+      while (e > s && /\s/.test(text[e - 1])) e--;
+      if (containsPlaceholder(text.slice(s, e)) || overlapsAny(out, s, e)) continue;
+      if (row.type === undefined) {
+        out.push({ ...found(text, s, e, 'DOC_REF', 0), source: 'cue', confidence: -1 });
+        continue;
+      }
+      out.push(found(text, s, e, row.type, row.confidence, row.proof ?? 'proven'));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- identifier table
+
+const identifierRows: Array<{ label: RegExp; type: EntityType; confidence: number }> = [
+  {
+    label: word(
+      'steuer-?id|steuerliche identifikationsnummer|identifikationsnummer|numéro fiscal|número de identificación fiscal|codice fiscale|fiscaal nummer|número de contribuinte|personnummer|skattenummer|numer identyfikacji podatkowej|nip',
+    ),
+    type: 'DOC_REF',
+    confidence: 0.92,
+  },
+  {
+    label: /(?<![\p{L}\p{N}])(?:DNI|NIE|NIF|CF|RG|PESEL|BSN|CPR|AHV)(?![\p{L}\p{N}])/gu,
+    type: 'DOC_REF',
+    confidence: 0.92,
+  },
+  {
+    label: word(
+      'numéro de sécu|número de la seguridad social|numero di previdenza sociale|sofinummer|número da segurança social',
+    ),
+    type: 'SSN',
+    confidence: 0.93,
+  },
+  { label: /(?<![\p{L}\p{N}])(?:NSS|NIR)(?![\p{L}\p{N}])/gu, type: 'SSN', confidence: 0.93 },
+  {
+    label: word(
+      'passnummer|pass-nr\\.?|passport|passeport|reisepass|pasaporte|paspoort|passaporto|paszport|passaporte',
+    ),
+    type: 'PASSPORT_NUMBER',
+    confidence: 0.93,
+  },
+  { label: word('iban'), type: 'IBAN', confidence: 0.94 },
+  {
+    label: word(
+      '(?:credit|debit|bank) card(?: number)?|card number|kreditkarte|karte(?:nnummer)?|ec-karte|carte bancaire|numéro de carte|tarjeta|número de tarjeta|carta di credito|numero della carta|creditcard|kaartnummer|cartão|kortnummer|kort|numer karty|karta',
+    ),
+    type: 'CARD_NUMBER',
+    confidence: 0.93,
+  },
+];
+
+const identifierValue = /[A-Za-z0-9](?:[A-Za-z0-9]|[ .\-/](?=[A-Za-z0-9])){3,40}/y;
+const shortWord = /[\p{L}]{1,14}[ \t:.]+/uy;
+
+function identifierFindings(text: string, out: Finding[]): void {
+  for (const row of identifierRows) {
+    for (const m of text.matchAll(row.label)) {
+      let at = m.index! + m[0].length;
+      skipChars.lastIndex = at;
+      at += skipChars.exec(text)?.[0].length ?? 0;
+      let span: [number, number] | undefined;
+      for (let skipped = 0; skipped <= 4 && !span; skipped++) {
+        identifierValue.lastIndex = at;
+        const v = identifierValue.exec(text);
+        if (v && /\d/.test(v[0])) span = [at, at + trimValue(v[0], row.type).length];
+        else {
+          shortWord.lastIndex = at;
+          const w = shortWord.exec(text);
+          if (!w) break;
+          at += w[0].length;
+        }
+      }
+      if (!span) continue;
+      const value = text.slice(span[0], span[1]);
+      if (!identifierValueOk(value, row.type)) continue;
+      if (overlapsAny(out, span[0], span[1])) continue;
+      out.push(found(text, span[0], span[1], row.type, row.confidence));
+    }
+  }
+}
+
+// A value ends before a trailing word (letters only) that is not part of it.
+function trimValue(value: string, type: EntityType): string {
+  let v = value;
+  if (type !== 'PASSPORT_NUMBER' && type !== 'IBAN' && type !== 'DOC_REF') v = v.replace(/[ .\-/]+[A-Za-z]+$/, '');
+  v = v.replace(/[ .\-/]+[a-z]{2,}$/, '');
+  return v;
+}
+
+function identifierValueOk(value: string, type: EntityType): boolean {
+  const compact = value.replace(/[ .\-/]/g, '');
+  if (type === 'IBAN' && compact.length < 8) return false;
+  if (type === 'PASSPORT_NUMBER') {
+    if (compact.length < 4) return false;
+    if (!/[A-Za-z]/.test(compact) && compact.length < 7) return false;
+  } else if (compact.length < 6) return false;
+  if (/^(?:19|20)\d{2}(?:0[1-9]|1[0-2])(?:0[1-9]|[12]\d|3[01])$/.test(compact)) return false;
+  if (type === 'CARD_NUMBER') return /^\d{12,19}$/.test(compact);
+  return true;
+}
+
+// ---------------------------------------------------------------- broken IBANs, spelled digits
+
+const ibanLengths: Readonly<Record<string, number>> = {
+  AD: 24,
+  AT: 20,
+  BE: 16,
+  BG: 22,
+  CH: 21,
+  CY: 28,
+  CZ: 24,
+  DE: 22,
+  DK: 18,
+  EE: 20,
+  ES: 24,
+  FI: 18,
+  FR: 27,
+  GB: 22,
+  GI: 23,
+  GR: 27,
+  HR: 21,
+  HU: 28,
+  IE: 22,
+  IS: 26,
+  IT: 27,
+  LI: 21,
+  LT: 20,
+  LU: 20,
+  LV: 21,
+  MC: 27,
+  MT: 31,
+  NL: 18,
+  NO: 15,
+  PL: 28,
+  PT: 25,
+  RO: 24,
+  SE: 24,
+  SI: 19,
+  SK: 24,
+  SM: 27,
+};
+
+export function brokenIbans(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(/(?<![A-Za-z0-9])([A-Za-z]{2})(\d{2})/g)) {
+    const length = ibanLengths[m[1].toUpperCase()];
+    if (!length) continue;
+    let i = m.index!;
+    let collected = '';
+    let lineBreaks = 0;
+    while (i < text.length && collected.length < length) {
+      const c = text[i];
+      if (/[A-Za-z0-9]/.test(c)) {
+        collected += c;
+        i++;
+        continue;
+      }
+      const gap = /^(?:[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2})/.exec(text.slice(i, i + 6));
+      if (!gap) break;
+      if (gap[0].includes('\n')) {
+        if (lineBreaks > 0 || collected.length < 8) break;
+        lineBreaks++;
+      }
+      i += gap[0].length;
+    }
+    if (collected.length !== length || (i < text.length && /[A-Za-z0-9]/.test(text[i]))) continue;
+    const start = m.index!;
+    const span = text.slice(start, i);
+    if (!/\s/.test(span)) continue; // a whole IBAN is the pattern rows' job
+    if (ibanValid(collected.toUpperCase())) out.push(found(text, start, i, 'IBAN', 0.95));
+    else if (/^[A-Z]{2}\d{2}/.test(collected) && (collected.match(/\d/g) ?? []).length >= 10)
+      out.push(found(text, start, i, 'IBAN', 0.95, 'proposed'));
+  }
+  return nonOverlapping(out);
+}
+
+const digitWords: Readonly<Record<string, string>> = Object.fromEntries(
+  (
+    [
+      ['0', 'zero oh nul null zéro cero zero zero nolla noll zero'],
+      ['1', 'one een eins un uno um en ett jeden'],
+      ['2', 'two twee zwei deux dos due dois to två dwa'],
+      ['3', 'three drie drei trois tres tre três tre trzy'],
+      ['4', 'four vier quatre cuatro quattro quatro fire fyra cztery'],
+      ['5', 'five vijf fünf cinq cinco cinque fem pięć'],
+      ['6', 'six zes sechs seis sei seks sex sześć'],
+      ['7', 'seven zeven sieben sept siete sette sete syv sju siedem'],
+      ['8', 'eight acht huit ocho otto oito åtte åtta otte osiem'],
+      ['9', 'nine negen neun neuf nueve nove ni nio dziewięć'],
+    ] as const
+  ).flatMap(([d, list]) => list.split(' ').map((w) => [w, d])),
+);
+
+const spelledLabel = word(
+  'card number|credit card|debit card|kaartnummer|creditcard|kartennummer|kreditkarte|numéro de carte|número de tarjeta|numero della carta|social security(?: number)?|ssn',
+);
+
+export function spelledDigits(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(spelledLabel)) {
+    const card = !/social|ssn/i.test(m[0]);
+    const re = /(?:[ \t,:\-–]|is|ist|est|es)*?(\d|[\p{L}]+)/uy;
+    re.lastIndex = m.index! + m[0].length;
+    let digits = '';
+    let spelled = false;
+    let start = -1;
+    let end = -1;
+    let r: RegExpExecArray | null;
+    while (digits.length < 19 && (r = re.exec(text))) {
+      const token = r[1].toLowerCase();
+      const d = /^\d$/.test(token) ? token : digitWords[token];
+      if (d === undefined) {
+        if (start < 0 && /^(?:is|ist|est|es|number|nummer)$/.test(token)) continue;
+        break;
+      }
+      if (d !== token) spelled = true;
+      if (start < 0) start = r.index + r[0].length - r[1].length;
+      end = r.index + r[0].length;
+      digits += d;
+    }
+    if (!spelled || start < 0) continue;
+    if (card ? digits.length >= 13 && luhnValid(digits) : digits.length === 9)
+      out.push(found(text, start, end, card ? 'CARD_NUMBER' : 'SSN', 0.93));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- tables, address blocks, DOB phrases
+
+function tableCells(text: string): Finding[] {
+  const out: Finding[] = [];
+  const lines = text.split('\n');
+  const starts: number[] = [];
+  let offset = 0;
+  for (const l of lines) {
+    starts.push(offset);
+    offset += l.length + 1;
+  }
+  for (let i = 0; i + 1 < lines.length; i++) {
+    if (!/^\s*\|.*\|\s*$/.test(lines[i]) || !/^\s*\|[\s:|-]+\|\s*$/.test(lines[i + 1])) continue;
+    const headers = lines[i]
+      .split('|')
+      .slice(1, -1)
+      .map((h) => h.trim());
+    const rowsFor = headers.map((h) =>
+      labelRows.find((r) => r.type && new RegExp(`^(?:${r.label.source})$`, 'iu').test(h)),
+    );
+    for (let r = i + 2; r < lines.length && /^\s*\|/.test(lines[r]); r++) {
+      const bars = [...lines[r].matchAll(/\|/g)].map((b) => b.index!);
+      for (let c = 0; c + 1 < bars.length; c++) {
+        const row = rowsFor[c];
+        if (!row) continue;
+        const cellStart = starts[r] + bars[c] + 1;
+        const raw = lines[r].slice(bars[c] + 1, bars[c + 1]);
+        const lead = raw.length - raw.trimStart().length;
+        row.value.lastIndex = cellStart + lead;
+        const v = row.value.exec(text);
+        if (v && v.index + v[0].length <= starts[r] + bars[c + 1])
+          out.push(
+            found(text, v.index, v.index + v[0].trimEnd().length, row.type!, row.confidence, row.proof ?? 'proven'),
+          );
+      }
+    }
+  }
+  return out;
+}
+
+const postcodeLine =
+  /^[ \t]*(?:\d{4}[ \t]?[A-Z]{2}|\d{5}|\d{4}|\d{2}-\d{3}|\d{3}[ \t]\d{2}|[A-Z]{1,2}\d[A-Z\d]?[ \t]?\d[A-Z]{2})[ \t]+\p{Lu}[\p{L}-]+/u;
+const streetLine =
+  /^[ \t]*(?:\d+[a-zA-Z]?[ \t]+(?:[\p{L}.'-]+[ \t]*){1,5}|\p{Lu}[\p{L}.'-]+(?:[ \t]+[\p{L}.'-]+){0,4}[ \t]+\d+[a-zA-Z]?(?:[ \t]*[-/][ \t]*\d+)?)[ \t]*,?[ \t]*$/u;
+
+function addressBlocks(text: string): Finding[] {
+  const out: Finding[] = [];
+  const lines = text.split('\n');
+  let offset = 0;
+  for (let i = 0; i + 1 < lines.length; i++) {
+    const line = lines[i];
+    const start = offset;
+    offset += line.length + 1;
+    if (!/\d/.test(line) || !streetLine.test(line) || !postcodeLine.test(lines[i + 1])) continue;
+    const lead = line.length - line.trimStart().length;
+    const next = lines[i + 1].replace(/[ \t,]+$/, '');
+    const end = offset + next.length;
+    out.push(found(text, start + lead, end, 'ADDRESS', 0.88));
+  }
+  return out;
+}
+
+const dobPhrases = word(
+  String.raw`(?:i was born|born|ich bin am|geboren am|je suis née? le|nací el|sono nat[oa] il|ik ben geboren op|nasci em|jag föddes|jeg ble født|jeg er født|urodziłem się|urodziłam się)(?: on| den| il| el| em| op| am| le)?`,
+);
+const isMySsn = /(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+is my (?:ssn|social security))/giu;
+
+function dobAndSsnPhrases(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(dobPhrases)) {
+    const span = valueAt(text, m.index! + m[0].length, dateValue);
+    if (span) out.push(found(text, span[0], span[1], 'DOB', 0.93));
+  }
+  for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
+  return out;
+}
+
+// ---------------------------------------------------------------- structured identifiers
+
+const orderWords =
+  /(?<![\p{L}])(?:order|ref|reference|invoice|nr|no|ticket|case|bestellung|rechnung|commande|facture|pedido|factura|ordine|fattura|bestelling|factuur|encomenda|fatura|order|faktura|zamówienie|ärende|sak)[ .:#]*$/iu;
+
+function validDayMonth(yy: string, mm: string, dd: string): boolean {
+  const m = Number(mm);
+  const d = Number(dd) > 60 ? Number(dd) - 60 : Number(dd);
+  return m >= 1 && m <= 12 && d >= 1 && d <= 31 && yy.length === 2;
+}
+
+function structuredIdentifiers(text: string): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(/(?<![\d-])(?:19|20)?(\d{2})(\d{2})(\d{2})([-+])\d{4}(?!\d)/g)) {
+    if (!validDayMonth(m[1], m[2], m[3])) continue;
+    if (orderWords.test(text.slice(Math.max(0, m.index! - 16), m.index!).trimEnd())) continue;
+    out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
+  }
+  for (const m of text.matchAll(/(?<!\d)\d{3}\.\d{3}\.\d{3}-\d{2}(?!\d)/g))
+    out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
+  for (const m of text.matchAll(/(?<![A-Za-z0-9])[A-Z]{6}\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z](?![A-Za-z0-9])/g))
+    out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
+  for (const m of text.matchAll(/(?<!\d)[12] \d{2} (?:0[1-9]|1[0-2]) (?:\d{2}|2[AB]) \d{3} \d{3}(?: \d{2})?(?!\d)/g))
+    out.push(found(text, m.index!, m.index! + m[0].length, 'SSN', 0.9));
+  return out;
+}
+
+function employerNumbers(text: string): Finding[] {
+  const out: Finding[] = [];
+  let offset = 0;
+  for (const line of text.split('\n')) {
+    if (/identification/i.test(line))
+      for (const m of line.matchAll(/(?<!\d)\d{2}-\d{7}(?!\d)/g))
+        out.push(found(text, offset + m.index!, offset + m.index! + m[0].length, 'DOC_REF', 0.92));
+    offset += line.length + 1;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- organisation cues
+
+const legalForms =
+  'GmbH|AG|KG|OHG|ASA|AS|AB|A/S|ApS|Oy|Ltd\\.?|Limited|Inc\\.?|LLC|plc|SAS|SARL|S\\.r\\.l\\.|Srl|S\\.p\\.A\\.|SpA|S\\.L\\.|SL|Lda|Ltda|B\\.V\\.|BV|N\\.V\\.|NV|S\\.A\\.|SA|og sønner|och söner|en zonen|i synowie|e figli|y hijos|e filhos|und Söhne|and Sons|et fils|& Sons';
+const orgWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&|\d+)`;
+const legalFormRun = new RegExp(
+  String.raw`(?<![\p{L}])((?:${orgWord}[ \t]+){0,3}${orgWord})[ \t,]+(${legalForms})(?![\p{L}])`,
+  'gu',
+);
+
+function legalFormOrganizations(text: string, languages: { de: boolean; nordic: boolean }): Finding[] {
+  const out: Finding[] = [];
+  for (const m of text.matchAll(legalFormRun)) {
+    const form = m[2];
+    if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic) continue;
+    if ((form === 'AG' || form === 'KG') && !languages.de) continue;
+    if (/^(?:SA|SL|NV|BV)$/.test(form) && !/\p{Ll}/u.test(m[1])) continue;
+    out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.88));
+  }
+  return out;
+}
+
+const employerCue =
+  /(?<![\p{L}])(?:work(?:s|ing|ed)? (?:at|for)|employed (?:by|at)|job at|arbeite(?:t|n)? (?:bei|für)|angestellt bei|je travaille (?:chez|à|pour)|travaille (?:chez|pour)|trabajo (?:en|para)|trabaja (?:en|para)|lavoro (?:presso|per|da)|lavora (?:presso|per)|ik werk (?:bij|voor)|werkt (?:bij|voor)|trabalho (?:na|no|em|para)|trabalha (?:na|no|em|para)|jobbar (?:på|hos|för)|arbetar (?:på|hos|för)|jobber (?:i|på|hos|for)|arbejder (?:i|på|hos|for)|pracuję (?:w|dla)|pracuje (?:w|dla))[ \t]+/giu;
+const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
+
+function employerOrganizations(text: string): Finding[] {
+  const out: Finding[] = [];
+  const name = new RegExp(
+    String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
+    'uy',
+  );
+  for (const m of text.matchAll(employerCue)) {
+    name.lastIndex = m.index! + m[0].length;
+    const n = name.exec(text);
+    if (!n) continue;
+    const start = n.index + n[0].length - n[1].length;
+    const surface = n[1].replace(/[ \t.,]+$/, '');
+    const first = surface.split(/\s+/)[0];
+    if (/^(?:home|the|a|an|my|our|i|we)$/i.test(first)) continue;
+    out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));
+  }
+  // A job title followed by at/bei/chez and an organisation.
+  const words = splitWords(text);
+  for (let i = 0; i + 2 < words.length; i++) {
+    if (!isOccupation(words[i].text) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(words[i + 1].text)) continue;
+    name.lastIndex = words[i + 2].start;
+    const n = name.exec(text);
+    if (!n) continue;
+    const start = n.index + n[0].length - n[1].length;
+    const surface = n[1].replace(/[ \t.,]+$/, '');
+    out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.87));
+  }
+  // An organisation-kind word followed by of/de/van and a capitalised name.
+  for (const m of text.matchAll(
+    /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu,
+  )) {
+    if (!isOrganizationKind(m[1])) continue;
+    out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.85));
+  }
+  return out;
+}
+
+function signatureOrganizations(text: string): Finding[] {
+  const out: Finding[] = [];
+  const lines = text.split('\n');
+  const starts: number[] = [];
+  let offset = 0;
+  for (const l of lines) {
+    starts.push(offset);
+    offset += l.length + 1;
+  }
+  for (let i = 0; i < lines.length; i++) {
+    const words = lines[i]
+      .trim()
+      .replace(/[,!.]$/, '')
+      .toLowerCase()
+      .split(/\s+/);
+    const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
+    if (!isSignOff || lines.length - i - 1 > 7) continue;
+    // name line, then up to three lines of job title and organisation
+    for (let k = i + 2; k <= i + 4 && k < lines.length; k++) {
+      const line = lines[k].trim();
+      if (!line || /\d|@/.test(line)) continue;
+      if (isOccupation(line) || line.split(/\s+/).some((w) => isOccupation(w) && line.split(/\s+/).length <= 3))
+        continue;
+      if (!/^\p{Lu}/u.test(line) || line.split(/\s+/).length > 6) continue;
+      const lead = lines[k].length - lines[k].trimStart().length;
+      out.push(found(text, starts[k] + lead, starts[k] + lead + line.length, 'ORGANIZATION', 0.85));
+      break;
+    }
+  }
+  return out;
+}
+
+export function organizationCues(text: string): Finding[] {
+  const de = /\b(?:und|der|die|das|ist|nicht|ich|bei)\b/i.test(text);
+  const nordic = /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text);
+  return nonOverlapping([
+    ...employerOrganizations(text),
+    ...legalFormOrganizations(text, { de, nordic }),
+    ...signatureOrganizations(text),
+  ]);
+}
+
+// ---------------------------------------------------------------- the label-cue pass
+
+export function labelCues(text: string): Finding[] {
+  const out: Finding[] = [];
+  labelRowFindings(text, out);
+  const primary = [
+    ...employerNumbers(text),
+    ...brokenIbans(text),
+    ...spelledDigits(text),
+    ...tableCells(text),
+    ...addressBlocks(text),
+  ];
+  for (const f of primary) if (!overlapsAny(out, f.start, f.end)) out.push(f);
+  identifierFindings(text, out);
+  for (const f of [...dobAndSsnPhrases(text), ...structuredIdentifiers(text), ...organizationCues(text)]) {
+    if (/^\d+$/.test(f.original) && f.type === 'DOC_REF' && f.confidence === 0.9) continue;
+    if (!overlapsAny(out, f.start, f.end)) out.push(f);
+  }
+  // Form codes were held only so that no other row read them.
+  return out.filter((f) => f.confidence >= 0).sort((a, b) => a.start - b.start);
+}
+
+// ---------------------------------------------------------------- phone cues
+
+const phoneCandidate =
+  /(?<![\d\w+])(?:\(\d{2,5}\)[ .-]?\d{2,4}(?:[ .-]\d{2,4}){0,3}|\d{2,4}(?:[-. ]\d{2,4}){1,4}|\d{7,12})(?![\d\w])/g;
+const unitAfter =
+  /^[ \t]*(?:%|€|\$|£|kr|kroner|kronor|złotych|zł|francs|reais|pesos|yen|dollars|pounds|euros?|bytes|kb|mb|gb|words|users|views|steps|copies|people|visitors|km|kg|m²|m2)(?![\p{L}])/iu;
+const phoneWord =
+  /(?:call|text|txt|ring|rang|dial|phone|telephone|tel|cell|mobile|landline|whatsapp|sms|extension|reach me|contact me|anrufen|ruf|telefon|handy|appelle|appeler|téléphone|portable|llama|llamar|teléfono|móvil|chiama|chiamare|telefono|cellulare|bel|bellen|telefoon|mobiel|liga|ligar|telemóvel|telefone|ringa|ring|mobil|zadzwoń|dzwoń|komórka)(?![\p{L}])/giu;
+const referenceWord =
+  /(?:order|invoice|ref|reference|tracking|ticket|booking|confirmation|flight|serial|sku|isbn|postcode|vat|receipt|transaction|shipment|bestellung|rechnung|sendung|commande|facture|réservation|pedido|factura|reserva|ordine|fattura|prenotazione|bestelling|factuur|boeking|encomenda|fatura|beställning|faktura|bokning|bestilling|zamówienie|rezerwacja|numer zamówienia)(?![\p{L}])/giu;
+
+function lastIndexOfRe(s: string, re: RegExp): number {
+  let last = -1;
+  for (const m of s.matchAll(re)) last = m.index! + m[0].length;
+  return last;
+}
+
+function sentenceBefore(text: string, at: number, span: number): string {
+  const head = text.slice(Math.max(0, at - span), at);
+  const cut = Math.max(head.lastIndexOf('. '), head.lastIndexOf('! '), head.lastIndexOf('? '), head.lastIndexOf('\n'));
+  return cut >= 0 ? head.slice(cut + 1) : head;
+}
+
+function phoneCandidateOk(text: string, m: RegExpMatchArray): boolean {
+  const v = m[0];
+  const digits = v.replace(/\D/g, '');
+  if (digits.length < 7 || digits.length > 12 || /^(\d)\1+$/.test(digits)) return false;
+  if (yearRangeOrDate.test(v) || /^\d{1,3}(?:[.,]\d{3})+$/.test(v)) return false;
+  return !unitAfter.test(text.slice(m.index! + v.length, m.index! + v.length + 12));
+}
+
+export function phoneCues(text: string, findings: readonly Finding[]): Finding[] {
+  const out: Finding[] = [];
+  const floors = findings.filter((f) => isFloorType(f.type));
+  let lastAccepted = -Infinity;
+  for (const m of text.matchAll(phoneCandidate)) {
+    if (!phoneCandidateOk(text, m)) continue;
+    const s = m.index!;
+    const e = s + m[0].length;
+    if (overlapsAny(floors, s, e) || overlapsAny(out, s, e)) continue;
+    const before = sentenceBefore(text, s, 70).toLowerCase();
+    const phoneAt = lastIndexOfRe(before, phoneWord);
+    const refAt = lastIndexOfRe(before, referenceWord);
+    let ok = phoneAt >= 0 && phoneAt > refAt;
+    if (!ok && s - lastAccepted <= 70 && !/[.!?\n]/.test(text.slice(lastAccepted, s))) ok = refAt < 0;
+    if (!ok && refAt < 0) {
+      const after = text
+        .slice(e, e + 30)
+        .split(/[.!?\n]/)[0]
+        .toLowerCase();
+      const p = after.search(phoneWord);
+      const r = after.search(referenceWord);
+      ok = p >= 0 && p < 20 && (r < 0 || p < r);
+    }
+    if (!ok) continue;
+    out.push(found(text, s, e, 'PHONE', 0.9));
+    lastAccepted = e;
+  }
+  return out;
+}
+
+const extension =
+  /^,?[ \t]*(?:ext\.?|extn\.?|extension|x|#|durchwahl|dw\.?|poste|extensión|int\.?|interno|toestel|tst\.?|ramal|wewn\.?|anknytning|lokalnummer|lokal|apparat)[ \t]*\d{1,5}(?!\d)/iu;
+
+export function extendPhoneExtensions(text: string, findings: Finding[]): Finding[] {
+  return findings.map((f) => {
+    if (f.type !== 'PHONE') return f;
+    const m = extension.exec(text.slice(f.end, f.end + 24));
+    if (!m) return f;
+    const end = f.end + m[0].length;
+    if (findings.some((o) => o !== f && o.start < end && f.end < o.end)) return f;
+    return { ...f, end, original: text.slice(f.start, end) };
+  });
+}
+
+// ---------------------------------------------------------------- company and phone after a person
+
+const afterPerson =
+  /^[ \t,]*(?:from|at|bei|von der|von dem|von den|vom|chez|de chez|bij|van|z|ze|från|fra|hos|på|vid|ved|i)[ \t]+/iu;
+
+export function companyAndPhoneAfterPerson(text: string, findings: readonly Finding[]): Finding[] {
+  const out: Finding[] = [];
+  const blocked = (s: number, e: number) =>
+    findings.some((f) => f.start < e && s < f.end && !(f.type === 'PERSON_NAME' && f.confidence < 0.86)) ||
+    overlapsAny(out, s, e);
+  const signature = signatureOrganizations(text);
+  for (const p of findings) {
+    if (p.type !== 'PERSON_NAME') continue;
+    const sig = signature.find((o) => o.start > p.end && o.start - p.end < 120);
+    if (sig) {
+      if (!blocked(sig.start, sig.end)) out.push({ ...sig, confidence: 0.85 });
+      continue;
+    }
+    const lead = afterPerson.exec(text.slice(p.end, p.end + 24));
+    if (!lead) continue;
+    const at = p.end + lead[0].length;
+    const phone = /^\+?[\d(][\d(). -]{6,20}\d(?!\d)/.exec(text.slice(at, at + 30));
+    if (phone) {
+      if (!blocked(at, at + phone[0].length)) out.push(found(text, at, at + phone[0].length, 'PHONE', 0.88));
+      continue;
+    }
+    const org = new RegExp(String.raw`^${orgNameWord}(?:[ \t]+(?:&[ \t]+)?${orgNameWord}){0,3}`, 'u').exec(
+      text.slice(at, at + 80),
+    );
+    if (!org) continue;
+    const surface = org[0].replace(/[ \t.,]+$/, '');
+    const first = surface.split(/\s+/)[0];
+    if (isGivenName(first) || isSurname(first) || /^(?:I|We|He|She|They|Mr|Mrs|Ms|Dr)$/.test(first)) continue;
+    if (!blocked(at, at + surface.length)) out.push(found(text, at, at + surface.length, 'ORGANIZATION', 0.85));
+  }
+  return out;
+}
+
+const identifierLabelWords = new RegExp(
+  String.raw`^(?:iban|bic|swift|ssn|dob|pesel|bsn|nif|nie|dni|cpr|nir|nss|ahv|ein|itin|mrn|passport|passeport|reisepass|pasaporte|paspoort|passaporto|steuer-?id|codice fiscale|personnummer|fødselsnummer|sozialversicherungsnummer|matricule|account|konto|kontonummer|rekeningnummer|card|karte|carte|tarjeta|carta|kaart|kort|karta)$`,
+  'iu',
+);
+
+export function isIdentifierLabel(text: string): boolean {
+  return identifierLabelWords.test(text.trim());
+}

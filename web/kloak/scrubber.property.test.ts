@@ -106,7 +106,7 @@ describe('floor values never leave', () => {
       }),
       { numRuns: 60 },
     );
-  });
+  }, 30_000);
 
   it('at every offset across the window cuts of a 12,000-character text', () => {
     const offsets = [...Array(31).keys()].map((i) => 4980 + i).concat([...Array(21).keys()].map((i) => 9740 + i));
@@ -120,7 +120,8 @@ describe('floor values never leave', () => {
       }),
       { numRuns: 3 },
     );
-  });
+    // 156 full scrubs of 12,000 characters, each with every name pass.
+  }, 60_000);
 });
 
 const astral = fc.constantFrom('🙂', '👩‍👩‍👧', '𝒜', '𠀀', '🇩🇪', 'é', '\u0301');

@@ -276,9 +276,10 @@ describe('collect', () => {
     expect(off.automaticDetectionEnabled()).toBe(false);
   });
 
+  // A long text runs the full pipeline piece by piece, so the name finder is heard there too.
   it.each([
     [16_000, true],
-    [16_001, false],
+    [16_001, true],
   ])('a text of %i characters runs the name finder: %s', (length, full) => {
     const text = `tamsin vorlanc ${'x'.repeat(length - 15)}`;
     const spans = [{ start: 0, end: 14, type: 'PERSON_NAME' as const, confidence: 0.9 }];

@@ -2,7 +2,7 @@
 // acceptance policy, then applyAndSeal. Holds only its options; all per-conversation
 // state is in the placeholder store passed in.
 import { applyAndSeal, type LowConfidenceHandler } from './apply_and_seal';
-import { collect, type CollectOptions } from './collect';
+import { collect, collectAsync, type CollectOptions } from './collect';
 import { type DetectorSpan, type NameDetector, detectSafely } from './name_finder';
 import { defaultPatterns, type PatternRule } from './patterns';
 import { type AcceptancePolicy, acceptFinding, isPublicLiterature } from './policy';
@@ -67,11 +67,7 @@ export class Scrubber {
     spans: readonly DetectorSpan[] = [],
     options: CollectOptions = {},
   ): Finding[] {
-    return collect(text, vault, viewSettings, spans, options, {
-      patterns: this.patterns,
-      customTerms: this.customTerms,
-      automaticDetection: this.automaticDetection,
-    });
+    return collect(text, vault, viewSettings, spans, options, this.config());
   }
 
   async collectWithDetector(
@@ -81,8 +77,31 @@ export class Scrubber {
     detector: NameDetector | undefined,
     options: CollectOptions = {},
   ): Promise<Finding[]> {
-    const spans = this.automaticDetection ? await detectSafely(detector, text) : [];
-    return this.collect(text, vault, viewSettings, spans, options);
+    return collectAsync(
+      text,
+      vault,
+      viewSettings,
+      (piece) => (this.automaticDetection ? detectSafely(detector, piece) : Promise.resolve([])),
+      options,
+      this.config(),
+    );
+  }
+
+  private config() {
+    return { patterns: this.patterns, customTerms: this.customTerms, automaticDetection: this.automaticDetection };
+  }
+
+  private sealFound(
+    text: string,
+    found: Finding[],
+    vault: PlaceholderVault,
+    viewSettings: ViewSettings,
+    options: ScrubOptions,
+  ) {
+    const publicLit = isPublicLiterature(text);
+    const policy = { acceptProposals: options.acceptProposals, ignoreOriginals: options.ignoreOriginals, publicLit };
+    const accepted = found.filter((f) => acceptFinding(f, policy));
+    return applyAndSeal(text, accepted, vault, viewSettings, options.failClosed !== false, this.onLowConfidence);
   }
 
   scrub(
@@ -92,10 +111,7 @@ export class Scrubber {
     spans: readonly DetectorSpan[] = [],
     options: ScrubOptions = {},
   ): SealedPayload {
-    const publicLit = isPublicLiterature(text);
-    const policy = { acceptProposals: options.acceptProposals, ignoreOriginals: options.ignoreOriginals, publicLit };
-    const accepted = this.collect(text, vault, viewSettings, spans, options).filter((f) => acceptFinding(f, policy));
-    return applyAndSeal(text, accepted, vault, viewSettings, options.failClosed !== false, this.onLowConfidence);
+    return this.sealFound(text, this.collect(text, vault, viewSettings, spans, options), vault, viewSettings, options);
   }
 
   async scrubWithDetector(
@@ -105,8 +121,8 @@ export class Scrubber {
     detector: NameDetector | undefined,
     options: ScrubOptions = {},
   ): Promise<SealedPayload> {
-    const spans = this.automaticDetection ? await detectSafely(detector, text) : [];
-    return this.scrub(text, vault, viewSettings, spans, options);
+    const found = await this.collectWithDetector(text, vault, viewSettings, detector, options);
+    return this.sealFound(text, found, vault, viewSettings, options);
   }
 }
 

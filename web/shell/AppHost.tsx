@@ -8,7 +8,8 @@ import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts } from './chat_ports';
+import { appChatPorts, reviewSession, sendHooks } from './chat_ports';
+import { ReviewHost } from '../ui/ReviewHost';
 import { apiBase } from './config';
 import { replyPictures } from './picture_ports';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
@@ -34,25 +35,29 @@ function OpenChat() {
       storage: globalThis.localStorage,
       env: pageEnv(),
       ports,
+      sendHooks,
       buildId,
       openUrl: (url) => globalThis.location.assign(url),
     });
   });
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   return (
-    <ChatScreen
-      controller={controller}
-      pictures={pictures}
-      files={ports.files}
-      renderSettings={(page, onClose) => (
-        <SettingsSheet
-          page={page}
-          onClose={onClose}
-          links={{ contactSupport: () => controller.reportProblem('contact', undefined) }}
-          returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
-        />
-      )}
-    />
+    <>
+      <ChatScreen
+        controller={controller}
+        pictures={pictures}
+        files={ports.files}
+        renderSettings={(page, onClose) => (
+          <SettingsSheet
+            page={page}
+            onClose={onClose}
+            links={{ contactSupport: () => controller.reportProblem('contact', undefined) }}
+            returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
+          />
+        )}
+      />
+      <ReviewHost session={reviewSession} />
+    </>
   );
 }
 

@@ -8,6 +8,18 @@ import { createFilesPort } from '../documents/files_port';
 import { createPhotoShelf } from '../documents/photo_shelf';
 import { onEraseEverything } from '../store/erase_hooks';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
+import type { ChatScreenDeps } from '../chat/chat_screen_state';
+import {
+  findingsNeedReview,
+  getPrivacyReport,
+  heuristicNameDetector,
+  ProtectedTermsStore,
+  Scrubber,
+  webChatContextualDetector,
+} from '../kloak/index';
+import { localSeal } from '../store/index';
+import { STORAGE_KEYS } from '../store/storage_keys';
+import { ReviewSession } from '../ui/review_session';
 
 // Recall reads the kept Direct chats itself; a failed load recalls nothing and the turn goes on.
 export function storeRecall(
@@ -27,6 +39,34 @@ export function storeRecall(
   };
 }
 
+const automaticDetection = () => globalThis.localStorage?.getItem(STORAGE_KEYS.automaticDetection) !== '0';
+
+const noStorage = { getItem: () => null, setItem: () => undefined, removeItem: () => undefined };
+
+// My Protected Terms of this page, loaded at start; a failed load leaves the list empty.
+export const protectedTerms = new ProtectedTermsStore(globalThis.localStorage ?? noStorage, localSeal());
+void protectedTerms.load().catch(() => undefined);
+
+export const reviewSession = new ReviewSession({
+  terms: () => protectedTerms.current(),
+  saveTerms: (terms) => protectedTerms.save(terms),
+  automaticDetection,
+});
+
+const freshScrubber = () =>
+  new Scrubber({ customTerms: protectedTerms.current(), automaticDetection: automaticDetection() });
+
+// The send flow's Kloak hooks: a scrubber with the current terms and switch, the name finders,
+// and the review rule over the rows the review would show.
+export const sendHooks: NonNullable<ChatScreenDeps['sendHooks']> = {
+  freshScrubber,
+  contextualDetector: webChatContextualDetector,
+  heuristicDetector: heuristicNameDetector,
+  needsReview: findingsNeedReview,
+  // A message held back by the fail-closed rule is counted in the privacy report.
+  onHeld: (conversationId) => getPrivacyReport().held(conversationId),
+};
+
 // One shelf for the application's main chat screen; log off and erase clear it.
 export const photoShelf = createPhotoShelf();
 onEraseEverything(() => photoShelf.clear());
@@ -36,6 +76,7 @@ export const realChatPorts: Partial<ChatPorts> = {
   notices: { show: showChatNotice },
   photoShelf,
   files: createFilesPort(),
+  review: reviewSession.port,
 };
 
 // The record every chat session of the application is given. `extra` stands in for a unit

@@ -1,0 +1,63 @@
+// Words of a text with their offsets and case, and the languages the cue passes read it in.
+import { candidateLanguages, routeLanguage } from './language';
+import type { Finding } from './types';
+
+export interface Word {
+  start: number;
+  end: number;
+  text: string;
+  key: string;
+  capitalised: boolean;
+  lower: boolean;
+  elided: boolean;
+}
+
+export const nameWordPattern = String.raw`\p{Lu}[\p{Ll}\p{M}]+(?:[-'’]\p{Lu}?[\p{Ll}\p{M}]+)*`;
+
+const wordRe = /\p{L}[\p{L}\p{M}]*(?:['’-]\p{L}[\p{L}\p{M}]*)*/gu;
+const elision = /^(d|l|j|n|s|c|qu|dell|all|dall|nell|sull)['’](?=\p{L})/iu;
+
+export const isCapitalisedWord = (w: string): boolean => /^\p{Lu}/u.test(w) && w !== w.toUpperCase();
+
+function word(start: number, text: string, elided = false): Word {
+  return {
+    start,
+    end: start + text.length,
+    text,
+    key: text
+      .normalize('NFC')
+      .toLowerCase()
+      .replace(/['’]s$/u, ''),
+    capitalised: isCapitalisedWord(text),
+    lower: text === text.toLowerCase() && /\p{L}/u.test(text),
+    elided,
+  };
+}
+
+export function splitWords(text: string): Word[] {
+  const out: Word[] = [];
+  for (const m of text.matchAll(wordRe)) {
+    const e = elision.exec(m[0]);
+    if (e) {
+      out.push(word(m.index!, m[0].slice(0, e[0].length), true));
+      out.push(word(m.index! + e[0].length, m[0].slice(e[0].length)));
+    } else out.push(word(m.index!, m[0]));
+  }
+  return out;
+}
+
+const polishLetters = /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
+
+export function cueLanguages(text: string): string[] {
+  const route = routeLanguage(text);
+  const out = route.language === 'und' ? candidateLanguages(text) : [route.language];
+  if (polishLetters.test(text) && !out.includes('pl')) out.push('pl');
+  return out;
+}
+
+// Keeps the earlier-listed of two overlapping findings: a pass never returns an overlap.
+export function nonOverlapping(findings: readonly Finding[]): Finding[] {
+  const out: Finding[] = [];
+  for (const f of findings) if (f.end > f.start && !out.some((o) => o.start < f.end && f.start < o.end)) out.push(f);
+  return out.sort((a, b) => a.start - b.start);
+}

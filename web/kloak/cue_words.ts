@@ -1,0 +1,150 @@
+// Cue word sets of the name passes, in the eleven languages. Lower case.
+const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
+const phrases = (list: string): readonly string[] =>
+  list
+    .split('|')
+    .map((p) => p.trim())
+    .filter(Boolean)
+    .sort((a, b) => b.length - a.length);
+
+export const possessives = words(`my our mein meine meinem meiner meinen unser unsere mon ma mes notre mi mis nuestro
+nuestra mio mia miei mie nostro nostra mijn onze ons meu minha nosso nossa mój moja moje mojego mojej nasz nasza min
+mitt mina vår våre vores`);
+
+export const relationWords = words(`dad mom mum father mother papa mama pa ma grandpa grandma granny grandfather
+grandmother brother sister uncle aunt auntie son daughter cousin nephew niece wife husband boyfriend girlfriend
+partner fiance fiancé fiancée friend boss neighbour neighbor colleague stepdad stepmom stepson stepdaughter
+vater mutter mutti vati opa oma bruder schwester onkel tante sohn tochter cousine neffe nichte frau mann freund
+freundin chef chefin nachbar nachbarin kollege kollegin
+père mère papi mamie frère sœur soeur oncle tante fils fille cousin cousine neveu nièce femme mari copain copine
+ami amie patron voisin voisine collègue
+padre madre papá mamá abuelo abuela hermano hermana tío tía hijo hija primo prima sobrino sobrina esposa esposo
+marido novio novia amigo amiga jefe jefa vecino vecina compañero compañera
+nonno nonna fratello sorella zio zia figlio figlia cugino cugina nipote moglie fidanzato fidanzata amico amica
+capo vicino vicina collega
+vader moeder opa oma broer zus oom tante zoon dochter neef nicht vrouw man vriend vriendin baas buurman buurvrouw
+pai mãe avô avó irmão irmã tio tia filho filha primo prima sobrinho sobrinha esposa marido namorado namorada
+amigo amiga chefe vizinho vizinha colega
+pappa mamma farfar farmor morfar mormor bror syster farbror morbror faster moster son dotter kusin fru make pojkvän
+flickvän vän kompis granne kollega
+far mor farfar farmor morfar mormor bror søster onkel tante sønn datter fetter kusine kone mann kjæreste venn
+venninne sjef nabo kollega søn datter kæreste ven veninde
+tata mama dziadek babcia brat siostra wujek ciocia syn córka kuzyn kuzynka żona mąż chłopak dziewczyna przyjaciel
+przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
+
+export const titles = words(`mr mrs ms miss mx dr prof sir madam herr frau fräulein monsieur madame mademoiselle mme
+mlle m señor señora señorita sr sra srta don doña signor signore signora signorina sig dott dott.ssa dottor dottore
+dottoressa meneer mevrouw dhr mevr heer senhor senhora sra pan pani panna fröken herr fru hr fr`);
+
+export const greetings = words(`hi hey hello dear hej hallo ciao salut bonjour bonsoir coucou hola buenas cześć witam
+liebe lieber kära käre querido querida caro cara cher chère beste geachte morning moin servus hei halla hejsa olá
+oi buongiorno buonasera dzień moi`);
+
+export const signOffs = words(`regards best cheers thanks thank love xx xo xoxo mvh hilsen kram lg mfg grüße gruss
+gruß cordialement bises amitiés saludos abrazos besos cordiali saluti groeten groet abraços beijos pozdrawiam
+pozdrowienia tack danke sincerely yours warmly kind vänliga hälsningar venlig hilsen met vriendelijke`);
+
+export const calendarWords = words(`january february march april may june july august september october november
+december monday tuesday wednesday thursday friday saturday sunday christmas easter xmas
+januar februar märz april mai juni juli august september oktober november dezember montag dienstag mittwoch
+donnerstag freitag samstag sonntag weihnachten ostern
+janvier février mars avril mai juin juillet août septembre octobre novembre décembre lundi mardi mercredi jeudi
+vendredi samedi dimanche noël pâques
+enero febrero marzo abril mayo junio julio agosto septiembre octubre noviembre diciembre lunes martes miércoles
+jueves viernes sábado domingo navidad
+gennaio febbraio marzo aprile maggio giugno luglio agosto settembre ottobre novembre dicembre lunedì martedì
+mercoledì giovedì venerdì sabato domenica natale pasqua
+januari februari maart april mei juni juli augustus september oktober november december maandag dinsdag woensdag
+donderdag vrijdag zaterdag zondag kerst pasen
+janeiro fevereiro março abril maio junho julho agosto setembro outubro novembro dezembro segunda terça quarta
+quinta sexta sábado domingo natal páscoa
+januari februari mars april maj juni juli augusti september oktober november december måndag tisdag onsdag
+torsdag fredag lördag söndag jul påsk
+januar februar mars april mai juni juli august september oktober november desember mandag tirsdag onsdag torsdag
+fredag lørdag søndag jul påske marts maj december
+styczeń luty marzec kwiecień maj czerwiec lipiec sierpień wrzesień październik listopad grudzień poniedziałek
+wtorek środa czwartek piątek sobota niedziela wigilia`);
+
+export const assistantNames = words('alexa siri cortana bixby gemini chatgpt claude copilot orvane');
+
+export const groupWords = words(`parents team class staff everyone everybody family neighbours neighbors customers
+students kids children colleagues friends guys folks all eltern team klasse familie kollegen freunde kinder alle
+parents équipe classe famille collègues amis enfants tous padres equipo clase familia colegas amigos niños todos
+genitori squadra classe famiglia colleghi amici bambini tutti ouders team klas familie collega's vrienden kinderen
+allemaal pais equipa família colegas amigos crianças todos föräldrar laget klassen familjen kollegor vänner barn
+alla foreldre familien venner alle forældre familien venner rodzice zespół klasa rodzina koledzy przyjaciele
+dzieci wszyscy`);
+
+export const saintWords = words('st saint sainte san santa santo são sankt sint św święty święta');
+
+export const functionWords = words(`a an the and or but if of to in on at by for with from as is are was were be been
+this that these those it its he she they we you i me him her them us my your his their our not no yes so do does
+did have has had will would can could should may might must shall than then there here what which who whom whose
+when where why how all any some each every also just only very too der die das den dem des ein eine einen einem
+einer und oder aber nicht ist sind war waren mit von zu im am um für auf aus bei nach wie was wer wo ich du er sie
+es wir ihr le la les un une des du et ou mais pas est sont avec pour dans sur par qui que quoi où je tu il elle
+nous vous ils elles ce cette ces el los las unos unas y o pero no es son con por para en que quien yo él ella
+nosotros il lo gli uno una e o ma non è sono con per su che chi io lui lei noi voi loro de het een en of maar niet
+is zijn met voor op aan bij wie wat ik jij hij zij wij jullie o os as um uma e ou mas não é são com para em que
+quem eu ele ela nós en ett och eller men inte är var med för på av till som jag du han hon vi ni de et og eller
+men ikke er var med for på av til som jeg du han hun vi dere de af jeg i w z na do i lub ale nie jest są z dla
+po że kto co ja ty on ona my wy oni again also anyway later soon now today tomorrow tonight yesterday everyone
+everybody anyone someone somebody much lot back home up out over first next last maybe really please about wieder
+noch mal encore merci otra vez gracias ancora grazie weer nog opnieuw obrigado igen tack takk tak znowu dzięki`);
+
+export const requestVerbs = phrases(`ask|tell|call|text|ring|message|msg|remind|email|e-mail|thank|thanks|ping|invite|
+pick up|meet|met|apologise to|apologize to|say sorry to|reply to|write to|respond to|congratulate|forgive|
+break up with|dump|surprise|visit|hug|miss|date|frag|frage|sag|sage|ruf|rufe|schreib|schreibe|erinnere|besuche|
+triff|demande à|dis à|appelle|écris à|rappelle|remercie|pregunta a|dile a|llama a|escribe a|recuerda a|visita a|
+chiedi a|chiama|scrivi a|di' a|ricorda a|vraag|zeg tegen|bel|schrijf|stuur|pergunta a|diz a|liga pra|liga para|
+escreve a|zapytaj|powiedz|zadzwoń do|napisz do|fråga|säg till|ring|skriv till|spør|si til|skriv til|spørg|sig til`);
+
+export const messageToPhrases = phrases(`text to|message to|note to|card to|email to|letter to|dm to|reply to|text for|
+message for|note for|card for|email for|letter for|nachricht an|brief an|karte für|message pour|lettre à|carte pour|
+mensaje para|carta para|messaggio per|lettera a|bericht voor|brief aan|kaart voor|mensagem para|carta para|
+meddelande till|brev till|melding til|brev til|besked til|wiadomość dla|list do|kartka dla`);
+
+export const eventCues = phrases(`birthday of|birthday for|bday of|bday for|party for|wedding of|wedding for|
+funeral of|funeral for|geburtstag von|geburtstag für|hochzeit von|anniversaire de|mariage de|cumpleaños de|boda de|
+compleanno di|matrimonio di|verjaardag van|bruiloft van|aniversário de|casamento de|födelsedag för|bröllop för|
+bursdag til|bryllup til|fødselsdag til|urodziny|ślub`);
+
+export const strongNamingPhrases = phrases(`my name is|my name's|call me|mein name ist|ich heiße|ich heisse|heißt|
+heisst|je m'appelle|je m’appelle|s'appelle|s’appelle|mon nom est|me llamo|mi nombre es|se llama|mi chiamo|
+il mio nome è|si chiama|ik heet|mijn naam is|heet|me chamo|meu nome é|chama-se|nazywam się|nazywa się|
+mam na imię|jag heter|heter|mitt namn är|jeg heter|mitt navn er|jeg hedder|hedder|mit navn er|account holder is|
+in the name of|au nom de|a nombre de|a nome di|op naam van|em nome de|auf den namen`);
+
+export const weakNamingPhrases = phrases(`is named|is called|i'm|i’m|it's|it’s|this is|here is|c'est|c’est|soy|
+sono|ik ben|eu sou|jestem|jag är|jeg er|ich bin der|ich bin die|ich bin`);
+
+export const fieldLabels = phrases(`first name|last name|surname|given name|given names|family name|full name|name|
+names|vorname|nachname|nom|prénom|prenom|titulaire|nombre|apellido|apellidos|nome|cognome|voornaam|achternaam|naam|
+sobrenome|imię|nazwisko|förnamn|efternamn|namn|fornavn|etternavn|efternavn|navn|patient|passenger|card holder|
+cardholder|karteninhaber|passagier|passager|pasajero|paziente`);
+
+export const reportingVerbs = words(`called said texted wrote wants told asked comes picked left says calls texts
+rang emailed replied sagte schrieb rief fragte kommt will hat ist war a dit écrit appelé demandé veut vient est
+dijo escribió llamó preguntó quiere viene ha es fue detto scritto chiamato chiesto vuole viene è zei schreef belde
+vroeg wil komt heeft disse escreveu ligou perguntou quer vem tem sa skrev ringde frågade vill kommer har är sagde
+spurgte ringede kommer vil har sagt spurte powiedział powiedziała napisał napisała dzwonił dzwoniła chce przyjdzie
+ma jest`);
+
+export const hasIsVerbs = words('has is was had will hat ist war er är var heeft est a es está è ha é tem ma jest');
+
+export const conjunctions = words('and & or und oder et ou y e o en of og eller och i lub oraz');
+
+export const placePrepositions = words(`in to from at near nach von aus bei à en de a desde da di naar uit em para w z
+do i på från fra til till ved vid mot into onto`);
+
+export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla');
+
+export const nameParticleWords = words('van von der den de del della da dos das du le la di bin al ten ter zu');
+
+export const billWords =
+  /\b(?:bill|invoice|order|account|subscription|delivery|contract|rechnung|bestellung|konto|facture|commande|compte|factura|pedido|cuenta|fattura|ordine|conto|factuur|bestelling|fatura|faktura|beställning|bestilling|zamówienie|rachunek)\b/iu;
+
+export const yesNoWords = words('yes no yeah yep nope ok okay ja nein oui non sí si no não nej nei tak nie');
+
+export const financeWords = words(`bank iban account card credit debit loan mortgage invoice payment konto karte
+compte carte crédit cuenta tarjeta conto carta rekening kaart conta cartão kort karta rachunek`);

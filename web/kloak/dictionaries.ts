@@ -1,0 +1,196 @@
+// Lookups over the engine's word lists: every key is NFC lower case; a trailing 's is dropped.
+import * as data from './dictionary_data';
+
+const spaced = (s: string): ReadonlySet<string> => new Set(s.split(' ').filter(Boolean));
+const barred = (s: string): ReadonlySet<string> => new Set(s.split('|').filter(Boolean));
+const byLanguages = (s: string): ReadonlyMap<string, readonly string[]> =>
+  new Map(
+    s
+      .split(' ')
+      .filter(Boolean)
+      .map((entry) => {
+        const at = entry.lastIndexOf(':');
+        return [entry.slice(0, at), entry.slice(at + 1).split(',')] as const;
+      }),
+  );
+
+let loaded:
+  | {
+      given: ReadonlySet<string>;
+      surnames: ReadonlySet<string>;
+      secondSurnames: ReadonlySet<string>;
+      ambiguous: ReadonlyMap<string, readonly string[]>;
+      short: ReadonlyMap<string, readonly string[]>;
+      publicEntities: ReadonlySet<string>;
+      publicPlain: ReadonlySet<string>;
+      places: ReadonlySet<string>;
+      multiPlaces: ReadonlySet<string>;
+      occupations: ReadonlySet<string>;
+      multiOccupations: ReadonlySet<string>;
+      organizationKinds: ReadonlySet<string>;
+      institutionWords: ReadonlySet<string>;
+    }
+  | undefined;
+
+export const withoutAccents = (s: string): string => s.normalize('NFD').replace(/\p{M}/gu, '').normalize('NFC');
+
+// Built on first use so that importing the engine costs nothing until it looks for names.
+function lists() {
+  if (loaded) return loaded;
+  const publicEntities = barred(data.publicEntityList);
+  loaded = {
+    given: spaced(data.givenNameList),
+    surnames: spaced(data.surnameList),
+    secondSurnames: spaced(data.secondSurnameList),
+    ambiguous: byLanguages(data.ambiguousNameList),
+    short: byLanguages(data.shortWordList),
+    publicEntities,
+    publicPlain: new Set([...publicEntities].map(withoutAccents)),
+    places: spaced(data.placeList),
+    multiPlaces: barred(data.multiWordPlaceList),
+    occupations: spaced(data.occupationList),
+    multiOccupations: barred(data.multiWordOccupationList),
+    organizationKinds: spaced(data.organizationKindList),
+    institutionWords: spaced(data.institutionWordList),
+  };
+  return loaded;
+}
+
+export function wordKey(word: string): string {
+  return word
+    .normalize('NFC')
+    .toLowerCase()
+    .replace(/['’]s$/u, '');
+}
+
+const isCapitalised = (w: string) => /^\p{Lu}/u.test(w) && w !== w.toUpperCase();
+
+function givenBaseForms(key: string, polish: boolean): string[] {
+  if (key.length < 4) return [];
+  const out: string[] = [];
+  const swap = (end: string, by: string) => {
+    if (key.endsWith(end)) out.push(key.slice(0, key.length - end.length) + by);
+  };
+  for (const e of ['kowi', 'kiem', 'ku']) swap(e, 'ek');
+  for (const e of ['owi', 'iem', 'em']) swap(e, '');
+  for (const e of ['ą', 'ę', 'ie', 'y', 'i']) swap(e, 'a');
+  swap('i', 'ia');
+  if (polish) {
+    swap('ka', 'ek');
+    if (/[^aeiouyąęó]a$/u.test(key)) out.push(key.slice(0, -1));
+  }
+  return out;
+}
+
+const genitiveLanguages = new Set(['de', 'sv', 'nb', 'da']);
+
+// Lookups repeat for every mention of a word, so answers are kept (bounded) by word and languages.
+function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
+  const cache = new Map<string, T>();
+  return (word: string, languages: readonly string[] = []): T => {
+    const key = `${word}\u0000${languages.join(',')}`;
+    let hit = cache.get(key);
+    if (hit === undefined) {
+      hit = fn(word, languages);
+      if (cache.size > 20_000) cache.clear();
+      cache.set(key, hit);
+    }
+    return hit;
+  };
+}
+
+export const isGivenName = memo(givenNameTest);
+
+function givenNameTest(word: string, languages: readonly string[]): boolean {
+  const { given } = lists();
+  const key = wordKey(word);
+  if (given.has(key)) return true;
+  if (key.includes('-')) {
+    const parts = key.split('-');
+    if (parts.every((p) => p.length > 1 && given.has(p))) return true;
+  }
+  const letters = [...key].length;
+  if (letters >= 5 || (letters >= 4 && isCapitalised(word))) {
+    if (givenBaseForms(key, languages.includes('pl')).some((b) => given.has(b))) return true;
+  }
+  if (languages.some((l) => genitiveLanguages.has(l)) && isCapitalised(word) && letters > 3 && key.endsWith('s'))
+    return given.has(key.slice(0, -1));
+  return false;
+}
+
+const polishSurnameEndings: Array<[string, string]> = [
+  ['skiego', 'ski'],
+  ['skiemu', 'ski'],
+  ['skim', 'ski'],
+  ['skich', 'ski'],
+  ['skiej', 'ski'],
+  ['ską', 'ski'],
+  ['ska', 'ski'],
+  ['ckiego', 'cki'],
+  ['ckim', 'cki'],
+  ['ckiej', 'cki'],
+  ['cką', 'cki'],
+  ['ckich', 'cki'],
+  ['cka', 'cki'],
+  ['owa', ''],
+  ['ową', ''],
+  ['owej', ''],
+  ['ówna', ''],
+  ['owie', ''],
+  ['em', ''],
+  ['owi', ''],
+  ['a', ''],
+];
+
+export const isSurname = memo(surnameTest);
+
+function surnameTest(word: string, languages: readonly string[]): boolean {
+  const { surnames } = lists();
+  const key = wordKey(word);
+  if (surnames.has(key)) return true;
+  if (languages.includes('pl') && [...key].length >= 5) {
+    for (const [end, by] of polishSurnameEndings)
+      if (key.endsWith(end) && surnames.has(key.slice(0, key.length - end.length) + by)) return true;
+  }
+  if (languages.includes('de') && isCapitalised(word) && key.length > 4 && key.endsWith('s'))
+    return surnames.has(key.slice(0, -1));
+  return false;
+}
+
+export const isSecondSurname = (word: string): boolean => lists().secondSurnames.has(wordKey(word));
+
+// The languages in which the word is an ordinary word; undefined when it is no ambiguous name.
+export function ambiguousIn(word: string): readonly string[] | undefined {
+  const key = wordKey(word);
+  return lists().ambiguous.get(key) ?? lists().short.get(key);
+}
+
+export const isAmbiguousName = memo(ambiguousTest);
+
+function ambiguousTest(word: string, languages: readonly string[]): boolean {
+  const where = ambiguousIn(word);
+  if (!where) return false;
+  return languages.length === 0 || languages.some((l) => where.includes(l));
+}
+
+export function isPublicEntityText(text: string): boolean {
+  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const { publicEntities, publicPlain } = lists();
+  return publicEntities.has(key) || publicPlain.has(withoutAccents(key));
+}
+
+export const isPlaceText = memo((text: string) => placeTest(text));
+
+function placeTest(text: string): boolean {
+  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const { places, multiPlaces } = lists();
+  return places.has(key) || multiPlaces.has(key);
+}
+
+export const isOccupation = (text: string): boolean => {
+  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  return lists().occupations.has(key) || lists().multiOccupations.has(key);
+};
+export const isOrganizationKind = (word: string): boolean => lists().organizationKinds.has(wordKey(word));
+export const isInstitutionWord = (word: string): boolean => lists().institutionWords.has(wordKey(word));
+export const institutionWordList = (): readonly string[] => [...lists().institutionWords];

@@ -1,0 +1,189 @@
+// The contextual name finders: the rule-based detector, and the router that would hand short
+// English text to a model. No model ships with this build, so the router always answers with
+// the rule-based detector's spans and the readiness probe says false.
+import { calendarWords } from './cue_words';
+import { isUsStateOrCountry } from './filters';
+import type { DetectorSpan, NameDetector } from './name_finder';
+import { isPublicFigure, isWineryName } from './name_words';
+import { isPublicEntity } from './dictionary_passes';
+import { detectorRoute, routeLanguage } from './language';
+
+export const routerLimit = 2_500;
+
+const words = (s: string) => new Set(s.split(/\s+/).filter(Boolean));
+
+const weekdays = words('monday tuesday wednesday thursday friday saturday sunday');
+const months = words('january february march april may june july august september october november december');
+const commonWords = words(`the this that and but or if so not yes no how what when where why who which i me my we us
+our you your they them their he him she her it its dear hello hi hey please thanks call tell ask ssn dob iban a an
+there here then than with from for about after before today tomorrow yesterday also just only`);
+const documentWords = words(`invoice contract agreement report summary document attachment page section chapter
+table figure appendix exhibit schedule form note memo letter email subject re fw fwd`);
+const ambiguousPlaces = words(`jackson houston austin phoenix dallas denver charlotte madison lincoln orlando
+florence victoria chelsea georgia virginia carolina jordan israel chad paris sydney regina aurora eugene tyler`);
+const ambiguousGivenNames = words(`will may mark grant bill hope page park post june april august dawn faith grace joy
+ray rich frank art bob jack penny summer autumn ruby amber jade iris lily holly hunter chase carol angel dean major
+rose sunny stone king cash miles reed wade drew gene sky`);
+const personVerbs = words(`called call calling told tell telling said says saying emailed email texted text messaged
+asked ask asking met meet meeting saw see seeing knows knew know loves loved hates hated visited joined hired married
+dated replied answered wrote signed paid arrived left spoke speaking whispered shouted cried laughed smiled waved nodded
+works working lives living moved coming went came`);
+const monthLeads = words('in on during this next last until before after by');
+const placeLeads = words('in at to from near around into onto');
+const articleAfter = words('the a an this that these those');
+const pronounAfter = words('you we i they he she it not');
+const weatherWords = words('warm cold hot sunny rainy snowy over busy quiet');
+const skipBeforeArticle = words('mark will may grant bill hope page park post');
+const afterIs = words('here there coming late back home in out');
+const extraCueBefore = words('with by for about');
+
+interface Token {
+  start: number;
+  end: number;
+  text: string;
+  lower: string;
+  capitalised: boolean;
+}
+
+function tokens(text: string): Token[] {
+  const out: Token[] = [];
+  for (const m of text.matchAll(/\p{L}+(?:['’]\p{L}+)?(?:-\p{L}+)*/gu)) {
+    const t = m[0];
+    out.push({
+      start: m.index!,
+      end: m.index! + t.length,
+      text: t,
+      lower: t.toLowerCase(),
+      capitalised: /^\p{Lu}/u.test(t),
+    });
+  }
+  return out;
+}
+
+const publicish = (s: string) => isPublicFigure(s) || isWineryName(s) || isPublicEntity(s);
+
+function placeholderRanges(text: string): Array<[number, number]> {
+  return [...text.matchAll(/\[[A-Za-z_]+_\d+\]/g)].map((m) => [m.index!, m.index! + m[0].length]);
+}
+
+function sentenceBounds(text: string): Array<[number, number]> {
+  const out: Array<[number, number]> = [];
+  const re = /(?<!\b(?:Mr|Mrs|Ms|Dr|Prof|Jr|Sr|St))[.!?](?=\s|$)|\n\s*\n/g;
+  let start = 0;
+  for (const m of text.matchAll(re)) {
+    out.push([start, m.index! + m[0].length]);
+    start = m.index! + m[0].length;
+  }
+  if (start < text.length) out.push([start, text.length]);
+  return out;
+}
+
+function antecedents(text: string, toks: Token[]): Set<number> {
+  const found = new Set<number>();
+  const sentences = sentenceBounds(text);
+  toks.forEach((t) => {
+    if (t.text !== 'He' && t.text !== 'She') return;
+    if (!/(?:^|[.!?]\s+|\n\s*)$/.test(text.slice(Math.max(0, t.start - 4), t.start)) && t.start !== 0) return;
+    const here = sentences.findIndex(([s, e]) => t.start >= s && t.start < e);
+    if (here <= 0) return;
+    const [s, e] = sentences[here - 1];
+    const candidates = toks.filter(
+      (c) =>
+        c.start >= s &&
+        c.end <= e &&
+        c.capitalised &&
+        [...c.text].length >= 3 &&
+        !weekdays.has(c.lower) &&
+        !months.has(c.lower) &&
+        !commonWords.has(c.lower) &&
+        !documentWords.has(c.lower) &&
+        !ambiguousPlaces.has(c.lower) &&
+        !isUsStateOrCountry(c.text) &&
+        !publicish(c.text),
+    );
+    const last = candidates[candidates.length - 1];
+    if (last) found.add(toks.indexOf(last));
+  });
+  return found;
+}
+
+export class HeuristicNameDetector implements NameDetector {
+  async detect(text: string): Promise<readonly DetectorSpan[]> {
+    return Object.freeze(heuristicSpans(text));
+  }
+}
+
+export function heuristicSpans(text: string): DetectorSpan[] {
+  const toks = tokens(text);
+  const held = placeholderRanges(text);
+  const inPlaceholder = (t: Token) => held.some(([s, e]) => t.start >= s && t.end <= e);
+  const fromAntecedent = antecedents(text, toks);
+  const out: DetectorSpan[] = [];
+  const skip = new Set<number>();
+  for (let i = 0; i < toks.length; i++) {
+    const t = toks[i];
+    if (skip.has(i) || inPlaceholder(t) || !t.capitalised || commonWords.has(t.lower)) continue;
+    const prev = toks[i - 1];
+    const next = toks[i + 1];
+    const next2 = toks[i + 2];
+    if (weekdays.has(t.lower) || documentWords.has(t.lower) || isUsStateOrCountry(t.text) || publicish(t.text))
+      continue;
+    if (next && next.capitalised && publicish(`${t.text} ${next.text}`)) {
+      skip.add(i + 1);
+      continue;
+    }
+    const isMonth = months.has(t.lower) || calendarWords.has(t.lower);
+    if (isMonth && prev && monthLeads.has(prev.lower)) continue;
+    if (ambiguousPlaces.has(t.lower) && prev && placeLeads.has(prev.lower)) {
+      out.push({ start: t.start, end: t.end, type: 'LOCATION', confidence: 0.76 });
+      continue;
+    }
+    if (next && skipBeforeArticle.has(t.lower) && articleAfter.has(next.lower)) continue;
+    if (next && (t.lower === 'will' || t.lower === 'may') && pronounAfter.has(next.lower)) continue;
+    if (isMonth && next?.lower === 'is' && next2 && weatherWords.has(next2.lower)) continue;
+    const signal =
+      (next && personVerbs.has(next.lower)) ||
+      (prev && personVerbs.has(prev.lower)) ||
+      (next?.lower === 'is' && next2 && afterIs.has(next2.lower));
+    if (isMonth && !signal) continue;
+    const ambiguous = ambiguousGivenNames.has(t.lower);
+    const extra =
+      ambiguous && ((prev && extraCueBefore.has(prev.lower)) || (i === 0 && next && personVerbs.has(next.lower)));
+    if (ambiguous && !signal && !extra) continue;
+    if (!signal && !fromAntecedent.has(i) && !extra) continue;
+    if ([...t.text].length < 2) continue;
+    out.push({ start: t.start, end: t.end, type: 'PERSON_NAME', confidence: signal ? 0.78 : 0.74 });
+  }
+  return out;
+}
+
+export const heuristicNameDetector = new HeuristicNameDetector();
+
+// A model detector as the router sees it; none is built into this client.
+export type ModelDetector = NameDetector;
+
+export function mayUseModel(text: string): boolean {
+  if (text.length === 0 || text.length > routerLimit) return false;
+  if (/attached (?:file|image):/i.test(text)) return false;
+  return detectorRoute(routeLanguage(text)) === 'onnx';
+}
+
+export class ContextualDetector implements NameDetector {
+  constructor(private readonly model?: ModelDetector) {}
+
+  async detect(text: string): Promise<readonly DetectorSpan[]> {
+    if (!this.model || !mayUseModel(text)) return heuristicNameDetector.detect(text);
+    try {
+      return await this.model.detect(text);
+    } catch {
+      return heuristicNameDetector.detect(text);
+    }
+  }
+}
+
+export const webChatContextualDetector = new ContextualDetector();
+
+// Whether the model runs: this build ships none, so the import runs with rules only.
+export async function webNameFinderReady(): Promise<boolean> {
+  return false;
+}

@@ -1,0 +1,196 @@
+import { describe, expect, it } from 'vitest';
+import { collect } from './collect';
+import {
+  dictionaryNamePass,
+  nameFields,
+  nameReplication,
+  organizationReplication,
+  relationNames,
+  salutationNames,
+  selfIntroductions,
+  selfNamingAnswer,
+  storeNames,
+  storeStems,
+} from './dictionary_passes';
+import { isGivenName, isSurname } from './dictionaries';
+import { Scrubber } from './scrubber';
+import type { Finding } from './types';
+import { PlaceholderVault } from './vault';
+import { defaultViewSettings } from './view_settings';
+
+const names = (found: Finding[]) => found.map((f) => [f.original, f.confidence]);
+
+describe('dictionary name pass', () => {
+  it.each([
+    ['en: a request verb is a weak signal', 'ask Tamsin about the invoice', [['Tamsin', 0.8]]],
+    ['en: a title makes a strong run', 'Mr Tamsin Quellby called', [['Tamsin Quellby', 0.86]]],
+    ['en: no cue, not a listed given name', 'Tamsin went home.', []],
+    [
+      'en: listed given names joined by and',
+      'Anna and Lars went home.',
+      [
+        ['Anna', 0.8],
+        ['Lars', 0.8],
+      ],
+    ],
+    ['en: a greeting before a name at the start', 'Hi Ingrid,\nthanks for the file', [['Ingrid', 0.86]]],
+    ['it: a greeting in Italian', 'Ciao Giulia, come stai?', [['Giulia', 0.86]]],
+    ['fr: a name after a sign-off', 'Cordialement,\nMarc Dubois', [['Marc Dubois', 0.86]]],
+    ['pl: an inflected given name after a request verb', 'Powiedz Annie, że przyjdę', [['Annie', 0.8]]],
+    ['en: a relation word before the name', 'my sister Ysolde is late', [['Ysolde', 0.86]]],
+    ['de: a capitalised noun after a request verb is not taken', 'frag Ysolde nach dem Termin', []],
+    ['nl: a field label', 'Voornaam: Ysolde', [['Ysolde', 0.86]]],
+    ['sv: a naming phrase', 'Hej! Jag heter Ysolde Quellby.', [['Ysolde Quellby', 0.86]]],
+    ['en: calendar words and assistants are never names', 'Ask Siri on Monday', []],
+  ])('%s', (_label, text, expected) => {
+    expect(names(dictionaryNamePass(text))).toEqual(expected);
+  });
+
+  it('finds nothing in a text over 16,000 characters', () => {
+    expect(dictionaryNamePass(`ask Tamsin ${'word '.repeat(3300)}`)).toEqual([]);
+  });
+
+  it.each([
+    ['pl base form', 'Annie', ['pl'], true],
+    ['hyphenated', 'Anna-Maria', [], true],
+    ['nordic genitive', 'Ingrids', ['sv'], true],
+    ['genitive outside the nordic languages', 'Ingrids', ['en'], false],
+  ])('given-name rule: %s', (_label, word, languages, expected) => {
+    expect(isGivenName(word, languages)).toBe(expected);
+  });
+
+  it('reads a Polish feminine surname back to its listed form', () => {
+    expect(isSurname('Kowalska', ['pl'])).toBe(isSurname('Kowalski', ['pl']));
+  });
+});
+
+describe('person cues', () => {
+  it.each([
+    ['ru self', 'Меня зовут Иван Петров.', 'Иван Петров', 0.93],
+    ['ja title suffix', '田中さんに聞いて', '田中', 0.86],
+    ['ko title suffix', '민준 씨에게 물어봐', '민준', 0.86],
+    ['tr title', 'Ayşe Hanım geldi', 'Ayşe', 0.86],
+    ['he greeting', 'שלום דנה, מה שלומך', 'דנה', 0.86],
+  ])('self-introduction table: %s', (_label, text, name, confidence) => {
+    expect(names(selfIntroductions(text))).toContainEqual([name, confidence]);
+  });
+
+  it('repeats a caseless-script name at its other mentions, 0.02 lower', () => {
+    const found = selfIntroductions('我叫王伟。 王伟, 你好');
+    expect(found.map((f) => [f.original, f.confidence])).toEqual([
+      ['王伟', 0.93],
+      ['王伟', 0.91],
+    ]);
+  });
+
+  it.each([
+    ['two names after Dear', 'Dear Tamsin and Ysolde,\nthanks', ['Tamsin', 'Ysolde']],
+    ['a formal salutation alone', 'Geachte Quellby\nDank u', ['Quellby']],
+    ['an informal one without punctuation', 'Hey Tamsin what is up', []],
+  ])('salutations: %s', (_label, text, expected) => {
+    expect(salutationNames(text).map((f) => f.original)).toEqual(expected);
+  });
+
+  it('name fields read a line and a Markdown table column', () => {
+    const text = 'Name: Tamsin Quellby\n\n| Name | City |\n| --- | --- |\n| Ysolde Vorlanc | Lyon |';
+    expect(nameFields(text).map((f) => f.original)).toEqual(['Tamsin Quellby', 'Ysolde Vorlanc']);
+  });
+
+  it.each([
+    ['introduces itself', 'I am Tamsin Quellby, thanks', '', ['Tamsin Quellby']],
+    ['answers a question for the name', 'Tamsin Quellby', 'Could you share your name?', ['Tamsin Quellby']],
+    ['a bare name without the question', 'Tamsin Quellby', 'What is the weather?', []],
+  ])('self-naming answer: %s', (_label, text, prior, expected) => {
+    expect(selfNamingAnswer(text, prior).map((f) => f.original)).toEqual(expected);
+  });
+
+  it.each([
+    ['en', 'my brother Ysolde called', 'Ysolde'],
+    ['de', 'meine Schwester Ysolde kommt', 'Ysolde'],
+    ['es', 'mi hermana Ysolde llega', 'Ysolde'],
+  ])('relation names (%s)', (_label, text, name) => {
+    expect(relationNames(text).map((f) => f.original)).toEqual([name]);
+  });
+});
+
+describe('store mentions and replication', () => {
+  const vault = () => {
+    const v = new PlaceholderVault('c');
+    v.put({
+      placeholder: '[TOKEN_1]',
+      original: 'Tamsin Quellby',
+      type: 'PERSON_NAME',
+      rehydratable: true,
+      confidence: 0.9,
+    });
+    v.put({ placeholder: '[TOKEN_2]', original: 'Quellby', type: 'PERSON_NAME', rehydratable: true, confidence: 0.9 });
+    return v;
+  };
+
+  it.each([
+    ['an exact mention', 'Quellby said hi', [], ['Quellby']],
+    ['inside a Latin word', 'Quellbyx said hi', [], []],
+    ['the start of a longer name', 'Quellby Vorlanc said hi', [], []],
+    ['a possessive is a stem', "Quellby's dog", ["Quellby's"], []],
+  ])('%s', (_label, text, stems, exact) => {
+    expect(storeNames(text, vault(), { givenNames: false }).map((f) => f.original)).toEqual(exact);
+    expect(storeStems(text, vault(), { givenNames: false }).map((f) => f.original)).toEqual(stems);
+  });
+
+  it('the given name of one stored full name counts in aggressive mode', () => {
+    expect(storeNames('Tamsin called', vault(), { givenNames: true }).map((f) => f.original)).toEqual(['Tamsin']);
+    expect(storeNames('Tamsin called', vault(), { givenNames: false })).toEqual([]);
+  });
+
+  it('replicates a given name at every further mention, 0.02 lower', () => {
+    const text = 'Mr Tamsin Quellby wrote. Later Tamsin called again.';
+    const found: Finding[] = [
+      { start: 3, end: 17, type: 'PERSON_NAME', confidence: 0.86, original: 'Tamsin Quellby', source: 'cue' },
+    ];
+    expect(names(nameReplication(text, found))).toEqual([['Tamsin', 0.84]]);
+  });
+
+  it('replicates an organisation without its legal form and by its first word', () => {
+    const text = 'Harbourline Freight GmbH wrote. Harbourline Freight and Harbourline agree.';
+    const found: Finding[] = [
+      {
+        start: 0,
+        end: 24,
+        type: 'ORGANIZATION',
+        confidence: 0.88,
+        original: 'Harbourline Freight GmbH',
+        source: 'cue',
+      },
+    ];
+    expect(organizationReplication(text, found).map((f) => f.original)).toEqual(['Harbourline Freight', 'Harbourline']);
+  });
+});
+
+describe('long texts', () => {
+  const filler = (n: number) => 'the meeting notes were shared with the team again '.repeat(n);
+
+  it('"ask Ysolde" at offset 16,500 of a 17,000-character text is masked', async () => {
+    const head = filler(400).slice(0, 16_500);
+    const text = `${head}ask Ysolde ${filler(20)}`.slice(0, 17_000);
+    expect(text.indexOf('Ysolde')).toBe(16_504);
+    const scrubber = new Scrubber();
+    const sync = scrubber.scrub(text, new PlaceholderVault('a'), defaultViewSettings);
+    const viaDetector = await scrubber.scrubWithDetector(
+      text,
+      new PlaceholderVault('b'),
+      defaultViewSettings,
+      undefined,
+    );
+    for (const payload of [sync, viaDetector]) {
+      expect(payload.scrubbed).not.toContain('Ysolde');
+      expect(payload.scrubbed).toContain('ask [TOKEN_');
+    }
+  });
+
+  it('each later mention of a name found in an earlier piece is masked too', () => {
+    const text = `Dear Ysolde Vorlanc,\n${filler(400)} Ysolde agreed.`;
+    expect(text.length).toBeGreaterThan(16_000);
+    const found = collect(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(found.filter((f) => f.original.startsWith('Ysolde')).length).toBe(2);
+  });
+});

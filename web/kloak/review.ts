@@ -1,0 +1,191 @@
+// Review before sending: the rows a review shows, whether a review is needed, and how the
+// user's choices become the next scrub's options and mappings in the live store.
+import { isReviewable, isPublicLiterature } from './policy';
+import { type CustomTerm, normalizeCustomTerms } from './protected_terms';
+import type { Scrubber } from './scrubber';
+import { type EntityType, type Finding, type PlaceholderMapping, isFloorType } from './types';
+import { PlaceholderVault } from './vault';
+import type { ViewSettings } from './view_settings';
+
+export type ReviewChoice = 'protect' | 'ignore' | 'always';
+
+export interface ReviewFinding {
+  original: string;
+  type: EntityType;
+  defaultProtect: boolean;
+  token: string;
+  source: 'custom' | 'automatic';
+  locked: boolean;
+  confidence: number;
+}
+
+export interface ReviewProposal {
+  original: string;
+  type: EntityType;
+  defaultProtect: true;
+}
+
+export interface PendingReview {
+  raw: string;
+  accepted: ReadonlySet<string>;
+  ignored: ReadonlySet<string>;
+  automaticEnabled: boolean;
+}
+
+export type ConfidenceClass = 'high' | 'medium' | 'low';
+
+export function confidenceClass(confidence: number): ConfidenceClass {
+  if (confidence >= 0.9) return 'high';
+  if (confidence >= 0.75) return 'medium';
+  return 'low';
+}
+
+const lowerKey = (s: string) => s.toLowerCase();
+
+export function buildReviewList(text: string, findings: readonly Finding[]): ReviewProposal[] {
+  const publicLit = isPublicLiterature(text);
+  const seen = new Set<string>();
+  const out: ReviewProposal[] = [];
+  for (const f of [...findings].sort((a, b) => a.start - b.start)) {
+    if (!isReviewable(f, publicLit)) continue;
+    const key = lowerKey(f.original);
+    if (seen.has(key)) continue;
+    seen.add(key);
+    out.push({ original: f.original, type: f.type, defaultProtect: true });
+  }
+  return out;
+}
+
+export function previewVault(live: PlaceholderVault): PlaceholderVault {
+  const copy = new PlaceholderVault(`${live.conversationId}:review`);
+  for (const m of live.all()) copy.put(m);
+  return copy;
+}
+
+// The rows in the order of the collected findings (end of the text first), one per lower-cased
+// original; a later finding of the same original takes over the row but keeps its place.
+export function reviewRows(findings: readonly Finding[], preview: PlaceholderVault): ReviewFinding[] {
+  const rows: ReviewFinding[] = [];
+  const at = new Map<string, number>();
+  for (const f of findings) {
+    const mapping = preview.getByOriginal(f.original, f.type);
+    const row: ReviewFinding = {
+      original: f.original,
+      type: f.type,
+      defaultProtect: f.type !== 'DATE',
+      token: mapping?.placeholder ?? '[TOKEN]',
+      source: f.source === 'custom' ? 'custom' : 'automatic',
+      locked: isFloorType(f.type),
+      confidence: f.confidence,
+    };
+    const key = lowerKey(f.original);
+    const index = at.get(key);
+    if (index === undefined) {
+      at.set(key, rows.length);
+      rows.push(row);
+    } else rows[index] = row;
+  }
+  return rows;
+}
+
+export function needsReview(rows: readonly ReviewFinding[]): boolean {
+  return rows.length > 0 && rows.some((r) => r.source === 'automatic' || r.locked || isFloorType(r.type));
+}
+
+export function resolveReviewChoices(input: {
+  findings: readonly ReviewFinding[];
+  choices: ReadonlyMap<string, ReviewChoice>;
+  automaticEnabled: boolean;
+}): { accepted: Set<string>; ignored: Set<string>; always: string[] } {
+  const accepted = new Set<string>();
+  const ignored = new Set<string>();
+  const always: string[] = [];
+  for (const row of input.findings) {
+    if (row.source === 'custom') {
+      accepted.add(row.original);
+      continue;
+    }
+    if (!input.automaticEnabled) {
+      ignored.add(row.original);
+      continue;
+    }
+    const choice = input.choices.get(row.original) ?? (row.defaultProtect ? 'protect' : 'ignore');
+    if (row.locked || choice === 'protect' || choice === 'always') accepted.add(row.original);
+    else ignored.add(row.original);
+    if (choice === 'always') always.push(row.original);
+  }
+  return { accepted, ignored, always };
+}
+
+export function applyReviewToVault(input: {
+  live: PlaceholderVault;
+  previewMappings: readonly PlaceholderMapping[];
+  findings: readonly ReviewFinding[];
+  accepted: ReadonlySet<string>;
+  automaticEnabled: boolean;
+}): void {
+  const custom = new Set(input.findings.filter((r) => r.source === 'custom').map((r) => r.original));
+  for (const m of input.previewMappings) {
+    if (!input.accepted.has(m.original)) continue;
+    if (!input.automaticEnabled && !custom.has(m.original)) continue;
+    if (input.live.getByPlaceholder(m.placeholder)) continue;
+    input.live.put(m);
+  }
+}
+
+export interface ReviewBuild {
+  rows: ReviewFinding[];
+  previewMappings: PlaceholderMapping[];
+  findings: Finding[];
+}
+
+// Collects and previews a review: every value gets the placeholder it would receive.
+export async function buildReview(input: {
+  scrubber: Scrubber;
+  text: string;
+  live: PlaceholderVault;
+  viewSettings: ViewSettings;
+  collect: (scrubber: Scrubber, text: string) => Promise<Finding[]>;
+}): Promise<ReviewBuild> {
+  const findings = await input.collect(input.scrubber, input.text);
+  if (findings.length === 0) return { rows: [], previewMappings: [], findings };
+  const preview = previewVault(input.live);
+  input.scrubber.scrub(input.text, preview, input.viewSettings, [], { failClosed: false, acceptProposals: 'all' });
+  const rows = reviewRows(findings, preview);
+  return { rows, previewMappings: preview.all(), findings };
+}
+
+export type AddTermResult = 'added' | 'duplicate' | 'not_found';
+
+const nfkcKey = (s: string) => s.normalize('NFKC').trim().toLowerCase();
+
+// Whether a phrase may be added to a review: refused by normalising, already a row, or (when it
+// is to be saved) already a protected term.
+export function termAdmission(
+  phrase: string,
+  rows: readonly ReviewFinding[],
+  terms: readonly string[],
+  persist: boolean,
+): { term: string } | AddTermResult {
+  const normalized = normalizeCustomTerms([phrase]);
+  if (normalized.length === 0) return 'not_found';
+  const key = nfkcKey(normalized[0].term);
+  if (rows.some((r) => nfkcKey(r.original) === key)) return 'duplicate';
+  if (persist && terms.some((t) => nfkcKey(t) === key)) return 'duplicate';
+  return { term: normalized[0].term };
+}
+
+export function termsWith(terms: readonly string[], extra: readonly string[]): CustomTerm[] {
+  return normalizeCustomTerms([...terms, ...extra]);
+}
+
+export function consequenceCount(rows: readonly ReviewFinding[], choices: ReadonlyMap<string, ReviewChoice>): string[] {
+  return rows
+    .filter((r) => !r.locked && r.source !== 'custom' && choices.get(r.original) === 'ignore')
+    .map((r) => r.original);
+}
+
+// needsReview over collected findings, before any preview exists.
+export function findingsNeedReview(findings: readonly Finding[]): boolean {
+  return needsReview(reviewRows(findings, new PlaceholderVault('review-check')));
+}
