@@ -12,7 +12,7 @@ export const counting = (from: number, length: number): Uint8Array =>
   new Uint8Array(Array.from({ length }, (_, i) => from + i));
 
 export async function vectorPkcs8(name: string): Promise<Uint8Array> {
-  const scalar = new Uint8Array(await crypto.subtle.digest('SHA-256', utf8(name)));
+  const scalar = new Uint8Array(await crypto.subtle.digest('SHA-256', own(utf8(name))));
   const head = hexBytes(PKCS8_HEAD);
   const out = new Uint8Array(head.length + 32);
   out.set(head);
