@@ -736,7 +736,8 @@ export class SyncController {
       const result = await engine.pull();
       if (result.changed.length) this.tellChats(result.changed);
       await engine.refresh();
-      this.error = null;
+      // A removal seen meanwhile by the long poll stands.
+      if (this.engine === engine) this.error = null;
       return result.changed;
     } catch (err) {
       this.failed(err);
