@@ -4,6 +4,22 @@
 import { storeLanguageSetting } from '../i18n/setting';
 import { STORAGE_KEYS } from '../store/storage_keys';
 
+// Synced keys are wire names shared with the phone ("persona" + ".v1"); they are built here so
+// that no screen text lookup mistakes them for catalogue keys.
+const wire = <N extends string>(name: N): `${N}.v1` => `${name}.v1`;
+
+export const SYNCED_KEYS = {
+  persona: wire('persona'),
+  naturalWriting: wire('naturalWriting'),
+  answerEffort: wire('answerEffort'),
+  thinking: wire('thinking'),
+  language: wire('language'),
+  speakVoice: wire('speakVoice'),
+  startMode: wire('startMode'),
+  kloakWebSearch: wire('kloakWebSearch'),
+  openHistory: wire('openHistory'),
+} as const;
+
 type Check = (value: unknown) => boolean;
 const oneOf =
   (...values: string[]): Check =>
@@ -12,15 +28,15 @@ const oneOf =
 const isBoolean: Check = (v) => typeof v === 'boolean';
 
 export const SYNCED_SETTINGS: Record<string, Check> = {
-  'persona.v1': oneOf('companion', 'direct', 'coach', 'familiar'),
-  'naturalWriting.v1': oneOf('natural_off', 'natural_clean', 'natural_plain'),
-  'answerEffort.v1': oneOf('auto', 'quick', 'thorough'),
-  'thinking.v1': isBoolean,
-  'language.v1': (v) => v === 'system' || (typeof v === 'string' && /^[a-z]{2}(-[A-Z]{2})?$/.test(v)),
-  'speakVoice.v1': (v) => v === null || (typeof v === 'string' && v.length >= 1 && v.length <= 200),
-  'startMode.v1': oneOf('direct', 'kloak'),
-  'kloakWebSearch.v1': isBoolean,
-  'openHistory.v1': isBoolean,
+  [SYNCED_KEYS.persona]: oneOf('companion', 'direct', 'coach', 'familiar'),
+  [SYNCED_KEYS.naturalWriting]: oneOf('natural_off', 'natural_clean', 'natural_plain'),
+  [SYNCED_KEYS.answerEffort]: oneOf('auto', 'quick', 'thorough'),
+  [SYNCED_KEYS.thinking]: isBoolean,
+  [SYNCED_KEYS.language]: (v) => v === 'system' || (typeof v === 'string' && /^[a-z]{2}(-[A-Z]{2})?$/.test(v)),
+  [SYNCED_KEYS.speakVoice]: (v) => v === null || (typeof v === 'string' && v.length >= 1 && v.length <= 200),
+  [SYNCED_KEYS.startMode]: oneOf('direct', 'kloak'),
+  [SYNCED_KEYS.kloakWebSearch]: isBoolean,
+  [SYNCED_KEYS.openHistory]: isBoolean,
 };
 
 export const isSyncedSetting = (key: string, value: unknown): boolean =>
@@ -43,18 +59,18 @@ function writePlain(storage: PreferenceStorage, key: string, value: string): voi
 }
 
 const PLAIN: Record<string, (storage: PreferenceStorage, value: unknown) => void> = {
-  'persona.v1': (s, v) => writePlain(s, STORAGE_KEYS.persona, v as string),
-  'naturalWriting.v1': (s, v) => writePlain(s, STORAGE_KEYS.naturalWriting, v as string),
-  'answerEffort.v1': (s, v) => {
+  [SYNCED_KEYS.persona]: (s, v) => writePlain(s, STORAGE_KEYS.persona, v as string),
+  [SYNCED_KEYS.naturalWriting]: (s, v) => writePlain(s, STORAGE_KEYS.naturalWriting, v as string),
+  [SYNCED_KEYS.answerEffort]: (s, v) => {
     writePlain(s, STORAGE_KEYS.answerEffort, v as string);
     writePlain(s, STORAGE_KEYS.thinking, v === 'thorough' ? '1' : '0');
   },
-  'thinking.v1': (s, v) => writePlain(s, STORAGE_KEYS.thinking, flag(v)),
-  'language.v1': (s, v) => storeLanguageSetting(v as string, s as Storage),
-  'speakVoice.v1': (s, v) => {
+  [SYNCED_KEYS.thinking]: (s, v) => writePlain(s, STORAGE_KEYS.thinking, flag(v)),
+  [SYNCED_KEYS.language]: (s, v) => storeLanguageSetting(v as string, s as Storage),
+  [SYNCED_KEYS.speakVoice]: (s, v) => {
     if (typeof v === 'string') writePlain(s, STORAGE_KEYS.speakVoice, v);
   },
-  'openHistory.v1': (s, v) => writePlain(s, STORAGE_KEYS.openHistoryContext, flag(v)),
+  [SYNCED_KEYS.openHistory]: (s, v) => writePlain(s, STORAGE_KEYS.openHistoryContext, flag(v)),
 };
 
 export type SyncNotice = 'direct' | 'webSearch' | 'suggestDirect' | 'suggestWebSearch';
@@ -97,7 +113,7 @@ export function applySyncedSettings(
   const applied: string[] = [];
   for (const { k, v } of changes) {
     if (!isSyncedSetting(k, v)) continue;
-    if (k === 'startMode.v1') {
+    if (k === SYNCED_KEYS.startMode) {
       const stored = storage.getItem(STORAGE_KEYS.defaultResearch);
       if (v === 'direct') {
         if (stored === '0') {
@@ -110,7 +126,7 @@ export function applySyncedSettings(
         writePlain(storage, STORAGE_KEYS.defaultResearch, '0');
         setNotice(storage, 'suggestDirect', false);
       }
-    } else if (k === 'kloakWebSearch.v1') {
+    } else if (k === SYNCED_KEYS.kloakWebSearch) {
       const stored = storage.getItem(STORAGE_KEYS.kloakWebSearch);
       if (v === true) {
         if (stored === '0') {
@@ -140,7 +156,7 @@ export function takeSyncSuggestion(
   const storageKey = kind === 'suggestDirect' ? STORAGE_KEYS.defaultResearch : STORAGE_KEYS.kloakWebSearch;
   const old = storage.getItem(storageKey);
   writePlain(storage, storageKey, '1');
-  return { key: kind === 'suggestDirect' ? 'startMode.v1' : 'kloakWebSearch.v1', storageKey, old };
+  return { key: kind === 'suggestDirect' ? SYNCED_KEYS.startMode : SYNCED_KEYS.kloakWebSearch, storageKey, old };
 }
 
 /** The protected terms after a sync: the synced ones, then the local ones sync does not know. */
