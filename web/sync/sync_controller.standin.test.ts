@@ -58,6 +58,8 @@ async function linkedWorld(chats: Change[] = []) {
   for (const change of chats) await phone.send(mac.id, change);
   expect(await controller.checkLinkState(offer.deviceId)).toBe('linked');
   await until(() => controller.status().phase === 'on');
+  // The device list arrives with the refresh that ends the link.
+  await until(() => controller.status().devices.length > 0);
   return { world, controller, phone, macId: mac.id };
 }
 
