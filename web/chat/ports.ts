@@ -59,6 +59,11 @@ export type NoticesPort = {
   show(notice: ChatNotice): void;
 };
 
+export type SyncPort = {
+  // Whether the kept chat is held here only as a masked copy from another device (read-only).
+  isReadOnly(chatId: string): boolean;
+};
+
 export type ChatPorts = {
   reminders: RemindersPort;
   voice: VoicePort;
@@ -67,6 +72,7 @@ export type ChatPorts = {
   review: ReviewPort;
   photoShelf: PhotoShelf;
   notices: NoticesPort;
+  sync: SyncPort;
 };
 
 export type Unwired<P> = P & { readonly unwired: true };
@@ -85,6 +91,8 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
   review: { unwired: true, choose: async () => ({ acceptProposals: 'all', ignoreOriginals: [] }) },
   photoShelf: { unwired: true, remember() {}, find: () => null },
   notices: { unwired: true, show() {} },
+  // Without sync no chat is a copy from another device.
+  sync: { unwired: true, isReadOnly: () => false },
 } as const satisfies UnwiredPorts);
 
 export function isUnwired(port: object): boolean {

@@ -4,6 +4,7 @@ import { ChatScreen } from '../chat/ChatScreen';
 import { chatStores } from '../chat/chat_store';
 import { ChatScreenController } from '../chat/chat_screen_state';
 import { pageEnv } from '../chat/screen_env';
+import { attachSyncToChatScreen } from '../sync/index';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
 import { appChatPorts } from './chat_ports';
@@ -29,6 +30,8 @@ function OpenChat() {
         openUrl: (url) => globalThis.location.assign(url),
       }),
   );
+  // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
+  useEffect(() => attachSyncToChatScreen(), []);
   return <ChatScreen controller={controller} />;
 }
 

@@ -850,6 +850,23 @@ export class SyncController {
     this.tell();
   }
 
+  /** Before an erase: drop what is held in memory without touching the store the erase deletes. */
+  forget(): void {
+    this.stopLongPoll();
+    for (const handle of this.pushTimers.values()) this.timers.clear(handle);
+    this.pushTimers.clear();
+    this.engine = null;
+    this.keys = null;
+    this.pending = null;
+    this.ledger?.forget();
+    this.ledger = null;
+    this.syncedIds.clear();
+    this.deps.chatStore.setOverlay(null);
+    this.deps.projects.setOverlay(null);
+    this.phase = this.enabled ? 'unlinked' : 'off';
+    this.tell();
+  }
+
   /** Wires the controller's hooks into the chat store, the project store and the setters. */
   install(): () => void {
     this.deps.chatStore.setObserver(this.chatObserver);
