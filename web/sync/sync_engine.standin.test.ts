@@ -284,6 +284,79 @@ describe('settings through sync', () => {
   });
 });
 
+describe('engine edge cases', () => {
+  it('reports a Kloak chat that cannot be masked as kept and sends nothing', async () => {
+    const { mac, phone } = await linked();
+    const c = chat({
+      mode: 'protected',
+      messages: [['user', 'ab']],
+      mappings: [
+        { original: 'TOKEN', placeholder: '[TOKEN_2]', type: 'ORGANIZATION' },
+        { original: 'ab', placeholder: '[TOKEN_1]', type: 'EMAIL' },
+      ],
+    });
+    mac.chats.records.set(c.meta.id, c);
+    expect(await mac.engine.pushChat(c.meta.id)).toBe('kept');
+    expect(await mac.engine.pushChat(chatId())).toBe('missing');
+    expect(await phone.pull()).toEqual([]);
+  });
+
+  it('keeps a chat updated after a deletion and sends it again', async () => {
+    const { mac, phone } = await linked();
+    const c = chat({ updatedAt: '2026-03-01T12:00:00+02:00' });
+    mac.chats.records.set(c.meta.id, c);
+    await mac.engine.pushChat(c.meta.id);
+    await phone.pull();
+    // An hour before the chat's last update, which as text would sort after it.
+    await phone.send(mac.deviceId, { t: 'del', id: c.meta.id, at: Date.parse('2026-03-01T09:00:00Z') });
+    const result = await mac.engine.pull();
+    expect(result.changed).toEqual([]);
+    expect(mac.chats.records.has(c.meta.id)).toBe(true);
+    expect((await phone.pull()).map((g) => g.change.t)).toContain('chat');
+    await phone.send(mac.deviceId, { t: 'del', id: c.meta.id, at: Date.parse('2026-03-01T11:00:00Z') });
+    expect((await mac.engine.pull()).changed).toEqual([c.meta.id]);
+    expect(mac.chats.records.has(c.meta.id)).toBe(false);
+  });
+
+  it('refuses a masked copy that carries mappings, and a chat with an unparseable time', async () => {
+    const { mac, phone } = await linked();
+    const copy = chat({ mappings: [{ original: 'Ana', placeholder: '[TOKEN_1]', type: 'PERSON_NAME' }] });
+    const odd = chat({ updatedAt: 'not a time' });
+    await phone.send(mac.deviceId, { t: 'chat', rec: copy, masked: true });
+    await phone.send(mac.deviceId, { t: 'chat', rec: odd, masked: false });
+    const result = await mac.engine.pull();
+    expect(result.changed).toEqual([]);
+    expect(mac.chats.records.size).toBe(0);
+  });
+
+  it('keeps the written copy here against a masked copy from the phone', async () => {
+    const { mac, phone } = await linked();
+    const written = chat({ title: 'Ana', messages: [['user', 'Hello Ana there']] });
+    mac.chats.records.set(written.meta.id, written);
+    const masked = structuredClone(written);
+    masked.meta.title = '[TOKEN_1]';
+    masked.snapshot.displayHistory[0].content = 'Hello [TOKEN_1] there';
+    masked.snapshot.wireHistory[0].content = 'Hello [TOKEN_1] there';
+    masked.meta.updatedAt = '2026-09-01T00:00:00.000Z';
+    await phone.send(mac.deviceId, { t: 'chat', rec: masked, masked: true });
+    await mac.engine.pull();
+    expect(mac.chats.records.get(written.meta.id)?.snapshot.displayHistory[0].content).toBe('Hello Ana there');
+    expect(mac.engine.isReadOnly(written.meta.id)).toBe(false);
+  });
+
+  it('answers a want of every chat by sending them again', async () => {
+    const { mac, phone } = await linked();
+    const c = chat();
+    mac.chats.records.set(c.meta.id, c);
+    await mac.engine.pushChat(c.meta.id);
+    await phone.pull();
+    await phone.send(mac.deviceId, { t: 'want', ids: ['*'] });
+    await mac.engine.pull();
+    await mac.engine.pull();
+    expect((await phone.pull()).filter((g) => g.change.t === 'chat')).toHaveLength(1);
+  });
+});
+
 function toEcdh(mac: StandInMac): string {
   return Buffer.from(mac.identity.ecdhPublic).toString('base64url');
 }
