@@ -37,7 +37,10 @@ test('sync relay: bearer first, then the signed header; a nonce is spent only by
   const cases = [
     ['no header', {}],
     ['unknown device', { 'x-orvane-sync': good.replace(phone.id, 'AAAAAAAAAAAAAAAAAAAAAA') }],
-    ['old time', { 'x-orvane-sync': await signedHeader(phone.keys, phone.id, 'GET', path, '', { time: Date.now() - 6 * 60_000 }) }],
+    [
+      'old time',
+      { 'x-orvane-sync': await signedHeader(phone.keys, phone.id, 'GET', path, '', { time: Date.now() - 6 * 60_000 }) },
+    ],
     ['other path signed', { 'x-orvane-sync': await signedHeader(phone.keys, phone.id, 'GET', '/v1/sync/inbox') }],
   ];
   for (const [name, headers] of cases) {
@@ -62,7 +65,8 @@ test('sync relay: 403 outside the group, 409 when full, link codes expire', asyn
   const path = '/v1/sync/inbox?limit=64';
   const header = await signedHeader(keys, mac.device_id, 'GET', path);
   assert.equal((await svc.call('GET', path, undefined, { ...bearer, 'x-orvane-sync': header })).status, 403);
-  const state = async (id) => (await svc.call('GET', `/v1/sync/link/state?device=${id}`, undefined, bearer)).json().state;
+  const state = async (id) =>
+    (await svc.call('GET', `/v1/sync/link/state?device=${id}`, undefined, bearer)).json().state;
   assert.equal(await state(mac.device_id), 'waiting');
   await phone.signed('POST', '/v1/sync/link/accept', { device_id: mac.device_id, code: mac.code });
   assert.equal(await state(mac.device_id), 'linked');
@@ -73,7 +77,10 @@ test('sync relay: 403 outside the group, 409 when full, link codes expire', asyn
   const late = (await offer(svc, await newKeys())).json();
   await new Promise((r) => setTimeout(r, 20));
   assert.equal(await state(late.device_id), 'expired');
-  await assert.rejects(phone.signed('POST', '/v1/sync/link/accept', { device_id: late.device_id, code: late.code }), /410/);
+  await assert.rejects(
+    phone.signed('POST', '/v1/sync/link/accept', { device_id: late.device_id, code: late.code }),
+    /410/,
+  );
 });
 
 test('sync relay: inbox ids need URL-encoding, pages follow them, resync starts once, wait is bounded', async (t) => {

@@ -6,7 +6,7 @@ import { standInFetch } from '../../chat/testing/stand_in_fetch.node';
 import { randomUuid } from '../../store/random_id';
 import { toBase64url } from '../base64url';
 import { newSyncState, type SyncState } from '../engine_state';
-import { createIdentity, deriveSyncKeys, type SyncIdentity } from '../identity';
+import { createIdentity, deriveSyncKeys, encryptStoreText, type SyncIdentity } from '../identity';
 import { webPrims, type SyncPrims } from '../prims';
 import { pairingText } from '../roster';
 import { SettingsLedger } from '../settings_ledger';
@@ -82,7 +82,8 @@ export interface StandInMac {
   applied: { k: string; v: unknown }[][];
   identity: SyncIdentity;
   prims: SyncPrims;
-  saved: SyncState[];
+  /** The state as last saved, sealed the way the controller stores it. */
+  lastSaved(): string | null;
   deviceId: string;
   pairing: string;
   setNow(ms: number | null): void;
@@ -119,12 +120,16 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
     applyTerms: () => undefined,
     now,
   });
-  const saved: SyncState[] = [];
+  let saved: string | null = null;
+  const history = await deriveSyncKeys(prims, prims.randomBytes(32));
+  if (!history.ok) throw new Error(history.code);
   const engine = new SyncEngine({
     prims,
     identity,
     state,
-    saveState: async (s) => void saved.push(structuredClone(s)),
+    saveState: async (s: SyncState) => {
+      saved = await encryptStoreText(prims, history.value.history, JSON.stringify(s), 'state');
+    },
     fetch,
     chats,
     projects,
@@ -140,7 +145,7 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
     applied,
     identity,
     prims,
-    saved,
+    lastSaved: () => saved,
     deviceId: answer.device_id,
     pairing: pairingText({
       code: answer.code,
