@@ -23,11 +23,11 @@ export async function startStandIn({ lifetime = 1800 } = {}) {
   }
   const info = JSON.parse(readFileSync(stateFile, 'utf8'));
   const agent = new Agent({ ca: readFileSync(info.caPath) });
-  const call = (method, path, body) =>
+  const call = (method, path, body, headers = {}) =>
     new Promise((resolve, reject) => {
       const req = request(
         `${info.baseUrl}${path}`,
-        { method, agent, headers: { 'content-type': 'application/json' } },
+        { method, agent, headers: { 'content-type': 'application/json', ...headers } },
         (res) => {
           const chunks = [];
           res.on('data', (c) => chunks.push(c));

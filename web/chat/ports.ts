@@ -97,6 +97,11 @@ export type NoticesPort = {
   show(notice: ChatNotice): void;
 };
 
+export type SyncPort = {
+  // Whether the kept chat is held here only as a masked copy from another device (read-only).
+  isReadOnly(chatId: string): boolean;
+};
+
 export type ChatPorts = {
   reminders: RemindersPort;
   voice: VoicePort;
@@ -106,6 +111,7 @@ export type ChatPorts = {
   photoShelf: PhotoShelf;
   notices: NoticesPort;
   files: FilesPort;
+  sync: SyncPort;
 };
 
 export type Unwired<P> = P & { readonly unwired: true };
@@ -136,6 +142,8 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     exportMenu: () => null,
     exportChat: async () => null,
   },
+  // Without sync no chat is a copy from another device.
+  sync: { unwired: true, isReadOnly: () => false },
 } as const satisfies UnwiredPorts);
 
 export function isUnwired(port: object): boolean {

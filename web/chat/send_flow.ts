@@ -377,7 +377,8 @@ export class ChatSession {
     };
     if (this.deps.firstRunDone && !this.deps.firstRunDone()) return refuse('first-run');
     if (this.deps.isOnline && !this.deps.isOnline()) return refuse('offline');
-    if (this.deps.isReadOnly?.()) return refuse('read-only');
+    const readOnly = this.deps.isReadOnly?.() ?? (this.kept ? this.deps.ports.sync.isReadOnly(this.kept.id) : false);
+    if (readOnly) return refuse('read-only');
     if (!this.ready || this.busy || this.readingAttachment) return refuse('busy');
     const kloak = this.mode === 'protected';
     if (

@@ -6,6 +6,7 @@ import { ChatScreenController } from '../chat/chat_screen_state';
 import { pictureStore } from '../chat/picture_store';
 import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
+import { attachSyncToChatScreen } from '../sync/index';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
 import { appChatPorts, reviewSession, sendHooks } from './chat_ports';
@@ -41,6 +42,8 @@ function OpenChat() {
     });
   });
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
+  // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
+  useEffect(() => attachSyncToChatScreen(), []);
   return (
     <>
       <ChatScreen

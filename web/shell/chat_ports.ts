@@ -20,6 +20,7 @@ import {
 import { localSeal } from '../store/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { ReviewSession } from '../ui/review_session';
+import { syncChatPort } from './sync_ports';
 
 // Recall reads the kept Direct chats itself; a failed load recalls nothing and the turn goes on.
 export function storeRecall(
@@ -77,6 +78,7 @@ export const realChatPorts: Partial<ChatPorts> = {
   photoShelf,
   files: createFilesPort(),
   review: reviewSession.port,
+  sync: syncChatPort,
 };
 
 // The record every chat session of the application is given. `extra` stands in for a unit

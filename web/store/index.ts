@@ -19,7 +19,7 @@ export { browserStores, type BrowserStores } from './browser_stores';
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
 export { setSettingChangeHook, reportSettingChange, applyingSyncedChange, type SettingChange } from './setting_changes';
-export { loadProtectedTerms, saveProtectedTerms, cachedProtectedTerms } from './protected_terms';
+export { loadProtectedTerms, readProtectedTerms, saveProtectedTerms, cachedProtectedTerms } from './protected_terms';
 export {
   currentConversationId,
   newConversationId,

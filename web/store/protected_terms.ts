@@ -1,6 +1,8 @@
 // The user's protected terms: a sealed JSON list of texts.
 import type { BrowserStores } from './browser_stores';
+import { isSealedBlob } from './local_seal';
 import { readSealedKey, writeSealedKey } from './sealed_value';
+import { withStorageEpoch } from './storage_epoch';
 import { SealUnavailableError } from './seal_errors';
 import { reportSettingChange } from './setting_changes';
 import { STORAGE_KEYS } from './storage_keys';
@@ -41,6 +43,32 @@ export async function loadProtectedTerms(stores: BrowserStores): Promise<string[
   }
   cached = terms;
   return cachedProtectedTerms();
+}
+
+/**
+ * The stored terms from a read that completed, or null when it did not: the cached list is
+ * empty before the first load and after a failed one, and a blob that does not open is not an
+ * empty list either. Sync seeds its ledger only from such a reading.
+ */
+export async function readProtectedTerms(stores: BrowserStores): Promise<string[] | null> {
+  try {
+    return await withStorageEpoch(
+      stores.local,
+      async () => {
+        const stored = stores.local.getItem(KEY);
+        if (stored === null) return [];
+        const text = isSealedBlob(stored) ? await stores.seal.open(stored, KEY) : stored;
+        const list: unknown = JSON.parse(text);
+        if (!Array.isArray(list)) return null;
+        const terms = list.filter((t): t is string => typeof t === 'string');
+        cached = terms;
+        return [...terms];
+      },
+      () => null,
+    );
+  } catch {
+    return null;
+  }
 }
 
 export async function saveProtectedTerms(terms: string[], stores: BrowserStores): Promise<boolean> {

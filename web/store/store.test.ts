@@ -170,6 +170,20 @@ describe('sealed keys', () => {
     expect(await s.loadProtectedTerms(s.stores)).toEqual(['Acme', 'Jane Roe']);
   });
 
+  it('reads the terms for sync only from a completed read, never from the cache of a failed one', async () => {
+    const s = await loadStore();
+    expect(await s.readProtectedTerms(s.stores)).toEqual([]);
+    expect(await s.saveProtectedTerms(['Acme'], s.stores)).toBe(true);
+    expect(await s.readProtectedTerms(s.stores)).toEqual(['Acme']);
+    const sealedBlob = s.local.getItem('orvane.custom-terms.v1')!;
+    s.local.setItem('orvane.custom-terms.v1', `${sealedBlob.slice(0, 10)}broken`);
+    expect(await s.loadProtectedTerms(s.stores)).toEqual([]);
+    expect(await s.readProtectedTerms(s.stores)).toBeNull();
+    s.local.setItem('orvane.custom-terms.v1', sealedBlob);
+    s.closeStorage(s.local);
+    expect(await s.readProtectedTerms(s.stores)).toBeNull();
+  });
+
   it('a failed seal leaves no plain text behind and keeps an older sealed value', async () => {
     const s = await loadStore();
     expect(await s.saveProtectedTerms(['first'], s.stores)).toBe(true);

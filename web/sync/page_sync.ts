@@ -1,0 +1,129 @@
+// The page's one sync controller, wired to the page's chat store, project store, protected
+// terms, preferences, sync database and the service; and the hooks the main chat screen runs.
+import {
+  deleteChat,
+  importChat,
+  listChats,
+  loadChat,
+  setChatSaveObserver,
+  setSyncedChatOverlay,
+} from '../chat/chat_store';
+import { projectStore } from '../chat/projects';
+import { browserStores } from '../store/browser_stores';
+import { onEraseEverything } from '../store/erase_hooks';
+import { localSeal } from '../store/local_seal';
+import { readProtectedTerms, saveProtectedTerms } from '../store/protected_terms';
+import { randomUuid } from '../store/random_id';
+import { setSettingChangeHook } from '../store/setting_changes';
+import { webPrims } from './prims';
+import { SyncController, type SyncVisibility } from './sync_controller';
+import { syncRequest } from './sync_request';
+import { indexedDbSyncStore } from './sync_store';
+
+/** Page visibility behind a seam, so that tests and other hosts can stand in for the document. */
+export function documentVisibility(doc: Document | undefined = globalThis.document): SyncVisibility {
+  return {
+    visible: () => !doc || doc.visibilityState !== 'hidden',
+    subscribe: (listener) => {
+      doc?.addEventListener('visibilitychange', listener);
+      return () => doc?.removeEventListener('visibilitychange', listener);
+    },
+  };
+}
+
+let page: SyncController | null = null;
+
+/** The page's sync controller, made and installed on first use. */
+export function pageSync(): SyncController {
+  if (page) return page;
+  const projects = projectStore();
+  const controller = new SyncController({
+    request: syncRequest,
+    store: indexedDbSyncStore(),
+    seal: localSeal(),
+    prims: webPrims(),
+    storage: globalThis.localStorage,
+    chatStore: {
+      list: () => listChats(),
+      load: (id) => loadChat(id, { skipOverlay: true }),
+      importChat: (record) => importChat(record),
+      deleteChat: (id, options) => deleteChat(id, options),
+      setOverlay: setSyncedChatOverlay,
+      setObserver: setChatSaveObserver,
+    },
+    projects: {
+      setOverlay: (layer) => projects.setOverlay(layer),
+      setObserver: (observer) => projects.setObserver(observer),
+      view: () => projects.view(),
+      change: (id) => projects.change(id),
+      applyRemote: (changes, moves) => projects.applyRemote(changes, moves),
+    },
+    terms: {
+      read: () => readProtectedTerms(browserStores()),
+      save: (terms) => saveProtectedTerms(terms, browserStores()),
+    },
+    visibility: documentVisibility(),
+    newChatId: randomUuid,
+    setSettingChangeHook,
+  });
+  controller.install();
+  // The erase deletes the sync database; nothing held here may write into it again.
+  onEraseEverything(() => controller.forget());
+  page = controller;
+  return controller;
+}
+
+/** The page's controller when it was made, without making it. */
+export function existingPageSync(): SyncController | null {
+  return page;
+}
+
+/** Called first by the end of a session (log off): leave the group when linked, then forget it. */
+export function leaveSyncForLogOff(): Promise<void> {
+  return page ? page.leaveSyncForLogOff() : Promise.resolve();
+}
+
+const PULL_EVERY_MS = 60_000;
+
+/**
+ * The main chat screen's hooks: on mount the config and, when locked, an unlock; the long poll
+ * ends while the page is hidden and starts again, with a pull, when it shows and every minute.
+ */
+export function attachSyncToChatScreen(
+  options: { refreshList?: () => void; sync?: SyncController; visibility?: SyncVisibility } = {},
+): () => void {
+  const sync = options.sync ?? pageSync();
+  const visibility = options.visibility ?? documentVisibility();
+  let live = true;
+  const refresh = () => {
+    if (live) options.refreshList?.();
+  };
+  const wake = () => {
+    if (!visibility.visible()) {
+      sync.stopLongPoll();
+      return;
+    }
+    sync.startLongPoll();
+    void sync.pullSync().then((changed) => {
+      if (changed.length) refresh();
+    });
+  };
+  void sync.loadSyncConfig().then(async (status) => {
+    if (!live || status.phase !== 'locked') return;
+    if ((await sync.unlockSync()) === 'ok') refresh();
+  });
+  const stopChats = sync.onSyncedChatsChanged((ids) => {
+    if (ids.length) refresh();
+  });
+  const stopVisibility = visibility.subscribe(wake);
+  const timer = setInterval(() => {
+    if (visibility.visible()) wake();
+  }, PULL_EVERY_MS);
+  return () => {
+    live = false;
+    clearInterval(timer);
+    stopVisibility();
+    stopChats();
+    sync.stopLongPoll();
+  };
+}
