@@ -10,8 +10,11 @@ import { appChatPorts } from './chat_ports';
 import { apiBase } from './config';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
-import { KeychainNotice, LockedNotice, MustUpdateNotice } from './StartNotices';
+import { MustUpdateNotice } from './StartNotices';
 import { resolveStartState, type StartState } from './start_state';
+import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
+import { KeychainScreen, LockScreen } from '../ui/LockScreen';
+import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
@@ -30,6 +33,43 @@ function OpenChat() {
       }),
   );
   return <ChatScreen controller={controller} />;
+}
+
+const pageFetch = (url: string, init: RequestInit) => globalThis.fetch(url, init);
+
+// The storage the gates read; a page without localStorage keeps their values for the page only.
+function gateStorage(): Pick<Storage, 'getItem' | 'setItem'> {
+  try {
+    if (globalThis.localStorage) return globalThis.localStorage;
+  } catch {
+    // Storage refused: fall through to the page's memory.
+  }
+  const memory = new Map<string, string>();
+  return { getItem: (key) => memory.get(key) ?? null, setItem: (key, value) => void memory.set(key, value) };
+}
+
+/** The open state: the terms gate, the application (inert until both gates clear), the disclaimer. */
+function OpenState({ children }: { children: React.ReactNode }) {
+  const [storage] = useState(gateStorage);
+  const [accepted, setAccepted] = useState(() => isDisclaimerAccepted(storage));
+  const [ready, setReady] = useState(false);
+  const inert = !accepted || !ready;
+  return (
+    <>
+      <UpdatedTermsGate base={apiBase()} enabled={accepted} onReady={setReady} fetch={pageFetch} storage={storage} />
+      <div
+        className={`app-host${inert ? ' app-inert' : ''}`}
+        data-start-state="open"
+        inert={inert}
+        aria-hidden={inert || undefined}
+      >
+        {children}
+      </div>
+      {accepted ? null : (
+        <DisclaimerGate base={apiBase()} fetch={pageFetch} storage={storage} onAccepted={() => setAccepted(true)} />
+      )}
+    </>
+  );
 }
 
 export function AppHost() {
@@ -59,9 +99,9 @@ export function AppHost() {
     case 'update':
       return <MustUpdateNotice />;
     case 'locked':
-      return <LockedNotice onUnlocked={() => setState('open')} />;
+      return <LockScreen onUnlocked={() => setState('open')} />;
     case 'keychain':
-      return <KeychainNotice onReady={() => setState('open')} />;
+      return <KeychainScreen onReady={() => setState('open')} />;
     case 'login':
       return <SignInScreen onSignedIn={() => void resolve()} />;
     case 'loading':
@@ -72,11 +112,11 @@ export function AppHost() {
       );
     case 'open':
       return (
-        <div className="app-host" data-start-state="open">
+        <OpenState>
           <ChatErrorBoundary>
             <OpenChat />
           </ChatErrorBoundary>
-        </div>
+        </OpenState>
       );
   }
 }
