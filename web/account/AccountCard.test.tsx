@@ -114,7 +114,10 @@ describe('PasskeysPanel', () => {
     const { service } = fakeService({
       ...KEYS,
       'POST /v1/passkeys/register/options': () => ({ status: 200, body: { options: { challenge: 'AA' } } }),
-      'POST /v1/passkeys/register': () => ({ status: 200, body: { passkey: { id: 'k2', name: 'Linux', created_at: 5 } } }),
+      'POST /v1/passkeys/register': () => ({
+        status: 200,
+        body: { passkey: { id: 'k2', name: 'Linux', created_at: 5 } },
+      }),
     });
     view = await mountDom(<PasskeysPanel service={service} webAuthn={withWebAuthn(create)} />);
     await view.settle();

@@ -35,7 +35,10 @@ function serviceFor(session: Session): AccountService {
     base: svc.baseUrl,
     installHeaders: () => ({ 'X-Orvane-Install': 'install-standin' }),
     fetch: (url, init) =>
-      fetchImpl(url, { ...init, headers: { ...(init.headers as Record<string, string>), authorization: `Bearer ${session.access_token}` } }),
+      fetchImpl(url, {
+        ...init,
+        headers: { ...(init.headers as Record<string, string>), authorization: `Bearer ${session.access_token}` },
+      }),
   };
 }
 

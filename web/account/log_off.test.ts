@@ -3,10 +3,12 @@ import { runLogOff, type LogOffSteps } from './log_off';
 
 function recordingSteps(fail: { erase?: boolean; signOut?: boolean; sync?: boolean } = {}) {
   const order: string[] = [];
-  const step = (name: string, failing = false) => async () => {
-    order.push(name);
-    if (failing) throw new Error(name);
-  };
+  const step =
+    (name: string, failing = false) =>
+    async () => {
+      order.push(name);
+      if (failing) throw new Error(name);
+    };
   const steps: LogOffSteps = {
     leaveSync: step('leave sync', fail.sync),
     stopScreen: () => void order.push('stop screen'),

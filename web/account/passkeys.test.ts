@@ -34,7 +34,9 @@ function serviceAnswering(answers: Record<string, Answer>) {
   return { service, calls };
 }
 
-const webAuthn = (create: WebAuthnEnv['credentials'] extends infer C ? NonNullable<C>['create'] : never): WebAuthnEnv => ({
+const webAuthn = (
+  create: WebAuthnEnv['credentials'] extends infer C ? NonNullable<C>['create'] : never,
+): WebAuthnEnv => ({
   PublicKeyCredential: function PublicKeyCredential() {},
   credentials: { create },
   userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15',
@@ -42,8 +44,14 @@ const webAuthn = (create: WebAuthnEnv['credentials'] extends infer C ? NonNullab
 
 describe('records from the service', () => {
   it.each([
-    [{ id: 'k', name: 'Mac', created_at: 10, last_used_at: 20 }, { id: 'k', name: 'Mac', createdAt: 10, lastUsedAt: 20 }],
-    [{ id: 'k', name: 7, created_at: '10' }, { id: 'k', name: '', createdAt: 0, lastUsedAt: 0 }],
+    [
+      { id: 'k', name: 'Mac', created_at: 10, last_used_at: 20 },
+      { id: 'k', name: 'Mac', createdAt: 10, lastUsedAt: 20 },
+    ],
+    [
+      { id: 'k', name: 7, created_at: '10' },
+      { id: 'k', name: '', createdAt: 0, lastUsedAt: 0 },
+    ],
     [{ id: 5, name: 'x' }, null],
     ['k', null],
   ])('a passkey read from %j', (input, expected) => {
@@ -51,8 +59,14 @@ describe('records from the service', () => {
   });
 
   it.each([
-    [{ id: 'd', name: 'Laptop', current: true, createdAt: 1, lastUsedAt: 2 }, { id: 'd', name: 'Laptop', current: true, createdAt: 1, lastUsedAt: 2 }],
-    [{ id: 'd', current: 'yes', createdAt: Infinity }, { id: 'd', name: '', current: false, createdAt: 0, lastUsedAt: 0 }],
+    [
+      { id: 'd', name: 'Laptop', current: true, createdAt: 1, lastUsedAt: 2 },
+      { id: 'd', name: 'Laptop', current: true, createdAt: 1, lastUsedAt: 2 },
+    ],
+    [
+      { id: 'd', current: 'yes', createdAt: Infinity },
+      { id: 'd', name: '', current: false, createdAt: 0, lastUsedAt: 0 },
+    ],
     [{ name: 'no id' }, null],
   ])('a Mac read from %j', (input, expected) => {
     expect(readMacDevice(input)).toEqual(expected);
@@ -108,7 +122,10 @@ describe('WebAuthn data', () => {
       { type: 'public-key', id: new Uint8Array([3]), transports: ['usb'] },
       { type: 'public-key', id: new Uint8Array([4]) },
     ]);
-    expect(creationOptions({ excludeCredentials: 'x' })).toMatchObject({ challenge: new Uint8Array(), excludeCredentials: [] });
+    expect(creationOptions({ excludeCredentials: 'x' })).toMatchObject({
+      challenge: new Uint8Array(),
+      excludeCredentials: [],
+    });
   });
 
   it('a credential becomes JSON with base64url fields', () => {
@@ -141,7 +158,9 @@ describe('WebAuthn data', () => {
 
 describe('passkey calls', () => {
   it('a web view without WebAuthn never asks the service', async () => {
-    const { service, calls } = serviceAnswering({ 'GET /v1/passkeys/config': { status: 200, body: { enabled: true } } });
+    const { service, calls } = serviceAnswering({
+      'GET /v1/passkeys/config': { status: 200, body: { enabled: true } },
+    });
     expect(await passkeysEnabled(service, { PublicKeyCredential: undefined, credentials: undefined })).toBe(false);
     expect(await passkeysEnabled(service, { PublicKeyCredential: {}, credentials: { create: vi.fn() } })).toBe(false);
     expect(calls).toEqual([]);
@@ -158,7 +177,10 @@ describe('passkey calls', () => {
   });
 
   it.each([
-    [{ status: 200, body: { passkeys: [{ id: 'a' }, { id: 1 }] } }, [{ id: 'a', name: '', createdAt: 0, lastUsedAt: 0 }]],
+    [
+      { status: 200, body: { passkeys: [{ id: 'a' }, { id: 1 }] } },
+      [{ id: 'a', name: '', createdAt: 0, lastUsedAt: 0 }],
+    ],
     [{ status: 200, body: { passkeys: 'none' } }, []],
     [{ status: 403 }, null],
   ])('list %j', async (answer, expected) => {
@@ -169,14 +191,24 @@ describe('passkey calls', () => {
 
   const options = { status: 200, body: { options: { challenge: 'AA', user: { id: 'AQ', name: 'a' } } } };
   it.each<[string, Record<string, Answer>, () => Promise<unknown>, unknown]>([
-    ['401 on the options', { 'POST /v1/passkeys/register/options': { status: 401 } }, async () => ({}), TEXTS.wrongPassword],
+    [
+      '401 on the options',
+      { 'POST /v1/passkeys/register/options': { status: 401 } },
+      async () => ({}),
+      TEXTS.wrongPassword,
+    ],
     [
       'another refusal with a detail',
       { 'POST /v1/passkeys/register/options': { status: 429, body: { detail: 'Slow down.' } } },
       async () => ({}),
       'Slow down.',
     ],
-    ['a refusal without a detail', { 'POST /v1/passkeys/register/options': { status: 500 } }, async () => ({}), TEXTS.failed],
+    [
+      'a refusal without a detail',
+      { 'POST /v1/passkeys/register/options': { status: 500 } },
+      async () => ({}),
+      TEXTS.failed,
+    ],
     [
       'the user dismisses the prompt',
       { 'POST /v1/passkeys/register/options': options },
@@ -209,10 +241,18 @@ describe('passkey calls', () => {
       'POST /v1/passkeys/register/options': options,
       'POST /v1/passkeys/register': { status: 200, body: { passkey: { id: 'new', name: 'Linux', created_at: 99 } } },
     });
-    const create = vi.fn(async () => ({ id: 'c', rawId: new Uint8Array([7]).buffer, type: 'public-key', response: {} }));
+    const create = vi.fn(async () => ({
+      id: 'c',
+      rawId: new Uint8Array([7]).buffer,
+      type: 'public-key',
+      response: {},
+    }));
     const result = await registerPasskey(service, webAuthn(create), 'p ass', TEXTS);
     expect(result).toEqual({ ok: true, passkey: { id: 'new', name: 'Linux', createdAt: 99, lastUsedAt: 0 } });
     expect(JSON.parse(String(calls[0]?.init.body))).toEqual({ password: 'p ass' });
-    expect(JSON.parse(String(calls[1]?.init.body))).toMatchObject({ credential: { id: 'c', rawId: 'Bw' }, name: 'Linux' });
+    expect(JSON.parse(String(calls[1]?.init.body))).toMatchObject({
+      credential: { id: 'c', rawId: 'Bw' },
+      name: 'Linux',
+    });
   });
 });

@@ -54,7 +54,10 @@ export function FocusTrap({ onEscape, returnFocus }: FocusTrapProps) {
     const dialog = marker.current?.closest<HTMLElement>('[role="dialog"], [role="alertdialog"]');
     if (!dialog) return undefined;
     const before = document.activeElement as HTMLElement | null;
-    openDialogs.push(dialog);
+    // Effects run inner first, so a dialog mounted together with one inside it goes below it.
+    const inside = openDialogs.findIndex((open) => dialog.contains(open));
+    if (inside >= 0) openDialogs.splice(inside, 0, dialog);
+    else openDialogs.push(dialog);
     focusFirst(dialog);
 
     const onKey = (event: KeyboardEvent) => {

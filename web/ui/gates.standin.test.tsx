@@ -11,7 +11,13 @@ import { DisclaimerGate } from './DisclaimerGate';
 import { LEGAL_TEXTS, fetchLegalNotice, type NoticeFetch } from './legal_notice';
 import { UpdatedTermsGate } from './UpdatedTermsGate';
 
-type StandIn = { baseUrl: string; caPath: string; reset(): Promise<unknown>; set(k: string, v: unknown): Promise<unknown>; stop(): Promise<unknown> };
+type StandIn = {
+  baseUrl: string;
+  caPath: string;
+  reset(): Promise<unknown>;
+  set(k: string, v: unknown): Promise<unknown>;
+  stop(): Promise<unknown>;
+};
 let svc: StandIn;
 let fetchImpl: NoticeFetch;
 
@@ -47,7 +53,11 @@ describe('fetchLegalNotice on the stand-in', () => {
     ['a valid notice', { 'legal.notice': notice('3') }, notice('3')],
     ['a failing service', { 'legal.status': 500 }, new Error(LEGAL_TEXTS.checkFailed)],
     ['an unreadable answer', { 'legal.body': '{"notice":' }, new Error(LEGAL_TEXTS.notVerified)],
-    ['an upper-case digest', { 'legal.notice': { ...notice('3'), digest: 'A'.repeat(64) } }, new Error(LEGAL_TEXTS.notVerified)],
+    [
+      'an upper-case digest',
+      { 'legal.notice': { ...notice('3'), digest: 'A'.repeat(64) } },
+      new Error(LEGAL_TEXTS.notVerified),
+    ],
   ])('%s', async (_name, settings, expected) => {
     for (const [key, value] of Object.entries(settings)) await svc.set(key, value);
     const result = fetchLegalNotice(`${svc.baseUrl}/`, fetchImpl);
@@ -56,7 +66,12 @@ describe('fetchLegalNotice on the stand-in', () => {
   });
 });
 
-function Gates({ storage, onReady, onAccepted, accepted }: {
+function Gates({
+  storage,
+  onReady,
+  onAccepted,
+  accepted,
+}: {
   storage: Storage;
   onReady: (ready: boolean) => void;
   onAccepted: () => void;
@@ -65,7 +80,9 @@ function Gates({ storage, onReady, onAccepted, accepted }: {
   return (
     <>
       <UpdatedTermsGate base={svc.baseUrl} enabled={accepted} onReady={onReady} fetch={fetchImpl} storage={storage} />
-      {accepted ? null : <DisclaimerGate base={svc.baseUrl} fetch={fetchImpl} storage={storage} onAccepted={onAccepted} />}
+      {accepted ? null : (
+        <DisclaimerGate base={svc.baseUrl} fetch={fetchImpl} storage={storage} onAccepted={onAccepted} />
+      )}
     </>
   );
 }

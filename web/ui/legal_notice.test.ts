@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { decideLegalGate, isLegalNoticeAccepted, makeLegalAcceptance, readLegalNotice, type LegalNotice } from './legal_notice';
+import {
+  decideLegalGate,
+  isLegalNoticeAccepted,
+  makeLegalAcceptance,
+  readLegalNotice,
+  type LegalNotice,
+} from './legal_notice';
 import { readNudgeCount, readNudgeRecord, nudgeDue, startingDirectChat, nudgeState } from './nudge';
 import { cardTop, spotlightHole } from './callout_geometry';
 
@@ -38,7 +44,11 @@ describe('acceptance', () => {
   const receipt = makeLegalAcceptance(NOTICE, new Date('2026-12-02T10:00:00Z'));
   it.each<[string, string | null, boolean]>([
     ['its own receipt', receipt, true],
-    ['the same version with another digest', JSON.stringify({ ...JSON.parse(receipt), digest: 'cd'.repeat(32) }), false],
+    [
+      'the same version with another digest',
+      JSON.stringify({ ...JSON.parse(receipt), digest: 'cd'.repeat(32) }),
+      false,
+    ],
     ['another version', JSON.stringify({ ...JSON.parse(receipt), version: '2' }), false],
     ['no acceptance time', JSON.stringify({ version: '3', digest: NOTICE.digest }), false],
     ['no receipt', null, false],
@@ -49,11 +59,31 @@ describe('acceptance', () => {
   });
 
   it.each([
-    ['the fetch failed', { notice: NOTICE, receipt: null, checkedBefore: true, fetchFailed: true }, { show: false, ready: true, stamp: false }],
-    ['no notice', { notice: null, receipt: null, checkedBefore: true, fetchFailed: false }, { show: false, ready: true, stamp: false }],
-    ['accepted before', { notice: NOTICE, receipt, checkedBefore: true, fetchFailed: false }, { show: false, ready: true, stamp: false }],
-    ['a new notice after a check', { notice: NOTICE, receipt: null, checkedBefore: true, fetchFailed: false }, { show: true, ready: false, stamp: false }],
-    ['the first notice ever', { notice: NOTICE, receipt: null, checkedBefore: false, fetchFailed: false }, { show: false, ready: true, stamp: true }],
+    [
+      'the fetch failed',
+      { notice: NOTICE, receipt: null, checkedBefore: true, fetchFailed: true },
+      { show: false, ready: true, stamp: false },
+    ],
+    [
+      'no notice',
+      { notice: null, receipt: null, checkedBefore: true, fetchFailed: false },
+      { show: false, ready: true, stamp: false },
+    ],
+    [
+      'accepted before',
+      { notice: NOTICE, receipt, checkedBefore: true, fetchFailed: false },
+      { show: false, ready: true, stamp: false },
+    ],
+    [
+      'a new notice after a check',
+      { notice: NOTICE, receipt: null, checkedBefore: true, fetchFailed: false },
+      { show: true, ready: false, stamp: false },
+    ],
+    [
+      'the first notice ever',
+      { notice: NOTICE, receipt: null, checkedBefore: false, fetchFailed: false },
+      { show: false, ready: true, stamp: true },
+    ],
   ])('decideLegalGate: %s', (_name, input, decision) => {
     expect(decideLegalGate(input)).toEqual(decision);
   });
@@ -124,7 +154,13 @@ describe('callout geometry', () => {
     ['the protected chip', anchor, 'mode', 'protected', { left: 80, top: 495, width: 120, height: 40 }],
     ['the quick chip', anchor, 'effort', 'quick', { left: 86, top: 495, width: 108, height: 40 }],
     ['another chip', anchor, 'model', 'grok', { left: 88, top: 495, width: 104, height: 40 }],
-    ['an anchor at the corner', { left: 2, top: 1, width: 20, height: 20 }, undefined, undefined, { left: 8, top: 8, width: 24, height: 19 }],
+    [
+      'an anchor at the corner',
+      { left: 2, top: 1, width: 20, height: 20 },
+      undefined,
+      undefined,
+      { left: 8, top: 8, width: 24, height: 19 },
+    ],
   ])('hole for %s', (_name, box, preview, chip, hole) => {
     expect(spotlightHole(box, preview, chip)).toEqual({ ...hole, radius: 14 });
   });
