@@ -34,9 +34,8 @@ function serviceAnswering(answers: Record<string, Answer>) {
   return { service, calls };
 }
 
-const webAuthn = (
-  create: WebAuthnEnv['credentials'] extends infer C ? NonNullable<C>['create'] : never,
-): WebAuthnEnv => ({
+type Create = (options: { publicKey: unknown }) => Promise<unknown>;
+const webAuthn = (create: Create): WebAuthnEnv => ({
   PublicKeyCredential: function PublicKeyCredential() {},
   credentials: { create },
   userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15',
