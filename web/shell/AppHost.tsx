@@ -1,9 +1,12 @@
 import { useCallback, useEffect, useState } from 'react';
+import { signOutSession } from '../account/session_gate';
 import { SignInScreen } from '../account/SignInScreen';
 import { ChatScreen } from '../chat/ChatScreen';
 import { chatStores } from '../chat/chat_store';
 import { ChatScreenController } from '../chat/chat_screen_state';
 import { pageEnv } from '../chat/screen_env';
+import { browserStores } from '../store/browser_stores';
+import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
 import { appChatPorts } from './chat_ports';
@@ -18,7 +21,7 @@ import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
-function OpenChat() {
+function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
   const [controller] = useState(
     () =>
       new ChatScreenController({
@@ -30,6 +33,13 @@ function OpenChat() {
         ports: appChatPorts(),
         buildId,
         openUrl: (url) => globalThis.location.assign(url),
+        sessionEnd: {
+          eraseForLogOff: () => eraseAllData(browserStores()),
+          eraseEverything: () => eraseEverything(browserStores()),
+          signOut: signOutSession,
+          reload: () => globalThis.location.reload(),
+          onLoggedOff,
+        },
       }),
   );
   return <ChatScreen controller={controller} />;
@@ -114,7 +124,7 @@ export function AppHost() {
       return (
         <OpenState>
           <ChatErrorBoundary>
-            <OpenChat />
+            <OpenChat onLoggedOff={() => setState('login')} />
           </ChatErrorBoundary>
         </OpenState>
       );
