@@ -7,7 +7,8 @@ import { MAC_LANGUAGES, MAC_TEXTS } from './mac_texts';
 const POLICY = readFileSync(new URL('../../data/polkit/app.orvane.desktop.policy', import.meta.url), 'utf8');
 
 function messagesOf(action: string): Map<string, string> {
-  const block = new RegExp(`<action id="app\\.orvane\\.desktop\\.${action}">([\\s\\S]*?)</action>`).exec(POLICY)?.[1] ?? '';
+  const block =
+    new RegExp(`<action id="app\\.orvane\\.desktop\\.${action}">([\\s\\S]*?)</action>`).exec(POLICY)?.[1] ?? '';
   const found = new Map<string, string>();
   for (const m of block.matchAll(/<message(?: xml:lang="([a-z]+)")?>([^<]*)<\/message>/g)) {
     found.set(m[1] ?? 'en', m[2] as string);

@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../store/testing/memory_storage';
-import { completeFirstRun, nextCoachStep, readCoachStep, replayWelcome, resolveCoachTour, tutorialDone } from './onboarding';
+import {
+  completeFirstRun,
+  nextCoachStep,
+  readCoachStep,
+  replayWelcome,
+  resolveCoachTour,
+  tutorialDone,
+} from './onboarding';
 
 describe('the coach tour', () => {
   it.each([
