@@ -59,7 +59,7 @@ extern "C" void qx_lock_unwrap(const uint8_t* blob, intptr_t blob_len, const cha
   std::vector<uint8_t> copy(blob, blob + blob_len);
   std::string text = reason ? reason : "";
   std::thread([copy = std::move(copy), text = std::move(text), ctx, done]() mutable {
-    const int32_t auth = orvane::owner_check_blocking(text);
+    const int32_t auth = orvane::owner_check_blocking(QX_OWNER_UNLOCK, text);
     if (auth != kOk) {
       wipe(copy);
       return done(ctx, auth, nullptr, 0);

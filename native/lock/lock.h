@@ -20,8 +20,13 @@ void qx_lock_wrap(const uint8_t* key, intptr_t key_len, void* ctx, BridgeComplet
 // Completes later with 0 and the 32 key bytes, or 1, 2, 3 (4 where no enclave exists).
 void qx_lock_unwrap(const uint8_t* blob, intptr_t blob_len, const char* reason, void* ctx,
                     BridgeCompletion done);
-// Device-owner authentication; completes later with 0, 2 or 3, never with bytes.
-void qx_owner_check(const char* reason, void* ctx, BridgeCompletion done);
+// What a device-owner check is for; each has its own polkit action, whose message says it.
+#define QX_OWNER_UNLOCK 0
+#define QX_OWNER_LOCK_ON 1
+#define QX_OWNER_LOCK_OFF 2
+// Device-owner authentication; completes later with 0, 2 or 3, never with bytes. A purpose
+// outside the three is refused (3).
+void qx_owner_check(int32_t purpose, const char* reason, void* ctx, BridgeCompletion done);
 // Seconds since the last input event; NaN when it cannot be read.
 double qx_idle_seconds(void);
 // Calls callback(1) before the system sleeps and callback(2) when the screen locks or the

@@ -45,9 +45,24 @@ GVariant* subject_of_this_process() {
 
 }  // namespace
 
-int32_t owner_check_blocking(const std::string& reason) {
-  // Only privileged callers may pass details to polkit, so the reason is shown by the page.
+const char* owner_check_action(int32_t purpose) {
+  switch (purpose) {
+    case QX_OWNER_UNLOCK:
+      return kUnlockVaultAction;
+    case QX_OWNER_LOCK_ON:
+      return kLockOnAction;
+    case QX_OWNER_LOCK_OFF:
+      return kLockOffAction;
+    default:
+      return nullptr;
+  }
+}
+
+int32_t owner_check_blocking(int32_t purpose, const std::string& reason) {
+  // Only privileged callers may pass details to polkit; the action's message carries the reason.
   (void)reason;
+  const char* action = owner_check_action(purpose);
+  if (!action) return kDenied;
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
   if (!bus) {
@@ -60,8 +75,8 @@ int32_t owner_check_blocking(const std::string& reason) {
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
       "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization",
-      g_variant_new("(@(sa{sv})sa{ss}us)", subject_of_this_process(), kUnlockVaultAction,
-                    &no_details, kAllowUserInteraction, ""),
+      g_variant_new("(@(sa{sv})sa{ss}us)", subject_of_this_process(), action, &no_details,
+                    kAllowUserInteraction, ""),
       G_VARIANT_TYPE("((bba{ss}))"), G_DBUS_CALL_FLAGS_NONE, kCheckTimeoutMs, nullptr, &error);
   g_object_unref(bus);
   if (!reply) {
@@ -87,10 +102,11 @@ int32_t owner_check_blocking(const std::string& reason) {
 
 }  // namespace orvane
 
-extern "C" void qx_owner_check(const char* reason, void* ctx, BridgeCompletion done) {
+extern "C" void qx_owner_check(int32_t purpose, const char* reason, void* ctx,
+                               BridgeCompletion done) {
   std::string text = reason ? reason : "";
-  std::thread([text = std::move(text), ctx, done] {
-    const int32_t status = orvane::owner_check_blocking(text);
+  std::thread([purpose, text = std::move(text), ctx, done] {
+    const int32_t status = orvane::owner_check_blocking(purpose, text);
     if (done) done(ctx, status, nullptr, 0);
   }).detach();
 }

@@ -32,10 +32,10 @@ LockCallResult lock_unwrap(const uint8_t* blob, size_t size, const std::string& 
   return await_result(call);
 }
 
-int32_t owner_check(const std::string& reason) {
+int32_t owner_check(int32_t purpose, const std::string& reason) {
   const std::string text = c_string(reason);
   PendingBridgeCall call = start_bridge_call();
-  qx_owner_check(text.c_str(), call.ctx, bridge_reply_callback);
+  qx_owner_check(purpose, text.c_str(), call.ctx, bridge_reply_callback);
   return await_result(call).status;
 }
 

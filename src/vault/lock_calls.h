@@ -16,6 +16,6 @@ struct LockCallResult {
 
 LockCallResult lock_wrap(const uint8_t* key, size_t size);
 LockCallResult lock_unwrap(const uint8_t* blob, size_t size, const std::string& reason);
-int32_t owner_check(const std::string& reason);
+int32_t owner_check(int32_t purpose, const std::string& reason);
 
 }  // namespace orvane

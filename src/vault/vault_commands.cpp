@@ -78,7 +78,7 @@ CommandResult turn_lock_on(const std::string& reason) {
   if (enclave) {
     if (std::string error = wrap_vault_key(key.key, reason); !error.empty())
       return CommandResult::failure(error);
-  } else if (int32_t status = owner_check(reason); status != kStatusOk) {
+  } else if (int32_t status = owner_check(QX_OWNER_LOCK_ON, reason); status != kStatusOk) {
     return CommandResult::failure(owner_failure(status));
   }
   if (std::string error = save_lock_setting(true); !error.empty()) {
@@ -89,7 +89,7 @@ CommandResult turn_lock_on(const std::string& reason) {
 }
 
 CommandResult turn_lock_off(const std::string& reason) {
-  if (int32_t status = owner_check(reason); status != kStatusOk)
+  if (int32_t status = owner_check(QX_OWNER_LOCK_OFF, reason); status != kStatusOk)
     return CommandResult::failure(owner_failure(status));
   VaultKeyResult key = ensure_vault_key();
   if (!key.ok) return CommandResult::failure(key.error);
@@ -113,7 +113,7 @@ VaultKeyResult unlock_with_owner(const std::string& reason) {
     if (opened.bytes.size() != kVaultKeySize) return VaultKeyResult::failure("unlock failed");
     return VaultKeyResult::of(VaultKey(opened.bytes.data()));
   }
-  if (int32_t status = owner_check(reason); status != kStatusOk)
+  if (int32_t status = owner_check(QX_OWNER_UNLOCK, reason); status != kStatusOk)
     return VaultKeyResult::failure(owner_failure(status));
   return get_or_create_vault_key();
 }

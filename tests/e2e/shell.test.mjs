@@ -165,7 +165,7 @@ describe('start of the web client', () => {
     await waitForState(app, 'keychain');
     assert.equal(
       await app.execute(() => document.querySelector('h1')?.textContent),
-      'Orvane can’t reach the Mac Keychain',
+      'Orvane can’t reach the keyring',
     );
   });
 });

@@ -82,10 +82,11 @@ describe('vault from the page', () => {
   });
 });
 
-// The action our policy file declares: the one the application asks polkit about.
-const UNLOCK_ACTION = /<action id="([^"]+)"/.exec(
-  readFileSync(join(ROOT, 'data/polkit/app.orvane.desktop.policy'), 'utf8'),
-)[1];
+// The actions our policy file declares (unlock, lock on, lock off): the ones the application
+// asks polkit about.
+const OWNER_ACTIONS = [
+  ...readFileSync(join(ROOT, 'data/polkit/app.orvane.desktop.policy'), 'utf8').matchAll(/<action id="([^"]+)"/g),
+].map((m) => m[1]);
 const POLKIT_PATH = '/org/freedesktop/PolicyKit1/Authority';
 const LOGIN_PATH = '/org/freedesktop/login1';
 // How long a signal that must change nothing is given to show an effect.
@@ -109,7 +110,8 @@ const status = (lockEnabled, locked) =>
   JSON.stringify({ lockEnabled, locked, secureEnclave: false, biometrics: false, lockAfterMinutes: 15 });
 
 function allowOwnerCheck(app, yes) {
-  app.mockCall('polkitd', POLKIT_PATH, 'SetAllowed', yes ? `['${UNLOCK_ACTION}']` : '@as []');
+  const allowed = OWNER_ACTIONS.map((id) => `'${id}'`).join(', ');
+  app.mockCall('polkitd', POLKIT_PATH, 'SetAllowed', yes ? `[${allowed}]` : '@as []');
 }
 
 function emitPrepareForSleep(app, starting) {

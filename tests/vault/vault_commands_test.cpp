@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "native/keychain/keychain.h"
 #include "native/lock/lock.h"
@@ -26,15 +27,18 @@ namespace {
 
 constexpr const char* kPolkitPath = "/org/freedesktop/PolicyKit1/Authority";
 
-// The action id our policy file declares, which is the one the mock is told to allow.
-std::string policy_action_id() {
+// The action ids our policy file declares, in its order; the mock is told which to allow.
+std::vector<std::string> policy_action_ids() {
   std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/data/polkit/" ORVANE_BUNDLE_ID ".policy");
   std::stringstream text;
   text << in.rdbuf();
-  std::smatch m;
   const std::string s = text.str();
-  return std::regex_search(s, m, std::regex("<action id=\"([^\"]+)\"")) ? m[1].str()
-                                                                        : std::string();
+  const std::regex action("<action id=\"([^\"]+)\"");
+  std::vector<std::string> ids;
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), action); it != std::sregex_iterator();
+       ++it)
+    ids.push_back((*it)[1].str());
+  return ids;
 }
 
 bool item_exists(const char* account) {
@@ -67,10 +71,11 @@ class VaultOwnerChecks : public ::testing::Test {
     std::filesystem::remove_all(testing::vault_test_settings_dir() / "settings.json.tmp");
   }
 
-  void allow(bool yes) {
+  void allow(bool yes) { allow_only(yes ? policy_action_ids() : std::vector<std::string>{}); }
+  void allow_only(const std::vector<std::string>& ids) {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    if (yes) g_variant_builder_add(&actions, "s", policy_action_id().c_str());
+    for (const std::string& id : ids) g_variant_builder_add(&actions, "s", id.c_str());
     ASSERT_TRUE(polkit_.mock_call(kPolkitPath, "SetAllowed", g_variant_new("(as)", &actions)));
   }
   // The next checks answer as if the person closed the dialog.
@@ -85,8 +90,29 @@ class VaultOwnerChecks : public ::testing::Test {
   testing::SystemMock polkit_{"polkitd", "org.freedesktop.PolicyKit1"};
 };
 
-TEST_F(VaultOwnerChecks, PolicyDeclaresTheActionWeAskFor) {
-  EXPECT_EQ(policy_action_id(), kUnlockVaultAction);
+TEST_F(VaultOwnerChecks, PolicyDeclaresTheActionsWeAskFor) {
+  EXPECT_EQ(policy_action_ids(),
+            (std::vector<std::string>{kUnlockVaultAction, kLockOnAction, kLockOffAction}));
+  EXPECT_EQ(owner_check_action(QX_OWNER_UNLOCK), std::string(kUnlockVaultAction));
+  EXPECT_EQ(owner_check_action(QX_OWNER_LOCK_ON), std::string(kLockOnAction));
+  EXPECT_EQ(owner_check_action(QX_OWNER_LOCK_OFF), std::string(kLockOffAction));
+  EXPECT_EQ(owner_check_action(3), nullptr);
+}
+
+// Each purpose asks for its own action, so the dialog's message names what is being done.
+TEST_F(VaultOwnerChecks, EachChangeAsksForItsOwnAction) {
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
+  allow_only({kUnlockVaultAction, kLockOffAction});
+  EXPECT_EQ(cmd_vault_set_lock(true, "r").error, "denied");
+  allow_only({kLockOnAction});
+  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok);
+  lock_now();
+  EXPECT_EQ(cmd_vault_unlock("r").error, "denied");
+  allow_only({kUnlockVaultAction});
+  ASSERT_TRUE(cmd_vault_unlock("r").ok);
+  EXPECT_EQ(cmd_vault_set_lock(false, "r").error, "denied");
+  allow_only({kLockOffAction});
+  EXPECT_TRUE(cmd_vault_set_lock(false, "r").ok);
 }
 
 TEST_F(VaultOwnerChecks, LockOnThenLockNowThenUnlockRefusedAndAllowed) {

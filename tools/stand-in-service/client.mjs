@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Agent, request } from 'node:https';
+import { createHash, randomBytes } from 'node:crypto';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -49,6 +50,14 @@ export async function startStandIn({ lifetime = 1800 } = {}) {
     reset: () => call('POST', '/__control/reset', {}),
     fault: (f) => call('POST', '/__control/fault', f),
     set: (key, value) => call('POST', '/__control/set', { key, value }),
+    // A fresh device session through the sign-in page and the code exchange: its SessionReply.
+    signInDevice: async () => {
+      const verifier = randomBytes(32).toString('base64url');
+      const challenge = createHash('sha256').update(verifier, 'ascii').digest('base64url');
+      const page = await call('GET', `/mac/sign-in?challenge=${challenge}&state=s`);
+      const code = new URL(page.headers.location).searchParams.get('code');
+      return (await call('POST', '/v1/mac/session', { code, verifier, name: 'Mac app' })).json();
+    },
     stop: () =>
       new Promise((r) => {
         child.once('exit', r);

@@ -15,7 +15,7 @@ import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { ChatScreen, leaveHandlers } from './ChatScreen';
 import { listChats, type ChatStores } from './chat_store';
-import { ChatScreenController } from './chat_screen_state';
+import { ChatScreenController, type ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
 import type { ScreenEnv } from './screen_env';
 import { standInFetch } from './testing/stand_in_fetch.node';
@@ -83,8 +83,9 @@ function env(): ScreenEnv {
   };
 }
 
-function controller(): ChatScreenController {
+function controller(sessionEnd?: ChatScreenDeps['sessionEnd']): ChatScreenController {
   return new ChatScreenController({
+    sessionEnd,
     apiBase: svc.baseUrl,
     fetch: standInFetch(svc.caPath),
     stores: world.stores,
@@ -96,8 +97,8 @@ function controller(): ChatScreenController {
   });
 }
 
-async function mount(): Promise<ChatScreenController> {
-  const screen = controller();
+async function mount(sessionEnd?: ChatScreenDeps['sessionEnd']): Promise<ChatScreenController> {
+  const screen = controller(sessionEnd);
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
@@ -149,6 +150,31 @@ async function send(text: string) {
 
 // Real TLS and IndexedDB on a shared machine: a turn can take seconds, which is no fault.
 describe('ChatScreen', { timeout: 20_000 }, () => {
+  it('log off stops the screen, erases, then signs out and ends on sign-in with an empty Kloak Chat', async () => {
+    await svc.set('chat', { reply: 'Noted.' });
+    const order: string[] = [];
+    const screen = await mount({
+      eraseForLogOff: async () => void order.push('erase'),
+      eraseEverything: async () => void order.push('erase everything'),
+      signOut: async () => {
+        order.push('sign out');
+        throw new Error('offline');
+      },
+      reload: () => void order.push('reload'),
+      onLoggedOff: () => void order.push('sign-in screen'),
+    });
+    await send('Remember this');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await vi.waitFor(() => expect(screen.snapshot().chats).toHaveLength(1));
+    await act(async () => screen.endSession('log-off'));
+    expect(order).toEqual(['erase', 'sign out', 'sign-in screen']);
+    expect(screen.snapshot()).toMatchObject({ mode: 'protected', messages: [], chats: [], busy: false });
+
+    order.length = 0;
+    await act(async () => screen.endSession('erase'));
+    expect(order).toEqual(['erase everything', 'reload']);
+  });
+
   it('keeps a Direct chat at once; it is in the rail under Today and opens again after a reload', async () => {
     await svc.set('chat', { reply: 'Ghent has great waffles.' });
     await mount();

@@ -2,6 +2,7 @@
 // and the connectivity monitor, and hands the view one snapshot to draw. Every asynchronous
 // continuation checks the chat generation (bumped by every reset and opened chat) and the
 // turn (bumped by every send and stop) before it touches the snapshot.
+import { runLogOff } from '../account/log_off';
 import { translate as translateKey } from '../i18n/index';
 import { Scrubber, defaultViewSettings, type ViewSettings } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
@@ -102,6 +103,20 @@ export type ChatScreenDeps = {
     ChatSessionDeps,
     'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview' | 'onHeld'
   >;
+  sessionEnd?: SessionEnd;
+};
+
+// How a session ends: the erases, the sign-out and the reload, as the application wires them.
+export type SessionEnd = {
+  leaveSync?: () => Promise<unknown>;
+  /** The erase of logging off: its own keep list, storage reopened. */
+  eraseForLogOff: () => Promise<void>;
+  /** "Erase everything": the storage stays closed until the reload. */
+  eraseEverything: () => Promise<void>;
+  signOut: () => Promise<void>;
+  reload: () => void;
+  /** After logging off: the sign-in screen. */
+  onLoggedOff: () => void;
 };
 
 // The fields of "/health" the screen reads; a field that fails its check is left out.
@@ -650,6 +665,32 @@ export class ChatScreenController {
     session.thread = { ...session.thread, displayHistory };
     this.set({ messages: displayHistory, revealed: restoring });
     void session.saveThread(settings, session.thread, session.mode);
+  }
+
+  /**
+   * Ends the session: "log-off" erases, signs out and shows the sign-in screen; "erase" erases
+   * everything and reloads the page.
+   */
+  async endSession(kind: 'log-off' | 'erase'): Promise<void> {
+    const end = this.deps.sessionEnd;
+    if (!end) return;
+    if (kind === 'erase') {
+      this.reset('protected');
+      await end.eraseEverything().catch(() => undefined);
+      end.reload();
+      return;
+    }
+    await runLogOff({
+      leaveSync: end.leaveSync,
+      stopScreen: () => this.reset('protected'),
+      erase: end.eraseForLogOff,
+      resetScreen: () => {
+        this.reset('protected');
+        this.set({ chats: [], dialog: undefined });
+      },
+      signOut: end.signOut,
+      onLoggedOff: end.onLoggedOff,
+    });
   }
 
   dismissNotice(): void {

@@ -1,8 +1,10 @@
 // The problem report: a mail to support with facts about the app and nothing from the chat.
 // Its wording is fixed English, since support reads it.
+import { OPERATOR } from '../shell/config';
+
 export type ReportKind = 'reply' | 'picture' | 'contact';
 
-export const SUPPORT_EMAIL = 'support@orvane.app';
+export const SUPPORT_EMAIL = OPERATOR.supportEmail;
 
 const subjects: Record<ReportKind, string> = {
   reply: 'Orvane: problem with a reply',

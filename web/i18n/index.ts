@@ -30,3 +30,4 @@ export {
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
 export { MAC_TEXTS, macTexts, type MacTexts } from './mac_texts';
+export { PASSKEY_TEXTS, passkeyTexts, type PasskeyTexts } from './passkey_texts';

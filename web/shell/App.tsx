@@ -1,6 +1,9 @@
 // The application chunk: its module start sets the language before anything renders.
 import { useEffect, useState } from 'react';
 import { applyLanguageSetting, readLanguageSetting } from '../i18n';
+import { EarlyAccessPage } from '../site/EarlyAccessPage';
+import { LegalScreen, SupportPage } from '../site/LegalScreen';
+import { isLegalDocumentId } from '../site/legal_documents';
 import { AppHost } from './AppHost';
 import { currentRoute } from './routes';
 import { isSignedIn } from './signed_in';
@@ -32,7 +35,11 @@ export function App() {
     if (route === '/app' && currentRoute() === '/' && isSignedIn()) globalThis.history.replaceState({}, '', '/app');
   }, [route]);
 
-  // The legal, support, early-access, operator and beta pages are served by the public web
-  // site (navigateTo opens them in the browser); every route of the window is the host.
+  // In-app links to these pages open the public site in the browser (navigateTo); a window
+  // loaded on one of their paths shows the application's own copy.
+  const page = route.slice(1);
+  if (isLegalDocumentId(page)) return <LegalScreen id={page} />;
+  if (route === '/support') return <SupportPage />;
+  if (route === '/access') return <EarlyAccessPage />;
   return <AppHost />;
 }

@@ -120,13 +120,16 @@ describe('AppHost', () => {
 
   it.each([
     ['must update', () => (world.minVersion = '1.0.9'), 'update', 'Update Orvane'],
-    ['locked', () => (world.vault = { ...world.vault, lockEnabled: true, locked: true }), 'locked', 'Orvane is locked'],
     [
-      'keychain',
-      () => (world.unlockFailure = 'keychain_unavailable'),
-      'keychain',
-      'Orvane can’t reach the Mac Keychain',
+      'locked',
+      () => {
+        world.vault = { ...world.vault, lockEnabled: true, locked: true };
+        world.unlockFailure = 'cancelled';
+      },
+      'locked',
+      'Orvane is locked',
     ],
+    ['keychain', () => (world.unlockFailure = 'keychain_unavailable'), 'keychain', 'Orvane can’t reach the keyring'],
   ])('%s start state', async (_name, arrange, state, title) => {
     world.signedIn = true;
     arrange();
@@ -135,13 +138,29 @@ describe('AppHost', () => {
     expect(container.querySelector('h1')?.textContent).toBe(title);
   });
 
-  it('unlocking from the locked state opens the app', async () => {
+  it('the locked state asks at once and opens the app when unlocked', async () => {
     world.signedIn = true;
     world.vault = { ...world.vault, lockEnabled: true, locked: true };
     await mount();
-    await press();
     await vi.waitFor(() => expect(shownState()).toBe('open'));
-    expect(bridge.calls.find((c) => c.cmd === 'vault_unlock')?.args).toEqual({ reason: 'unlock your chats' });
+    expect(bridge.calls.filter((c) => c.cmd === 'vault_unlock').map((c) => c.args)).toEqual([
+      { reason: 'unlock your chats' },
+    ]);
+  });
+
+  it('the open state is inert behind the disclaimer until it is agreed', async () => {
+    world.signedIn = true;
+    globalThis.localStorage.removeItem('orvane.disclaimer.v2');
+    await mount();
+    const host = () => container.querySelector('.app-host') as HTMLElement;
+    expect(host().classList.contains('app-inert')).toBe(true);
+    expect(container.querySelector('.disclaimer-gate')).not.toBeNull();
+    await act(async () => (container.querySelector('.gate-agree input') as HTMLInputElement).click());
+    const agree = [...container.querySelectorAll('button')].find((b) => b.textContent === 'Agree and continue');
+    await act(async () => agree?.click());
+    await vi.waitFor(() => expect(host().classList.contains('app-inert')).toBe(false));
+    expect(container.querySelector('.disclaimer-gate')).toBeNull();
+    expect(globalThis.localStorage.getItem('orvane.disclaimer.v2')).toBe('4');
   });
 
   it('a service request that finds the device signed out returns to the sign-in screen', async () => {

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
+import { signOutSession } from '../account/session_gate';
 import { SignInScreen } from '../account/SignInScreen';
 import { ChatScreen } from '../chat/ChatScreen';
 import { chatStores } from '../chat/chat_store';
@@ -7,6 +8,8 @@ import { pictureStore } from '../chat/picture_store';
 import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
 import { attachSyncToChatScreen } from '../sync/index';
+import { browserStores } from '../store/browser_stores';
+import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
 import { appChatPorts, reviewSession, sendHooks } from './chat_ports';
@@ -15,15 +18,17 @@ import { apiBase } from './config';
 import { replyPictures } from './picture_ports';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
-import { KeychainNotice, LockedNotice } from './StartNotices';
 import { SettingsSheet } from '../ui/SettingsSheet';
 import { resolveStartState, type StartState } from './start_state';
 import { MustUpdateScreen } from '../updates/MustUpdateScreen';
 import { UpdateBanner } from '../updates/UpdateBanner';
+import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
+import { KeychainScreen, LockScreen } from '../ui/LockScreen';
+import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
-function OpenChat() {
+function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
   const [ports] = useState(() => appChatPorts());
   const [controller] = useState(() => {
     const stores = chatStores();
@@ -39,6 +44,13 @@ function OpenChat() {
       sendHooks,
       buildId,
       openUrl: (url) => globalThis.location.assign(url),
+      sessionEnd: {
+        eraseForLogOff: () => eraseAllData(browserStores()),
+        eraseEverything: () => eraseEverything(browserStores()),
+        signOut: signOutSession,
+        reload: () => globalThis.location.reload(),
+        onLoggedOff,
+      },
     });
   });
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
@@ -60,6 +72,43 @@ function OpenChat() {
         )}
       />
       <ReviewHost session={reviewSession} />
+    </>
+  );
+}
+
+const pageFetch = (url: string, init: RequestInit) => globalThis.fetch(url, init);
+
+// The storage the gates read; a page without localStorage keeps their values for the page only.
+function gateStorage(): Pick<Storage, 'getItem' | 'setItem'> {
+  try {
+    if (globalThis.localStorage) return globalThis.localStorage;
+  } catch {
+    // Storage refused: fall through to the page's memory.
+  }
+  const memory = new Map<string, string>();
+  return { getItem: (key) => memory.get(key) ?? null, setItem: (key, value) => void memory.set(key, value) };
+}
+
+/** The open state: the terms gate, the application (inert until both gates clear), the disclaimer. */
+function OpenState({ children }: { children: React.ReactNode }) {
+  const [storage] = useState(gateStorage);
+  const [accepted, setAccepted] = useState(() => isDisclaimerAccepted(storage));
+  const [ready, setReady] = useState(false);
+  const inert = !accepted || !ready;
+  return (
+    <>
+      <UpdatedTermsGate base={apiBase()} enabled={accepted} onReady={setReady} fetch={pageFetch} storage={storage} />
+      <div
+        className={`app-host${inert ? ' app-inert' : ''}`}
+        data-start-state="open"
+        inert={inert}
+        aria-hidden={inert || undefined}
+      >
+        {children}
+      </div>
+      {accepted ? null : (
+        <DisclaimerGate base={apiBase()} fetch={pageFetch} storage={storage} onAccepted={() => setAccepted(true)} />
+      )}
     </>
   );
 }
@@ -91,9 +140,9 @@ export function AppHost() {
     case 'update':
       return <MustUpdateScreen />;
     case 'locked':
-      return <LockedNotice onUnlocked={() => setState('open')} />;
+      return <LockScreen onUnlocked={() => setState('open')} />;
     case 'keychain':
-      return <KeychainNotice onReady={() => setState('open')} />;
+      return <KeychainScreen onReady={() => setState('open')} />;
     case 'login':
       return <SignInScreen onSignedIn={() => void resolve()} />;
     case 'loading':
@@ -104,12 +153,14 @@ export function AppHost() {
       );
     case 'open':
       return (
-        <div className="app-host" data-start-state="open">
+        <>
           <UpdateBanner />
-          <ChatErrorBoundary>
-            <OpenChat />
-          </ChatErrorBoundary>
-        </div>
+          <OpenState>
+            <ChatErrorBoundary>
+              <OpenChat onLoggedOff={() => setState('login')} />
+            </ChatErrorBoundary>
+          </OpenState>
+        </>
       );
   }
 }

@@ -12,7 +12,14 @@ function trimBase(value: unknown): string {
   return typeof value === 'string' ? value.trim().replace(/\/+$/, '') : '';
 }
 
-function buildSetting(name: 'VITE_ORVANE_API_BASE' | 'VITE_ORVANE_SITE_BASE'): string {
+type BuildSettingName =
+  | 'VITE_ORVANE_API_BASE'
+  | 'VITE_ORVANE_SITE_BASE'
+  | 'VITE_ORVANE_SUPPORT_EMAIL'
+  | 'VITE_ORVANE_OPERATOR_NAME'
+  | 'VITE_ORVANE_OPERATOR_ADDRESS';
+
+function buildSetting(name: BuildSettingName): string {
   // import.meta.env is absent when a module runs outside Vite (node scripts).
   const env = (import.meta as { env?: Record<string, unknown> }).env;
   return trimBase(env?.[name]);
@@ -26,4 +33,21 @@ export function apiBase(): string {
 /** The public web site's address, without a trailing "/". */
 export function siteBase(): string {
   return trimBase(pageBridge()?.siteBase) || buildSetting('VITE_ORVANE_SITE_BASE') || DEFAULT_SITE_BASE;
+}
+
+function textSetting(name: BuildSettingName, fallback: string): string {
+  const env = (import.meta as { env?: Record<string, unknown> }).env;
+  const value = env?.[name];
+  return typeof value === 'string' && value.trim() ? value.trim() : fallback;
+}
+
+/** Who runs the service and how to reach them: settings of the build. */
+export const OPERATOR = Object.freeze({
+  supportEmail: textSetting('VITE_ORVANE_SUPPORT_EMAIL', 'support@orvane.app'),
+  name: textSetting('VITE_ORVANE_OPERATOR_NAME', 'Orvane B.V.'),
+  address: textSetting('VITE_ORVANE_OPERATOR_ADDRESS', 'Herengracht 182, 1016 BR Amsterdam, the Netherlands'),
+});
+
+export function rightsNotice(year = new Date().getFullYear()): string {
+  return `© ${year} ${OPERATOR.name}. All rights reserved.`;
 }

@@ -24,10 +24,13 @@ function parseJson(body) {
 }
 
 export function register(router, state) {
-  const family = { codes: new Map(), sessions: new Map(), devices: 0 };
+  // accessTokens: each access token handed out, to the session it belongs to (the device list
+  // tells the caller's own entry by it).
+  const family = { codes: new Map(), sessions: new Map(), accessTokens: new Map(), devices: 0 };
   family.reset = () => {
     family.codes.clear();
     family.sessions.clear();
+    family.accessTokens.clear();
     family.devices = 0;
   };
   state.families.deviceSession = family;
@@ -38,6 +41,8 @@ export function register(router, state) {
 
   function sessionAnswer(session) {
     const answer = { access_token: token('mat_', 24), expires_in: setting('mac.expiresIn', 900) };
+    family.accessTokens.set(answer.access_token, session);
+    session.lastUsedAt = Math.floor(Date.now() / 1000);
     answer.refresh_token = session.refreshToken;
     answer.device_id = session.deviceId;
     if (session.account !== null) answer.account = session.account;
@@ -84,6 +89,9 @@ export function register(router, state) {
       deviceId: `dev_${family.devices}`,
       account: setting('mac.account', 'user@example.test'),
       revoked: false,
+      name: setting('mac.deviceName', 'Orvane desktop'),
+      createdAt: Math.floor(Date.now() / 1000),
+      lastUsedAt: Math.floor(Date.now() / 1000),
     };
     family.sessions.set(session.refreshToken, session);
     const answer = sessionAnswer(session);

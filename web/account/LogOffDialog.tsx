@@ -1,0 +1,48 @@
+// The log-off confirmation. It stays open while the log-off runs; the path closes it.
+import { useState } from 'react';
+import { translate } from '../i18n/index';
+import { FocusTrap } from '../shell/FocusTrap';
+
+export interface LogOffDialogProps {
+  onCancel: () => void;
+  onLogOff: () => void;
+}
+
+export function LogOffDialog({ onCancel, onLogOff }: LogOffDialogProps) {
+  const [running, setRunning] = useState(false);
+  const confirm = () => {
+    // A second press would run a second erase and sign-out behind the first.
+    if (running) return;
+    setRunning(true);
+    onLogOff();
+  };
+  return (
+    <div
+      className="modal"
+      onClick={(event) => {
+        if (event.target === event.currentTarget) onCancel();
+      }}
+    >
+      <div
+        className="panel"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby="log-off-title"
+        aria-describedby="log-off-body"
+      >
+        <FocusTrap onEscape={onCancel} />
+        <h2 id="log-off-title">{translate('web.logOff.title')}</h2>
+        <p id="log-off-body">{translate('web.logOff.body')}</p>
+        <p className="or-note">{translate('web.logOff.note')}</p>
+        <div className="or-actions">
+          <button type="button" className="ghost" onClick={onCancel}>
+            {translate('settings.erase.cancel')}
+          </button>
+          <button type="button" className="danger-solid" disabled={running} onClick={confirm}>
+            {translate('web.logOff.confirm')}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,26 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it } from 'vitest';
+import { App } from './App';
+import { mountDom, type Mounted } from './testing/render_dom';
+
+let view: Mounted | undefined;
+afterEach(async () => {
+  await view?.unmount();
+  view = undefined;
+  globalThis.history.replaceState({}, '', '/');
+});
+
+describe('App routes', () => {
+  it.each([
+    ['/gdpr', 'GDPR'],
+    ['/privacy', 'Privacy Policy'],
+    ['/terms', 'Terms of Use'],
+    ['/license', 'License'],
+    ['/support', 'Orvane Support'],
+    ['/access', 'Ask for a web beta invite'],
+  ])('a window loaded on %s shows %j', async (path, heading) => {
+    globalThis.history.replaceState({}, '', path);
+    view = await mountDom(<App />);
+    expect(view.container.querySelector('h1')?.textContent).toBe(heading);
+  });
+});

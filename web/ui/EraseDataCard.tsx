@@ -1,0 +1,62 @@
+// Settings > Data: "Erase everything", confirmed in place.
+import { useState } from 'react';
+import { translate } from '../i18n/index';
+
+export interface EraseDataCardProps {
+  reviewRunning?: boolean;
+  /** Erases everything (the end of session "erase"); a rejection brings the card back to rest. */
+  onErase: () => Promise<void>;
+}
+
+function paragraphs(text: string): string[] {
+  return text.split(/\n\s*\n/).filter((part) => part.trim() !== '');
+}
+
+export function EraseDataCard({ reviewRunning = false, onErase }: EraseDataCardProps) {
+  const [confirming, setConfirming] = useState(false);
+  const [working, setWorking] = useState(false);
+
+  const erase = async () => {
+    setWorking(true);
+    try {
+      await onErase();
+    } catch {
+      setConfirming(false);
+    } finally {
+      setWorking(false);
+    }
+  };
+
+  return (
+    <div className="set-card erase-card" id="erase-browser-data">
+      <div className="set-label">{translate('settings.erase')}</div>
+      {confirming ? (
+        <div className="erase-confirm" role="alertdialog" aria-labelledby="erase-title">
+          <h3 id="erase-title" className="set-label">
+            {translate('settings.erase.title')}
+          </h3>
+          {paragraphs(translate(reviewRunning ? 'settings.erase.bodyBusy' : 'settings.erase.body')).map((text, i) => (
+            <p key={i} className="set-hint">
+              {text}
+            </p>
+          ))}
+          <div className="or-actions">
+            <button type="button" className="ghost" disabled={working} onClick={() => setConfirming(false)}>
+              {translate('settings.erase.cancel')}
+            </button>
+            <button type="button" className="danger-solid" disabled={working} onClick={() => void erase()}>
+              {translate(working ? 'settings.erase.working' : 'settings.erase.confirm')}
+            </button>
+          </div>
+        </div>
+      ) : (
+        <div className="set-row">
+          <p className="set-hint">{translate(reviewRunning ? 'settings.erase.hintBusy' : 'settings.erase.hint')}</p>
+          <button type="button" className="danger" onClick={() => setConfirming(true)}>
+            {translate('settings.erase')}
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

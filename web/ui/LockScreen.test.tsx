@@ -1,0 +1,87 @@
+// @vitest-environment happy-dom
+import { StrictMode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { applyLanguageSetting } from '../i18n/index';
+import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
+import { mountDom, type Mounted } from '../shell/testing/render_dom';
+import { KeychainScreen, LockScreen } from './LockScreen';
+
+let bridge: FakeBridge;
+let view: Mounted | undefined;
+let answers: (() => unknown)[];
+
+beforeEach(() => {
+  applyLanguageSetting('en-US', { platform: 'mac' });
+  answers = [];
+  bridge = installFakeBridge({
+    vault_unlock: () => {
+      const next = answers.shift();
+      return next ? next() : null;
+    },
+  });
+});
+afterEach(async () => {
+  await view?.unmount();
+  view = undefined;
+  bridge.uninstall();
+});
+
+const unlockCalls = () => bridge.calls.filter((c) => c.cmd === 'vault_unlock');
+const fail = (text: string) => () => {
+  throw text;
+};
+
+describe('LockScreen', () => {
+  it('asks once at mount, also under StrictMode’s second mount, and opens on success', async () => {
+    let release!: () => void;
+    answers.push(() => new Promise<null>((resolve) => (release = () => resolve(null))));
+    const onUnlocked = vi.fn();
+    view = await mountDom(
+      <StrictMode>
+        <LockScreen onUnlocked={onUnlocked} />
+      </StrictMode>,
+    );
+    expect(unlockCalls()).toEqual([{ cmd: 'vault_unlock', args: { reason: 'unlock your chats' } }]);
+    expect(view.button('Unlock').disabled).toBe(true);
+    release();
+    await view.settle();
+    expect(onUnlocked).toHaveBeenCalled();
+    expect(unlockCalls()).toHaveLength(1);
+  });
+
+  it.each([
+    ['cancelled', ''],
+    ['denied', 'That didn’t unlock. Try again.'],
+    ['keychain_unavailable', 'Orvane keeps its key in the keyring'],
+  ])('a refusal %j shows %j, and Unlock works again', async (failure, message) => {
+    answers.push(fail(failure));
+    const onUnlocked = vi.fn();
+    view = await mountDom(<LockScreen onUnlocked={onUnlocked} />);
+    await view.settle();
+    expect(view.container.querySelector('.error')?.textContent ?? '').toContain(message);
+    if (!message) expect(view.container.querySelector('.error')).toBeNull();
+    expect(view.button('Unlock').disabled).toBe(false);
+    await view.click(view.button('Unlock'));
+    await view.settle();
+    expect(unlockCalls()).toHaveLength(2);
+    expect(onUnlocked).toHaveBeenCalledTimes(1);
+    expect(view.text()).toContain('Unlock with your login password.');
+  });
+});
+
+describe('KeychainScreen', () => {
+  it('asks nothing at mount; Try again stays put on failure and opens once the keyring answers', async () => {
+    const onReady = vi.fn();
+    view = await mountDom(<KeychainScreen onReady={onReady} />);
+    expect(unlockCalls()).toEqual([]);
+    expect(view.container.querySelector('h1')?.textContent).toBe('Orvane can’t reach the keyring');
+    answers.push(fail('keychain_unavailable'));
+    await view.click(view.button('Try again'));
+    await view.settle();
+    expect(onReady).not.toHaveBeenCalled();
+    expect(view.container.querySelector('.error')).toBeNull();
+    await view.click(view.button('Try again'));
+    await view.settle();
+    expect(onReady).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,72 @@
+// The start screens of a locked vault and of an unreachable keyring.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { macTexts } from '../i18n/index';
+import { NoticeCard } from '../shell/StartNotices';
+import { tryUnlock } from './vault_unlock';
+
+export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
+  const texts = macTexts();
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState('');
+  const mounted = useRef(false);
+
+  const attempt = useCallback(async () => {
+    setBusy(true);
+    setMessage('');
+    const outcome = await tryUnlock(texts.unlockReason);
+    if (!mounted.current) return;
+    setBusy(false);
+    if (outcome === 'unlocked') onUnlocked();
+    else if (outcome === 'keychain') setMessage(texts.keychainBody);
+    else if (outcome === 'failed') setMessage(texts.unlockFailed);
+  }, [texts, onUnlocked]);
+
+  // The system prompt shows without a click; a second mount shares the running unlock.
+  useEffect(() => {
+    mounted.current = true;
+    void attempt();
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  return (
+    <NoticeCard state="locked" extraClass="mac-lock" title={texts.lockedTitle} body={texts.lockedBody}>
+      {message ? (
+        <p className="error" role="alert">
+          {message}
+        </p>
+      ) : null}
+      <button type="button" className="send login-submit" disabled={busy} onClick={() => void attempt()}>
+        {texts.unlock}
+      </button>
+    </NoticeCard>
+  );
+}
+
+export function KeychainScreen({ onReady }: { onReady: () => void }) {
+  const texts = macTexts();
+  const [busy, setBusy] = useState(false);
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+  const retry = async () => {
+    setBusy(true);
+    const outcome = await tryUnlock(texts.unlockReason);
+    if (!mounted.current) return;
+    setBusy(false);
+    // Any failure leaves the screen as it is; the user may try again.
+    if (outcome === 'unlocked') onReady();
+  };
+  return (
+    <NoticeCard state="keychain" extraClass="mac-lock" title={texts.keychainTitle} body={texts.keychainBody}>
+      <button type="button" className="send login-submit" disabled={busy} onClick={() => void retry()}>
+        {texts.tryAgain}
+      </button>
+    </NoticeCard>
+  );
+}
