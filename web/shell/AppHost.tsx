@@ -7,7 +7,13 @@ import { ChatScreenController } from '../chat/chat_screen_state';
 import { pictureStore } from '../chat/picture_store';
 import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
-import { attachSyncToChatScreen } from '../sync/index';
+import { attachSyncToChatScreen, leaveSyncForLogOff, pageSync, SyncCard } from '../sync/index';
+import { AccountCard } from '../account/AccountCard';
+import { LogOffDialog } from '../account/LogOffDialog';
+import { EraseDataCard } from '../ui/EraseDataCard';
+import { MacSettingsSection } from '../ui/MacSettingsSection';
+import { replayWelcome } from '../ui/onboarding';
+import type { SettingsCards } from '../ui/SettingsSheet';
 import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
@@ -22,6 +28,7 @@ import { SettingsSheet } from '../ui/SettingsSheet';
 import { resolveStartState, type StartState } from './start_state';
 import { MustUpdateScreen } from '../updates/MustUpdateScreen';
 import { UpdateBanner } from '../updates/UpdateBanner';
+import { ReadyUpdateRow } from '../updates/ReadyUpdateRow';
 import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
 import { KeychainScreen, LockScreen } from '../ui/LockScreen';
 import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
@@ -45,6 +52,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
       buildId,
       openUrl: (url) => globalThis.location.assign(url),
       sessionEnd: {
+        leaveSync: leaveSyncForLogOff,
         eraseForLogOff: () => eraseAllData(browserStores()),
         eraseEverything: () => eraseEverything(browserStores()),
         signOut: signOutSession,
@@ -54,8 +62,22 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     });
   });
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
+  const [loggingOff, setLoggingOff] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
   useEffect(() => attachSyncToChatScreen(), []);
+  const cards: SettingsCards = {
+    account: ({ closeSheet }) => (
+      <AccountCard
+        onLogOff={() => {
+          closeSheet();
+          setLoggingOff(true);
+        }}
+      />
+    ),
+    deviceSync: () => <SyncCard sync={pageSync()} />,
+    macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
+    eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
+  };
   return (
     <>
       <ChatScreen
@@ -66,11 +88,18 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
           <SettingsSheet
             page={page}
             onClose={onClose}
-            links={{ contactSupport: () => controller.reportProblem('contact', undefined) }}
+            cards={cards}
+            links={{
+              contactSupport: () => controller.reportProblem('contact', undefined),
+              replayWelcome: () => replayWelcome(globalThis.localStorage),
+            }}
             returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
           />
         )}
       />
+      {loggingOff && (
+        <LogOffDialog onCancel={() => setLoggingOff(false)} onLogOff={() => controller.endSession('log-off')} />
+      )}
       <ReviewHost session={reviewSession} />
     </>
   );

@@ -1,5 +1,6 @@
 // Settings > About: the "This computer" card (the lock and its idle time) and the "Updates" card.
 import { useEffect, useState } from 'react';
+import type { ReactNode } from 'react';
 import { macTexts, type MacTexts } from '../i18n/index';
 import { nativeApp, nativeVault, onNativeEvent, rejectionText, type Settings, type VaultStatus } from '../shell/bridge';
 import { NATIVE_ERRORS } from '../shell/native_errors';
@@ -13,7 +14,8 @@ export function updateCheckLine(state: unknown, texts: MacTexts): string {
   return texts.updateFailed;
 }
 
-export function MacSettingsSection() {
+/** `readyUpdate`: the row of a downloaded update, drawn by the updates unit when one waits. */
+export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } = {}) {
   const texts = macTexts();
   const [vault, setVault] = useState<VaultStatus | null>(null);
   const [settings, setSettings] = useState<Settings | null>(null);
@@ -126,6 +128,7 @@ export function MacSettingsSection() {
       <section className="set-section mac-settings">
         <h2 className="set-section-title">{texts.updates}</h2>
         <div className="set-card">
+          {readyUpdate}
           <div className="set-row">
             <div className="set-row-text">
               <label className="set-label" htmlFor="mac-beta-switch">

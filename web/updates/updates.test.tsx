@@ -12,6 +12,7 @@ import {
   readyUpdate,
   subscribeReadyUpdate,
 } from './ready_update';
+import { ReadyUpdateRow } from './ReadyUpdateRow';
 import { UpdateBanner } from './UpdateBanner';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -182,5 +183,18 @@ describe('MustUpdateScreen', () => {
     act(() => root.render(<MustUpdateScreen />));
     await act(async () => button(texts.download).click());
     expect(calls('open_external').map((c) => c.args.url)).toEqual(['https://site.test/mac']);
+  });
+});
+
+describe('ReadyUpdateRow', () => {
+  it('shows nothing until an update waits, then installs it from the settings', async () => {
+    act(() => root.render(<ReadyUpdateRow />));
+    await settle();
+    expect(container.querySelector('.mac-ready-row')).toBeNull();
+    await native({ type: 'update-ready', version: '1.2.0', canInstall: true });
+    expect(container.querySelector('.mac-ready-row .set-label')?.textContent).toBe(texts.updateReady('1.2.0'));
+    expect(container.querySelector('.mac-ready-row .set-hint')?.textContent).toBe(texts.orQuitToUpdate);
+    await act(async () => button(texts.restartToUpdate).click());
+    expect(calls('update_install')).toHaveLength(1);
   });
 });
