@@ -14,6 +14,9 @@ function installCopy() {
   const prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
   execFileSync(join(ROOT, 'tools/install-user.sh'), ['--root', prefix, '--binary', APP_BINARY], { stdio: 'ignore' });
   const root = join(prefix, 'lib/orvane');
+  // The desktop entry is valid and its icon goes through `current`.
+  execFileSync('desktop-file-validate', [join(prefix, 'share/applications/app.orvane.desktop.desktop')]);
+  assert.ok(existsSync(join(prefix, 'share/icons/hicolor/128x128/apps/app.orvane.desktop.png')), 'the icon');
   return { prefix, root, program: join(prefix, 'bin/orvane'), version: (v) => join(root, 'versions', v) };
 }
 
@@ -80,6 +83,7 @@ describe('updates of an installed copy', () => {
       relaunched.push(...processesRunning(next));
       assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.9');
       assert.ok(existsSync(join(copy.version('1.0.8'), 'bin/orvane')), '1.0.8 is kept');
+
       assert.deepEqual(processesRunning(join(copy.version('1.0.8'), 'bin/orvane')), [], 'the old version ended');
     } finally {
       await app.close().catch(() => {});
