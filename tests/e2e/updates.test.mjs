@@ -111,4 +111,29 @@ describe('updates of an installed copy', () => {
       if (!closed) await app.close().catch(() => {});
     }
   });
+
+  test("a copy that cannot replace itself offers its channel's package in the banner", async () => {
+    // The build tree's program has no install root; a new install follows the beta channel.
+    const app = await launchApp({ standIn: true, keyring: true });
+    try {
+      await app.waitForPage();
+      await app.standIn.set('updates', { version: '1.0.9' });
+      const check = await app.invoke('update_check');
+      assert.deepEqual(check.value, { state: 'ready', version: '1.0.9', canInstall: false });
+      await waitForState(app, 'login');
+      await app.execute(() => document.querySelector('button.login-submit').click());
+      await waitForState(app, 'open');
+      await waitFor('the update banner', () =>
+        app.execute(() => document.querySelector('.mac-update-go')?.textContent),
+      );
+      assert.equal(await app.execute(() => document.querySelector('.mac-update-go').textContent), 'Download update');
+      app.recorder.clear();
+      await app.execute(() => document.querySelector('.mac-update-go').click());
+      assert.deepEqual(await app.recorder.settle(1), [`${app.standIn.baseUrl}/mac/beta/orvane-linux-x86_64.tar.gz`]);
+      const status = await app.invoke('update_status');
+      assert.equal(status.value.state, 'ready', 'nothing was installed');
+    } finally {
+      await app.close();
+    }
+  });
 });
