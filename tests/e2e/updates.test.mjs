@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { APP_BINARY, ROOT, launchApp, sleep, waitFor } from './lib/harness.mjs';
+import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor } from './lib/harness.mjs';
 
 // Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
 function installCopy() {
@@ -75,6 +75,7 @@ describe('updates of an installed copy', () => {
           (await app.execute(() => document.querySelector('.mac-update-card [role="alert"]')?.textContent)) ===
           'Couldn’t check for updates. Try again later.',
       );
+      app.windowShot(join(outputDir('updates'), 'must-update.png'));
 
       await app.standIn.set('updates', { version: '1.0.9', binary: APP_BINARY });
       await press();
@@ -127,6 +128,8 @@ describe('updates of an installed copy', () => {
         app.execute(() => document.querySelector('.mac-update-go')?.textContent),
       );
       assert.equal(await app.execute(() => document.querySelector('.mac-update-go').textContent), 'Download update');
+      await sleep(800); // let the frame paint before the picture
+      app.windowShot(join(outputDir('updates'), 'update-banner.png'));
       app.recorder.clear();
       await app.execute(() => document.querySelector('.mac-update-go').click());
       assert.deepEqual(await app.recorder.settle(1), [`${app.standIn.baseUrl}/mac/beta/orvane-linux-x86_64.tar.gz`]);
