@@ -281,7 +281,8 @@ TEST_F(SettingsFile, CommandsAnswerTheLoadedAndTheSavedSettings) {
 
   auto info = cmd_app_info();
   ASSERT_TRUE(info.ok);
-  EXPECT_EQ(info.value.dump(), R"({"version":"1.0.8","channel":"beta"})");
+  const std::string host = R"(,"downloadHost":")" + std::string(ORVANE_DOWNLOAD_HOST) + "\"}";
+  EXPECT_EQ(info.value.dump(), R"({"version":"1.0.8","channel":"beta")" + host);
 
   SettingsPatch patch;
   patch.lock_after_minutes = 5000;
@@ -292,7 +293,7 @@ TEST_F(SettingsFile, CommandsAnswerTheLoadedAndTheSavedSettings) {
   EXPECT_EQ(saved.value.dump(),
             R"({"lock":false,"lockAfterMinutes":1440,"channel":"stable","installOnQuit":false})");
   EXPECT_EQ(cmd_app_settings().value, saved.value);
-  EXPECT_EQ(cmd_app_info().value.dump(), R"({"version":"1.0.8","channel":"stable"})");
+  EXPECT_EQ(cmd_app_info().value.dump(), R"({"version":"1.0.8","channel":"stable")" + host);
 }
 
 TEST(SettingsWithoutFolder, SetSettingsAnswersNoSettingsDir) {
