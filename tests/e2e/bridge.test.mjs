@@ -67,9 +67,9 @@ describe('command bridge', () => {
     await app?.close();
   });
 
-  test('app_info answers the version and channel in record order', async () => {
+  test('app_info answers the version, channel and download host in record order', async () => {
     const text = await app.executeAsync(async () => JSON.stringify(await window.__ORVANE_BRIDGE__.invoke('app_info')));
-    assert.equal(text, '{"version":"1.0.8","channel":"beta"}');
+    assert.equal(text, `{"version":"1.0.8","channel":"beta","downloadHost":"${app.env.ORVANE_DOWNLOAD_HOST}"}`);
   });
 
   test('the bridge is frozen and carries the base addresses', async () => {

@@ -52,10 +52,27 @@ async function waitForState(app, expected, timeoutMs = 30000) {
   }
 }
 
-const waitForScreen = (app) =>
-  waitFor('the chat screen to be ready', () =>
+// The first-use disclaimer holds the app inert until agreed; once agreed it stays agreed.
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+const waitForScreen = async (app) => {
+  await waitFor('the chat screen to be ready', () =>
     app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
   );
+  await passGates(app);
+};
 
 const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
 const chatCalls = async (app, since) =>
@@ -481,6 +498,15 @@ describe('chat screen end to end', () => {
     const keptBefore = await keptChatCount(app);
     const mark = await lastSeq(app);
     await typeAndEnter(app, `Write to ${EMAIL} about the picnic`);
+    // Review before sending lists the address as protected; sending keeps it so.
+    await waitFor('the review before sending', () =>
+      app.execute(() =>
+        [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Send protected'),
+      ),
+    );
+    await app.execute(() =>
+      [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Send protected').click(),
+    );
     const shown = await waitForAnswers(app, 1);
 
     const calls = await chatCalls(app, mark);
