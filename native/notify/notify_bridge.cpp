@@ -97,7 +97,7 @@ struct Bridge {
   SchedulerState state;
   std::string server;  // unique name of the server while one is on the bus
   std::set<std::string> in_flight;
-  std::map<std::uint32_t, std::string> plain;  // id -> server, for plain notices
+  std::map<std::uint32_t, std::string> plain;   // id -> server, for plain notices
   std::map<std::uint32_t, std::string> tokens;  // id -> activation token of the latest click
   int timer = -1;
   std::function<std::int64_t()> now;
@@ -155,10 +155,14 @@ void ensure_loaded() {
 std::string escape_markup(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -182,7 +186,8 @@ void send_notify(NoticeRequest request, const std::set<std::string>& capabilitie
     g_variant_builder_add(&actions, "s", "");
     if (request.reminder) {
       const ActionTitles& t = b.state.titles;
-      for (auto [key, title] : {std::pair{"qx-done", &t.done}, {"qx-snooze-hour", &t.hour},
+      for (auto [key, title] : {std::pair{"qx-done", &t.done},
+                                {"qx-snooze-hour", &t.hour},
                                 {"qx-tomorrow", &t.tomorrow}}) {
         g_variant_builder_add(&actions, "s", key);
         g_variant_builder_add(&actions, "s", title->c_str());
@@ -291,7 +296,8 @@ void arm_timer() {
   }
   itimerspec spec{};
   // Absolute on the real clock: the test offset comes off again.
-  if (wake) spec.it_value.tv_sec = static_cast<time_t>(*wake - (now - g_get_real_time() / G_USEC_PER_SEC));
+  if (wake)
+    spec.it_value.tv_sec = static_cast<time_t>(*wake - (now - g_get_real_time() / G_USEC_PER_SEC));
   timerfd_settime(b.timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
 }
 
@@ -338,8 +344,10 @@ void on_server_signal(GDBusConnection*, const gchar* sender, const gchar*, const
   if (!invoked && !closed) return;
   guint32 id = 0;
   const gchar* key = nullptr;
-  if (invoked) g_variant_get(parameters, "(u&s)", &id, &key);
-  else g_variant_get(parameters, "(uu)", &id, nullptr);
+  if (invoked)
+    g_variant_get(parameters, "(u&s)", &id, &key);
+  else
+    g_variant_get(parameters, "(uu)", &id, nullptr);
 
   // Only what this server showed for us: a signal about another id, or from another
   // connection, is not ours.
@@ -381,8 +389,8 @@ void on_server_vanished(GDBusConnection*, const gchar*, gpointer) {
   bridge().server.clear();
 }
 
-void on_woke_or_zone(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                     const gchar* name, GVariant* parameters, gpointer) {
+void on_woke_or_zone(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
+                     GVariant* parameters, gpointer) {
   if (g_strcmp0(name, "PrepareForSleep") == 0) {
     gboolean starting = TRUE;
     if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
@@ -435,8 +443,8 @@ void start_on_thread() {
   if (b.session) {
     // With the well-known name as sender, GLib delivers only what its owner sends.
     g_dbus_connection_signal_subscribe(b.session, kServerName, kServerName, nullptr, kServerPath,
-                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_server_signal,
-                                       nullptr, nullptr);
+                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_server_signal, nullptr,
+                                       nullptr);
     g_bus_watch_name_on_connection(b.session, kServerName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                    on_server_appeared, on_server_vanished, nullptr, nullptr);
   }
@@ -537,8 +545,8 @@ std::optional<std::vector<PendingRequest>> read_items(const char* text) {
     const auto hour = number("hour");
     const auto minute = number("minute");
     if (type == trigger->end() || !type->is_string() || !hour || !minute) return std::nullopt;
-    PendingRequest request{identifier->get<std::string>(), title->get<std::string>(),
-                           body->get<std::string>(), {}, 0};
+    PendingRequest request{
+        identifier->get<std::string>(), title->get<std::string>(), body->get<std::string>(), {}, 0};
     // A trigger this bridge cannot build is skipped, as is one without the "rem-" prefix.
     const auto kind = trigger_kind_named(type->get<std::string>());
     if (!kind || !request.identifier.starts_with("rem-")) continue;
@@ -613,12 +621,13 @@ extern "C" void qx_notify_status(void* ctx, BridgeCompletion completion) {
 
 extern "C" void qx_notify(const char* title, const char* body) {
   post([title = text_of(title), body = text_of(body)] {
-    show_notice({title, body, false, [](std::optional<std::uint32_t> id, const std::string& server) {
-                   if (!id) return;
-                   auto& plain = bridge().plain;
-                   if (plain.size() >= kMaxDeliveredNotices) plain.erase(plain.begin());
-                   plain[*id] = server;
-                 }});
+    show_notice(
+        {title, body, false, [](std::optional<std::uint32_t> id, const std::string& server) {
+           if (!id) return;
+           auto& plain = bridge().plain;
+           if (plain.size() >= kMaxDeliveredNotices) plain.erase(plain.begin());
+           plain[*id] = server;
+         }});
   });
 }
 

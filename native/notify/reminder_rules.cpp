@@ -139,9 +139,9 @@ std::optional<std::int64_t> next_fire(const ReminderTrigger& t, std::int64_t aft
                               std::chrono::month(static_cast<unsigned>(t.month)),
                               std::chrono::day(static_cast<unsigned>(t.day))};
     if (!date.ok()) return std::nullopt;
-    const std::int64_t at = instant_of_local_minute(zone, static_cast<int>(t.year),
-                                                    static_cast<int>(t.month),
-                                                    static_cast<int>(t.day), hour, minute);
+    const std::int64_t at =
+        instant_of_local_minute(zone, static_cast<int>(t.year), static_cast<int>(t.month),
+                                static_cast<int>(t.day), hour, minute);
     if (at > after) return at;
     return std::nullopt;
   }

@@ -14,9 +14,9 @@ enum class TriggerKind { date, daily, weekly, monthly };
 
 struct ReminderTrigger {
   TriggerKind kind = TriggerKind::daily;
-  std::int64_t year = 0;  // date
-  std::int64_t month = 0;  // date
-  std::int64_t day = 0;  // date, monthly
+  std::int64_t year = 0;     // date
+  std::int64_t month = 0;    // date
+  std::int64_t day = 0;      // date, monthly
   std::int64_t weekday = 0;  // weekly: 1 = Sunday ... 7 = Saturday
   std::int64_t hour = 0;
   std::int64_t minute = 0;

@@ -141,9 +141,8 @@ std::size_t add_requests(SchedulerState& state, std::vector<PendingRequest> requ
     if (!is_valid_reminder_id(request.identifier) || !next_fire(request.trigger, now, zone))
       continue;
     request.after = now;
-    std::erase_if(state.pending, [&](const PendingRequest& p) {
-      return p.identifier == request.identifier;
-    });
+    std::erase_if(state.pending,
+                  [&](const PendingRequest& p) { return p.identifier == request.identifier; });
     state.pending.push_back(std::move(request));
     ++accepted;
   }
@@ -219,8 +218,9 @@ std::string scheduler_file_text(const SchedulerState& state) {
   json delivered = json::array();
   for (const DeliveredNotice& d : state.delivered)
     delivered.push_back({{"identifier", d.identifier}, {"id", d.server_id}, {"server", d.server}});
-  const json titles = {
-      {"done", state.titles.done}, {"hour", state.titles.hour}, {"tomorrow", state.titles.tomorrow}};
+  const json titles = {{"done", state.titles.done},
+                       {"hour", state.titles.hour},
+                       {"tomorrow", state.titles.tomorrow}};
   return json{{"pending", pending}, {"delivered", delivered}, {"titles", titles}}.dump(1);
 }
 

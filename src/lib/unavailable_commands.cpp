@@ -10,7 +10,8 @@ CommandResult not_available() {
 }
 }  // namespace
 
-// --- later subsystems (downloads, dictation, text recognition): each stays until its own unit lands. ---
+// --- later subsystems (downloads, dictation, text recognition): each stays until its own unit
+// lands. ---
 CommandResult cmd_save_download(const std::string&, const std::string&) {
   return not_available();
 }

@@ -81,7 +81,8 @@ std::optional<std::int64_t> read_number(const Json& trigger, const char* key, bo
     const auto n = it->is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(
                                                   it->get<std::uint64_t>(), 1ull << 40))
                                             : it->get<std::int64_t>();
-    if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+    if (n >= std::numeric_limits<std::int32_t>::min() &&
+        n <= std::numeric_limits<std::int32_t>::max())
       return n;
   }
   if (!is_signed && it->is_number_unsigned() &&
@@ -201,11 +202,12 @@ std::optional<Json> checked_schedule_items(const Json& items, std::string& error
 
 std::optional<std::vector<std::string>> read_string_array(const std::string& text) {
   std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' ||
-                                 text[start] == '\n' || text[start] == '\r'))
+  while (start < text.size() &&
+         (text[start] == ' ' || text[start] == '\t' || text[start] == '\n' || text[start] == '\r'))
     ++start;
   if (start == text.size() || text[start] != '[') return std::nullopt;
-  const auto value = Json::parse(text.begin() + static_cast<long>(start), text.end(), nullptr, false);
+  const auto value =
+      Json::parse(text.begin() + static_cast<long>(start), text.end(), nullptr, false);
   if (value.is_discarded() || !value.is_array()) return std::nullopt;
   std::vector<std::string> out;
   for (const Json& element : value) {
@@ -302,7 +304,8 @@ CommandResult cmd_reminders_pending() {
   const auto result = await(call);
   Json out = Json::array();
   if (!result) return CommandResult::success(out);
-  for (const std::string& id : read_string_array(reply_text(*result)).value_or(std::vector<std::string>{})) {
+  for (const std::string& id :
+       read_string_array(reply_text(*result)).value_or(std::vector<std::string>{})) {
     if (out.size() == kMaxIdentifiers) break;
     if (is_valid_reminder_id(id)) out.push_back(id);
   }

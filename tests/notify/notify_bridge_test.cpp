@@ -96,7 +96,8 @@ std::string call_and_wait(void (*start)(void*, BridgeCompletion)) {
   start(call.ctx, bridge_reply_callback);
   const auto result = call.result.wait();
   if (!result) return "<none>";
-  return std::to_string(result->status) + ":" + std::string(result->bytes.begin(), result->bytes.end());
+  return std::to_string(result->status) + ":" +
+         std::string(result->bytes.begin(), result->bytes.end());
 }
 
 std::string schedule(const std::string& items) {
@@ -104,7 +105,8 @@ std::string schedule(const std::string& items) {
   qx_reminders_schedule(items.c_str(), call.ctx, bridge_reply_callback);
   const auto result = call.result.wait();
   if (!result) return "<none>";
-  return std::to_string(result->status) + ":" + std::string(result->bytes.begin(), result->bytes.end());
+  return std::to_string(result->status) + ":" +
+         std::string(result->bytes.begin(), result->bytes.end());
 }
 
 class NotifyBridge : public ::testing::Test {
@@ -131,8 +133,8 @@ class NotifyBridge : public ::testing::Test {
 
   void start_server(const std::string& caps) {
     const std::string params = "{\"capabilities\":\"" + caps + "\"}";
-    const gchar* argv[] = {"/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon",
-                           "-p", params.c_str(), nullptr};
+    const gchar* argv[] = {"/usr/bin/python3",    "-m", "dbusmock",     "--template",
+                           "notification_daemon", "-p", params.c_str(), nullptr};
     ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
                               G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, nullptr));
     ASSERT_TRUE(wait_until([] { return mock_call("GetCalls", nullptr) != nullptr; }));
@@ -162,7 +164,8 @@ TEST_F(NotifyBridge, DailyAtHalfPastTwoFiresOnceOnBothChangeDays) {
   g_now = utc(2026, 3, 28, 12, 0);
   qx_reminders_init(record_response);
   ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"Call Anna","body":"",
-      "trigger":{"type":"daily","hour":2,"minute":30}}])"), "0:1");
+      "trigger":{"type":"daily","hour":2,"minute":30}}])"),
+            "0:1");
   step_clock_to(utc(2026, 3, 29, 1, 29));
   EXPECT_EQ(notify_calls().size(), 0u);
   step_clock_to(utc(2026, 3, 29, 1, 30));
@@ -175,9 +178,9 @@ TEST_F(NotifyBridge, DailyAtHalfPastTwoFiresOnceOnBothChangeDays) {
   EXPECT_EQ(notify_calls().size(), 2u);
   const auto calls = notify_calls();
   EXPECT_EQ(calls[0].summary, "Call Anna");
-  EXPECT_EQ(calls[0].actions, (std::vector<std::string>{"default", "", "qx-done", "Done",
-                                                         "qx-snooze-hour", "Snooze 1 hour",
-                                                         "qx-tomorrow", "Tomorrow"}));
+  EXPECT_EQ(calls[0].actions,
+            (std::vector<std::string>{"default", "", "qx-done", "Done", "qx-snooze-hour",
+                                      "Snooze 1 hour", "qx-tomorrow", "Tomorrow"}));
 }
 
 TEST_F(NotifyBridge, SetBackRepeatsNothingAndSleepGivesOnePerRequest) {
@@ -198,10 +201,12 @@ TEST_F(NotifyBridge, SetBackRepeatsNothingAndSleepGivesOnePerRequest) {
 TEST_F(NotifyBridge, DateMissedWhileClosedShowsAtStart) {
   g_now = utc(2026, 6, 1, 0, 0);
   ASSERT_EQ(schedule(R"([{"identifier":"rem-d-1-x","title":"D","body":"",
-      "trigger":{"type":"date","year":2026,"month":6,"day":2,"hour":9,"minute":0}}])"), "0:1");
+      "trigger":{"type":"date","year":2026,"month":6,"day":2,"hour":9,"minute":0}}])"),
+            "0:1");
   // No future minute: refused.
   EXPECT_EQ(schedule(R"([{"identifier":"rem-p-1-x","title":"P","body":"",
-      "trigger":{"type":"date","year":2026,"month":5,"day":2,"hour":9,"minute":0}}])"), "0:0");
+      "trigger":{"type":"date","year":2026,"month":5,"day":2,"hour":9,"minute":0}}])"),
+            "0:0");
   EXPECT_EQ(call_and_wait(qx_reminders_pending), "0:[\"rem-d-1-x\"]");
   g_now = utc(2026, 6, 4, 0, 0);
   notify_reload_scheduler();  // as at the next start
@@ -221,17 +226,20 @@ TEST_F(NotifyBridge, OnlyTheServerActsOnOurIds) {
   qx_reminders_init(record_response);
   qx_reminders_categories("Erledigt", "1 Stunde", "Morgen");
   ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
-      "trigger":{"type":"daily","hour":9,"minute":0}}])"), "0:1");
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
   step_clock_to(utc(2026, 6, 1, 7, 0));
   ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
   EXPECT_EQ(notify_calls()[0].actions[3], "Erledigt");
   // The same signal from another connection is dropped; so is an id that is not ours.
   g_dbus_connection_emit_signal(session(), nullptr, kPath, kName, "ActionInvoked",
                                 g_variant_new("(us)", 1u, "qx-done"), nullptr);
-  ASSERT_TRUE(mock_call("EmitSignal", g_variant_new_parsed(
-      "('', 'ActionInvoked', 'us', [<uint32 99>, <'qx-done'>])")));
-  ASSERT_TRUE(mock_call("EmitSignal", g_variant_new_parsed(
-      "('', 'ActionInvoked', 'us', [<uint32 1>, <'qx-snooze-hour'>])")));
+  ASSERT_TRUE(
+      mock_call("EmitSignal",
+                g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 99>, <'qx-done'>])")));
+  ASSERT_TRUE(mock_call(
+      "EmitSignal",
+      g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 1>, <'qx-snooze-hour'>])")));
   ASSERT_TRUE(wait_until([] {
     std::lock_guard<std::mutex> guard(g_responses_lock);
     return !g_responses.empty();
@@ -247,7 +255,8 @@ TEST_F(NotifyBridge, ServerWithoutActionsShowsNoButtons) {
   start_server("body");
   g_now = utc(2026, 6, 1, 0, 0);
   ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
-      "trigger":{"type":"daily","hour":9,"minute":0}}])"), "0:1");
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
   step_clock_to(utc(2026, 6, 1, 7, 0));
   ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
   EXPECT_TRUE(notify_calls()[0].actions.empty());
@@ -258,7 +267,8 @@ TEST_F(NotifyBridge, StaysDueUntilAServerExists) {
   EXPECT_EQ(call_and_wait(qx_notify_permission), "3:");
   g_now = utc(2026, 6, 1, 0, 0);
   ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
-      "trigger":{"type":"daily","hour":9,"minute":0}}])"), "0:1");
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
   step_clock_to(utc(2026, 6, 1, 8, 0));
   start_server("actions body");
   ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));

@@ -40,17 +40,29 @@ TEST(ReminderCommands, ScheduleReadingErrorsFailTheWholeCall) {
     std::size_t kept;
   } rows[] = {
       {Json::array({item("rem-a", daily(), 5)}), true, 0},  // title as a number
-      {Json::array({item("rem-a", {{"type", "date"}, {"year", 2026}, {"month", -1}, {"day", 1},
-                                   {"hour", 9}, {"minute", 0}})}),
+      {Json::array({item("rem-a", {{"type", "date"},
+                                   {"year", 2026},
+                                   {"month", -1},
+                                   {"day", 1},
+                                   {"hour", 9},
+                                   {"minute", 0}})}),
        true, 0},
       {Json::array({item("rem-a", {{"type", "yearly"}, {"hour", 9}, {"minute", 0}})}), true, 0},
-      {Json::array({item("rem-a", {{"type", "date"}, {"year", -5}, {"month", 1}, {"day", 1},
-                                   {"hour", 9}, {"minute", 0}})}),
+      {Json::array({item("rem-a", {{"type", "date"},
+                                   {"year", -5},
+                                   {"month", 1},
+                                   {"day", 1},
+                                   {"hour", 9},
+                                   {"minute", 0}})}),
        false, 0},  // read, then refused by the range
       {Json::array({item("rem-a", {{"type", "monthly"}, {"day", 29}, {"hour", 9}, {"minute", 0}})}),
        false, 0},
-      {Json::array({item("rem-a", {{"type", "date"}, {"year", 2026}, {"month", 2}, {"day", 31},
-                                   {"hour", 9}, {"minute", 0}})}),
+      {Json::array({item("rem-a", {{"type", "date"},
+                                   {"year", 2026},
+                                   {"month", 2},
+                                   {"day", 31},
+                                   {"hour", 9},
+                                   {"minute", 0}})}),
        false, 1},
       {Json::array({Json::array({"rem-a", "t", "b", daily()})}), false, 1},
       {Json::array({Json::array({"rem-a", "t", "b"})}), true, 0},
@@ -79,7 +91,8 @@ TEST(ReminderCommands, TitlesLoseControlsAndKeepOneHundredTwenty) {
 TEST(ReminderCommands, BridgeRepliesAreReadStrictly) {
   EXPECT_EQ(read_count("3"), 3u);
   EXPECT_EQ(read_count("+12"), 12u);
-  for (const char* bad : {"", "+", "-1", "3 ", "99999999999999999999999"}) EXPECT_EQ(read_count(bad), 0u);
+  for (const char* bad : {"", "+", "-1", "3 ", "99999999999999999999999"})
+    EXPECT_EQ(read_count(bad), 0u);
   EXPECT_EQ(read_string_array(" \n[\"a\"]"), std::vector<std::string>{"a"});
   EXPECT_FALSE(read_string_array("[\"a\"] x"));
   EXPECT_FALSE(read_string_array("x[\"a\"]"));

@@ -65,8 +65,12 @@ TEST(ReminderRules, PrintablePrefixDropsControlsAndCountsScalars) {
   const std::string cut = printable_prefix(title, 120);
   EXPECT_EQ(cut, "ab" + std::string(118, 'x'));
   // Four-byte characters count once each; a cut never splits one.
-  EXPECT_EQ(printable_prefix("\xf0\x9f\x98\x80\xf0\x9f\x98\x80z", 2), "\xf0\x9f\x98\x80\xf0\x9f\x98\x80");
-  EXPECT_EQ(printable_prefix("a\xc2\x85" "b", 5), "ab");  // U+0085 is a control
+  EXPECT_EQ(printable_prefix("\xf0\x9f\x98\x80\xf0\x9f\x98\x80z", 2),
+            "\xf0\x9f\x98\x80\xf0\x9f\x98\x80");
+  EXPECT_EQ(printable_prefix("a\xc2\x85"
+                             "b",
+                             5),
+            "ab");  // U+0085 is a control
   EXPECT_FALSE(is_printable_within("a\nb", 10));
   EXPECT_FALSE(is_printable_within("\xff", 10));
 }

@@ -28,8 +28,11 @@ TEST(Scheduler, AddReplacesAndRefusesPastDates) {
   Zone z;
   SchedulerState s;
   const std::int64_t now = utc(2026, 6, 1, 12, 0);
-  PendingRequest past{"rem-b-1-x", "t", "", {.kind = TriggerKind::date, .year = 2026, .month = 5,
-                                             .day = 1, .hour = 9}, 0};
+  PendingRequest past{"rem-b-1-x",
+                      "t",
+                      "",
+                      {.kind = TriggerKind::date, .year = 2026, .month = 5, .day = 1, .hour = 9},
+                      0};
   EXPECT_EQ(add_requests(s, {daily("rem-a-1-x", 9), past}, now, z.zone), 1u);
   auto again = daily("rem-a-1-x", 10);
   EXPECT_EQ(add_requests(s, {again}, now, z.zone), 1u);
@@ -43,8 +46,14 @@ TEST(Scheduler, KeepsTheSixtyFourSoonest) {
   const std::int64_t now = utc(2026, 6, 1, 0, 0);
   std::vector<PendingRequest> many;
   for (int i = 0; i < 70; ++i)
-    many.push_back({"rem-r" + std::to_string(i) + "-1-x", "t", "",
-                    {.kind = TriggerKind::date, .year = 2026, .month = 6, .day = 2, .hour = i / 60,
+    many.push_back({"rem-r" + std::to_string(i) + "-1-x",
+                    "t",
+                    "",
+                    {.kind = TriggerKind::date,
+                     .year = 2026,
+                     .month = 6,
+                     .day = 2,
+                     .hour = i / 60,
                      .minute = i % 60},
                     0});
   add_requests(s, many, now, z.zone);
@@ -72,8 +81,12 @@ TEST(Scheduler, MissedOnceAndNoRepeatAfterSetBack) {
 TEST(Scheduler, DateLeavesOnceShown) {
   Zone z;
   SchedulerState s;
-  add_requests(s, {{"rem-d-1-x", "t", "", {.kind = TriggerKind::date, .year = 2026, .month = 6,
-                                          .day = 2, .hour = 9}, 0}},
+  add_requests(s,
+               {{"rem-d-1-x",
+                 "t",
+                 "",
+                 {.kind = TriggerKind::date, .year = 2026, .month = 6, .day = 2, .hour = 9},
+                 0}},
                utc(2026, 6, 1, 0, 0), z.zone);
   const std::int64_t later = utc(2026, 6, 5, 0, 0);
   ASSERT_EQ(due_requests(s, later, z.zone).size(), 1u);
@@ -114,8 +127,11 @@ TEST(SchedulerFile, RoundTripsAndDropsWhatFailsTheChecks) {
 TEST(SchedulerFile, UnreadableFilesReadAsEmpty) {
   const SchedulerState empty;
   const std::string texts[] = {
-      "", "{", "[]", "{\"pending\":[]}x",
-      R"({"pending":[],"pending":[]})",  // a key twice
+      "",
+      "{",
+      "[]",
+      "{\"pending\":[]}x",
+      R"({"pending":[],"pending":[]})",    // a key twice
       "{\"titles\":{\"done\":\"\xff\"}}",  // not UTF-8
   };
   for (const std::string& text : texts) EXPECT_EQ(parse_scheduler_file(text), empty) << text;
