@@ -20,6 +20,22 @@
 #endif
 
 namespace orvane {
+namespace {
+
+std::optional<bool> main_window_focused() {
+  GtkWindow* window = main_window();
+  if (!window) return std::nullopt;
+  return gtk_window_has_toplevel_focus(window) != FALSE;
+}
+
+// After a notification click has activated the application (which made a window if none was
+// open), the click's token lets the compositor raise it.
+void give_main_window_startup_id(const char* token) {
+  GtkWindow* window = main_window();
+  if (window && token && *token) gtk_window_set_startup_id(window, token);
+}
+
+}  // namespace
 
 std::string application_data_folder() {
   const char* base = g_get_user_data_dir();
@@ -45,7 +61,7 @@ SetupResult setup_app(GtkApplication* app) {
     set_settings_dir(folder);
   }
 
-  register_reminder_responses();
+  register_reminder_responses(main_window_focused, give_main_window_startup_id);
 
   if (WindowResult window = create_main_window(app); !window.window) return {false, window.error};
 

@@ -10,35 +10,7 @@ CommandResult not_available() {
 }
 }  // namespace
 
-// --- later subsystems (notifications and reminders, dictation, text recognition): each
-// stays until its own unit lands. ---
-CommandResult cmd_notify_permission() {
-  return not_available();
-}
-CommandResult cmd_notify_status() {
-  return not_available();
-}
-CommandResult cmd_notify(const std::string&, const std::string&) {
-  return not_available();
-}
-CommandResult cmd_reminders_setup(const std::string&, const std::string&, const std::string&) {
-  return not_available();
-}
-CommandResult cmd_reminders_schedule(const Json&) {
-  return not_available();
-}
-CommandResult cmd_reminders_pending() {
-  return not_available();
-}
-CommandResult cmd_reminders_cancel(const std::vector<std::string>&) {
-  return not_available();
-}
-CommandResult cmd_reminders_clear_delivered(const std::vector<std::string>&) {
-  return not_available();
-}
-CommandResult cmd_reminders_take_responses() {
-  return not_available();
-}
+// --- later subsystems (dictation): each stays until its own unit lands. ---
 CommandResult cmd_dictation_start(const std::string&) {
   return not_available();
 }

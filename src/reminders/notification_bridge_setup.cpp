@@ -1,6 +1,12 @@
 #include "src/reminders/notification_bridge_setup.h"
 
+#include "native/notify/qx_notify.h"
+#include "src/reminders/reminder_commands.h"
+
 namespace orvane {
-// Reminders land with their own unit; until then there is nothing to register.
-void register_reminder_responses() {}
+void register_reminder_responses(FocusQuery focus, ActivationTokenHandler on_activation) {
+  set_main_window_focus_query(focus);
+  qx_reminders_set_activation_hook(on_activation);
+  qx_reminders_init(on_reminder_response);
+}
 }  // namespace orvane

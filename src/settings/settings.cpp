@@ -1,13 +1,9 @@
 #include "src/settings/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <limits>
 #include <mutex>
 
+#include "native/core/atomic_file.h"
 #include "src/lib/app_state.h"
 #include "src/settings/strict_json.h"
 
@@ -39,74 +35,11 @@ std::optional<std::uint32_t> as_u32(const Json& v) {
   return std::nullopt;
 }
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool is_link(const std::filesystem::path& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// The file's text, or none when it is not a regular file of at most kMaxSettingsFileBytes.
-// Opened without following a link and without waiting for a writer: a FIFO or a device in its
-// place is refused at once instead of blocking the thread or being read without end.
-std::optional<std::string> read_settings_text(const std::filesystem::path& path) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size > static_cast<off_t>(kMaxSettingsFileBytes))
-    return std::nullopt;
-  // One byte more than the bound tells a file that grew since fstat from one that fits.
-  std::string text(kMaxSettingsFileBytes + 1, '\0');
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(file.fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (done > kMaxSettingsFileBytes) return std::nullopt;
-  text.resize(done);
-  return text;
-}
-
 // Caller holds settings_mutex.
 std::optional<std::string> save_locked(const Settings& settings) {
   const auto path = settings_path();
   if (!path) return kNoSettingsDir;
-  const auto tmp = std::filesystem::path(path->string() + ".tmp");
-  // Neither name may lead elsewhere through a link: the file is written where it belongs.
-  if (is_link(*path) || is_link(tmp)) return kSettingsWriteFailed;
-  // A stale temporary file may be a hard link to another file: its name goes, and the new file
-  // is made fresh, so nothing already on disk is ever truncated or written.
-  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return kSettingsWriteFailed;
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return kSettingsWriteFailed;
-  const bool written = write_all(fd, settings_file_text(settings)) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written) return kSettingsWriteFailed;
-  if (::rename(tmp.c_str(), path->c_str()) != 0) return kSettingsWriteFailed;
-  // Make the rename itself durable; a failure here does not undo the completed write.
-  if (int dir = ::open(path->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (!write_file_atomically(*path, settings_file_text(settings))) return kSettingsWriteFailed;
   return std::nullopt;
 }
 
@@ -162,7 +95,7 @@ std::string settings_file_text(const Settings& settings) {
 Settings load_settings() {
   const auto path = settings_path();
   if (!path) return {};
-  const auto text = read_settings_text(*path);
+  const auto text = read_regular_file(*path, kMaxSettingsFileBytes);
   if (!text) return {};
   return parse_settings_file(*text).value_or(Settings{});
 }

@@ -4,7 +4,7 @@
 cd "$ORVANE_ROOT" || exit 1
 release=build/release/orvane
 test_build=build/test/orvane
-markers='automation|ORVANE_TEST_CA|ORVANE_SERVICE_BASE|ORVANE_SITE_BASE|ORVANE_DOWNLOAD_HOST|ORVANE_TEST_UPDATE_PUBKEY|ORVANE_BENCH|allow_tls_certificate|software.?enclave'
+markers='automation|ORVANE_TEST_CA|ORVANE_SERVICE_BASE|ORVANE_SITE_BASE|ORVANE_DOWNLOAD_HOST|ORVANE_TEST_UPDATE_PUBKEY|ORVANE_BENCH|ORVANE_TEST_CLOCK|allow_tls_certificate|software.?enclave'
 release_key=$(sed -n 's/^ *"\([A-Za-z0-9+/=]\{100,\}\)"$/\1/p' cmake/config.cmake | head -1)
 
 cases=()

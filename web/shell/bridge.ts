@@ -87,6 +87,26 @@ export const nativeVault = {
   open: (blob: string, label: string) => invokeNative<string>('vault_open', { blob, label }),
 };
 
+// The host's reminder notifications: items and triggers as the host checks them.
+export type ReminderTriggerWire =
+  | { type: 'date'; year: number; month: number; day: number; hour: number; minute: number }
+  | { type: 'daily'; hour: number; minute: number }
+  | { type: 'weekly'; weekday: number; hour: number; minute: number }
+  | { type: 'monthly'; day: number; hour: number; minute: number };
+export type ReminderItemWire = { identifier: string; title: string; body: string; trigger: ReminderTriggerWire };
+export type ReminderResponseWire = { identifier: string; action: 'open' | 'done' | 'hour' | 'tomorrow' };
+
+export const nativeReminders = {
+  status: () => invokeNative<'granted' | 'denied' | 'ask' | 'unavailable'>('notify_status'),
+  setup: (done: string, hour: string, tomorrow: string) =>
+    invokeNative<null>('reminders_setup', { done, hour, tomorrow }),
+  pending: () => invokeNative<string[]>('reminders_pending'),
+  schedule: (items: ReminderItemWire[]) => invokeNative<number>('reminders_schedule', { items }),
+  cancel: (identifiers: string[]) => invokeNative<null>('reminders_cancel', { identifiers }),
+  clearDelivered: (reminderIds: string[]) => invokeNative<null>('reminders_clear_delivered', { reminderIds }),
+  takeResponses: () => invokeNative<ReminderResponseWire[]>('reminders_take_responses'),
+};
+
 export const nativeApp = {
   info: () => invokeNative<AppInfo>('app_info'),
   settings: () => invokeNative<Settings>('app_settings'),

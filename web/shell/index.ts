@@ -1,6 +1,15 @@
 // The web shell: the native bridge and its facades, the authenticated fetch, the router and
 // the shared helpers.
-export { invokeNative, rejectionText, onNativeEvent, nativeSession, nativeVault, nativeApp } from './bridge';
+export {
+  invokeNative,
+  rejectionText,
+  onNativeEvent,
+  nativeSession,
+  nativeVault,
+  nativeApp,
+  nativeReminders,
+} from './bridge';
+export type { ReminderItemWire, ReminderResponseWire, ReminderTriggerWire } from './bridge';
 export { NATIVE_ERRORS, type NativeError } from './native_errors';
 export type { WebMessage, SessionStatus, VaultStatus, AppInfo, Settings, UpdateStatus } from './bridge';
 export {

@@ -1,0 +1,279 @@
+// The notification bridge against python3-dbusmock's notification server on the session bus
+// (tests/suites/36-notify-dbus.sh gives each run a private one), with an injected clock in
+// Europe/Amsterdam.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "native/core/bridge_contract.h"
+#include "native/notify/notify_testing.h"
+#include "native/notify/qx_notify.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char* kName = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+
+GDBusConnection* session() {
+  static GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  return bus;
+}
+
+std::int64_t utc(int y, int mo, int d, int h, int mi) {
+  GDateTime* t = g_date_time_new_utc(y, mo, d, h, mi, 0);
+  const std::int64_t out = g_date_time_to_unix(t);
+  g_date_time_unref(t);
+  return out;
+}
+
+std::atomic<std::int64_t> g_now{0};
+std::mutex g_responses_lock;
+std::vector<std::pair<std::string, std::string>> g_responses;
+
+void record_response(const char* identifier, const char* action) {
+  std::lock_guard<std::mutex> guard(g_responses_lock);
+  g_responses.emplace_back(identifier, action);
+}
+
+bool wait_until(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+GVariant* mock_call(const char* method, GVariant* args) {
+  return g_dbus_connection_call_sync(session(), kName, kPath, "org.freedesktop.DBus.Mock", method,
+                                     args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+}
+
+// The Notify calls the mock received, as (summary, body, actions).
+struct NotifyCall {
+  std::string summary, body;
+  std::vector<std::string> actions;
+};
+std::vector<NotifyCall> notify_calls() {
+  std::vector<NotifyCall> out;
+  GVariant* calls = mock_call("GetMethodCalls", g_variant_new("(s)", "Notify"));
+  if (!calls) return out;
+  GVariantIter* iter = nullptr;
+  g_variant_get(calls, "(a(tav))", &iter);
+  guint64 stamp = 0;
+  GVariantIter* args = nullptr;
+  while (g_variant_iter_next(iter, "(tav)", &stamp, &args)) {
+    std::vector<GVariant*> values;
+    GVariant* v = nullptr;
+    while (g_variant_iter_next(args, "v", &v)) values.push_back(v);
+    NotifyCall call;
+    if (values.size() == 8) {
+      call.summary = g_variant_get_string(values[3], nullptr);
+      call.body = g_variant_get_string(values[4], nullptr);
+      const gchar** actions = g_variant_get_strv(values[5], nullptr);
+      for (const gchar** a = actions; a && *a; ++a) call.actions.emplace_back(*a);
+      g_free(actions);
+    }
+    for (GVariant* value : values) g_variant_unref(value);
+    g_variant_iter_free(args);
+    out.push_back(std::move(call));
+  }
+  g_variant_iter_free(iter);
+  g_variant_unref(calls);
+  return out;
+}
+
+std::string call_and_wait(void (*start)(void*, BridgeCompletion)) {
+  PendingBridgeCall call = start_bridge_call();
+  start(call.ctx, bridge_reply_callback);
+  const auto result = call.result.wait();
+  if (!result) return "<none>";
+  return std::to_string(result->status) + ":" +
+         std::string(result->bytes.begin(), result->bytes.end());
+}
+
+std::string schedule(const std::string& items) {
+  PendingBridgeCall call = start_bridge_call();
+  qx_reminders_schedule(items.c_str(), call.ctx, bridge_reply_callback);
+  const auto result = call.result.wait();
+  if (!result) return "<none>";
+  return std::to_string(result->status) + ":" +
+         std::string(result->bytes.begin(), result->bytes.end());
+}
+
+class NotifyBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char base[] = "/tmp/notify-bridge-XXXXXX";
+    ASSERT_TRUE(mkdtemp(base));
+    dir_ = base;
+    file_ = dir_ / "notifications.json";
+    notify_set_scheduler_file(file_);
+    notify_set_clock([] { return g_now.load(); },
+                     [] { return g_time_zone_new_identifier("Europe/Amsterdam"); });
+    start_server("actions body body-markup persistence");
+    {
+      std::lock_guard<std::mutex> guard(g_responses_lock);
+      g_responses.clear();
+    }
+  }
+  void TearDown() override {
+    stop_server();
+    notify_flush();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void start_server(const std::string& caps) {
+    const std::string params = "{\"capabilities\":\"" + caps + "\"}";
+    const gchar* argv[] = {"/usr/bin/python3",    "-m", "dbusmock",     "--template",
+                           "notification_daemon", "-p", params.c_str(), nullptr};
+    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                              G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, nullptr));
+    ASSERT_TRUE(wait_until([] { return mock_call("GetCalls", nullptr) != nullptr; }));
+    // The bridge has seen the name appear once a status call answers "granted".
+    ASSERT_TRUE(wait_until([] { return call_and_wait(qx_notify_status) == "0:granted"; }));
+  }
+  void stop_server() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    g_spawn_close_pid(pid_);
+    pid_ = 0;
+    wait_until([] { return call_and_wait(qx_notify_status) == "0:denied"; });
+  }
+  void step_clock_to(std::int64_t now) {
+    g_now = now;
+    notify_wake_scheduler();
+    notify_flush();
+  }
+
+  std::filesystem::path dir_, file_;
+  GPid pid_ = 0;
+};
+
+TEST_F(NotifyBridge, DailyAtHalfPastTwoFiresOnceOnBothChangeDays) {
+  g_now = utc(2026, 3, 28, 12, 0);
+  qx_reminders_init(record_response);
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"Call Anna","body":"",
+      "trigger":{"type":"daily","hour":2,"minute":30}}])"),
+            "0:1");
+  step_clock_to(utc(2026, 3, 29, 1, 29));
+  EXPECT_EQ(notify_calls().size(), 0u);
+  step_clock_to(utc(2026, 3, 29, 1, 30));
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  step_clock_to(utc(2026, 3, 29, 1, 31));
+  step_clock_to(utc(2026, 10, 25, 0, 30));
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 2; }));
+  step_clock_to(utc(2026, 10, 25, 1, 30));  // the later copy of 02:30
+  notify_flush();
+  EXPECT_EQ(notify_calls().size(), 2u);
+  const auto calls = notify_calls();
+  EXPECT_EQ(calls[0].summary, "Call Anna");
+  EXPECT_EQ(calls[0].actions,
+            (std::vector<std::string>{"default", "", "qx-done", "Done", "qx-snooze-hour",
+                                      "Snooze 1 hour", "qx-tomorrow", "Tomorrow"}));
+}
+
+TEST_F(NotifyBridge, SetBackRepeatsNothingAndSleepGivesOnePerRequest) {
+  g_now = utc(2026, 6, 1, 0, 0);
+  qx_reminders_init(record_response);
+  ASSERT_EQ(schedule(R"([
+      {"identifier":"rem-a-1-x","title":"A","body":"","trigger":{"type":"daily","hour":9,"minute":0}},
+      {"identifier":"rem-b-1-x","title":"B","body":"","trigger":{"type":"daily","hour":10,"minute":0}}])"),
+            "0:2");
+  step_clock_to(utc(2026, 6, 3, 12, 0));  // two days asleep
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 2; }));
+  step_clock_to(utc(2026, 6, 2, 12, 0));  // set back a day
+  step_clock_to(utc(2026, 6, 3, 12, 0));
+  notify_flush();
+  EXPECT_EQ(notify_calls().size(), 2u);
+}
+
+TEST_F(NotifyBridge, DateMissedWhileClosedShowsAtStart) {
+  g_now = utc(2026, 6, 1, 0, 0);
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-d-1-x","title":"D","body":"",
+      "trigger":{"type":"date","year":2026,"month":6,"day":2,"hour":9,"minute":0}}])"),
+            "0:1");
+  // No future minute: refused.
+  EXPECT_EQ(schedule(R"([{"identifier":"rem-p-1-x","title":"P","body":"",
+      "trigger":{"type":"date","year":2026,"month":5,"day":2,"hour":9,"minute":0}}])"),
+            "0:0");
+  EXPECT_EQ(call_and_wait(qx_reminders_pending), "0:[\"rem-d-1-x\"]");
+  g_now = utc(2026, 6, 4, 0, 0);
+  notify_reload_scheduler();  // as at the next start
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_EQ(call_and_wait(qx_reminders_pending), "0:[]");
+}
+
+TEST_F(NotifyBridge, BodyIsEscapedForMarkup) {
+  qx_notify("Review", "a < b & c");
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_EQ(notify_calls()[0].body, "a &lt; b &amp; c");
+  EXPECT_EQ(notify_calls()[0].actions, (std::vector<std::string>{"default", ""}));
+}
+
+TEST_F(NotifyBridge, OnlyTheServerActsOnOurIds) {
+  g_now = utc(2026, 6, 1, 0, 0);
+  qx_reminders_init(record_response);
+  qx_reminders_categories("Erledigt", "1 Stunde", "Morgen");
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
+  step_clock_to(utc(2026, 6, 1, 7, 0));
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_EQ(notify_calls()[0].actions[3], "Erledigt");
+  // The same signal from another connection is dropped; so is an id that is not ours.
+  g_dbus_connection_emit_signal(session(), nullptr, kPath, kName, "ActionInvoked",
+                                g_variant_new("(us)", 1u, "qx-done"), nullptr);
+  ASSERT_TRUE(
+      mock_call("EmitSignal",
+                g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 99>, <'qx-done'>])")));
+  ASSERT_TRUE(mock_call(
+      "EmitSignal",
+      g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 1>, <'qx-snooze-hour'>])")));
+  ASSERT_TRUE(wait_until([] {
+    std::lock_guard<std::mutex> guard(g_responses_lock);
+    return !g_responses.empty();
+  }));
+  notify_flush();
+  std::lock_guard<std::mutex> guard(g_responses_lock);
+  ASSERT_EQ(g_responses.size(), 1u);
+  EXPECT_EQ(g_responses[0], (std::pair<std::string, std::string>{"rem-a-1-x", "hour"}));
+}
+
+TEST_F(NotifyBridge, ServerWithoutActionsShowsNoButtons) {
+  stop_server();
+  start_server("body");
+  g_now = utc(2026, 6, 1, 0, 0);
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
+  step_clock_to(utc(2026, 6, 1, 7, 0));
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_TRUE(notify_calls()[0].actions.empty());
+}
+
+TEST_F(NotifyBridge, StaysDueUntilAServerExists) {
+  stop_server();
+  EXPECT_EQ(call_and_wait(qx_notify_permission), "3:");
+  g_now = utc(2026, 6, 1, 0, 0);
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
+  step_clock_to(utc(2026, 6, 1, 8, 0));
+  start_server("actions body");
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_EQ(call_and_wait(qx_notify_permission), "0:");
+}
+
+}  // namespace
+}  // namespace orvane

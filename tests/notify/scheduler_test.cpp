@@ -1,0 +1,162 @@
+#include "native/notify/scheduler.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace orvane {
+namespace {
+
+struct Zone {
+  GTimeZone* zone = g_time_zone_new_identifier("Europe/Amsterdam");
+  ~Zone() { g_time_zone_unref(zone); }
+};
+
+std::int64_t utc(int y, int mo, int d, int h, int mi) {
+  GDateTime* t = g_date_time_new_utc(y, mo, d, h, mi, 0);
+  const std::int64_t out = g_date_time_to_unix(t);
+  g_date_time_unref(t);
+  return out;
+}
+
+PendingRequest daily(std::string id, int hour) {
+  return {std::move(id), "Call Anna", "", {.kind = TriggerKind::daily, .hour = hour}, 0};
+}
+
+TEST(Scheduler, AddReplacesAndRefusesPastDates) {
+  Zone z;
+  SchedulerState s;
+  const std::int64_t now = utc(2026, 6, 1, 12, 0);
+  PendingRequest past{"rem-b-1-x",
+                      "t",
+                      "",
+                      {.kind = TriggerKind::date, .year = 2026, .month = 5, .day = 1, .hour = 9},
+                      0};
+  EXPECT_EQ(add_requests(s, {daily("rem-a-1-x", 9), past}, now, z.zone), 1u);
+  auto again = daily("rem-a-1-x", 10);
+  EXPECT_EQ(add_requests(s, {again}, now, z.zone), 1u);
+  ASSERT_EQ(s.pending.size(), 1u);
+  EXPECT_EQ(s.pending[0].trigger.hour, 10);
+}
+
+TEST(Scheduler, KeepsTheSixtyFourSoonest) {
+  Zone z;
+  SchedulerState s;
+  const std::int64_t now = utc(2026, 6, 1, 0, 0);
+  std::vector<PendingRequest> many;
+  for (int i = 0; i < 70; ++i)
+    many.push_back({"rem-r" + std::to_string(i) + "-1-x",
+                    "t",
+                    "",
+                    {.kind = TriggerKind::date,
+                     .year = 2026,
+                     .month = 6,
+                     .day = 2,
+                     .hour = i / 60,
+                     .minute = i % 60},
+                    0});
+  add_requests(s, many, now, z.zone);
+  ASSERT_EQ(s.pending.size(), 64u);
+  // The latest six are gone, whatever order they came in.
+  for (const auto& p : s.pending) EXPECT_NE(p.identifier, "rem-r64-1-x");
+  for (const auto& p : s.pending) EXPECT_NE(p.identifier, "rem-r69-1-x");
+}
+
+// Missed while asleep or closed: shown once, late; a clock set back repeats nothing.
+TEST(Scheduler, MissedOnceAndNoRepeatAfterSetBack) {
+  Zone z;
+  SchedulerState s;
+  add_requests(s, {daily("rem-a-1-x", 9), daily("rem-b-1-x", 10)}, utc(2026, 6, 1, 0, 0), z.zone);
+  const std::int64_t two_days_later = utc(2026, 6, 3, 12, 0);
+  const auto due = due_requests(s, two_days_later, z.zone);
+  EXPECT_EQ(due.size(), 2u);  // one each, not one per missed day
+  for (const auto& p : due) mark_shown(s, p.identifier, two_days_later);
+  EXPECT_TRUE(due_requests(s, two_days_later, z.zone).empty());
+  // The clock goes back a day: nothing already shown comes again.
+  EXPECT_TRUE(due_requests(s, utc(2026, 6, 2, 12, 0), z.zone).empty());
+  EXPECT_EQ(next_wake(s, z.zone), utc(2026, 6, 4, 7, 0));
+}
+
+TEST(Scheduler, DateLeavesOnceShown) {
+  Zone z;
+  SchedulerState s;
+  add_requests(s,
+               {{"rem-d-1-x",
+                 "t",
+                 "",
+                 {.kind = TriggerKind::date, .year = 2026, .month = 6, .day = 2, .hour = 9},
+                 0}},
+               utc(2026, 6, 1, 0, 0), z.zone);
+  const std::int64_t later = utc(2026, 6, 5, 0, 0);
+  ASSERT_EQ(due_requests(s, later, z.zone).size(), 1u);
+  mark_shown(s, "rem-d-1-x", later);
+  EXPECT_TRUE(s.pending.empty());
+}
+
+TEST(Scheduler, ClearDeliveredMatchesWholeIdsOnly) {
+  SchedulerState s;
+  add_delivered(s, {"rem-abc-1-x", 1, ":1.5"});
+  add_delivered(s, {"rem-abc-2-y", 2, ":1.5"});
+  add_delivered(s, {"rem-abcd-1-x", 3, ":1.5"});
+  const auto taken = take_delivered_of(s, {"abc"});
+  EXPECT_EQ(taken.size(), 2u);
+  ASSERT_EQ(s.delivered.size(), 1u);
+  EXPECT_EQ(s.delivered[0].server_id, 3u);
+}
+
+TEST(SchedulerFile, RoundTripsAndDropsWhatFailsTheChecks) {
+  SchedulerState s;
+  s.pending.push_back(daily("rem-a-1-x", 9));
+  s.pending[0].after = 1780000000;
+  s.delivered.push_back({"rem-a-0-x", 7, ":1.9"});
+  s.titles = {"Erledigt", "1 Stunde", "Morgen"};
+  EXPECT_EQ(parse_scheduler_file(scheduler_file_text(s)), s);
+
+  const std::string bad_entries = R"({"pending":[
+    {"identifier":"rem-ok-1-x","title":"t","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1},
+    {"identifier":"nope","title":"t","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1},
+    {"identifier":"rem-h-1-x","title":"t","body":"","trigger":{"type":"daily","hour":24,"minute":0},"after":1},
+    {"identifier":"rem-c-1-x","title":"a\nb","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1}
+  ],"delivered":[],"titles":{}})";
+  const SchedulerState read = parse_scheduler_file(bad_entries);
+  ASSERT_EQ(read.pending.size(), 1u);
+  EXPECT_EQ(read.pending[0].identifier, "rem-ok-1-x");
+}
+
+TEST(SchedulerFile, UnreadableFilesReadAsEmpty) {
+  const SchedulerState empty;
+  const std::string texts[] = {
+      "",
+      "{",
+      "[]",
+      "{\"pending\":[]}x",
+      R"({"pending":[],"pending":[]})",    // a key twice
+      "{\"titles\":{\"done\":\"\xff\"}}",  // not UTF-8
+  };
+  for (const std::string& text : texts) EXPECT_EQ(parse_scheduler_file(text), empty) << text;
+}
+
+TEST(SchedulerFile, SymlinkReadsAsEmptyAndWritesAre0600UnderUmaskZero) {
+  char base[] = "/tmp/notify-file-XXXXXX";
+  ASSERT_TRUE(mkdtemp(base));
+  const std::filesystem::path dir = base;
+  SchedulerState s;
+  s.pending.push_back(daily("rem-a-1-x", 9));
+
+  const mode_t old = umask(0);
+  ASSERT_TRUE(save_scheduler_file(dir / "app" / "notifications.json", s));
+  umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "app" / "notifications.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(load_scheduler_file(dir / "app" / "notifications.json"), s);
+
+  std::filesystem::create_symlink(dir / "app" / "notifications.json", dir / "link.json");
+  EXPECT_EQ(load_scheduler_file(dir / "link.json"), SchedulerState{});
+  EXPECT_FALSE(save_scheduler_file(dir / "link.json", s));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,219 @@
+import { describe, expect, it } from 'vitest';
+
+import {
+  buildScheduleChanges,
+  createReminderFromOffer,
+  groupReminders,
+  isValidRepeatRule,
+  listOccurrences,
+  markReminderDone,
+  parseScheduleOffer,
+  planReminderNotifications,
+  reminderIdFromIdentifier,
+  snoozeReminder,
+  writeLocalMinute,
+  type ReminderRecord,
+} from './reminder_model';
+
+// Local dates are built with the local constructor, so the table holds in any zone.
+const at = (y: number, mo: number, d: number, h = 0, mi = 0): Date => new Date(y, mo - 1, d, h, mi);
+
+const record = (over: Partial<ReminderRecord> = {}): ReminderRecord => ({
+  v: 1,
+  id: 'abc123',
+  kind: 'reminder',
+  text: 'Call Anna',
+  wire: '',
+  mode: 'direct',
+  due: '2026-06-01T08:00',
+  repeat: 'daily',
+  state: 'scheduled',
+  createdAt: '2026-05-01T00:00:00.000Z',
+  updatedAt: '2026-05-01T00:00:00.000Z',
+  ...over,
+});
+
+const t = (key: string): string => ({ 'reminders.lockScreen': 'You have a Orvane reminder' })[key] ?? key;
+
+describe('parseScheduleOffer', () => {
+  const base = { kind: 'reminder', what: 'call Anna', at: '2026-03-05T09:30:00+01:00' };
+  it.each([
+    ['offset form, no repeat', base, { at: base.at, repeat: 'none' }],
+    ['Z form with fraction', { ...base, at: '2026-03-05T09:30:00.5Z' }, { repeat: 'none' }],
+    ['no zone suffix', { ...base, at: '2026-03-05T09:30' }, undefined],
+    ['one-digit hour', { ...base, at: '2026-03-05T9:30Z' }, undefined],
+    ['blank what', { ...base, what: '   ' }, undefined],
+    ['bad rule', { ...base, repeat: 'every:366d' }, undefined],
+    ['chip with floor', { kind: 'chip', floor: true }, { kind: 'chip', floor: true }],
+    ['cancel', { kind: 'cancel', what: 'x' }, { kind: 'cancel' }],
+    ['not an object', 'remind me', undefined],
+  ])('%s', (_name, input, want) => {
+    const got = parseScheduleOffer(input);
+    if (want === undefined) expect(got).toBeUndefined();
+    else expect(got).toMatchObject(want);
+  });
+
+  it('cuts what at 200 units without splitting a surrogate pair', () => {
+    const long = parseScheduleOffer({ ...base, what: 'x'.repeat(250) });
+    expect(long && 'what' in long && long.what.length).toBe(200);
+    const emoji = parseScheduleOffer({ ...base, what: 'x'.repeat(199) + '😀' });
+    expect(emoji && 'what' in emoji && emoji.what).toBe('x'.repeat(199));
+  });
+});
+
+describe('repeat grammar', () => {
+  it.each([
+    ['none', true],
+    ['weekly:thu', true],
+    ['monthly:31', true],
+    ['monthly:-1fri', true],
+    ['monthly:4mon', true],
+    ['every:365d', true],
+    ['every:0d', false],
+    ['monthly:0', false],
+    ['monthly:05', false],
+    ['monthly:5mon', false],
+    ['Daily', false],
+    ['weekly: mon', false],
+  ])('%s valid: %s', (rule, valid) => expect(isValidRepeatRule(rule)).toBe(valid));
+
+  it.each([
+    ['monthly:31 falls on the 30th of April', 'monthly:31', '2026-01-31T09:00', at(2026, 4, 1), at(2026, 4, 30, 9)],
+    ['and on 28 February', 'monthly:31', '2026-01-31T09:00', at(2026, 2, 1), at(2026, 2, 28, 9)],
+    ['and on 29 February in a leap year', 'monthly:31', '2028-01-31T09:00', at(2028, 2, 1), at(2028, 2, 29, 9)],
+    ['last Friday', 'monthly:-1fri', '2026-01-01T09:00', at(2026, 7, 1), at(2026, 7, 31, 9)],
+    ['every third day never before the due', 'every:3d', '2026-03-27T09:00', at(2026, 3, 1), at(2026, 3, 27, 9)],
+    ['every third day across the change', 'every:3d', '2026-03-27T09:00', at(2026, 3, 28), at(2026, 3, 30, 9)],
+  ])('%s', (_name, repeat, due, from, first) => {
+    expect(listOccurrences(record({ repeat, due }), from, 1)[0]).toEqual(first);
+  });
+});
+
+describe('offer to record', () => {
+  it.each([
+    ['weekly on a Thursday', 'weekly', '2026-03-05T09:30:00Z', 'weekly:thu'],
+    ['monthly on the 31st', 'monthly', '2026-03-31T09:30:00Z', 'monthly:31'],
+  ])('%s', (_name, repeat, offerAt, rule) => {
+    const offer = parseScheduleOffer({ kind: 'reminder', what: 'x', at: offerAt, repeat });
+    if (!offer || !('what' in offer)) throw new Error('no offer');
+    const r = createReminderFromOffer(offer, { id: 'a1', text: 'x', mode: 'direct', now: at(2026, 3, 1) });
+    expect(r.repeat).toBe(rule);
+    expect(r.due).toBe(offerAt.slice(0, 16));
+  });
+
+  it('keeps the wire text only in Kloak', () => {
+    const offer = parseScheduleOffer({ kind: 'reminder', what: 'mail [TOKEN_1]', at: '2026-03-05T09:30Z' });
+    if (!offer || !('what' in offer)) throw new Error('no offer');
+    const now = at(2026, 3, 1);
+    expect(createReminderFromOffer(offer, { id: 'a', text: 'mail anna', mode: 'kloak', now }).wire).toBe(
+      'mail [TOKEN_1]',
+    );
+    expect(createReminderFromOffer(offer, { id: 'a', text: 'mail anna', mode: 'direct', now }).wire).toBe('');
+  });
+});
+
+describe('planning', () => {
+  const yesterday8 = writeLocalMinute(at(2026, 6, 1, 8));
+  it('a running daily reminder is one calendar trigger ending in -r0', () => {
+    const plan = planReminderNotifications([record({ due: yesterday8 })], at(2026, 6, 2, 10));
+    expect(plan).toHaveLength(1);
+    expect(plan[0].identifier).toMatch(/^rem-abc123-[0-9a-z]+-r0$/);
+    expect(plan[0].trigger).toEqual({ type: 'daily', hour: 8, minute: 0 });
+  });
+
+  it.each([
+    ['done at 10:00 keeps the calendar trigger', at(2026, 6, 2, 10), 1, 'daily'],
+    ['done at 07:30 plans dated triggers from tomorrow', at(2026, 6, 2, 7, 30), 50, 'date'],
+  ])('%s', (_name, when, count, type) => {
+    const done = markReminderDone(record({ due: yesterday8 }), when);
+    expect(done.doneThrough).toBe('2026-06-02T08:00');
+    const plan = planReminderNotifications([done], when);
+    expect(plan).toHaveLength(count);
+    expect(plan[0].trigger.type).toBe(type);
+    if (type === 'date') expect(plan[0].next).toEqual(at(2026, 6, 3, 8));
+  });
+
+  it('sixty running daily reminders give fifty calendar items', () => {
+    const many = Array.from({ length: 60 }, (_, i) => record({ id: `r${i}`, due: yesterday8 }));
+    const once = record({ id: 'once', repeat: 'none', due: '2026-06-03T08:00' });
+    const plan = planReminderNotifications([...many, once], at(2026, 6, 2, 10));
+    expect(plan).toHaveLength(50);
+    expect(plan.every((p) => p.trigger.type === 'daily')).toBe(true);
+  });
+
+  it.each([
+    ['snoozed into the past: nothing', '2026-06-02T09:00', 0],
+    ['snoozed into the future: one, at the snooze', '2026-06-02T11:00', 1],
+  ])('one-time %s', (_name, snoozedTo, count) => {
+    const r = record({ repeat: 'none', due: '2026-06-02T08:00', snoozedTo });
+    expect(planReminderNotifications([r], at(2026, 6, 2, 10))).toHaveLength(count);
+  });
+
+  it('an edit changes every identifier, so the next sync cancels and re-adds', () => {
+    const now = at(2026, 6, 2, 10);
+    const before = buildScheduleChanges([record({ due: yesterday8 })], [], now, t);
+    const edited = record({ due: yesterday8, updatedAt: '2026-06-02T07:00:00.000Z' });
+    const after = buildScheduleChanges(
+      [edited],
+      before.add.map((i) => i.identifier),
+      now,
+      t,
+    );
+    expect(after.cancel).toEqual([before.add[0].identifier]);
+    expect(after.add).toHaveLength(1);
+  });
+
+  it('a Kloak reminder never puts its text into a notification', () => {
+    const changes = buildScheduleChanges(
+      [record({ mode: 'kloak', text: 'anna@example.org' })],
+      [],
+      at(2026, 6, 2, 10),
+      t,
+    );
+    expect(changes.add[0]).toMatchObject({ title: 'Orvane', body: 'You have a Orvane reminder' });
+    expect(JSON.stringify(changes)).not.toContain('anna@example.org');
+  });
+
+  it.each([
+    ['rem-abc-lx1-r0', 'abc'],
+    ['rem-abc-lx1-kq2', 'abc'],
+    ['rem-abc-r0', undefined],
+    ['other-abc-1-2', undefined],
+  ])('reminderIdFromIdentifier(%s)', (id, want) => expect(reminderIdFromIdentifier(id)).toBe(want));
+});
+
+describe('done, snooze and groups', () => {
+  it.each([
+    ['at 10:00 marks today 09:00', at(2026, 6, 2, 10), '2026-06-02T09:00'],
+    ['at 08:00 marks today 09:00 too', at(2026, 6, 2, 8), '2026-06-02T09:00'],
+  ])('daily 09:00 done %s', (_name, now, through) => {
+    expect(markReminderDone(record({ due: '2026-06-01T09:00' }), now).doneThrough).toBe(through);
+  });
+
+  it('snooze tomorrow at 23:30 on 31 January goes to 1 February at the due time', () => {
+    const r = snoozeReminder(record({ due: '2026-01-10T07:15' }), 'tomorrow', at(2026, 1, 31, 23, 30));
+    expect(r.snoozedTo).toBe('2026-02-01T07:15');
+  });
+
+  it('done records without a readable doneAt sort last', () => {
+    const now = at(2026, 6, 2, 10);
+    const done = (id: string, doneAt?: string): ReminderRecord =>
+      record({ id, state: 'done', repeat: 'none', ...(doneAt === undefined ? {} : { doneAt }) });
+    const { done: sorted } = groupReminders(
+      [
+        done('none'),
+        done('bad', 'yesterday'),
+        done('old', '2026-05-01T00:00:00.000Z'),
+        done('new', '2026-06-01T00:00:00.000Z'),
+      ],
+      now,
+    );
+    expect(sorted.map((r) => r.id).slice(0, 2)).toEqual(['new', 'old']);
+    expect(
+      sorted
+        .map((r) => r.id)
+        .slice(2)
+        .sort(),
+    ).toEqual(['bad', 'none']);
+  });
+});
