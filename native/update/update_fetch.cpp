@@ -31,19 +31,6 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-std::string host_of(const std::string& url) {
-  std::string host;
-  CURLU* parsed = curl_url();
-  char* part = nullptr;
-  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-    host = part;
-  }
-  curl_free(part);
-  curl_url_cleanup(parsed);
-  return host;
-}
-
 }  // namespace
 
 FetchAnswer fetch_update_file(const std::string& url, const FetchLimits& limits,
@@ -72,7 +59,7 @@ FetchAnswer fetch_update_file(const std::string& url, const FetchLimits& limits,
   curl_easy_setopt(h, CURLOPT_USERAGENT, "Orvane-Updater");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  if (!loopback_ca_file.empty() && is_loopback_host(host_of(url))) {
+  if (!loopback_ca_file.empty() && is_loopback_host(url_host(url))) {
     curl_easy_setopt(h, CURLOPT_CAINFO, loopback_ca_file.c_str());
     curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
   }

@@ -35,19 +35,6 @@ std::optional<std::string> env_lookup(const char* name) {
   return std::string(value);
 }
 
-std::string url_host(const std::string& url) {
-  std::string host;
-  CURLU* parsed = curl_url();
-  char* part = nullptr;
-  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-    host = part;
-  }
-  curl_free(part);
-  curl_url_cleanup(parsed);
-  return host;
-}
-
 #if ORVANE_TEST_HOOKS
 ClientTrust build_trust() {
   ClientTrust trust;

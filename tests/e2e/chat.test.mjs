@@ -5,7 +5,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, lstatSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, sleep, outputDir } from './lib/harness.mjs';
+import { launchApp, waitFor, sleep, outputDir, waitForState } from './lib/harness.mjs';
 
 const PAGE_ORIGIN = 'orvane://localhost';
 // The key of a chat record in the chat database.
@@ -31,26 +31,6 @@ const RICH_REPLY = [
   '',
   'The [trail map](https://maps.example.com/trail?day=sat) has the details.',
 ].join('\n');
-
-const shownState = (app) =>
-  app.execute(() => document.querySelector('[data-start-state]')?.getAttribute('data-start-state') ?? null);
-
-async function waitForState(app, expected, timeoutMs = 30000) {
-  let last = null;
-  try {
-    await waitFor(
-      `start state "${expected}"`,
-      async () => {
-        last = await shownState(app);
-        return last === expected;
-      },
-      { timeoutMs },
-    );
-  } catch (err) {
-    err.message += ` (last shown: ${last})`;
-    throw err;
-  }
-}
 
 // The first-use disclaimer holds the app inert until agreed; once agreed it stays agreed.
 async function passGates(app) {

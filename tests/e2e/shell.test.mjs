@@ -4,29 +4,9 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor } from './lib/harness.mjs';
+import { launchApp, waitFor, waitForState } from './lib/harness.mjs';
 
 const PAGE_ORIGIN = 'orvane://localhost';
-
-const shownState = (app) =>
-  app.execute(() => document.querySelector('[data-start-state]')?.getAttribute('data-start-state') ?? null);
-
-async function waitForState(app, expected, timeoutMs = 30000) {
-  let last = null;
-  try {
-    await waitFor(
-      `start state "${expected}"`,
-      async () => {
-        last = await shownState(app);
-        return last === expected;
-      },
-      { timeoutMs },
-    );
-  } catch (err) {
-    err.message += ` (last shown: ${last})`;
-    throw err;
-  }
-}
 
 async function reloadPage(app) {
   await app.execute(() => location.reload());
@@ -163,9 +143,6 @@ describe('start of the web client', () => {
     stopSecretService();
     await app.waitForPage();
     await waitForState(app, 'keychain');
-    assert.equal(
-      await app.execute(() => document.querySelector('h1')?.textContent),
-      'Orvane can’t reach the keyring',
-    );
+    assert.equal(await app.execute(() => document.querySelector('h1')?.textContent), 'Orvane can’t reach the keyring');
   });
 });

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor } from './lib/harness.mjs';
+import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor, waitForState } from './lib/harness.mjs';
 
 // Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
 function installCopy() {
@@ -34,10 +34,7 @@ function processesRunning(exe) {
   return found;
 }
 
-const shownState = (app) =>
-  app.execute(() => document.querySelector('[data-start-state]')?.getAttribute('data-start-state') ?? null);
-const waitForState = (app, state, timeoutMs = 45000) =>
-  waitFor(`start state "${state}"`, async () => (await shownState(app)) === state, { timeoutMs });
+const waitForOpenState = (app, state) => waitForState(app, state, 45000);
 
 describe('updates of an installed copy', () => {
   const copies = [];
@@ -59,14 +56,14 @@ describe('updates of an installed copy', () => {
     const app = await launchApp({ standIn: true, keyring: true, binary: copy.program });
     try {
       await app.waitForPage();
-      await waitForState(app, 'login');
+      await waitForOpenState(app, 'login');
       await app.execute(() => document.querySelector('button.login-submit').click());
-      await waitForState(app, 'open');
+      await waitForOpenState(app, 'open');
 
       await app.standIn.set('session.macMinVersion', '1.0.9');
       await app.execute(() => location.reload());
       await app.waitForPage();
-      await waitForState(app, 'update');
+      await waitForOpenState(app, 'update');
       const press = () => app.execute(() => document.querySelector('.mac-update-card button.login-submit').click());
       await press();
       await waitFor(
@@ -121,9 +118,9 @@ describe('updates of an installed copy', () => {
       await app.standIn.set('updates', { version: '1.0.9' });
       const check = await app.invoke('update_check');
       assert.deepEqual(check.value, { state: 'ready', version: '1.0.9', canInstall: false });
-      await waitForState(app, 'login');
+      await waitForOpenState(app, 'login');
       await app.execute(() => document.querySelector('button.login-submit').click());
-      await waitForState(app, 'open');
+      await waitForOpenState(app, 'open');
       await waitFor('the update banner', () =>
         app.execute(() => document.querySelector('.mac-update-go')?.textContent),
       );

@@ -91,6 +91,28 @@ export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100
   throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
 }
 
+// The start state the page shows (its data-start-state), and a wait for one; the error names
+// the state last seen.
+export const shownState = (app) =>
+  app.execute(() => document.querySelector('[data-start-state]')?.getAttribute('data-start-state') ?? null);
+
+export async function waitForState(app, expected, timeoutMs = 30000) {
+  let last = null;
+  try {
+    await waitFor(
+      `start state "${expected}"`,
+      async () => {
+        last = await shownState(app);
+        return last === expected;
+      },
+      { timeoutMs },
+    );
+  } catch (err) {
+    err.message += ` (last shown: ${last})`;
+    throw err;
+  }
+}
+
 function freePort() {
   return new Promise((res, rej) => {
     const srv = createServer();
