@@ -1,7 +1,6 @@
 // The account card's calls against the real stand-in service over loopback TLS.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-// @ts-expect-error the stand-in client is plain JavaScript
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { describe, expect, it } from 'vitest';
+import { standInSuite } from '../lib/testing/stand_in_suite.node';
 import { standInFetch } from '../chat/testing/stand_in_fetch.node';
 import type { AccountService } from './account_service';
 import { listMacDevices, removeMacDevice } from './mac_devices';
@@ -17,17 +16,7 @@ type StandIn = {
   requests(): Promise<{ path: string; method: string; headers: Record<string, string> }[]>;
   stop(): Promise<unknown>;
 };
-let svc: StandIn;
-
-beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
-}, 30_000);
-afterAll(async () => {
-  await svc?.stop();
-});
-beforeEach(async () => {
-  await svc.reset();
-});
+const svc = standInSuite<StandIn>();
 
 function serviceFor(session: Session): AccountService {
   const fetchImpl = standInFetch(svc.caPath);

@@ -1,8 +1,7 @@
 // The send flow and both gates against the real stand-in service over loopback TLS.
 // The name finder is injected: a finder that reports "Tamsin Quellby" wherever it occurs.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-// @ts-expect-error the stand-in client is plain JavaScript
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { standInSuite } from '../lib/testing/stand_in_suite.node';
 import {
   PlaceholderVault,
   Scrubber,
@@ -30,17 +29,7 @@ type StandIn = {
   requests(): Promise<Seen[]>;
   stop(): Promise<unknown>;
 };
-let svc: StandIn;
-
-beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
-}, 30_000);
-afterAll(async () => {
-  await svc?.stop();
-});
-beforeEach(async () => {
-  await svc.reset();
-});
+const svc = standInSuite<StandIn>();
 afterEach(() => {
   vi.useRealTimers();
 });

@@ -1,8 +1,7 @@
 // The chat engine's ports as the application root wires them, in a session that talks to the
 // real stand-in service over loopback TLS.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-// @ts-expect-error the stand-in client is plain JavaScript
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { describe, expect, it } from 'vitest';
+import { standInSuite } from '../lib/testing/stand_in_suite.node';
 import { Scrubber } from '../kloak/index';
 import { createDirectGate, createKloakGate } from '../chat/gates';
 import type { ChatPorts, ReminderOffer, RemindersPort } from '../chat/ports';
@@ -17,17 +16,7 @@ type StandIn = {
   set(k: string, v: unknown): Promise<unknown>;
   stop(): Promise<unknown>;
 };
-let svc: StandIn;
-
-beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
-}, 30_000);
-afterAll(async () => {
-  await svc?.stop();
-});
-beforeEach(async () => {
-  await svc.reset();
-});
+const svc = standInSuite<StandIn>();
 
 function session(ports: ChatPorts, mode: 'protected' | 'open_research') {
   const fetchImpl = standInFetch(svc.caPath);
