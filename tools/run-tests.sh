@@ -1,23 +1,48 @@
 #!/usr/bin/env bash
-# Runs every suite in tests/suites/ (in name order). Each suite writes JUnit XML into
-# $ORVANE_RESULTS; the counts of all of them are summed into the closing line.
+# Runs every suite in tests/suites/. Suites are independent (each has its own buses, display
+# and profiles), so up to ORVANE_SUITE_JOBS of them run at once, the end-to-end suite first since
+# it takes longest. Each suite's output is kept whole and printed when it ends. Each suite writes
+# JUnit XML into $ORVANE_RESULTS; the counts of all of them are summed into the closing line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export ORVANE_ROOT=$PWD
 export ORVANE_RESULTS=$PWD/build/test-results
 rm -rf "$ORVANE_RESULTS"; mkdir -p "$ORVANE_RESULTS"
+jobs_wanted=${ORVANE_SUITE_JOBS:-3}
 
-for suite in tests/suites/*.sh; do
+run_suite() {
+  local suite=$1 name
   name=$(basename "$suite" .sh)
-  echo "=== suite $name"
   mkdir -p "$ORVANE_RESULTS/$name"
-  ORVANE_SUITE_RESULTS="$ORVANE_RESULTS/$name" bash "$suite"
-  rc=$?
-  if ! compgen -G "$ORVANE_RESULTS/$name/*.xml" >/dev/null; then
-    # A suite that reported nothing counts as one failure, never as a silent pass.
-    echo "suite $name wrote no results (exit $rc)"
-    printf '<testsuites><testsuite name="%s"><testcase name="suite ran"><failure message="no results, exit %s"/></testcase></testsuite></testsuites>\n' "$name" "$rc" > "$ORVANE_RESULTS/$name/missing.xml"
+  {
+    echo "=== suite $name"
+    local started=$SECONDS
+    ORVANE_SUITE_RESULTS="$ORVANE_RESULTS/$name" bash "$suite"
+    local rc=$?
+    if ! compgen -G "$ORVANE_RESULTS/$name/*.xml" >/dev/null; then
+      # A suite that reported nothing counts as one failure, never as a silent pass.
+      echo "suite $name wrote no results (exit $rc)"
+      printf '<testsuites><testsuite name="%s"><testcase name="suite ran"><failure message="no results, exit %s"/></testcase></testsuite></testsuites>\n' "$name" "$rc" > "$ORVANE_RESULTS/$name/missing.xml"
+    fi
+    echo "=== suite $name ended after $((SECONDS - started)) s (exit $rc)"
+  } > "$ORVANE_RESULTS/$name.log" 2>&1
+  flock "$ORVANE_RESULTS/.print" cat "$ORVANE_RESULTS/$name.log"
+}
+
+suites=(tests/suites/*.sh)
+ordered=()
+for suite in "${suites[@]}"; do [[ $suite == *e2e* ]] && ordered+=("$suite"); done
+for suite in "${suites[@]}"; do [[ $suite == *e2e* ]] || ordered+=("$suite"); done
+
+running=0
+for suite in "${ordered[@]}"; do
+  if ((running >= jobs_wanted)); then
+    wait -n
+    ((running--))
   fi
+  run_suite "$suite" &
+  ((running++))
 done
+wait
 
 python3 tools/sum-junit.py "$ORVANE_RESULTS"

@@ -14,7 +14,7 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { ChatScreen, leaveHandlers } from './ChatScreen';
-import { listChats, type ChatStores } from './chat_store';
+import { deleteChat, listChats, type ChatStores } from './chat_store';
 import { ChatScreenController, type ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
 import type { ScreenEnv } from './screen_env';
@@ -197,6 +197,27 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
     expect(messages()[1]).toEqual(['assistant', 'Ghent has great waffles.']);
     expect(entry?.getAttribute('aria-current')).toBe('true');
+  });
+
+  it('a kept chat removed on another device closes with a notice; one that still loads stays open', async () => {
+    await svc.set('chat', { reply: 'Ghent has great waffles.' });
+    const screen = await mount();
+    await send('Plan a weekend in Ghent');
+    await vi.waitFor(() => expect(screen.snapshot().kept).toBe(true));
+    const id = screen.snapshot().openId!;
+
+    // Changed elsewhere but still readable, or another chat changed: the open chat stays.
+    await act(async () => screen.closeIfDeletedElsewhere([id]));
+    await act(async () => screen.closeIfDeletedElsewhere(['another-chat']));
+    expect(screen.snapshot()).toMatchObject({ openId: id, notice: undefined });
+    expect(messages()).toHaveLength(2);
+
+    await deleteChat(id, { quiet: true }, world.stores);
+    await act(async () => screen.closeIfDeletedElsewhere([id]));
+    expect(screen.snapshot()).toMatchObject({ openId: undefined, kept: false, messages: [] });
+    expect(container.querySelector('.notice[role="status"]')?.textContent).toBe(translate('sync.deletedElsewhere'));
+    await act(async () => screen.refreshList());
+    expect(screen.snapshot().chats).toEqual([]);
   });
 
   it('with /health failing while the browser is offline, Send shows the offline line and posts nothing', async () => {

@@ -224,6 +224,7 @@ export function ChatScreen({
   files = unwiredPorts.files,
   now = () => new Date(),
   renderSettings,
+  railTop,
 }: {
   controller: ChatScreenController;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
@@ -231,6 +232,8 @@ export function ChatScreen({
   files?: FilesPort;
   now?: () => Date;
   renderSettings?: SettingsRenderer;
+  // Rows the app root draws above the chat list.
+  railTop?: ReactNode;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
@@ -314,6 +317,7 @@ export function ChatScreen({
         pictures={view.shelves.pictures ? view.pictures : undefined}
         activeProject={view.projectId}
         actions={rail}
+        aboveList={railTop}
       />
       {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">

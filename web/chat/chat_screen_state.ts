@@ -138,6 +138,8 @@ export function readHealth(value: unknown): Health {
 
 const startsDirect = (storage: KeyValueStorage) => storage.getItem(STORAGE_KEYS.defaultResearch) !== '0';
 
+const DELETED_ELSEWHERE_NOTICE_MS = 5000;
+
 type Pending = { resolve: (yes: boolean) => void };
 
 export class ChatScreenController {
@@ -371,9 +373,28 @@ export class ChatScreenController {
     return translateKey('chats.keep.failed');
   }
 
-  private async refreshList(): Promise<void> {
+  /** Reads the chat list again, as after a sync brought or removed chats. */
+  async refreshList(): Promise<void> {
     const chats = await listChats(this.deps.stores);
     this.set({ chats });
+  }
+
+  /**
+   * After chats changed on another device: when the open kept chat among them no longer loads, a
+   * new chat starts and a notice says why for a few seconds.
+   */
+  async closeIfDeletedElsewhere(changedIds: readonly string[]): Promise<void> {
+    const openId = this.view.openId;
+    if (!this.view.kept || !openId || !changedIds.includes(openId)) return;
+    const generation = this.generation;
+    const record = await loadChat(openId, {}, this.deps.stores).catch(() => null);
+    if (record || generation !== this.generation || this.view.openId !== openId) return;
+    this.reset(this.session.mode);
+    const notice = translateKey('sync.deletedElsewhere');
+    this.set({ notice });
+    setTimeout(() => {
+      if (this.view.notice === notice) this.set({ notice: undefined });
+    }, DELETED_ELSEWHERE_NOTICE_MS);
   }
 
   private showProjects(): void {
@@ -601,6 +622,8 @@ export class ChatScreenController {
     this.turn += 1;
     const generation = this.generation;
     this.session.close();
+    await this.deps.ports.sync.prepareOpen(id).catch(() => undefined);
+    if (generation !== this.generation) return;
     const record = await loadChat(id, {}, this.deps.stores);
     if (generation !== this.generation) return;
     if (!record) {

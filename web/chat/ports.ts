@@ -100,6 +100,8 @@ export type NoticesPort = {
 export type SyncPort = {
   // Whether the kept chat is held here only as a masked copy from another device (read-only).
   isReadOnly(chatId: string): boolean;
+  // Runs before a chat opens: one held only in the locked sync store is unlocked first.
+  prepareOpen(chatId: string): Promise<void>;
 };
 
 export type ChatPorts = {
@@ -143,7 +145,7 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     exportChat: async () => null,
   },
   // Without sync no chat is a copy from another device.
-  sync: { unwired: true, isReadOnly: () => false },
+  sync: { unwired: true, isReadOnly: () => false, prepareOpen: async () => undefined },
 } as const satisfies UnwiredPorts);
 
 export function isUnwired(port: object): boolean {

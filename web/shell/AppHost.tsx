@@ -7,7 +7,7 @@ import { ChatScreenController } from '../chat/chat_screen_state';
 import { pictureStore } from '../chat/picture_store';
 import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
-import { attachSyncToChatScreen, leaveSyncForLogOff, pageSync, SyncCard } from '../sync/index';
+import { attachSyncToChatScreen, leaveSyncForLogOff, pageSync, SyncCard, SyncLockedRow } from '../sync/index';
 import { AccountCard } from '../account/AccountCard';
 import { LogOffDialog } from '../account/LogOffDialog';
 import { EraseDataCard } from '../ui/EraseDataCard';
@@ -64,7 +64,14 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
-  useEffect(() => attachSyncToChatScreen(), []);
+  useEffect(
+    () =>
+      attachSyncToChatScreen({
+        refreshList: () => void controller.refreshList().catch(() => undefined),
+        onChatsChanged: (ids) => void controller.closeIfDeletedElsewhere(ids),
+      }),
+    [controller],
+  );
   const cards: SettingsCards = {
     account: ({ closeSheet }) => (
       <AccountCard
@@ -84,6 +91,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         controller={controller}
         pictures={pictures}
         files={ports.files}
+        railTop={<SyncLockedRow sync={pageSync()} />}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}

@@ -85,14 +85,34 @@ export function leaveSyncForLogOff(): Promise<void> {
 
 const PULL_EVERY_MS = 60_000;
 
+/** What the chat screen's hooks use of the controller. */
+export type SyncScreenPort = Pick<
+  SyncController,
+  | 'status'
+  | 'loadSyncConfig'
+  | 'unlockSync'
+  | 'pullSync'
+  | 'startLongPoll'
+  | 'stopLongPoll'
+  | 'onSyncStatus'
+  | 'onSyncedChatsChanged'
+>;
+
 /**
  * The main chat screen's hooks: on mount the config and, when locked, an unlock; the long poll
  * ends while the page is hidden and starts again, with a pull, when it shows and every minute.
+ * The list is read again when synced chats changed or became readable (an unlock, from here or
+ * from the locked row), and the changed ids go to `onChatsChanged`.
  */
 export function attachSyncToChatScreen(
-  options: { refreshList?: () => void; sync?: SyncController; visibility?: SyncVisibility } = {},
+  options: {
+    refreshList?: () => void;
+    onChatsChanged?: (ids: readonly string[]) => void;
+    sync?: SyncScreenPort;
+    visibility?: SyncVisibility;
+  } = {},
 ): () => void {
-  const sync = options.sync ?? pageSync();
+  const sync: SyncScreenPort = options.sync ?? pageSync();
   const visibility = options.visibility ?? documentVisibility();
   let live = true;
   const refresh = () => {
@@ -104,16 +124,22 @@ export function attachSyncToChatScreen(
       return;
     }
     sync.startLongPoll();
-    void sync.pullSync().then((changed) => {
-      if (changed.length) refresh();
-    });
+    void sync.pullSync();
   };
   void sync.loadSyncConfig().then(async (status) => {
     if (!live || status.phase !== 'locked') return;
-    if ((await sync.unlockSync()) === 'ok') refresh();
+    await sync.unlockSync();
   });
   const stopChats = sync.onSyncedChatsChanged((ids) => {
-    if (ids.length) refresh();
+    if (!live || !ids.length) return;
+    refresh();
+    options.onChatsChanged?.(ids);
+  });
+  let phase = sync.status().phase;
+  const stopStatus = sync.onSyncStatus((status) => {
+    const was = phase;
+    phase = status.phase;
+    if (was === 'locked' && phase !== 'locked') refresh();
   });
   const stopVisibility = visibility.subscribe(wake);
   const timer = setInterval(() => {
@@ -123,6 +149,7 @@ export function attachSyncToChatScreen(
     live = false;
     clearInterval(timer);
     stopVisibility();
+    stopStatus();
     stopChats();
     sync.stopLongPoll();
   };
