@@ -1,10 +1,11 @@
 // The main chat screen's files: the composer's two attachment slots, the hidden file input that
 // the menu command "attach" opens, drag and drop, the Kloak photo dialog, and the menu command
 // "export-pdf". The reading and writing of files is the files port's; this only draws.
-import { useCallback, useEffect, useRef, useState, type ReactElement } from 'react';
+import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type ReactElement } from 'react';
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/index';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
+import type { ExportFormat } from './slash_commands';
 
 export const ACCEPT_LIST =
   '.txt,.pdf,.docx,image/*,text/plain,application/pdf,application/vnd.openxmlformats-officedocument.wordprocessingml.document,image/png,image/jpeg,image/heic,image/webp,image/gif';
@@ -17,6 +18,10 @@ export type ChatFiles = {
   notice: string | undefined;
   pendingPhoto: PendingPhoto | undefined;
   openPicker(): void;
+  // The composer's paste: a pasted photo or document is attached instead of pasted as text.
+  onPaste(event: ClipboardEvent): void;
+  // The composer's export of the latest reply.
+  exportLatest(format: ExportFormat): void;
   remove(index: number): void;
   clear(): void;
   sendPhoto(): void;
@@ -127,6 +132,22 @@ export function useChatFiles(input: {
     notice,
     pendingPhoto,
     openPicker: () => field.current?.click(),
+    onPaste: (event) => {
+      if (busy || reading) return;
+      const data = event.clipboardData;
+      const pasted = [...(data?.files ?? [])];
+      const listed = pasted.length
+        ? pasted
+        : [...(data?.items ?? [])].filter((i) => i.kind === 'file').flatMap((i) => i.getAsFile() ?? []);
+      const file = files.pasteChoice(listed);
+      if (!file) return;
+      event.preventDefault();
+      void attach(file);
+    },
+    exportLatest: (format) =>
+      void files.exportLatestReply(format, messages.current).then((saved) => {
+        if (!saved) setNotice(translate('export.failed'));
+      }),
     remove: (index) =>
       setSlots((s) => (index === 0 ? { first: s.second, second: null } : { first: s.first, second: null })),
     clear: () => setSlots({ first: null, second: null }),

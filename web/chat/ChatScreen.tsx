@@ -1,5 +1,5 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import { memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
@@ -260,11 +260,15 @@ export function ChatScreen({
   const openDirect = useCallback(() => void controller.openDirectChat(), [controller]);
   const facts = useMemo(() => controller.composerFacts(), [controller, view]);
   const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
+  // The files' export reads the latest thread; a ref keeps the commands stable across renders.
+  const exportLatest = useRef(chatFiles.exportLatest);
+  exportLatest.current = chatFiles.exportLatest;
   const commands: Omit<SlashActions, 'setDraft'> = useMemo(
     () => ({
       newChat: () => void controller.newChat(),
       chooseMode: (mode) => void controller.chooseMode(mode),
       setEffort: (effort) => controller.chooseAnswer({ effort }),
+      exportReply: (format) => exportLatest.current(format),
     }),
     [controller],
   );
@@ -429,6 +433,9 @@ export function ChatScreen({
               </p>
             )}
             <AttachmentChips files={chatFiles.attachments} onRemove={chatFiles.remove} />
+            {!kloak && chatFiles.attachments[0]?.image && (
+              <p className="notice muted small">{translate('attach.sentNotKept')}</p>
+            )}
             {chatFiles.input}
             <Composer
               draft={draft}
@@ -446,6 +453,7 @@ export function ChatScreen({
               kloakWebSearch={view.kloakWebSearch}
               onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
               commands={commands}
+              onPaste={chatFiles.onPaste}
             />
           </div>
         </div>

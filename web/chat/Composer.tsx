@@ -1,6 +1,14 @@
 // The composer: the draft with its slash commands, the mode and answer chips, and the send
 // button that becomes Stop while a turn runs.
-import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
+import {
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ClipboardEvent,
+  type KeyboardEvent,
+  type RefObject,
+} from 'react';
 import { translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './chat_screen_state';
@@ -37,6 +45,8 @@ export type ComposerProps = {
   onKloakWebSearch: (on: boolean) => void;
   // The rest of what the slash commands run; the draft is the composer's own.
   commands: Omit<SlashActions, 'setDraft'>;
+  // A paste that carries a photo or document attaches it (the files' own handler).
+  onPaste?: (event: ClipboardEvent<HTMLTextAreaElement>) => void;
 };
 
 const firstReady = (rows: readonly SlashRow[]) =>
@@ -177,6 +187,7 @@ export function Composer(props: ComposerProps) {
           value={draft}
           rows={1}
           onChange={(event) => onDraft(event.target.value)}
+          onPaste={props.onPaste}
           onKeyDown={(event) => {
             if (menuKey(event)) {
               event.preventDefault();

@@ -7,6 +7,7 @@ import type { Finding, PlaceholderVault } from '../kloak/index';
 import type { GateVoice } from './gates';
 import type { ConversationMode } from './record';
 import type { ChatImage, ReminderOffer, WireMessage } from './chat_types';
+import type { ExportFormat } from './slash_commands';
 
 export type { ReminderOffer };
 
@@ -77,6 +78,8 @@ export type FilesPort = {
   // What a drop of files does: chat-history archives go to the import, else the first file is
   // attached when it can be.
   dropAction(files: readonly File[]): { kind: 'import' | 'unsupported' | 'none' } | { kind: 'attach'; file: File };
+  // Of pasted files, the first that is a photo or can be attached; null when none can.
+  pasteChoice(files: readonly File[]): File | null;
   // The export card under a reply whose ask wanted a file, with the reply text cleaned of the
   // model's remarks about files; nothing when the ask wanted none.
   replyExport(input: ReplyFileInput): { shown: string; card: ReactNode } | null;
@@ -86,6 +89,9 @@ export type FilesPort = {
   // The whole chat as a PDF in Downloads (menu command "export-pdf"): the stored name, or null
   // when the save was refused.
   exportChat(messages: readonly ChatTranscriptLine[]): Promise<string | null>;
+  // The composer's export: the latest reply with something to export, in the format; false
+  // when there was none or the file could not be made.
+  exportLatestReply(format: ExportFormat, messages: readonly ChatTranscriptLine[]): Promise<boolean>;
 };
 
 export type NoticeCode = 'deep-review-suggested' | 'instructions-not-sent' | 'context-fitted';
@@ -140,9 +146,11 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
       emptySlot: context.slot,
     }),
     dropAction: () => ({ kind: 'none' }),
+    pasteChoice: () => null,
     replyExport: () => null,
     exportMenu: () => null,
     exportChat: async () => null,
+    exportLatestReply: async () => false,
   },
   // Without sync no chat is a copy from another device.
   sync: { unwired: true, isReadOnly: () => false, prepareOpen: async () => undefined },

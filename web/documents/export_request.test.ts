@@ -6,6 +6,7 @@ import {
   exportFormatsFor,
   finalName,
   isFileChatter,
+  latestExportText,
 } from './export_request';
 
 describe('detectExportRequest', () => {
@@ -107,5 +108,37 @@ describe('exportFormatsFor', () => {
     expect(exportFormatsFor('| a | b |')).toEqual(['pdf', 'docx', 'pptx']);
     expect(exportFormatsFor('plain')).toEqual(['pdf', 'docx', 'pptx']);
     expect(exportFormatsFor('  ')).toEqual([]);
+  });
+});
+
+describe('latestExportText', () => {
+  const user = (content: string) => ({ role: 'user' as const, content });
+  const assistant = (content: string) => ({ role: 'assistant' as const, content });
+  const CHATTER = "I can't create a PDF file, but here is the content you can copy into a word processor.";
+  it.each([
+    ['no reply yet', [user('Hello')], null],
+    [
+      'the latest reply as it is without a file ask',
+      [user('Hi'), assistant('Old'), user('More'), assistant('New')],
+      'New',
+    ],
+    [
+      'a file ask keeps the content and drops the chatter',
+      [user('Make it a PDF'), assistant(`${CHATTER}\n\nThe plan`)],
+      'The plan',
+    ],
+    [
+      'a reply of chatter alone hands over the earlier reply',
+      [user('Plan a trip'), assistant('Day 1: Ghent'), user('Save it as a PDF please'), assistant(CHATTER)],
+      'Day 1: Ghent',
+    ],
+    [
+      'an empty latest reply gives the one before',
+      [user('a'), assistant('Kept text'), user('b'), assistant('  ')],
+      'Kept text',
+    ],
+    ['file chips do not make an ask', [user('[FILE:report.pdf]\nSummarize'), assistant('Summary')], 'Summary'],
+  ])('%s', (_, messages, text) => {
+    expect(latestExportText(messages)).toBe(text);
   });
 });

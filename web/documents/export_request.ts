@@ -168,3 +168,22 @@ export function exportFormatsFor(text: string): ExportKind[] {
   if (!text.trim()) return [];
   return hasExportTable(text) ? ['pdf', 'docx', 'xlsx', 'pptx'] : ['pdf', 'docx', 'pptx'];
 }
+
+/** The text a reply hands to the writer: with a file asked for, its cleaned text, or the earlier reply's. */
+export function replyExportText(ask: string, reply: string, previous: string | undefined): string {
+  if (!detectExportRequest(ask)) return reply;
+  return cleanExportText(reply) || (previous ? cleanExportText(previous) || previous.trim() : '');
+}
+
+/** The composer's export: the export text of the latest reply that has one, or null. */
+export function latestExportText(messages: readonly { role: 'user' | 'assistant'; content: string }[]): string | null {
+  for (let i = messages.length - 1; i >= 0; i -= 1) {
+    if (messages[i].role !== 'assistant') continue;
+    const ask = messages.slice(0, i).findLast((m) => m.role === 'user')?.content ?? '';
+    const previous = messages.slice(0, i).findLast((m) => m.role === 'assistant')?.content;
+    const plainAsk = ask.replace(/\[FILE:[^\]]*\]/g, ' ').replace(/\s+/g, ' ');
+    const text = replyExportText(plainAsk, messages[i].content, previous).trim();
+    if (text) return text;
+  }
+  return null;
+}

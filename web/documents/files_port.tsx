@@ -6,9 +6,17 @@ import { readImageText, saveBlobDownload } from '../shell/index';
 import { attachFile } from './attach_flow';
 import { ExportCard } from './ExportCard';
 import { ExportMenu } from './ExportMenu';
-import { cardName, cleanExportText, detectExportRequest, exportFormatsFor, type ExportKind } from './export_request';
+import {
+  cardName,
+  cleanExportText,
+  detectExportRequest,
+  exportFormatsFor,
+  latestExportText,
+  replyExportText,
+  type ExportKind,
+} from './export_request';
 import { canvasCodec, readDataUrl } from './photo_codec';
-import { dropAction, packPhoto } from './photos';
+import { dropAction, packPhoto, pasteChoice } from './photos';
 
 async function extractText(file: File): Promise<string> {
   const [extract, worker] = await Promise.all([import('./extract'), import('pdfjs-dist/build/pdf.worker.min.mjs?url')]);
@@ -34,11 +42,12 @@ export function createFilesPort(): FilesPort {
       const action = dropAction(files);
       return action.kind === 'import' ? { kind: 'import' } : action;
     },
+    pasteChoice: (files) => pasteChoice(files),
     replyExport({ ask, reply, previous, kloak }) {
       const kind = detectExportRequest(ask);
       if (!kind) return null;
       const shown = cleanExportText(reply);
-      const text = shown || (previous ? cleanExportText(previous) || previous.trim() : '');
+      const text = replyExportText(ask, reply, previous);
       const name = cardName(ask, kind);
       return {
         shown,
@@ -56,6 +65,10 @@ export function createFilesPort(): FilesPort {
           onFailed={onFailed}
         />
       );
+    },
+    async exportLatestReply(format, messages) {
+      const text = latestExportText(messages);
+      return text !== null && (await exportKind(format, text)) !== null;
     },
     async exportChat(messages) {
       const { exportChatPdf } = await import('./export_file');

@@ -6,6 +6,7 @@ import {
   chooseAttachSlot,
   dataUrlToFile,
   dropAction,
+  pasteChoice,
   imageRequestFields,
   isPhotoFile,
   jpegName,
@@ -65,6 +66,18 @@ describe('what can be attached', () => {
     [[], 'none'],
   ])('dropping %j goes to %s', (names, kind) => {
     expect(dropAction(names.map((n) => file(n, ''))).kind).toBe(kind);
+  });
+});
+
+describe('pasteChoice', () => {
+  it.each([
+    ['the first attachable among others', ['song.mp3', 'b.docx', 'c.pdf'], 'b.docx'],
+    ['a photo by its type alone', ['clip'], 'clip'],
+    ['nothing attachable', ['song.mp3', 'archive.zip'], null],
+    ['nothing pasted', [], null],
+  ])('%s', (_, names, chosen) => {
+    const files = names.map((n) => file(n, n === 'clip' ? 'image/png' : ''));
+    expect(pasteChoice(files)?.name ?? null).toBe(chosen);
   });
 });
 

@@ -43,6 +43,11 @@ export function dropAction<F extends NamedFile>(files: readonly F[]): DropAction
   return isPhotoFile(first) || attachableKind(first) ? { kind: 'attach', file: first } : { kind: 'unsupported' };
 }
 
+/** Of pasted files, the first that is a photo or can be attached. */
+export function pasteChoice<F extends NamedFile>(files: readonly F[]): F | null {
+  return files.find((f) => isPhotoFile(f) || attachableKind(f)) ?? null;
+}
+
 export type DecodedPhoto = { width: number; height: number };
 export type PhotoCodec<P extends DecodedPhoto = DecodedPhoto> = {
   decode(file: Blob): Promise<P>;

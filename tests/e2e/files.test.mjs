@@ -1,0 +1,263 @@
+// Files in and out in the real application against the stand-in service: documents dropped and
+// pasted are read on the device, a large photo is shrunk before it leaves, and asked-for files
+// land in the desktop's Downloads folder (user-dirs.dirs) as valid PDFs under free names.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+
+const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
+const PAGE_ORIGIN = 'orvane://localhost';
+
+// A PDF whose pages carry the given lines; an empty line is a blank page.
+function pdfOfPages(lines) {
+  const objects = [];
+  const add = (body) => objects.push(body) && objects.length;
+  const catalog = add('');
+  const pages = add('');
+  const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
+  const kids = lines.map((line) => {
+    const stream = line ? `BT /F1 18 Tf 72 720 Td (${line}) Tj ET` : '';
+    const content = add(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
+    return add(
+      `<< /Type /Page /Parent ${pages} 0 R /MediaBox [0 0 612 792] /Contents ${content} 0 R /Resources << /Font << /F1 ${font} 0 R >> >> >>`,
+    );
+  });
+  objects[catalog - 1] = `<< /Type /Catalog /Pages ${pages} 0 R >>`;
+  objects[pages - 1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`;
+  let out = '%PDF-1.4\n';
+  const offsets = objects.map((body, i) => {
+    const at = out.length;
+    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    return at;
+  });
+  const xref = out.length;
+  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const at of offsets) out += `${String(at).padStart(10, '0')} 00000 n \n`;
+  out += `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(out, 'latin1');
+}
+
+function docxOf(paragraphs, dir) {
+  const file = join(dir, 'notes.docx');
+  const r = spawnSync(
+    'python3',
+    [
+      '-c',
+      'import docx,sys\nd=docx.Document()\nfor p in sys.argv[2:]: d.add_paragraph(p)\nd.save(sys.argv[1])',
+      file,
+      ...paragraphs,
+    ],
+    { encoding: 'utf8' },
+  );
+  assert.equal(r.status, 0, r.stderr);
+  return readFileSync(file);
+}
+
+// Hands files to the page as a drop on the window, or as a paste into the composer.
+const handOver = (app, how, files) =>
+  app.executeAsync(
+    async (kind, list) => {
+      const transfer = new DataTransfer();
+      for (const f of list) {
+        const bytes = Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], f.name, { type: f.type }));
+      }
+      if (kind === 'paste') {
+        const field = document.querySelector('textarea.composer-field');
+        field.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+        return;
+      }
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        document.body.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    },
+    how,
+    files.map((f) => ({ ...f, b64: Buffer.from(f.bytes).toString('base64'), bytes: undefined })),
+  );
+
+const attachedNames = (app) =>
+  app.execute(() => [...document.querySelectorAll('.file-list .file-name')].map((n) => n.textContent));
+
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+describe('files in and out end to end', () => {
+  let app;
+  let downloads;
+  let work;
+  let mark = 0;
+  const chatCalls = async () =>
+    (await app.standIn.requests()).filter(
+      (r) => r.seq > mark && r.path === '/v1/chat' && r.method === 'POST' && r.headers.origin === PAGE_ORIGIN,
+    );
+  async function sendAndWait(text) {
+    mark = (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
+    await app.session.type('textarea.composer-field', text);
+    await app.session.type('textarea.composer-field', '\uE007');
+    const [call] = await waitFor('one chat call', async () => ((await chatCalls()).length === 1 ? chatCalls() : null), {
+      timeoutMs: 30000,
+    });
+    await waitFor('the answer to finish', async () =>
+      app.execute(() => document.querySelector('.composer-send.stop') === null),
+    );
+    return JSON.parse(call.body);
+  }
+  const lastUser = (body) => body.messages.filter((m) => m.role === 'user').at(-1).content;
+
+  before(async () => {
+    const profile = mkdtempSync(join(tmpdir(), 'orvane-files-'));
+    mkdirSync(join(profile, 'config'), { recursive: true });
+    writeFileSync(join(profile, 'config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Fetched"\n');
+    downloads = join(profile, 'home', 'Fetched');
+    work = mkdtempSync(join(tmpdir(), 'orvane-files-work-'));
+    app = await launchApp({ standIn: true, keyring: true, profile });
+    await app.waitForPage();
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await waitFor('the chat screen to be ready', () =>
+      app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+    );
+    // A new install starts in Direct Chat, where photos go as images.
+    await passGates(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('a dropped PDF and DOCX are read on the device; blank pages leave no gap', async () => {
+    const pdf = pdfOfPages(['Alpha first page', '', 'Gamma third page', '', 'Epsilon fifth page']);
+    const docx = docxOf(['Quarterly notes', 'Budget is fine'], work);
+    await handOver(app, 'drop', [{ name: 'report.pdf', type: 'application/pdf', bytes: pdf }]);
+    await waitFor('the PDF card', async () => (await attachedNames(app)).includes('report.pdf'), { timeoutMs: 30000 });
+    await handOver(app, 'drop', [
+      {
+        name: 'notes.docx',
+        type: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
+        bytes: docx,
+      },
+    ]);
+    await waitFor('both cards', async () => (await attachedNames(app)).length === 2, { timeoutMs: 30000 });
+    app.windowShot(join(outputDir('files'), 'attached.png'));
+
+    const sent = lastUser(await sendAndWait('What do these say?'));
+    const at = ['Alpha first page', 'Gamma third page', 'Epsilon fifth page', 'Quarterly notes', 'Budget is fine'].map(
+      (line) => sent.indexOf(line),
+    );
+    assert.ok(
+      at.every((i) => i >= 0),
+      sent,
+    );
+    assert.deepEqual(
+      [...at].sort((a, b) => a - b),
+      at,
+      'pages and files in order',
+    );
+    assert.deepEqual(await attachedNames(app), []);
+  });
+
+  test('a pasted text file is attached, not pasted as text', async () => {
+    await handOver(app, 'paste', [{ name: 'todo.txt', type: 'text/plain', bytes: Buffer.from('Buy lantern oil') }]);
+    await waitFor('the pasted card', async () => (await attachedNames(app)).includes('todo.txt'));
+    assert.equal(await app.execute(() => document.querySelector('textarea.composer-field').value), '');
+    assert.match(lastUser(await sendAndWait('And this?')), /Buy lantern oil/);
+  });
+
+  test('a 4000 by 3000 noise photo leaves shrunk to at most 3,500,000 bytes', async () => {
+    await app.executeAsync(async () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 4000;
+      canvas.height = 3000;
+      const context = canvas.getContext('2d');
+      const image = context.createImageData(4000, 3000);
+      const random = new Uint32Array(image.data.buffer);
+      for (let i = 0; i < random.length; i += 16384) crypto.getRandomValues(random.subarray(i, i + 16384));
+      for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
+      context.putImageData(image, 0, 0);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([blob], 'noise.png', { type: 'image/png' }));
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        document.body.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await waitFor('the photo card', async () => (await attachedNames(app)).length === 1, { timeoutMs: 60000 });
+    const note = await app.execute(() => document.querySelector('.dock .notice.muted')?.textContent ?? null);
+    assert.equal(note, EN['attach.sentNotKept']);
+    const body = await sendAndWait('What is in this picture?');
+    assert.equal(body.image_mime, 'image/jpeg');
+    const bytes = Buffer.from(body.image_b64, 'base64').length;
+    assert.ok(bytes > 0 && bytes <= 3_500_000, `${bytes} bytes`);
+  });
+
+  test('"Save it as a PDF please": the card saves the table without the chatter; the menu saves the chat twice', async () => {
+    const CHATTER = "I can't create a PDF file directly, but here is the content you can copy into a word processor.";
+    await app.standIn.set('chat', {
+      reply: [CHATTER, '', '| Item | Cost |', '| --- | --- |', '| Tent | 120 |', '| Stove | 45 |'].join('\n'),
+    });
+    await sendAndWait('Save it as a PDF please');
+    const card = await waitFor('the export card', () =>
+      app.execute(() => Boolean(document.querySelector('.reply-export-card'))),
+    );
+    assert.ok(card);
+    app.windowShot(join(outputDir('files'), 'export-card.png'));
+    await app.session.click('.thread-assistant:last-of-type .reply-export-card');
+    const saved = await waitFor('the saved PDF', () =>
+      existsSync(downloads) ? readdirSync(downloads).find((n) => n.endsWith('.pdf')) : null,
+    );
+    const file = join(downloads, saved);
+    await waitFor('the PDF written', () => readFileSync(file).includes('%%EOF'));
+    const check = spawnSync('qpdf', ['--check', file], { encoding: 'utf8' });
+    assert.equal(check.status, 0, check.stdout + check.stderr);
+    const text = spawnSync('pdftotext', [file, '-'], { encoding: 'utf8' }).stdout;
+    assert.match(text, /Tent/);
+    assert.doesNotMatch(text, /word processor/);
+
+    // The composer's export of the latest reply, as the slash command runs it.
+    const before = readdirSync(downloads).length;
+    await app.session.type('textarea.composer-field', '/pdf');
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitFor('a second PDF', () => readdirSync(downloads).length === before + 1);
+
+    for (let i = 0; i < 2; i += 1) {
+      const r = spawnSync(
+        'gdbus',
+        [
+          'call',
+          '--session',
+          '--dest',
+          'app.orvane.desktop',
+          '--object-path',
+          '/app/orvane/desktop',
+          '--method',
+          'org.gtk.Actions.Activate',
+          'menu',
+          "[<'export-pdf'>]",
+          '{}',
+        ],
+        { env: app.env, encoding: 'utf8', timeout: 10000 },
+      );
+      assert.equal(r.status, 0, r.stderr);
+      await waitFor('the chat PDF', () => readdirSync(downloads).length === before + 2 + i);
+    }
+    const names = readdirSync(downloads);
+    assert.ok(names.includes('orvane-chat.pdf') && names.includes('orvane-chat 2.pdf'), names.join(', '));
+    for (const name of ['orvane-chat.pdf', 'orvane-chat 2.pdf']) {
+      await waitFor(`${name} written`, () => readFileSync(join(downloads, name)).includes('%%EOF'));
+      assert.equal(spawnSync('qpdf', ['--check', join(downloads, name)]).status, 0, name);
+    }
+  });
+});
