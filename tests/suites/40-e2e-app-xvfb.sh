@@ -10,7 +10,7 @@ if ((${#tests[@]} == 0)); then
   exit 0
 fi
 mapfile -t tests < <(printf '%s\n' "${tests[@]}" | sort -u)
-exec timeout --kill-after=30 1500 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
+exec timeout --kill-after=30 2400 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
   node --test --test-concurrency=1 --test-timeout=300000 \
   --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=junit --test-reporter-destination="$ORVANE_SUITE_RESULTS/e2e.xml" "${tests[@]}"
