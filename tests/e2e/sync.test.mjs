@@ -10,6 +10,8 @@ import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness
 import { createPhone } from '../sync-peer/phone.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
+// The English a key shows on the desktop: its desktop variant when it has one.
+const shown = (key) => EN[`${key}.mac`] ?? EN[key];
 const MARKER = 'Lindenpolder';
 const TEXT = `Which ferry leaves for ${MARKER} first?`;
 
@@ -105,9 +107,18 @@ describe('device sync end to end', () => {
     await passGates(app);
 
     activateMenu(app.env, 'import-chats');
-    await waitFor('the sync card', () => app.execute(() => Boolean(document.querySelector('.sync-card'))));
-    await clickButton(app, EN['sync.web.link']);
-    await clickButton(app, EN['sync.web.linkConfirm']);
+    const cardText = await waitFor('the sync card offering a link', () =>
+      app.execute((label) => {
+        const card = document.querySelector('.sync-card');
+        return card?.innerText.includes(label) ? card.innerText : null;
+      }, shown('sync.web.link')),
+    ).catch(async (error) => {
+      const shown = await app.execute(() => document.querySelector('.sync-card')?.innerText ?? 'no card');
+      throw new Error(`${error.message}: ${shown}`);
+    });
+    assert.ok(cardText);
+    await clickButton(app, shown('sync.web.link'));
+    await clickButton(app, shown('sync.web.linkConfirm'));
     await waitFor('the QR code', () => app.execute(() => Boolean(document.querySelector('.sync-qr img'))));
 
     const pairing = await scanPairing(app, join(outputDir('sync'), 'pairing.png'));
@@ -129,7 +140,7 @@ describe('device sync end to end', () => {
       { timeoutMs: 45000 },
     );
     assert.ok(
-      devices.some((d) => d.includes(EN['sync.thisDevice'])),
+      devices.some((d) => d.includes(shown('sync.thisDevice'))),
       devices.join(' | '),
     );
     app.windowShot(join(outputDir('sync'), 'linked.png'));
@@ -167,7 +178,7 @@ describe('device sync end to end', () => {
       () => app.execute(() => document.querySelector('.notice[role="status"]')?.textContent ?? null),
       { timeoutMs: 45000 },
     );
-    assert.equal(notice, EN['sync.deletedElsewhere']);
+    assert.equal(notice, shown('sync.deletedElsewhere'));
     app.windowShot(join(outputDir('sync'), 'deleted-elsewhere.png'));
     assert.deepEqual(await rail(app), []);
     assert.equal(await app.execute(() => document.querySelectorAll('.thread-msg').length), 0);
