@@ -25,5 +25,8 @@ export default defineConfig({
     root,
     include: ['web/**/*.test.ts', 'web/**/*.test.tsx'],
     environment: 'node',
+    // The suites run side by side on shared machines: these bound a hang, they time nothing.
+    testTimeout: 30_000,
+    hookTimeout: 60_000,
   },
 });

@@ -15,8 +15,9 @@ const PAGE_ORIGIN = 'orvane://localhost';
 
 function docxOf(paragraphs, dir) {
   const file = join(dir, 'notes.docx');
+  // Debian's own interpreter, which has python3-docx.
   const r = spawnSync(
-    'python3',
+    '/usr/bin/python3',
     [
       '-c',
       'import docx,sys\nd=docx.Document()\nfor p in sys.argv[2:]: d.add_paragraph(p)\nd.save(sys.argv[1])',
@@ -165,7 +166,11 @@ describe('files in and out end to end', () => {
     );
     assert.ok(card);
     app.windowShot(join(outputDir('files'), 'export-card.png'));
-    await app.session.click('.thread-assistant:last-of-type .reply-export-card');
+    await app.execute(() => {
+      const cards = document.querySelectorAll('.reply-export-card');
+      cards[cards.length - 1].setAttribute('data-e2e-target', '');
+    });
+    await app.session.click('[data-e2e-target]');
     const saved = await waitFor('the saved PDF', () =>
       existsSync(downloads) ? readdirSync(downloads).find((n) => n.endsWith('.pdf')) : null,
     );

@@ -12,6 +12,7 @@ import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
+import { splitFilePills } from './prompt';
 import type { ChatMessage } from './thread';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -168,7 +169,9 @@ const Message = memo(function Message({
   if (message.role === 'user')
     return (
       <div className="thread-msg thread-user" data-role="user">
-        <div className="thread-bubble">{message.content}</div>
+        <div className="thread-bubble">
+          <UserBubbleText display={message.content} />
+        </div>
       </div>
     );
   const ask = (earlier(messages, index, 'user') ?? '').replace(/\[FILE:[^\]]*\]/g, ' ').replace(/\s+/g, ' ');
@@ -201,6 +204,25 @@ const Message = memo(function Message({
     </div>
   );
 });
+
+// A user message as drawn: its text, with each attached file's marker as a file pill.
+function UserBubbleText({ display }: { display: string }) {
+  const pieces = splitFilePills(display);
+  return (
+    <>
+      {pieces.map((piece, i) =>
+        piece.kind === 'text' ? (
+          piece.text.replace(/\n+$/, '')
+        ) : (
+          <span key={i} className="file-pill">
+            <span className="file-badge">{(piece.name.split('.').pop() ?? '').slice(0, 4)}</span>
+            <span className="file-name">{piece.name}</span>
+          </span>
+        ),
+      )}
+    </>
+  );
+}
 
 function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
   const direct = mode === 'open_research';
