@@ -165,6 +165,21 @@ const DARK_BLOCK = declsOf(':root', null);
 const LIGHT_BLOCK = declsOf(":root[data-theme='light']", null);
 const SYSTEM_LIGHT_BLOCK = declsOf(":root[data-theme='system']", '(prefers-color-scheme: light)');
 
+describe('sheet structure', () => {
+  // An unclosed rule silently nests every later rule under its selector, so they never match.
+  it('closes every block it opens, and never closes one it did not open', () => {
+    const code = SHEET.replace(/\/\*[\s\S]*?\*\//g, '').replace(/"[^"]*"|'[^']*'/g, '""');
+    let depth = 0;
+    let lowest = 0;
+    for (const ch of code) {
+      if (ch === '{') depth += 1;
+      if (ch === '}') depth -= 1;
+      lowest = Math.min(lowest, depth);
+    }
+    expect({ depth, lowest }).toEqual({ depth: 0, lowest: 0 });
+  });
+});
+
 describe('theme tokens', () => {
   it.each([
     ['dark, the default', DARK_BLOCK, 0 as const],
