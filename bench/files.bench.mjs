@@ -14,27 +14,38 @@ mkdirSync(join(profile, 'config'), { recursive: true });
 writeFileSync(join(profile, 'config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Fetched"\n');
 const app = await launchApp({ standIn: true, keyring: true, profile });
 
-// One save made in the page, timed there, with the page's longest timer pause meanwhile.
-const saveInPage = (mib) =>
-  app.executeAsync(async (size) => {
-    const bytes = new Uint8Array(size * 1024 * 1024);
-    for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    const dataBase64 = btoa(text);
-    let last = performance.now();
-    let worst = 0;
-    const ticker = setInterval(() => {
-      const now = performance.now();
-      worst = Math.max(worst, now - last);
-      last = now;
-    }, 10);
-    const start = performance.now();
-    await globalThis.__ORVANE_BRIDGE__.invoke('save_download', { name: `bench-${size}.bin`, dataBase64 });
-    const ms = performance.now() - start;
-    clearInterval(ticker);
-    return { ms, worst };
+// One save made in the page, timed there, with the page's longest timer pause meanwhile. It
+// runs on its own and is polled, since a large one outlasts a single driver call.
+async function saveInPage(mib) {
+  await app.execute((size) => {
+    globalThis.__benchSave = null;
+    void (async () => {
+      // Let the driver's call return before the long synchronous preparation starts.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      const bytes = new Uint8Array(size * 1024 * 1024);
+      for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      const dataBase64 = btoa(text);
+      let last = performance.now();
+      let worst = 0;
+      const ticker = setInterval(() => {
+        const now = performance.now();
+        worst = Math.max(worst, now - last);
+        last = now;
+      }, 10);
+      const start = performance.now();
+      await globalThis.__ORVANE_BRIDGE__.invoke('save_download', { name: `bench-${size}.bin`, dataBase64 });
+      const ms = performance.now() - start;
+      clearInterval(ticker);
+      globalThis.__benchSave = { ms, worst };
+    })();
   }, mib);
+  return waitFor(`the ${mib} MiB save`, () => app.execute(() => globalThis.__benchSave), {
+    timeoutMs: 300000,
+    intervalMs: 250,
+  });
+}
 
 const cardShown = (app) =>
   app.execute(() => [...document.querySelectorAll('.file-list .file-name')].map((n) => n.textContent));
