@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type Rea
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/index';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
+import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
 
 export const ACCEPT_LIST =
@@ -22,6 +23,8 @@ export type ChatFiles = {
   onPaste(event: ClipboardEvent): void;
   // The composer's export of the latest reply.
   exportLatest(format: ExportFormat): void;
+  // The thumbnails of sent photos, by the index of the message that carried them.
+  thumbs: Readonly<Record<number, Thumbnail>>;
   remove(index: number): void;
   clear(): void;
   sendPhoto(): void;
@@ -38,6 +41,9 @@ export function useChatFiles(input: {
   kloak: boolean;
   busy: boolean;
   messages: readonly ChatTranscriptLine[];
+  // The open conversation and its thread as drawn, which the thumbnails follow.
+  conversationId: string;
+  history: readonly { role: string; content: string }[];
 }): ChatFiles {
   const { files, kloak, busy } = input;
   const [slots, setSlots] = useState<Slots>({ first: null, second: null });
@@ -48,6 +54,34 @@ export function useChatFiles(input: {
   const field = useRef<HTMLInputElement>(null);
   const messages = useRef(input.messages);
   messages.current = input.messages;
+  const [thumbState, setThumbState] = useState(() => emptyThumbs(input.conversationId));
+  const conversation = useRef(input.conversationId);
+  conversation.current = input.conversationId;
+  const historyLength = useRef(input.history.length);
+  historyLength.current = input.history.length;
+  // Each slot counts its requests: only its latest thumbnail counts, and only in its conversation.
+  const thumbRequests = useRef({ first: 0, second: 0 });
+  const requestThumb = useCallback(
+    (slot: 'first' | 'second', file: AttachedFile) => {
+      if (!file.image) return;
+      const request = ++thumbRequests.current[slot];
+      const asked = conversation.current;
+      const after = historyLength.current;
+      void files.thumbnail(file.image).then((thumb) => {
+        if (!thumb || request !== thumbRequests.current[slot] || asked !== conversation.current) return;
+        setThumbState((state) => holdThumb(state, slot, thumb, file.name, after));
+      });
+    },
+    [files],
+  );
+  useEffect(() => {
+    setThumbState((state) =>
+      bindThumbs(
+        state.conversationId === input.conversationId ? state : switchConversation(state, input.conversationId),
+        input.history,
+      ),
+    );
+  }, [input.conversationId, input.history]);
 
   const attach = useCallback(
     async (file: File) => {
@@ -58,6 +92,7 @@ export function useChatFiles(input: {
       setReading(false);
       setNotice(noticeText(outcome));
       if (outcome.kind === 'slot') {
+        requestThumb(outcome.slot, outcome.file);
         setPendingPhoto(undefined);
         setSlots((s) =>
           outcome.slot === 'first' ? { first: outcome.file, second: s.second } : { ...s, second: outcome.file },
@@ -70,7 +105,7 @@ export function useChatFiles(input: {
         setSlots((s) => (empty === 'first' ? { first: s.second, second: null } : { ...s, second: null }));
       }
     },
-    [busy, reading, slots.first, files, kloak],
+    [busy, reading, slots.first, files, kloak, requestThumb],
   );
 
   // The menu bar's file commands.
@@ -151,12 +186,16 @@ export function useChatFiles(input: {
     remove: (index) =>
       setSlots((s) => (index === 0 ? { first: s.second, second: null } : { first: s.first, second: null })),
     clear: () => setSlots({ first: null, second: null }),
+    thumbs: thumbState.thumbs,
     sendPhoto: () => {
       if (!pendingPhoto) return;
-      setSlots((s) => ({
-        first: { name: pendingPhoto.name, text: '', image: { mime: pendingPhoto.mime, data: pendingPhoto.data } },
-        second: s.second,
-      }));
+      const photo: AttachedFile = {
+        name: pendingPhoto.name,
+        text: '',
+        image: { mime: pendingPhoto.mime, data: pendingPhoto.data },
+      };
+      requestThumb('first', photo);
+      setSlots((s) => ({ first: photo, second: s.second }));
       setPendingPhoto(undefined);
       setNotice(undefined);
     },

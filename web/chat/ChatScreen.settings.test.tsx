@@ -27,6 +27,7 @@ const VIEW: ScreenView = {
   pictures: [],
   projectId: undefined,
   openId: undefined,
+  conversationId: 'c1',
   kept: false,
   title: undefined,
   revealed: false,

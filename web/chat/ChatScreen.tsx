@@ -13,6 +13,7 @@ import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_scre
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
 import { splitFilePills } from './prompt';
+import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -151,6 +152,8 @@ type MessageProps = {
   pictures: ReplyPictures | undefined;
   messages: readonly ChatMessage[];
   files: FilesPort;
+  // The sent photo's thumbnail, for a user message that carried one.
+  thumb?: Thumbnail;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -165,12 +168,14 @@ const Message = memo(function Message({
   pictures,
   messages,
   files,
+  thumb,
 }: MessageProps) {
   if (message.role === 'user')
     return (
       <div className="thread-msg thread-user" data-role="user">
+        {thumb && <SentThumbs thumb={thumb} />}
         <div className="thread-bubble">
-          <UserBubbleText display={message.content} />
+          <UserBubbleText display={message.content} hidePills={thumb ? 1 + (thumb.more?.length ?? 0) : 0} />
         </div>
       </div>
     );
@@ -205,9 +210,34 @@ const Message = memo(function Message({
   );
 });
 
-// A user message as drawn: its text, with each attached file's marker as a file pill.
-function UserBubbleText({ display }: { display: string }) {
-  const pieces = splitFilePills(display);
+// The sent photos of a user message, above its bubble.
+function SentThumbs({ thumb }: { thumb: Thumbnail }) {
+  return (
+    <div className="sent-thumb-row">
+      {[thumb, ...(thumb.more ?? []).slice(0, 1)].map((t, i) => (
+        <img
+          key={i}
+          className="sent-thumb"
+          src={`data:image/jpeg;base64,${t.data}`}
+          alt={translate('gallery.sentPhoto')}
+          {...shownThumbSize(t)}
+        />
+      ))}
+    </div>
+  );
+}
+
+const PHOTO_NAME = /\.(png|jpe?g|heic|heif|webp|gif)$/i;
+
+// A user message as drawn: its text, with each attached file's marker as a file pill. The pills
+// of photos shown as thumbnails are left out.
+function UserBubbleText({ display, hidePills }: { display: string; hidePills: number }) {
+  let hidden = 0;
+  const pieces = splitFilePills(display).filter((piece) => {
+    if (piece.kind !== 'file' || hidden >= hidePills || !PHOTO_NAME.test(piece.name)) return true;
+    hidden += 1;
+    return false;
+  });
   return (
     <>
       {pieces.map((piece, i) =>
@@ -275,7 +305,14 @@ export function ChatScreen({
   const transcript = view.messages.filter(
     (m): m is ChatMessage & ChatTranscriptLine => m.role === 'user' || m.role === 'assistant',
   );
-  const chatFiles = useChatFiles({ files, kloak: view.mode === 'protected', busy: view.busy, messages: transcript });
+  const chatFiles = useChatFiles({
+    files,
+    kloak: view.mode === 'protected',
+    busy: view.busy,
+    messages: transcript,
+    conversationId: view.conversationId,
+    history: view.messages,
+  });
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
@@ -397,6 +434,7 @@ export function ChatScreen({
                 pictures={pictures}
                 messages={view.messages}
                 files={files}
+                thumb={chatFiles.thumbs[index]}
               />
             ))}
             {view.busy && view.streaming !== undefined && (

@@ -66,6 +66,8 @@ export type ScreenView = {
   // The project of the open chat, or the one the next kept chat joins.
   projectId: string | undefined;
   openId: string | undefined;
+  // The open conversation's own id, kept or not; it changes only when another one opens.
+  conversationId: string;
   kept: boolean;
   title: string | undefined;
   revealed: boolean;
@@ -183,6 +185,7 @@ export class ChatScreenController {
       pictures: [],
       projectId: undefined,
       openId: undefined,
+      conversationId: '',
       kept: false,
       title: undefined,
       revealed: false,
@@ -194,6 +197,7 @@ export class ChatScreenController {
       this.set({ notice: this.monitor.notice }),
     );
     this.session = this.newSession(mode);
+    this.view = { ...this.view, conversationId: this.session.conversationId };
     // A Kloak project's name and instructions are masked into its own vault, fail closed.
     deps.projects?.setMasker(projectMasker(this.scrubber, undefined));
   }
@@ -208,7 +212,7 @@ export class ChatScreenController {
   };
 
   private set(patch: Partial<ScreenView>): void {
-    this.view = { ...this.view, ...patch };
+    this.view = { ...this.view, ...patch, conversationId: this.session.conversationId };
     for (const listener of this.listeners) listener();
   }
 

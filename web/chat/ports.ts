@@ -7,6 +7,7 @@ import type { Finding, PlaceholderVault } from '../kloak/index';
 import type { GateVoice } from './gates';
 import type { ConversationMode } from './record';
 import type { ChatImage, ReminderOffer, WireMessage } from './chat_types';
+import type { Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
 
 export type { ReminderOffer };
@@ -78,6 +79,8 @@ export type FilesPort = {
   // What a drop of files does: chat-history archives go to the import, else the first file is
   // attached when it can be.
   dropAction(files: readonly File[]): { kind: 'import' | 'unsupported' | 'none' } | { kind: 'attach'; file: File };
+  // A sent photo's thumbnail for the thread; null when none can be made.
+  thumbnail(image: ChatImage): Promise<Thumbnail | null>;
   // Of pasted files, the first that is a photo or can be attached; null when none can.
   pasteChoice(files: readonly File[]): File | null;
   // The export card under a reply whose ask wanted a file, with the reply text cleaned of the
@@ -147,6 +150,7 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     }),
     dropAction: () => ({ kind: 'none' }),
     pasteChoice: () => null,
+    thumbnail: async () => null,
     replyExport: () => null,
     exportMenu: () => null,
     exportChat: async () => null,

@@ -17,6 +17,7 @@ import {
 } from './export_request';
 import { canvasCodec, readDataUrl } from './photo_codec';
 import { dropAction, packPhoto, pasteChoice } from './photos';
+import { makeThumbnail } from './thumbnail';
 
 async function extractText(file: File): Promise<string> {
   const [extract, worker] = await Promise.all([import('./extract'), import('pdfjs-dist/build/pdf.worker.min.mjs?url')]);
@@ -43,6 +44,7 @@ export function createFilesPort(): FilesPort {
       return action.kind === 'import' ? { kind: 'import' } : action;
     },
     pasteChoice: (files) => pasteChoice(files),
+    thumbnail: (image) => makeThumbnail(image),
     replyExport({ ask, reply, previous, kloak }) {
       const kind = detectExportRequest(ask);
       if (!kind) return null;
