@@ -157,11 +157,15 @@ describe('files in and out end to end', () => {
         const last = [...document.querySelectorAll('.thread-user')].at(-1);
         const img = last?.querySelector('.sent-thumb-row img.sent-thumb');
         return img?.complete && img.naturalWidth > 0
-          ? { width: img.width, height: img.height, pills: last.querySelectorAll('.file-pill').length }
+          ? {
+              width: img.getAttribute('width'),
+              height: img.getAttribute('height'),
+              pills: last.querySelectorAll('.file-pill').length,
+            }
           : null;
       }),
     );
-    assert.deepEqual(shown, { width: 148, height: 111, pills: 0 });
+    assert.deepEqual(shown, { width: '148', height: '111', pills: 0 });
     const bytes = Buffer.from(body.image_b64, 'base64').length;
     assert.ok(bytes > 0 && bytes <= 3_500_000, `${bytes} bytes`);
   });
