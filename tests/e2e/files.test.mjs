@@ -4,7 +4,7 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
@@ -230,5 +230,20 @@ describe('files in and out end to end', () => {
       await waitFor(`${name} written`, () => readFileSync(join(downloads, name)).includes('%%EOF'));
       assert.equal(spawnSync('qpdf', ['--check', join(downloads, name)]).status, 0, name);
     }
+  });
+  test('with a plain file where Downloads should be, the card says the file could not be saved', async () => {
+    rmSync(downloads, { recursive: true, force: true });
+    writeFileSync(downloads, 'not a folder');
+    await app.execute(() => {
+      document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
+      const cards = document.querySelectorAll('.reply-export-card');
+      cards[cards.length - 1].setAttribute('data-e2e-target', '');
+    });
+    await app.session.click('[data-e2e-target]');
+    const said = await waitFor('the failure on the card', () =>
+      app.execute(() => document.querySelector('.reply-export-card [role="alert"]')?.textContent ?? null),
+    );
+    assert.equal(said, EN['export.failed']);
+    assert.equal(readFileSync(downloads, 'utf8'), 'not a folder');
   });
 });
