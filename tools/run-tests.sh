@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every suite in tests/suites/. Suites are independent (each has its own buses, display
-# and profiles), so up to ORVANE_SUITE_JOBS of them run at once, the end-to-end suite first since
+# and profiles), so up to ORVANE_SUITE_JOBS of them (2 by default) run at once, the end-to-end suite first since
 # it takes longest. Each suite's output is kept whole and printed when it ends. Each suite writes
 # JUnit XML into $ORVANE_RESULTS; the counts of all of them are summed into the closing line.
 set -uo pipefail
@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 export ORVANE_ROOT=$PWD
 export ORVANE_RESULTS=$PWD/build/test-results
 rm -rf "$ORVANE_RESULTS"; mkdir -p "$ORVANE_RESULTS"
-jobs_wanted=${ORVANE_SUITE_JOBS:-3}
+jobs_wanted=${ORVANE_SUITE_JOBS:-2}
 
 run_suite() {
   local suite=$1 name
