@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every suite in tests/suites/. Suites are independent (each has its own buses, display
-# and profiles), so up to ORVANE_SUITE_JOBS of them (2 by default) run at once, the end-to-end suite first since
-# it takes longest. Each suite's output is kept whole and printed when it ends. Each suite writes
-# JUnit XML into $ORVANE_RESULTS; the counts of all of them are summed into the closing line.
+# and profiles), so up to ORVANE_SUITE_JOBS of them (2 by default) run at once, the end-to-end
+# suite first since it takes longest. Each suite's output is kept whole and printed when it
+# ends. Each suite writes JUnit XML into $ORVANE_RESULTS; the counts of all of them are summed
+# into the closing line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export ORVANE_ROOT=$PWD
