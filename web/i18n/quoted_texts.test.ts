@@ -374,27 +374,27 @@ describe('fixed English texts', () => {
 });
 
 // What the desktop shows once the platform variant, the device word and the values are in.
-describe('texts as the Mac shows them in English', () => {
+describe('texts as the desktop shows them in English', () => {
   it.each([
-    ['bookmark.deleteBody', {}, 'Delete this conversation from this Mac? This can’t be undone.'],
-    ['bookmark.deleteOpenBody', {}, 'This chat is open. Deleting it closes it and erases it from this Mac.'],
-    ['bookmark.deleteManyBody', { count: 3 }, 'Delete 3 chats from this Mac? This can’t be undone.'],
+    ['bookmark.deleteBody', {}, 'Delete this conversation from this computer? This can’t be undone.'],
+    ['bookmark.deleteOpenBody', {}, 'This chat is open. Deleting it closes it and erases it from this computer.'],
+    ['bookmark.deleteManyBody', { count: 3 }, 'Delete 3 chats from this computer? This can’t be undone.'],
     [
       'bookmark.deleteManyOpen',
       { count: 2 },
-      'Delete 2 chats from this Mac? The open chat will close. This can’t be undone.',
+      'Delete 2 chats from this computer? The open chat will close. This can’t be undone.',
     ],
     ['bookmark.menu.deleteMany', { count: 4 }, 'Delete 4'],
-    ['files.deleteBody', {}, 'Delete this picture from this Mac? This can’t be undone.'],
+    ['files.deleteBody', {}, 'Delete this picture from this computer? This can’t be undone.'],
     [
       'files.pictures.note',
       {},
-      'Files keep up to 200 MB on this Mac. When that is full, the oldest are removed first.',
+      'Files keep up to 200 MB on this computer. When that is full, the oldest are removed first.',
     ],
     [
       'projects.mode.kloakHint',
       {},
-      'Personal details in this project’s instructions are swapped for Kloaks on this Mac before they’re sent.',
+      'Personal details in this project’s instructions are swapped for Kloaks on this computer before they’re sent.',
     ],
     ['projects.importedFrom', { source: 'Claude' }, 'Imported from Claude'],
     ['projects.delete.body', { name: 'Taxes', count: 4 }, 'Delete “Taxes”? Its 4 chats go back to your chat list.'],
