@@ -373,6 +373,36 @@ describe('fixed English texts', () => {
   });
 });
 
+// The first-use gate; the British set spells the licence its own way.
+describe('first-use gate texts', () => {
+  const agree = 'I am 16 or older and I agree to the Terms of Use, Privacy Policy, and License.';
+  const lead =
+    'Agree to the Terms of Use, Privacy Policy, and License to continue. The app stays locked until you accept.';
+  it.each([
+    ['onboarding.disclaimer.title', 'Before you use Orvane', 'Before you use Orvane'],
+    ['onboarding.disclaimer.lead', lead, lead.replace('License', 'Licence')],
+    ['onboarding.disclaimer.wrongTitle', 'Orvane can be wrong', 'Orvane can be wrong'],
+    ['onboarding.disclaimer.responsibleTitle', 'You are responsible', 'You are responsible'],
+    ['onboarding.disclaimer.documents', 'Legal documents', 'Legal documents'],
+    ['onboarding.disclaimer.age', 'You must be 16 or older.', 'You must be 16 or older.'],
+    ['onboarding.disclaimer.agree', agree, agree.replace('License', 'Licence')],
+    ['onboarding.disclaimer.continue', 'Agree and continue', 'Agree and continue'],
+    ['onboarding.tutorial.youType', 'You type', 'You type'],
+    ['onboarding.tutorial.orvaneSends', 'Orvane sends', 'Orvane sends'],
+  ])('%s reads %j, in Britain %j', (key, us, gb) => {
+    expect(CATALOGS.en[key]).toBe(us);
+    expect(CATALOGS['en-US'][key]).toBe(us);
+    expect(CATALOGS['en-GB'][key]).toBe(gb);
+  });
+
+  it('the tutorial example masks to the placeholders it shows as pills', () => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    const typed = translate('onboarding.tutorial.example', { name: 'Emma', email: 'emma.jones@example.com' });
+    const sent = translate('onboarding.tutorial.example', { name: '[Kloak_1]', email: '[Kloak_2]' });
+    expect(sent).toBe(typed.replace('Emma', '[Kloak_1]').replace('emma.jones@example.com', '[Kloak_2]'));
+  });
+});
+
 // What the desktop shows once the platform variant, the device word and the values are in.
 describe('texts as the desktop shows them in English', () => {
   it.each([
