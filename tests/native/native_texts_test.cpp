@@ -33,9 +33,8 @@ TEST(NativeTexts, PicksTheFirstPreferredLanguageWithTexts) {
 
 TEST(NativeTexts, SignInTitleInEachLanguage) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"en", "Sign in to Orvane"},      {"de", "Bei Orvane anmelden"},
-      {"nb", "Logg inn på Orvane"},     {"pl", "Zaloguj się do Orvane"},
-      {"xx", "Sign in to Orvane"},
+      {"en", "Sign in to Orvane"},     {"de", "Bei Orvane anmelden"}, {"nb", "Logg inn på Orvane"},
+      {"pl", "Zaloguj się do Orvane"}, {"xx", "Sign in to Orvane"},
   };
   for (const auto& [language, title] : cases) {
     EXPECT_EQ(sign_in_window_title(language), title) << language;
