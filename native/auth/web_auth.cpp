@@ -11,6 +11,7 @@
 
 #include "native/core/bridge_contract.h"
 #include "native/core/parent_window.h"
+#include "native/misc/native_texts.h"
 
 namespace orvane {
 namespace {
@@ -174,7 +175,7 @@ void start_on_main(AuthSession* session) {
 
   session->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(session->window);
-  gtk_window_set_title(window, "Sign in to Orvane");
+  gtk_window_set_title(window, std::string(sign_in_window_title_for_desktop()).c_str());
   gtk_window_set_default_size(window, 520, 720);
   if (GtkWindow* main = parent_window()) {
     gtk_window_set_transient_for(window, main);

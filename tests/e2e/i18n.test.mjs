@@ -3,7 +3,18 @@
 // language setting wins over the system's.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { launchApp, waitFor } from './lib/harness.mjs';
+
+// The host's sign-in window with this exact title, as xdotool finds it on the app's display.
+const windowsTitled = (app, title) =>
+  spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
+    env: app.env,
+    encoding: 'utf8',
+    timeout: 10000,
+  })
+    .stdout.split('\n')
+    .filter(Boolean);
 
 const signInScreen = (app) =>
   app.execute(() => ({
@@ -34,6 +45,7 @@ describe('interface language of the start screen', () => {
       language: 'de',
       title: 'Bei Orvane anmelden',
       button: 'Anmelden',
+      loading: 'Orvane wird geladen…',
     },
     {
       name: 'LANG=nb_NO.UTF-8',
@@ -41,6 +53,7 @@ describe('interface language of the start screen', () => {
       language: 'nb-no',
       title: 'Logg inn på Orvane',
       button: 'Logg inn',
+      loading: 'Laster inn Orvane…',
     },
   ];
   for (const c of cases) {
@@ -52,6 +65,20 @@ describe('interface language of the start screen', () => {
         assert.equal(shown.languages[0]?.toLowerCase(), c.language);
         assert.equal(shown.title, c.title);
         assert.equal(shown.button, c.button);
+        // The first paint's line and the host's own sign-in window speak the same language.
+        assert.equal(await app.execute(() => window.orvaneLoadingText), c.loading);
+        await app.standIn.set('mac.holdSignIn', true);
+        await app.execute(() => {
+          window.__ORVANE_BRIDGE__.invoke('session_sign_in', {}).catch(() => undefined);
+          return true;
+        });
+        await waitFor(
+          'the sign-in window titled in the language',
+          async () => windowsTitled(app, c.title).length === 1,
+          {
+            timeoutMs: 30000,
+          },
+        );
       } finally {
         await app.close();
       }

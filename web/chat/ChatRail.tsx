@@ -196,7 +196,7 @@ export function ChatRail({
     <aside
       id="chat-rail"
       className={open ? 'rail open' : 'rail'}
-      aria-label={translate('rail.a11y')}
+      aria-label={translate('chats.rail.a11y')}
       onKeyDown={(event) => {
         if (event.key === 'Escape' && open) {
           onClose?.();
@@ -221,7 +221,7 @@ export function ChatRail({
         />
       </div>
       <div className="rail-filter">
-        <div className="seg" role="radiogroup" aria-label={translate('rail.a11y')}>
+        <div className="seg" role="radiogroup" aria-label={translate('chats.rail.a11y')}>
           {FILTERS.map(({ filter: choice, key }) => (
             <button
               key={choice}

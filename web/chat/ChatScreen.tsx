@@ -388,7 +388,7 @@ export function ChatScreen({
           <button
             type="button"
             className="header-rail-toggle icon-btn"
-            aria-label={translate('rail.a11y')}
+            aria-label={translate('chats.rail.a11y')}
             aria-controls="chat-rail"
             aria-expanded={railOpen}
             onClick={() => setRailOpen((open) => !open)}

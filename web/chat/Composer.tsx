@@ -178,7 +178,7 @@ export function Composer(props: ComposerProps) {
           ref={field}
           className="composer-field"
           role="combobox"
-          aria-label={translate('composer.a11y')}
+          aria-label={translate('chrome.composer.a11y')}
           aria-autocomplete="list"
           aria-expanded={menuOpen}
           aria-controls={menuOpen ? menuId : undefined}

@@ -29,7 +29,7 @@ export function noticeText(notice: ChatNotice): string | undefined {
     case 'deep-review-suggested':
       return translate('deepReview.suggest');
     case 'instructions-not-sent':
-      return translate('project.instructionsNotSent');
+      return translate('projects.instructionsNotSent');
     case 'context-fitted':
       return undefined;
   }

@@ -20,9 +20,9 @@ export const chatTextKeys = {
   notProtected: 'send.notProtected',
   unavailable: 'send.unavailable',
   keepFailed: 'chats.keep.failed',
-  noReply: 'compare.noReply',
-  couldNotReach: 'compare.couldNotReach',
-  instructionsNotSent: 'project.instructionsNotSent',
+  noReply: 'chrome.compare.noReply',
+  couldNotReach: 'chrome.compare.couldNotReach',
+  instructionsNotSent: 'projects.instructionsNotSent',
   longFilesOrvane: 'chooser.longFilesOrvane',
 } as const;
 

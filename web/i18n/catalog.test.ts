@@ -3,6 +3,7 @@ import { join, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { CATALOGS, CATALOG_TAGS, EN_GB_OVERRIDES, EN_US_OVERRIDES, type CatalogEntry } from './catalogs';
 import { MAC_LANGUAGES, MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './mac_texts';
+import { PASSKEY_TEXTS } from './passkey_texts';
 import en from './mac/en.json';
 
 const LANGUAGES = ['nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'] as const;
@@ -132,6 +133,226 @@ describe('catalogue integrity', () => {
       const base = key.replace(/\.(mac|web|android)$/, '');
       if (base !== key) expect(englishKeys, key).toContain(base);
     }
+  });
+});
+
+// The first dotted segment names a key's family; each family's full size.
+const FAMILY_SIZES: Readonly<Record<string, number>> = {
+  settings: 113,
+  sync: 101,
+  privacy: 91,
+  privacyReport: 91,
+  import: 66,
+  reminders: 61,
+  research: 53,
+  bookmark: 48,
+  onboarding: 47,
+  projects: 35,
+  deepReview: 32,
+  memory: 30,
+  chats: 27,
+  files: 25,
+  voice: 24,
+  picture: 20,
+  chrome: 19,
+  slash: 18,
+  effort: 16,
+  chooser: 15,
+  attach: 13,
+  natural: 12,
+  export: 12,
+  progress: 11,
+  notify: 10,
+  gallery: 10,
+  report: 10,
+  persona: 8,
+  common: 8,
+  web: 6,
+  banner: 4,
+  reply: 4,
+  chat: 4,
+  readAloud: 3,
+  nudge: 3,
+  share: 3,
+  offline: 3,
+  fork: 2,
+  send: 2,
+  account: 2,
+  followup: 1,
+  thread: 1,
+};
+
+// The chat screen's own texts (send errors, reply actions, the attach prompts, the chrome's
+// labels, clearing a chat) sit in these families beyond their full size.
+const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
+  attach: 14,
+  chat: 14,
+  chrome: 11,
+  reply: 6,
+  report: 2,
+  send: 12,
+  thread: 1,
+};
+
+// Families whose every key is in.
+const COMPLETE_FAMILIES = [
+  'account',
+  'banner',
+  'chats',
+  'common',
+  'followup',
+  'fork',
+  'nudge',
+  'offline',
+  'persona',
+  'readAloud',
+  'share',
+  'slash',
+  'web',
+] as const;
+
+const VARIANTS = [
+  ...['sync.body', 'sync.kind', 'sync.web.link', 'sync.web.linkBody', 'sync.web.unlockBody', 'sync.web.unlink'].map(
+    (key) => `${key}.mac`,
+  ),
+  'sync.web.unlinkConfirm.mac',
+  'sync.web.lockedRowHint.mac',
+  'privacyReport.explain.notCounted.mac',
+  ...[
+    'privacy.hub.lead',
+    'privacy.hub.ocrNote',
+    'attach.sheet.kloak',
+    'attach.sheet.direct',
+    'deepReview.savedNote',
+    'sync.body',
+    'sync.kind',
+    'settings.erase',
+    'settings.erase.hint',
+    'settings.erase.hintBusy',
+    'settings.erase.title',
+    'settings.erase.body',
+    'settings.erase.bodyBusy',
+    'settings.appearance.hint',
+    'settings.language.hint',
+    'readAloud.noLocalVoice',
+    'settings.replayHint',
+    'export.saveHint',
+    'bookmark.deleteBody',
+    'bookmark.deleteOpenBody',
+    'bookmark.deleteManyBody',
+    'bookmark.deleteManyOpen',
+    'settings.readAloud.hint',
+    'privacyReport.explain.notCounted',
+    'privacyReport.explain.where',
+  ].map((key) => `${key}.web`),
+  ...[
+    'settings.readAloud.hint',
+    'readAloud.noLocalVoice',
+    'settings.speechQuality.body',
+    'settings.speechQuality.steps',
+    'settings.speechQuality.dictation',
+  ].map((key) => `${key}.android`),
+];
+
+function familyCounts(keys: readonly string[]): Map<string, number> {
+  const counts = new Map<string, number>();
+  for (const key of keys) {
+    const family = key.split('.')[0] as string;
+    counts.set(family, (counts.get(family) ?? 0) + 1);
+  }
+  return counts;
+}
+
+describe('key families', () => {
+  const counts = familyCounts(englishKeys);
+
+  it('the table holds 42 families of 1,064 keys', () => {
+    expect(Object.keys(FAMILY_SIZES)).toHaveLength(42);
+    expect(Object.values(FAMILY_SIZES).reduce((sum, n) => sum + n, 0)).toBe(1064);
+  });
+
+  it('every key belongs to one of the families', () => {
+    expect([...counts.keys()].filter((family) => !Object.hasOwn(FAMILY_SIZES, family))).toEqual([]);
+  });
+
+  it.each(Object.entries(FAMILY_SIZES))('%s holds at most %i keys besides the chat screen’s own', (family, size) => {
+    expect(counts.get(family) ?? 0).toBeLessThanOrEqual(size + (CHAT_SCREEN_EXTRAS[family] ?? 0));
+  });
+
+  it.each(COMPLETE_FAMILIES)('%s holds its full size', (family) => {
+    expect(counts.get(family)).toBe(FAMILY_SIZES[family]);
+  });
+
+  it('the counting reads the first segment only', () => {
+    expect([...familyCounts(['a.b', 'a.b.c', 'ab.c', 'a'])]).toEqual([
+      ['a', 3],
+      ['ab', 1],
+    ]);
+  });
+
+  it('the platform variants are exactly the 39 listed', () => {
+    expect(VARIANTS).toHaveLength(39);
+    expect(englishKeys.filter((key) => /\.(mac|web|android)$/.test(key))).toEqual([...VARIANTS].sort());
+  });
+
+  it('English has at most 52 plural sets, each with one and other', () => {
+    const plural = englishKeys.filter((key) => typeof CATALOGS.en[key] !== 'string');
+    expect(plural.length).toBeLessThanOrEqual(52);
+    for (const key of plural) expect(Object.keys(CATALOGS.en[key] as object).sort(), key).toEqual(['one', 'other']);
+  });
+
+  it('Polish counts the pictures of a multi-delete that English states plainly', () => {
+    expect(typeof CATALOGS.en['bookmark.deleteManyWithPictures']).toBe('string');
+    expect(Object.keys(CATALOGS.pl['bookmark.deleteManyWithPictures'] as object).sort()).toEqual([
+      'few',
+      'many',
+      'one',
+      'other',
+    ]);
+  });
+});
+
+describe('passkey texts', () => {
+  const english = PASSKEY_TEXTS.en as Record<string, unknown>;
+  const names = Object.keys(english).sort();
+
+  it('has the 11 languages', () => {
+    expect(Object.keys(PASSKEY_TEXTS).sort()).toEqual([
+      'da',
+      'de',
+      'en',
+      'es',
+      'fr',
+      'it',
+      'nb',
+      'nl',
+      'pl',
+      'pt',
+      'sv',
+    ]);
+  });
+
+  it.each(Object.keys(PASSKEY_TEXTS))('%s has every text, and the dates go in', (language) => {
+    const texts = PASSKEY_TEXTS[language] as unknown as Record<string, unknown>;
+    expect(Object.keys(texts).sort()).toEqual(names);
+    for (const name of names) {
+      const value = texts[name];
+      if (typeof value === 'function')
+        expect((value as (d: string) => string)('3 Dec 2026'), name).toContain('3 Dec 2026');
+      else expect(String(value).trim(), name).not.toBe('');
+    }
+  });
+
+  it.each(Object.keys(PASSKEY_TEXTS).filter((l) => l !== 'en'))('%s is a translation', (language) => {
+    const texts = PASSKEY_TEXTS[language] as unknown as Record<string, unknown>;
+    const same = names.filter((name) => typeof english[name] === 'string' && texts[name] === english[name]);
+    // "Passkeys" itself reads the same in several languages.
+    expect(same.length, same.join(', ')).toBeLessThanOrEqual(2);
+  });
+
+  it('no language names the phone’s or the vendor’s sensors', () => {
+    const named = Object.entries(PASSKEY_TEXTS).filter(([, texts]) => /Face ID|Touch ID/.test(texts.hint));
+    expect(named.map(([language]) => language)).toEqual([]);
   });
 });
 

@@ -1,4 +1,5 @@
 // The passkey panel's texts, one table per base language; "{value}" marks the inserted date.
+// The hint names the lock this computer has, not the phone's or the vendor's sensors.
 import { getCatalogLocale } from './runtime';
 
 interface PasskeyTextData {
@@ -25,7 +26,7 @@ export type PasskeyTexts = Readonly<
 const DATA: Readonly<Record<string, PasskeyTextData>> = {
   en: {
     title: 'Passkeys',
-    hint: 'Sign in with Face ID, Touch ID or your device lock instead of your password. Your password and email reset still work.',
+    hint: 'Sign in with your device lock instead of your password. Your password and email reset still work.',
     add: 'Add a passkey',
     adding: 'Waiting for your device…',
     password: 'Your Orvane password',
@@ -41,7 +42,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   nl: {
     title: 'Passkeys',
-    hint: 'Log in met Face ID, Touch ID of de schermvergrendeling van je apparaat in plaats van je wachtwoord. Je wachtwoord en herstel via e-mail blijven werken.',
+    hint: 'Log in met de schermvergrendeling van je apparaat in plaats van je wachtwoord. Je wachtwoord en herstel via e-mail blijven werken.',
     add: 'Passkey toevoegen',
     adding: 'Wachten op je apparaat…',
     password: 'Je Orvane-wachtwoord',
@@ -57,7 +58,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   de: {
     title: 'Passkeys',
-    hint: 'Melde dich mit Face ID, Touch ID oder der Gerätesperre an statt mit deinem Passwort. Dein Passwort und das Zurücksetzen per E-Mail funktionieren weiterhin.',
+    hint: 'Melde dich mit der Gerätesperre an statt mit deinem Passwort. Dein Passwort und das Zurücksetzen per E-Mail funktionieren weiterhin.',
     add: 'Passkey hinzufügen',
     adding: 'Warten auf dein Gerät…',
     password: 'Dein Orvane-Passwort',
@@ -73,7 +74,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   fr: {
     title: 'Clés d’accès',
-    hint: 'Connectez-vous avec Face ID, Touch ID ou le verrouillage de votre appareil au lieu de votre mot de passe. Votre mot de passe et la réinitialisation par e-mail restent valables.',
+    hint: 'Connectez-vous avec le verrouillage de votre appareil au lieu de votre mot de passe. Votre mot de passe et la réinitialisation par e-mail restent valables.',
     add: 'Ajouter une clé d’accès',
     adding: 'En attente de votre appareil…',
     password: 'Votre mot de passe Orvane',
@@ -89,7 +90,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   it: {
     title: 'Passkey',
-    hint: 'Accedi con Face ID, Touch ID o il blocco del dispositivo invece della password. La password e il ripristino via email continuano a funzionare.',
+    hint: 'Accedi con il blocco del dispositivo invece della password. La password e il ripristino via email continuano a funzionare.',
     add: 'Aggiungi una passkey',
     adding: 'In attesa del dispositivo…',
     password: 'La tua password Orvane',
@@ -105,7 +106,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   es: {
     title: 'Llaves de acceso',
-    hint: 'Inicia sesión con Face ID, Touch ID o el bloqueo de tu dispositivo en lugar de tu contraseña. Tu contraseña y el restablecimiento por correo siguen funcionando.',
+    hint: 'Inicia sesión con el bloqueo de tu dispositivo en lugar de tu contraseña. Tu contraseña y el restablecimiento por correo siguen funcionando.',
     add: 'Añadir una llave de acceso',
     adding: 'Esperando a tu dispositivo…',
     password: 'Tu contraseña de Orvane',
@@ -121,7 +122,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   pt: {
     title: 'Chaves de acesso',
-    hint: 'Inicie sessão com Face ID, Touch ID ou o bloqueio do dispositivo em vez da palavra-passe. A palavra-passe e a recuperação por e-mail continuam a funcionar.',
+    hint: 'Inicie sessão com o bloqueio do dispositivo em vez da palavra-passe. A palavra-passe e a recuperação por e-mail continuam a funcionar.',
     add: 'Adicionar uma chave de acesso',
     adding: 'A aguardar o seu dispositivo…',
     password: 'A sua palavra-passe Orvane',
@@ -137,7 +138,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   sv: {
     title: 'Lösennycklar',
-    hint: 'Logga in med Face ID, Touch ID eller enhetens lås i stället för ditt lösenord. Ditt lösenord och återställning via e-post fungerar fortfarande.',
+    hint: 'Logga in med enhetens lås i stället för ditt lösenord. Ditt lösenord och återställning via e-post fungerar fortfarande.',
     add: 'Lägg till en lösennyckel',
     adding: 'Väntar på din enhet…',
     password: 'Ditt Orvane-lösenord',
@@ -153,7 +154,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   da: {
     title: 'Adgangsnøgler',
-    hint: 'Log ind med Face ID, Touch ID eller enhedens lås i stedet for din adgangskode. Din adgangskode og nulstilling via e-mail virker stadig.',
+    hint: 'Log ind med enhedens lås i stedet for din adgangskode. Din adgangskode og nulstilling via e-mail virker stadig.',
     add: 'Tilføj en adgangsnøgle',
     adding: 'Venter på din enhed…',
     password: 'Din Orvane-adgangskode',
@@ -169,7 +170,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   nb: {
     title: 'Tilgangsnøkler',
-    hint: 'Logg på med Face ID, Touch ID eller enhetslåsen i stedet for passordet. Passordet og tilbakestilling via e-post virker fortsatt.',
+    hint: 'Logg på med enhetslåsen i stedet for passordet. Passordet og tilbakestilling via e-post virker fortsatt.',
     add: 'Legg til en tilgangsnøkkel',
     adding: 'Venter på enheten…',
     password: 'Orvane-passordet ditt',
@@ -185,7 +186,7 @@ const DATA: Readonly<Record<string, PasskeyTextData>> = {
   },
   pl: {
     title: 'Klucze dostępu',
-    hint: 'Loguj się przez Face ID, Touch ID lub blokadę urządzenia zamiast hasła. Hasło i reset przez e-mail nadal działają.',
+    hint: 'Loguj się przez blokadę urządzenia zamiast hasła. Hasło i reset przez e-mail nadal działają.',
     add: 'Dodaj klucz dostępu',
     adding: 'Czekam na urządzenie…',
     password: 'Twoje hasło Orvane',

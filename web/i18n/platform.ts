@@ -35,18 +35,19 @@ export const PLATFORM_TERM_NAMES = ['device', 'settingsApp', 'lock', 'lockShort'
 export type PlatformTermName = (typeof PLATFORM_TERM_NAMES)[number];
 export type PlatformTermValues = Record<PlatformTermName, string>;
 
+// The desktop's word for the device names the computer, not the vendor's machine.
 export const PLATFORM_TERMS: Readonly<Record<PlatformTermName, TermTable>> = {
   device: {
-    en: { ios: 'iPhone', android: 'phone', web: 'browser', mac: 'Mac' },
-    nl: { ios: 'iPhone', android: 'telefoon', web: 'browser', mac: 'Mac' },
+    en: { ios: 'iPhone', android: 'phone', web: 'browser', mac: 'computer' },
+    nl: { ios: 'iPhone', android: 'telefoon', web: 'browser', mac: 'computer' },
     de: { ios: 'iPhone', android: 'Handy', web: 'Gerät' },
     fr: { ios: 'iPhone', android: 'téléphone', web: 'appareil' },
-    it: { ios: 'iPhone', android: 'telefono', web: 'browser', mac: 'Mac' },
-    es: { ios: 'iPhone', android: 'teléfono', web: 'navegador', mac: 'Mac' },
-    pt: { ios: 'iPhone', android: 'telemóvel', web: 'navegador', mac: 'Mac' },
-    sv: { ios: 'iPhone', android: 'telefon', web: 'webbläsare', mac: 'Mac' },
-    da: { ios: 'iPhone', android: 'telefon', web: 'browser', mac: 'Mac' },
-    nb: { ios: 'iPhone', android: 'telefon', web: 'nettleser', mac: 'Mac' },
+    it: { ios: 'iPhone', android: 'telefono', web: 'browser', mac: 'computer' },
+    es: { ios: 'iPhone', android: 'teléfono', web: 'navegador', mac: 'ordenador' },
+    pt: { ios: 'iPhone', android: 'telemóvel', web: 'navegador', mac: 'computador' },
+    sv: { ios: 'iPhone', android: 'telefon', web: 'webbläsare', mac: 'dator' },
+    da: { ios: 'iPhone', android: 'telefon', web: 'browser', mac: 'computer' },
+    nb: { ios: 'iPhone', android: 'telefon', web: 'nettleser', mac: 'datamaskin' },
     pl: { ios: 'iPhone', android: 'telefon', web: 'urządzenie' },
   },
   settingsApp: {

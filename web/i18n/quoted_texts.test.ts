@@ -144,8 +144,8 @@ describe('fixed English texts', () => {
     ['common.cancel', 'Cancel'],
     ['common.close', 'Close'],
     ['common.save', 'Save'],
-    ['compare.couldNotReach', 'Could not reach that AI.'],
-    ['compare.noReply', 'No reply from that AI.'],
+    ['chrome.compare.couldNotReach', 'Could not reach that AI.'],
+    ['chrome.compare.noReply', 'No reply from that AI.'],
     ['deepReview.keepsReading', 'Orvane keeps reading your file in the background'],
     ['deepReview.readyNotice', 'Your file is ready · View'],
     ['deepReview.stillReading', 'Orvane is still reading your file · tap to reconnect'],
@@ -220,7 +220,7 @@ describe('fixed English texts', () => {
     ['progress.searchingLong', 'Still searching.'],
     ['progress.thinking', 'Thinking'],
     ['progress.thinkingLong', 'Still thinking.'],
-    ['project.instructionsNotSent', 'Instructions weren’t sent with this message.'],
+    ['projects.instructionsNotSent', 'Instructions weren’t sent with this message.'],
     ['projects.chats', 'Chats'],
     ['projects.chats.empty', 'Start a chat here. It follows this project’s instructions.'],
     ['projects.create', 'Create'],
@@ -373,28 +373,58 @@ describe('fixed English texts', () => {
   });
 });
 
-// What the desktop shows once the platform variant, the device word and the values are in.
-describe('texts as the Mac shows them in English', () => {
+// The first-use gate; the British set spells the licence its own way.
+describe('first-use gate texts', () => {
+  const agree = 'I am 16 or older and I agree to the Terms of Use, Privacy Policy, and License.';
+  const lead =
+    'Agree to the Terms of Use, Privacy Policy, and License to continue. The app stays locked until you accept.';
   it.each([
-    ['bookmark.deleteBody', {}, 'Delete this conversation from this Mac? This can’t be undone.'],
-    ['bookmark.deleteOpenBody', {}, 'This chat is open. Deleting it closes it and erases it from this Mac.'],
-    ['bookmark.deleteManyBody', { count: 3 }, 'Delete 3 chats from this Mac? This can’t be undone.'],
+    ['onboarding.disclaimer.title', 'Before you use Orvane', 'Before you use Orvane'],
+    ['onboarding.disclaimer.lead', lead, lead.replace('License', 'Licence')],
+    ['onboarding.disclaimer.wrongTitle', 'Orvane can be wrong', 'Orvane can be wrong'],
+    ['onboarding.disclaimer.responsibleTitle', 'You are responsible', 'You are responsible'],
+    ['onboarding.disclaimer.documents', 'Legal documents', 'Legal documents'],
+    ['onboarding.disclaimer.age', 'You must be 16 or older.', 'You must be 16 or older.'],
+    ['onboarding.disclaimer.agree', agree, agree.replace('License', 'Licence')],
+    ['onboarding.disclaimer.continue', 'Agree and continue', 'Agree and continue'],
+    ['onboarding.tutorial.youType', 'You type', 'You type'],
+    ['onboarding.tutorial.orvaneSends', 'Orvane sends', 'Orvane sends'],
+  ])('%s reads %j, in Britain %j', (key, us, gb) => {
+    expect(CATALOGS.en[key]).toBe(us);
+    expect(CATALOGS['en-US'][key]).toBe(us);
+    expect(CATALOGS['en-GB'][key]).toBe(gb);
+  });
+
+  it('the tutorial example masks to the placeholders it shows as pills', () => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    const typed = translate('onboarding.tutorial.example', { name: 'Emma', email: 'emma.jones@example.com' });
+    const sent = translate('onboarding.tutorial.example', { name: '[Kloak_1]', email: '[Kloak_2]' });
+    expect(sent).toBe(typed.replace('Emma', '[Kloak_1]').replace('emma.jones@example.com', '[Kloak_2]'));
+  });
+});
+
+// What the desktop shows once the platform variant, the device word and the values are in.
+describe('texts as the desktop shows them in English', () => {
+  it.each([
+    ['bookmark.deleteBody', {}, 'Delete this conversation from this computer? This can’t be undone.'],
+    ['bookmark.deleteOpenBody', {}, 'This chat is open. Deleting it closes it and erases it from this computer.'],
+    ['bookmark.deleteManyBody', { count: 3 }, 'Delete 3 chats from this computer? This can’t be undone.'],
     [
       'bookmark.deleteManyOpen',
       { count: 2 },
-      'Delete 2 chats from this Mac? The open chat will close. This can’t be undone.',
+      'Delete 2 chats from this computer? The open chat will close. This can’t be undone.',
     ],
     ['bookmark.menu.deleteMany', { count: 4 }, 'Delete 4'],
-    ['files.deleteBody', {}, 'Delete this picture from this Mac? This can’t be undone.'],
+    ['files.deleteBody', {}, 'Delete this picture from this computer? This can’t be undone.'],
     [
       'files.pictures.note',
       {},
-      'Files keep up to 200 MB on this Mac. When that is full, the oldest are removed first.',
+      'Files keep up to 200 MB on this computer. When that is full, the oldest are removed first.',
     ],
     [
       'projects.mode.kloakHint',
       {},
-      'Personal details in this project’s instructions are swapped for Kloaks on this Mac before they’re sent.',
+      'Personal details in this project’s instructions are swapped for Kloaks on this computer before they’re sent.',
     ],
     ['projects.importedFrom', { source: 'Claude' }, 'Imported from Claude'],
     ['projects.delete.body', { name: 'Taxes', count: 4 }, 'Delete “Taxes”? Its 4 chats go back to your chat list.'],

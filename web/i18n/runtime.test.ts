@@ -33,7 +33,7 @@ describe('platformKey', () => {
 describe('translate', () => {
   it.each([
     ['mac', 'sync.body', CATALOGS.en['sync.body.mac']],
-    ['mac', 'settings.erase.title', 'Erase everything on this Mac?'],
+    ['mac', 'settings.erase.title', 'Erase everything on this computer?'],
     ['web', 'settings.erase.title', 'Erase everything on this browser?'],
     ['ios', 'settings.erase.title', 'Erase everything on this iPhone?'],
   ] as const)('on %s, %s picks its variant', (platform, key, expected) => {
@@ -41,17 +41,31 @@ describe('translate', () => {
     expect(translate(key)).toBe(expected);
   });
 
-  it('fills {device} from the platform terms of the catalogue language', () => {
-    const device = (language: string) => {
-      applyLanguageSetting(language, { platform: 'mac' });
-      return translate('settings.erase.title');
-    };
-    expect(device('en-GB')).toBe('Erase everything on this Mac?');
-    expect(device('nl')).toBe('Alles wissen op deze Mac?');
-    expect(device('de')).toBe('Alles auf diesem Gerät löschen?');
-    expect(device('fr')).toBe('Tout effacer sur cet appareil ?');
-    expect(device('pl')).toBe('Wyczyścić to urządzenie?');
+  it.each([
+    ['en-GB', 'Erase everything on this computer?'],
+    ['nl', 'Alles wissen op deze computer?'],
+    ['sv', 'Radera allt på din dator?'],
+    ['es', '¿Borrar todo en este ordenador?'],
+    ['de', 'Alles auf diesem Gerät löschen?'],
+    ['fr', 'Tout effacer sur cet appareil ?'],
+    ['pl', 'Wyczyścić to urządzenie?'],
+  ])('fills {device} on the desktop in %s from the platform terms', (language, expected) => {
+    applyLanguageSetting(language, { platform: 'mac' });
+    expect(translate('settings.erase.title')).toBe(expected);
   });
+
+  // The Linux build names this computer, never the vendor's machine or its facilities.
+  it.each(['en-US', 'en-GB', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'])(
+    'no desktop text in %s names the Mac or its facilities',
+    (language) => {
+      applyLanguageSetting(language, { platform: 'mac' });
+      const named = Object.keys(CATALOGS.en)
+        .filter((key) => !/\.(mac|web|android)$/.test(key))
+        .map((key) => [key, translate(key, { count: 2 })] as const)
+        .filter(([, text]) => /\bMac(s|en|-en|a|u|iem|ów)?\b|macOS|Touch ID|Keychain|System Settings/.test(text));
+      expect(named).toEqual([]);
+    },
+  );
 
   it('lets a passed value win over the platform term', () => {
     applyLanguageSetting('en-US', { platform: 'mac' });

@@ -9,7 +9,7 @@
       if (!root) return;
       // Only while the page still shows its loading state; after the app has drawn,
       // errors belong to the screens.
-      var loading = root.children.length === 0 || (root.textContent || '').indexOf('Loading Orvane') !== -1;
+      var loading = root.children.length === 0 || root.querySelector('[data-loading]') !== null;
       if (!loading) return;
       root.textContent = 'Orvane failed to start: ' + message;
       root.style.padding = '24px';

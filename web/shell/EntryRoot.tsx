@@ -1,5 +1,5 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
-import { LOADING_TEXT } from './boot_texts';
+import { loadingText } from './boot_texts';
 import { clearReloadFlag, reloadOnceOnChunkError } from './chunk_reload';
 import { currentRoute, ENTRY_ROUTES } from './routes';
 
@@ -16,7 +16,11 @@ const App = lazy(() =>
 );
 
 function Loading() {
-  return <div style={{ padding: 24 }}>{LOADING_TEXT}</div>;
+  return (
+    <div style={{ padding: 24 }} data-loading="">
+      {loadingText()}
+    </div>
+  );
 }
 
 export function EntryRoot() {

@@ -17,12 +17,16 @@ type BuildSettingName =
   | 'VITE_ORVANE_SITE_BASE'
   | 'VITE_ORVANE_SUPPORT_EMAIL'
   | 'VITE_ORVANE_OPERATOR_NAME'
-  | 'VITE_ORVANE_OPERATOR_ADDRESS';
+  | 'VITE_ORVANE_OPERATOR_ADDRESS'
+  | 'VITE_ORVANE_OPERATOR_RIGHTS';
+
+// import.meta.env is absent when a module runs outside Vite (node scripts).
+function buildEnv(): Record<string, unknown> | undefined {
+  return import.meta.env as Record<string, unknown> | undefined;
+}
 
 function buildSetting(name: BuildSettingName): string {
-  // import.meta.env is absent when a module runs outside Vite (node scripts).
-  const env = (import.meta as { env?: Record<string, unknown> }).env;
-  return trimBase(env?.[name]);
+  return trimBase(buildEnv()?.[name]);
 }
 
 /** The service API's base address, without a trailing "/". */
@@ -36,18 +40,28 @@ export function siteBase(): string {
 }
 
 function textSetting(name: BuildSettingName, fallback: string): string {
-  const env = (import.meta as { env?: Record<string, unknown> }).env;
-  const value = env?.[name];
+  const value = buildEnv()?.[name];
   return typeof value === 'string' && value.trim() ? value.trim() : fallback;
 }
 
-/** Who runs the service and how to reach them: settings of the build. */
-export const OPERATOR = Object.freeze({
-  supportEmail: textSetting('VITE_ORVANE_SUPPORT_EMAIL', 'support@orvane.app'),
-  name: textSetting('VITE_ORVANE_OPERATOR_NAME', 'Orvane B.V.'),
-  address: textSetting('VITE_ORVANE_OPERATOR_ADDRESS', 'Herengracht 182, 1016 BR Amsterdam, the Netherlands'),
+// Placeholder operator details for builds that set none: a release build sets the
+// VITE_ORVANE_OPERATOR_* and VITE_ORVANE_SUPPORT_EMAIL settings to the real operator's.
+export const PLACEHOLDER_OPERATOR = Object.freeze({
+  supportEmail: 'support@orvane.app',
+  name: 'Orvane (operator name not set)',
+  address: '(operator address not set)',
 });
 
+/** Who runs the service and how to reach them: settings of the build. */
+export const OPERATOR = Object.freeze({
+  supportEmail: textSetting('VITE_ORVANE_SUPPORT_EMAIL', PLACEHOLDER_OPERATOR.supportEmail),
+  name: textSetting('VITE_ORVANE_OPERATOR_NAME', PLACEHOLDER_OPERATOR.name),
+  address: textSetting('VITE_ORVANE_OPERATOR_ADDRESS', PLACEHOLDER_OPERATOR.address),
+});
+
+/** The operator's rights notice: the build setting with "{year}" filled, else one built from the name. */
 export function rightsNotice(year = new Date().getFullYear()): string {
+  const setting = textSetting('VITE_ORVANE_OPERATOR_RIGHTS', '');
+  if (setting) return setting.replaceAll('{year}', String(year));
   return `© ${year} ${OPERATOR.name}. All rights reserved.`;
 }

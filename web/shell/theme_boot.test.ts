@@ -66,3 +66,57 @@ describe('theme boot', () => {
     expect(root.textContent).toBe('Orvane failed to start: rejected');
   });
 });
+
+const loadingSource = readFileSync(resolve(__dirname, '../public/loading-text.js'), 'utf8');
+
+describe('loading line before the first paint', () => {
+  const withLanguages = (languages: string[], run: () => void) => {
+    const original = Object.getOwnPropertyDescriptor(Navigator.prototype, 'languages');
+    Object.defineProperty(Navigator.prototype, 'languages', { configurable: true, get: () => languages });
+    try {
+      run();
+    } finally {
+      if (original) Object.defineProperty(Navigator.prototype, 'languages', original);
+    }
+  };
+
+  beforeEach(() => {
+    localStorage.clear();
+    delete (window as { orvaneLoadingText?: string }).orvaneLoadingText;
+    document.body.innerHTML = '<div id="root">Loading Orvane…</div>';
+  });
+
+  it.each([
+    [null, ['de-DE', 'en'], 'Orvane wird geladen…'],
+    [null, ['ja', 'pt-BR'], 'A carregar o Orvane…'],
+    [null, ['no-NO'], 'Laster inn Orvane…'],
+    [null, ['nn'], 'Laster inn Orvane…'],
+    [null, ['ja', 'zh'], 'Loading Orvane…'],
+    ['pl', ['de'], 'Wczytywanie Orvane…'],
+    ['en-GB', ['fr'], 'Loading Orvane…'],
+    ['system', ['sv-SE'], 'Läser in Orvane…'],
+    ['xx', ['da'], 'Indlæser Orvane…'],
+  ])('stored %j with languages %j shows %j', (stored, languages, text) => {
+    if (stored !== null) localStorage.setItem('orvane.language.v1', stored);
+    withLanguages(languages, () => new Function(loadingSource)());
+    expect(document.getElementById('root')?.textContent).toBe(text);
+    expect((window as { orvaneLoadingText?: string }).orvaneLoadingText).toBe(text);
+  });
+
+  it('keeps a drawn page and a start failure untouched', () => {
+    const root = document.getElementById('root') as HTMLElement;
+    root.innerHTML = '<main>drawn</main>';
+    withLanguages(['de'], () => new Function(loadingSource)());
+    expect(root.textContent).toBe('drawn');
+  });
+
+  it('a start failure still replaces the translated loading line and its placeholder element', () => {
+    withLanguages(['nl'], () => new Function(loadingSource)());
+    runThemeBoot();
+    const show = (window as unknown as { showBootError: (m: string) => void }).showBootError;
+    const root = document.getElementById('root') as HTMLElement;
+    root.innerHTML = '<div data-loading="">Orvane wordt geladen…</div>';
+    show('chunk failed');
+    expect(root.textContent).toBe('Orvane failed to start: chunk failed');
+  });
+});

@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { OPERATOR } from '../shell/config';
 import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 import { mountDom, type Mounted } from '../shell/testing/render_dom';
 import { EarlyAccessPage } from './EarlyAccessPage';
@@ -23,7 +24,7 @@ describe('legal pages', () => {
     view = await mountDom(<LegalScreen id={id} />);
     expect(view.container.querySelector('h1')?.textContent).toBe(LEGAL_DOCUMENTS[id].title);
     expect(view.container.querySelectorAll('article p')).toHaveLength(LEGAL_DOCUMENTS[id].paragraphs.length);
-    expect(view.container.querySelector('footer')?.textContent).not.toContain('Amsterdam');
+    expect(view.container.querySelector('footer')?.textContent).not.toContain(OPERATOR.address);
   });
 
   it('"/gdpr" has its own document, which the disclaimer tabs leave out', () => {
@@ -38,7 +39,7 @@ describe('legal pages', () => {
     await view.click(view.container.querySelector('a'));
     await view.click(view.container.querySelectorAll('a')[1]);
     expect(bridge.calls.map((c) => c.args.url)).toEqual(['https://site.test/terms', 'https://site.test/help']);
-    expect(view.text()).toContain('Amsterdam');
+    expect(view.text()).toContain(OPERATOR.address);
   });
 
   it('the support mail link is encoded, with no space left in it', async () => {

@@ -122,7 +122,7 @@ export function CoachCallout(props: CoachCalloutProps) {
       <button
         type="button"
         className="coach-scrim"
-        aria-label="Dismiss"
+        aria-label={translate('onboarding.coach.dismiss')}
         tabIndex={-1}
         disabled={!!preview}
         onClick={preview ? undefined : props.onDismiss}

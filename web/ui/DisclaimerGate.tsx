@@ -1,5 +1,5 @@
-// The first-use gate: the disclaimer, the legal documents and the age limit. Its texts are
-// fixed English, as the documents are; only the search notice comes from the catalogue.
+// The first-use gate: the disclaimer, the legal documents and the age limit. The documents
+// are the operator's fixed English; the gate's own lines come from the catalogue.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
 import { BrandMark } from '../shell/BrandMark';
@@ -64,27 +64,18 @@ export function DisclaimerGate({ onAccepted, base, fetch: fetchImpl, storage }: 
         <FocusTrap />
         <BrandMark size="login" />
         <h2 id="disclaimer-title" className="or-title">
-          Before you use Orvane
+          {translate('onboarding.disclaimer.title')}
         </h2>
-        <p className="or-body">
-          Agree to the Terms of Use, Privacy Policy, and License to continue. The app stays locked until you accept.
-        </p>
+        <p className="or-body">{translate('onboarding.disclaimer.lead')}</p>
         <div className="gate-block">
-          <h3 className="set-label">Orvane can be wrong</h3>
-          <p className="set-hint">
-            Orvane is AI. It can make mistakes, including about people, news, health, money, and the law. It is not a
-            lawyer, doctor, accountant, or other licensed professional. Do not treat its answers as professional advice.
-          </p>
+          <h3 className="set-label">{translate('onboarding.disclaimer.wrongTitle')}</h3>
+          <p className="set-hint">{translate('onboarding.disclaimer.wrongBody')}</p>
         </div>
         <div className="gate-block">
-          <h3 className="set-label">You are responsible</h3>
-          <p className="set-hint">
-            You decide what to do with Orvane’s output. Check anything important yourself. We are not liable for
-            decisions, losses, or harm that follow from using Orvane, to the fullest extent the law allows. Orvane is
-            provided as is, with no warranty.
-          </p>
+          <h3 className="set-label">{translate('onboarding.disclaimer.responsibleTitle')}</h3>
+          <p className="set-hint">{translate('onboarding.disclaimer.responsibleBody')}</p>
         </div>
-        <div className="gate-tabs seg" role="tablist" aria-label="Legal documents">
+        <div className="gate-tabs seg" role="tablist" aria-label={translate('onboarding.disclaimer.documents')}>
           {TABS.map((id, index) => (
             <button
               key={id}
@@ -118,13 +109,13 @@ export function DisclaimerGate({ onAccepted, base, fetch: fetchImpl, storage }: 
         </div>
         <div className="gate-foot">
           <p className="or-note">{translate('onboarding.disclaimer.directSearch')}</p>
-          <p className="or-note">You must be 16 or older.</p>
+          <p className="or-note">{translate('onboarding.disclaimer.age')}</p>
           <label className="gate-agree">
             <input type="checkbox" checked={agreed} onChange={(event) => setAgreed(event.target.checked)} />
-            <span>I am 16 or older and I agree to the Terms of Use, Privacy Policy, and License.</span>
+            <span>{translate('onboarding.disclaimer.agree')}</span>
           </label>
           <button type="button" className="primary" disabled={!agreed || busy} onClick={() => void accept()}>
-            Agree and continue
+            {translate('onboarding.disclaimer.continue')}
           </button>
           <p className="set-legal">{OPERATOR.name}</p>
         </div>

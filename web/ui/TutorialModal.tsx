@@ -29,13 +29,13 @@ export function TutorialExample() {
   return (
     <div className="tutorial-example">
       <div className="tutorial-line">
-        <span className="set-hint">You type</span>
-        <span>Write a note to Emma and send it to emma.jones@example.com</span>
+        <span className="set-hint">{translate('onboarding.tutorial.youType')}</span>
+        <span>{translate('onboarding.tutorial.example', { name: 'Emma', email: 'emma.jones@example.com' })}</span>
       </div>
       <div className="tutorial-line">
-        <span className="set-hint">Orvane sends</span>
+        <span className="set-hint">{translate('onboarding.tutorial.orvaneSends')}</span>
         <span>
-          <WithPills text="Write a note to [Kloak_1] and send it to [Kloak_2]" />
+          <WithPills text={translate('onboarding.tutorial.example', { name: '[Kloak_1]', email: '[Kloak_2]' })} />
         </span>
       </div>
     </div>
@@ -94,7 +94,7 @@ export function TutorialModal({ onDone, onSkip, replay = false, storage }: Tutor
               key={name}
               type="button"
               className={`tutorial-dot${index === page ? ' on' : ''}`}
-              aria-label={`Page ${index + 1}`}
+              aria-label={translate('onboarding.tutorial.page', { count: index + 1 })}
               aria-current={index === page ? 'step' : undefined}
               onClick={() => setPage(index)}
             />

@@ -1,9 +1,9 @@
 // The updated-terms gate: checks the service's legal notice on start and on every return to
 // the foreground, and holds the app until a new notice is agreed. A failed check never blocks.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { translate } from '../i18n/index';
 import { FocusTrap } from '../shell/FocusTrap';
 import {
-  LEGAL_TEXTS,
   decideLegalGate,
   fetchLegalNotice,
   readReceipt,
@@ -75,14 +75,14 @@ export function UpdatedTermsGate({ base, enabled, onReady, fetch: fetchImpl, sto
       return;
     }
     if (!storeAcceptance(storage, notice)) {
-      setError(LEGAL_TEXTS.notSaved);
+      setError(translate('onboarding.terms.notSaved'));
       return;
     }
     setNotice(null);
     void check();
   };
 
-  const title = notice ? notice.title : loading ? 'Checking terms…' : 'Check updated terms';
+  const title = notice ? notice.title : translate(loading ? 'onboarding.terms.checking' : 'onboarding.terms.check');
   return (
     <div className="gate-modal">
       <div className="or-card gate-card terms-gate" role="dialog" aria-modal="true" aria-labelledby="terms-gate-title">
@@ -92,7 +92,9 @@ export function UpdatedTermsGate({ base, enabled, onReady, fetch: fetchImpl, sto
         </h2>
         {notice ? (
           <>
-            <p className="or-note">{`Effective ${notice.effective_date} · version ${notice.version}`}</p>
+            <p className="or-note">
+              {`${translate('onboarding.terms.effective')} ${notice.effective_date} · ${translate('onboarding.terms.version')} ${notice.version}`}
+            </p>
             <div className="gate-doc terms-body" tabIndex={0}>
               {notice.body}
             </div>
@@ -105,9 +107,9 @@ export function UpdatedTermsGate({ base, enabled, onReady, fetch: fetchImpl, sto
         ) : null}
         <div className="gate-foot">
           <button type="button" className="primary" disabled={loading} onClick={press}>
-            {error ? 'Retry' : 'I agree to the updated terms'}
+            {translate(error ? 'onboarding.terms.retry' : 'onboarding.terms.agree')}
           </button>
-          <p className="or-note">If you do not agree, close Orvane. Nothing is accepted automatically.</p>
+          <p className="or-note">{translate('onboarding.terms.closeNote')}</p>
         </div>
       </div>
     </div>

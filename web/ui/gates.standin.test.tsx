@@ -144,6 +144,18 @@ describe('the gates', () => {
     expect(ready).toHaveBeenLastCalledWith(false);
   });
 
+  it('in German the gate around the service’s notice speaks German and the notice stays as served', async () => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    const storage = new MemoryStorage();
+    storage.setItem('orvane.legal-last-check.v1', '2026-12-01T00:00:00Z');
+    await svc.set('legal.notice', notice('7'));
+    view = await mountDom(<Gates storage={storage} onReady={() => undefined} onAccepted={() => undefined} accepted />);
+    await vi.waitFor(() => expect(view!.text()).toContain('Gültig ab 2026-12-01 · Version 7'));
+    expect(view.text()).toContain('Terms 7');
+    expect(view.text()).toContain('Wenn du nicht zustimmst, schließe Orvane.');
+    expect(view.button('Ich stimme den aktualisierten Bedingungen zu')).toBeTruthy();
+  });
+
   it('an acceptance that cannot be stored says so and keeps the app held', async () => {
     const storage = new MemoryStorage();
     storage.setItem('orvane.legal-last-check.v1', '2026-12-01T00:00:00Z');
@@ -157,7 +169,9 @@ describe('the gates', () => {
       setItem(key, value);
     };
     await view.click(view.button('I agree to the updated terms'));
-    expect(view.container.querySelector('[role="alert"]')?.textContent).toBe(LEGAL_TEXTS.notSaved);
+    expect(view.container.querySelector('[role="alert"]')?.textContent).toBe(
+      'Acceptance could not be saved. Please retry.',
+    );
     expect(view.button('Retry')).toBeTruthy();
     expect(ready).not.toHaveBeenCalledWith(true);
   });

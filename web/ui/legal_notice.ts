@@ -26,7 +26,6 @@ export interface NoticeStorage {
 export const LEGAL_TEXTS = Object.freeze({
   checkFailed: 'Could not check updated terms. Please retry.',
   notVerified: 'The updated terms could not be verified. Please retry.',
-  notSaved: 'Acceptance could not be saved. Please retry.',
 });
 
 export class LegalNoticeError extends Error {}
