@@ -8,6 +8,8 @@ timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" 
   node bench/startup/run.mjs "$@" 2> >(grep -v -e dbus-daemon -e portal -e Gtk-WARNING >&2)
 echo "=== bench/updates"
 build/test/bench/updates/bench_updates
+echo "=== bench/ocr"
+build/test/bench/ocr/bench_ocr
 shopt -s nullglob
 for bench in bench/*.bench.mjs; do
   echo "=== $bench"

@@ -1,6 +1,7 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
+import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
@@ -266,6 +267,8 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
 
 /** The settings sheet at a page (or none), drawn by the app root, which owns its cards. */
 export type SettingsRenderer = (page: string | undefined, onClose: () => void) => ReactNode;
+/** Draws the open chat's privacy report ("What left this device") over the screen. */
+export type ChatReportRenderer = (tally: MonthTally | undefined, onClose: () => void) => ReactNode;
 
 // The settings sheet is open with its page, or closed (null).
 type SettingsOpen = { page: string | undefined } | null;
@@ -277,6 +280,7 @@ export function ChatScreen({
   now = () => new Date(),
   renderSettings,
   railTop,
+  renderChatReport,
 }: {
   controller: ChatScreenController;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
@@ -286,10 +290,12 @@ export function ChatScreen({
   renderSettings?: SettingsRenderer;
   // Rows the app root draws above the chat list.
   railTop?: ReactNode;
+  renderChatReport?: ChatReportRenderer;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
   const [settings, setSettings] = useState<SettingsOpen>(null);
+  const [reportOpen, setReportOpen] = useState(false);
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
   // "Not now" holds for this thread until it is emptied or another chat opens.
   const [freshDismissedFor, setFreshDismissedFor] = useState<string | undefined>(undefined);
@@ -411,6 +417,11 @@ export function ChatScreen({
                 {translate(view.revealed ? 'privacy.reveal.shown' : 'privacy.reveal.hidden')}
               </button>
             )}
+            {renderChatReport && view.messages.length > 0 && (
+              <button type="button" className="icon-btn header-report" onClick={() => setReportOpen(true)}>
+                {translate('chat.menu.privacyReport')}
+              </button>
+            )}
             {kloak && !view.kept && view.messages.length > 0 && (
               <button type="button" className="chip" onClick={() => void controller.keepChat()}>
                 {translate('chats.keep.confirm')}
@@ -520,6 +531,7 @@ export function ChatScreen({
       </main>
       {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
+      {reportOpen && renderChatReport?.(controller.chatReportTally(), () => setReportOpen(false))}
       {chatFiles.pendingPhoto && !view.dialog && (
         <PhotoDialog
           kloak={kloak}

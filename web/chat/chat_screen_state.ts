@@ -4,7 +4,7 @@
 // turn (bumped by every send and stop) before it touches the snapshot.
 import { runLogOff } from '../account/log_off';
 import { translate as translateKey } from '../i18n/index';
-import { Scrubber, defaultViewSettings, type ViewSettings } from '../kloak/index';
+import { Scrubber, conversationTally, defaultViewSettings, type MonthTally, type ViewSettings } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
 import type { PictureEntry, PictureStore } from './picture_store';
@@ -667,6 +667,11 @@ export class ChatScreenController {
       title: record.meta.title,
       revealed: restored.settings.viewMode === 'restored',
     });
+  }
+
+  /** The open chat's privacy tally, as its receipts counted it. */
+  chatReportTally(): MonthTally | undefined {
+    return conversationTally(this.session.vault.conversationId);
   }
 
   // Kloak Chat only: placeholders shown as pills, or as the values they stand for.

@@ -58,6 +58,7 @@ export {
   emitReceipt,
   isValidReceipt,
   isValidTally,
+  newTally,
   conversationTally,
   updateConversationTally,
   restoreConversationTally,
@@ -82,4 +83,20 @@ export {
   type SealFacade,
   type StringStorage,
 } from './receipts';
-export { ProtectedTermsStore, type TermsStorage } from './terms_store';
+export { ProtectedTermsStore, setProtectedTermsSyncHook, type TermsStorage } from './terms_store';
+export { automaticDetectionPref, setAutomaticDetectionPref, onAutomaticDetectionChange } from './detection_pref';
+export {
+  chatReportLines,
+  monthReportTiles,
+  searchReportLines,
+  reportMonths,
+  dateOfDay,
+  reportTypeKey,
+  typeList,
+  type ChatReport,
+  type MonthReport,
+  type ReportLine,
+  type ReportTile,
+  type ReportMode,
+  type TypeCount,
+} from './report_view';

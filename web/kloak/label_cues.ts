@@ -602,11 +602,16 @@ function employerNumbers(text: string): Finding[] {
 // ---------------------------------------------------------------- organisation cues
 
 const legalForms =
-  'GmbH|AG|KG|OHG|ASA|AS|AB|A/S|ApS|Oy|Ltd\\.?|Limited|Inc\\.?|LLC|plc|SAS|SARL|S\\.r\\.l\\.|Srl|S\\.p\\.A\\.|SpA|S\\.L\\.|SL|Lda|Ltda|B\\.V\\.|BV|N\\.V\\.|NV|S\\.A\\.|SA|og sønner|och söner|en zonen|i synowie|e figli|y hijos|e filhos|und Söhne|and Sons|et fils|& Sons';
+  'GmbH|AG|KG|OHG|ASA|AS|AB|A/S|ApS|Oy|Ltd\\.?|Limited|Inc\\.?|LLC|plc|SAS|SARL|S\\.r\\.l\\.|Srl|S\\.p\\.A\\.|SpA|S\\.L\\.|SL|Lda\\.?|Ltda\\.?|Sp\\. z o\\.o\\.|B\\.V\\.|BV|N\\.V\\.|NV|S\\.A\\.|SA|og sønner|och söner|en zonen|i synowie|e figli|y hijos|e filhos|und Söhne|and Sons|et fils|& Sons';
 const orgWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&|\d+)`;
 const legalFormRun = new RegExp(
   String.raw`(?<![\p{L}])((?:${orgWord}[ \t]+){0,3}${orgWord})[ \t,]+(${legalForms})(?![\p{L}])`,
   'gu',
+);
+
+const legalFormAt = new RegExp(
+  String.raw`(?:${orgWord}[ \t]+){0,3}${orgWord}[ \t,]+(?:${legalForms})(?![\p{L}])`,
+  'uy',
 );
 
 function legalFormOrganizations(text: string, languages: { de: boolean; nordic: boolean }): Finding[] {
@@ -636,7 +641,10 @@ function employerOrganizations(text: string): Finding[] {
     const n = name.exec(text);
     if (!n) continue;
     const start = n.index + n[0].length - n[1].length;
-    const surface = n[1].replace(/[ \t.,]+$/, '');
+    // A legal form after the name belongs to it, dots and all ("B.V.", "Sp. z o.o.").
+    legalFormAt.lastIndex = start;
+    const formed = legalFormAt.exec(text);
+    const surface = formed ? formed[0] : n[1].replace(/[ \t.,]+$/, '');
     const first = surface.split(/\s+/)[0];
     if (/^(?:home|the|a|an|my|our|i|we)$/i.test(first)) continue;
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));

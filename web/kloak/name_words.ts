@@ -24,7 +24,8 @@ export const nameStopWords =
   words(`a an the this file contrat lease bail reglement règlement overeenkomst huurovereenkomst
 following plaintiff defendant industry environmental clean air united southern northern eastern western that these those how
 what when where why who which whose have has had having do does did doing is are was were be been being can could would
-should will shall may might must please thanks thank hello hi hey dear geachte beste cher chère estimado estimada gentile
+should will shall may might must please thanks thank hello hi hey dear hallo hoi bonjour bonsoir salut coucou ciao hola
+buenas olá oi hej hei cześć witam moin servus geachte beste cher chère estimado estimada gentile
 prezada prezado geehrte geehrter geehrtes good great okay tell ask call text send write show give take let meet see talk
 summarize summary extract translate review draft rewrite analyze analyse compare explain outline describe i we you they he
 she it my your our their his her and or but if so not yes no north south east west new los san santa las fort mount port

@@ -142,7 +142,8 @@ const UNIT_WORDS = alt(
 );
 export const NO_UNIT = `(?![ ]?(?:${UNIT_WORDS}(?!\\p{L})|[€$%]))`;
 
-const POSTCODE = '(?:\\d{2}-\\d{3}|\\d{3} \\d{2}|\\d{4,5})';
+// Portugal 1100-053, Poland 00-590, Sweden 111 51, four and five digits elsewhere.
+const POSTCODE = '(?:\\d{4}-\\d{3}|\\d{2}-\\d{3}|\\d{3} \\d{2}|\\d{4,5})';
 const END = '(?=[\\s\\p{P}]|$)';
 export const CITY_TAIL =
   `(?:[ \\t]+(?:i|in)[ \\t]+${CAP_WORD}${END}` +

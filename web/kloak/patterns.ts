@@ -101,6 +101,8 @@ const nationalCores = [
   '07\\d{3}[ ]?\\d{6}',
   '[6789]\\d{2}(?: \\d{2}){3}',
   '[89]\\d (?:\\d{3})(?: \\d{2}){2}',
+  // Portugal: 21 234 5678, 91 234 5678.
+  '[29]\\d \\d{3} \\d{4}',
   '3\\d{2}[ ]?\\d{6,7}',
   '\\d{3} \\d{3} \\d{3}',
   '\\d{2} \\d{3} \\d{2} \\d{2}',
@@ -432,7 +434,7 @@ const CUE_FILLER = alt(
   ],
   true,
 );
-const CUE_STREET = `(?:${CAP_WORD}[ \\t]+)?[\\p{L}-]*${CUE_ENDINGS}[ \\t]+${HOUSE_NUMBER}${NO_UNIT}`;
+const CUE_STREET = `(?:${CAP_WORD}[ \\t]+)?(?:[\\p{L}-]+${CUE_ENDINGS}|(?=\\p{Lu})${CUE_ENDINGS})[ \\t]+${HOUSE_NUMBER}${NO_UNIT}`;
 const NORDIC_WORDS = alt([
   'gate',
   'gata',
@@ -617,7 +619,8 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   // 20 EMAIL
   {
     type: 'EMAIL',
-    regex: rx('\\b[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}\\b'),
+    // An apostrophe may sit inside the local part (o'brien@, d'argenio@).
+    regex: rx("\\b[a-zA-Z0-9._%+-]+(?:'[a-zA-Z0-9._%+-]+)*@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}\\b"),
     baseConfidence: 0.99,
     proof: 'proven',
   },
@@ -700,7 +703,8 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
     0.86,
   ),
   street(
-    `${NB}[\\p{L}-]*${GERMANIC_ENDINGS}(?:[ \\t]+${ANY_WORD})?[ \\t]+${HOUSE_NUMBER}${NO_UNIT}${CITY_TAIL}(?!\\d)`,
+    // A bare ending word is a street only when capitalised ("Søndre Alle 4", not Italian "alle 10:30").
+    `${NB}(?:[\\p{L}-]+${GERMANIC_ENDINGS}|(?=\\p{Lu})${GERMANIC_ENDINGS})(?:[ \\t]+${ANY_WORD})?[ \\t]+${HOUSE_NUMBER}${NO_UNIT}${CITY_TAIL}(?!\\d)`,
     0.86,
   ),
   street(

@@ -12,12 +12,19 @@ export interface TermsStorage {
 
 const label = STORAGE_KEYS.customTerms;
 
+// Settings sync sets this to hear every saved list; until then a save reports to no one.
+let syncHook: (terms: string[]) => void = () => {};
+export function setProtectedTermsSyncHook(hook: ((terms: string[]) => void) | undefined): void {
+  syncHook = hook ?? (() => {});
+}
+
 const strings = (value: unknown): string[] =>
   Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
 
 export class ProtectedTermsStore {
   private memory: string[] = [];
   private queue: Promise<unknown> = Promise.resolve();
+  private listeners = new Set<(terms: string[]) => void>();
 
   constructor(
     private readonly storage: TermsStorage,
@@ -29,8 +36,31 @@ export class ProtectedTermsStore {
     return [...this.memory];
   }
 
+  subscribe(listener: (terms: string[]) => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  private tell(): void {
+    for (const listener of this.listeners) {
+      try {
+        listener(this.current());
+      } catch {
+        // A listener's failure does not stop the save.
+      }
+    }
+  }
+
   load(): Promise<string[]> {
     return this.serial(async () => {
+      const loaded = await this.read();
+      this.tell();
+      return loaded;
+    });
+  }
+
+  private read(): Promise<string[]> {
+    return (async () => {
       const stored = this.storage.getItem(label);
       if (stored === null) return (this.memory = []);
       if (isSealedBlob(stored)) {
@@ -48,13 +78,19 @@ export class ProtectedTermsStore {
       }
       await this.write(this.memory);
       return this.current();
-    });
+    })();
   }
 
   save(terms: readonly string[]): Promise<boolean> {
     return this.serial(async () => {
       this.memory = normalizeCustomTerms(terms).map((t) => t.term);
       this.onChange(this.current());
+      this.tell();
+      try {
+        syncHook(this.current());
+      } catch {
+        // Sync trouble never keeps the list from being stored.
+      }
       return this.write(this.memory);
     });
   }

@@ -18,7 +18,13 @@ import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts, reviewSession, sendHooks } from './chat_ports';
+import { appChatPorts, protectedTerms, reviewSession, sendHooks } from './chat_ports';
+import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
+import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
+import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
+import { PrivacyReportExplainer } from '../ui/PrivacyReportExplainer';
+import { ProtectedTermsCard } from '../ui/ProtectedTermsCard';
+import { TutorialModal } from '../ui/TutorialModal';
 import { ReviewHost } from '../ui/ReviewHost';
 import { apiBase } from './config';
 import { replyPictures } from './picture_ports';
@@ -63,6 +69,10 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
   });
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
+  // The report screens over the chat: the monthly one from settings, the explainer from either
+  // report, and the privacy explainer ("How privacy works") in replay mode.
+  const [overlay, setOverlay] = useState<'month' | 'howPrivacy' | undefined>(undefined);
+  const [explaining, setExplaining] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
   useEffect(
     () =>
@@ -81,6 +91,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         }}
       />
     ),
+    protectedTerms: () => <ProtectedTermsCard terms={protectedTerms} detection={detectionSetting} />,
     deviceSync: () => <SyncCard sync={pageSync()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
@@ -92,6 +103,14 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         pictures={pictures}
         files={ports.files}
         railTop={<SyncLockedRow sync={pageSync()} />}
+        renderChatReport={(tally, onClose) => (
+          <ChatPrivacyReportSheet
+            tally={tally}
+            startedDay={getPrivacyReport().peek()?.startedDay}
+            onExplain={() => setExplaining(true)}
+            onClose={onClose}
+          />
+        )}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}
@@ -100,6 +119,8 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
             links={{
               contactSupport: () => controller.reportProblem('contact', undefined),
               replayWelcome: () => replayWelcome(globalThis.localStorage),
+              privacyReport: () => setOverlay('month'),
+              howPrivacy: () => setOverlay('howPrivacy'),
             }}
             returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
           />
@@ -109,9 +130,23 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         <LogOffDialog onCancel={() => setLoggingOff(false)} onLogOff={() => controller.endSession('log-off')} />
       )}
       <ReviewHost session={reviewSession} />
+      {overlay === 'month' && (
+        <MonthlyPrivacyReport
+          source={getPrivacyReport()}
+          onExplain={() => setExplaining(true)}
+          onClose={() => setOverlay(undefined)}
+        />
+      )}
+      {overlay === 'howPrivacy' && <TutorialModal replay onDone={() => setOverlay(undefined)} />}
+      {explaining && <PrivacyReportExplainer onClose={() => setExplaining(false)} />}
     </>
   );
 }
+
+const detectionSetting = {
+  read: () => automaticDetectionPref(),
+  store: (on: boolean) => setAutomaticDetectionPref(on),
+};
 
 const pageFetch = (url: string, init: RequestInit) => globalThis.fetch(url, init);
 

@@ -10,6 +10,7 @@ import { onEraseEverything } from '../store/erase_hooks';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
 import {
+  automaticDetectionPref,
   findingsNeedReview,
   getPrivacyReport,
   heuristicNameDetector,
@@ -18,7 +19,6 @@ import {
   webChatContextualDetector,
 } from '../kloak/index';
 import { localSeal } from '../store/index';
-import { STORAGE_KEYS } from '../store/storage_keys';
 import { ReviewSession } from '../ui/review_session';
 import { syncChatPort } from './sync_ports';
 
@@ -40,7 +40,7 @@ export function storeRecall(
   };
 }
 
-const automaticDetection = () => globalThis.localStorage?.getItem(STORAGE_KEYS.automaticDetection) !== '0';
+const automaticDetection = () => automaticDetectionPref();
 
 const noStorage = { getItem: () => null, setItem: () => undefined, removeItem: () => undefined };
 

@@ -1,0 +1,2 @@
+export const LANGUAGES: string[];
+export function buildCorpus(seed?: number, perLanguage?: number): unknown[];
