@@ -36,6 +36,8 @@ async function inWebView() {
         await ready();
         warm.push(performance.now() - t);
       }
+      // One more tick, so a gap that lasted to the end of the runs is counted too.
+      await new Promise((r) => setTimeout(r, 20));
       clearInterval(tick);
       Object.assign(result, { ok, warm, warmStall: worst, state: 'done' });
     }, runs);
