@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON
 RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF
 
-.PHONY: all bootstrap web build build-test build-release run test bench clean dictionaries
+.PHONY: all bootstrap web build build-test build-release run test bench clean dictionaries ner-model
 
 all: build
 
@@ -38,6 +38,10 @@ bench: build
 # The engine's word lists; the output is committed, so CI never runs this.
 dictionaries:
 	node tools/dictionaries/generate.mjs
+
+# The name model, retrained from its seed; the model is committed, so CI never runs this.
+ner-model:
+	tools/ner/make-model.sh
 
 clean:
 	rm -rf build web-dist

@@ -37,7 +37,8 @@ std::string permission_name(std::string_view prefix, std::string_view command) {
 std::string content_security_policy(const PolicySources& s) {
   const std::vector<std::string> directives = {
       "default-src 'self'",
-      "script-src 'self'",
+      // WebKitGTK refuses every WebAssembly instantiation without it; eval stays refused.
+      "script-src 'self' 'wasm-unsafe-eval'",
       "style-src 'self' 'unsafe-inline'",
       "img-src 'self' data: blob: https://" + s.image_host + " https://*." + s.thumbnail_host,
       "font-src 'self'",
@@ -64,7 +65,7 @@ std::string served_content_security_policy(const AppConfig& config) {
   std::string hashes;
   for (const auto& h : config.script_hashes) hashes += " '" + h + "'";
   std::string policy = config.content_security_policy;
-  const std::string_view marker = "script-src 'self'";
+  const std::string_view marker = "script-src 'self' 'wasm-unsafe-eval'";
   if (auto at = policy.find(marker); at != std::string::npos)
     policy.insert(at + marker.size(), hashes);
   return policy;

@@ -80,7 +80,7 @@ TEST(AppConfig, PolicyHasItsFifteenDirectivesInOrderAndServedPagesAddTheScriptHa
       {"https://api.example.test", "img.example.test", "thumbs.example.test"});
   EXPECT_EQ(
       policy,
-      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+      "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
       "img-src 'self' data: blob: https://img.example.test https://*.thumbs.example.test; font-src "
       "'self'; "
       "connect-src 'self' ipc: https://api.example.test; worker-src 'self' blob:; child-src 'self' "
@@ -93,8 +93,9 @@ TEST(AppConfig, PolicyHasItsFifteenDirectivesInOrderAndServedPagesAddTheScriptHa
   c.content_security_policy = policy;
   c.script_hashes = {"sha256-AAAA", "sha256-BBBB"};
   const std::string served = served_content_security_policy(c);
-  EXPECT_NE(served.find("script-src 'self' 'sha256-AAAA' 'sha256-BBBB'; style-src"),
-            std::string::npos)
+  EXPECT_NE(
+      served.find("script-src 'self' 'wasm-unsafe-eval' 'sha256-AAAA' 'sha256-BBBB'; style-src"),
+      std::string::npos)
       << served;
 }
 

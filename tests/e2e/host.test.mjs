@@ -139,7 +139,7 @@ describe('the embedded web client', () => {
     ]);
     assert.ok(policy.includes(`connect-src 'self' ipc: ${app.standIn.baseUrl};`), policy);
     assert.ok(policy.includes(`form-action 'self' ${app.standIn.baseUrl};`), policy);
-    assert.match(policy, /script-src 'self'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
+    assert.match(policy, /script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/]{43}=')+;/);
     assert.equal(scriptPolicy, null);
   });
 
@@ -175,6 +175,40 @@ describe('the embedded web client', () => {
       result.violations.some((d) => d.startsWith('connect-src')),
       JSON.stringify(result.violations),
     );
+  });
+
+  test('WebAssembly runs under the policy while eval stays refused, and the name model is ready', async () => {
+    const checks = await app.executeAsync(async () => {
+      let evalRefused = false;
+      try {
+        (0, eval)('1');
+      } catch {
+        evalRefused = true;
+      }
+      const empty = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]);
+      const wasm = await WebAssembly.instantiate(empty).then(
+        () => 'instantiated',
+        (e) => String(e),
+      );
+      globalThis.__nameFinderCheck = 'pending';
+      globalThis.__ORVANE_NAME_FINDER_READY__().then(
+        (ready) => (globalThis.__nameFinderCheck = ready),
+        (e) => (globalThis.__nameFinderCheck = String(e)),
+      );
+      return { evalRefused, wasm };
+    });
+    assert.deepEqual(checks, { evalRefused: true, wasm: 'instantiated' });
+    // The first run loads the runtime and the model: seconds, more on a busy machine.
+    let ready;
+    await waitFor(
+      'the name model',
+      async () => {
+        ready = await app.executeAsync(async () => globalThis.__nameFinderCheck);
+        return ready !== 'pending';
+      },
+      { timeoutMs: 90000, intervalMs: 500 },
+    );
+    assert.equal(ready, true);
   });
 
   test('a reload on an in-app route serves the start page', async () => {

@@ -1,24 +1,26 @@
-// The contextual name finders: the rule-based detector, and the router that would hand short
-// English text to a model. No model ships with this build, so the router always answers with
-// the rule-based detector's spans and the readiness probe says false.
+// The contextual name finders: the rule-based detector, and the router that hands short English
+// text to the on-device model and everything else, or whatever the model cannot take, to the rules.
 import { calendarWords } from './cue_words';
 import { isUsStateOrCountry } from './filters';
 import type { DetectorSpan, NameDetector } from './name_finder';
-import { isPublicFigure, isWineryName } from './name_words';
-import { isPublicEntity } from './dictionary_passes';
+import {
+  articleAfter,
+  commonWords,
+  documentWords,
+  months,
+  pronounAfter,
+  publicish,
+  skipBeforeArticle,
+  weekdays,
+} from './detector_words';
 import { detectorRoute, routeLanguage } from './language';
+import { webNerSources } from './ner_assets';
+import { modelRuns, NerModelLoader, OnnxNameDetector } from './ner_model';
 
 export const routerLimit = 2_500;
 
 const words = (s: string) => new Set(s.split(/\s+/).filter(Boolean));
 
-const weekdays = words('monday tuesday wednesday thursday friday saturday sunday');
-const months = words('january february march april may june july august september october november december');
-const commonWords = words(`the this that and but or if so not yes no how what when where why who which i me my we us
-our you your they them their he him she her it its dear hello hi hey please thanks call tell ask ssn dob iban a an
-there here then than with from for about after before today tomorrow yesterday also just only`);
-const documentWords = words(`invoice contract agreement report summary document attachment page section chapter
-table figure appendix exhibit schedule form note memo letter email subject re fw fwd`);
 const ambiguousPlaces = words(`jackson houston austin phoenix dallas denver charlotte madison lincoln orlando
 florence victoria chelsea georgia virginia carolina jordan israel chad paris sydney regina aurora eugene tyler`);
 const ambiguousGivenNames = words(`will may mark grant bill hope page park post june april august dawn faith grace joy
@@ -30,10 +32,7 @@ dated replied answered wrote signed paid arrived left spoke speaking whispered s
 works working lives living moved coming went came`);
 const monthLeads = words('in on during this next last until before after by');
 const placeLeads = words('in at to from near around into onto');
-const articleAfter = words('the a an this that these those');
-const pronounAfter = words('you we i they he she it not');
 const weatherWords = words('warm cold hot sunny rainy snowy over busy quiet');
-const skipBeforeArticle = words('mark will may grant bill hope page park post');
 const afterIs = words('here there coming late back home in out');
 const extraCueBefore = words('with by for about');
 
@@ -59,8 +58,6 @@ function tokens(text: string): Token[] {
   }
   return out;
 }
-
-const publicish = (s: string) => isPublicFigure(s) || isWineryName(s) || isPublicEntity(s);
 
 function placeholderRanges(text: string): Array<[number, number]> {
   return [...text.matchAll(/\[[A-Za-z_]+_\d+\]/g)].map((m) => [m.index!, m.index! + m[0].length]);
@@ -159,7 +156,7 @@ export function heuristicSpans(text: string): DetectorSpan[] {
 
 export const heuristicNameDetector = new HeuristicNameDetector();
 
-// A model detector as the router sees it; none is built into this client.
+// A model detector as the router sees it.
 export type ModelDetector = NameDetector;
 
 export function mayUseModel(text: string): boolean {
@@ -181,9 +178,14 @@ export class ContextualDetector implements NameDetector {
   }
 }
 
-export const webChatContextualDetector = new ContextualDetector();
+const webNerLoader = new NerModelLoader({ 'contextual-ner': webNerSources });
 
-// Whether the model runs: this build ships none, so the import runs with rules only.
-export async function webNameFinderReady(): Promise<boolean> {
-  return false;
+// The page's one model detector; it rejects when the model cannot run, so the router falls back.
+export const webOnnxNameDetector = new OnnxNameDetector(webNerLoader, { throwOnFailure: true });
+
+export const webChatContextualDetector = new ContextualDetector(webOnnxNameDetector);
+
+/** Whether the page's model runs: once on a fixed sentence; false when it cannot load or run. */
+export function webNameFinderReady(): Promise<boolean> {
+  return modelRuns(webOnnxNameDetector);
 }

@@ -3,6 +3,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from './authenticated_fetch';
+import { webNameFinderReady } from '../kloak';
 import { START_FAILED_TEXT } from './boot_texts';
 import { SITE_WWW_BASE } from './config';
 import { EntryRoot } from './EntryRoot';
@@ -15,6 +16,9 @@ wireStorePorts();
 if (location.pathname === '/' || location.pathname === '/index.html') history.replaceState({}, '', '/app');
 
 setViewportVars();
+
+// Whether the on-device name model runs in this web view, for the end-to-end checks to ask.
+Object.defineProperty(globalThis, '__ORVANE_NAME_FINDER_READY__', { value: webNameFinderReady });
 
 const root = document.getElementById('root');
 if (!root) throw new Error('root missing');

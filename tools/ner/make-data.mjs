@@ -1,0 +1,52 @@
+// Writes the name model's training and evaluation data (tools/ner/out/*.jsonl): English texts
+// from the templates, labelled per word piece with the web client's own tokenizer. Regenerated
+// from the seed, never committed.   node tools/ner/make-data.mjs --seed 1729
+import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { openWebModules } from '../../bench/lib/web-modules.mjs';
+import { defaultCounts, makeSplits, pieceLabels } from './corpus.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
+const arg = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? Number(process.argv[at + 1]) : fallback;
+};
+const seed = arg('--seed', 1729);
+const trainCount = arg('--train', defaultCounts.train);
+const evalCount = arg('--eval', defaultCounts.eval);
+
+const server = await openWebModules();
+try {
+  const data = await server.load('/web/kloak/dictionary_data.ts');
+  const tokenizer = await server.load('/web/kloak/ner_tokenizer.ts');
+  const vocab = tokenizer.parseVocabulary(readFileSync(join(root, 'web/kloak/ner/vocab.txt'), 'utf8'));
+  const words = (s) => s.split(' ').filter(Boolean);
+  const lists = {
+    given: words(data.givenNameList),
+    surnames: words(data.surnameList),
+    cities: words(data.placeList),
+  };
+  const splits = makeSplits({ seed, lists, trainCount, evalCount });
+  const out = join(root, 'tools/ner/out');
+  mkdirSync(out, { recursive: true });
+  for (const [part, texts] of Object.entries(splits)) {
+    const lines = [];
+    for (const { text, spans } of texts) {
+      const pieces = tokenizer.wordPieces(text, vocab);
+      const all = pieceLabels(pieces, spans);
+      tokenizer.windowStarts(pieces.length).forEach((start) => {
+        const window = pieces.slice(start, start + tokenizer.windowPieces);
+        const ids = [tokenizer.clsId, ...window.map((p) => p.id), tokenizer.sepId];
+        const labels = [0, ...all.slice(start, start + window.length), 0];
+        lines.push(JSON.stringify(part === 'eval' ? { ids, labels, text, spans } : { ids, labels }));
+      });
+    }
+    const file = join(out, `${part}.jsonl`);
+    writeFileSync(`${file}.tmp`, `${lines.join('\n')}\n`);
+    renameSync(`${file}.tmp`, file);
+    console.log(`${part}: ${texts.length} texts, ${lines.length} windows -> ${file}`);
+  }
+} finally {
+  await server.close();
+}

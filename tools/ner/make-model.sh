@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Retrains the name model from the seed and writes web/kloak/ner/{vocab.txt, model.int8.onnx,
+# model.int8.onnx.sha256, config.json}. Run by `make ner-model`; the output is committed, so CI
+# never runs this. Installs the training packages itself (they are not build dependencies).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+packages=(python3-torch python3-onnx python3-numpy libopenblas0-pthread)
+missing=()
+for pkg in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  SUDO=""; [[ $(id -u) -eq 0 ]] || SUDO="sudo"
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's python, whatever else is first on PATH: the packages above are installed for it.
+python=/usr/bin/python3
+out=tools/ner/out
+node tools/ner/make-vocab.mjs
+node tools/ner/make-data.mjs --seed 1729
+# Passive waiting: on a busy machine spinning threads cost more than they give.
+train() { OMP_WAIT_POLICY=PASSIVE "$python" tools/ner/train.py --data "$out" "$@"; }
+# From scratch with name pieces swapped for ordinary words, then on with the plain data.
+train --steps 500 --lr 3e-3 --name-noise 0.12 --seed 1729 --out "$out/phase1.onnx"
+train --steps 250 --lr 1e-3 --name-noise 0 --seed 1730 --resume "$out/phase1.onnx" --out "$out/phase2.onnx"
+train --steps 250 --lr 2e-3 --name-noise 0 --seed 1731 --resume "$out/phase2.onnx" --out "$out/model.onnx"
+"$python" tools/ner/quantize.py "$out/model.onnx" web/kloak/ner/model.int8.onnx
+node tools/ner/write-config.mjs

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Trains the name model (a BERT-tiny token classifier: 2 layers of 128, 37 labels) on the data
+that make-data.mjs wrote, and exports it as ONNX (opset 14) for quantize.py.
+
+    python3 tools/ner/train.py --steps 500 [--data tools/ner/out] [--out tools/ner/out/model.onnx]
+        [--resume tools/ner/out/model.onnx --lr 1e-3 --name-noise 0]
+"""
+import argparse
+import json
+import math
+import os
+import random
+import sys
+import time
+
+import torch
+from torch import nn
+
+VOCAB = 30522
+HIDDEN = 128
+LAYERS = 2
+HEADS = 2
+FFN = 512
+POSITIONS = 128
+LABELS = 37
+PERSON = (4, 5)
+# Ordinary word pieces (after the unused and single-character entries): stand-ins for names the
+# model has not met, so that it learns to find a name from the words around it.
+ORDINARY_IDS = (1996, 29611)
+
+
+class Layer(nn.Module):
+    def __init__(self):
+        super().__init__()
+        self.query = nn.Linear(HIDDEN, HIDDEN)
+        self.key = nn.Linear(HIDDEN, HIDDEN)
+        self.value = nn.Linear(HIDDEN, HIDDEN)
+        self.output = nn.Linear(HIDDEN, HIDDEN)
+        self.attention_norm = nn.LayerNorm(HIDDEN, eps=1e-12)
+        self.intermediate = nn.Linear(HIDDEN, FFN)
+        self.ffn_output = nn.Linear(FFN, HIDDEN)
+        self.ffn_norm = nn.LayerNorm(HIDDEN, eps=1e-12)
+        self.dropout = nn.Dropout(0.1)
+        self.gelu = nn.GELU()
+
+    def heads(self, x):
+        b, n, _ = x.shape
+        return x.view(b, n, HEADS, HIDDEN // HEADS).transpose(1, 2)
+
+    def forward(self, x, bias):
+        b, n, _ = x.shape
+        q, k, v = self.heads(self.query(x)), self.heads(self.key(x)), self.heads(self.value(x))
+        scores = torch.matmul(q, k.transpose(-1, -2)) / math.sqrt(HIDDEN // HEADS) + bias
+        context = torch.matmul(self.dropout(torch.softmax(scores, dim=-1)), v)
+        context = context.transpose(1, 2).reshape(b, n, HIDDEN)
+        x = self.attention_norm(x + self.dropout(self.output(context)))
+        return self.ffn_norm(x + self.dropout(self.ffn_output(self.gelu(self.intermediate(x)))))
+
+
+class TinyBert(nn.Module):
+    def __init__(self):
+        super().__init__()
+        self.word_embeddings = nn.Embedding(VOCAB, HIDDEN)
+        self.position_embeddings = nn.Embedding(POSITIONS, HIDDEN)
+        self.token_type_embeddings = nn.Embedding(2, HIDDEN)
+        self.embedding_norm = nn.LayerNorm(HIDDEN, eps=1e-12)
+        self.dropout = nn.Dropout(0.1)
+        self.layers = nn.ModuleList([Layer() for _ in range(LAYERS)])
+        self.classifier = nn.Linear(HIDDEN, LABELS)
+        for m in self.modules():
+            if isinstance(m, (nn.Linear, nn.Embedding)):
+                nn.init.normal_(m.weight, std=0.02)
+            if isinstance(m, nn.Linear):
+                nn.init.zeros_(m.bias)
+
+    def forward(self, input_ids, attention_mask, token_type_ids):
+        n = input_ids.shape[1]
+        positions = torch.arange(n, dtype=torch.long).unsqueeze(0)
+        x = (
+            self.word_embeddings(input_ids)
+            + self.position_embeddings(positions)
+            + self.token_type_embeddings(token_type_ids)
+        )
+        x = self.dropout(self.embedding_norm(x))
+        bias = (1.0 - attention_mask.to(x.dtype))[:, None, None, :] * -10000.0
+        for layer in self.layers:
+            x = layer(x, bias)
+        return self.classifier(x)
+
+
+def read_jsonl(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def resume_from(model, path):
+    """Takes the weights of an exported model: named initializers by name, and the linear layers'
+    weights (exported transposed, unnamed) in the order the layers run."""
+    import onnx
+    from onnx import numpy_helper
+
+    found = {i.name: numpy_helper.to_array(i) for i in onnx.load(path).graph.initializer}
+    state = model.state_dict()
+    unnamed = [v for k, v in found.items() if k.startswith("onnx::MatMul")]
+    linears = [f"layers.{n}.{p}.weight" for n in range(LAYERS) for p in
+               ("query", "key", "value", "output", "intermediate", "ffn_output")] + ["classifier.weight"]
+    if len(unnamed) != len(linears):
+        raise SystemExit(f"{path}: {len(unnamed)} linear weights, expected {len(linears)}")
+    for name, value in zip(linears, unnamed):
+        state[name] = torch.from_numpy(value.T.copy())
+    for name in state:
+        if name in found:
+            state[name] = torch.from_numpy(found[name].copy())
+    model.load_state_dict(state)
+
+
+def batch_of(rows, rng, noisy):
+    n = max(len(r["ids"]) for r in rows)
+    ids = torch.zeros(len(rows), n, dtype=torch.long)
+    mask = torch.zeros(len(rows), n, dtype=torch.long)
+    labels = torch.full((len(rows), n), -100, dtype=torch.long)
+    for i, r in enumerate(rows):
+        row_ids = list(r["ids"])
+        if noisy:
+            for j, label in enumerate(r["labels"]):
+                if label in PERSON and rng.random() < noisy:
+                    row_ids[j] = rng.randint(*ORDINARY_IDS)
+        ids[i, : len(row_ids)] = torch.tensor(row_ids)
+        mask[i, : len(row_ids)] = 1
+        labels[i, : len(row_ids)] = torch.tensor(r["labels"])
+    return ids, mask, labels
+
+
+def batches_by_length(rows, size, rng):
+    """One pass over the rows in batches of similar length, so that little of a batch is padding."""
+    order = rng.sample(range(len(rows)), len(rows))
+    out = []
+    for start in range(0, len(order), size * 50):
+        chunk = sorted(order[start : start + size * 50], key=lambda i: len(rows[i]["ids"]))
+        out += [[rows[i] for i in chunk[j : j + size]] for j in range(0, len(chunk), size)]
+    rng.shuffle(out)
+    return out
+
+
+def person_scores(model, rows):
+    """Piece-level recall and precision of the person labels (a quick look; the real check
+    runs the exported model through the web client's decoder)."""
+    model.eval()
+    hit = gold = found = 0
+    with torch.no_grad():
+        for start in range(0, len(rows), 64):
+            ids, mask, labels = batch_of(rows[start : start + 64], None, 0.0)
+            guess = model(ids, mask, torch.zeros_like(ids)).argmax(-1)
+            is_gold = (labels == 4) | (labels == 5)
+            is_found = ((guess == 4) | (guess == 5)) & (mask == 1)
+            hit += (is_gold & is_found).sum().item()
+            gold += is_gold.sum().item()
+            found += is_found.sum().item()
+    model.train()
+    return hit / max(gold, 1), hit / max(found, 1)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--data", default=os.path.join(here, "out"))
+    parser.add_argument("--out", default=os.path.join(here, "out", "model.onnx"))
+    parser.add_argument("--steps", type=int, default=500)
+    parser.add_argument("--batch", type=int, default=32)
+    parser.add_argument("--lr", type=float, default=3e-3)
+    parser.add_argument("--seed", type=int, default=1729)
+    parser.add_argument("--threads", type=int, default=3)
+    # Share of name pieces swapped for ordinary words, so that context alone can find a name.
+    parser.add_argument("--name-noise", type=float, default=0.12)
+    parser.add_argument("--resume", help="an exported model to go on training from")
+    args = parser.parse_args()
+
+    torch.manual_seed(args.seed)
+    torch.set_num_threads(args.threads)
+    rng = random.Random(args.seed)
+    train = read_jsonl(os.path.join(args.data, "train.jsonl"))
+    evaluation = read_jsonl(os.path.join(args.data, "eval.jsonl"))
+    model = TinyBert()
+    if args.resume:
+        resume_from(model, args.resume)
+    optimiser = torch.optim.AdamW(model.parameters(), lr=args.lr, weight_decay=0.01)
+    warmup = max(1, args.steps // 20)
+    schedule = torch.optim.lr_scheduler.LambdaLR(
+        optimiser, lambda s: min((s + 1) / warmup, max(0.0, (args.steps - s) / (args.steps - warmup)))
+    )
+    loss_of = nn.CrossEntropyLoss(ignore_index=-100)
+    started = time.time()
+    batches = []
+    for step in range(1, args.steps + 1):
+        if not batches:
+            batches = batches_by_length(train, args.batch, rng)
+        rows = batches.pop()
+        ids, mask, labels = batch_of(rows, rng, args.name_noise)
+        logits = model(ids, mask, torch.zeros_like(ids))
+        loss = loss_of(logits.view(-1, LABELS), labels.view(-1))
+        optimiser.zero_grad()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(model.parameters(), 1.0)
+        optimiser.step()
+        schedule.step()
+        if step % 50 == 0 or step == args.steps or step in (1, 10, 25, 50):
+            per_step = (time.time() - started) / step
+            line = f"step {step}/{args.steps} loss {loss.item():.4f} {per_step:.2f} s/step"
+            if step == args.steps:
+                recall, precision = person_scores(model, evaluation)
+                line += f" person pieces recall {recall:.3f} precision {precision:.3f}"
+            print(line, flush=True)
+
+    model.eval()
+    example = torch.ones(1, 16, dtype=torch.long)
+    axes = {0: "batch", 1: "sequence"}
+    tmp = args.out + ".tmp"
+    torch.onnx.export(
+        model,
+        (example, example, torch.zeros_like(example)),
+        tmp,
+        opset_version=14,
+        input_names=["input_ids", "attention_mask", "token_type_ids"],
+        output_names=["logits"],
+        dynamic_axes={"input_ids": axes, "attention_mask": axes, "token_type_ids": axes, "logits": axes},
+    )
+    os.replace(tmp, args.out)
+    print(f"wrote {args.out} after {time.time() - started:.0f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,182 @@
+// The on-device name model: loading it once (runtime, model bytes checked against their hash,
+// vocabulary, configuration), and running it over a text window by window. Where the assets
+// come from is a port, so the page serves its own and a test hands in files.
+import { decodeWindow, keepsModelSpan, labelTable, type ModelId } from './ner_decode';
+import type { DetectorSpan, NameDetector } from './name_finder';
+import { modelWindows, parseVocabulary, wordPieces, type Vocabulary } from './ner_tokenizer';
+
+/** The part of onnxruntime-web this engine uses. */
+export interface OrtRuntime {
+  InferenceSession: { create(model: Uint8Array, options: { executionProviders: string[] }): Promise<OrtSession> };
+  Tensor: new (type: 'int64', data: BigInt64Array, dims: readonly number[]) => unknown;
+}
+
+export interface OrtSession {
+  run(feeds: Record<string, unknown>): Promise<Record<string, { data: unknown; dims: readonly number[] }>>;
+}
+
+export interface NerSources {
+  runtime(): Promise<OrtRuntime>;
+  model(): Promise<Uint8Array>;
+  vocabulary(): Promise<string>;
+  /** The configuration as a JSON data URL, read in place. */
+  readonly config: string;
+  /** SHA-256 of the model file, lower-case hex. */
+  readonly modelSha256: string;
+}
+
+export interface NerConfig {
+  readonly doLowerCase: boolean;
+  readonly maxLength: number;
+  readonly clsTokenId: number;
+  readonly sepTokenId: number;
+  readonly padTokenId: number;
+  readonly unkTokenId: number;
+  readonly sizeBytes?: number;
+  readonly id2label: Readonly<Record<string, string>>;
+}
+
+export const labelCount = 37;
+
+interface LoadedModel {
+  readonly session: OrtSession;
+  readonly runtime: OrtRuntime;
+  readonly vocab: Vocabulary;
+  readonly labels: ReturnType<typeof labelTable>;
+}
+
+const base64Bytes = (s: string): Uint8Array => Uint8Array.from(atob(s), (c) => c.charCodeAt(0));
+
+/** The configuration a JSON data URL carries, with every missing key at its default; undefined when unreadable. */
+export function readConfigUrl(url: string): NerConfig | undefined {
+  const m = /^data:[^,]*?(;base64)?,(.*)$/s.exec(url);
+  if (!m) return undefined;
+  let raw: Record<string, unknown>;
+  try {
+    const text = m[1] ? new TextDecoder('utf-8', { fatal: true }).decode(base64Bytes(m[2])) : decodeURIComponent(m[2]);
+    const parsed: unknown = JSON.parse(text);
+    if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return undefined;
+    raw = parsed as Record<string, unknown>;
+  } catch {
+    return undefined;
+  }
+  const num = (key: string, fallback: number) => (Number.isInteger(raw[key]) ? (raw[key] as number) : fallback);
+  const labels = raw.id2label && typeof raw.id2label === 'object' ? (raw.id2label as Record<string, string>) : {};
+  return {
+    doLowerCase: raw.do_lower_case !== false,
+    maxLength: num('max_length', 128),
+    clsTokenId: num('cls_token_id', 101),
+    sepTokenId: num('sep_token_id', 102),
+    padTokenId: num('pad_token_id', 0),
+    unkTokenId: num('unk_token_id', 100),
+    sizeBytes: Number.isInteger(raw.size_bytes) ? (raw.size_bytes as number) : undefined,
+    id2label: labels,
+  };
+}
+
+export async function sha256Hex(bytes: Uint8Array): Promise<string> {
+  const digest = await crypto.subtle.digest('SHA-256', bytes as Uint8Array<ArrayBuffer>);
+  return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+async function loadModel(sources: NerSources): Promise<LoadedModel | undefined> {
+  try {
+    const config = readConfigUrl(sources.config);
+    if (!config) return undefined;
+    const [runtime, model, vocabText] = await Promise.all([sources.runtime(), sources.model(), sources.vocabulary()]);
+    if ((await sha256Hex(model)) !== sources.modelSha256.trim().toLowerCase()) return undefined;
+    const session = await runtime.InferenceSession.create(model, { executionProviders: ['wasm'] });
+    return { session, runtime, vocab: parseVocabulary(vocabText), labels: labelTable(config.id2label, labelCount) };
+  } catch {
+    return undefined;
+  }
+}
+
+/** One load per model id and source, shared by every caller; a failed load stays failed. */
+export class NerModelLoader {
+  private readonly loads = new Map<ModelId, Promise<LoadedModel | undefined>>();
+  // The runtime's session takes one run at a time.
+  private queue: Promise<unknown> = Promise.resolve();
+
+  constructor(private readonly sources: Readonly<Partial<Record<ModelId, NerSources>>>) {}
+
+  load(model: ModelId): Promise<LoadedModel | undefined> {
+    let pending = this.loads.get(model);
+    if (!pending) {
+      const sources = this.sources[model];
+      pending = sources ? loadModel(sources) : Promise.resolve(undefined);
+      this.loads.set(model, pending);
+    }
+    return pending;
+  }
+
+  runOne<T>(job: () => Promise<T>): Promise<T> {
+    const next = this.queue.then(job, job);
+    this.queue = next.catch(() => undefined);
+    return next;
+  }
+}
+
+async function windowLogits(loaded: LoadedModel, inputIds: readonly number[]): Promise<ArrayLike<number>> {
+  const n = inputIds.length;
+  const tensor = (values: ArrayLike<number>) =>
+    new loaded.runtime.Tensor('int64', BigInt64Array.from(Array.from(values, BigInt)), [1, n]);
+  const out = await loaded.session.run({
+    input_ids: tensor(inputIds),
+    attention_mask: tensor(new Array<number>(n).fill(1)),
+    token_type_ids: tensor(new Array<number>(n).fill(0)),
+  });
+  const logits = out.logits;
+  if (!logits || !(logits.data instanceof Float32Array) || logits.data.length !== n * labelCount)
+    throw new Error('onnx output has an unexpected shape');
+  return logits.data;
+}
+
+export interface OnnxDetectorOptions {
+  readonly throwOnFailure?: boolean;
+  readonly model?: ModelId;
+}
+
+export class OnnxNameDetector implements NameDetector {
+  readonly throwOnFailure: boolean;
+  readonly model: ModelId;
+
+  constructor(
+    private readonly loader: NerModelLoader,
+    options: OnnxDetectorOptions = {},
+  ) {
+    this.throwOnFailure = options.throwOnFailure ?? false;
+    this.model = options.model ?? 'contextual-ner';
+  }
+
+  async detect(text: string): Promise<readonly DetectorSpan[]> {
+    const loaded = await this.loader.load(this.model);
+    if (!loaded) {
+      if (this.throwOnFailure) throw new Error('onnx unavailable');
+      return Object.freeze([]);
+    }
+    try {
+      const spans: DetectorSpan[] = [];
+      for (const window of modelWindows(wordPieces(text, loaded.vocab), loaded.vocab)) {
+        const logits = await this.loader.runOne(() => windowLogits(loaded, window.inputIds));
+        spans.push(...decodeWindow(text, window.pieces, logits, loaded.labels));
+      }
+      return Object.freeze(spans.filter((s) => keepsModelSpan(text, s, this.model)));
+    } catch (error) {
+      if (this.throwOnFailure) throw error;
+      return Object.freeze([]);
+    }
+  }
+}
+
+export const readinessProbe = 'Tamsin Quellby moved to Lyon last spring.';
+
+/** True when the model runs on the probe sentence, whatever it finds; never throws. */
+export async function modelRuns(detector: OnnxNameDetector): Promise<boolean> {
+  try {
+    await detector.detect(readinessProbe);
+    return true;
+  } catch {
+    return false;
+  }
+}
