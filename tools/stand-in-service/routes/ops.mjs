@@ -75,7 +75,10 @@ export function register(router, state) {
     };
   };
 
-  router.get('/ops/session.json', owner((ctx) => sendJson(ctx, 200, { owner: setting('ops.owner', 'owner@example.test') })));
+  router.get(
+    '/ops/session.json',
+    owner((ctx) => sendJson(ctx, 200, { owner: setting('ops.owner', 'owner@example.test') })),
+  );
 
   router.get(
     '/ops/overview.json',
@@ -110,7 +113,10 @@ export function register(router, state) {
     }),
   );
 
-  router.get('/ops/survey.json', owner((ctx) => sendJson(ctx, 200, { rows: applications(), counts: counts() })));
+  router.get(
+    '/ops/survey.json',
+    owner((ctx) => sendJson(ctx, 200, { rows: applications(), counts: counts() })),
+  );
 
   router.get(
     '/ops/survey.csv',
@@ -118,7 +124,10 @@ export function register(router, state) {
       const fixed = setting('ops.csv', null);
       const lines = Array.isArray(fixed)
         ? fixed
-        : [['id', 'email', 'status', 'score', 'notes'], ...applications().map((r) => [r.id, r.email, r.status, r.score, r.notes])];
+        : [
+            ['id', 'email', 'status', 'score', 'notes'],
+            ...applications().map((r) => [r.id, r.email, r.status, r.score, r.notes]),
+          ];
       log('beta_export', 'all');
       ctx.res.writeHead(200, {
         'content-type': 'text/csv; charset=utf-8',
@@ -136,7 +145,8 @@ export function register(router, state) {
       const row = findApplication(id);
       const status = parseJson(ctx.body).status;
       if (!row) return sendJson(ctx, 404, { detail: 'No such application' });
-      if (!['new', 'approved', 'declined', 'invited'].includes(status)) return sendJson(ctx, 400, { detail: 'Bad status' });
+      if (!['new', 'approved', 'declined', 'invited'].includes(status))
+        return sendJson(ctx, 400, { detail: 'Bad status' });
       const change = { status };
       if (status === 'approved') {
         change.approved_at = Math.floor(Date.now() / 1000);
@@ -230,13 +240,19 @@ export function register(router, state) {
     owner((ctx) => {
       const id = decodeURIComponent(ctx.params[1]);
       const device = decodeURIComponent(ctx.params[2]);
-      family.devices.set(id, devicesOf(id).filter((d) => d.id !== device));
+      family.devices.set(
+        id,
+        devicesOf(id).filter((d) => d.id !== device),
+      );
       log('device_sign_out', device);
       sendJson(ctx, 200, { devices: devicesOf(id), cap: 10 });
     }),
   );
 
-  router.get('/ops/speed.json', owner((ctx) => sendJson(ctx, 200, setting('ops.speed', { rows: [] }))));
+  router.get(
+    '/ops/speed.json',
+    owner((ctx) => sendJson(ctx, 200, setting('ops.speed', { rows: [] }))),
+  );
 
   router.get(
     '/ops/audit.json',
