@@ -11,6 +11,7 @@ import {
 } from './landing_texts';
 import { PublicFooter, PublicHeader, SiteLink } from './SiteChrome';
 import { SiteIcon } from './site_icons';
+import './site.css';
 
 function Section({ id, title, tint, children }: { id: string; title: string; tint?: boolean; children: ReactNode }) {
   return (

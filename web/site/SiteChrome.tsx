@@ -11,7 +11,6 @@ import {
   WORDMARK_IMAGES,
   type SiteLinkEntry,
 } from './site_tables';
-import './site.css';
 
 export interface SiteLinkProps {
   href: string;

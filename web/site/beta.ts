@@ -4,6 +4,7 @@ import { fetchSessionInfo } from '../account/session_gate';
 import { cutAtCodePoint } from '../lib/code_points';
 import { apiBase } from '../shell/config';
 import { BETA_CONFIG, BETA_COPY, type BetaConfig, type BetaConsentDef } from './beta_config';
+import './site.css';
 import './beta.css';
 
 export type BetaAnswer = string | readonly string[] | number | boolean;
