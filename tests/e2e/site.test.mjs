@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, outputDir, ROOT, sleep, waitFor } from './lib/harness.mjs';
+import { launchApp, launchBrowser, outputDir, ROOT, sleep, startStandIn, waitFor } from './lib/harness.mjs';
 
 const APP = 'orvane://localhost';
 
@@ -89,6 +89,15 @@ test('the embedded client holds the static pages, their sheets and the beta chun
   assert.ok(entry, 'the entry chunk');
   assert.equal(readFileSync(join(ROOT, 'web-dist', entry), 'utf8').includes('Orvane · Ops'), false);
 });
+
+// The stand-in serves the public site's own flavour as the site; it is built once per run.
+let siteBuilt = false;
+function buildSite() {
+  if (siteBuilt) return;
+  const built = spawnSync(join(ROOT, 'tools/build-web-site.sh'), [], { cwd: ROOT, encoding: 'utf8', timeout: 300000 });
+  assert.equal(built.status, 0, built.stderr);
+  siteBuilt = true;
+}
 
 describe('public pages', () => {
   let app;
@@ -334,5 +343,134 @@ describe('public pages', () => {
     );
     assert.deepEqual(out, ['/app?next=%2Fops%2Fsurvey']);
     app.windowShot(join(outputDir('site'), 'ops-signed-out.png'));
+  });
+});
+
+// Address, title, and whether it is a help page (help sheet, topic rail, "Still stuck?" last).
+const STATIC_PAGES = [
+  ['/help', 'Orvane Help', true],
+  ['/help/iphone', 'Orvane on iPhone | Help | Orvane', true],
+  ['/help/mac', 'Orvane for Linux | Help | Orvane', true],
+  ['/help/web', 'Orvane on the web | Help | Orvane', true],
+  ['/help/chat', 'Kloak Chat and Direct Chat | Help | Orvane', true],
+  ['/help/pictures', 'Pictures | Help | Orvane', true],
+  ['/help/documents', 'Documents and files | Help | Orvane', true],
+  ['/help/sync', 'Sync and linking | Help | Orvane', true],
+  ['/help/privacy', 'Privacy basics | Help | Orvane', true],
+  ['/help/troubleshooting', 'Troubleshooting | Help | Orvane', true],
+  ['/privacy', 'Orvane Privacy Policy and data deletion', false],
+  ['/terms', 'Terms of Use | Orvane', false],
+  ['/gdpr', 'GDPR | Orvane', false],
+  ['/license', 'License | Orvane', false],
+  ['/support', 'Support | Orvane', false],
+  ['/mac', 'Orvane for Linux', false],
+];
+
+const TOPICS = 9;
+
+describe('the public site in MiniBrowser', () => {
+  let standIn;
+  let browser;
+  before(async () => {
+    buildSite();
+    standIn = await startStandIn();
+    browser = await launchBrowser({ standIn, width: 1280, height: 900 });
+  });
+  after(async () => {
+    await browser?.close();
+    await standIn?.stop();
+  });
+
+  const waitLoaded = () =>
+    waitFor('the page', () => browser.execute(() => document.readyState === 'complete' && !!document.body));
+
+  test('the landing page has its sections, and the menu takes over from the row at 600 px', async () => {
+    await browser.open('/');
+    await waitFor('the landing page', () => browser.execute(() => !!document.querySelector('.lp-main')));
+    const ids = await browser.execute(() => [...document.querySelectorAll('section.lp-section')].map((s) => s.id));
+    assert.deepEqual(ids, ['features', 'modes', 'privacy', 'faq']);
+    const shown = () =>
+      browser.execute(() => ({
+        nav: getComputedStyle(document.querySelector('.qx-nav')).display,
+        menu: getComputedStyle(document.querySelector('.qx-menu')).display,
+      }));
+    assert.deepEqual(await shown(), { nav: 'flex', menu: 'none' });
+    await browser.setSize(600, 900);
+    await waitFor('the narrow header', async () => (await shown()).menu === 'block');
+    assert.equal((await shown()).nav, 'none');
+    await browser.setSize(1280, 900);
+  });
+
+  test('every help and legal address: title, sheets in order, contents that resolve', async () => {
+    for (const [address, title, help] of STATIC_PAGES) {
+      await browser.open(address);
+      await waitLoaded();
+      const page = await browser.execute(() => ({
+        title: document.title,
+        sheets: [...document.styleSheets].map((s) => new URL(s.href).pathname),
+        applied: getComputedStyle(document.body).margin,
+        broken: [...document.querySelectorAll('.qx-toc a')]
+          .map((a) => a.getAttribute('href').slice(1))
+          .filter((id) => !document.getElementById(id)),
+        contents: document.querySelectorAll('.qx-toc a').length,
+        last: [...document.querySelectorAll('main h2')].map((h) => h.textContent).at(-1),
+        current: [...document.querySelectorAll('.qx-help-nav a[aria-current=page]')].map((a) => a.getAttribute('href')),
+      }));
+      assert.equal(page.title, title, address);
+      assert.deepEqual(
+        page.sheets,
+        help ? ['/legal.css', '/help.css', '/site.css'] : ['/legal.css', '/site.css'],
+        address,
+      );
+      assert.equal(page.applied, '0px', `${address}: the sheets apply`);
+      assert.deepEqual(page.broken, [], address);
+      if (help) {
+        assert.equal(page.last, 'Still stuck?', address);
+        assert.deepEqual(page.current, [address], address);
+      }
+      if (help && address !== '/help') assert.ok(page.contents > 0, address);
+    }
+  });
+
+  test('the topic filter', async () => {
+    await browser.open('/help');
+    await waitFor('the filter', () => browser.execute(() => !document.querySelector('.help-filter').hidden));
+    for (const [text, count, empty] of [
+      ['', TOPICS, false],
+      ['   ', TOPICS, false],
+      ['passkey', 4, false],
+      ['KEYRING passkey', 1, false],
+      ['zzzz', 0, true],
+    ]) {
+      const result = await browser.execute((t) => {
+        const input = document.getElementById('help-filter-input');
+        input.value = t;
+        input.dispatchEvent(new Event('input'));
+        const status = document.getElementById('help-filter-status');
+        return {
+          shown: [...document.querySelectorAll('.help-topic')].filter((e) => e.offsetParent !== null).length,
+          status: status.textContent,
+          empty: status.getAttribute('data-empty'),
+        };
+      }, text);
+      assert.equal(result.shown, count, text);
+      assert.equal(result.status, empty ? result.empty : '', text);
+    }
+  });
+
+  test('with scripts off the filter stays hidden and every topic shows', async () => {
+    const off = await launchBrowser({ standIn, scripts: false, width: 1024, height: 800 });
+    try {
+      await off.open('/help');
+      await waitFor('the page', () => off.execute(() => document.readyState === 'complete'));
+      // WebDriver's own scripts still run with page scripts off.
+      const seen = await off.execute(() => ({
+        box: getComputedStyle(document.querySelector('.help-filter')).display,
+        shown: [...document.querySelectorAll('.help-topic')].filter((e) => e.offsetParent !== null).length,
+      }));
+      assert.deepEqual(seen, { box: 'none', shown: TOPICS });
+    } finally {
+      await off.close();
+    }
   });
 });
