@@ -3,5 +3,5 @@
 # given). It is never embedded: the executable carries web-dist, the desktop flavour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${1:-build/web-site}"
-VITE_ORVANE_DESKTOP=0 npx vite build --outDir "$PWD/$out" --emptyOutDir --logLevel warn
+out="$(realpath -m "${1:-build/web-site}")"
+VITE_ORVANE_DESKTOP=0 npx vite build --outDir "$out" --emptyOutDir --logLevel warn
