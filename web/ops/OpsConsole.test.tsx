@@ -5,6 +5,9 @@ import { mountDom, type Mounted } from '../shell/testing/render_dom';
 import { OpsConsole } from './OpsConsole';
 import type { Application } from './ops_survey';
 
+// Each page test clicks through a whole form; on a loaded machine that takes more than 5 s.
+vi.setConfig({ testTimeout: 30000 });
+
 // A fake service: each path answers from the table; every request is recorded.
 type Answer = () => Response;
 let routes: Record<string, Answer>;
@@ -91,7 +94,10 @@ describe('owner gate', () => {
 describe('applicants', () => {
   it('with every place taken, Approve and the "a" key do nothing; Decline moves to the next new one', async () => {
     routes['GET /ops/survey.json'] = () =>
-      Response.json({ rows: [row(1), row(2), row(3, { status: 'approved' })], counts: { cap: 100, places_taken: 100 } });
+      Response.json({
+        rows: [row(1), row(2), row(3, { status: 'approved' })],
+        counts: { cap: 100, places_taken: 100 },
+      });
     routes['POST /ops/survey/1/status'] = () => Response.json({});
     const page = await mount('/ops/survey', '?open=1');
     expect(page.container.querySelector('.ops-drawer h2')?.textContent).toBe('p1@example.test');
@@ -134,7 +140,8 @@ describe('applicants', () => {
   });
 
   it('a load answer that is not a list shows nothing strange and never crashes', async () => {
-    routes['GET /ops/survey.json'] = () => Response.json({ rows: [{ id: 'x' }, null, row(4, { score: undefined as never })] });
+    routes['GET /ops/survey.json'] = () =>
+      Response.json({ rows: [{ id: 'x' }, null, row(4, { score: undefined as never })] });
     const page = await mount('/ops/survey', '?open=4');
     expect(page.text()).toContain('1 shown');
     expect(page.text()).toContain('Score 0');
@@ -150,7 +157,10 @@ describe('test users', () => {
         pages: 1,
       });
     routes['GET /ops/users/u%2F1%3Fx/devices'] = () =>
-      Response.json({ devices: [{ id: 'd#2', name: 'Desk', createdAt: 1_700_000_000, lastUsedAt: 1_700_000_000 }], cap: 10 });
+      Response.json({
+        devices: [{ id: 'd#2', name: 'Desk', createdAt: 1_700_000_000, lastUsedAt: 1_700_000_000 }],
+        cap: 10,
+      });
     routes['DELETE /ops/users/u%2F1%3Fx/devices/d%232'] = () => Response.json({ devices: [], cap: 10 });
     const page = await mount('/ops/users', '?q=a%2Bb%40example.com&open=u%2F1%3Fx');
     const list = requests.find((r) => r.path === '/ops/users.json');

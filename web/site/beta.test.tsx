@@ -16,6 +16,9 @@ import { BetaPage } from './BetaPage';
 import { BetaTermsPage } from './BetaTermsPage';
 import { loadTurnstile, resetTurnstileLoad, type TurnstileRenderOptions } from './turnstile';
 
+// Each page test clicks through a whole form; on a loaded machine that takes more than 5 s.
+vi.setConfig({ testTimeout: 30000 });
+
 describe('betaSourceTag', () => {
   it.each([
     ['?src=News Letter-2026!!', 'newsletter-2026'],

@@ -32,11 +32,14 @@ export const STILL_STUCK: StaticSection = {
   ],
 };
 
+// A page's file name: its name and ".html".
+const html = (name: string) => `${name}.html`;
+
 const s = (heading: string, ...paragraphs: string[]): StaticSection => ({ heading, paragraphs });
 
 export const HELP_TOPICS: readonly StaticPage[] = [
   {
-    file: 'help-iphone.html',
+    file: html('help-iphone'),
     address: '/help/iphone',
     title: 'Orvane on iPhone',
     kind: 'help',
@@ -66,7 +69,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-mac.html',
+    file: html('help-mac'),
     address: '/help/mac',
     title: 'Orvane for Linux',
     kind: 'help',
@@ -97,7 +100,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-web.html',
+    file: html('help-web'),
     address: '/help/web',
     title: 'Orvane on the web',
     kind: 'help',
@@ -116,7 +119,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-chat.html',
+    file: html('help-chat'),
     address: '/help/chat',
     title: 'Kloak Chat and Direct Chat',
     kind: 'help',
@@ -143,7 +146,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-pictures.html',
+    file: html('help-pictures'),
     address: '/help/pictures',
     title: 'Pictures',
     kind: 'help',
@@ -160,7 +163,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-documents.html',
+    file: html('help-documents'),
     address: '/help/documents',
     title: 'Documents and files',
     kind: 'help',
@@ -179,7 +182,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-sync.html',
+    file: html('help-sync'),
     address: '/help/sync',
     title: 'Sync and linking',
     kind: 'help',
@@ -218,7 +221,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-privacy.html',
+    file: html('help-privacy'),
     address: '/help/privacy',
     title: 'Privacy basics',
     kind: 'help',
@@ -237,7 +240,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'help-troubleshooting.html',
+    file: html('help-troubleshooting'),
     address: '/help/troubleshooting',
     title: 'Troubleshooting',
     kind: 'help',
@@ -263,7 +266,7 @@ export const HELP_TOPICS: readonly StaticPage[] = [
 ];
 
 export const HELP_INDEX: StaticPage = {
-  file: 'help.html',
+  file: html('help'),
   address: '/help',
   title: 'Orvane Help',
   kind: 'help-index',
@@ -278,7 +281,7 @@ export const HELP_INDEX: StaticPage = {
 
 export const LEGAL_PAGES: readonly StaticPage[] = [
   {
-    file: 'privacy.html',
+    file: html('privacy'),
     address: '/privacy',
     title: 'Orvane Privacy Policy and data deletion',
     kind: 'legal',
@@ -342,7 +345,7 @@ export const LEGAL_PAGES: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'terms.html',
+    file: html('terms'),
     address: '/terms',
     title: 'Terms of Use',
     kind: 'legal',
@@ -358,7 +361,7 @@ export const LEGAL_PAGES: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'gdpr.html',
+    file: html('gdpr'),
     address: '/gdpr',
     title: 'GDPR',
     kind: 'legal',
@@ -371,7 +374,7 @@ export const LEGAL_PAGES: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'license.html',
+    file: html('license'),
     address: '/license',
     title: 'License',
     kind: 'legal',
@@ -386,7 +389,7 @@ export const LEGAL_PAGES: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'support.html',
+    file: html('support'),
     address: '/support',
     title: 'Support',
     kind: 'legal',
@@ -412,7 +415,7 @@ export const LEGAL_PAGES: readonly StaticPage[] = [
     ],
   },
   {
-    file: 'mac.html',
+    file: html('mac'),
     address: '/mac',
     title: 'Orvane for Linux',
     kind: 'download',
@@ -439,13 +442,13 @@ export const ALL_STATIC_PAGES: readonly StaticPage[] = [HELP_INDEX, ...HELP_TOPI
 /** The document title of a page. */
 export function documentTitle(page: StaticPage): string {
   if (page.kind === 'help') return `${page.title} | Help | Orvane`;
-  if (['terms.html', 'gdpr.html', 'license.html', 'support.html'].includes(page.file)) return `${page.title} | Orvane`;
+  if (['/terms', '/gdpr', '/license', '/support'].includes(page.address)) return `${page.title} | Orvane`;
   return page.title;
 }
 
 /** Pages that start with "On this page" and, for help topics, end with "Still stuck?". */
 export function hasContents(page: StaticPage): boolean {
-  return page.kind === 'help' || ['privacy.html', 'terms.html', 'gdpr.html', 'support.html'].includes(page.file);
+  return page.kind === 'help' || ['/privacy', '/terms', '/gdpr', '/support'].includes(page.address);
 }
 
 export function sectionsOf(page: StaticPage): readonly StaticSection[] {
