@@ -1,17 +1,42 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { runnerImport, type Plugin } from 'vite';
 
 // The repository root (this file's folder); an ES module has no __dirname.
 const root = dirname(fileURLToPath(import.meta.url));
+
+// The static help and legal pages, their filter script and three sheets, written at the root
+// of the output, unhashed, from the site's own tables and components.
+function staticPages(): Plugin {
+  const staticDir = resolve(root, 'web/site/static');
+  return {
+    name: 'orvane-static-pages',
+    apply: 'build',
+    async generateBundle() {
+      const { module } = await runnerImport<typeof import('./web/site/static/StaticDocument')>(
+        resolve(staticDir, 'StaticDocument.tsx'),
+      );
+      for (const file of module.renderStaticPages()) this.emitFile({ type: 'asset', ...file });
+      const copies: [string, string][] = [
+        ['help-filter.js', resolve(staticDir, 'help-filter.js')],
+        ['legal.css', resolve(staticDir, 'legal.css')],
+        ['help.css', resolve(staticDir, 'help.css')],
+        ['site.css', resolve(root, 'web/site/site.css')],
+      ];
+      for (const [fileName, path] of copies) this.emitFile({ type: 'asset', fileName, source: readFileSync(path) });
+    },
+  };
+}
 
 // The web client is embedded into the executable; web-dist/ is its build output.
 export default defineConfig({
   root: resolve(root, 'web'),
   base: '/',
   publicDir: resolve(root, 'web/public'),
-  plugins: [react()],
+  plugins: [react(), staticPages()],
   build: {
     outDir: resolve(root, 'web-dist'),
     emptyOutDir: true,

@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
+# web-dist is what the executable embeds: always the desktop flavour. The public web site's
+# flavour is built elsewhere (tools/build-web-site.sh).
+export VITE_ORVANE_DESKTOP=1
 
 stamp=build/web-dist.sha256
 

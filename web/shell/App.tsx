@@ -1,17 +1,26 @@
 // The application chunk: its module start sets the language before anything renders.
-import { useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { applyLanguageSetting, readLanguageSetting } from '../i18n';
 import { EarlyAccessPage } from '../site/EarlyAccessPage';
 import { LegalScreen, SupportPage } from '../site/LegalScreen';
 import { isLegalDocumentId } from '../site/legal_documents';
 import { AppHost } from './AppHost';
-import { currentRoute } from './routes';
+import { loadingText } from './boot_texts';
+import { currentRoute, isOpsRoute } from './routes';
 import { isSignedIn } from './signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
 import '../ui/app.css';
 
 applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
 applyAppearance(readAppearance());
+
+const BetaPage = lazy(() => import('../site/BetaPage'));
+const BetaTermsPage = lazy(() => import('../site/BetaTermsPage'));
+const OpsConsole = lazy(() => import('../ops/OpsConsole'));
+
+function PageChunk({ children }: { children: React.ReactNode }) {
+  return <Suspense fallback={<div style={{ padding: 24 }}>{loadingText()}</div>}>{children}</Suspense>;
+}
 
 function initialRoute(): string {
   const route = currentRoute();
@@ -41,5 +50,8 @@ export function App() {
   if (isLegalDocumentId(page)) return <LegalScreen id={page} />;
   if (route === '/support') return <SupportPage />;
   if (route === '/access') return <EarlyAccessPage />;
+  if (isOpsRoute(route)) return <PageChunk>{<OpsConsole path={route} />}</PageChunk>;
+  if (route === '/beta') return <PageChunk>{<BetaPage />}</PageChunk>;
+  if (route === '/beta-terms') return <PageChunk>{<BetaTermsPage />}</PageChunk>;
   return <AppHost />;
 }

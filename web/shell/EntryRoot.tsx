@@ -1,6 +1,8 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
+import { LandingPage } from '../site/LandingPage';
 import { loadingText } from './boot_texts';
 import { clearReloadFlag, reloadOnceOnChunkError } from './chunk_reload';
+import { isMacApp } from './config';
 import { currentRoute, ENTRY_ROUTES } from './routes';
 
 const reloadPage = () => globalThis.location.reload();
@@ -15,6 +17,21 @@ const App = lazy(() =>
   ),
 );
 
+const BetaPage = lazy(() =>
+  import('../site/BetaPage').catch((error: unknown) => reloadOnceOnChunkError(error, globalThis.history, reloadPage)),
+);
+const BetaTermsPage = lazy(() =>
+  import('../site/BetaTermsPage').catch((error: unknown) =>
+    reloadOnceOnChunkError(error, globalThis.history, reloadPage),
+  ),
+);
+
+// The desktop window never shows the landing page: "/" there is the application, whether it is
+// reached by an unknown path, the wordmark or "Back to Orvane".
+function servedByEntry(route: string): boolean {
+  return ENTRY_ROUTES.includes(route) && !(isMacApp && route === '/');
+}
+
 function Loading() {
   return (
     <div style={{ padding: 24 }} data-loading="">
@@ -24,14 +41,14 @@ function Loading() {
 }
 
 export function EntryRoot() {
-  const [appMode, setAppMode] = useState(() => !ENTRY_ROUTES.includes(currentRoute()));
+  const [appMode, setAppMode] = useState(() => !servedByEntry(currentRoute()));
   const [route, setRoute] = useState(currentRoute);
 
   useEffect(() => {
     if (appMode) return undefined;
     const reread = () => {
       const next = currentRoute();
-      if (ENTRY_ROUTES.includes(next)) setRoute(next);
+      if (servedByEntry(next)) setRoute(next);
       else setAppMode(true);
     };
     globalThis.addEventListener('popstate', reread);
@@ -49,7 +66,6 @@ export function EntryRoot() {
       </Suspense>
     );
   }
-  // The landing and beta pages belong to the public web site's build; the desktop entry
-  // has turned "/" into "/app" before this renders.
-  return <div className="entry-page" data-route={route} />;
+  if (route === '/') return <LandingPage />;
+  return <Suspense fallback={<Loading />}>{route === '/beta' ? <BetaPage /> : <BetaTermsPage />}</Suspense>;
 }

@@ -1,8 +1,17 @@
 // Build settings and the addresses the client talks to.
 import { pageBridge } from './bridge';
 
-/** True in the desktop build; screens pick the desktop behaviour with it. */
-export const isMacApp = true;
+function desktopFlag(): string {
+  const env = (import.meta as { env?: Record<string, unknown> }).env;
+  const value = env?.VITE_ORVANE_DESKTOP;
+  return typeof value === 'string' ? value.trim() : '';
+}
+
+/**
+ * True in the desktop build; screens pick the desktop behaviour with it. Only the public web
+ * site's build sets the flag to "0"; a build that leaves it unset is the desktop one.
+ */
+export const isMacApp = desktopFlag() !== '0';
 
 const DEFAULT_API_BASE = 'https://api.orvane.app';
 const DEFAULT_SITE_BASE = 'https://orvane.app';

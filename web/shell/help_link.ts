@@ -1,5 +1,5 @@
 import { nativeApp } from './bridge';
-import { siteBase } from './config';
+import { isMacApp, siteBase } from './config';
 
 export interface HelpLinkProps {
   href: string;
@@ -8,6 +8,8 @@ export interface HelpLinkProps {
 
 /** Link properties that open a help page of the public web site in the default browser. */
 export function helpLink(path = '/help'): HelpLinkProps {
+  // On the public web site itself the link is an ordinary one.
+  if (!isMacApp) return { href: path, onClick: () => undefined };
   return {
     href: path,
     onClick: (event) => {

@@ -5,7 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from './authenticated_fetch';
 import { webNameFinderReady } from '../kloak';
 import { START_FAILED_TEXT } from './boot_texts';
-import { SITE_WWW_BASE } from './config';
+import { isMacApp, SITE_WWW_BASE } from './config';
 import { EntryRoot } from './EntryRoot';
 import { wireStorePorts } from './store_ports';
 import { setViewportVars } from './viewport';
@@ -13,7 +13,9 @@ import { setViewportVars } from './viewport';
 installAuthenticatedFetch();
 wireStorePorts();
 
-if (location.pathname === '/' || location.pathname === '/index.html') history.replaceState({}, '', '/app');
+// The desktop window starts in the application; the public web site shows its landing page at "/".
+if (isMacApp && (location.pathname === '/' || location.pathname === '/index.html'))
+  history.replaceState({}, '', '/app');
 
 setViewportVars();
 

@@ -1,16 +1,10 @@
 // The known routes, the current route and in-application navigation.
 import { nativeApp } from './bridge';
-import { siteBase } from './config';
+import { isMacApp, siteBase } from './config';
+import { OPS_PAGE_PATHS } from './ops_pages';
 
-// The operator console's page paths; the console itself is served by the site build.
-export const OPS_PAGES: readonly string[] = [
-  '/ops',
-  '/ops/survey',
-  '/ops/users',
-  '/ops/speed',
-  '/ops/sync',
-  '/ops/audit',
-];
+// The operator console's page paths; the table itself is a data module of its own.
+export const OPS_PAGES: readonly string[] = OPS_PAGE_PATHS;
 
 export const KNOWN_ROUTES: readonly string[] = [
   '/',
@@ -72,7 +66,12 @@ export function currentRoute(location: PageLocation | undefined = globalThis.loc
 }
 
 export function navigateTo(route: string): void {
-  if (EXTERNAL_ROUTES.includes(route)) {
+  // The public web site's own build draws its entry routes and loads its other pages.
+  if (!isMacApp && EXTERNAL_ROUTES.includes(route) && !ENTRY_ROUTES.includes(route)) {
+    globalThis.location.assign(route);
+    return;
+  }
+  if (isMacApp && EXTERNAL_ROUTES.includes(route)) {
     nativeApp.openExternal(`${siteBase()}${route}`).catch(() => undefined);
     return;
   }

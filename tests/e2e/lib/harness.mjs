@@ -732,3 +732,55 @@ export function runOnce(args = [], { env = {}, unset = [], timeoutMs = 20000 } =
   rmSync(profile, { recursive: true, force: true });
   return { status: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
 }
+
+// MiniBrowser (the sample browser of libwebkit2gtk-4.1-0) driven by WebKitWebDriver, for pages
+// of the public site served by the stand-in. It takes the stand-in's certificate, can run with
+// scripts off, sets its window size, and answers the page's confirm() dialogs.
+//
+//   const browser = await launchBrowser({ standIn, scripts: false, width: 600, height: 900 });
+//   await browser.open('/help'); await browser.execute(() => document.title);
+//   await browser.setSize(1280, 900); await browser.acceptDialog(); await browser.close();
+export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+export async function launchBrowser(options = {}) {
+  if (!existsSync(MINIBROWSER)) throw new Error(`${MINIBROWSER} is missing (libwebkit2gtk-4.1-0)`);
+  const prep = await prepare({ standIn: options.standIn });
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: prep.env, stdio: 'ignore', detached: true });
+  const wdBase = `http://127.0.0.1:${port}`;
+  let session;
+  try {
+    await waitFor(
+      'WebKitWebDriver',
+      async () => (await wdRequest(wdBase, 'GET', '/status', undefined, 2000)).ready !== false,
+      { timeoutMs: 10000 },
+    );
+    const args = ['--automation', ...(options.scripts === false ? ['--enable-javascript-markup=false'] : [])];
+    session = await Session.create(
+      wdBase,
+      { acceptInsecureCerts: true, 'webkitgtk:browserOptions': { binary: MINIBROWSER, args } },
+      LAUNCH_TIMEOUT_MS,
+    );
+    await session.setTimeouts({ script: 30000, pageLoad: 30000, implicit: 0 });
+  } catch (err) {
+    killGroup(driver);
+    await prep.teardown();
+    throw err;
+  }
+  const browser = {
+    session,
+    standIn: prep.standIn,
+    execute: (fn, ...args) => session.execute(fn, ...args),
+    open: (path) => session.navigate(`${prep.standIn.baseUrl}${path}`),
+    setSize: (width, height) => session.cmd('POST', '/window/rect', { width, height }),
+    acceptDialog: () => session.cmd('POST', '/alert/accept', {}),
+    async close() {
+      await session.delete().catch(() => {});
+      killGroup(driver, 'SIGTERM');
+      if (!(await exited(driver, 5000))) killGroup(driver);
+      await prep.teardown();
+    },
+  };
+  if (options.width && options.height) await browser.setSize(options.width, options.height);
+  return browser;
+}
