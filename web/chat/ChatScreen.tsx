@@ -1,11 +1,12 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import { memo, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
+import { noDictation, type DictationPort } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
@@ -224,6 +225,7 @@ export function ChatScreen({
   files = unwiredPorts.files,
   now = () => new Date(),
   renderSettings,
+  dictation = noDictation,
 }: {
   controller: ChatScreenController;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
@@ -231,9 +233,14 @@ export function ChatScreen({
   files?: FilesPort;
   now?: () => Date;
   renderSettings?: SettingsRenderer;
+  dictation?: DictationPort;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
+  const draftNow = useRef(draft);
+  draftNow.current = draft;
+  const dictating = useSyncExternalStore(dictation.subscribe, dictation.isDictating);
+  const [dictationNotice, setDictationNotice] = useState('');
   const [settings, setSettings] = useState<SettingsOpen>(null);
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
   // "Not now" holds for this thread until it is emptied or another chat opens.
@@ -272,8 +279,18 @@ export function ChatScreen({
         if (message.type !== 'menu') return;
         if (message.id === 'settings') openSettings();
         if (message.id === 'import-chats') openSettings('research_mode');
+        if (message.id === 'dictation') dictation.toggle(draftNow.current);
       }),
-    [openSettings],
+    [openSettings, dictation],
+  );
+  useEffect(
+    () =>
+      dictation.attach({
+        setDraft,
+        showNotice: setDictationNotice,
+        focusComposer: () => document.querySelector<HTMLElement>('.composer-field')?.focus(),
+      }),
+    [dictation],
   );
 
   const send = () => {
@@ -400,6 +417,11 @@ export function ChatScreen({
                 onDismiss={() => setFreshDismissedFor(threadKey)}
               />
             )}
+            {dictationNotice && (
+              <p className="notice" role="status" data-role="dictation-notice">
+                {dictationNotice}
+              </p>
+            )}
             {view.chatNotice && (
               <p className="notice" role="status">
                 {view.chatNotice}
@@ -442,6 +464,7 @@ export function ChatScreen({
               kloakWebSearch={view.kloakWebSearch}
               onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
               commands={commands}
+              dictation={dictation === noDictation ? undefined : { dictating, onToggle: () => dictation.toggle(draft) }}
             />
           </div>
         </div>

@@ -1,7 +1,7 @@
 // The composer: the draft with its slash commands, the mode and answer chips, and the send
 // button that becomes Stop while a turn runs.
 import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
-import { translate } from '../i18n/index';
+import { macTexts, translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './chat_screen_state';
 import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
@@ -37,6 +37,8 @@ export type ComposerProps = {
   onKloakWebSearch: (on: boolean) => void;
   // The rest of what the slash commands run; the draft is the composer's own.
   commands: Omit<SlashActions, 'setDraft'>;
+  // The microphone button, when dictation is wired.
+  dictation?: { dictating: boolean; onToggle: () => void };
 };
 
 const firstReady = (rows: readonly SlashRow[]) =>
@@ -211,6 +213,7 @@ export function Composer(props: ComposerProps) {
           >
             {chipLabel.text}
           </button>
+          {props.dictation && <DictationButton {...props.dictation} />}
         </div>
         {busy ? (
           <button type="submit" className="composer-send stop" aria-label={translate('chrome.stop')}>
@@ -251,5 +254,21 @@ export function Composer(props: ComposerProps) {
         )}
       </form>
     </>
+  );
+}
+
+function DictationButton({ dictating, onToggle }: { dictating: boolean; onToggle: () => void }) {
+  const label = dictating ? macTexts().stopDictation : macTexts().dictate;
+  return (
+    <button
+      type="button"
+      className={dictating ? 'pill-btn mac-dictating' : 'pill-btn'}
+      aria-pressed={dictating}
+      aria-label={label}
+      title={label}
+      onClick={onToggle}
+    >
+      {label}
+    </button>
   );
 }

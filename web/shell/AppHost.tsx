@@ -32,6 +32,8 @@ import { ReadyUpdateRow } from '../updates/ReadyUpdateRow';
 import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
 import { KeychainScreen, LockScreen } from '../ui/LockScreen';
 import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
+import { pageDictation } from '../voice/index';
+import { nativeApp, onNativeEvent } from './bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
@@ -61,6 +63,9 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
       },
     });
   });
+  const [dictation] = useState(() =>
+    pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
+  );
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
@@ -84,6 +89,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         controller={controller}
         pictures={pictures}
         files={ports.files}
+        dictation={dictation}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}

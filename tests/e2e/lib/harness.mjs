@@ -33,6 +33,10 @@
 //            mockCall(template, path, method, ...args) (a org.freedesktop.DBus.Mock method, args
 //            in GVariant text, for example "['an.action']" or '[<true>]'; returns gdbus's output).
 //            The polkitd mock allows nothing until SetAllowed is called.
+//   audio:   true starts a PulseAudio server in the profile's XDG_RUNTIME_DIR: a 16 kHz mono
+//            null sink as the default sink, its monitor as the default source. The launch
+//            object then has audio.play(wav), audio.record(file, ms) (the monitor, as WAV) and
+//            audio.sourceOutputs() (the record streams open now).
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
 //   verbose: (launchApp) pass WebKitWebDriver's stderr through.
 // The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
@@ -443,6 +447,59 @@ async function startKeyring(env) {
   return keyring;
 }
 
+// A PulseAudio server of the launch's own, in its runtime folder.
+async function startAudio(env) {
+  const server = spawn(
+    'pulseaudio',
+    [
+      '-n',
+      '--daemonize=no',
+      '--exit-idle-time=-1',
+      '--disallow-exit',
+      '--log-target=stderr',
+      '--log-level=error',
+      '-L',
+      'module-native-protocol-unix',
+      '-L',
+      'module-null-sink sink_name=orvane_test rate=16000 channels=1',
+    ],
+    { env, stdio: ['ignore', 'ignore', 'ignore'], detached: true },
+  );
+  const pactl = (...args) => spawnSync('pactl', args, { env, encoding: 'utf8', timeout: 10000 });
+  try {
+    await waitFor('the sound server', () => pactl('info').status === 0, { timeoutMs: 10000 });
+    for (const args of [
+      ['set-default-sink', 'orvane_test'],
+      ['set-default-source', 'orvane_test.monitor'],
+    ]) {
+      const r = pactl(...args);
+      if (r.status !== 0) throw new Error(`pactl ${args.join(' ')}: ${r.stderr.trim()}`);
+    }
+  } catch (err) {
+    killGroup(server);
+    throw err;
+  }
+  return {
+    server,
+    play: (wav) => {
+      const r = spawnSync('paplay', [wav], { env, encoding: 'utf8', timeout: 60000 });
+      if (r.status !== 0) throw new Error(`paplay: ${r.stderr?.trim() || r.error?.message}`);
+    },
+    record: (file, ms) => {
+      const r = spawnSync(
+        'timeout',
+        [String(ms / 1000), 'parecord', '--device=orvane_test.monitor', '--file-format=wav', file],
+        { env, encoding: 'utf8', timeout: ms + 10000 },
+      );
+      return r.status === 0 || r.status === 124;
+    },
+    sourceOutputs: () =>
+      pactl('list', 'short', 'source-outputs')
+        .stdout.split('\n')
+        .filter((line) => line.trim() !== '').length,
+  };
+}
+
 // Everything one launch needs besides the application: profile, display, bus, stand-in.
 async function prepare(options) {
   const { profile, paths, recorder } = makeProfile(options.profile);
@@ -470,8 +527,13 @@ async function prepare(options) {
   let bus;
   let systemMocks;
   let keyring;
+  let audio;
   const teardown = async ({ keepProfile = false } = {}) => {
     killGroup(keyring);
+    if (audio) {
+      killGroup(audio.server, 'SIGTERM');
+      if (!(await exited(audio.server, 3000))) killGroup(audio.server);
+    }
     await systemMocks?.stop();
     await stopBus(bus);
     if (ownStandIn) await standIn.stop();
@@ -498,6 +560,7 @@ async function prepare(options) {
     }
     Object.assign(env, options.env ?? {});
     if (options.keyring) keyring = await startKeyring(env);
+    if (options.audio) audio = await startAudio(env);
   } catch (err) {
     await teardown();
     throw err;
@@ -514,6 +577,7 @@ async function prepare(options) {
     recorder,
     teardown,
     mockCall,
+    audio,
     dataDir: join(paths.XDG_DATA_HOME, 'app.orvane.desktop'),
   };
 }
@@ -604,6 +668,7 @@ export async function launchApp(options = {}) {
     standIn: prep.standIn,
     recorder: prep.recorder,
     mockCall: prep.mockCall,
+    audio: prep.audio,
     clipboard: () => readClipboard(prep.env),
     windowShot: (file) => windowShot(prep.env, file),
     execute: (fn, ...args) => session.execute(fn, ...args),

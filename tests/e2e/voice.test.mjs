@@ -1,0 +1,178 @@
+// Dictation in the real application: speech played into the launch's own null sink reaches the
+// composer through the recogniser, the button follows the session, and nothing keeps recording
+// once the page goes. A second launch in German shows the unavailable text of its language.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+
+const MIC = '.composer-tools .pill-btn';
+const macText = (language, key) => JSON.parse(readFileSync(join(ROOT, `web/i18n/mac/${language}.json`), 'utf8'))[key];
+
+// A spoken WAV at the recogniser's rate, made with espeak-ng.
+function spokenWav(dir, name, words) {
+  const raw = join(dir, `${name}-raw.wav`);
+  const wav = join(dir, `${name}.wav`);
+  for (const [cmd, args] of [
+    ['espeak-ng', ['-v', 'en-us', '-s', '150', '-w', raw, words]],
+    ['sox', [raw, '-r', '16000', '-c', '1', wav]],
+  ]) {
+    const r = spawnSync(cmd, args, { encoding: 'utf8', timeout: 30000 });
+    assert.equal(r.status, 0, `${cmd}: ${r.stderr}`);
+  }
+  return wav;
+}
+
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+async function openChatScreen(app) {
+  await waitForState(app, 'login');
+  await app.session.click('button.login-submit');
+  await waitForState(app, 'open', 45000);
+  await waitFor('the chat screen to be ready', () =>
+    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+  );
+  await passGates(app);
+}
+
+// Every dictation message the page receives from now on.
+const recordDictation = (app) =>
+  app.execute(() => {
+    globalThis.__dictationSeen = [];
+    globalThis.addEventListener('orvane-mac', (event) => {
+      if (event.detail?.type === 'dictation') globalThis.__dictationSeen.push(event.detail);
+    });
+  });
+const dictationSeen = (app) => app.execute(() => globalThis.__dictationSeen);
+
+const mic = (app) =>
+  app.execute((selector) => {
+    const button = document.querySelector(selector);
+    return button && { label: button.getAttribute('aria-label'), pressed: button.getAttribute('aria-pressed') };
+  }, MIC);
+const composer = (app) => app.execute(() => document.querySelector('textarea.composer-field').value);
+
+async function setDraft(app, text) {
+  await app.session.click('textarea.composer-field');
+  await app.execute(() => {
+    const field = document.querySelector('textarea.composer-field');
+    field.select();
+  });
+  await app.session.type('textarea.composer-field', '\uE003'.repeat(60));
+  if (text) await app.session.type('textarea.composer-field', text);
+}
+
+async function waitForEnded(app) {
+  return waitFor(
+    'the session to end',
+    async () => {
+      const seen = await dictationSeen(app);
+      return seen.some((m) => m.kind !== 'partial' && m.kind !== 'final') ? seen : null;
+    },
+    { timeoutMs: 20000 },
+  );
+}
+
+describe('dictation end to end', () => {
+  let app;
+  let dir;
+  before(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'orvane-voice-'));
+    app = await launchApp({ standIn: true, keyring: true, audio: true, env: { LANGUAGE: 'en' } });
+    await app.waitForPage();
+    await openChatScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('speech fills the composer after the kept draft: partials, one final, then ended', async () => {
+    const wav = spokenWav(dir, 'speech', 'please call me tomorrow morning about the new house');
+    const idle = await mic(app);
+    await setDraft(app, 'Kept draft');
+    await recordDictation(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    const listening = await mic(app);
+    assert.equal(listening.pressed, 'true');
+    assert.notEqual(listening.label, idle.label);
+    app.audio.play(wav);
+    await waitFor('a partial text', async () => (await dictationSeen(app)).some((m) => m.kind === 'partial'), {
+      timeoutMs: 15000,
+    });
+    app.windowShot(join(outputDir('voice'), 'dictating.png'));
+    await app.session.click(MIC);
+    const seen = await waitForEnded(app);
+    const kinds = seen.map((m) => m.kind);
+    assert.match(kinds.join(' '), /^(partial )+final ended$/);
+    const final = seen.at(-2).text;
+    assert.ok(final.length > 0);
+    assert.equal(await composer(app), `Kept draft ${final}`);
+    assert.deepEqual(await mic(app), idle);
+    await waitFor('no record stream', () => app.audio.sourceOutputs() === 0, { timeoutMs: 5000 });
+  });
+
+  test('dictated digit words reach the composer as a number', async () => {
+    await setDraft(app, 'Call me at');
+    await recordDictation(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    await app.execute(() =>
+      globalThis.dispatchEvent(
+        new CustomEvent('orvane-mac', {
+          detail: { type: 'dictation', kind: 'partial', text: 'zero six one two three four five six seven eight' },
+        }),
+      ),
+    );
+    await waitFor('the number', async () => (await composer(app)) === 'Call me at 0612345678', { timeoutMs: 5000 });
+    await app.session.click(MIC);
+    await waitForEnded(app);
+  });
+
+  test('a reload while dictating closes the record stream within a second', async () => {
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    await app.execute(() => setTimeout(() => location.reload(), 0));
+    await waitFor('the stream to close', () => app.audio.sourceOutputs() === 0, { timeoutMs: 1000, intervalMs: 20 });
+  });
+});
+
+describe('dictation in a language without a recogniser', () => {
+  test('LANGUAGE=de shows the German unavailable text and records nothing', async () => {
+    const app = await launchApp({
+      standIn: true,
+      keyring: true,
+      audio: true,
+      env: { LC_ALL: '', LC_MESSAGES: '', LANG: 'C.UTF-8', LANGUAGE: 'de' },
+    });
+    try {
+      await app.waitForPage();
+      await openChatScreen(app);
+      await app.session.click(MIC);
+      const expected = macText('de', 'dictationUnavailable');
+      await waitFor('the unavailable text', () =>
+        app.execute((text) => document.querySelector('[data-role="dictation-notice"]')?.textContent === text, expected),
+      );
+      assert.equal((await mic(app)).pressed, 'false');
+      assert.equal(app.audio.sourceOutputs(), 0);
+    } finally {
+      await app.close();
+    }
+  });
+});

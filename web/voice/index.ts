@@ -1,0 +1,4 @@
+// Voice: dictation with spoken numbers as digits.
+export { DICTATION_LOCALES, dictationLanguage, dictationLocale, dictatedDraft } from './dictation';
+export { DictationSession, pageDictation, type DictationNative } from './dictation_session';
+export { normalizeSpokenNumbers } from './spoken_numbers';
