@@ -32,7 +32,8 @@ import { ReadyUpdateRow } from '../updates/ReadyUpdateRow';
 import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
 import { KeychainScreen, LockScreen } from '../ui/LockScreen';
 import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
-import { pageDictation } from '../voice/index';
+import { pageDictation, WritingSamplesPanel } from '../voice/index';
+import { naturalWritingPreference } from '../store/preferences';
 import { nativeApp, onNativeEvent } from './bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
@@ -81,6 +82,12 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     ),
     deviceSync: () => <SyncCard sync={pageSync()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
+    writingSamples: () => (
+      <WritingSamplesPanel
+        stores={browserStores()}
+        natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
+      />
+    ),
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
   };
   return (

@@ -2,3 +2,5 @@
 export { DICTATION_LOCALES, dictationLanguage, dictationLocale, dictatedDraft } from './dictation';
 export { DictationSession, pageDictation, type DictationNative } from './dictation_session';
 export { normalizeSpokenNumbers } from './spoken_numbers';
+export { samplesVoicePort } from './voice_port';
+export { WritingSamplesPanel } from './WritingSamplesPanel';
