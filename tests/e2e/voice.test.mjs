@@ -167,7 +167,7 @@ describe('dictation in a language without a recogniser', () => {
       await app.session.click(MIC);
       const expected = macText('de', 'dictationUnavailable');
       await waitFor('the unavailable text', () =>
-        app.execute((text) => document.querySelector('[data-role="dictation-notice"]')?.textContent === text, expected),
+        app.execute((text) => document.querySelector('[data-role="voice-notice"]')?.textContent === text, expected),
       );
       assert.equal((await mic(app)).pressed, 'false');
       assert.equal(app.audio.sourceOutputs(), 0);

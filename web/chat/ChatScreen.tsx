@@ -6,7 +6,7 @@ import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
-import { noDictation, type DictationPort } from './hooks';
+import { noDictation, type DictationPort, type SpeechPort } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
@@ -151,6 +151,8 @@ type MessageProps = {
   pictures: ReplyPictures | undefined;
   messages: readonly ChatMessage[];
   files: FilesPort;
+  speaking?: boolean;
+  onSpeak?: (index: number, text: string) => void;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -165,6 +167,8 @@ const Message = memo(function Message({
   pictures,
   messages,
   files,
+  speaking,
+  onSpeak,
 }: MessageProps) {
   if (message.role === 'user')
     return (
@@ -193,6 +197,8 @@ const Message = memo(function Message({
         <ReplyActions
           copyText={message.content}
           onRegenerate={() => void controller.reask(index)}
+          speaking={speaking}
+          onSpeak={onSpeak && (() => onSpeak(index, message.content))}
           onReport={() => controller.reportProblem('reply', reference)}
           moreItems={({ markFailed, close }) =>
             files.exportMenu({ reply: fileExport?.shown || message.content, onFailed: markFailed, onClose: close })
@@ -226,6 +232,7 @@ export function ChatScreen({
   now = () => new Date(),
   renderSettings,
   dictation = noDictation,
+  speech,
 }: {
   controller: ChatScreenController;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
@@ -234,13 +241,16 @@ export function ChatScreen({
   now?: () => Date;
   renderSettings?: SettingsRenderer;
   dictation?: DictationPort;
+  speech?: SpeechPort;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
   const draftNow = useRef(draft);
   draftNow.current = draft;
   const dictating = useSyncExternalStore(dictation.subscribe, dictation.isDictating);
-  const [dictationNotice, setDictationNotice] = useState('');
+  const [voiceNotice, setVoiceNotice] = useState('');
+  // The index of the reply being read aloud.
+  const [reading, setReading] = useState<number | undefined>();
   const [settings, setSettings] = useState<SettingsOpen>(null);
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
   // "Not now" holds for this thread until it is emptied or another chat opens.
@@ -287,11 +297,35 @@ export function ChatScreen({
     () =>
       dictation.attach({
         setDraft,
-        showNotice: setDictationNotice,
+        showNotice: setVoiceNotice,
         focusComposer: () => document.querySelector<HTMLElement>('.composer-field')?.focus(),
       }),
     [dictation],
   );
+
+  // Another chat, or leaving the screen, stops reading.
+  useEffect(() => {
+    if (!speech) return;
+    setReading(undefined);
+    return () => speech.stop();
+  }, [speech, threadKey]);
+  const onSpeak = useMemo(() => {
+    if (!speech) return undefined;
+    return (index: number, text: string) => {
+      if (reading === index) {
+        speech.stop();
+        setReading(undefined);
+        return;
+      }
+      setReading(index);
+      const done = () => setReading((current) => (current === index ? undefined : current));
+      void speech.speak(text, done).then((result) => {
+        if (result === 'started') return;
+        done();
+        if (result === 'no-voice') setVoiceNotice(translate('readAloud.noLocalVoice'));
+      });
+    };
+  }, [speech, reading]);
 
   const send = () => {
     const text = draft;
@@ -384,6 +418,8 @@ export function ChatScreen({
                 pictures={pictures}
                 messages={view.messages}
                 files={files}
+                speaking={reading === index}
+                onSpeak={onSpeak}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -417,9 +453,9 @@ export function ChatScreen({
                 onDismiss={() => setFreshDismissedFor(threadKey)}
               />
             )}
-            {dictationNotice && (
-              <p className="notice" role="status" data-role="dictation-notice">
-                {dictationNotice}
+            {voiceNotice && (
+              <p className="notice" role="status" data-role="voice-notice">
+                {voiceNotice}
               </p>
             )}
             {view.chatNotice && (
@@ -454,7 +490,10 @@ export function ChatScreen({
               disabled={!view.ready}
               onDraft={setDraft}
               onSend={send}
-              onStop={() => controller.stopTurn()}
+              onStop={() => {
+                speech?.stop();
+                controller.stopTurn();
+              }}
               mode={view.mode}
               facts={facts}
               hasReply={replyFacts.hasReply}

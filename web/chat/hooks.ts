@@ -23,3 +23,10 @@ export const noDictation: DictationPort = {
   toggle: () => {},
   attach: () => () => {},
 };
+
+/** Reading replies aloud, as the main chat screen uses it. */
+export interface SpeechPort {
+  /** Starts reading; `onEnd` follows once when it ends. */
+  speak(text: string, onEnd: () => void): Promise<'started' | 'no-voice' | 'failed'>;
+  stop(): void;
+}

@@ -32,7 +32,7 @@ import { ReadyUpdateRow } from '../updates/ReadyUpdateRow';
 import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
 import { KeychainScreen, LockScreen } from '../ui/LockScreen';
 import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
-import { pageDictation, WritingSamplesPanel } from '../voice/index';
+import { pageDictation, pageSpeech, ReadAloudVoiceCard, WritingSamplesPanel } from '../voice/index';
 import { naturalWritingPreference } from '../store/preferences';
 import { nativeApp, onNativeEvent } from './bridge';
 
@@ -67,6 +67,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
   const [dictation] = useState(() =>
     pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
   );
+  const [speech] = useState(() => pageSpeech());
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
@@ -88,6 +89,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
       />
     ),
+    readAloudVoice: () => <ReadAloudVoiceCard />,
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
   };
   return (
@@ -97,6 +99,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         pictures={pictures}
         files={ports.files}
         dictation={dictation}
+        speech={speech}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}

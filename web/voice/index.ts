@@ -4,3 +4,5 @@ export { DictationSession, pageDictation, type DictationNative } from './dictati
 export { normalizeSpokenNumbers } from './spoken_numbers';
 export { samplesVoicePort } from './voice_port';
 export { WritingSamplesPanel } from './WritingSamplesPanel';
+export { ReadAloudVoiceCard } from './ReadAloudVoiceCard';
+export { pageSpeech } from './speak_voice';
