@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures (nothing here passes or fails on a figure):
-# the start-up benchmark under Xvfb, the updater's install, verify and move, then every
-# bench/*.bench.mjs with node.
+# the start-up benchmark under Xvfb, the updater's install, verify and move, the recogniser's
+# decoding cost, then every bench/*.bench.mjs with node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
   node bench/startup/run.mjs "$@" 2> >(grep -v -e dbus-daemon -e portal -e Gtk-WARNING >&2)
 echo "=== bench/updates"
 build/test/bench/updates/bench_updates
+echo "=== bench/voice"
+build/test/bench/voice/bench_voice
 shopt -s nullglob
 for bench in bench/*.bench.mjs; do
   echo "=== $bench"

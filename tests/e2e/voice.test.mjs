@@ -145,6 +145,61 @@ describe('dictation end to end', () => {
     await waitForEnded(app);
   });
 
+  test('a reply is read with "link" for its address, inline code as text and no fenced block, out loud', async () => {
+    await app.standIn.set('chat', {
+      reply:
+        'Open https://example.com/docs?page=2 then run `make build` here.\n\n```sh\nrm -rf /tmp/unseen\n```\n\nThat is all.',
+    });
+    await setDraft(app, 'How do I build it?');
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitFor('the reply', () => app.execute(() => document.querySelectorAll('.thread-assistant').length === 1), {
+      timeoutMs: 30000,
+    });
+    // Every utterance the page hands to the web view's speech synthesis.
+    await app.execute(() => {
+      globalThis.__spoken = [];
+      const speak = speechSynthesis.speak.bind(speechSynthesis);
+      speechSynthesis.speak = (utterance) => {
+        globalThis.__spoken.push({ text: utterance.text, voice: utterance.voice?.name ?? null });
+        speak(utterance);
+      };
+    });
+    await app.session.click('.thread-assistant .reply-action[aria-pressed]');
+    const recording = join(dir, 'monitor.wav');
+    app.audio.record(recording, 4000);
+    const spoken = await app.execute(() => globalThis.__spoken);
+    assert.ok(spoken.length > 0, 'something was spoken');
+    const heard = spoken.map((u) => u.text).join(' ');
+    assert.match(heard, /\blink\b/);
+    assert.match(heard, /make build/);
+    assert.doesNotMatch(heard, /https?:|`|unseen/);
+    assert.ok(spoken.every((u) => u.text.length <= 240 && u.voice));
+    const stat = spawnSync('sox', [recording, '-n', 'stat'], { encoding: 'utf8' });
+    const peak = Number(/Maximum amplitude:\s+([\d.]+)/.exec(stat.stderr)?.[1] ?? 0);
+    assert.ok(peak > 0.01, `speech on the monitor (peak ${peak})`);
+  });
+
+  test('a Dutch reply without a Dutch voice shows the missing-voice text', async () => {
+    await app.standIn.set('chat', { reply: 'Dit is een antwoord in het Nederlands, en het is niet zo lang.' });
+    await setDraft(app, 'Zeg iets');
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitFor('the reply', () => app.execute(() => document.querySelectorAll('.thread-assistant').length === 2), {
+      timeoutMs: 30000,
+    });
+    await app.execute(() => {
+      const buttons = document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]');
+      buttons[buttons.length - 1].setAttribute('data-e2e-speak', '');
+    });
+    await app.session.click('[data-e2e-speak]');
+    await waitFor('the notice', () =>
+      app.execute(() => (document.querySelector('[data-role="voice-notice"]')?.textContent ?? '') !== ''),
+    );
+    assert.equal(
+      await app.execute(() => document.querySelector('[data-e2e-speak]').getAttribute('aria-pressed')),
+      'false',
+    );
+  });
+
   test('a reload while dictating closes the record stream within a second', async () => {
     await app.session.click(MIC);
     await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
