@@ -1,5 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { isWellFormedText } from '../lib/code_points';
+import { STORAGE_KEYS } from '../store/index';
+import { MemoryStorage } from '../store/testing/memory_storage';
+import { readSpeakVoice } from './speak_voice';
 import {
   availableVoiceIds,
   chooseVoice,
@@ -149,5 +152,18 @@ describe('ReadAloud', () => {
     let ended = false;
     expect(await new ReadAloud(platform).speakText(text, { onEnd: () => (ended = true) })).toBe('failed');
     expect(ended).toBe(true);
+  });
+});
+
+describe('the chosen voice', () => {
+  it.each([
+    ['uk-male', 'uk-male'],
+    ['de-female', 'us-female'],
+    [null, 'us-female'],
+    ['', 'us-female'],
+  ])('stored %j reads %s', (stored, id) => {
+    const storage = new MemoryStorage();
+    if (stored !== null) storage.setItem(STORAGE_KEYS.speakVoice, stored);
+    expect(readSpeakVoice(storage)).toBe(id);
   });
 });
