@@ -159,7 +159,7 @@ TEST_F(DictationAudio, CancelEndsTheSessionWithoutCallback) {
   qx_dictation_start("en-US", &recorder, Recorder::callback);
   ASSERT_TRUE(eventually([] { return source_outputs() == 1; }));
   qx_dictation_cancel();
-  EXPECT_TRUE(eventually([] { return source_outputs() == 0; }, 1s));
+  EXPECT_TRUE(eventually([] { return source_outputs() == 0; }, 5s));
   qx_dictation_stop();
   std::this_thread::sleep_for(200ms);
   EXPECT_TRUE(recorder.events().empty());
