@@ -59,7 +59,7 @@ int main() {
   const std::string sentence =
       "please send the report to the office before friday and call me when you have read it ";
   std::string long_words;
-  for (int i = 0; i < 10; ++i) long_words += sentence;
+  for (int i = 0; i < 12; ++i) long_words += sentence;
   const auto short_audio = spoken_samples(dir, "short", sentence);
   const auto long_audio = spoken_samples(dir, "long", long_words);
   if (short_audio.empty() || long_audio.empty()) {

@@ -88,6 +88,20 @@ async function waitForEnded(app) {
   );
 }
 
+// Waits until `count` replies are finished, each with its actions.
+const waitForReplies = (app, count) =>
+  waitFor(
+    `${count} finished replies`,
+    () =>
+      app.execute(
+        (n) =>
+          document.querySelector('.composer-send.stop') === null &&
+          document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]').length === n,
+        count,
+      ),
+    { timeoutMs: 30000 },
+  );
+
 describe('dictation end to end', () => {
   let app;
   let dir;
@@ -152,9 +166,7 @@ describe('dictation end to end', () => {
     });
     await setDraft(app, 'How do I build it?');
     await app.session.type('textarea.composer-field', '\uE007');
-    await waitFor('the reply', () => app.execute(() => document.querySelectorAll('.thread-assistant').length === 1), {
-      timeoutMs: 30000,
-    });
+    await waitForReplies(app, 1);
     // Every utterance the page hands to the web view's speech synthesis.
     await app.execute(() => {
       globalThis.__spoken = [];
@@ -183,9 +195,7 @@ describe('dictation end to end', () => {
     await app.standIn.set('chat', { reply: 'Dit is een antwoord in het Nederlands, en het is niet zo lang.' });
     await setDraft(app, 'Zeg iets');
     await app.session.type('textarea.composer-field', '\uE007');
-    await waitFor('the reply', () => app.execute(() => document.querySelectorAll('.thread-assistant').length === 2), {
-      timeoutMs: 30000,
-    });
+    await waitForReplies(app, 2);
     await app.execute(() => {
       const buttons = document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]');
       buttons[buttons.length - 1].setAttribute('data-e2e-speak', '');
@@ -201,6 +211,8 @@ describe('dictation end to end', () => {
   });
 
   test('a reload while dictating closes the record stream within a second', async () => {
+    // Speech is synthesised on the page's thread; none may delay the reload itself.
+    await app.execute(() => speechSynthesis.cancel());
     await app.session.click(MIC);
     await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
     await app.execute(() => setTimeout(() => location.reload(), 0));
