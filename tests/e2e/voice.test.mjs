@@ -1,6 +1,6 @@
 // Dictation in the real application: speech played into the launch's own null sink reaches the
 // composer through the recogniser, the button follows the session, and nothing keeps recording
-// once the page goes. A second launch in German shows the unavailable text of its language.
+// once the page goes, which a launch of its own checks. A launch in German shows the unavailable text.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -209,14 +209,43 @@ describe('dictation end to end', () => {
       'false',
     );
   });
+});
+
+// Its own launch: a fresh page, so nothing else in it decides how soon the reload starts.
+describe('dictation and the page reload', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true, audio: true, env: { LANGUAGE: 'en' } });
+    await app.waitForPage();
+    await openChatScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
 
   test('a reload while dictating closes the record stream within a second', async () => {
-    // Speech is synthesised on the page's thread; none may delay the reload itself.
-    await app.execute(() => speechSynthesis.cancel());
+    // A first session loads the recogniser, which the worker finishes before it sees a stop.
+    await recordDictation(app);
     await app.session.click(MIC);
     await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
-    await app.execute(() => setTimeout(() => location.reload(), 0));
-    await waitFor('the stream to close', () => app.audio.sourceOutputs() === 0, { timeoutMs: 1000, intervalMs: 20 });
+    await app.session.click(MIC);
+    await waitForEnded(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    const watch = app.audio.sourceOutputRemoved();
+    try {
+      // The watcher is subscribed once the server has answered one more request.
+      await waitFor('the watcher', () => app.audio.sourceOutputs() === 1);
+      const reloaded = await app.execute(() => {
+        setTimeout(() => location.reload(), 0);
+        return Date.now();
+      });
+      const closed = await Promise.race([watch.removed, new Promise((res) => setTimeout(() => res(null), 15000))]);
+      assert.ok(closed !== null, 'the record stream closed');
+      assert.ok(closed - reloaded <= 1000, `closed ${closed - reloaded} ms after the reload`);
+    } finally {
+      watch.stop();
+    }
   });
 });
 

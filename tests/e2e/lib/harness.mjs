@@ -36,7 +36,9 @@
 //   audio:   true starts a PulseAudio server in the profile's XDG_RUNTIME_DIR: a 16 kHz mono
 //            null sink as the default sink, its monitor as the default source. The launch
 //            object then has audio.play(wav), audio.record(file, ms) (the monitor, as WAV) and
-//            audio.sourceOutputs() (the record streams open now).
+//            audio.sourceOutputs() (the record streams open now); audio.sourceOutputRemoved()
+//            watches the server's events: {removed (a promise of the time a record stream went),
+//            stop()}.
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
 //   verbose: (launchApp) pass WebKitWebDriver's stderr through.
 // The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
@@ -492,6 +494,23 @@ async function startAudio(env) {
         { env, encoding: 'utf8', timeout: ms + 10000 },
       );
       return r.status === 0 || r.status === 124;
+    },
+    // Resolves with the time (Date.now()) the server reports a record stream removed; pactl's
+    // output is line-buffered, or a pipe would hold the event back.
+    sourceOutputRemoved: () => {
+      const watch = spawn('stdbuf', ['-oL', 'pactl', 'subscribe'], {
+        env,
+        stdio: ['ignore', 'pipe', 'ignore'],
+        detached: true,
+      });
+      const removed = new Promise((res) => {
+        let text = '';
+        watch.stdout.on('data', (d) => {
+          text += d;
+          if (/'remove' on source-output/.test(text)) res(Date.now());
+        });
+      });
+      return { removed, stop: () => killGroup(watch) };
     },
     sourceOutputs: () =>
       pactl('list', 'short', 'source-outputs')
