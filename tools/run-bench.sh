@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures (nothing here passes or fails on a figure):
-# the start-up and name-model benchmarks under Xvfb, the updater's install, verify and move, then every
-# bench/*.bench.mjs with node.
+# the start-up and name-model benchmarks under Xvfb, the updater's install, verify and move,
+# the recogniser's decoding cost, then every bench/*.bench.mjs with node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
@@ -13,6 +13,8 @@ echo "=== bench/updates"
 build/test/bench/updates/bench_updates
 echo "=== bench/ocr"
 build/test/bench/ocr/bench_ocr
+echo "=== bench/voice"
+build/test/bench/voice/bench_voice
 shopt -s nullglob
 for bench in bench/*.bench.mjs; do
   echo "=== $bench"

@@ -7,6 +7,7 @@
 #include "native/core/main_thread.h"
 #include "native/misc/preferred_languages.h"
 #include "src/config/app_config.h"
+#include "src/dictation/dictation.h"
 #include "src/lib/app_state.h"
 #include "src/lib/asset_scheme.h"
 #include "src/lib/download_handler.h"
@@ -45,7 +46,14 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
   if (GTK_WINDOW(widget) == g_main_window) {
     g_main_window = nullptr;
     g_main_view = nullptr;
+    // A dictation session belongs to its page; nothing is left to receive it.
+    stop_dictation_quietly();
   }
+}
+
+// A new page (a reload, the lock) must not get the old page's dictated text.
+void on_main_view_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_STARTED) stop_dictation_quietly();
 }
 
 // The page (or an automation session) asked to close the view: close its window.
@@ -121,6 +129,7 @@ WindowResult create_main_window(GtkApplication* app) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroyed), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_main_view_load_changed), nullptr);
 
   g_main_window = GTK_WINDOW(window);
   g_main_view = view;

@@ -7,6 +7,7 @@ import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions } from './ChatRail';
 import { Composer } from './Composer';
+import { noDictation, type DictationPort, type SpeechPort } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
@@ -155,6 +156,8 @@ type MessageProps = {
   files: FilesPort;
   // The sent photo's thumbnail, for a user message that carried one.
   thumb?: Thumbnail;
+  speaking?: boolean;
+  onSpeak?: (index: number, text: string) => void;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -170,6 +173,8 @@ const Message = memo(function Message({
   messages,
   files,
   thumb,
+  speaking,
+  onSpeak,
 }: MessageProps) {
   if (message.role === 'user')
     return (
@@ -201,6 +206,8 @@ const Message = memo(function Message({
         <ReplyActions
           copyText={message.content}
           onRegenerate={() => void controller.reask(index)}
+          speaking={speaking}
+          onSpeak={onSpeak && (() => onSpeak(index, message.content))}
           onReport={() => controller.reportProblem('reply', reference)}
           moreItems={({ markFailed, close }) =>
             files.exportMenu({ reply: fileExport?.shown || message.content, onFailed: markFailed, onClose: close })
@@ -281,6 +288,8 @@ export function ChatScreen({
   renderSettings,
   railTop,
   renderChatReport,
+  dictation = noDictation,
+  speech,
 }: {
   controller: ChatScreenController;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
@@ -291,9 +300,17 @@ export function ChatScreen({
   // Rows the app root draws above the chat list.
   railTop?: ReactNode;
   renderChatReport?: ChatReportRenderer;
+  dictation?: DictationPort;
+  speech?: SpeechPort;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
+  const draftNow = useRef(draft);
+  draftNow.current = draft;
+  const dictating = useSyncExternalStore(dictation.subscribe, dictation.isDictating);
+  const [voiceNotice, setVoiceNotice] = useState('');
+  // The index of the reply being read aloud.
+  const [reading, setReading] = useState<number | undefined>();
   const [settings, setSettings] = useState<SettingsOpen>(null);
   const [reportOpen, setReportOpen] = useState(false);
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
@@ -344,9 +361,43 @@ export function ChatScreen({
         if (message.type !== 'menu') return;
         if (message.id === 'settings') openSettings();
         if (message.id === 'import-chats') openSettings('research_mode');
+        if (message.id === 'dictation') dictation.toggle(draftNow.current);
       }),
-    [openSettings],
+    [openSettings, dictation],
   );
+  useEffect(
+    () =>
+      dictation.attach({
+        setDraft,
+        showNotice: setVoiceNotice,
+        focusComposer: () => document.querySelector<HTMLElement>('.composer-field')?.focus(),
+      }),
+    [dictation],
+  );
+
+  // Another chat, or leaving the screen, stops reading.
+  useEffect(() => {
+    if (!speech) return;
+    setReading(undefined);
+    return () => speech.stop();
+  }, [speech, threadKey]);
+  const onSpeak = useMemo(() => {
+    if (!speech) return undefined;
+    return (index: number, text: string) => {
+      if (reading === index) {
+        speech.stop();
+        setReading(undefined);
+        return;
+      }
+      setReading(index);
+      const done = () => setReading((current) => (current === index ? undefined : current));
+      void speech.speak(text, done).then((result) => {
+        if (result === 'started') return;
+        done();
+        if (result === 'no-voice') setVoiceNotice(translate('readAloud.noLocalVoice'));
+      });
+    };
+  }, [speech, reading]);
 
   const send = () => {
     const text = draft;
@@ -446,6 +497,8 @@ export function ChatScreen({
                 messages={view.messages}
                 files={files}
                 thumb={chatFiles.thumbs[index]}
+                speaking={reading === index}
+                onSpeak={onSpeak}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -478,6 +531,11 @@ export function ChatScreen({
                 onNewChat={() => void leave.onNewChat()}
                 onDismiss={() => setFreshDismissedFor(threadKey)}
               />
+            )}
+            {voiceNotice && (
+              <p className="notice" role="status" data-role="voice-notice">
+                {voiceNotice}
+              </p>
             )}
             {view.chatNotice && (
               <p className="notice" role="status">
@@ -514,7 +572,10 @@ export function ChatScreen({
               disabled={!view.ready}
               onDraft={setDraft}
               onSend={send}
-              onStop={() => controller.stopTurn()}
+              onStop={() => {
+                speech?.stop();
+                controller.stopTurn();
+              }}
               mode={view.mode}
               facts={facts}
               hasReply={replyFacts.hasReply}
@@ -525,6 +586,7 @@ export function ChatScreen({
               onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
               commands={commands}
               onPaste={chatFiles.onPaste}
+              dictation={dictation === noDictation ? undefined : { dictating, onToggle: () => dictation.toggle(draft) }}
             />
           </div>
         </div>

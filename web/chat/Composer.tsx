@@ -9,7 +9,7 @@ import {
   type KeyboardEvent,
   type RefObject,
 } from 'react';
-import { translate } from '../i18n/index';
+import { macTexts, translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './chat_screen_state';
 import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
@@ -47,6 +47,8 @@ export type ComposerProps = {
   commands: Omit<SlashActions, 'setDraft'>;
   // A paste that carries a photo or document attaches it (the files' own handler).
   onPaste?: (event: ClipboardEvent<HTMLTextAreaElement>) => void;
+  // The microphone button, when dictation is wired.
+  dictation?: { dictating: boolean; onToggle: () => void };
 };
 
 const firstReady = (rows: readonly SlashRow[]) =>
@@ -222,6 +224,7 @@ export function Composer(props: ComposerProps) {
           >
             {chipLabel.text}
           </button>
+          {props.dictation && <DictationButton {...props.dictation} />}
         </div>
         {busy ? (
           <button type="submit" className="composer-send stop" aria-label={translate('chrome.stop')}>
@@ -262,5 +265,21 @@ export function Composer(props: ComposerProps) {
         )}
       </form>
     </>
+  );
+}
+
+function DictationButton({ dictating, onToggle }: { dictating: boolean; onToggle: () => void }) {
+  const label = dictating ? macTexts().stopDictation : macTexts().dictate;
+  return (
+    <button
+      type="button"
+      className={dictating ? 'pill-btn mac-dictating' : 'pill-btn'}
+      aria-pressed={dictating}
+      aria-label={label}
+      title={label}
+      onClick={onToggle}
+    >
+      {label}
+    </button>
   );
 }

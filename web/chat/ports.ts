@@ -3,7 +3,7 @@
 // unwired stand-in, which does nothing and carries `unwired: true` in its type, so neither a
 // reader nor a test can mistake it for the real unit.
 import type { ReactNode } from 'react';
-import type { Finding, PlaceholderVault } from '../kloak/index';
+import type { Finding, NameDetector, PlaceholderVault, Scrubber, ViewSettings } from '../kloak/index';
 import type { GateVoice } from './gates';
 import type { ConversationMode } from './record';
 import type { ChatImage, ReminderOffer, WireMessage } from './chat_types';
@@ -19,9 +19,21 @@ export type RemindersPort = {
   offer(offer: ReminderOffer, messageIndex: number, mode: 'direct' | 'kloak'): void;
 };
 
+// What one turn's voice field is built from: the ask as built (with its "Attached file:" lines),
+// the natural-writing preference, and the turn's own scrubber, vault, settings and name finder.
+export type VoiceFieldInput = {
+  mode: ConversationMode;
+  ask?: string;
+  preference?: string;
+  scrubber?: Scrubber;
+  vault?: PlaceholderVault;
+  settings?: ViewSettings;
+  detector?: NameDetector;
+};
+
 export type VoicePort = {
   // The writing-sample voice field of a turn; nothing without samples.
-  requestField(input: { mode: ConversationMode }): Promise<GateVoice | undefined>;
+  requestField(input: VoiceFieldInput): Promise<GateVoice | undefined>;
 };
 
 export type DocumentsPort = {

@@ -653,7 +653,15 @@ export class ChatSession {
     wire: WireMessage[],
     extra: Record<string, unknown>,
   ): Promise<AsyncIterable<string>> {
-    const voice = await this.ports.voice.requestField({ mode: this.mode });
+    const voice = await this.ports.voice.requestField({
+      mode: this.mode,
+      ask: rawTextOf(fitted.sealed),
+      preference: this.deps.naturalWriting,
+      scrubber: this.deps.scrubber,
+      vault: this.vault,
+      settings: this.viewSettings,
+      detector: this.mode === 'protected' ? this.deps.contextualDetector : undefined,
+    });
     const thorough = this.effortInForce() === 'thorough' && !isOutsideModel(this.model);
     return this.callGate(fitted.sealed, wire, {
       thinking: thorough,

@@ -38,6 +38,9 @@ import { ReadyUpdateRow } from '../updates/ReadyUpdateRow';
 import { DisclaimerGate, isDisclaimerAccepted } from '../ui/DisclaimerGate';
 import { KeychainScreen, LockScreen } from '../ui/LockScreen';
 import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
+import { pageDictation, pageSpeech, ReadAloudVoiceCard, WritingSamplesPanel } from '../voice/index';
+import { naturalWritingPreference } from '../store/preferences';
+import { nativeApp, onNativeEvent } from './bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
@@ -67,6 +70,10 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
       },
     });
   });
+  const [dictation] = useState(() =>
+    pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
+  );
+  const [speech] = useState(() => pageSpeech());
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // The report screens over the chat: the monthly one from settings, the explainer from either
@@ -94,6 +101,13 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     protectedTerms: () => <ProtectedTermsCard terms={protectedTerms} detection={detectionSetting} />,
     deviceSync: () => <SyncCard sync={pageSync()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
+    writingSamples: () => (
+      <WritingSamplesPanel
+        stores={browserStores()}
+        natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
+      />
+    ),
+    readAloudVoice: () => <ReadAloudVoiceCard />,
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
   };
   return (
@@ -111,6 +125,8 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
             onClose={onClose}
           />
         )}
+        dictation={dictation}
+        speech={speech}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}

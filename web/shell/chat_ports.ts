@@ -21,6 +21,7 @@ import {
 import { localSeal } from '../store/index';
 import { ReviewSession } from '../ui/review_session';
 import { syncChatPort } from './sync_ports';
+import { samplesVoicePort } from '../voice/index';
 
 // Recall reads the kept Direct chats itself; a failed load recalls nothing and the turn goes on.
 export function storeRecall(
@@ -79,6 +80,7 @@ export const realChatPorts: Partial<ChatPorts> = {
   files: createFilesPort(),
   review: reviewSession.port,
   sync: syncChatPort,
+  voice: samplesVoicePort(),
 };
 
 // The record every chat session of the application is given. `extra` stands in for a unit

@@ -20,7 +20,6 @@ export const NATIVE_ERRORS = Object.freeze({
   vaultKeyDamaged: 'vault key damaged',
   lockFailed: 'lock failed',
   unlockFailed: 'unlock failed',
-  notAvailable: 'not available',
 } as const);
 
 export type NativeError = (typeof NATIVE_ERRORS)[keyof typeof NATIVE_ERRORS];

@@ -33,6 +33,12 @@
 //            mockCall(template, path, method, ...args) (a org.freedesktop.DBus.Mock method, args
 //            in GVariant text, for example "['an.action']" or '[<true>]'; returns gdbus's output).
 //            The polkitd mock allows nothing until SetAllowed is called.
+//   audio:   true starts a PulseAudio server in the profile's XDG_RUNTIME_DIR: a 16 kHz mono
+//            null sink as the default sink, its monitor as the default source. The launch
+//            object then has audio.play(wav), audio.record(file, ms) (the monitor, as WAV) and
+//            audio.sourceOutputs() (the record streams open now); audio.sourceOutputRemoved()
+//            watches the server's events: {removed (a promise of the time a record stream went),
+//            stop()}.
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
 //   verbose: (launchApp) pass WebKitWebDriver's stderr through.
 // The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
@@ -443,6 +449,76 @@ async function startKeyring(env) {
   return keyring;
 }
 
+// A PulseAudio server of the launch's own, in its runtime folder.
+async function startAudio(env) {
+  const server = spawn(
+    'pulseaudio',
+    [
+      '-n',
+      '--daemonize=no',
+      '--exit-idle-time=-1',
+      '--disallow-exit',
+      '--log-target=stderr',
+      '--log-level=error',
+      '-L',
+      'module-native-protocol-unix',
+      '-L',
+      'module-null-sink sink_name=orvane_test rate=16000 channels=1',
+    ],
+    { env, stdio: ['ignore', 'ignore', 'ignore'], detached: true },
+  );
+  const pactl = (...args) => spawnSync('pactl', args, { env, encoding: 'utf8', timeout: 10000 });
+  try {
+    await waitFor('the sound server', () => pactl('info').status === 0, { timeoutMs: 10000 });
+    for (const args of [
+      ['set-default-sink', 'orvane_test'],
+      ['set-default-source', 'orvane_test.monitor'],
+    ]) {
+      const r = pactl(...args);
+      if (r.status !== 0) throw new Error(`pactl ${args.join(' ')}: ${r.stderr.trim()}`);
+    }
+  } catch (err) {
+    killGroup(server);
+    throw err;
+  }
+  return {
+    server,
+    play: (wav) => {
+      const r = spawnSync('paplay', [wav], { env, encoding: 'utf8', timeout: 60000 });
+      if (r.status !== 0) throw new Error(`paplay: ${r.stderr?.trim() || r.error?.message}`);
+    },
+    record: (file, ms) => {
+      const r = spawnSync(
+        'timeout',
+        [String(ms / 1000), 'parecord', '--device=orvane_test.monitor', '--file-format=wav', file],
+        { env, encoding: 'utf8', timeout: ms + 10000 },
+      );
+      return r.status === 0 || r.status === 124;
+    },
+    // Resolves with the time (Date.now()) the server reports a record stream removed; pactl's
+    // output is line-buffered, or a pipe would hold the event back.
+    sourceOutputRemoved: () => {
+      const watch = spawn('stdbuf', ['-oL', 'pactl', 'subscribe'], {
+        env,
+        stdio: ['ignore', 'pipe', 'ignore'],
+        detached: true,
+      });
+      const removed = new Promise((res) => {
+        let text = '';
+        watch.stdout.on('data', (d) => {
+          text += d;
+          if (/'remove' on source-output/.test(text)) res(Date.now());
+        });
+      });
+      return { removed, stop: () => killGroup(watch) };
+    },
+    sourceOutputs: () =>
+      pactl('list', 'short', 'source-outputs')
+        .stdout.split('\n')
+        .filter((line) => line.trim() !== '').length,
+  };
+}
+
 // Everything one launch needs besides the application: profile, display, bus, stand-in.
 async function prepare(options) {
   const { profile, paths, recorder } = makeProfile(options.profile);
@@ -470,8 +546,13 @@ async function prepare(options) {
   let bus;
   let systemMocks;
   let keyring;
+  let audio;
   const teardown = async ({ keepProfile = false } = {}) => {
     killGroup(keyring);
+    if (audio) {
+      killGroup(audio.server, 'SIGTERM');
+      if (!(await exited(audio.server, 3000))) killGroup(audio.server);
+    }
     await systemMocks?.stop();
     await stopBus(bus);
     if (ownStandIn) await standIn.stop();
@@ -498,6 +579,7 @@ async function prepare(options) {
     }
     Object.assign(env, options.env ?? {});
     if (options.keyring) keyring = await startKeyring(env);
+    if (options.audio) audio = await startAudio(env);
   } catch (err) {
     await teardown();
     throw err;
@@ -514,6 +596,7 @@ async function prepare(options) {
     recorder,
     teardown,
     mockCall,
+    audio,
     dataDir: join(paths.XDG_DATA_HOME, 'app.orvane.desktop'),
   };
 }
@@ -604,6 +687,7 @@ export async function launchApp(options = {}) {
     standIn: prep.standIn,
     recorder: prep.recorder,
     mockCall: prep.mockCall,
+    audio: prep.audio,
     clipboard: () => readClipboard(prep.env),
     windowShot: (file) => windowShot(prep.env, file),
     execute: (fn, ...args) => session.execute(fn, ...args),

@@ -1,0 +1,275 @@
+// Dictation in the real application: speech played into the launch's own null sink reaches the
+// composer through the recogniser, the button follows the session, and nothing keeps recording
+// once the page goes, which a launch of its own checks. A launch in German shows the unavailable text.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+
+const MIC = '.composer-tools .pill-btn';
+const macText = (language, key) => JSON.parse(readFileSync(join(ROOT, `web/i18n/mac/${language}.json`), 'utf8'))[key];
+
+// A spoken WAV at the recogniser's rate, made with espeak-ng.
+function spokenWav(dir, name, words) {
+  const raw = join(dir, `${name}-raw.wav`);
+  const wav = join(dir, `${name}.wav`);
+  for (const [cmd, args] of [
+    ['espeak-ng', ['-v', 'en-us', '-s', '150', '-w', raw, words]],
+    ['sox', [raw, '-r', '16000', '-c', '1', wav]],
+  ]) {
+    const r = spawnSync(cmd, args, { encoding: 'utf8', timeout: 30000 });
+    assert.equal(r.status, 0, `${cmd}: ${r.stderr}`);
+  }
+  return wav;
+}
+
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+async function openChatScreen(app) {
+  await waitForState(app, 'login');
+  await app.session.click('button.login-submit');
+  await waitForState(app, 'open', 45000);
+  await waitFor('the chat screen to be ready', () =>
+    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+  );
+  await passGates(app);
+}
+
+// Every dictation message the page receives from now on.
+const recordDictation = (app) =>
+  app.execute(() => {
+    globalThis.__dictationSeen = [];
+    globalThis.addEventListener('orvane-mac', (event) => {
+      if (event.detail?.type === 'dictation') globalThis.__dictationSeen.push(event.detail);
+    });
+  });
+const dictationSeen = (app) => app.execute(() => globalThis.__dictationSeen);
+
+const mic = (app) =>
+  app.execute((selector) => {
+    const button = document.querySelector(selector);
+    return button && { label: button.getAttribute('aria-label'), pressed: button.getAttribute('aria-pressed') };
+  }, MIC);
+const composer = (app) => app.execute(() => document.querySelector('textarea.composer-field').value);
+
+async function setDraft(app, text) {
+  await app.session.click('textarea.composer-field');
+  await app.execute(() => {
+    const field = document.querySelector('textarea.composer-field');
+    field.select();
+  });
+  await app.session.type('textarea.composer-field', '\uE003'.repeat(60));
+  if (text) await app.session.type('textarea.composer-field', text);
+}
+
+async function waitForEnded(app) {
+  return waitFor(
+    'the session to end',
+    async () => {
+      const seen = await dictationSeen(app);
+      return seen.some((m) => m.kind !== 'partial' && m.kind !== 'final') ? seen : null;
+    },
+    { timeoutMs: 20000 },
+  );
+}
+
+// Waits until `count` replies are finished, each with its actions.
+const waitForReplies = (app, count) =>
+  waitFor(
+    `${count} finished replies`,
+    () =>
+      app.execute(
+        (n) =>
+          document.querySelector('.composer-send.stop') === null &&
+          document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]').length === n,
+        count,
+      ),
+    { timeoutMs: 30000 },
+  );
+
+describe('dictation end to end', () => {
+  let app;
+  let dir;
+  before(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'orvane-voice-'));
+    app = await launchApp({ standIn: true, keyring: true, audio: true, env: { LANGUAGE: 'en' } });
+    await app.waitForPage();
+    await openChatScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('speech fills the composer after the kept draft: partials, one final, then ended', async () => {
+    const wav = spokenWav(dir, 'speech', 'please call me tomorrow morning about the new house');
+    const idle = await mic(app);
+    await setDraft(app, 'Kept draft');
+    await recordDictation(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    const listening = await mic(app);
+    assert.equal(listening.pressed, 'true');
+    assert.notEqual(listening.label, idle.label);
+    app.audio.play(wav);
+    await waitFor('a partial text', async () => (await dictationSeen(app)).some((m) => m.kind === 'partial'), {
+      timeoutMs: 15000,
+    });
+    app.windowShot(join(outputDir('voice'), 'dictating.png'));
+    await app.session.click(MIC);
+    const seen = await waitForEnded(app);
+    const kinds = seen.map((m) => m.kind);
+    assert.match(kinds.join(' '), /^(partial )+final ended$/);
+    const final = seen.at(-2).text;
+    assert.ok(final.length > 0);
+    assert.equal(await composer(app), `Kept draft ${final}`);
+    assert.deepEqual(await mic(app), idle);
+    await waitFor('no record stream', () => app.audio.sourceOutputs() === 0, { timeoutMs: 5000 });
+  });
+
+  test('dictated digit words reach the composer as a number', async () => {
+    await setDraft(app, 'Call me at');
+    await recordDictation(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    await app.execute(() =>
+      globalThis.dispatchEvent(
+        new CustomEvent('orvane-mac', {
+          detail: { type: 'dictation', kind: 'partial', text: 'zero six one two three four five six seven eight' },
+        }),
+      ),
+    );
+    await waitFor('the number', async () => (await composer(app)) === 'Call me at 0612345678', { timeoutMs: 5000 });
+    await app.session.click(MIC);
+    await waitForEnded(app);
+  });
+
+  test('a reply is read with "link" for its address, inline code as text and no fenced block, out loud', async () => {
+    await app.standIn.set('chat', {
+      reply:
+        'Open https://example.com/docs?page=2 then run `make build` here.\n\n```sh\nrm -rf /tmp/unseen\n```\n\nThat is all.',
+    });
+    await setDraft(app, 'How do I build it?');
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitForReplies(app, 1);
+    // Every utterance the page hands to the web view's speech synthesis.
+    await app.execute(() => {
+      globalThis.__spoken = [];
+      const speak = speechSynthesis.speak.bind(speechSynthesis);
+      speechSynthesis.speak = (utterance) => {
+        globalThis.__spoken.push({ text: utterance.text, voice: utterance.voice?.name ?? null });
+        speak(utterance);
+      };
+    });
+    await app.session.click('.thread-assistant .reply-action[aria-pressed]');
+    const recording = join(dir, 'monitor.wav');
+    app.audio.record(recording, 4000);
+    const spoken = await app.execute(() => globalThis.__spoken);
+    assert.ok(spoken.length > 0, 'something was spoken');
+    const heard = spoken.map((u) => u.text).join(' ');
+    assert.match(heard, /\blink\b/);
+    assert.match(heard, /make build/);
+    assert.doesNotMatch(heard, /https?:|`|unseen/);
+    assert.ok(spoken.every((u) => u.text.length <= 240 && u.voice));
+    const stat = spawnSync('sox', [recording, '-n', 'stat'], { encoding: 'utf8' });
+    const peak = Number(/Maximum amplitude:\s+([\d.]+)/.exec(stat.stderr)?.[1] ?? 0);
+    assert.ok(peak > 0.01, `speech on the monitor (peak ${peak})`);
+  });
+
+  test('a Dutch reply without a Dutch voice shows the missing-voice text', async () => {
+    await app.standIn.set('chat', { reply: 'Dit is een antwoord in het Nederlands, en het is niet zo lang.' });
+    await setDraft(app, 'Zeg iets');
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitForReplies(app, 2);
+    await app.execute(() => {
+      const buttons = document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]');
+      buttons[buttons.length - 1].setAttribute('data-e2e-speak', '');
+    });
+    await app.session.click('[data-e2e-speak]');
+    await waitFor('the notice', () =>
+      app.execute(() => (document.querySelector('[data-role="voice-notice"]')?.textContent ?? '') !== ''),
+    );
+    assert.equal(
+      await app.execute(() => document.querySelector('[data-e2e-speak]').getAttribute('aria-pressed')),
+      'false',
+    );
+  });
+});
+
+// Its own launch: a fresh page, so nothing else in it decides how soon the reload starts.
+describe('dictation and the page reload', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true, audio: true, env: { LANGUAGE: 'en' } });
+    await app.waitForPage();
+    await openChatScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('a reload while dictating closes the record stream', async (t) => {
+    // A first session loads the recogniser, which the worker finishes before it sees a stop.
+    await recordDictation(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    await app.session.click(MIC);
+    await waitForEnded(app);
+    await app.session.click(MIC);
+    await waitFor('the record stream', () => app.audio.sourceOutputs() === 1, { timeoutMs: 15000 });
+    const watch = app.audio.sourceOutputRemoved();
+    try {
+      // The watcher is subscribed once the server has answered one more request.
+      await waitFor('the watcher', () => app.audio.sourceOutputs() === 1);
+      const reloaded = await app.execute(() => {
+        setTimeout(() => location.reload(), 0);
+        return Date.now();
+      });
+      const closed = await Promise.race([watch.removed, new Promise((res) => setTimeout(() => res(null), 15000))]);
+      assert.ok(closed !== null, 'the record stream closed');
+      // How soon is a figure, not a check: a loaded machine stretches it.
+      t.diagnostic(`closed ${closed - reloaded} ms after the reload`);
+    } finally {
+      watch.stop();
+    }
+  });
+});
+
+describe('dictation in a language without a recogniser', () => {
+  test('LANGUAGE=de shows the German unavailable text and records nothing', async () => {
+    const app = await launchApp({
+      standIn: true,
+      keyring: true,
+      audio: true,
+      env: { LC_ALL: '', LC_MESSAGES: '', LANG: 'C.UTF-8', LANGUAGE: 'de' },
+    });
+    try {
+      await app.waitForPage();
+      await openChatScreen(app);
+      await app.session.click(MIC);
+      const expected = macText('de', 'dictationUnavailable');
+      await waitFor('the unavailable text', () =>
+        app.execute((text) => document.querySelector('[data-role="voice-notice"]')?.textContent === text, expected),
+      );
+      assert.equal((await mic(app)).pressed, 'false');
+      assert.equal(app.audio.sourceOutputs(), 0);
+    } finally {
+      await app.close();
+    }
+  });
+});
