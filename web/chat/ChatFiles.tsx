@@ -33,6 +33,8 @@ export function useChatFiles(input: {
   kloak: boolean;
   busy: boolean;
   messages: readonly ChatTranscriptLine[];
+  /** Chat-history archives were dropped: the files port has them for the import. */
+  onImport?: () => void;
 }): ChatFiles {
   const { files, kloak, busy } = input;
   const [slots, setSlots] = useState<Slots>({ first: null, second: null });
@@ -43,6 +45,8 @@ export function useChatFiles(input: {
   const field = useRef<HTMLInputElement>(null);
   const messages = useRef(input.messages);
   messages.current = input.messages;
+  const onImport = useRef(input.onImport);
+  onImport.current = input.onImport;
 
   const attach = useCallback(
     async (file: File) => {
@@ -100,8 +104,9 @@ export function useChatFiles(input: {
       if (!carriesFiles(event)) return;
       event.preventDefault();
       setDragDepth(0);
-      if (busy) return;
       const action = files.dropAction([...(event.dataTransfer?.files ?? [])]);
+      if (action.kind === 'import') onImport.current?.();
+      if (busy) return;
       if (action.kind === 'attach') void attach(action.file);
       else if (action.kind === 'unsupported') setNotice(translate('attach.unsupported'));
     };

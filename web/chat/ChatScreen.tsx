@@ -250,7 +250,13 @@ export function ChatScreen({
   const transcript = view.messages.filter(
     (m): m is ChatMessage & ChatTranscriptLine => m.role === 'user' || m.role === 'assistant',
   );
-  const chatFiles = useChatFiles({ files, kloak: view.mode === 'protected', busy: view.busy, messages: transcript });
+  const chatFiles = useChatFiles({
+    files,
+    kloak: view.mode === 'protected',
+    busy: view.busy,
+    messages: transcript,
+    onImport: () => openSettings('research_mode'),
+  });
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.

@@ -371,6 +371,11 @@ export class ChatScreenController {
     return translateKey('chats.keep.failed');
   }
 
+  /** The list read again, after chats were written from outside the screen (the import). */
+  async reloadList(): Promise<void> {
+    await this.refreshList().catch(() => undefined);
+  }
+
   private async refreshList(): Promise<void> {
     const chats = await listChats(this.deps.stores);
     this.set({ chats });

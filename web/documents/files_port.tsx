@@ -8,6 +8,7 @@ import { ExportCard } from './ExportCard';
 import { ExportMenu } from './ExportMenu';
 import { cardName, cleanExportText, detectExportRequest, exportFormatsFor, type ExportKind } from './export_request';
 import { canvasCodec, readDataUrl } from './photo_codec';
+import { handOffImportFiles } from './import_handoff';
 import { dropAction, packPhoto } from './photos';
 
 async function extractText(file: File): Promise<string> {
@@ -32,7 +33,9 @@ export function createFilesPort(): FilesPort {
       }),
     dropAction(files) {
       const action = dropAction(files);
-      return action.kind === 'import' ? { kind: 'import' } : action;
+      if (action.kind !== 'import') return action;
+      handOffImportFiles(action.files);
+      return { kind: 'import' };
     },
     replyExport({ ask, reply, previous, kloak }) {
       const kind = detectExportRequest(ask);

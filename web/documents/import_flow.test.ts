@@ -5,6 +5,7 @@ import { loadChat, saveChats, type ChatStores } from '../chat/chat_store';
 import { createLocalSeal } from '../store/local_seal';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
+import { isWellFormedText } from '../lib/code_points';
 import { ARTIFACT_LOST_LINE } from './import_clean';
 import {
   loadImportState,
@@ -227,7 +228,7 @@ describe('chat-history import through the chat store', () => {
     const chat = await loadChat(await importChatId('chatgpt', 'u1'), {}, stores);
     expect(chat?.snapshot.wireHistory[0].content).toBe('half \uFFFD here');
     expect(chat?.meta.title).toBe(`${'t'.repeat(70)}…`);
-    expect(chat?.meta.title.isWellFormed()).toBe(true);
+    expect(isWellFormedText(chat!.meta.title)).toBe(true);
   });
 });
 

@@ -64,7 +64,7 @@ export type FileRole = 'conversations' | 'projects' | 'project' | 'memories' | '
 export function fileRole(path: string): FileRole | null {
   const last = (path.split('/').pop() ?? '').toLowerCase();
   if (last === 'conversations.json' || /^conversations-\d+\.json$/.test(last)) return 'conversations';
-  if (last === 'projects.json') return 'projects';
+  if (/^projects\.json$/.test(last)) return 'projects';
   if (/(?:^|\/)projects\/[^/]+\.json$/i.test(path)) return 'project';
   if (last === 'memories.json') return 'memories';
   if (/^manifest.*\.json$/.test(last)) return 'manifest';

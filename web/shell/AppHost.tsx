@@ -18,7 +18,9 @@ import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts, reviewSession, sendHooks } from './chat_ports';
+import { appChatPorts, importKloakConfig, reviewSession, sendHooks } from './chat_ports';
+import { ImportPanel } from '../documents/ImportPanel';
+import { storeImportDeps } from '../documents/import_client';
 import { ReviewHost } from '../ui/ReviewHost';
 import { apiBase } from './config';
 import { replyPictures } from './picture_ports';
@@ -61,6 +63,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
       },
     });
   });
+  const [importDeps] = useState(() => storeImportDeps());
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
@@ -77,6 +80,15 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     deviceSync: () => <SyncCard sync={pageSync()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
+    importPanel: ({ closeSheet }) => (
+      <ImportPanel
+        deps={importDeps}
+        kloak={importKloakConfig()}
+        storage={pageStorageFacts}
+        onImported={() => void controller.reloadList()}
+        onOpenChats={closeSheet}
+      />
+    ),
   };
   return (
     <>
@@ -104,6 +116,12 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     </>
   );
 }
+
+// The page's storage manager for the import's space check and persistence request.
+const pageStorageFacts = {
+  estimate: async () => (await globalThis.navigator?.storage?.estimate?.()) ?? {},
+  persist: async () => (await globalThis.navigator?.storage?.persist?.()) ?? false,
+};
 
 const pageFetch = (url: string, init: RequestInit) => globalThis.fetch(url, init);
 
