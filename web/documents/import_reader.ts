@@ -222,6 +222,15 @@ async function hasZipEnd(file: InputFile): Promise<boolean> {
   return false;
 }
 
+// The inflater grows its output buffer as it goes, so a call that inflates a thousandfold costs
+// far more than its size: while the archive inflates that steeply (or before it is known), it is
+// fed in small pieces, else up to the whole feed.
+const STEEP_RATIO = 32;
+const SMALL_FEED = 4096;
+function feedSize(fed: number, inflated: number, most: number): number {
+  return fed < SMALL_FEED || inflated > fed * STEEP_RATIO ? Math.min(most, SMALL_FEED) : most;
+}
+
 async function readZipFile(file: InputFile, reading: Reading): Promise<void> {
   const { summary, limits } = reading;
   if (!(await hasZipEnd(file))) {
@@ -283,10 +292,11 @@ async function readZipFile(file: InputFile, reading: Reading): Promise<void> {
     for (let at = 0; at < file.size; at += limits.sliceBytes) {
       if (reading.shouldStop()) return;
       const slice = await file.read(at, limits.sliceBytes);
-      for (let i = 0; i < slice.length && !broken; i += limits.feedBytes) {
-        const piece = slice.subarray(i, Math.min(slice.length, i + limits.feedBytes));
+      for (let i = 0; i < slice.length && !broken; ) {
+        const piece = slice.subarray(i, Math.min(slice.length, i + feedSize(fed, total, limits.feedBytes)));
+        i += piece.length;
         fed += piece.length;
-        unzip.push(piece, at + i + piece.length >= file.size);
+        unzip.push(piece, at + i >= file.size);
         await queue.drain();
       }
       if (broken) break;
