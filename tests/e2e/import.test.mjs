@@ -21,7 +21,11 @@ function gptConversation(id, title, ask) {
       [`${id}-a`]: {
         id: `${id}-a`,
         children: [`${id}-b`],
-        message: { author: { role: 'user' }, create_time: 1_700_000_000, content: { content_type: 'text', parts: [ask] } },
+        message: {
+          author: { role: 'user' },
+          create_time: 1_700_000_000,
+          content: { content_type: 'text', parts: [ask] },
+        },
       },
       [`${id}-b`]: {
         id: `${id}-b`,
@@ -38,9 +42,9 @@ function gptConversation(id, title, ask) {
 }
 
 const exportZip = (conversations) =>
-  Buffer.from(zipSync({ 'conversations.json': strToU8(JSON.stringify(conversations)), 'user.json': strToU8('{}') })).toString(
-    'base64',
-  );
+  Buffer.from(
+    zipSync({ 'conversations.json': strToU8(JSON.stringify(conversations)), 'user.json': strToU8('{}') }),
+  ).toString('base64');
 
 const DIRECT = exportZip([
   gptConversation('d1', 'Sourdough starter', 'How do I feed a sourdough starter?'),
@@ -121,12 +125,18 @@ describe('chat-history import', () => {
     await waitFor('the import page', () =>
       app.execute(() => Boolean(document.querySelector('.settings-body[data-page="research_mode"] .import-panel'))),
     );
-    const found = await waitFor('the preview', async () => ((await panelText(app)).includes('Found 2 chats') ? true : null));
+    const found = await waitFor('the preview', async () =>
+      (await panelText(app)).includes('Found 2 chats') ? true : null,
+    );
     assert.ok(found);
     await clickIn(app, '.import-panel', 'Import 2 chats');
-    await waitFor('the import to finish', async () => ((await panelText(app)).includes('2 chats imported.') ? true : null), {
-      timeoutMs: 30000,
-    });
+    await waitFor(
+      'the import to finish',
+      async () => ((await panelText(app)).includes('2 chats imported.') ? true : null),
+      {
+        timeoutMs: 30000,
+      },
+    );
     app.windowShot(join(outputDir('import'), 'import-done.png'));
     const titles = await waitFor('the imported chats in the rail', async () => {
       const shown = await railTitles(app);
@@ -136,7 +146,9 @@ describe('chat-history import', () => {
 
     await dropZip(app, DIRECT, 'chatgpt-export.zip');
     await waitFor('nothing new', async () =>
-      (await panelText(app)).includes('Nothing new to import: every chat in these files is already here.') ? true : null,
+      (await panelText(app)).includes('Nothing new to import: every chat in these files is already here.')
+        ? true
+        : null,
     );
     const offered = await app.execute(() =>
       [...document.querySelectorAll('.import-panel button')].some((b) => b.textContent.startsWith('Import ')),
@@ -149,13 +161,19 @@ describe('chat-history import', () => {
     await waitFor('the preview', async () => ((await panelText(app)).includes('Found 1 chat') ? true : null));
     await app.execute(() => document.querySelector('.import-panel input[value="kloak"]').click());
     await clickIn(app, '.import-panel', 'Import 1 chat');
-    await waitFor('the import to finish', async () => ((await panelText(app)).includes('1 chat imported.') ? true : null), {
-      timeoutMs: 30000,
-    });
+    await waitFor(
+      'the import to finish',
+      async () => ((await panelText(app)).includes('1 chat imported.') ? true : null),
+      {
+        timeoutMs: 30000,
+      },
+    );
     await clickIn(app, '.import-panel', 'Open chats');
     const opened = await waitFor('the Kloak chat in the rail', () =>
       app.execute(() => {
-        const item = [...document.querySelectorAll('.rail .rail-item-title')].find((t) => t.textContent.includes('Letter'));
+        const item = [...document.querySelectorAll('.rail .rail-item-title')].find((t) =>
+          t.textContent.includes('Letter'),
+        );
         if (!item) return false;
         item.closest('button').click();
         return true;

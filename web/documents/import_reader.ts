@@ -292,7 +292,7 @@ async function readZipFile(file: InputFile, reading: Reading): Promise<void> {
     for (let at = 0; at < file.size; at += limits.sliceBytes) {
       if (reading.shouldStop()) return;
       const slice = await file.read(at, limits.sliceBytes);
-      for (let i = 0; i < slice.length && !broken; ) {
+      for (let i = 0; i < slice.length && !broken;) {
         const piece = slice.subarray(i, Math.min(slice.length, i + feedSize(fed, total, limits.feedBytes)));
         i += piece.length;
         fed += piece.length;

@@ -4,6 +4,7 @@ import { formatSpace, kloakEstimate, newBatchId, parseImportState, removableChat
 import { parseConversationElement, sourceTime } from './import_conversations';
 import { importChatId, uuidFromDigest } from './import_place';
 import { parseCheckpoint } from './import_worker';
+import { Scrubber } from '../kloak/index';
 
 describe('import rules', () => {
   it.each([
@@ -171,5 +172,39 @@ describe('import rules', () => {
       { role: 'user', content: `plot it\n\n${PICTURE_LINE}\n\nAttached: data.csv (not imported)` },
       { role: 'assistant', content: '```python\nprint(2)\n```\n\n```\n2\n```' },
     ]);
+  });
+});
+
+describe('a Kloak message that fails closed', () => {
+  it('fails its whole conversation and gives no record to write', async () => {
+    const { buildImportRecord, makeMasker } = await import('./import_records');
+    const masker = makeMasker({}, undefined);
+    let calls = 0;
+    masker.scrubber.scrubWithDetector = async (...args) => {
+      calls += 1;
+      if (calls === 2) throw new Error('failed closed');
+      return Scrubber.prototype.scrubWithDetector.apply(masker.scrubber, args);
+    };
+    const conversation = {
+      provider: 'chatgpt' as const,
+      sourceId: 's',
+      title: 'T',
+      createdAt: '2024-01-01T00:00:00.000Z',
+      updatedAt: '2024-01-02T00:00:00.000Z',
+      messages: [
+        { role: 'user' as const, content: 'Mail ada@example.org' },
+        { role: 'assistant' as const, content: 'Sure, ada@example.org' },
+      ],
+      counts: { pictures: 0, files: 0, unknown: 0, instructions: 0, artifactsLost: 0 },
+    };
+    const placement = { kind: 'new' as const, id: await importChatId('chatgpt', 's'), title: 'T' };
+    const built = await buildImportRecord(conversation, placement, {
+      mode: 'kloak',
+      hardIds: 'keep',
+      batchId: 'imp_test_batch',
+      now: '2024-01-03T00:00:00.000Z',
+      masker,
+    });
+    expect(built).toEqual({ failed: 'fail_closed' });
   });
 });
