@@ -1,6 +1,7 @@
 // Cleaning of an imported message text, and the fenced blocks the import writes. Markup the
 // other service drew (HTML, citation markers, private-use glyphs) goes; code fences keep their
 // text except for private-use characters. Pure.
+import { toWellFormedText } from '../lib/code_points';
 
 export const PICTURE_LINE = "A picture was here. It wasn't imported.";
 export const ARTIFACT_LOST_LINE = "An artifact was here. It wasn't imported.";
@@ -35,7 +36,8 @@ const fenceOpen = /^ {0,3}(`{3,}|~{3,})/;
 
 /** The text cleaned for keeping: markup outside fences removed, spacing tidied, trimmed. */
 export function cleanMessageText(raw: string): string {
-  const lines = raw.replace(/\r\n?/g, '\n').replace(/\0/g, '').split('\n');
+  // A lone surrogate from an escape in the export would fail the record's seal.
+  const lines = toWellFormedText(raw).replace(/\r\n?/g, '\n').replace(/\0/g, '').split('\n');
   const out: string[] = [];
   let prose: string[] = [];
   let fence: { char: string; length: number } | null = null;

@@ -2,6 +2,7 @@
 // UUID), whether it is new, already there, a replacement of an untouched copy, or a newer copy
 // of a chat the user continued; and its title. Pure apart from the digest.
 import { TITLE_LIMIT, deriveTitle, shortenTitle, type ChatMeta } from '../chat/chat_records';
+import { toWellFormedText } from '../lib/code_points';
 import type { ImportedConversation, ImportProvider } from './import_conversations';
 
 export type ExistingChat = Pick<ChatMeta, 'id' | 'localOnly' | 'source'>;
@@ -37,7 +38,7 @@ const stockTitles = new Set([
 const providerName: Record<ImportProvider, string> = { chatgpt: 'ChatGPT', claude: 'Claude' };
 
 export function importTitle(conversation: ImportedConversation): string {
-  const collapsed = conversation.title.replace(/\s+/g, ' ').trim();
+  const collapsed = toWellFormedText(conversation.title).replace(/\s+/g, ' ').trim();
   if (collapsed && !stockTitles.has(collapsed.toLowerCase())) return shortenTitle(collapsed, TITLE_LIMIT);
   return deriveTitle(conversation.messages, new Date(conversation.createdAt), { mode: 'open_research' });
 }
