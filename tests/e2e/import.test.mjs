@@ -180,14 +180,19 @@ describe('chat-history import', () => {
       }),
     );
     assert.ok(opened);
-    const bubble = await waitFor('the masked message', () =>
+    // The thread as drawn: the answer repeats the address, so it shows a placeholder pill.
+    const drawn = await waitFor('the masked messages', () =>
       app.execute(() => {
-        const user = document.querySelector('.thread-msg[data-role="user"] .thread-bubble');
-        return user ? { text: user.innerText, pills: user.querySelectorAll('.pii-pill').length } : null;
+        const bubbles = [...document.querySelectorAll('.thread-msg .thread-bubble')];
+        if (bubbles.length < 2) return null;
+        return {
+          text: bubbles.map((b) => b.innerText).join('\n'),
+          pills: document.querySelectorAll('.thread-msg[data-role="assistant"] .pii-pill').length,
+        };
       }),
     );
-    assert.equal(bubble.text.includes(EMAIL), false);
-    assert.ok(bubble.pills >= 1, 'the e-mail is drawn as a placeholder');
+    assert.equal(drawn.text.includes(EMAIL), false, drawn.text);
+    assert.ok(drawn.pills >= 1, `the e-mail is drawn as a placeholder: ${drawn.text}`);
     app.windowShot(join(outputDir('import'), 'import-kloak.png'));
   });
 });
