@@ -46,6 +46,11 @@ export default defineConfig({
       input: { index: resolve(root, 'web/index.html') },
     },
   },
+  // The chat-history import runs in a module worker under a stable name.
+  worker: {
+    format: 'es',
+    rollupOptions: { output: { entryFileNames: 'assets/import-worker-[hash].js' } },
+  },
   test: {
     root,
     include: ['web/**/*.test.ts', 'web/**/*.test.tsx'],

@@ -1,5 +1,7 @@
 // Document costs: each export writer at 1,000 and 4,000 paragraphs, PDF text clean-up at 1 MB
-// and 4 MB (both should grow linearly: the 4× figure within 4.5× of the 1×).
+// and 4 MB (both should grow linearly: the 4× figure within 4.5× of the 1×), and the chat-history
+// import's preview of 8 and 32 MB synthetic exports (time within 4.5×, peak heap about flat), with
+// the peak heap of refusing a ZIP bomb.
 // Run: node bench/documents.bench.mjs
 import { performance } from 'node:perf_hooks';
 import { openWebModules } from './lib/web-modules.mjs';
@@ -58,6 +60,65 @@ try {
   console.log(
     `clean-up 1 MB: ${c1.toFixed(1)} ms; 4 MB: ${c4.toFixed(1)} ms; ratio ${(c4 / c1).toFixed(2)} (${verdict(c4 / c1)})`,
   );
+
+  await importPreview(server);
 } finally {
   await server.close();
+}
+
+// The import's preview of a whole export, timed, with the heap's peak above its start sampled
+// while it runs (the preview pauses between batches, so the sampler gets its turns).
+async function importPreview(modules) {
+  const { importMessageHandler } = await modules.load('/web/documents/import_worker.ts');
+  const { memoryFile, syntheticExport } = await modules.load('/web/documents/testing/import_fixtures.ts');
+  const { Zip, ZipDeflate } = await import('fflate');
+  const preview = (file) =>
+    new Promise((resolve, reject) => {
+      const handle = importMessageHandler((message) => {
+        if (message.t === 'preview') resolve(message.preview);
+        else if (message.t === 'failed') reject(new Error('preview failed'));
+      });
+      handle({ t: 'preview', id: 1, files: [file], existing: [] });
+    });
+  async function measure(file) {
+    globalThis.gc?.();
+    const base = process.memoryUsage().heapUsed;
+    let peak = base;
+    const sampler = setInterval(() => (peak = Math.max(peak, process.memoryUsage().heapUsed)), 1);
+    const start = performance.now();
+    const result = await preview(file);
+    const ms = performance.now() - start;
+    clearInterval(sampler);
+    peak = Math.max(peak, process.memoryUsage().heapUsed);
+    return { ms, peakMb: (peak - base) / 2 ** 20, result };
+  }
+  const MB = 2 ** 20;
+  const files = [8, 32].map((mb) => memoryFile('conversations.json', syntheticExport(mb * MB)));
+  await measure(files[0]);
+  const runs = [];
+  for (const file of files) runs.push(await measure(file));
+  const ratio = runs[1].ms / runs[0].ms;
+  console.log(
+    `import preview 8 MB (${runs[0].result.chats} chats): ${runs[0].ms.toFixed(0)} ms, peak heap +${runs[0].peakMb.toFixed(1)} MB; ` +
+      `32 MB (${runs[1].result.chats} chats): ${runs[1].ms.toFixed(0)} ms, peak heap +${runs[1].peakMb.toFixed(1)} MB; ` +
+      `ratio ${ratio.toFixed(2)} (${verdict(ratio)})`,
+  );
+
+  // A bomb: 512 MiB of one byte deflated to well under a megabyte.
+  const chunks = [];
+  const zip = new Zip((error, data) => {
+    if (error) throw error;
+    chunks.push(data);
+  });
+  const entry = new ZipDeflate('conversations.json', { level: 9 });
+  zip.add(entry);
+  const block = new Uint8Array(MB).fill(0x20);
+  for (let i = 0; i < 512; i += 1) entry.push(block, i === 511);
+  zip.end();
+  const bomb = Buffer.concat(chunks);
+  const refused = await measure(memoryFile('export.zip', new Uint8Array(bomb)));
+  console.log(
+    `import preview of a ${(bomb.length / 1024).toFixed(0)} KB ZIP bomb (512 MiB inflated): ${refused.result.error ?? 'not refused'} ` +
+      `in ${refused.ms.toFixed(0)} ms, peak heap +${refused.peakMb.toFixed(1)} MB`,
+  );
 }

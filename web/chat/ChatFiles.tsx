@@ -44,6 +44,8 @@ export function useChatFiles(input: {
   // The open conversation and its thread as drawn, which the thumbnails follow.
   conversationId: string;
   history: readonly { role: string; content: string }[];
+  /** Chat-history archives were dropped: the files port has them for the import. */
+  onImport?: () => void;
 }): ChatFiles {
   const { files, kloak, busy } = input;
   const [slots, setSlots] = useState<Slots>({ first: null, second: null });
@@ -82,6 +84,8 @@ export function useChatFiles(input: {
       ),
     );
   }, [input.conversationId, input.history]);
+  const onImport = useRef(input.onImport);
+  onImport.current = input.onImport;
 
   const attach = useCallback(
     async (file: File) => {
@@ -140,8 +144,9 @@ export function useChatFiles(input: {
       if (!carriesFiles(event)) return;
       event.preventDefault();
       setDragDepth(0);
-      if (busy) return;
       const action = files.dropAction([...(event.dataTransfer?.files ?? [])]);
+      if (action.kind === 'import') onImport.current?.();
+      if (busy) return;
       if (action.kind === 'attach') void attach(action.file);
       else if (action.kind === 'unsupported') setNotice(translate('attach.unsupported'));
     };

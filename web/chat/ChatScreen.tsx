@@ -335,6 +335,7 @@ export function ChatScreen({
     messages: transcript,
     conversationId: view.conversationId,
     history: view.messages,
+    onImport: () => openSettings('research_mode'),
   });
 
   useEffect(() => controller.attach(), [controller]);

@@ -377,6 +377,11 @@ export class ChatScreenController {
     return translateKey('chats.keep.failed');
   }
 
+  /** The list read again, after chats were written from outside the screen (the import). */
+  async reloadList(): Promise<void> {
+    await this.refreshList().catch(() => undefined);
+  }
+
   /** Reads the chat list again, as after a sync brought or removed chats. */
   async refreshList(): Promise<void> {
     const chats = await listChats(this.deps.stores);

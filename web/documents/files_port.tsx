@@ -16,6 +16,7 @@ import {
   type ExportKind,
 } from './export_request';
 import { canvasCodec, readDataUrl } from './photo_codec';
+import { handOffImportFiles } from './import_handoff';
 import { dropAction, packPhoto, pasteChoice } from './photos';
 import { makeThumbnail } from './thumbnail';
 
@@ -41,7 +42,9 @@ export function createFilesPort(): FilesPort {
       }),
     dropAction(files) {
       const action = dropAction(files);
-      return action.kind === 'import' ? { kind: 'import' } : action;
+      if (action.kind !== 'import') return action;
+      handOffImportFiles(action.files);
+      return { kind: 'import' };
     },
     pasteChoice: (files) => pasteChoice(files),
     thumbnail: (image) => makeThumbnail(image),

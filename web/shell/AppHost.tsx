@@ -18,13 +18,15 @@ import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts, protectedTerms, reviewSession, sendHooks } from './chat_ports';
+import { appChatPorts, importKloakConfig, protectedTerms, reviewSession, sendHooks } from './chat_ports';
 import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
 import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
 import { PrivacyReportExplainer } from '../ui/PrivacyReportExplainer';
 import { ProtectedTermsCard } from '../ui/ProtectedTermsCard';
 import { TutorialModal } from '../ui/TutorialModal';
+import { ImportPanel } from '../documents/ImportPanel';
+import { storeImportDeps } from '../documents/import_client';
 import { ReviewHost } from '../ui/ReviewHost';
 import { apiBase } from './config';
 import { replyPictures } from './picture_ports';
@@ -74,6 +76,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
   );
   const [speech] = useState(() => pageSpeech());
+  const [importDeps] = useState(() => storeImportDeps());
   const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // The report screens over the chat: the monthly one from settings, the explainer from either
@@ -109,6 +112,15 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
     ),
     readAloudVoice: () => <ReadAloudVoiceCard />,
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
+    importPanel: ({ closeSheet }) => (
+      <ImportPanel
+        deps={importDeps}
+        kloak={importKloakConfig()}
+        storage={pageStorageFacts}
+        onImported={() => void controller.reloadList()}
+        onOpenChats={closeSheet}
+      />
+    ),
   };
   return (
     <>
@@ -162,6 +174,12 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
 const detectionSetting = {
   read: () => automaticDetectionPref(),
   store: (on: boolean) => setAutomaticDetectionPref(on),
+};
+
+// The page's storage manager for the import's space check and persistence request.
+const pageStorageFacts = {
+  estimate: async () => (await globalThis.navigator?.storage?.estimate?.()) ?? {},
+  persist: async () => (await globalThis.navigator?.storage?.persist?.()) ?? false,
 };
 
 const pageFetch = (url: string, init: RequestInit) => globalThis.fetch(url, init);

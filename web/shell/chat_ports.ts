@@ -55,6 +55,12 @@ export const reviewSession = new ReviewSession({
   automaticDetection,
 });
 
+// The chat-history import's masking: the same terms and switch, sent to its worker.
+export const importKloakConfig = () => ({
+  terms: protectedTerms.current(),
+  automaticDetection: automaticDetection(),
+});
+
 const freshScrubber = () =>
   new Scrubber({ customTerms: protectedTerms.current(), automaticDetection: automaticDetection() });
 

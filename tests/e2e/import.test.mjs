@@ -1,0 +1,198 @@
+// The chat-history import in the real application against the stand-in service: a ZIP dropped
+// on the window opens the import on its settings page, a Direct import lists its chats, the same
+// export a second time finds nothing new, and a Kloak import keeps placeholders, not the details.
+// The exports are synthetic, made here.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { zipSync, strToU8 } from 'fflate';
+import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
+
+const EMAIL = 'odile.marchetti@example.org';
+
+function gptConversation(id, title, ask) {
+  return {
+    id,
+    title,
+    create_time: 1_700_000_000,
+    update_time: 1_700_000_100,
+    current_node: `${id}-b`,
+    mapping: {
+      [`${id}-a`]: {
+        id: `${id}-a`,
+        children: [`${id}-b`],
+        message: {
+          author: { role: 'user' },
+          create_time: 1_700_000_000,
+          content: { content_type: 'text', parts: [ask] },
+        },
+      },
+      [`${id}-b`]: {
+        id: `${id}-b`,
+        parent: `${id}-a`,
+        children: [],
+        message: {
+          author: { role: 'assistant' },
+          create_time: 1_700_000_050,
+          content: { content_type: 'text', parts: [`Answer to: ${ask}`] },
+        },
+      },
+    },
+  };
+}
+
+const exportZip = (conversations) =>
+  Buffer.from(
+    zipSync({ 'conversations.json': strToU8(JSON.stringify(conversations)), 'user.json': strToU8('{}') }),
+  ).toString('base64');
+
+const DIRECT = exportZip([
+  gptConversation('d1', 'Sourdough starter', 'How do I feed a sourdough starter?'),
+  gptConversation('d2', 'Bike gears', 'Which gear for a steep hill?'),
+]);
+const KLOAK = exportZip([gptConversation('k1', 'Letter to the landlord', `Write to ${EMAIL} about the heating.`)]);
+
+async function passGates(app) {
+  await waitFor('the chat screen to be ready', () =>
+    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+  );
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+// Drops a file on the window as the desktop does: a drop event carrying it.
+const dropZip = (app, base64, name) =>
+  app.execute(
+    (data, fileName) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], fileName, { type: 'application/zip' }));
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        globalThis.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      return true;
+    },
+    base64,
+    name,
+  );
+
+const panelText = (app) => app.execute(() => document.querySelector('.import-panel')?.innerText ?? '');
+
+async function clickIn(app, selector, label) {
+  const found = await app.execute(
+    (scope, text) => {
+      const button = [...document.querySelectorAll(`${scope} button`)].find((b) => b.textContent.trim() === text);
+      if (!button) return false;
+      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
+      button.setAttribute('data-e2e-target', '');
+      return true;
+    },
+    selector,
+    label,
+  );
+  assert.ok(found, `a button "${label}"`);
+  await app.session.click('[data-e2e-target]');
+}
+
+const railTitles = (app) =>
+  app.execute(() => [...document.querySelectorAll('.rail .rail-item-title')].map((t) => t.textContent));
+
+describe('chat-history import', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true });
+    await app.waitForPage();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('a dropped export opens research_mode, is imported as written, and a second time finds nothing new', async () => {
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await passGates(app);
+
+    await dropZip(app, DIRECT, 'chatgpt-export.zip');
+    await waitFor('the import page', () =>
+      app.execute(() => Boolean(document.querySelector('.settings-body[data-page="research_mode"] .import-panel'))),
+    );
+    const found = await waitFor('the preview', async () =>
+      (await panelText(app)).includes('Found 2 chats') ? true : null,
+    );
+    assert.ok(found);
+    await clickIn(app, '.import-panel', 'Import 2 chats');
+    await waitFor(
+      'the import to finish',
+      async () => ((await panelText(app)).includes('2 chats imported.') ? true : null),
+      {
+        timeoutMs: 30000,
+      },
+    );
+    app.windowShot(join(outputDir('import'), 'import-done.png'));
+    const titles = await waitFor('the imported chats in the rail', async () => {
+      const shown = await railTitles(app);
+      return shown.includes('Sourdough starter') && shown.includes('Bike gears') ? shown : null;
+    });
+    assert.ok(titles);
+
+    await dropZip(app, DIRECT, 'chatgpt-export.zip');
+    await waitFor('nothing new', async () =>
+      (await panelText(app)).includes('Nothing new to import: every chat in these files is already here.')
+        ? true
+        : null,
+    );
+    const offered = await app.execute(() =>
+      [...document.querySelectorAll('.import-panel button')].some((b) => b.textContent.startsWith('Import ')),
+    );
+    assert.equal(offered, false);
+  });
+
+  test('a Kloak import stores placeholders in place of the details', async () => {
+    await dropZip(app, KLOAK, 'chatgpt-export-2.zip');
+    await waitFor('the preview', async () => ((await panelText(app)).includes('Found 1 chat') ? true : null));
+    await app.execute(() => document.querySelector('.import-panel input[value="kloak"]').click());
+    await clickIn(app, '.import-panel', 'Import 1 chat');
+    await waitFor(
+      'the import to finish',
+      async () => ((await panelText(app)).includes('1 chat imported.') ? true : null),
+      {
+        timeoutMs: 30000,
+      },
+    );
+    await clickIn(app, '.import-panel', 'Open chats');
+    const opened = await waitFor('the Kloak chat in the rail', () =>
+      app.execute(() => {
+        const item = [...document.querySelectorAll('.rail .rail-item-title')].find((t) =>
+          t.textContent.includes('Letter'),
+        );
+        if (!item) return false;
+        item.closest('button').click();
+        return true;
+      }),
+    );
+    assert.ok(opened);
+    // The thread as drawn: the answer repeats the address, so it shows a placeholder pill.
+    const drawn = await waitFor('the masked messages', () =>
+      app.execute(() => {
+        const bubbles = [...document.querySelectorAll('.thread-msg .thread-bubble')];
+        if (bubbles.length < 2) return null;
+        return {
+          text: bubbles.map((b) => b.innerText).join('\n'),
+          pills: document.querySelectorAll('.thread-msg[data-role="assistant"] .pii-pill').length,
+        };
+      }),
+    );
+    assert.equal(drawn.text.includes(EMAIL), false, drawn.text);
+    assert.ok(drawn.pills >= 1, `the e-mail is drawn as a placeholder: ${drawn.text}`);
+    app.windowShot(join(outputDir('import'), 'import-kloak.png'));
+  });
+});

@@ -1,0 +1,48 @@
+// Card, bank and ID numbers in a Direct import's texts: found by the pattern rules (and, where
+// the text looks like it holds such a number, by the label cues) and replaced by a line saying
+// what was removed. Pure.
+import { labelCues, runPatterns, type EntityType, type Finding } from '../kloak/index';
+
+const patternTypes = new Set<EntityType>(['CARD_NUMBER', 'BANK_ACCOUNT', 'IBAN', 'PASSPORT_NUMBER', 'SSN']);
+const cueTypes = new Set<EntityType>([...patternTypes, 'DOC_REF']);
+
+const replacement: Partial<Record<EntityType, string>> = {
+  CARD_NUMBER: '[card number removed]',
+  BANK_ACCOUNT: '[bank account number removed]',
+  IBAN: '[IBAN removed]',
+  PASSPORT_NUMBER: '[passport number removed]',
+};
+const ID_REMOVED = '[ID number removed]';
+
+const longDigits = /\d(?:[ ./-]?\d){5}/;
+const fiscalCode = /codice fiscale|\b[A-Z]{6}\d{2}[A-EHLMPR-T]\d{2}[A-Z]\d{3}[A-Z]\b/i;
+
+function findings(text: string): Finding[] {
+  if (!/\d/.test(text)) return [];
+  const found = runPatterns(text).filter((f) => patternTypes.has(f.type) && f.proof !== 'proposed');
+  if (longDigits.test(text) || fiscalCode.test(text))
+    found.push(...labelCues(text).filter((f) => cueTypes.has(f.type)));
+  // Overlaps keep the earlier finding, then the longer one.
+  found.sort((a, b) => a.start - b.start || b.end - b.start - (a.end - a.start));
+  const kept: Finding[] = [];
+  for (const f of found) if (!kept.length || f.start >= kept[kept.length - 1].end) kept.push(f);
+  return kept;
+}
+
+/** How many card, bank and ID numbers the text holds. */
+export function countHardIds(text: string): number {
+  return findings(text).length;
+}
+
+/** The text with each card, bank and ID number replaced, and how many there were. */
+export function removeHardIds(text: string): { text: string; removed: number } {
+  const kept = findings(text);
+  if (!kept.length) return { text, removed: 0 };
+  let out = '';
+  let at = 0;
+  for (const f of kept) {
+    out += text.slice(at, f.start) + (replacement[f.type] ?? ID_REMOVED);
+    at = f.end;
+  }
+  return { text: out + text.slice(at), removed: kept.length };
+}
