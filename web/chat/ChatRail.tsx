@@ -1,6 +1,6 @@
 // The rail: "New chat", the filter and search, the projects, the open chat that is not kept
 // yet, the kept chats in date groups, and under "Files" the review results and the pictures.
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { formatDateTime, getFormatLocale, translate } from '../i18n/index';
 import type { ChatMeta } from './chat_records';
 import {
@@ -59,6 +59,8 @@ export type ChatRailProps = {
   // Narrow windows: the rail lies over the pane while open; Escape closes it.
   open?: boolean;
   onClose?: () => void;
+  // Entry buttons of other views (reminders), drawn under the filter.
+  entries?: ReactNode;
 };
 
 function groupLabel(group: RailGroup): string {
@@ -148,6 +150,7 @@ export function ChatRail({
   actions,
   open,
   onClose,
+  entries,
 }: ChatRailProps) {
   const newChat = useRef<HTMLButtonElement>(null);
   useEffect(() => {
@@ -233,6 +236,7 @@ export function ChatRail({
           ))}
         </div>
       </div>
+      {entries && <div className="rail-entries">{entries}</div>}
       <nav className="rail-scroll">
         {projects && actions && (
           <section className="rail-group" aria-labelledby="rail-projects-title">

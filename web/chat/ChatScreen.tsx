@@ -11,7 +11,7 @@ import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
-import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
+import { unwiredPorts, type ChatTranscriptLine, type FilesPort, type RemindersPort } from './ports';
 import type { ChatMessage } from './thread';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -150,6 +150,8 @@ type MessageProps = {
   pictures: ReplyPictures | undefined;
   messages: readonly ChatMessage[];
   files: FilesPort;
+  reminders: RemindersPort;
+  conversationId: string;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -164,6 +166,8 @@ const Message = memo(function Message({
   pictures,
   messages,
   files,
+  reminders,
+  conversationId,
 }: MessageProps) {
   if (message.role === 'user')
     return (
@@ -188,6 +192,14 @@ const Message = memo(function Message({
         pictures={pictures}
       />
       {fileExport?.card}
+      {reminders.card({
+        conversationId,
+        index,
+        busy,
+        askText: earlier(messages, index, 'user') ?? '',
+        kloak: !direct,
+        restore: (text) => controller.restoreOfferText(text),
+      })}
       {!busy && (
         <ReplyActions
           copyText={message.content}
@@ -222,6 +234,7 @@ export function ChatScreen({
   controller,
   pictures,
   files = unwiredPorts.files,
+  reminders = unwiredPorts.reminders,
   now = () => new Date(),
   renderSettings,
 }: {
@@ -229,6 +242,7 @@ export function ChatScreen({
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
   pictures?: ReplyPictures;
   files?: FilesPort;
+  reminders?: RemindersPort;
   now?: () => Date;
   renderSettings?: SettingsRenderer;
 }) {
@@ -288,6 +302,7 @@ export function ChatScreen({
   };
 
   const kloak = view.mode === 'protected';
+  const conversationId = controller.conversationId();
   const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
 
@@ -314,6 +329,7 @@ export function ChatScreen({
         pictures={view.shelves.pictures ? view.pictures : undefined}
         activeProject={view.projectId}
         actions={rail}
+        entries={reminders.railEntry({ onOpen: () => setRailOpen(false) })}
       />
       {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">
@@ -367,6 +383,8 @@ export function ChatScreen({
                 pictures={pictures}
                 messages={view.messages}
                 files={files}
+                reminders={reminders}
+                conversationId={conversationId}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -446,6 +464,7 @@ export function ChatScreen({
           </div>
         </div>
       </main>
+      {reminders.screens({ conversationId })}
       {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
       {chatFiles.pendingPhoto && !view.dialog && (

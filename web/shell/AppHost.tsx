@@ -13,6 +13,7 @@ import { LogOffDialog } from '../account/LogOffDialog';
 import { EraseDataCard } from '../ui/EraseDataCard';
 import { MacSettingsSection } from '../ui/MacSettingsSection';
 import { replayWelcome } from '../ui/onboarding';
+import { openRemindersList } from '../reminders/reminders_port';
 import type { SettingsCards } from '../ui/SettingsSheet';
 import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
@@ -84,6 +85,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         controller={controller}
         pictures={pictures}
         files={ports.files}
+        reminders={ports.reminders}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}
@@ -92,6 +94,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
             links={{
               contactSupport: () => controller.reportProblem('contact', undefined),
               replayWelcome: () => replayWelcome(globalThis.localStorage),
+              reminders: openRemindersList,
             }}
             returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
           />
