@@ -12,6 +12,7 @@ import { parseScheduleOffer, type ReminderRecord } from './reminder_model';
 import { reminderFacade, syncChain, type HostReminderCalls } from './reminder_notifications';
 import { ReminderCard, UNDO_MS } from './ReminderCard';
 import { RemindersList } from './RemindersList';
+import { ReminderEditor } from './ReminderEditor';
 import { ReminderCardSlot, RemindersRailEntry, RemindersScreens } from './RemindersScreens';
 import { RemindersController } from './reminders_controller';
 import { putReminder } from './reminders_snapshot';
@@ -204,5 +205,25 @@ describe('controller screens', () => {
     await mounted.click(mounted.button('Set a reminder?'));
     const input = document.querySelector<HTMLInputElement>('.reminder-editor input[type="text"]');
     expect(input?.value).toBe('a'.repeat(199));
+  });
+});
+
+describe('reminder editor', () => {
+  it('a typed text is cut whole at 200 and saved with the entered minute and rule', async () => {
+    const saved: { text: string; at: Date; repeat: string }[] = [];
+    mounted = await mountDom(
+      <ReminderEditor
+        initial={{ text: '', at: new Date(2026, 5, 4, 9, 30), repeat: 'weekly' }}
+        isNew
+        onSave={(result) => saved.push(result)}
+        onCancel={() => undefined}
+      />,
+    );
+    const save = () => [...document.querySelectorAll<HTMLButtonElement>('.reminder-editor button')].at(-1)!;
+    expect(save().disabled).toBe(true);
+    await mounted.type(document.querySelector('.reminder-editor input[type="text"]'), `${'a'.repeat(199)}😀 and more`);
+    expect(save().disabled).toBe(false);
+    await mounted.click(save());
+    expect(saved).toEqual([{ text: 'a'.repeat(199), at: new Date(2026, 5, 4, 9, 30), repeat: 'weekly:thu' }]);
   });
 });

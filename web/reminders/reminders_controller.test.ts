@@ -1,6 +1,7 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
+import { eraseAllData } from '../store/erase';
 import { onEraseData, runBeforeEraseData } from '../store/erase_hooks';
 import { createLocalSeal } from '../store/local_seal';
 import { createSealingVault } from '../store/testing/sealing_vault';
@@ -245,5 +246,20 @@ describe('erase', () => {
     }
     expect(host.state.pending).toEqual(['other-1']);
     expect(host.calls.at(-1)).toEqual({ cmd: 'clearDelivered', args: ['r1', 'gone1'] });
+  });
+
+  it('erasing the client’s data (log off) runs the reminders’ work first', async () => {
+    const seen: (string | null)[] = [];
+    const local = new MemoryStorage();
+    local.setItem('orvane.some-key', 'x');
+    // The job sees the data still there: it runs before anything is wiped.
+    const off = onEraseData(async () => void seen.push(local.getItem('orvane.some-key')));
+    try {
+      await eraseAllData({ local, session: new MemoryStorage(), seal: createLocalSeal(createSealingVault()) });
+    } finally {
+      off();
+    }
+    expect(seen).toEqual(['x']);
+    expect(local.getItem('orvane.some-key')).toBeNull();
   });
 });
