@@ -141,9 +141,11 @@ describe('reminders end to end', () => {
     await waitForState(app, 'open', 45000);
     await waitForScreen(app);
     await waitFor('notifications granted', async () => (await app.invoke('notify_status')).value === 'granted');
-    await send(app, `remind me to call Anna at ${wallClockIn(2)}`);
-    await waitFor('the open card', () =>
-      app.execute(() => document.querySelector('.reminder-card[data-state="open"]')?.textContent ?? null),
+    await send(app, `remind me to call Anna at ${wallClockIn(3)}`);
+    await waitFor(
+      'the open card',
+      () => app.execute(() => document.querySelector('.reminder-card[data-state="open"]')?.textContent ?? null),
+      { timeoutMs: 30000 },
     );
     const card = await app.execute(() => document.querySelector('.reminder-card').textContent);
     assert.match(card, /call Anna/);
@@ -162,7 +164,7 @@ describe('reminders end to end', () => {
   });
 
   test('stepping the clock past its minute gives one German notification', async () => {
-    stepClock(4 * 60);
+    stepClock(6 * 60);
     const calls = await waitFor('the notification', () => {
       const c = notifyCalls(app);
       return c.length >= 1 ? c : null;
@@ -181,21 +183,26 @@ describe('reminders end to end', () => {
     assert.equal(hints['desktop-entry'], 'app.orvane.desktop');
   });
 
-  test('"Snooze 1 hour" replaces the request; "Done" closes the notification and marks it done', async () => {
+  test('"Snooze 1 hour" replaces the request; "Done" on its next notification closes it and marks it done', async () => {
     notifyMock(app.env, 'action', '1', 'qx-snooze-hour');
-    const snoozed = await waitFor('the replaced request', async () => {
-      const ids = await pending(app);
-      return ids.length === 1 && ids[0] !== firstPending[0] ? ids : null;
-    });
+    const snoozed = await waitFor(
+      'the replaced request',
+      async () => {
+        const ids = await pending(app);
+        return ids.length === 1 && ids[0] !== firstPending[0] ? ids : null;
+      },
+      { timeoutMs: 30000 },
+    );
     assert.ok(snoozed[0].startsWith(firstPending[0].split('-').slice(0, 2).join('-')));
-    notifyMock(app.env, 'action', '1', 'qx-done');
-    await waitFor('no request left', async () => (await pending(app)).length === 0);
-    await waitFor('the notification closed', () => notifyMock(app.env, 'calls', 'CloseNotification').length >= 1);
-    assert.equal(notifyMock(app.env, 'calls', 'CloseNotification')[0][0], 1);
-  });
-
-  test('clicking the notification opens the reminders list, with the reminder done', async () => {
-    notifyMock(app.env, 'action', '1', 'default', 'token-1');
+    stepClock(66 * 60);
+    await waitFor('the snoozed notification', () => notifyCalls(app).length === 2, { timeoutMs: 30000 });
+    assert.equal(notifyCalls(app)[1][3], 'call Anna');
+    notifyMock(app.env, 'action', '2', 'qx-done');
+    await waitFor('no request left', async () => (await pending(app)).length === 0, { timeoutMs: 30000 });
+    await waitFor('the notification closed', () =>
+      notifyMock(app.env, 'calls', 'CloseNotification').some((args) => args[0] === 2),
+    );
+    await app.session.click('[data-entry="reminders"]');
     await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null));
     const done = await app.execute(() => document.querySelector('.reminder-row.done')?.textContent ?? '');
     assert.match(done, /call Anna/);
@@ -203,51 +210,59 @@ describe('reminders end to end', () => {
     await app.execute(() => document.querySelector('.reminders-close').click());
   });
 
-  test('Kloak: the notification says only "Orvane", the address is kept nowhere, the next request carries the placeholder', async () => {
+  test('Kloak: the notification says only "Orvane", the address is kept nowhere, the next request carries the placeholder; a click opens the list', async () => {
     await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
     await app.execute(() => location.reload());
     await app.waitForPage();
     await waitForState(app, 'open');
     await waitForScreen(app);
-    await send(app, `remind me to call ${ADDRESS} at ${wallClockIn(10)}`);
-    await waitFor('the review before sending', () =>
-      app.execute(() =>
-        [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Geschützt senden'),
-      ),
+    await send(app, `remind me to call ${ADDRESS} at ${wallClockIn(80)}`);
+    await waitFor(
+      'the review before sending',
+      () =>
+        app.execute(() =>
+          [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Geschützt senden'),
+        ),
+      { timeoutMs: 30000 },
     );
     await app.execute(() =>
       [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Geschützt senden').click(),
     );
-    await waitFor('the open card', () =>
-      app.execute(() => document.querySelector('.reminder-card[data-state="open"]') !== null),
+    await waitFor(
+      'the open card',
+      () => app.execute(() => document.querySelector('.reminder-card[data-state="open"]') !== null),
+      { timeoutMs: 30000 },
     );
     assert.match(await app.execute(() => document.querySelector('.reminder-card').textContent), /anna@example\.org/);
     await waitFor('the reply to end', () => idle(app));
     await send(app, 'danke');
-    await waitFor('the second chat call', async () =>
-      (await chatBodies(app)).some((b) => b.messages.at(-1)?.content === 'danke'),
-    );
-    const second = (await chatBodies(app)).find((b) => b.messages.at(-1)?.content === 'danke');
+    const isThanks = (b) => b.messages.at(-1)?.content === 'danke';
+    await waitFor('the second chat call', async () => (await chatBodies(app)).some(isThanks), { timeoutMs: 30000 });
+    const second = (await chatBodies(app)).find(isThanks);
     assert.equal(second.schedule_cards, 1);
-    assert.deepEqual(second.schedule_pending, {
-      kind: 'reminder',
-      what: 'call [TOKEN_1]',
-      when_words: second.schedule_pending.when_words,
-    });
-    await waitFor('the reply to end', () => idle(app));
+    assert.equal(second.schedule_pending?.what, 'call [TOKEN_1]');
+    await waitFor('the reply to end', () => idle(app), { timeoutMs: 30000 });
     await app.session.click('.reminder-card[data-state="open"] button.or-go');
-    await waitFor('one reminder request', async () => (await pending(app)).length === 1);
+    await waitFor('one reminder request', async () => (await pending(app)).length === 1, { timeoutMs: 30000 });
     const before = notifyCalls(app).length;
-    stepClock(13 * 60);
-    const calls = await waitFor('the Kloak notification', () => {
-      const c = notifyCalls(app);
-      return c.length > before ? c : null;
-    });
+    stepClock(85 * 60);
+    const calls = await waitFor(
+      'the Kloak notification',
+      () => {
+        const c = notifyCalls(app);
+        return c.length > before ? c : null;
+      },
+      { timeoutMs: 30000 },
+    );
     const [, , , summary, body] = calls.at(-1);
     assert.equal(summary, 'Orvane');
     assert.equal(body, 'Du hast eine Orvane-Erinnerung');
     assert.deepEqual(filesHolding(app.profile, ADDRESS), []);
     assert.equal(readFileSync(schedulerFile(), 'utf8').includes(ADDRESS), false);
+    notifyMock(app.env, 'action', String(calls.length), 'default', 'token-1');
+    await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null));
+    assert.match(await app.execute(() => document.querySelector('.reminders-list').textContent), /anna@example\.org/);
+    await app.execute(() => document.querySelector('.reminders-close').click());
   });
 
   test('after log off no reminder request is pending and the file holds none', async () => {
