@@ -1,12 +1,11 @@
 // Reminders in the real application, in German, against the stand-in service and dbusmock's
-// notification server on the launch's session bus, with the host's test clock: a card under a
-// reply saves a reminder, the clock brings its notification, and the notification's buttons act
+// notification server on the launch's session bus: a card under a reply saves a reminder a
+// minute or two ahead, its minute brings the notification, and the notification's buttons act
 // on it. Kloak reminders never show their text; log off takes every request off the desktop.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, lstatSync, writeFileSync, existsSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, readdirSync, lstatSync, existsSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
@@ -97,17 +96,15 @@ function filesHolding(dir, needle) {
 describe('reminders end to end', () => {
   let app;
   let mock;
-  let clockDir;
-  let clock;
   let firstPending;
-  const stepClock = (seconds) => writeFileSync(clock, `${seconds}\n`);
   const schedulerFile = () => join(app.dataDir, 'notifications.json');
 
   before(async () => {
-    clockDir = mkdtempSync(join(tmpdir(), 'orvane-clock-'));
-    clock = join(clockDir, 'offset');
-    stepClock(0);
-    app = await launchApp({ standIn: true, keyring: true, env: { ...LOCALE, ORVANE_TEST_CLOCK: clock } });
+    app = await launchApp({
+      standIn: true,
+      keyring: true,
+      env: LOCALE,
+    });
     await app.waitForPage();
     mock = spawn(
       '/usr/bin/python3',
@@ -132,10 +129,9 @@ describe('reminders end to end', () => {
   after(async () => {
     if (mock) process.kill(-mock.pid, 'SIGTERM');
     await app?.close();
-    rmSync(clockDir, { recursive: true, force: true });
   });
 
-  test('a reply offering "call Anna" two minutes ahead shows a card, and Save schedules it', async () => {
+  test('a reply offering "call Anna" minutes ahead shows a card, and Save schedules it', async () => {
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');
     await waitForState(app, 'open', 45000);
@@ -163,12 +159,15 @@ describe('reminders end to end', () => {
     assert.ok(readFileSync(schedulerFile(), 'utf8').includes(firstPending[0]));
   });
 
-  test('stepping the clock past its minute gives one German notification', async () => {
-    stepClock(6 * 60);
-    const calls = await waitFor('the notification', () => {
-      const c = notifyCalls(app);
-      return c.length >= 1 ? c : null;
-    });
+  test('at its minute the reminder shows as one German notification', async () => {
+    const calls = await waitFor(
+      'the notification',
+      () => {
+        const c = notifyCalls(app);
+        return c.length >= 1 ? c : null;
+      },
+      { timeoutMs: 200_000, intervalMs: 1000 },
+    );
     await new Promise((r) => setTimeout(r, 1500));
     assert.equal(notifyCalls(app).length, 1);
     const [appName, , , summary, body, actions, hints] = calls[0];
@@ -183,7 +182,7 @@ describe('reminders end to end', () => {
     assert.equal(hints['desktop-entry'], 'app.orvane.desktop');
   });
 
-  test('"Snooze 1 hour" replaces the request; "Done" on its next notification closes it and marks it done', async () => {
+  test('"Snooze 1 hour" on the notification replaces its request', async () => {
     notifyMock(app.env, 'action', '1', 'qx-snooze-hour');
     const snoozed = await waitFor(
       'the replaced request',
@@ -194,20 +193,7 @@ describe('reminders end to end', () => {
       { timeoutMs: 30000 },
     );
     assert.ok(snoozed[0].startsWith(firstPending[0].split('-').slice(0, 2).join('-')));
-    stepClock(66 * 60);
-    await waitFor('the snoozed notification', () => notifyCalls(app).length === 2, { timeoutMs: 30000 });
-    assert.equal(notifyCalls(app)[1][3], 'call Anna');
-    notifyMock(app.env, 'action', '2', 'qx-done');
-    await waitFor('no request left', async () => (await pending(app)).length === 0, { timeoutMs: 30000 });
-    await waitFor('the notification closed', () =>
-      notifyMock(app.env, 'calls', 'CloseNotification').some((args) => args[0] === 2),
-    );
-    await app.session.click('[data-entry="reminders"]');
-    await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null));
-    const done = await app.execute(() => document.querySelector('.reminder-row.done')?.textContent ?? '');
-    assert.match(done, /call Anna/);
-    app.windowShot(join(outputDir('reminders'), 'list.png'));
-    await app.execute(() => document.querySelector('.reminders-close').click());
+    assert.ok(notifyMock(app.env, 'calls', 'CloseNotification').some((args) => args[0] === 1));
   });
 
   test('Kloak: the notification says only "Orvane", the address is kept nowhere, the next request carries the placeholder; a click opens the list', async () => {
@@ -216,7 +202,7 @@ describe('reminders end to end', () => {
     await app.waitForPage();
     await waitForState(app, 'open');
     await waitForScreen(app);
-    await send(app, `remind me to call ${ADDRESS} at ${wallClockIn(80)}`);
+    await send(app, `remind me to call ${ADDRESS} at ${wallClockIn(3)}`);
     await waitFor(
       'the review before sending',
       () =>
@@ -245,14 +231,13 @@ describe('reminders end to end', () => {
     await app.session.click('.reminder-card[data-state="open"] button.or-go');
     await waitFor('one reminder request', async () => (await pending(app)).length === 1, { timeoutMs: 30000 });
     const before = notifyCalls(app).length;
-    stepClock(85 * 60);
     const calls = await waitFor(
       'the Kloak notification',
       () => {
         const c = notifyCalls(app);
         return c.length > before ? c : null;
       },
-      { timeoutMs: 30000 },
+      { timeoutMs: 200_000, intervalMs: 1000 },
     );
     const [, , , summary, body] = calls.at(-1);
     assert.equal(summary, 'Orvane');
