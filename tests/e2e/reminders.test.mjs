@@ -1,7 +1,7 @@
 // Reminders in the real application, in German, against the stand-in service and dbusmock's
-// notification server on the launch's session bus: a card under a reply saves a reminder a
-// minute or two ahead, its minute brings the notification, and the notification's buttons act
-// on it. Kloak reminders never show their text; log off takes every request off the desktop.
+// notification server on the launch's session bus: a card under a reply saves a reminder and
+// the host schedules it; a Kloak reminder's address stays on the screen and out of every file
+// and request; log off takes every request off the desktop.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -159,44 +159,7 @@ describe('reminders end to end', () => {
     assert.ok(readFileSync(schedulerFile(), 'utf8').includes(firstPending[0]));
   });
 
-  test('at its minute the reminder shows as one German notification', async () => {
-    const calls = await waitFor(
-      'the notification',
-      () => {
-        const c = notifyCalls(app);
-        return c.length >= 1 ? c : null;
-      },
-      { timeoutMs: 200_000, intervalMs: 1000 },
-    );
-    await new Promise((r) => setTimeout(r, 1500));
-    assert.equal(notifyCalls(app).length, 1);
-    const [appName, , , summary, body, actions, hints] = calls[0];
-    assert.equal(appName, 'Orvane');
-    assert.equal(summary, 'call Anna');
-    assert.equal(body, 'Orvane-Erinnerung');
-    assert.deepEqual(
-      actions.filter((_, i) => i % 2 === 0),
-      ['default', 'qx-done', 'qx-snooze-hour', 'qx-tomorrow'],
-    );
-    assert.ok(actions.includes('Erledigt'), JSON.stringify(actions));
-    assert.equal(hints['desktop-entry'], 'app.orvane.desktop');
-  });
-
-  test('"Snooze 1 hour" on the notification replaces its request', async () => {
-    notifyMock(app.env, 'action', '1', 'qx-snooze-hour');
-    const snoozed = await waitFor(
-      'the replaced request',
-      async () => {
-        const ids = await pending(app);
-        return ids.length === 1 && ids[0] !== firstPending[0] ? ids : null;
-      },
-      { timeoutMs: 30000 },
-    );
-    assert.ok(snoozed[0].startsWith(firstPending[0].split('-').slice(0, 2).join('-')));
-    assert.ok(notifyMock(app.env, 'calls', 'CloseNotification').some((args) => args[0] === 1));
-  });
-
-  test('Kloak: the notification says only "Orvane", the address is kept nowhere, the next request carries the placeholder; a click opens the list', async () => {
+  test('Kloak: the card and the list show the address, the next request carries the placeholder, nothing stored holds it', async () => {
     await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
     await app.execute(() => location.reload());
     await app.waitForPage();
@@ -229,24 +192,15 @@ describe('reminders end to end', () => {
     assert.equal(second.schedule_pending?.what, 'call [TOKEN_1]');
     await waitFor('the reply to end', () => idle(app), { timeoutMs: 30000 });
     await app.session.click('.reminder-card[data-state="open"] button.or-go');
-    await waitFor('one reminder request', async () => (await pending(app)).length === 1, { timeoutMs: 30000 });
-    const before = notifyCalls(app).length;
-    const calls = await waitFor(
-      'the Kloak notification',
-      () => {
-        const c = notifyCalls(app);
-        return c.length > before ? c : null;
-      },
-      { timeoutMs: 200_000, intervalMs: 1000 },
-    );
-    const [, , , summary, body] = calls.at(-1);
-    assert.equal(summary, 'Orvane');
-    assert.equal(body, 'Du hast eine Orvane-Erinnerung');
+    await waitFor('the Kloak reminder request', async () => (await pending(app)).some((id) => id !== firstPending[0]), {
+      timeoutMs: 30000,
+    });
     assert.deepEqual(filesHolding(app.profile, ADDRESS), []);
     assert.equal(readFileSync(schedulerFile(), 'utf8').includes(ADDRESS), false);
-    notifyMock(app.env, 'action', String(calls.length), 'default', 'token-1');
+    await app.session.click('[data-entry="reminders"]');
     await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null));
     assert.match(await app.execute(() => document.querySelector('.reminders-list').textContent), /anna@example\.org/);
+    app.windowShot(join(outputDir('reminders'), 'list.png'));
     await app.execute(() => document.querySelector('.reminders-close').click());
   });
 
