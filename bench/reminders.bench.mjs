@@ -42,6 +42,9 @@ try {
   ]) {
     const small = records(50);
     const large = records(500);
+    // Both sizes run once before timing, so that neither figure carries the compiler's start.
+    work(small);
+    work(large);
     const a = time(() => work(small));
     const b = time(() => work(large));
     console.log(`${name}: 50 records ${a.toFixed(1)} ms, 500 records ${b.toFixed(1)} ms (${(b / a).toFixed(1)}x)`);

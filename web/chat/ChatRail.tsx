@@ -61,6 +61,8 @@ export type ChatRailProps = {
   onClose?: () => void;
   // Drawn between the filter and the list: the app root's rows, such as locked synced chats.
   aboveList?: ReactNode;
+  // Entry buttons of other views (reminders), drawn under the filter.
+  entries?: ReactNode;
 };
 
 function groupLabel(group: RailGroup): string {
@@ -151,6 +153,7 @@ export function ChatRail({
   open,
   onClose,
   aboveList,
+  entries,
 }: ChatRailProps) {
   const newChat = useRef<HTMLButtonElement>(null);
   useEffect(() => {
@@ -237,6 +240,7 @@ export function ChatRail({
         </div>
       </div>
       {aboveList}
+      {entries && <div className="rail-entries">{entries}</div>}
       <nav className="rail-scroll">
         {projects && actions && (
           <section className="rail-group" aria-labelledby="rail-projects-title">

@@ -13,7 +13,7 @@ import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
-import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
+import { unwiredPorts, type ChatTranscriptLine, type FilesPort, type RemindersPort } from './ports';
 import { splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
@@ -158,6 +158,8 @@ type MessageProps = {
   thumb?: Thumbnail;
   speaking?: boolean;
   onSpeak?: (index: number, text: string) => void;
+  reminders: RemindersPort;
+  conversationId: string;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -175,6 +177,8 @@ const Message = memo(function Message({
   thumb,
   speaking,
   onSpeak,
+  reminders,
+  conversationId,
 }: MessageProps) {
   if (message.role === 'user')
     return (
@@ -202,6 +206,14 @@ const Message = memo(function Message({
         pictures={pictures}
       />
       {fileExport?.card}
+      {reminders.card({
+        conversationId,
+        index,
+        busy,
+        askText: earlier(messages, index, 'user') ?? '',
+        kloak: !direct,
+        restore: (text) => controller.restoreOfferText(text),
+      })}
       {!busy && (
         <ReplyActions
           copyText={message.content}
@@ -284,6 +296,7 @@ export function ChatScreen({
   controller,
   pictures,
   files = unwiredPorts.files,
+  reminders = unwiredPorts.reminders,
   now = () => new Date(),
   renderSettings,
   railTop,
@@ -295,6 +308,7 @@ export function ChatScreen({
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
   pictures?: ReplyPictures;
   files?: FilesPort;
+  reminders?: RemindersPort;
   now?: () => Date;
   renderSettings?: SettingsRenderer;
   // Rows the app root draws above the chat list.
@@ -412,6 +426,7 @@ export function ChatScreen({
   };
 
   const kloak = view.mode === 'protected';
+  const conversationId = controller.conversationId();
   const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
 
@@ -439,6 +454,7 @@ export function ChatScreen({
         activeProject={view.projectId}
         actions={rail}
         aboveList={railTop}
+        entries={reminders.railEntry({ onOpen: () => setRailOpen(false) })}
       />
       {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">
@@ -500,6 +516,8 @@ export function ChatScreen({
                 thumb={chatFiles.thumbs[index]}
                 speaking={reading === index}
                 onSpeak={onSpeak}
+                reminders={reminders}
+                conversationId={conversationId}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -592,6 +610,7 @@ export function ChatScreen({
           </div>
         </div>
       </main>
+      {reminders.screens({ conversationId })}
       {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
       {reportOpen && renderChatReport?.(controller.chatReportTally(), () => setReportOpen(false))}

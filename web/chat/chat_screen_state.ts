@@ -4,7 +4,16 @@
 // turn (bumped by every send and stop) before it touches the snapshot.
 import { runLogOff } from '../account/log_off';
 import { translate as translateKey } from '../i18n/index';
-import { Scrubber, conversationTally, defaultViewSettings, type MonthTally, type ViewSettings } from '../kloak/index';
+import {
+  Scrubber,
+  conversationTally,
+  defaultViewSettings,
+  isFloorType,
+  maskKnownOriginals,
+  toDisplayPlaceholders,
+  type MonthTally,
+  type ViewSettings,
+} from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
 import type { PictureEntry, PictureStore } from './picture_store';
@@ -13,7 +22,7 @@ import { noticeText, subscribeChatNotices } from './chat_notices';
 import type { ChatMeta } from './chat_records';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
-import type { ChatPorts } from './ports';
+import type { ChatPorts, PendingOffer } from './ports';
 import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
@@ -143,6 +152,22 @@ const startsDirect = (storage: KeyValueStorage) => storage.getItem(STORAGE_KEYS.
 const DELETED_ELSEWHERE_NOTICE_MS = 5000;
 
 type Pending = { resolve: (yes: boolean) => void };
+
+// The chat's open reminder offer for the next request. In Kloak its text goes out beside the
+// gate, so every real value the chat's placeholder store knows is masked in it first.
+export function pendingOfferFor(
+  reminders: ChatPorts['reminders'],
+  session: Pick<ChatSession, 'conversationId' | 'mode' | 'vault'>,
+): PendingOffer | undefined {
+  let pending: PendingOffer | undefined;
+  try {
+    pending = reminders.schedulePending(session.conversationId);
+  } catch {
+    return undefined;
+  }
+  if (!pending || session.mode !== 'protected') return pending;
+  return { ...pending, what: maskKnownOriginals(pending.what, session.vault.all(), { keepNameStarts: false }) };
+}
 
 export class ChatScreenController {
   private view: ScreenView;
@@ -279,10 +304,13 @@ export class ChatScreenController {
 
   private newSession(mode: ConversationMode, conversationId?: string): ChatSession {
     const deps = this.deps;
-    const options = { scheduleCards: () => true };
     const auth = deps.authHeaders ?? (() => ({}));
     const id = conversationId ?? (deps.randomId ?? (() => crypto.randomUUID()))();
     const screen = this;
+    const options = {
+      scheduleCards: () => deps.ports.reminders.scheduleCards(),
+      schedulePending: () => pendingOfferFor(deps.ports.reminders, session),
+    };
     const session: ChatSession = new ChatSession(
       {
         // Read at each send, so that a choice on the answer chip holds from the next turn.
@@ -790,6 +818,23 @@ export class ChatScreenController {
     if (mode === 'open_research') return { kind: 'direct', vault };
     const reveal = this.deps.storage.getItem(STORAGE_KEYS.liveDecrypt) !== '0';
     return { kind: 'kloak', vault, settings: viewSettings, reveal };
+  }
+
+  /** The open chat's conversation id (also for a chat not kept yet). */
+  conversationId(): string {
+    return this.session.conversationId;
+  }
+
+  // An offer's text as the card shows it: in Kloak the placeholders that may show restored
+  // become their values and the rest their display form; Direct text is shown as it is.
+  restoreOfferText(text: string): string {
+    const { mode, vault } = this.session;
+    if (mode !== 'protected') return text;
+    let out = text;
+    for (const mapping of vault.all())
+      if (mapping.rehydratable && !isFloorType(mapping.type))
+        out = out.split(mapping.placeholder).join(mapping.original);
+    return toDisplayPlaceholders(out);
   }
 
   // The runs of a committed answer, by its display index, read from the wire history so that

@@ -12,11 +12,33 @@ import type { ExportFormat } from './slash_commands';
 
 export type { ReminderOffer };
 
+export type PendingOffer = { kind: string; what: string; whenWords?: string };
+
+// What the main screen draws for reminders: the card under a reply, the rail entry, and the
+// sheets (list, editor, permission prompt) of the open chat.
+export type ReminderCardInput = {
+  conversationId: string;
+  index: number;
+  busy: boolean;
+  // The user's message before the reply, for a chip's new reminder.
+  askText: string;
+  kloak: boolean;
+  // Kloak: placeholders that may show restored become their values, the rest their display form.
+  restore: (text: string) => string;
+};
+
 export type RemindersPort = {
   // Reads the done event's `schedule_offer`; nothing when it is not a valid offer.
-  readOffer(value: unknown): ReminderOffer | undefined;
-  // Hands the offer of a finished turn to the reminders controller.
-  offer(offer: ReminderOffer, messageIndex: number, mode: 'direct' | 'kloak'): void;
+  parseScheduleOffer(value: unknown): ReminderOffer | undefined;
+  // Hands the offer of a finished turn to the reminders controller, for the chat it came in:
+  // a reply that ends after the user switched chats still lands in its own.
+  offerReminder(conversationId: string, offer: ReminderOffer, messageIndex: number, mode: 'direct' | 'kloak'): void;
+  scheduleCards(): boolean;
+  // The open reminder offer of the chat, for the next request; nothing without one.
+  schedulePending(conversationId: string): PendingOffer | undefined;
+  card(input: ReminderCardInput): ReactNode;
+  railEntry(input: { onOpen: () => void }): ReactNode;
+  screens(input: { conversationId: string | undefined }): ReactNode;
 };
 
 // What one turn's voice field is built from: the ask as built (with its "Attached file:" lines),
@@ -141,7 +163,16 @@ export type Unwired<P> = P & { readonly unwired: true };
 export type UnwiredPorts = { readonly [K in keyof ChatPorts]: Unwired<ChatPorts[K]> };
 
 export const unwiredPorts: UnwiredPorts = Object.freeze({
-  reminders: { unwired: true, readOffer: () => undefined, offer() {} },
+  reminders: {
+    unwired: true,
+    parseScheduleOffer: () => undefined,
+    offerReminder() {},
+    scheduleCards: () => false,
+    schedulePending: () => undefined,
+    card: () => null,
+    railEntry: () => null,
+    screens: () => null,
+  },
   voice: { unwired: true, requestField: async () => undefined },
   documents: { unwired: true, isDeepReviewFollowUp: () => false },
   recall: {

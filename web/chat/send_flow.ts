@@ -692,7 +692,7 @@ export class ChatSession {
       image: options.image,
       extraImages: options.extraImages,
       candidateImage: options.image ? undefined : options.candidateImage,
-      readScheduleOffer: (value: unknown) => this.ports.reminders.readOffer(value),
+      readScheduleOffer: (value: unknown) => this.ports.reminders.parseScheduleOffer(value),
       onPicture: (event: 'picture' | 'question') => {
         if (this.isStale(call)) return;
         if (event === 'question') {
@@ -780,7 +780,7 @@ export class ChatSession {
     this.lastReplyReference = takeReplyReference();
     const index = next.displayHistory.length - 1;
     const offer = state.done?.scheduleOffer;
-    if (offer) this.ports.reminders.offer(offer, index, kloak ? 'kloak' : 'direct');
+    if (offer) this.ports.reminders.offerReminder(this.conversationId, offer, index, kloak ? 'kloak' : 'direct');
     await this.saveThread(this.viewSettings, next, this.mode);
     if (!kloak || isOutsideModel(this.model)) {
       this.compareStore.set(index, {

@@ -59,6 +59,27 @@ describe('parseScheduleOffer', () => {
     const emoji = parseScheduleOffer({ ...base, what: 'x'.repeat(199) + '😀' });
     expect(emoji && 'what' in emoji && emoji.what).toBe('x'.repeat(199));
   });
+
+  // The host refuses a text holding half a pair, which would lose the card or the reminder.
+  it.each([
+    ['when_words at 80', { when_words: 'w'.repeat(79) + '😀' }, 'whenWords', 'w'.repeat(79)],
+    ['zone at 64', { zone: 'z'.repeat(63) + '😀' }, 'zone', 'z'.repeat(63)],
+  ])('cuts %s at a whole code point', (_name, extra, field, want) => {
+    const got = parseScheduleOffer({ ...base, ...extra }) as Record<string, unknown> | undefined;
+    expect(got?.[field]).toBe(want);
+  });
+
+  it('a saved reminder keeps its text whole at 200', () => {
+    const offer = parseScheduleOffer(base);
+    if (!offer || !('what' in offer)) throw new Error('no offer');
+    const made = createReminderFromOffer(offer, {
+      id: 'r1',
+      text: `${'t'.repeat(199)}😀`,
+      mode: 'direct',
+      now: new Date(2026, 0, 1),
+    });
+    expect(made.text).toBe('t'.repeat(199));
+  });
 });
 
 describe('repeat grammar', () => {

@@ -151,6 +151,8 @@ export function listOccurrences(record: ReminderRecord, from: Date, count: numbe
   const due = readLocalMinute(record.due);
   if (!due || count <= 0) return [];
   if (!record.repeat || record.repeat === 'none') return due >= from ? [due] : [];
+  // A rule outside the grammar matches no day; walking 800 of them would find nothing.
+  if (!isValidRepeatRule(record.repeat)) return [];
   const out: Date[] = [];
   const start = midnight(from > due ? from : due);
   for (let i = 0; i < DAY_WALK && out.length < count; i += 1) {

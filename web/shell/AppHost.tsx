@@ -13,6 +13,7 @@ import { LogOffDialog } from '../account/LogOffDialog';
 import { EraseDataCard } from '../ui/EraseDataCard';
 import { MacSettingsSection } from '../ui/MacSettingsSection';
 import { replayWelcome } from '../ui/onboarding';
+import { openRemindersList } from '../reminders/reminders_port';
 import type { SettingsCards } from '../ui/SettingsSheet';
 import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
@@ -139,6 +140,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         )}
         dictation={dictation}
         speech={speech}
+        reminders={ports.reminders}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}
@@ -149,6 +151,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
               replayWelcome: () => replayWelcome(globalThis.localStorage),
               privacyReport: () => setOverlay('month'),
               howPrivacy: () => setOverlay('howPrivacy'),
+              reminders: openRemindersList,
             }}
             returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
           />

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { standInSuite } from '../lib/testing/stand_in_suite.node';
 import { Scrubber } from '../kloak/index';
 import { createDirectGate, createKloakGate } from '../chat/gates';
-import type { ChatPorts, ReminderOffer, RemindersPort } from '../chat/ports';
+import { unwiredPorts, type ChatPorts, type ReminderOffer, type RemindersPort } from '../chat/ports';
 import { ChatSession } from '../chat/send_flow';
 import { standInFetch } from '../chat/testing/stand_in_fetch.node';
 import { appChatPorts } from './chat_ports';
@@ -39,14 +39,15 @@ function session(ports: ChatPorts, mode: 'protected' | 'open_research') {
 // A reminders unit as the reminders subsystem will hand it to the root.
 function fakeReminders() {
   const read: unknown[] = [];
-  const offered: { offer: ReminderOffer; index: number; mode: string }[] = [];
+  const offered: { conversationId: string; offer: ReminderOffer; index: number; mode: string }[] = [];
   const port: RemindersPort = {
-    readOffer(value) {
+    ...unwiredPorts.reminders,
+    parseScheduleOffer(value) {
       read.push(value);
       return typeof value === 'object' && value !== null ? { ...value } : undefined;
     },
-    offer(offer, index, mode) {
-      offered.push({ offer, index, mode });
+    offerReminder(conversationId, offer, index, mode) {
+      offered.push({ conversationId, offer, index, mode });
     },
   };
   return { port, read, offered };
@@ -66,7 +67,7 @@ describe('chat ports wired at the application root', () => {
     const s = session(ports, 'protected');
     expect(await s.sendMessage('Remind me to water the plants tomorrow at 9')).toEqual({ status: 'sent' });
     expect(reminders.read).toEqual([offer]);
-    expect(reminders.offered).toEqual([{ offer, index: 1, mode: 'kloak' }]);
+    expect(reminders.offered).toEqual([{ conversationId: s.conversationId, offer, index: 1, mode: 'kloak' }]);
   });
 
   it('without the unit the session sends all the same and nothing receives the offer', async () => {

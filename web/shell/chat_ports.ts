@@ -6,7 +6,8 @@ import { recallDocuments } from '../chat/chat_store';
 import { withPorts, type ChatPorts, type RecallPort } from '../chat/ports';
 import { createFilesPort } from '../documents/files_port';
 import { createPhotoShelf } from '../documents/photo_shelf';
-import { onEraseEverything } from '../store/erase_hooks';
+import { onEraseData, onEraseEverything } from '../store/erase_hooks';
+import { clearRemindersBeforeErase, remindersPort } from '../reminders/reminders_port';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
 import {
@@ -79,7 +80,11 @@ export const sendHooks: NonNullable<ChatScreenDeps['sendHooks']> = {
 export const photoShelf = createPhotoShelf();
 onEraseEverything(() => photoShelf.clear());
 
+// Erase and log off take the reminder notifications off the desktop first.
+onEraseData(clearRemindersBeforeErase);
+
 export const realChatPorts: Partial<ChatPorts> = {
+  reminders: remindersPort(),
   recall: storeRecall(),
   notices: { show: showChatNotice },
   photoShelf,

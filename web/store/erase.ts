@@ -1,7 +1,7 @@
 // Erasing the web client's data: every "orvane." key but a keep list, the databases, the
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
 import type { BrowserStores } from './browser_stores';
-import { forgetBeforeErase } from './erase_hooks';
+import { forgetBeforeErase, runBeforeEraseData } from './erase_hooks';
 import { resetLocalSeal } from './local_seal';
 import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, storageKeys } from './secure_remove';
@@ -69,6 +69,7 @@ async function deleteCaches(): Promise<void> {
 
 export async function eraseAllData(stores: BrowserStores, options: EraseOptions = {}): Promise<void> {
   const keep = options.keepOnly ?? KEPT_BY_LOG_OFF;
+  await runBeforeEraseData();
   // From here every queued storage job takes its fallback and every seal is refused.
   closeStorage(stores.local);
   wipeKeys(stores, keep);

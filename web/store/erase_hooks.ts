@@ -19,3 +19,32 @@ export function forgetBeforeErase(): void {
     }
   }
 }
+
+// Work of the areas above that must finish before any erase of the client's data, log off
+// included: reminders take their notifications off the desktop while their ids are still known.
+const beforeErase = new Set<() => Promise<void>>();
+
+/** Registers work the erase waits for (up to a limit); the returned function takes it back. */
+export function onEraseData(job: () => Promise<void>): () => void {
+  beforeErase.add(job);
+  return () => beforeErase.delete(job);
+}
+
+export async function runBeforeEraseData(limitMs = 3000): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const timeout = new Promise<void>((resolve) => {
+    timer = setTimeout(resolve, limitMs);
+  });
+  const jobs = [...beforeErase].map((job) => {
+    try {
+      return job().catch(() => undefined);
+    } catch {
+      return Promise.resolve();
+    }
+  });
+  try {
+    await Promise.race([Promise.all(jobs), timeout]);
+  } finally {
+    clearTimeout(timer);
+  }
+}

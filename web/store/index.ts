@@ -30,4 +30,4 @@ export {
 } from './conversation_keys';
 export { randomUuid } from './random_id';
 export { eraseAllData, eraseEverything, type EraseOptions } from './erase';
-export { onEraseEverything } from './erase_hooks';
+export { onEraseEverything, onEraseData } from './erase_hooks';

@@ -388,3 +388,19 @@ describe('text contrast', () => {
     expect(contrast(tokenColor('on-danger', 1), tokenColor('danger', 1))).toBeLessThan(4.5);
   });
 });
+
+describe('sheet structure', () => {
+  // A rule left open nests every later block under its selector, and the browser then drops
+  // the styles of whole areas without a word.
+  it('closes every block it opens, and never closes one it did not open', () => {
+    const source = SHEET.replace(/\/\*[\s\S]*?\*\//g, '');
+    let depth = 0;
+    let lowest = 0;
+    for (const ch of source) {
+      if (ch === '{') depth += 1;
+      if (ch === '}') depth -= 1;
+      lowest = Math.min(lowest, depth);
+    }
+    expect({ depth, lowest }).toEqual({ depth: 0, lowest: 0 });
+  });
+});

@@ -9,6 +9,9 @@
 //   done       extra fields of the done event (merged over the default done)
 //   requestId  the x-request-id header (default: 16 hex digits from the request count)
 //   error      {code, message} of the mid-stream error event
+// A body with schedule_cards 1 whose last user message says "remind me to X at HH:MM" gets a
+// reminder offer for X at the next HH:MM in its client_timezone (09:00 with time_said false when
+// no time is said); "cancel the reminder" gets a cancel offer. A schedule_offer in `done` wins.
 // Every chat body is kept as it arrived, in the request record (GET /__control/requests).
 import { corsHeaders, sendJson } from '../router.mjs';
 
@@ -47,6 +50,77 @@ function cut(text, pieces) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const delta = (content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`;
 const event = (name, value) => `event: ${name}\ndata: ${JSON.stringify(value)}\n\n`;
+
+const pad = (n) => String(n).padStart(2, '0');
+
+// The wall clock of a zone now, and the offset text of a moment in it ("+01:00").
+function zoneParts(zone, at) {
+  const parts = Object.fromEntries(
+    new Intl.DateTimeFormat('en-US', {
+      timeZone: zone,
+      hourCycle: 'h23',
+      year: 'numeric',
+      month: '2-digit',
+      day: '2-digit',
+      hour: '2-digit',
+      minute: '2-digit',
+      timeZoneName: 'longOffset',
+    })
+      .formatToParts(at)
+      .map((p) => [p.type, p.value]),
+  );
+  const offset = /GMT([+-]\d{2}:\d{2})/.exec(parts.timeZoneName)?.[1] ?? '+00:00';
+  return { year: +parts.year, month: +parts.month, day: +parts.day, hour: +parts.hour, minute: +parts.minute, offset };
+}
+
+function validZone(zone) {
+  try {
+    new Intl.DateTimeFormat('en-US', { timeZone: zone });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The next HH:MM on the wall clock of the zone, as the offer's `at`.
+function nextWallMinute(zone, hour, minute, now = new Date()) {
+  const today = zoneParts(zone, now);
+  const later = hour * 60 + minute > today.hour * 60 + today.minute;
+  const day = new Date(Date.UTC(today.year, today.month - 1, today.day + (later ? 0 : 1)));
+  const date = `${day.getUTCFullYear()}-${pad(day.getUTCMonth() + 1)}-${pad(day.getUTCDate())}`;
+  const guess = new Date(`${date}T${pad(hour)}:${pad(minute)}:00Z`);
+  const offset = zoneParts(
+    zone,
+    new Date(guess.getTime() - offsetMinutes(zoneParts(zone, guess).offset) * 60_000),
+  ).offset;
+  return `${date}T${pad(hour)}:${pad(minute)}:00${offset}`;
+}
+
+function offsetMinutes(offset) {
+  const m = /^([+-])(\d{2}):(\d{2})$/.exec(offset);
+  return m ? (m[1] === '-' ? -1 : 1) * (+m[2] * 60 + +m[3]) : 0;
+}
+
+export function scheduleOfferFor(body, now = new Date()) {
+  if (body.schedule_cards !== 1) return undefined;
+  const asked = lastUser(Array.isArray(body.messages) ? body.messages : []).trim();
+  if (/\bcancel the reminder\b/i.test(asked)) return { kind: 'cancel' };
+  const m = /remind me to (.+?)(?:\s+at\s+(\d{1,2}):(\d{2}))?\s*[.!?]?$/i.exec(asked);
+  if (!m) return undefined;
+  const zone =
+    typeof body.client_timezone === 'string' && validZone(body.client_timezone) ? body.client_timezone : 'UTC';
+  const timeSaid = m[2] !== undefined && +m[2] < 24 && +m[3] < 60;
+  const at = timeSaid ? nextWallMinute(zone, +m[2], +m[3], now) : nextWallMinute(zone, 9, 0, now);
+  return {
+    kind: 'reminder',
+    what: m[1].trim(),
+    when_words: timeSaid ? `at ${pad(+m[2])}:${m[3]}` : '',
+    at,
+    zone,
+    repeat: 'none',
+    time_said: timeSaid,
+  };
+}
 
 export function register(router, state) {
   const family = {
@@ -101,9 +175,11 @@ export function register(router, state) {
       res.write(delta(piece));
     }
     if (mode === 'close') return res.end();
+    const offer = scheduleOfferFor(body);
     const done = {
       sources: [],
       egress: { web: 'none', web_calls: 0, images: 'none', weather: false, lookups: 'none' },
+      ...(offer ? { schedule_offer: offer } : {}),
       ...(settings.done ?? {}),
     };
     res.write(event('done', done));

@@ -1,0 +1,225 @@
+// Reminders in the real application, in German, against the stand-in service and dbusmock's
+// notification server on the launch's session bus: a card under a reply saves a reminder and
+// the host schedules it; a Kloak reminder's address stays on the screen and out of every file
+// and request; log off takes every request off the desktop.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { readFileSync, readdirSync, lstatSync, existsSync } from 'node:fs';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const ZONE = 'Europe/Amsterdam';
+const ADDRESS = 'anna@example.org';
+const LOCALE = { LC_ALL: '', LC_MESSAGES: '', LANG: 'C.UTF-8', LANGUAGE: 'de', TZ: ZONE };
+
+// HH:MM on the zone's wall clock, minutes from now.
+function wallClockIn(minutes) {
+  const at = new Date(Date.now() + minutes * 60_000);
+  return new Intl.DateTimeFormat('en-GB', {
+    timeZone: ZONE,
+    hour: '2-digit',
+    minute: '2-digit',
+    hourCycle: 'h23',
+  }).format(at);
+}
+
+function notifyMock(env, ...args) {
+  const r = spawnSync('/usr/bin/python3', [join(here, 'lib/notify-mock.py'), ...args], {
+    env,
+    encoding: 'utf8',
+    timeout: 10000,
+  });
+  if (r.status !== 0) throw new Error(`notify-mock ${args.join(' ')}: ${r.stderr.trim()}`);
+  return r.stdout.trim() ? JSON.parse(r.stdout) : null;
+}
+
+const notifyCalls = (app) => notifyMock(app.env, 'calls', 'Notify');
+
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+async function waitForScreen(app) {
+  await waitFor('the chat screen to be ready', () =>
+    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+  );
+  await passGates(app);
+}
+
+async function send(app, text) {
+  await app.session.type('textarea.composer-field', text);
+  await app.session.type('textarea.composer-field', '\uE007');
+}
+
+const idle = (app) => app.execute(() => document.querySelector('.composer-send.stop') === null);
+
+async function pending(app) {
+  const answer = await app.invoke('reminders_pending');
+  assert.equal(answer.ok, true, JSON.stringify(answer.error));
+  return answer.value;
+}
+
+const chatBodies = async (app) =>
+  (await app.standIn.requests())
+    .filter((r) => r.path === '/v1/chat' && r.method === 'POST')
+    .map((r) => JSON.parse(r.body));
+
+function filesHolding(dir, needle) {
+  const hits = [];
+  const walk = (path) => {
+    let stat;
+    try {
+      stat = lstatSync(path);
+    } catch {
+      return;
+    }
+    if (stat.isDirectory()) for (const entry of readdirSync(path)) walk(join(path, entry));
+    else if (stat.isFile() && readFileSync(path).includes(needle)) hits.push(path);
+  };
+  walk(dir);
+  return hits;
+}
+
+describe('reminders end to end', () => {
+  let app;
+  let mock;
+  let firstPending;
+  const schedulerFile = () => join(app.dataDir, 'notifications.json');
+
+  before(async () => {
+    app = await launchApp({
+      standIn: true,
+      keyring: true,
+      env: LOCALE,
+    });
+    await app.waitForPage();
+    mock = spawn(
+      '/usr/bin/python3',
+      [
+        '-m',
+        'dbusmock',
+        '--template',
+        'notification_daemon',
+        '-p',
+        JSON.stringify({ capabilities: 'actions body body-markup persistence' }),
+      ],
+      { env: app.env, stdio: 'ignore', detached: true },
+    );
+    await waitFor('the notification server', () => {
+      try {
+        return Array.isArray(notifyCalls(app));
+      } catch {
+        return false;
+      }
+    });
+  });
+  after(async () => {
+    if (mock) process.kill(-mock.pid, 'SIGTERM');
+    await app?.close();
+  });
+
+  test('a reply offering "call Anna" minutes ahead shows a card, and Save schedules it', async () => {
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await waitForScreen(app);
+    await waitFor('notifications granted', async () => (await app.invoke('notify_status')).value === 'granted');
+    await send(app, `remind me to call Anna at ${wallClockIn(3)}`);
+    await waitFor(
+      'the open card',
+      () => app.execute(() => document.querySelector('.reminder-card[data-state="open"]')?.textContent ?? null),
+      { timeoutMs: 30000 },
+    );
+    const card = await app.execute(() => document.querySelector('.reminder-card').textContent);
+    assert.match(card, /call Anna/);
+    assert.match(card, /Erinnerung/);
+    await waitFor('the reply to end', () => idle(app));
+    await app.session.click('.reminder-card button.or-go');
+    firstPending = await waitFor('one reminder request', async () => {
+      const ids = await pending(app);
+      return ids.length === 1 && ids[0].startsWith('rem-') ? ids : null;
+    });
+    await waitFor('the saved card', () =>
+      app.execute(() => document.querySelector('.reminder-card[data-state="saved"]') !== null),
+    );
+    app.windowShot(join(outputDir('reminders'), 'saved-card.png'));
+    assert.ok(readFileSync(schedulerFile(), 'utf8').includes(firstPending[0]));
+  });
+
+  test('Kloak: the card and the list show the address, the next request carries the placeholder, nothing stored holds it', async () => {
+    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
+    await app.execute(() => location.reload());
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await waitForScreen(app);
+    await send(app, `remind me to call ${ADDRESS} at ${wallClockIn(3)}`);
+    await waitFor(
+      'the review before sending',
+      () =>
+        app.execute(() =>
+          [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Geschützt senden'),
+        ),
+      { timeoutMs: 30000 },
+    );
+    await app.execute(() =>
+      [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Geschützt senden').click(),
+    );
+    await waitFor(
+      'the open card',
+      () => app.execute(() => document.querySelector('.reminder-card[data-state="open"]') !== null),
+      { timeoutMs: 30000 },
+    );
+    assert.match(await app.execute(() => document.querySelector('.reminder-card').textContent), /anna@example\.org/);
+    await waitFor('the reply to end', () => idle(app));
+    await send(app, 'danke');
+    const isThanks = (b) => b.messages.at(-1)?.content === 'danke';
+    await waitFor('the second chat call', async () => (await chatBodies(app)).some(isThanks), { timeoutMs: 30000 });
+    const second = (await chatBodies(app)).find(isThanks);
+    assert.equal(second.schedule_cards, 1);
+    assert.equal(second.schedule_pending?.what, 'call [TOKEN_1]');
+    await waitFor('the reply to end', () => idle(app), { timeoutMs: 30000 });
+    await app.session.click('.reminder-card[data-state="open"] button.or-go');
+    await waitFor('the Kloak reminder request', async () => (await pending(app)).some((id) => id !== firstPending[0]), {
+      timeoutMs: 30000,
+    });
+    assert.deepEqual(filesHolding(app.profile, ADDRESS), []);
+    assert.equal(readFileSync(schedulerFile(), 'utf8').includes(ADDRESS), false);
+    await app.session.click('[data-entry="reminders"]');
+    await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null));
+    assert.match(await app.execute(() => document.querySelector('.reminders-list').textContent), /anna@example\.org/);
+    app.windowShot(join(outputDir('reminders'), 'list.png'));
+    await app.execute(() => document.querySelector('.reminders-close').click());
+  });
+
+  test('after log off no reminder request is pending and the file holds none', async () => {
+    await app.execute(() =>
+      globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail: { type: 'menu', id: 'settings' } })),
+    );
+    await waitFor('the log off row', () =>
+      app.execute(() => document.querySelector('[data-testid="settings-log-off"]') !== null),
+    );
+    await app.session.click('[data-testid="settings-log-off"]');
+    await waitFor('the log off dialog', () =>
+      app.execute(() => document.querySelector('.panel .danger-solid') !== null),
+    );
+    await app.session.click('.panel .danger-solid');
+    await waitForState(app, 'login', 45000);
+    assert.deepEqual(await pending(app), []);
+    const file = schedulerFile();
+    assert.ok(existsSync(file));
+    assert.equal(readFileSync(file, 'utf8').includes('rem-'), false);
+  });
+});
