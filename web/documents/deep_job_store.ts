@@ -95,7 +95,7 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
     }
     try {
       if (bytes.length !== 32) throw new Error('deep job key has the wrong length');
-      return await crypto.subtle.importKey('raw', bytes, 'AES-GCM', false, ['encrypt', 'decrypt']);
+      return await crypto.subtle.importKey('raw', bytes as BufferSource, 'AES-GCM', false, ['encrypt', 'decrypt']);
     } finally {
       bytes.fill(0);
     }

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { isWellFormedText } from '../lib/code_points';
 import {
   documentSections,
   estimateDocumentTokens,
@@ -131,6 +132,6 @@ describe('planDocumentReview', () => {
 
   it('never cuts a surrogate pair', () => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: '😀'.repeat(12_000) }, { maxChunkTokens: 9000 });
-    for (const chunk of plan.chunks) expect(chunk.text.isWellFormed()).toBe(true);
+    for (const chunk of plan.chunks) expect(isWellFormedText(chunk.text)).toBe(true);
   });
 });
