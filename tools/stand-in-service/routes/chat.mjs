@@ -9,6 +9,7 @@
 //   done       extra fields of the done event (merged over the default done)
 //   requestId  the x-request-id header (default: 16 hex digits from the request count)
 //   error      {code, message} of the mid-stream error event
+// A body with a `document_task` is answered by the document-jobs family (routes/document-jobs.mjs).
 // Every chat body is kept as it arrived, in the request record (GET /__control/requests).
 import { corsHeaders, sendJson } from '../router.mjs';
 
@@ -78,7 +79,9 @@ export function register(router, state) {
     const res = ctx.res;
     res.writeHead(200, { 'content-type': 'text/event-stream', 'cache-control': 'no-store', ...headers });
     res.write(event('status', { phase: 'thinking' }));
-    const text = typeof settings.reply === 'string' ? settings.reply : plainAnswer(body);
+    // A document task gets its canned structured answer from the document-jobs family.
+    const taskText = state.families.documentJobs?.taskReply(body) ?? null;
+    const text = typeof settings.reply === 'string' ? settings.reply : (taskText ?? plainAnswer(body));
     const pieces = cut(text, settings.pieces ?? 3);
     if (mode === 'stall') {
       res.write(delta(pieces[0] ?? ''));
