@@ -56,7 +56,10 @@ export type PhotoShelf = {
 
 // One composer attachment: a document's or a photo's text read on the device, or a photo sent
 // as an image.
-export type AttachedFile = { name: string; text: string; image?: ChatImage };
+// `extracted`: the whole file's length and pages as read, kept beside the (cut) text so a long
+// file is judged by what it really holds; it never goes into a record or a prompt.
+export type AttachedFile = { name: string; text: string; image?: ChatImage; extracted?: ExtractedSize };
+export type ExtractedSize = { chars: number; pages: number };
 export type AttachSlot = 'first' | 'second';
 export type PendingPhoto = { name: string; mime: string; data: string };
 // What one attached file became: a slot's attachment, the photo dialog's pending photo, or a

@@ -105,3 +105,23 @@ describe('ports before the call', () => {
     expect(notices[0]).toEqual({ code: 'deep-review-suggested' });
   });
 });
+
+describe('long attachments', () => {
+  const body = (chars: number) => 'Clause text of the agreement. '.repeat(Math.ceil(chars / 30)).slice(0, chars);
+  // The attached text is cut to 40,000 characters; the whole file's size rides beside it.
+  const attached = (chars: number) => ({
+    name: 'contract.txt',
+    text: body(Math.min(chars, 40_000)),
+    extracted: { chars, pages: 1 },
+  });
+
+  it.each([
+    ['a 60,000-character file', attached(60_000), 'too-large'],
+    ['a 30,000-character file', attached(30_000), 'deep-review'],
+    ['exactly 40,000 characters', attached(40_000), 'deep-review'],
+    ['an old slot without its size', { name: 'a.txt', text: body(30_000) }, 'deep-review'],
+  ])('%s asked for a thorough review is refused as %s', async (_name, file, reason) => {
+    const s = session('open_research');
+    expect(await s.sendMessage('Please review this thoroughly', [file])).toEqual({ status: 'refused', reason });
+  });
+});

@@ -2,6 +2,7 @@
 // once, poll until the report is there — or, on protocol 1, run the review here through the
 // chat gates. Every new state of the job is saved before it is used, so a reload resumes it.
 import { ChatPlanError } from '../chat/errors';
+import { DEEP_REVIEW_LIMIT } from '../chat/prompt';
 import { isLiveGrant } from '../chat/grants';
 import { GateRejectedError, isSealedPayload, rawTextOf, type SealedPayload } from '../kloak/index';
 import { randomUuid } from '../store/random_id';
@@ -16,7 +17,7 @@ import {
   type UploadFields,
 } from './document_jobs';
 
-export const DEEP_REVIEW_MAX_CHARS = 40_000;
+export const DEEP_REVIEW_MAX_CHARS = DEEP_REVIEW_LIMIT;
 export const POLICY_VERSION = 'web-protocol-v2';
 export const DEFAULT_OBJECTIVE =
   'Review this document thoroughly. Summarize its material facts, obligations, risks, exceptions, and open questions. Prefer a concrete timeline and named roles when the document supplies them; do not invent HR boilerplate.';
