@@ -11,7 +11,7 @@ import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
-import { unwiredPorts, type ChatTranscriptLine, type FilesPort } from './ports';
+import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort } from './ports';
 import type { ChatMessage } from './thread';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -222,10 +222,12 @@ export function ChatScreen({
   controller,
   pictures,
   files = unwiredPorts.files,
+  documents = unwiredPorts.documents,
   now = () => new Date(),
   renderSettings,
 }: {
   controller: ChatScreenController;
+  documents?: DocumentsPort;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
   pictures?: ReplyPictures;
   files?: FilesPort;
@@ -284,6 +286,11 @@ export function ChatScreen({
       // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
       else if (result) chatFiles.clear();
+      // A long file asked to be read in full: the documents side answers with its dialog.
+      const reason = result?.status === 'refused' ? result.reason : undefined;
+      const file = attachments.find((a) => !a.image);
+      if ((reason === 'too-large' || reason === 'deep-review') && file)
+        documents.longFileRefused({ reason, draft: text, file, mode: view.mode, conversationId: controller.conversationId });
     });
   };
 
@@ -425,6 +432,10 @@ export function ChatScreen({
               </p>
             )}
             <AttachmentChips files={chatFiles.attachments} onRemove={chatFiles.remove} />
+            {documents.reviewView({
+              conversationId: controller.conversationId,
+              openChat: (id) => void controller.openChat(id),
+            })}
             {chatFiles.input}
             <Composer
               draft={draft}

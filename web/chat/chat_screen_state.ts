@@ -269,6 +269,11 @@ export class ChatScreenController {
     }
   }
 
+  /** The open conversation's id (kept or not). */
+  get conversationId(): string {
+    return this.session.conversationId;
+  }
+
   // ---- the session -----------------------------------------------------------------------
 
   private newSession(mode: ConversationMode, conversationId?: string): ChatSession {

@@ -22,9 +22,21 @@ export type VoicePort = {
   requestField(input: { mode: ConversationMode }): Promise<GateVoice | undefined>;
 };
 
+export type LongFileRefusal = {
+  reason: 'too-large' | 'deep-review';
+  draft: string;
+  file: AttachedFile;
+  mode: ConversationMode;
+  conversationId: string;
+};
+
 export type DocumentsPort = {
   // Whether the text is a follow-up question about a document already reviewed in depth.
   isDeepReviewFollowUp(text: string, conversationId: string, mode: ConversationMode): boolean;
+  // A send that asked for a long file to be read in full: the offer, or the size dialog.
+  longFileRefused(input: LongFileRefusal): void;
+  // The review's dialogs, status line and ready card for the open conversation.
+  reviewView(input: { conversationId: string; openChat(chatId: string): void }): ReactNode;
 };
 
 export type RecallPort = {
@@ -123,7 +135,7 @@ export type UnwiredPorts = { readonly [K in keyof ChatPorts]: Unwired<ChatPorts[
 export const unwiredPorts: UnwiredPorts = Object.freeze({
   reminders: { unwired: true, readOffer: () => undefined, offer() {} },
   voice: { unwired: true, requestField: async () => undefined },
-  documents: { unwired: true, isDeepReviewFollowUp: () => false },
+  documents: { unwired: true, isDeepReviewFollowUp: () => false, longFileRefused() {}, reviewView: () => null },
   recall: {
     unwired: true,
     snippets: async () => ({ snippets: [], brief: '' }),

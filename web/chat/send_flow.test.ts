@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import { Scrubber, type NameDetector } from '../kloak/index';
 import { createDirectGate, createKloakGate } from './gates';
-import { withPorts, type ChatNotice, type ReviewChoices } from './ports';
+import { unwiredPorts, withPorts, type ChatNotice, type ReviewChoices } from './ports';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
 
 const NAME = 'Tamsin Quellby';
@@ -88,7 +88,7 @@ describe('protected terms without a dialog', () => {
 
 describe('ports before the call', () => {
   it('a follow-up the documents unit claims leaves the chat road', async () => {
-    const documents = { isDeepReviewFollowUp: (text: string) => text.startsWith('In that report') };
+    const documents = { ...unwiredPorts.documents, isDeepReviewFollowUp: (text: string) => text.startsWith('In that report') };
     const s = session('open_research', { ports: withPorts({ documents }) });
     expect(await s.sendMessage('In that report, who signed?')).toEqual({
       status: 'refused',

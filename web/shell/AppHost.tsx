@@ -84,6 +84,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         controller={controller}
         pictures={pictures}
         files={ports.files}
+        documents={ports.documents}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}
