@@ -62,7 +62,8 @@ try {
 
   // Review planning should grow about linearly too: 400k characters within 5× of 100k.
   const { planDocumentReview } = await server.load('/web/documents/review_plan.ts');
-  const clause = (i) => `Clause ${i} binds the supplier to deliver batch ${i} within ${i % 30} days. The buyer pays on receipt.`;
+  const clause = (i) =>
+    `Clause ${i} binds the supplier to deliver batch ${i} within ${i % 30} days. The buyer pays on receipt.`;
   const contract = (chars) => {
     const parts = [];
     for (let i = 0, n = 0; n < chars; i += 1) {

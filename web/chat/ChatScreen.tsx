@@ -290,7 +290,13 @@ export function ChatScreen({
       const reason = result?.status === 'refused' ? result.reason : undefined;
       const file = attachments.find((a) => !a.image);
       if ((reason === 'too-large' || reason === 'deep-review') && file)
-        documents.longFileRefused({ reason, draft: text, file, mode: view.mode, conversationId: controller.conversationId });
+        documents.longFileRefused({
+          reason,
+          draft: text,
+          file,
+          mode: view.mode,
+          conversationId: controller.conversationId,
+        });
     });
   };
 

@@ -88,7 +88,10 @@ describe('protected terms without a dialog', () => {
 
 describe('ports before the call', () => {
   it('a follow-up the documents unit claims leaves the chat road', async () => {
-    const documents = { ...unwiredPorts.documents, isDeepReviewFollowUp: (text: string) => text.startsWith('In that report') };
+    const documents = {
+      ...unwiredPorts.documents,
+      isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
+    };
     const s = session('open_research', { ports: withPorts({ documents }) });
     expect(await s.sendMessage('In that report, who signed?')).toEqual({
       status: 'refused',

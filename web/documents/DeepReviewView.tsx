@@ -21,7 +21,10 @@ const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
 
 export function offerSizeText(pages: number, chars: number): string {
   const k = Math.round(chars / 1000);
-  if (pages > 1) return chars > 1000 ? translate('deepReview.offer.sizePagesChars', { pages, k }) : translate('deepReview.offer.sizePages', { pages });
+  if (pages > 1)
+    return chars > 1000
+      ? translate('deepReview.offer.sizePagesChars', { pages, k })
+      : translate('deepReview.offer.sizePages', { pages });
   return chars > 1000 ? translate('deepReview.offer.sizeChars', { k }) : '';
 }
 
@@ -127,9 +130,7 @@ export function DeepReviewView({
           {translate(STATUS_KEYS[view.status])}
         </p>
       ) : null}
-      {card && card.chatId !== conversationId ? (
-        <ReadyReviewCard onView={() => openChat?.(card.chatId)} />
-      ) : null}
+      {card && card.chatId !== conversationId ? <ReadyReviewCard onView={() => openChat?.(card.chatId)} /> : null}
       {dialog?.kind === 'too-large' ? (
         <TooLargeDialog pages={dialog.pages} k={dialog.k} onClose={controller.closeDialog} />
       ) : null}

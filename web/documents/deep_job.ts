@@ -152,6 +152,10 @@ export function reviewChatId(jobId: string): string | null {
 
 /** The chat title from the file name: no short final extension, "_"/"-" runs as one space. */
 export function reviewChatTitle(sourceName: string | undefined): string {
-  const name = (sourceName || 'File').replace(/\.[A-Za-z0-9]{1,8}$/, '').replace(/[_-]+/g, ' ').trim() || 'File';
+  const name =
+    (sourceName || 'File')
+      .replace(/\.[A-Za-z0-9]{1,8}$/, '')
+      .replace(/[_-]+/g, ' ')
+      .trim() || 'File';
   return cutAtCodePoint(name, 72);
 }

@@ -89,12 +89,15 @@ describe('deep job store', () => {
   });
 
   it.each([
-    ['a tampered ciphertext', async () => {
-      const stored = (await raw('active')) as { ciphertext: string };
-      const bytes = Uint8Array.from(atob(stored.ciphertext), (c) => c.charCodeAt(0));
-      bytes[0] ^= 1;
-      await put('active', { ...stored, ciphertext: btoa(String.fromCharCode(...bytes)) });
-    }],
+    [
+      'a tampered ciphertext',
+      async () => {
+        const stored = (await raw('active')) as { ciphertext: string };
+        const bytes = Uint8Array.from(atob(stored.ciphertext), (c) => c.charCodeAt(0));
+        bytes[0] ^= 1;
+        await put('active', { ...stored, ciphertext: btoa(String.fromCharCode(...bytes)) });
+      },
+    ],
     ['a vault whose key changed', async () => vault.rekey()],
     ['a value of the wrong shape', async () => put('active', { v: 2, iv: '', ciphertext: '' })],
   ])('%s loads as null', async (_name, spoil) => {
@@ -124,10 +127,25 @@ describe('deep job store', () => {
 
   it('follow-ups are kept per chat without payload, checkpoint or section text', async () => {
     const store = makeStore();
-    const map = { version: 1 as const, sourceId: 'document-a', pageCount: 1, chunkCount: 1, sections: [], chunkAnalyses: [], consolidated: {} };
+    const map = {
+      version: 1 as const,
+      sourceId: 'document-a',
+      pageCount: 1,
+      chunkCount: 1,
+      sections: [],
+      chunkAnalyses: [],
+      consolidated: {},
+    };
     expect(await store.saveDeepReviewFollowUp('chat-1', job())).toBe(false);
     expect(
-      await store.saveDeepReviewFollowUp('chat-1', job({ documentMap: map, answer: 'Done', checkpoint: { version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [] } })),
+      await store.saveDeepReviewFollowUp(
+        'chat-1',
+        job({
+          documentMap: map,
+          answer: 'Done',
+          checkpoint: { version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [] },
+        }),
+      ),
     ).toBe(true);
     const loaded = await makeStore().loadDeepReviewFollowUp('chat-1');
     expect(loaded?.payloadText).toBeUndefined();
@@ -204,6 +222,8 @@ describe('job record rules', () => {
     expect(fitted.objective.length).toBeLessThanOrEqual(4000);
     expect(fitted.objective.endsWith('[PERSON_1] ')).toBe(true);
     expect(fitted.sourceName?.length).toBe(240);
-    expect(await makeStore().saveActiveDeepDocumentJob(job({ objective: fitted.objective, sourceName: fitted.sourceName }))).toBe(true);
+    expect(
+      await makeStore().saveActiveDeepDocumentJob(job({ objective: fitted.objective, sourceName: fitted.sourceName })),
+    ).toBe(true);
   });
 });

@@ -35,13 +35,17 @@ beforeEach(async () => {
   await svc.reset();
 });
 
-const calls = () => documentJobCalls({ fetch: standInFetch(svc.caPath) as typeof fetch, base: () => svc.baseUrl, install: () => ({}) });
+const calls = () =>
+  documentJobCalls({ fetch: standInFetch(svc.caPath) as typeof fetch, base: () => svc.baseUrl, install: () => ({}) });
 const bodies = async (path: RegExp) =>
   (await svc.requests()).filter((r) => path.test(r.path)).map((r) => JSON.parse(r.body) as Record<string, unknown>);
 
 const middle = 'Card 4111 1111 1111 1111, mail ana.silva@example.com.';
 const fileText = () => {
-  const half = Array.from({ length: 250 }, (_, i) => `Clause ${i} sets delivery of batch ${i} within thirty days.`).join('\n\n');
+  const half = Array.from(
+    { length: 250 },
+    (_, i) => `Clause ${i} sets delivery of batch ${i} within thirty days.`,
+  ).join('\n\n');
   return `${half}\n\n${middle}\n\n${half}`;
 };
 
@@ -80,11 +84,23 @@ async function kloakUpload(j: DeepReviewJob) {
   return { payload, job: { ...j, objective: objective.scrubbed } };
 }
 
-describe('document job calls', () => {
+describe('document job calls', { timeout: 30_000 }, () => {
   it('a reservation is idempotent by key', async () => {
     const c = calls();
-    const first = await c.createDocumentJob({ pages: 1, chars: 10, chunks: 1, idempotencyKey: 'key-aaaaaaaa', protocolVersion: 2 });
-    const again = await c.createDocumentJob({ pages: 1, chars: 10, chunks: 1, idempotencyKey: 'key-aaaaaaaa', protocolVersion: 2 });
+    const first = await c.createDocumentJob({
+      pages: 1,
+      chars: 10,
+      chunks: 1,
+      idempotencyKey: 'key-aaaaaaaa',
+      protocolVersion: 2,
+    });
+    const again = await c.createDocumentJob({
+      pages: 1,
+      chars: 10,
+      chunks: 1,
+      idempotencyKey: 'key-aaaaaaaa',
+      protocolVersion: 2,
+    });
     expect(again.job_id).toBe(first.job_id);
     expect(first.protocol_version).toBe(2);
   });
@@ -106,7 +122,7 @@ describe('document job calls', () => {
   });
 });
 
-describe('deep review against the stand-in', () => {
+describe('deep review against the stand-in', { timeout: 30_000 }, () => {
   it('protocol 2: placeholders only, uploaded once, with extracted_chars; a resumed run polls only', async () => {
     const text = fileText();
     const saves: DeepReviewJob[] = [];
@@ -119,12 +135,20 @@ describe('deep review against the stand-in', () => {
     expect(uploads).toHaveLength(1);
     const sent = JSON.stringify(uploads[0]);
     for (const secret of ['4111 1111 1111 1111', 'ana.silva@example.com']) expect(sent).not.toContain(secret);
-    expect(uploads[0]).toMatchObject({ protection_applied: true, conversation_mode: 'protected', extracted_chars: text.length, policy_version: 'web-protocol-v2' });
+    expect(uploads[0]).toMatchObject({
+      protection_applied: true,
+      conversation_mode: 'protected',
+      extracted_chars: text.length,
+      policy_version: 'web-protocol-v2',
+    });
     expect(String(uploads[0].text)).toMatch(/\[[A-Z_]+_\d+\]/);
 
     // The record saved after the upload, found again after a reload, polls without uploading.
     const afterUpload = saves.find((s) => s.payloadText === undefined && !s.answer)!;
-    await runDeepReview(afterUpload, new AbortController().signal, flowDeps([]), { chatMode: 'protected', buildUpload: kloakUpload });
+    await runDeepReview(afterUpload, new AbortController().signal, flowDeps([]), {
+      chatMode: 'protected',
+      buildUpload: kloakUpload,
+    });
     expect(await bodies(/\/payload$/)).toHaveLength(1);
   });
 

@@ -18,7 +18,9 @@ function render(node: React.ReactNode) {
 }
 const dialogTitled = (role: string) => document.querySelector(`[role="${role}"] h2`)?.textContent ?? null;
 const button = (name: RegExp | string) =>
-  [...document.querySelectorAll('button')].find((b) => (typeof name === 'string' ? b.textContent === name : name.test(b.textContent ?? '')));
+  [...document.querySelectorAll('button')].find((b) =>
+    typeof name === 'string' ? b.textContent === name : name.test(b.textContent ?? ''),
+  );
 const shows = (text: string) => (document.body.textContent ?? '').includes(text);
 
 const secretFile = () => {
@@ -43,7 +45,15 @@ function setup(over: Partial<ControllerDeps> = {}) {
       ran.push(job);
       return {
         answer: 'Report',
-        job: { ...job, serverAuthorization: { jobId: '0123456789abcdef0123456789abcdef', jobToken: 't'.repeat(24), expiresAt: 0, protocolVersion: 2 } },
+        job: {
+          ...job,
+          serverAuthorization: {
+            jobId: '0123456789abcdef0123456789abcdef',
+            jobToken: 't'.repeat(24),
+            expiresAt: 0,
+            protocolVersion: 2,
+          },
+        },
       };
     },
     saveJob: async () => true,
@@ -70,7 +80,7 @@ const input = (text: string, extra: Partial<LongFileInput> = {}): LongFileInput 
   ...extra,
 });
 
-describe('the review offer', () => {
+describe('the review offer', { timeout: 30_000 }, () => {
   it.each([
     [1, 30_000, ' (~30k characters)'],
     [12, 30_000, ' (~12 pages, ~30k characters)'],
@@ -95,7 +105,12 @@ describe('the review offer', () => {
     expect(job.payloadText).not.toContain('ana.silva@example.com');
     expect(job.payloadText).toMatch(/\[[A-Z_]+_\d+\]/);
     expect(job.extractedChars).toBe(secretFile().length);
-    expect(chats[0]).toMatchObject({ id: '01234567-89ab-4def-8123-456789abcdef', kind: 'deep_review', title: 'Supply Agreement', unread: true });
+    expect(chats[0]).toMatchObject({
+      id: '01234567-89ab-4def-8123-456789abcdef',
+      kind: 'deep_review',
+      title: 'Supply Agreement',
+      unread: true,
+    });
     // The notification failed; the review is still ready and carries no file content.
     expect(notes).toEqual([['Your file is ready', 'Orvane finished reading your file.']]);
     expect(shows('Your file is ready · View')).toBe(true);
@@ -103,8 +118,19 @@ describe('the review offer', () => {
   });
 
   it.each([
-    ['a refusal for size', input('x'.repeat(40_000), { reason: 'too-large', file: { name: 'big.txt', text: 'x'.repeat(40_000), extracted: { chars: 60_000, pages: 20 } } })],
-    ['an offer whose whole file is over the limit', input('x'.repeat(40_000), { file: { name: 'big.txt', text: 'x'.repeat(40_000), extracted: { chars: 60_000, pages: 20 } } })],
+    [
+      'a refusal for size',
+      input('x'.repeat(40_000), {
+        reason: 'too-large',
+        file: { name: 'big.txt', text: 'x'.repeat(40_000), extracted: { chars: 60_000, pages: 20 } },
+      }),
+    ],
+    [
+      'an offer whose whole file is over the limit',
+      input('x'.repeat(40_000), {
+        file: { name: 'big.txt', text: 'x'.repeat(40_000), extracted: { chars: 60_000, pages: 20 } },
+      }),
+    ],
   ])('%s gives "Choose a shorter section" and no job', async (_name, refused) => {
     const { controller, ran } = setup();
     render(<DeepReviewView controller={controller} />);

@@ -6,7 +6,13 @@ import type { ConversationMode } from '../chat/record';
 import type { PlaceholderVault, SealedPayload, ViewSettings } from '../kloak/index';
 import { randomUuid } from '../store/random_id';
 import { fitJobTexts, reviewChatId, reviewChatTitle, type DeepReviewJob } from './deep_job';
-import { DEEP_REVIEW_MAX_CHARS, DEFAULT_OBJECTIVE, exceedsDeepReviewLength, sealJobPayload, type StatusLine } from './deep_review_flow';
+import {
+  DEEP_REVIEW_MAX_CHARS,
+  DEFAULT_OBJECTIVE,
+  exceedsDeepReviewLength,
+  sealJobPayload,
+  type StatusLine,
+} from './deep_review_flow';
 import { planDocumentReview } from './review_plan';
 
 export type LongFileInput = {
@@ -31,9 +37,17 @@ export type ReviewView = {
 
 export type ControllerDeps = {
   /** Masks a text in the conversation's store (Kloak Chat) or seals it as written (Direct Chat). */
-  seal(text: string, mode: ConversationMode, conversationId: string): Promise<{ sealed: SealedPayload; vault: PlaceholderVault }>;
+  seal(
+    text: string,
+    mode: ConversationMode,
+    conversationId: string,
+  ): Promise<{ sealed: SealedPayload; vault: PlaceholderVault }>;
   grant(conversationId: string): unknown;
-  run(job: DeepReviewJob, signal: AbortSignal, hooks: { onStatus(line: StatusLine): void }): Promise<{ answer: string; job: DeepReviewJob }>;
+  run(
+    job: DeepReviewJob,
+    signal: AbortSignal,
+    hooks: { onStatus(line: StatusLine): void },
+  ): Promise<{ answer: string; job: DeepReviewJob }>;
   saveJob(job: DeepReviewJob): Promise<boolean>;
   saveFollowUp(chatId: string, job: DeepReviewJob): Promise<boolean>;
   saveChat(thread: ChatThread): Promise<SaveChatResult>;
@@ -128,7 +142,9 @@ export function createDeepReviewController(deps: ControllerDeps) {
       set({
         running: false,
         status: chatId ? 'ready' : 'not-saved',
-        card: chatId ? { chatId, conversationId: job.conversationId, mode: job.conversationMode ?? 'protected' } : view.card,
+        card: chatId
+          ? { chatId, conversationId: job.conversationId, mode: job.conversationMode ?? 'protected' }
+          : view.card,
       });
       // The notification never carries any of the document.
       await deps.notify(deps.texts.readyTitle(), deps.texts.readyBody()).catch(() => undefined);
@@ -191,11 +207,7 @@ export function createDeepReviewController(deps: ControllerDeps) {
 export type DeepReviewController = ReturnType<typeof createDeepReviewController>;
 
 /** The sealed upload of a job that still holds its payload text. */
-export async function buildJobUpload(
-  job: DeepReviewJob,
-  seal: ControllerDeps['seal'],
-  grant: ControllerDeps['grant'],
-) {
+export async function buildJobUpload(job: DeepReviewJob, seal: ControllerDeps['seal'], grant: ControllerDeps['grant']) {
   const mode = job.conversationMode ?? 'protected';
   const document = await seal(job.payloadText ?? '', mode, job.conversationId);
   const objective = await seal(job.objective, mode, job.conversationId);

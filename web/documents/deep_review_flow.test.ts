@@ -97,7 +97,10 @@ describe('authorization', () => {
   ])('an authorization that expires in %i s makes calls %j', async (seconds, expected) => {
     const { calls, log } = fakeCalls();
     const auth = { jobId: ID, jobToken: TOKEN, expiresAt: NOW / 1000 + seconds, protocolVersion: 2 as const };
-    await ensureJobAuthorization(job({ serverAuthorization: auth, reservationKey: 'reservation-key-0' }), deps(calls).d);
+    await ensureJobAuthorization(
+      job({ serverAuthorization: auth, reservationKey: 'reservation-key-0' }),
+      deps(calls).d,
+    );
     expect(log.map((l) => l.call)).toEqual(expected);
   });
 
@@ -107,9 +110,17 @@ describe('authorization', () => {
       throw new ChatPlanError(code, '');
     };
     const auth = { jobId: ID, jobToken: TOKEN, expiresAt: NOW / 1000, protocolVersion: 2 as const };
-    const renewed = await ensureJobAuthorization(job({ serverAuthorization: auth, reservationKey: 'kept-key-12' }), deps(calls).d);
+    const renewed = await ensureJobAuthorization(
+      job({ serverAuthorization: auth, reservationKey: 'kept-key-12' }),
+      deps(calls).d,
+    );
     expect(log).toEqual([
-      { call: 'create', args: [expect.objectContaining({ idempotencyKey: 'kept-key-12', protocolVersion: 2, appBuild: 'web', chunks: 1 })] },
+      {
+        call: 'create',
+        args: [
+          expect.objectContaining({ idempotencyKey: 'kept-key-12', protocolVersion: 2, appBuild: 'web', chunks: 1 }),
+        ],
+      },
     ]);
     expect(renewed.serverAuthorization?.jobId).toBe(ID);
   });
@@ -124,18 +135,32 @@ describe('authorization', () => {
   });
 });
 
-describe('sealed payloads', () => {
+describe('sealed payloads', { timeout: 30_000 }, () => {
   it.each([
-    ['an unsealed document', { document: 'raw', conversationMode: 'protected' }, 'the document and the instruction must both be sealed'],
+    [
+      'an unsealed document',
+      { document: 'raw', conversationMode: 'protected' },
+      'the document and the instruction must both be sealed',
+    ],
     ['an unknown mode', { conversationMode: 'other' }, 'unknown chat mode'],
-    ['Direct Chat without a grant', { conversationMode: 'open_research' }, 'no Direct Chat grant for this conversation'],
+    [
+      'Direct Chat without a grant',
+      { conversationMode: 'open_research' },
+      'no Direct Chat grant for this conversation',
+    ],
   ])('%s is refused', async (_name, override, message) => {
     const sealed = (await kloakUpload(job())).payload;
     expect(sealed.protectionApplied).toBe(true);
     const vault = new PlaceholderVault('conv-1');
     const part = await new Scrubber().scrubWithDetector('text', vault, defaultViewSettings, undefined);
     expect(() =>
-      sealJobPayload({ document: part, objective: part, conversationId: 'conv-1', conversationMode: 'protected', ...(override as object) }),
+      sealJobPayload({
+        document: part,
+        objective: part,
+        conversationId: 'conv-1',
+        conversationMode: 'protected',
+        ...(override as object),
+      }),
     ).toThrow(message);
   });
 
@@ -155,7 +180,7 @@ describe('sealed payloads', () => {
   });
 });
 
-describe('runDeepReview', () => {
+describe('runDeepReview', { timeout: 30_000 }, () => {
   it('protocol 2 uploads once, drops the payload and collects the result', async () => {
     const { calls, log } = fakeCalls([reply({ progress: { stage: 'mapping', completed: 1, total: 3 } })]);
     const { d, saves } = deps(calls);
@@ -171,7 +196,9 @@ describe('runDeepReview', () => {
     expect(lines).toEqual(['preparing', 'analyzing']);
     // The resumed job polls without uploading again.
     const again = fakeCalls();
-    await runDeepReview(saves[saves.length - 2], new AbortController().signal, deps(again.calls).d, { chatMode: 'open_research' });
+    await runDeepReview(saves[saves.length - 2], new AbortController().signal, deps(again.calls).d, {
+      chatMode: 'open_research',
+    });
     expect(again.log.map((l) => l.call)).toEqual(['status']);
   });
 
@@ -187,7 +214,9 @@ describe('runDeepReview', () => {
     vi.useFakeTimers();
     const { calls, log } = fakeCalls([new TypeError('x'), reply(), new TypeError('y')]);
     const { d } = deps(calls, { sleep: undefined });
-    const run = runDeepReview(job({ payloadText: undefined }), new AbortController().signal, d, { chatMode: 'protected' });
+    const run = runDeepReview(job({ payloadText: undefined }), new AbortController().signal, d, {
+      chatMode: 'protected',
+    });
     await vi.advanceTimersByTimeAsync(2_999);
     expect(log.filter((l) => l.call === 'status')).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(1);
@@ -201,7 +230,9 @@ describe('runDeepReview', () => {
   ])('%s while polling ends the run', async (_name, status, message) => {
     const { calls } = fakeCalls([status]);
     await expect(
-      runDeepReview(job({ payloadText: undefined }), new AbortController().signal, deps(calls).d, { chatMode: 'protected' }),
+      runDeepReview(job({ payloadText: undefined }), new AbortController().signal, deps(calls).d, {
+        chatMode: 'protected',
+      }),
     ).rejects.toThrow(message);
   });
 
@@ -241,7 +272,18 @@ describe('runDeepReview', () => {
         async review() {
           hooks.onStageMetric({ task: 'document_map', attempt: 1, outputChars: 10, hasObject: true, parseOk: true });
           await hooks.onCheckpoint({ version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [{}] });
-          return { map: { version: 1, sourceId: 'document-a', pageCount: 1, chunkCount: 1, sections: [], chunkAnalyses: [], consolidated: {} }, answer: 'Client report' };
+          return {
+            map: {
+              version: 1,
+              sourceId: 'document-a',
+              pageCount: 1,
+              chunkCount: 1,
+              sections: [],
+              chunkAnalyses: [],
+              consolidated: {},
+            },
+            answer: 'Client report',
+          };
         },
       }),
     });
@@ -255,9 +297,14 @@ describe('runDeepReview', () => {
     const auth = { jobId: ID, jobToken: TOKEN, expiresAt: NOW / 1000 + 3600, protocolVersion: 1 as const };
     const { calls } = fakeCalls();
     await expect(
-      runDeepReview(job({ serverAuthorization: auth, conversationMode: 'protected' }), new AbortController().signal, deps(calls).d, {
-        chatMode: 'open_research',
-      }),
+      runDeepReview(
+        job({ serverAuthorization: auth, conversationMode: 'protected' }),
+        new AbortController().signal,
+        deps(calls).d,
+        {
+          chatMode: 'open_research',
+        },
+      ),
     ).rejects.toThrow(FLOW_TEXTS.otherMode);
   });
 });

@@ -156,14 +156,7 @@ export async function ensureJobAuthorization(job: DeepReviewJob, deps: FlowDeps)
 // ---- the run
 
 export type StatusLine =
-  | 'preparing'
-  | 'queued'
-  | 'analyzing'
-  | 'combining'
-  | 'comparing'
-  | 'writing'
-  | 'retrying'
-  | 'reconnecting';
+  'preparing' | 'queued' | 'analyzing' | 'combining' | 'comparing' | 'writing' | 'retrying' | 'reconnecting';
 
 export type RunHooks = {
   /** The chat's current mode; a job of protocol 1 only runs in the mode it was made in. */
@@ -173,12 +166,18 @@ export type RunHooks = {
   /** Counted once per upload in the privacy report. */
   countUpload?: () => void;
   /** The client-run review for jobs the service leaves to the client. */
-  runner?: (job: DeepReviewJob, hooks: {
-    onProgress: (p: ReviewProgress) => void;
-    onStageMetric: (m: StageMetric) => void;
-    onCheckpoint: (c: NonNullable<DeepReviewJob['checkpoint']>) => Promise<void>;
-  }) => Pick<DeepReviewRunner, 'review'>;
-  onStatus?: (line: StatusLine, progress?: { stage: string; completed: number; total: number; updatedAt?: string }) => void;
+  runner?: (
+    job: DeepReviewJob,
+    hooks: {
+      onProgress: (p: ReviewProgress) => void;
+      onStageMetric: (m: StageMetric) => void;
+      onCheckpoint: (c: NonNullable<DeepReviewJob['checkpoint']>) => Promise<void>;
+    },
+  ) => Pick<DeepReviewRunner, 'review'>;
+  onStatus?: (
+    line: StatusLine,
+    progress?: { stage: string; completed: number; total: number; updatedAt?: string },
+  ) => void;
 };
 
 const STAGE_LINES: Record<string, StatusLine> = {
@@ -191,7 +190,13 @@ const STAGE_LINES: Record<string, StatusLine> = {
   retrying: 'retrying',
   comparing: 'comparing',
 };
-const KEPT_STAGE: Record<string, string> = { mapping: 'mapping', consolidating: 'consolidating', validating: 'consolidating', synthesizing: 'synthesizing', comparing: 'comparing' };
+const KEPT_STAGE: Record<string, string> = {
+  mapping: 'mapping',
+  consolidating: 'consolidating',
+  validating: 'consolidating',
+  synthesizing: 'synthesizing',
+  comparing: 'comparing',
+};
 
 function abortError(): DOMException {
   return new DOMException(FLOW_TEXTS.background, 'AbortError');
@@ -214,14 +219,19 @@ async function saved(deps: FlowDeps, job: DeepReviewJob, failure: string): Promi
   return job;
 }
 
-function showStage(hooks: RunHooks, progress: { stage: string; completed: number; total: number; updated_at?: string } | undefined) {
+function showStage(
+  hooks: RunHooks,
+  progress: { stage: string; completed: number; total: number; updated_at?: string } | undefined,
+) {
   if (!progress) return;
   const line = STAGE_LINES[progress.stage];
   if (!line) return;
   const kept = KEPT_STAGE[progress.stage];
   hooks.onStatus?.(
     line,
-    kept ? { stage: kept, completed: progress.completed, total: progress.total, updatedAt: progress.updated_at } : undefined,
+    kept
+      ? { stage: kept, completed: progress.completed, total: progress.total, updatedAt: progress.updated_at }
+      : undefined,
   );
 }
 

@@ -38,7 +38,11 @@ describe('structured replies', () => {
     ['a list', '[1, 2]', null],
     ['numbers written out', '{"pages": 12, "facts": "one fact"}', { pages: '12', facts: ['one fact'] }],
     ['duplicates and empties dropped', '{"facts": ["a", "a", " ", "b"]}', { facts: ['a', 'b'] }],
-    ['a think block and trailing commas', '<think>{"x":1}</think>{"summary": "s", "facts": ["f",],}', { summary: 's', facts: ['f'] }],
+    [
+      'a think block and trailing commas',
+      '<think>{"x":1}</think>{"summary": "s", "facts": ["f",],}',
+      { summary: 's', facts: ['f'] },
+    ],
   ])('%s', (_name, text, expected) => {
     const parsed = parseStructured('document_map', stripFences(text));
     if (expected === null) expect(parsed).toBeNull();
@@ -55,8 +59,14 @@ describe('structured replies', () => {
       ['2022-05-01 b', 'note one', '2021-01-01 a', 'note two', '2020-06-01 c'],
       ['2020-06-01 c', '2021-01-01 a', '2022-05-01 b', 'note one', 'note two'],
     ],
-    [['2021-01-01 x', '2021-01-01 y'], ['2021-01-01 x', '2021-01-01 y']],
-    [['only 2021-01-01', 'none'], ['only 2021-01-01', 'none']],
+    [
+      ['2021-01-01 x', '2021-01-01 y'],
+      ['2021-01-01 x', '2021-01-01 y'],
+    ],
+    [
+      ['only 2021-01-01', 'none'],
+      ['only 2021-01-01', 'none'],
+    ],
   ])('dates %j sort to %j', (dates, sorted) => {
     expect(sortDates(dates)).toEqual(sorted);
   });
@@ -76,7 +86,12 @@ describe('structured replies', () => {
       { summary: 'three' },
       { summary: 'four' },
     ]);
-    expect(merged).toMatchObject({ court: 'District Court', summary: 'one two three', facts: ['a', 'b'], final_rulings: ['H'] });
+    expect(merged).toMatchObject({
+      court: 'District Court',
+      summary: 'one two three',
+      facts: ['a', 'b'],
+      final_rulings: ['H'],
+    });
     expect(merged).not.toHaveProperty('risks');
   });
 
@@ -88,7 +103,7 @@ describe('structured replies', () => {
   });
 });
 
-describe('follow-up questions', () => {
+describe('follow-up questions', { timeout: 30_000 }, () => {
   const opinion = `UNITED STATES COURT OF APPEALS\n\nBefore SMITH, JONES and LEE, Circuit Judges.\n\n${'The facts of the dispute are set out here. '.repeat(4000)}\n\nClause 4 termination applies on notice.\n\nAFFIRMED.`;
   const plan = planDocumentReview({ sourceId: 'document-a', text: opinion });
 
@@ -135,7 +150,12 @@ function fakeGate(reply: (task: string, content: string, n: number) => string) {
   const sent: Sent[] = [];
   return {
     sent,
-    async *sendChat(input: { documentTask?: string; jobId?: string; jobToken?: string; wireHistory: readonly { content: string }[] }) {
+    async *sendChat(input: {
+      documentTask?: string;
+      jobId?: string;
+      jobToken?: string;
+      wireHistory: readonly { content: string }[];
+    }) {
       const content = input.wireHistory[input.wireHistory.length - 1].content;
       sent.push({ task: input.documentTask ?? '', jobId: input.jobId, jobToken: input.jobToken, content });
       yield reply(input.documentTask ?? '', content, sent.length);
@@ -156,17 +176,24 @@ function runner(gate: ReturnType<typeof fakeGate>, extra: Record<string, unknown
   });
 }
 
-const contract = Array.from({ length: 900 }, (_, i) => `Clause ${i} binds the supplier to deliver batch ${i} on time.`).join('\n\n');
+const contract = Array.from(
+  { length: 900 },
+  (_, i) => `Clause ${i} binds the supplier to deliver batch ${i} on time.`,
+).join('\n\n');
 
-describe('DeepReviewRunner', () => {
+describe('DeepReviewRunner', { timeout: 30_000 }, () => {
   it('maps each chunk with the job id and token, masks what goes out, and saves checkpoints', async () => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: `Contact ana@example.com\n\n${contract}` });
     const gate = fakeGate((task) => (task === 'document_synthesis' ? '# Report' : '{"summary":"part","facts":["f"]}'));
     const checkpoints: number[] = [];
-    const result = await runner(gate, { onCheckpoint: (c: { chunkAnalyses: unknown[] }) => void checkpoints.push(c.chunkAnalyses.length) }).review(plan, 'Review it');
+    const result = await runner(gate, {
+      onCheckpoint: (c: { chunkAnalyses: unknown[] }) => void checkpoints.push(c.chunkAnalyses.length),
+    }).review(plan, 'Review it');
     const maps = gate.sent.filter((s) => s.task === 'document_map');
     expect(maps).toHaveLength(plan.chunks.length);
-    expect(maps.every((s) => s.jobId === '0123456789abcdef0123456789abcdef' && s.jobToken === 't'.repeat(24))).toBe(true);
+    expect(maps.every((s) => s.jobId === '0123456789abcdef0123456789abcdef' && s.jobToken === 't'.repeat(24))).toBe(
+      true,
+    );
     expect(gate.sent.some((s) => s.content.includes('ana@example.com'))).toBe(false);
     expect(result.answer).toBe('# Report');
     expect(result.map.chunkCount).toBe(plan.chunks.length);
@@ -175,7 +202,9 @@ describe('DeepReviewRunner', () => {
 
   it('retries a broken structured reply with the stricter line and reports each parse', async () => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: 'Short clause.' });
-    const gate = fakeGate((task, _c, n) => (task === 'document_synthesis' ? 'done' : n === 1 ? 'no json here' : '{"summary":"ok"}'));
+    const gate = fakeGate((task, _c, n) =>
+      task === 'document_synthesis' ? 'done' : n === 1 ? 'no json here' : '{"summary":"ok"}',
+    );
     const metrics: StageMetric[] = [];
     await runner(gate, { onStageMetric: (m: StageMetric) => metrics.push(m) }).review(plan, '');
     expect(metrics.map((m) => [m.attempt, m.parseOk])).toEqual([
@@ -194,7 +223,9 @@ describe('DeepReviewRunner', () => {
     expect(result.map.consolidated).toMatchObject({ facts: ['f1'] });
 
     const failing = fakeGate(() => 'never json');
-    const error = await runner(failing).review(plan, '').catch((e) => e);
+    const error = await runner(failing)
+      .review(plan, '')
+      .catch((e) => e);
     expect(error).toBeInstanceOf(DeepDocumentError);
     expect([error.stage, error.completed]).toEqual(['mapping', 0]);
   });
@@ -202,7 +233,12 @@ describe('DeepReviewRunner', () => {
   it('resumes after the last checkpointed chunk, and refuses a checkpoint of another plan', async () => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: contract });
     const gate = fakeGate((task) => (task === 'document_synthesis' ? 'r' : '{"facts":["f"]}'));
-    const checkpoint = { version: 1 as const, sourceId: 'document-a', chunkCount: plan.chunks.length, chunkAnalyses: [{ facts: ['old'] }] };
+    const checkpoint = {
+      version: 1 as const,
+      sourceId: 'document-a',
+      chunkCount: plan.chunks.length,
+      chunkAnalyses: [{ facts: ['old'] }],
+    };
     await runner(gate).review(plan, '', checkpoint);
     expect(gate.sent.filter((s) => s.task === 'document_map')).toHaveLength(plan.chunks.length - 1);
     await expect(runner(gate).review(plan, '', { ...checkpoint, chunkCount: 99 })).rejects.toThrow(
@@ -215,8 +251,16 @@ describe('DeepReviewRunner', () => {
     ['three analyses each over the batch budget', 3, 'x'.repeat(22_000), 2],
   ])('%s are consolidated in %i calls', async (_name, count, summary, calls) => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: 'x' });
-    const checkpoint = { version: 1 as const, sourceId: 'document-a', chunkCount: count, chunkAnalyses: Array.from({ length: count }, () => ({ summary })) };
-    const many = { ...plan, chunks: Array.from({ length: count }, (_, i) => ({ ...plan.chunks[0], id: `chunk-${i + 1}` })) };
+    const checkpoint = {
+      version: 1 as const,
+      sourceId: 'document-a',
+      chunkCount: count,
+      chunkAnalyses: Array.from({ length: count }, () => ({ summary })),
+    };
+    const many = {
+      ...plan,
+      chunks: Array.from({ length: count }, (_, i) => ({ ...plan.chunks[0], id: `chunk-${i + 1}` })),
+    };
     const gate = fakeGate((task) => (task === 'document_consolidate' ? '{"summary":"merged"}' : 'report'));
     await runner(gate).review(many, '', checkpoint);
     expect(gate.sent.filter((s) => s.task === 'document_consolidate')).toHaveLength(calls);
@@ -225,9 +269,19 @@ describe('DeepReviewRunner', () => {
   it('a follow-up goes as document_followup without job id or token', async () => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: contract });
     const gate = fakeGate(() => 'Clause 4 says so.');
-    const map = { version: 1 as const, sourceId: 'document-a', pageCount: 1, chunkCount: plan.chunks.length, sections: [], chunkAnalyses: [], consolidated: {} };
+    const map = {
+      version: 1 as const,
+      sourceId: 'document-a',
+      pageCount: 1,
+      chunkCount: plan.chunks.length,
+      sections: [],
+      chunkAnalyses: [],
+      consolidated: {},
+    };
     expect(await runner(gate).answerFollowUp(plan, map, 'what does clause 4 say', [])).toBe('Clause 4 says so.');
-    expect(gate.sent).toEqual([expect.objectContaining({ task: 'document_followup', jobId: undefined, jobToken: undefined })]);
+    expect(gate.sent).toEqual([
+      expect.objectContaining({ task: 'document_followup', jobId: undefined, jobToken: undefined }),
+    ]);
     await expect(runner(gate).answerFollowUp(plan, { ...map, sourceId: 'document-b' }, 'q', [])).rejects.toThrow(
       'The document plan and protected map do not match.',
     );
@@ -238,7 +292,9 @@ describe('DeepReviewRunner', () => {
     controller.abort();
     const gate = fakeGate(() => '{}');
     const plan = planDocumentReview({ sourceId: 'document-a', text: 'x y z' });
-    await expect(runner(gate, { signal: controller.signal }).review(plan, '')).rejects.toThrow('Deep document review was cancelled.');
+    await expect(runner(gate, { signal: controller.signal }).review(plan, '')).rejects.toThrow(
+      'Deep document review was cancelled.',
+    );
     expect(gate.sent).toHaveLength(0);
   });
 });

@@ -219,7 +219,12 @@ export class DeepReviewRunner {
     const sections = [];
     for (const s of plan.sections) {
       const masked = await this.mask(s.title);
-      sections.push({ id: s.id, title: this.direct ? rawTextOf(masked) : masked.scrubbed, startPage: s.startPage, endPage: s.endPage });
+      sections.push({
+        id: s.id,
+        title: this.direct ? rawTextOf(masked) : masked.scrubbed,
+        startPage: s.startPage,
+        endPage: s.endPage,
+      });
     }
     this.options.onProgress?.({ stage: 'synthesizing', completed: 0, total: 1 });
     const answer = await this.runText('document_synthesis', synthesisPrompt(objective, consolidated, analyses));
@@ -236,16 +241,16 @@ export class DeepReviewRunner {
     return { map, answer };
   }
 
-  async compare(maps: readonly DocumentMap[], objective = 'Compare these documents and identify material differences.') {
+  async compare(
+    maps: readonly DocumentMap[],
+    objective = 'Compare these documents and identify material differences.',
+  ) {
     if (maps.length < 2) throw new Error('At least two document maps are required.');
     const records = maps.map((m) => ({ ...m.consolidated, source_id: m.sourceId }));
     const comparison = await this.reduce(records, 'comparing', (g) =>
       this.runJson('document_compare', comparePrompt(g)),
     );
-    const answer = await this.runText(
-      'document_synthesis',
-      synthesisPrompt(objective, comparison, []),
-    );
+    const answer = await this.runText('document_synthesis', synthesisPrompt(objective, comparison, []));
     return { sourceIds: maps.map((m) => m.sourceId), comparison, answer };
   }
 

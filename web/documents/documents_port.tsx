@@ -54,7 +54,10 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
     settings: () => defaultViewSettings,
     notify: (title, body) => nativeApp.notify(title, body),
     requestNotifyPermission: () => nativeApp.notifyPermission(),
-    texts: { readyTitle: () => translate('deepReview.card.title'), readyBody: () => translate('notify.reviewReady.done') },
+    texts: {
+      readyTitle: () => translate('deepReview.card.title'),
+      readyBody: () => translate('notify.reviewReady.done'),
+    },
     run: (job, signal, hooks) => {
       const mode = job.conversationMode ?? 'protected';
       return runDeepReview(

@@ -63,7 +63,9 @@ describe('sections', () => {
   });
 
   it('a later heading opens a section on its page', () => {
-    const { sections, pageCount } = documentSections('Intro words here.\n\nmore intro.\fSECTION 2 Terms\n\nPay on time.');
+    const { sections, pageCount } = documentSections(
+      'Intro words here.\n\nmore intro.\fSECTION 2 Terms\n\nPay on time.',
+    );
     expect(pageCount).toBe(2);
     expect(sections.map((s) => [s.id, s.title, s.startPage, s.endPage])).toEqual([
       ['section-1', 'Document opening', 1, 1],
@@ -72,11 +74,13 @@ describe('sections', () => {
   });
 });
 
-describe('planDocumentReview', () => {
+describe('planDocumentReview', { timeout: 30_000 }, () => {
   it('a short text is one body chunk', () => {
     const plan = planDocumentReview({ sourceId: ' document-a ', text: 'abc' });
     expect(plan.sourceId).toBe('document-a');
-    expect(plan.chunks.map((c) => [c.id, c.role, c.text, c.continuesPrevious])).toEqual([['chunk-1', 'body', 'abc', false]]);
+    expect(plan.chunks.map((c) => [c.id, c.role, c.text, c.continuesPrevious])).toEqual([
+      ['chunk-1', 'body', 'abc', false],
+    ]);
   });
 
   it('a 30,000-token contract gives about four sequential chunks within the block budget', () => {

@@ -118,7 +118,11 @@ function pageParagraphs(page: string): string[] {
     .split(/\n\s*\n+/)
     .map((p) => p.trim())
     .filter(Boolean);
-  if (parts.length === 1) parts = parts[0].split('\n').map((p) => p.trim()).filter(Boolean);
+  if (parts.length === 1)
+    parts = parts[0]
+      .split('\n')
+      .map((p) => p.trim())
+      .filter(Boolean);
   return parts.map((p) => p.replace(/[ \t]+/g, ' ').trim()).filter(Boolean);
 }
 
@@ -150,12 +154,26 @@ export function documentSections(text: string, count: Count = estimateDocumentTo
     .filter((s) => s.parts.length > 0)
     .map((s) => {
       const body = s.parts.join('\n\n');
-      return { id: s.id, title: s.title, startPage: s.startPage, endPage: s.endPage, text: body, estimatedTokens: count(body) };
+      return {
+        id: s.id,
+        title: s.title,
+        startPage: s.startPage,
+        endPage: s.endPage,
+        text: body,
+        estimatedTokens: count(body),
+      };
     });
   if (sections.length === 0) {
     const whole = text.trim();
     sections = [
-      { id: 'section-1', title: 'Document', startPage: 1, endPage: pages.length, text: whole, estimatedTokens: count(whole) },
+      {
+        id: 'section-1',
+        title: 'Document',
+        startPage: 1,
+        endPage: pages.length,
+        text: whole,
+        estimatedTokens: count(whole),
+      },
     ];
     blocks.length = 0;
     if (whole) blocks.push({ sectionId: 'section-1', title: 'Document', page: 1, text: whole });
@@ -261,15 +279,18 @@ function wholeChunk(
   searchText = text,
 ): Omit<ReviewChunk, 'id'> {
   const found = sectionsIn(searchText, ctx.sections);
-  const startPage = position >= 0 ? pageAt(ctx.whole, position) : found[0]?.startPage ?? 1;
+  const startPage = position >= 0 ? pageAt(ctx.whole, position) : (found[0]?.startPage ?? 1);
   const endPage =
     position >= 0
       ? pageAt(ctx.whole, position + Math.max(0, searchText.length - 1))
-      : found[found.length - 1]?.endPage ?? startPage;
+      : (found[found.length - 1]?.endPage ?? startPage);
   return {
     sourceId: ctx.sourceId,
     sectionIds: found.map((s) => s.id),
-    title: chunkTitle(role, found.map((s) => s.title)),
+    title: chunkTitle(
+      role,
+      found.map((s) => s.title),
+    ),
     startPage,
     endPage: Math.max(startPage, endPage),
     text,
@@ -279,7 +300,15 @@ function wholeChunk(
   };
 }
 
-function twoChunks(ctx: Context, text: string, base: number, limit: number, overlap: number, court: boolean, roles?: [ChunkRole, ChunkRole]) {
+function twoChunks(
+  ctx: Context,
+  text: string,
+  base: number,
+  limit: number,
+  overlap: number,
+  court: boolean,
+  roles?: [ChunkRole, ChunkRole],
+) {
   const end = prefixEnd(text, limit, ctx.count);
   const first = text.slice(0, end).trimEnd();
   const restRaw = text.slice(end);

@@ -4,11 +4,7 @@ import { cutAtCodePoint, cutTailAtCodePoint } from '../lib/code_points';
 import type { ReviewChunk } from './review_plan';
 
 export type DocumentTask =
-  | 'document_map'
-  | 'document_consolidate'
-  | 'document_compare'
-  | 'document_synthesis'
-  | 'document_followup';
+  'document_map' | 'document_consolidate' | 'document_compare' | 'document_synthesis' | 'document_followup';
 export type AnalysisRecord = Record<string, string | string[]>;
 
 const LISTS = [
@@ -36,7 +32,17 @@ const LISTS = [
   'judges',
   'parties',
 ];
-const RECORD_TEXT = ['document_type', 'court', 'caption', 'docket', 'decision_date', 'procedural_status', 'summary', 'disposition', 'panel'];
+const RECORD_TEXT = [
+  'document_type',
+  'court',
+  'caption',
+  'docket',
+  'decision_date',
+  'procedural_status',
+  'summary',
+  'disposition',
+  'panel',
+];
 
 export const DOCUMENT_TASK_SCHEMAS: Readonly<Record<string, { text: string[]; lists: string[] }>> = Object.freeze({
   document_map: { text: ['section_id', 'title', 'pages', ...RECORD_TEXT], lists: LISTS },
@@ -108,7 +114,8 @@ function asList(v: unknown): string[] {
 
 // ---- dates
 
-const MONTHS = 'jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?';
+const MONTHS =
+  'jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?';
 const ISO_DATE = /(?:19|20)\d{2}-\d{2}-\d{2}/;
 const WORD_DATE = new RegExp(`\\b(?:${MONTHS})\\s+\\d{1,2},\\s+(?:19|20)\\d{2}`, 'i');
 
@@ -188,11 +195,23 @@ const union = (lists: unknown[], max = 24): string[] => {
 /** The merge used when the model's consolidation fails: first values, unions, three summaries. */
 export function mergeLocally(records: readonly Record<string, unknown>[]): AnalysisRecord {
   const merged: AnalysisRecord = {};
-  for (const field of ['document_type', 'court', 'caption', 'docket', 'decision_date', 'procedural_status', 'disposition', 'panel']) {
+  for (const field of [
+    'document_type',
+    'court',
+    'caption',
+    'docket',
+    'decision_date',
+    'procedural_status',
+    'disposition',
+    'panel',
+  ]) {
     const first = records.map((r) => r[field]).find((v) => typeof v === 'string' && v.trim());
     if (typeof first === 'string') merged[field] = first;
   }
-  const summaries = union(records.map((r) => [r.summary]), 3);
+  const summaries = union(
+    records.map((r) => [r.summary]),
+    3,
+  );
   if (summaries.length) merged.summary = cutAtCodePoint(summaries.join(' '), 1200);
   for (const field of LISTS) merged[field] = union(records.map((r) => r[field]));
   withFallbacks(merged);
@@ -236,7 +255,8 @@ export function isCourtMaterial(record: Record<string, unknown>): boolean {
 
 export function reduced(record: Record<string, unknown>): Record<string, unknown> {
   const out = { ...record };
-  for (const field of ['section_id', 'source_id', 'chunk', 'holdings', 'obligations', 'open_questions', 'citations']) delete out[field];
+  for (const field of ['section_id', 'source_id', 'chunk', 'holdings', 'obligations', 'open_questions', 'citations'])
+    delete out[field];
   if (isCourtMaterial(record)) {
     out.unresolved_questions = [];
     for (const field of ['open_questions', 'risks', 'exceptions']) delete out[field];
@@ -244,7 +264,16 @@ export function reduced(record: Record<string, unknown>): Record<string, unknown
   return withoutEmpty(out);
 }
 
-const RELIEF = ['requested_relief', 'granted_relief', 'denied_relief', 'withdrawn_relief', 'deferred_relief', 'final_rulings', 'reserved_rulings', 'denied_requests'];
+const RELIEF = [
+  'requested_relief',
+  'granted_relief',
+  'denied_relief',
+  'withdrawn_relief',
+  'deferred_relief',
+  'final_rulings',
+  'reserved_rulings',
+  'denied_requests',
+];
 
 export function outcomeLedger(consolidated: Record<string, unknown>, analyses: readonly Record<string, unknown>[]) {
   const tails = analyses.filter((a) => a.region === 'tail');
@@ -257,7 +286,10 @@ export function outcomeLedger(consolidated: Record<string, unknown>, analyses: r
   }
   ledger.current_obligations = union(tails.map((t) => t.current_obligations));
   for (const field of ['procedural_status', 'disposition']) {
-    const last = tails.map((t) => t[field]).filter((v) => typeof v === 'string' && v).pop();
+    const last = tails
+      .map((t) => t[field])
+      .filter((v) => typeof v === 'string' && v)
+      .pop();
     if (last) ledger[field] = last;
   }
   ledger.evidence = union([...tails.map((t) => t.evidence), consolidated.evidence]);
@@ -312,10 +344,15 @@ export function synthesisPrompt(
   const lines = [`User objective: ${objective.trim() || DEFAULT_OBJECTIVE}`, SYNTHESIS_RULES];
   const tails = analyses.filter((a) => a.region === 'tail');
   const heads = analyses.filter((a) => a.region === 'head');
-  if (tails.length) lines.push('Tail region has priority for the supported outcome:', JSON.stringify(tails.map(reduced)));
+  if (tails.length)
+    lines.push('Tail region has priority for the supported outcome:', JSON.stringify(tails.map(reduced)));
   if (heads.length) {
     const limited = heads.map((h) => withoutEmpty(Object.fromEntries(HEAD_FIELDS.map((f) => [f, h[f]]))));
-    lines.push('Head region (court, caption, docket, panel):', JSON.stringify(limited), 'Name the judicial panel when the head evidence includes it.');
+    lines.push(
+      'Head region (court, caption, docket, panel):',
+      JSON.stringify(limited),
+      'Name the judicial panel when the head evidence includes it.',
+    );
   }
   const ledger = outcomeLedger(consolidated, analyses);
   lines.push(
@@ -328,9 +365,30 @@ export function synthesisPrompt(
 
 // ---- follow-up questions
 
-const QUESTION_STOP = new Set(['about', 'after', 'again', 'does', 'from', 'have', 'into', 'that', 'their', 'there', 'these', 'this', 'what', 'when', 'where', 'which', 'with', 'would']);
+const QUESTION_STOP = new Set([
+  'about',
+  'after',
+  'again',
+  'does',
+  'from',
+  'have',
+  'into',
+  'that',
+  'their',
+  'there',
+  'these',
+  'this',
+  'what',
+  'when',
+  'where',
+  'which',
+  'with',
+  'would',
+]);
 const DOCUMENT_STOP = new Set(
-  'a an the is are was were be been do does did can could would should will may might i you it its this that these those they them their what which who how why when where about please tell explain more work works'.split(' '),
+  'a an the is are was were be been do does did can could would should will may might i you it its this that these those they them their what which who how why when where about please tell explain more work works'.split(
+    ' ',
+  ),
 );
 
 export function questionWords(question: string): string[] {
@@ -383,7 +441,8 @@ export function followUpEvidence(chunks: readonly ReviewChunk[], question: strin
   return chosen.sort((a, b) => a.position - b.position).map((s) => s.chunk);
 }
 
-const NAMES_DOCUMENT = /\b(?:this|the|that|uploaded|attached|original)\s+(?:document|file|pdf|report|agreement|review)\b|\bback to\b[\s\S]*\b(?:document|file|pdf|review)\b/i;
+const NAMES_DOCUMENT =
+  /\b(?:this|the|that|uploaded|attached|original)\s+(?:document|file|pdf|report|agreement|review)\b|\bback to\b[\s\S]*\b(?:document|file|pdf|review)\b/i;
 
 function documentWords(chunks: readonly ReviewChunk[]): Set<string> {
   const words = new Set<string>();
@@ -396,7 +455,9 @@ function documentWords(chunks: readonly ReviewChunk[]): Set<string> {
 function refersTo(text: string, known: Set<string>): boolean | undefined {
   if (isIdentityQuestion(text) || NAMES_DOCUMENT.test(text)) return true;
   if (/https?:\/\//i.test(text)) return false;
-  const words = [...new Set(text.toLowerCase().match(/[\p{L}\p{N}_-]{3,}/gu) ?? [])].filter((w) => !DOCUMENT_STOP.has(w));
+  const words = [...new Set(text.toLowerCase().match(/[\p{L}\p{N}_-]{3,}/gu) ?? [])].filter(
+    (w) => !DOCUMENT_STOP.has(w),
+  );
   if (words.length === 0) return undefined;
   return words.filter((w) => known.has(w)).length * 2 >= words.length;
 }
@@ -418,16 +479,25 @@ export function isDocumentFollowUp(
   return false;
 }
 
-const TITLE_WORDS = /\b(?:hon(?:orable)?|chief judge|u\.s\. district judge|circuit judges?|district judges?|magistrate judge|associate justice|justices?|judges?)\b\.?/gi;
+const TITLE_WORDS =
+  /\b(?:hon(?:orable)?|chief judge|u\.s\. district judge|circuit judges?|district judges?|magistrate judge|associate justice|justices?|judges?)\b\.?/gi;
 
 /** The judicial panel named at the start of a document, and the judges in it. */
 export function extractPanel(text: string): { panel: string; judges: string[] } {
-  const head = text.replace(/[ \t]+/g, ' ').replace(/\n{3,}/g, '\n\n').slice(0, 4_500);
+  const head = text
+    .replace(/[ \t]+/g, ' ')
+    .replace(/\n{3,}/g, '\n\n')
+    .slice(0, 4_500);
   const before = head.match(/\bbefore\b(?:(?!\n\n)[\s\S]){0,420}\b(?:judges?|justices?)\b/i)?.[0];
   let panel = before ?? '';
   if (!panel) {
-    const titled = /\b(?:hon|honorable|chief judge|u\.s\. district judge|circuit judges?|district judges?|magistrate judge|associate justice|justices?)\b/i;
-    panel = head.split('\n').filter((l) => titled.test(l)).slice(0, 4).join(' ');
+    const titled =
+      /\b(?:hon|honorable|chief judge|u\.s\. district judge|circuit judges?|district judges?|magistrate judge|associate justice|justices?)\b/i;
+    panel = head
+      .split('\n')
+      .filter((l) => titled.test(l))
+      .slice(0, 4)
+      .join(' ');
   }
   panel = cutAtCodePoint(panel.replace(/\s+/g, ' ').trim(), 500);
   const judges: string[] = [];
@@ -461,7 +531,13 @@ export function followUpPrompt(
     'Protected document map:',
     JSON.stringify(reduced(consolidated)),
     'Selected source evidence:',
-    JSON.stringify(chosen.map((c) => ({ title: c.title, pages: `${c.startPage}-${c.endPage}`, evidence: c.text.replace(/\s+/g, ' ').trim() }))),
+    JSON.stringify(
+      chosen.map((c) => ({
+        title: c.title,
+        pages: `${c.startPage}-${c.endPage}`,
+        evidence: c.text.replace(/\s+/g, ' ').trim(),
+      })),
+    ),
   ];
   if (isIdentityQuestion(question) && chosen.length) {
     const head = chosen.find((c) => c.role === 'head') ?? chosen[0];
