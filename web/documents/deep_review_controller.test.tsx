@@ -164,3 +164,51 @@ describe('the review offer', { timeout: 30_000 }, () => {
     expect(ran[0].objective).not.toContain('ana.silva@example.com');
   });
 });
+
+describe('a job found at start-up', () => {
+  const stored = (protocolVersion: 1 | 2, extra: Partial<DeepReviewJob> = {}): DeepReviewJob => ({
+    version: 1,
+    conversationMode: 'protected',
+    conversationId: 'conv-1',
+    objective: 'Review',
+    createdAt: '2026-03-01T10:00:00.000Z',
+    updatedAt: '2026-03-01T10:00:00.000Z',
+    plan: { sourceId: 'document-a', pageCount: 1, estimatedTokens: 1, sections: [], chunks: [] },
+    serverAuthorization: {
+      jobId: '0123456789abcdef0123456789abcdef',
+      jobToken: 't'.repeat(24),
+      expiresAt: 0,
+      protocolVersion,
+    },
+    ...extra,
+  });
+
+  it.each([
+    ['protocol 1 is deleted', stored(1), { removed: 1, ran: 0, chats: 0 }],
+    ['an unfinished protocol-2 job runs again', stored(2), { removed: 0, ran: 1, chats: 1 }],
+    [
+      'a finished one is saved as its chat without a run',
+      stored(2, {
+        answer: 'Report',
+        documentMap: {
+          version: 1,
+          sourceId: 'document-a',
+          pageCount: 1,
+          chunkCount: 1,
+          sections: [],
+          chunkAnalyses: [],
+          consolidated: {},
+        },
+      }),
+      { removed: 0, ran: 0, chats: 1 },
+    ],
+  ])('%s', async (_name, job, expected) => {
+    const { controller, ran, chats } = setup();
+    let removed = 0;
+    await controller.resumeStored(
+      async () => job,
+      async () => void (removed += 1),
+    );
+    expect({ removed, ran: ran.length, chats: chats.length }).toEqual(expected);
+  });
+});

@@ -193,6 +193,30 @@ export function createDeepReviewController(deps: ControllerDeps) {
       await start(job);
     },
     start,
+    /**
+     * A job found at start-up: an older protocol is only run on the page that made it, so it is
+     * deleted; a finished one is saved as its chat; an unfinished one polls again (no new upload).
+     */
+    async resumeStored(load: () => Promise<DeepReviewJob | null>, remove: () => Promise<void>): Promise<void> {
+      const job = await load().catch(() => null);
+      if (!job) return;
+      if (job.serverAuthorization?.protocolVersion !== 2) {
+        await remove();
+        return;
+      }
+      if (job.answer && job.documentMap) {
+        const chatId = await saveAsChat(job, job.answer).catch(() => null);
+        set({
+          status: chatId ? 'ready' : 'not-saved',
+          card: chatId
+            ? { chatId, conversationId: job.conversationId, mode: job.conversationMode ?? 'protected' }
+            : null,
+        });
+        return;
+      }
+      set({ status: 'reconnecting' });
+      await start(job);
+    },
     cancel() {
       abort?.abort();
       abort = null;

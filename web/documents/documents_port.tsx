@@ -11,7 +11,12 @@ import { nativeApp } from '../shell/bridge';
 import { apiBase } from '../shell/config';
 import { installHeaders } from '../shell/install_id';
 import { onEraseEverything } from '../store/erase_hooks';
-import { saveActiveDeepDocumentJob, saveDeepReviewFollowUp } from './deep_job_store';
+import {
+  deleteActiveDeepDocumentJob,
+  loadActiveDeepDocumentJob,
+  saveActiveDeepDocumentJob,
+  saveDeepReviewFollowUp,
+} from './deep_job_store';
 import { buildJobUpload, createDeepReviewController, type ControllerDeps } from './deep_review_controller';
 import { runDeepReview } from './deep_review_flow';
 import { DeepReviewRunner } from './deep_review_runner';
@@ -86,6 +91,9 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
       );
     },
   });
+
+  // A review that was running when the page went away picks up where it was.
+  void controller.resumeStored(loadActiveDeepDocumentJob, deleteActiveDeepDocumentJob);
 
   return {
     // Follow-up answers from a finished review are not routed through the chat screen yet.
