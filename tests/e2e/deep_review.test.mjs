@@ -89,6 +89,15 @@ describe('deep document review end to end', () => {
     await app?.close();
   });
 
+  test('the page can ask how much room it has, beyond 1 GiB, and is told it cannot persist', async () => {
+    const storage = await app.execute(async () => {
+      const estimate = await navigator.storage.estimate();
+      return { quota: estimate.quota ?? 0, persisted: await navigator.storage.persist() };
+    });
+    assert.equal(storage.persisted, false);
+    assert.ok(storage.quota > 1024 ** 3, `quota ${storage.quota}`);
+  });
+
   test('60,000 characters give "Choose a shorter section" and no job call', async () => {
     await attachText(app, 'long-contract.txt', fileOf(60_000));
     await send(app, 'Review this thoroughly');
