@@ -119,11 +119,11 @@ describe('long attachments', () => {
   });
 
   it.each([
-    ['a 60,000-character file', attached(60_000), 'too-large'],
-    ['a 30,000-character file', attached(30_000), 'deep-review'],
-    ['exactly 40,000 characters', attached(40_000), 'deep-review'],
-    ['an old slot without its size', { name: 'a.txt', text: body(30_000) }, 'deep-review'],
-  ])('%s asked for a thorough review is refused as %s', async (_name, file, reason) => {
+    ['a 60,000-character file', 'too-large', attached(60_000)],
+    ['a 30,000-character file', 'deep-review', attached(30_000)],
+    ['exactly 40,000 characters', 'deep-review', attached(40_000)],
+    ['an old slot without its size', 'deep-review', { name: 'a.txt', text: body(30_000) }],
+  ])('%s asked for a thorough review is refused as %s', async (_name, reason, file) => {
     const s = session('open_research');
     expect(await s.sendMessage('Please review this thoroughly', [file])).toEqual({ status: 'refused', reason });
   });
