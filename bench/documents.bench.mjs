@@ -1,7 +1,7 @@
 // Document costs: each export writer at 1,000 and 4,000 paragraphs, PDF text clean-up at 1 MB
-// and 4 MB (both should grow linearly: the 4× figure within 4.5× of the 1×), and the chat-history
+// and 4 MB (both should grow linearly: the 4× figure within 4.5× of the 1×), the chat-history
 // import's preview of 8 and 32 MB synthetic exports (time within 4.5×, peak heap about flat), with
-// the peak heap of refusing a ZIP bomb.
+// the peak heap of refusing a ZIP bomb, and review planning at 100k and 400k characters (within 5×).
 // Run: node bench/documents.bench.mjs
 import { performance } from 'node:perf_hooks';
 import { openWebModules } from './lib/web-modules.mjs';
@@ -62,6 +62,27 @@ try {
   );
 
   await importPreview(server);
+  // Review planning should grow about linearly too: 400k characters within 5× of 100k.
+  const { planDocumentReview } = await server.load('/web/documents/review_plan.ts');
+  const clause = (i) =>
+    `Clause ${i} binds the supplier to deliver batch ${i} within ${i % 30} days. The buyer pays on receipt.`;
+  const contract = (chars) => {
+    const parts = [];
+    for (let i = 0, n = 0; n < chars; i += 1) {
+      const p = i % 40 === 0 ? `ARTICLE ${i / 40 + 1}` : clause(i);
+      parts.push(p);
+      n += p.length + 2;
+    }
+    return parts.join('\n\n');
+  };
+  const [p1, p4] = [100_000, 400_000].map((chars) => {
+    const t = contract(chars);
+    return time(() => planDocumentReview({ sourceId: 'document-a', text: t }), 3);
+  });
+  const planVerdict = p4 / p1 <= 5 ? 'within 5×' : 'OVER 5×';
+  console.log(
+    `planDocumentReview 100k characters: ${p1.toFixed(1)} ms; 400k: ${p4.toFixed(1)} ms; ratio ${(p4 / p1).toFixed(2)} (${planVerdict})`,
+  );
 } finally {
   await server.close();
 }

@@ -38,6 +38,21 @@ std::filesystem::path web_data_dir() {
   return std::filesystem::path(g_get_user_data_dir()) / ORVANE_BUNDLE_ID / "webkit";
 }
 
+// Without a ratio WebKitGTK caps every origin at 1 GiB, too little for imported chat history.
+constexpr double kOriginStorageRatio = 0.5;
+
+// navigator.storage (estimate, persist) is off by default; the import reads how much room is left.
+void enable_storage_features(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string id = webkit_feature_get_identifier(feature);
+    if (id == "StorageAPI" || id == "StorageAPIEstimate")
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 void load_start_page(WebKitWebView* view) {
   webkit_web_view_load_uri(view, kStartPage);
 }
@@ -76,7 +91,8 @@ WebKitWebContext* main_web_context() {
   const std::string cache =
       (std::filesystem::path(g_get_user_cache_dir()) / ORVANE_BUNDLE_ID / "webkit").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+      "origin-storage-ratio", kOriginStorageRatio, nullptr);
   g_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   register_asset_scheme(g_context);
@@ -112,6 +128,7 @@ WindowResult create_main_window(GtkApplication* app) {
 #endif
   g_object_unref(content);
   if (!view) return {nullptr, "web view could not be created"};
+  enable_storage_features(webkit_web_view_get_settings(view));
 #if ORVANE_TEST_HOOKS
   webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view),
                                                               TRUE);

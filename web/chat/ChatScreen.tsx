@@ -13,7 +13,7 @@ import { ReplyBody, StreamingBody } from './ReplyBody';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
-import { unwiredPorts, type ChatTranscriptLine, type FilesPort, type RemindersPort } from './ports';
+import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort, type RemindersPort } from './ports';
 import { splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
@@ -297,6 +297,7 @@ export function ChatScreen({
   pictures,
   files = unwiredPorts.files,
   reminders = unwiredPorts.reminders,
+  documents = unwiredPorts.documents,
   now = () => new Date(),
   renderSettings,
   railTop,
@@ -305,6 +306,7 @@ export function ChatScreen({
   speech,
 }: {
   controller: ChatScreenController;
+  documents?: DocumentsPort;
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
   pictures?: ReplyPictures;
   files?: FilesPort;
@@ -422,11 +424,22 @@ export function ChatScreen({
       // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
       else if (result) chatFiles.clear();
+      // A long file asked to be read in full: the documents side answers with its dialog.
+      const reason = result?.status === 'refused' ? result.reason : undefined;
+      const file = attachments.find((a) => !a.image);
+      if ((reason === 'too-large' || reason === 'deep-review') && file)
+        documents.longFileRefused({
+          reason,
+          draft: text,
+          file,
+          mode: view.mode,
+          conversationId: controller.conversationId,
+        });
     });
   };
 
   const kloak = view.mode === 'protected';
-  const conversationId = controller.conversationId();
+  const conversationId = view.conversationId;
   const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
 
@@ -584,6 +597,10 @@ export function ChatScreen({
             {!kloak && chatFiles.attachments[0]?.image && (
               <p className="notice muted small">{translate('attach.sentNotKept')}</p>
             )}
+            {documents.reviewView({
+              conversationId: controller.conversationId,
+              openChat: (id) => void controller.openChat(id),
+            })}
             {chatFiles.input}
             <Composer
               draft={draft}

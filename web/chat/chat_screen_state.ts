@@ -300,6 +300,11 @@ export class ChatScreenController {
     }
   }
 
+  /** The open conversation's id (kept or not). */
+  get conversationId(): string {
+    return this.session.conversationId;
+  }
+
   // ---- the session -----------------------------------------------------------------------
 
   private newSession(mode: ConversationMode, conversationId?: string): ChatSession {
@@ -818,11 +823,6 @@ export class ChatScreenController {
     if (mode === 'open_research') return { kind: 'direct', vault };
     const reveal = this.deps.storage.getItem(STORAGE_KEYS.liveDecrypt) !== '0';
     return { kind: 'kloak', vault, settings: viewSettings, reveal };
-  }
-
-  /** The open chat's conversation id (also for a chat not kept yet). */
-  conversationId(): string {
-    return this.session.conversationId;
   }
 
   // An offer's text as the card shows it: in Kloak the placeholders that may show restored

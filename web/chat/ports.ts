@@ -58,9 +58,21 @@ export type VoicePort = {
   requestField(input: VoiceFieldInput): Promise<GateVoice | undefined>;
 };
 
+export type LongFileRefusal = {
+  reason: 'too-large' | 'deep-review';
+  draft: string;
+  file: AttachedFile;
+  mode: ConversationMode;
+  conversationId: string;
+};
+
 export type DocumentsPort = {
   // Whether the text is a follow-up question about a document already reviewed in depth.
   isDeepReviewFollowUp(text: string, conversationId: string, mode: ConversationMode): boolean;
+  // A send that asked for a long file to be read in full: the offer, or the size dialog.
+  longFileRefused(input: LongFileRefusal): void;
+  // The review's dialogs, status line and ready card for the open conversation.
+  reviewView(input: { conversationId: string; openChat(chatId: string): void }): ReactNode;
 };
 
 export type RecallPort = {
@@ -92,7 +104,10 @@ export type PhotoShelf = {
 
 // One composer attachment: a document's or a photo's text read on the device, or a photo sent
 // as an image.
-export type AttachedFile = { name: string; text: string; image?: ChatImage };
+// `extracted`: the whole file's length and pages as read, kept beside the (cut) text so a long
+// file is judged by what it really holds; it never goes into a record or a prompt.
+export type AttachedFile = { name: string; text: string; image?: ChatImage; extracted?: ExtractedSize };
+export type ExtractedSize = { chars: number; pages: number };
 export type AttachSlot = 'first' | 'second';
 export type PendingPhoto = { name: string; mime: string; data: string };
 // What one attached file became: a slot's attachment, the photo dialog's pending photo, or a
@@ -174,7 +189,7 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     screens: () => null,
   },
   voice: { unwired: true, requestField: async () => undefined },
-  documents: { unwired: true, isDeepReviewFollowUp: () => false },
+  documents: { unwired: true, isDeepReviewFollowUp: () => false, longFileRefused() {}, reviewView: () => null },
   recall: {
     unwired: true,
     snippets: async () => ({ snippets: [], brief: '' }),

@@ -3,7 +3,12 @@
 import { toWirePlaceholders } from '../kloak/index';
 import { cutAtCodePoint, cutTailAtCodePoint } from '../lib/code_points';
 
-export type Attachment = { name: string; text: string; image?: { mime: string; data: string } };
+export type Attachment = {
+  name: string;
+  text: string;
+  image?: { mime: string; data: string };
+  extracted?: { chars: number; pages: number };
+};
 export type Prompt = { raw: string; display: string };
 
 export const readableTextMinimum = 8;
@@ -301,6 +306,17 @@ export function isScannedDocument(attachment: Attachment): boolean {
 export function isLongDocument(text: string): boolean {
   if (looksScanned(text)) return false;
   return text.length > longFileLength || text.split(pageSeparator).length > longFilePages;
+}
+
+/** The longest extracted text a review in full accepts. */
+export const DEEP_REVIEW_LIMIT = 40_000;
+
+/** A long attachment, judged by the whole file as extracted rather than by its cut text. */
+export function isLongAttachment(attachment: Attachment): boolean {
+  const size = attachment.extracted;
+  if (!size) return isLongDocument(String(attachment.text ?? ''));
+  if (looksScanned(String(attachment.text ?? ''))) return false;
+  return size.chars > longFileLength || size.pages > longFilePages;
 }
 
 const deepPhrases =

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import { Scrubber, type NameDetector } from '../kloak/index';
 import { createDirectGate, createKloakGate } from './gates';
-import { withPorts, type ChatNotice, type ReviewChoices } from './ports';
+import { unwiredPorts, withPorts, type ChatNotice, type ReviewChoices } from './ports';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
 
 const NAME = 'Tamsin Quellby';
@@ -88,7 +88,10 @@ describe('protected terms without a dialog', () => {
 
 describe('ports before the call', () => {
   it('a follow-up the documents unit claims leaves the chat road', async () => {
-    const documents = { isDeepReviewFollowUp: (text: string) => text.startsWith('In that report') };
+    const documents = {
+      ...unwiredPorts.documents,
+      isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
+    };
     const s = session('open_research', { ports: withPorts({ documents }) });
     expect(await s.sendMessage('In that report, who signed?')).toEqual({
       status: 'refused',
@@ -103,5 +106,25 @@ describe('ports before the call', () => {
     const long = { name: 'report.txt', text: 'word '.repeat(6000) };
     await s.sendMessage('What are the risks in it?', [long]);
     expect(notices[0]).toEqual({ code: 'deep-review-suggested' });
+  });
+});
+
+describe('long attachments', () => {
+  const body = (chars: number) => 'Clause text of the agreement. '.repeat(Math.ceil(chars / 30)).slice(0, chars);
+  // The attached text is cut to 40,000 characters; the whole file's size rides beside it.
+  const attached = (chars: number) => ({
+    name: 'contract.txt',
+    text: body(Math.min(chars, 40_000)),
+    extracted: { chars, pages: 1 },
+  });
+
+  it.each([
+    ['a 60,000-character file', 'too-large', attached(60_000)],
+    ['a 30,000-character file', 'deep-review', attached(30_000)],
+    ['exactly 40,000 characters', 'deep-review', attached(40_000)],
+    ['an old slot without its size', 'deep-review', { name: 'a.txt', text: body(30_000) }],
+  ])('%s asked for a thorough review is refused as %s', async (_name, reason, file) => {
+    const s = session('open_research');
+    expect(await s.sendMessage('Please review this thoroughly', [file])).toEqual({ status: 'refused', reason });
   });
 });

@@ -42,7 +42,8 @@ import {
   canSendPhotoAsImage,
   defaultFileLimit,
   isImageAttachment,
-  isLongDocument,
+  isLongAttachment,
+  DEEP_REVIEW_LIMIT,
   isScannedDocument,
   isUnreadablePhoto,
   largeFileLimit,
@@ -435,9 +436,11 @@ export class ChatSession {
     if (documents.some(isScannedDocument)) return refuse('scanned');
     // A chat kept from this turn may take its title from the attached document.
     if (!this.kept && documents.length > 0) this.titleDocument ??= documents[0].text;
-    const longDocument = documents.find((d) => isLongDocument(d.text));
+    const longDocument = documents.find(isLongAttachment);
     if (longDocument && !isOutsideModel(this.model)) {
-      if (asksForDeepReview(text)) return refuse(longDocument.text.length > 40_000 ? 'too-large' : 'deep-review');
+      // The attached text is cut; the whole file's length decides whether it can be read in full.
+      const chars = longDocument.extracted?.chars ?? longDocument.text.length;
+      if (asksForDeepReview(text)) return refuse(chars > DEEP_REVIEW_LIMIT ? 'too-large' : 'deep-review');
       this.notify({ code: 'deep-review-suggested' });
     }
     if (!kloak && !this.grant) this.grant = mintDirectGrant(this.conversationId);

@@ -35,6 +35,7 @@ export const DOCUMENT_FAILED = 'Could not read that file on this device. Nothing
 const withText = (name: string, text: string): AttachedFile => ({
   name,
   text: cutAtCodePoint(text, ATTACHED_TEXT_MAX),
+  extracted: { chars: text.length, pages: text.split('\f').length },
 });
 
 async function attachPhoto(file: File, context: AttachContext, ports: AttachPorts): Promise<AttachOutcome> {

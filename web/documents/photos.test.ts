@@ -280,3 +280,20 @@ describe('attach flow', () => {
     expect(brokenPhoto).toEqual({ kind: 'notice', key: 'attach.photoUnreadable', emptySlot: 'first' });
   });
 });
+
+describe('attached document size', () => {
+  it('keeps the whole length and pages beside the cut text', async () => {
+    const text = `${'a'.repeat(30_000)}\f${'b'.repeat(30_000)}`;
+    const outcome = await attachFile(
+      new File(['x'], 'long.txt', { type: 'text/plain' }),
+      { slot: 'first', kloak: true, outsideModel: false },
+      {
+        readPhotoText: async () => '',
+        packPhoto: async () => ({ tooLarge: true }),
+        extractText: async () => text,
+      },
+    );
+    expect(outcome).toMatchObject({ kind: 'slot', file: { extracted: { chars: 60_001, pages: 2 } } });
+    expect(outcome.kind === 'slot' && outcome.file.text.length).toBe(40_000);
+  });
+});

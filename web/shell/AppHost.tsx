@@ -141,6 +141,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         dictation={dictation}
         speech={speech}
         reminders={ports.reminders}
+        documents={ports.documents}
         renderSettings={(page, onClose) => (
           <SettingsSheet
             page={page}

@@ -4,6 +4,7 @@
 import { showChatNotice } from '../chat/chat_notices';
 import { recallDocuments } from '../chat/chat_store';
 import { withPorts, type ChatPorts, type RecallPort } from '../chat/ports';
+import { createDocumentsPort } from '../documents/documents_port';
 import { createFilesPort } from '../documents/files_port';
 import { createPhotoShelf } from '../documents/photo_shelf';
 import { onEraseData, onEraseEverything } from '../store/erase_hooks';
@@ -89,6 +90,7 @@ export const realChatPorts: Partial<ChatPorts> = {
   notices: { show: showChatNotice },
   photoShelf,
   files: createFilesPort(),
+  documents: createDocumentsPort({ freshScrubber }),
   review: reviewSession.port,
   sync: syncChatPort,
   voice: samplesVoicePort(),

@@ -149,4 +149,5 @@ export const ERASE_DATABASE_NAMES: readonly string[] = [
   DATABASES.chats,
   DATABASES.pictures,
   DATABASES.reminders,
+  DATABASES.deepJob,
 ];

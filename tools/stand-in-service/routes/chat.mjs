@@ -12,6 +12,7 @@
 // A body with schedule_cards 1 whose last user message says "remind me to X at HH:MM" gets a
 // reminder offer for X at the next HH:MM in its client_timezone (09:00 with time_said false when
 // no time is said); "cancel the reminder" gets a cancel offer. A schedule_offer in `done` wins.
+// A body with a `document_task` is answered by the document-jobs family (routes/document-jobs.mjs).
 // Every chat body is kept as it arrived, in the request record (GET /__control/requests).
 import { corsHeaders, sendJson } from '../router.mjs';
 
@@ -152,7 +153,9 @@ export function register(router, state) {
     const res = ctx.res;
     res.writeHead(200, { 'content-type': 'text/event-stream', 'cache-control': 'no-store', ...headers });
     res.write(event('status', { phase: 'thinking' }));
-    const text = typeof settings.reply === 'string' ? settings.reply : plainAnswer(body);
+    // A document task gets its canned structured answer from the document-jobs family.
+    const taskText = state.families.documentJobs?.taskReply(body) ?? null;
+    const text = typeof settings.reply === 'string' ? settings.reply : (taskText ?? plainAnswer(body));
     const pieces = cut(text, settings.pieces ?? 3);
     if (mode === 'stall') {
       res.write(delta(pieces[0] ?? ''));

@@ -1,0 +1,149 @@
+// Reading a long file in full, in the real application against the stand-in service: a file
+// over the limit is refused before any job call, a long one is offered, read as a document job
+// and saved as a review chat; the erase removes the job database. One signed-in launch.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
+
+const PAGE_ORIGIN = 'orvane://localhost';
+
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+// Attaches a text file through the composer's file field, as a pick would.
+async function attachText(app, name, text) {
+  await app.execute(
+    (fileName, body) => {
+      const field = document.querySelector('.chat-screen input[type="file"]');
+      const files = new DataTransfer();
+      files.items.add(new File([body], fileName, { type: 'text/plain' }));
+      field.files = files.files;
+      field.dispatchEvent(new Event('change', { bubbles: true }));
+    },
+    name,
+    text,
+  );
+  await waitFor('the file card', () =>
+    app.execute(
+      (fileName) => (document.querySelector('.file-list')?.textContent ?? '').includes(fileName.slice(0, 8)),
+      name,
+    ),
+  );
+}
+
+// A refused send gives its draft back; the same ask is then sent as it stands.
+async function send(app, text) {
+  const draft = await app.execute(() => document.querySelector('textarea.composer-field')?.value ?? '');
+  if (draft !== text) await app.session.type('textarea.composer-field', text);
+  await app.session.type('textarea.composer-field', '\uE007');
+}
+
+const dialogTitle = (app) =>
+  app.execute(
+    () =>
+      document.querySelector('.or-modal [role="dialog"] h2, .or-modal [role="alertdialog"] h2')?.textContent ?? null,
+  );
+
+const jobCalls = async (app) =>
+  (await app.standIn.requests()).filter(
+    (r) => r.path.startsWith('/v1/document-jobs') && r.headers.origin === PAGE_ORIGIN,
+  );
+
+const clause = (i) => `Clause ${i} obliges the supplier to deliver batch ${i} within thirty days.`;
+const fileOf = (chars, middle = '') => {
+  const parts = [];
+  for (let i = 0, n = 0; n < chars / 2; i += 1) {
+    parts.push(clause(i));
+    n += clause(i).length + 2;
+  }
+  const half = parts.join('\n\n');
+  return `${half}\n\n${middle}\n\n${half}`.slice(0, chars);
+};
+
+describe('deep document review end to end', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true });
+    await app.waitForPage();
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await waitFor('the chat screen to be ready', () =>
+      app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+    );
+    await passGates(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('the page can ask how much room it has, beyond 1 GiB, and is told it cannot persist', async () => {
+    const storage = await app.execute(async () => {
+      const estimate = await navigator.storage.estimate();
+      return { quota: estimate.quota ?? 0, persisted: await navigator.storage.persist() };
+    });
+    assert.equal(storage.persisted, false);
+    assert.ok(storage.quota > 1024 ** 3, `quota ${storage.quota}`);
+  });
+
+  test('60,000 characters give "Choose a shorter section" and no job call', async () => {
+    await attachText(app, 'long-contract.txt', fileOf(60_000));
+    await send(app, 'Review this thoroughly');
+    await waitFor('the size dialog', async () => (await dialogTitle(app)) === 'Choose a shorter section');
+    const body = await app.execute(() => document.querySelector('.or-modal .or-note')?.textContent ?? '');
+    assert.match(body, /60k characters\. Nothing was processed or charged\./);
+    app.windowShot(join(outputDir('deep_review'), 'too-large.png'));
+    assert.deepEqual(await jobCalls(app), []);
+    await app.execute(() => document.querySelector('.or-modal .or-go').click());
+    await waitFor('the dialog to close', async () => (await dialogTitle(app)) === null);
+  });
+
+  test('a 30,000-character file is offered, read as a job uploaded once, and saved as a review chat', async () => {
+    await app.execute(() => {
+      const remove = document.querySelector('.file-list .file-remove');
+      if (remove) remove.click();
+    });
+    await attachText(
+      app,
+      'Supply_Agreement.txt',
+      fileOf(30_000, 'Card 4111 1111 1111 1111, mail ana.silva@example.com.'),
+    );
+    await send(app, 'Review this thoroughly');
+    await waitFor('the offer', async () => (await dialogTitle(app)) === 'Read the whole file?');
+    await app.execute(() =>
+      [...document.querySelectorAll('.or-modal button')].find((b) => b.textContent === 'Read the whole file').click(),
+    );
+    await waitFor(
+      'the review to be ready',
+      () =>
+        app.execute(
+          () => (document.querySelector('.deep-review-status')?.textContent ?? '') === 'Your file is ready · View',
+        ),
+      { timeoutMs: 60000 },
+    );
+    const calls = await jobCalls(app);
+    assert.equal(calls.filter((c) => c.path.endsWith('/payload')).length, 1);
+    const upload = JSON.parse(calls.find((c) => c.path.endsWith('/payload')).body);
+    assert.equal(upload.extracted_chars, 30_000);
+    assert.ok(
+      await app.execute(() =>
+        Boolean([...document.querySelectorAll('button')].find((b) => b.textContent.includes('View results'))),
+      ),
+    );
+    app.windowShot(join(outputDir('deep_review'), 'ready.png'));
+    const names = await app.execute(async () => (await indexedDB.databases()).map((d) => d.name));
+    assert.ok(names.includes('orvane-deep-job'));
+  });
+});

@@ -1,0 +1,243 @@
+// The deep-review job store: its own IndexedDB database, every record encrypted with AES-GCM.
+// The key's 32 bytes are kept in "meta" sealed by the native vault (a CryptoKey object would be
+// written to disk raw by the web view); they are imported non-extractable once per load and
+// the bytes are zeroed at once.
+import { localSeal, type LocalSeal } from '../store/local_seal';
+import { DATABASES } from '../store/storage_keys';
+import { validateDeepReviewJob, followUpForm, type DeepReviewJob } from './deep_job';
+
+export const DEEP_JOB_DB = DATABASES.deepJob;
+const META = 'meta';
+const JOBS = 'job';
+const KEY_NAME = 'aes-gcm';
+const ACTIVE = 'active';
+const BACKUP = 'active.bak';
+const SEAL_LABEL = 'deep-job-key';
+
+export type StoredValue = { v: 1; iv: string; ciphertext: string };
+
+export type DeepJobStoreDeps = {
+  indexedDB: () => IDBFactory | undefined;
+  seal: () => LocalSeal;
+  now?: () => Date;
+};
+
+const toBase64 = (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes));
+const fromBase64 = (text: string) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+
+function request<T>(r: IDBRequest<T>): Promise<T> {
+  return new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error ?? new Error('IndexedDB request failed'));
+  });
+}
+
+function done(tx: IDBTransaction): Promise<void> {
+  return new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error ?? new Error('IndexedDB write failed'));
+    tx.onabort = () => reject(tx.error ?? new Error('IndexedDB write aborted'));
+  });
+}
+
+export function followUpKey(chatId: string): string {
+  return `followup:${chatId}`;
+}
+
+export function createDeepJobStore(deps: DeepJobStoreDeps) {
+  let db: Promise<IDBDatabase> | null = null;
+  let key: Promise<CryptoKey> | null = null;
+  const now = deps.now ?? (() => new Date());
+
+  function open(): Promise<IDBDatabase> {
+    if (db) return db;
+    db = new Promise<IDBDatabase>((resolve, reject) => {
+      const factory = deps.indexedDB();
+      if (!factory) return reject(new Error('no IndexedDB'));
+      const r = factory.open(DEEP_JOB_DB, 1);
+      r.onupgradeneeded = () => {
+        for (const name of [META, JOBS])
+          if (!r.result.objectStoreNames.contains(name)) r.result.createObjectStore(name);
+      };
+      r.onsuccess = () => {
+        const connection = r.result;
+        // An erase or an upgrade waits for every connection; let go at once.
+        connection.onversionchange = () => {
+          connection.close();
+          forget();
+        };
+        connection.onclose = forget;
+        resolve(connection);
+      };
+      r.onerror = () => reject(new Error('IndexedDB open failed'));
+      r.onblocked = () => reject(new Error('IndexedDB open blocked'));
+    });
+    db.catch(() => forget());
+    return db;
+  }
+
+  function forget() {
+    db = null;
+    key = null;
+  }
+
+  async function loadKey(connection: IDBDatabase): Promise<CryptoKey> {
+    const stored = await request(connection.transaction(META).objectStore(META).get(KEY_NAME));
+    let bytes: Uint8Array;
+    if (typeof stored === 'string') {
+      bytes = fromBase64(await deps.seal().open(stored, SEAL_LABEL));
+    } else {
+      bytes = crypto.getRandomValues(new Uint8Array(32));
+      const sealed = await deps.seal().seal(toBase64(bytes), SEAL_LABEL);
+      const tx = connection.transaction(META, 'readwrite');
+      tx.objectStore(META).put(sealed, KEY_NAME);
+      await done(tx);
+    }
+    try {
+      if (bytes.length !== 32) throw new Error('deep job key has the wrong length');
+      return await crypto.subtle.importKey('raw', bytes as BufferSource, 'AES-GCM', false, ['encrypt', 'decrypt']);
+    } finally {
+      bytes.fill(0);
+    }
+  }
+
+  function cryptoKey(connection: IDBDatabase): Promise<CryptoKey> {
+    if (!key) {
+      key = loadKey(connection);
+      key.catch(() => {
+        key = null;
+      });
+    }
+    return key;
+  }
+
+  async function encrypt(connection: IDBDatabase, job: DeepReviewJob): Promise<StoredValue> {
+    const iv = crypto.getRandomValues(new Uint8Array(12));
+    const plain = new TextEncoder().encode(JSON.stringify(job));
+    const sealed = await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, await cryptoKey(connection), plain);
+    return { v: 1, iv: toBase64(iv), ciphertext: toBase64(new Uint8Array(sealed)) };
+  }
+
+  async function decrypt(connection: IDBDatabase, value: unknown): Promise<DeepReviewJob | null> {
+    const v = value as Partial<StoredValue> | undefined;
+    if (!v || v.v !== 1 || typeof v.iv !== 'string' || typeof v.ciphertext !== 'string') return null;
+    const plain = await crypto.subtle.decrypt(
+      { name: 'AES-GCM', iv: fromBase64(v.iv) },
+      await cryptoKey(connection),
+      fromBase64(v.ciphertext),
+    );
+    return validateDeepReviewJob(JSON.parse(new TextDecoder().decode(plain)));
+  }
+
+  async function read(name: string): Promise<unknown> {
+    const connection = await open();
+    return request(connection.transaction(JOBS).objectStore(JOBS).get(name));
+  }
+
+  async function remove(names: string[]): Promise<void> {
+    const connection = await open();
+    const tx = connection.transaction(JOBS, 'readwrite');
+    for (const name of names) tx.objectStore(JOBS).delete(name);
+    await done(tx);
+  }
+
+  return {
+    async saveActiveDeepDocumentJob(job: DeepReviewJob): Promise<boolean> {
+      try {
+        const valid = validateDeepReviewJob({ ...job, updatedAt: now().toISOString() });
+        if (!valid) return false;
+        const connection = await open();
+        const value = await encrypt(connection, valid);
+        const previous = await read(ACTIVE);
+        const tx = connection.transaction(JOBS, 'readwrite');
+        if (previous !== undefined) tx.objectStore(JOBS).put(previous, BACKUP);
+        tx.objectStore(JOBS).put(value, ACTIVE);
+        await done(tx);
+        await remove([BACKUP]).catch(() => undefined);
+        return true;
+      } catch {
+        return false;
+      }
+    },
+    async loadActiveDeepDocumentJob(): Promise<DeepReviewJob | null> {
+      try {
+        const connection = await open();
+        const value = (await read(ACTIVE)) ?? (await read(BACKUP));
+        return value === undefined ? null : await decrypt(connection, value);
+      } catch {
+        return null;
+      }
+    },
+    async deleteActiveDeepDocumentJob(): Promise<void> {
+      await remove([ACTIVE, BACKUP]).catch(() => undefined);
+    },
+    async saveDeepReviewFollowUp(chatId: string, job: DeepReviewJob): Promise<boolean> {
+      try {
+        if (!chatId || !job.documentMap) return false;
+        const form = followUpForm(job);
+        const valid = form && validateDeepReviewJob(form);
+        if (!valid) return false;
+        const connection = await open();
+        const value = await encrypt(connection, valid);
+        const tx = connection.transaction(JOBS, 'readwrite');
+        tx.objectStore(JOBS).put(value, followUpKey(chatId));
+        await done(tx);
+        return true;
+      } catch {
+        return false;
+      }
+    },
+    async loadDeepReviewFollowUp(chatId: string): Promise<DeepReviewJob | null> {
+      try {
+        const connection = await open();
+        const job = await decrypt(connection, await read(followUpKey(chatId)));
+        return job?.documentMap ? job : null;
+      } catch {
+        return null;
+      }
+    },
+    async deleteDeepReviewFollowUp(chatId: string): Promise<void> {
+      await remove([followUpKey(chatId)]).catch(() => undefined);
+    },
+    /** Deletes the database by name; the open connection lets go on the version change. */
+    async wipeDeepDocumentJobDb(): Promise<void> {
+      const factory = deps.indexedDB();
+      const pending = db;
+      forget();
+      if (pending) await pending.then((c) => c.close()).catch(() => undefined);
+      if (!factory) return;
+      await new Promise<void>((resolve) => {
+        try {
+          const r = factory.deleteDatabase(DEEP_JOB_DB);
+          r.onsuccess = () => resolve();
+          r.onerror = () => resolve();
+          r.onblocked = () => resolve();
+        } catch {
+          resolve();
+        }
+      });
+    },
+  };
+}
+
+export type DeepJobStore = ReturnType<typeof createDeepJobStore>;
+
+/** Only a protocol-2 job is resumed across reloads; an older one is run on this page alone. */
+export function resumableProtocolV2Job(job: DeepReviewJob | null): DeepReviewJob | null {
+  return job?.serverAuthorization?.protocolVersion === 2 ? job : null;
+}
+
+export const deepJobStore: DeepJobStore = createDeepJobStore({
+  indexedDB: () => globalThis.indexedDB,
+  seal: localSeal,
+});
+
+export const {
+  saveActiveDeepDocumentJob,
+  loadActiveDeepDocumentJob,
+  deleteActiveDeepDocumentJob,
+  saveDeepReviewFollowUp,
+  loadDeepReviewFollowUp,
+  deleteDeepReviewFollowUp,
+  wipeDeepDocumentJobDb,
+} = deepJobStore;

@@ -1,0 +1,214 @@
+// @vitest-environment happy-dom
+import { act } from 'react';
+import { createRoot } from 'react-dom/client';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { ChatThread } from '../chat/chat_store';
+import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index';
+import type { DeepReviewJob } from './deep_job';
+import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
+import { DeepReviewView, offerSizeText } from './DeepReviewView';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+afterEach(() => document.body.replaceChildren());
+
+function render(node: React.ReactNode) {
+  const host = document.createElement('div');
+  document.body.append(host);
+  act(() => createRoot(host).render(node));
+}
+const dialogTitled = (role: string) => document.querySelector(`[role="${role}"] h2`)?.textContent ?? null;
+const button = (name: RegExp | string) =>
+  [...document.querySelectorAll('button')].find((b) =>
+    typeof name === 'string' ? b.textContent === name : name.test(b.textContent ?? ''),
+  );
+const shows = (text: string) => (document.body.textContent ?? '').includes(text);
+
+const secretFile = () => {
+  const half = 'The supplier delivers every batch on time. '.repeat(340);
+  return `${half}Card 4111 1111 1111 1111, mail ana.silva@example.com.${half}`;
+};
+
+function setup(over: Partial<ControllerDeps> = {}) {
+  const vaults = new Map<string, PlaceholderVault>();
+  const ran: DeepReviewJob[] = [];
+  const chats: ChatThread[] = [];
+  const notes: string[][] = [];
+  const deps: ControllerDeps = {
+    async seal(text, mode, id) {
+      const vault = vaults.get(id) ?? new PlaceholderVault(id);
+      vaults.set(id, vault);
+      const scrubber = new Scrubber({ automaticDetection: mode === 'protected' });
+      return { sealed: await scrubber.scrubWithDetector(text, vault, defaultViewSettings, undefined), vault };
+    },
+    grant: () => undefined,
+    async run(job) {
+      ran.push(job);
+      return {
+        answer: 'Report',
+        job: {
+          ...job,
+          serverAuthorization: {
+            jobId: '0123456789abcdef0123456789abcdef',
+            jobToken: 't'.repeat(24),
+            expiresAt: 0,
+            protocolVersion: 2,
+          },
+        },
+      };
+    },
+    saveJob: async () => true,
+    saveFollowUp: async () => true,
+    saveChat: async (thread) => (chats.push(thread), { id: thread.id }),
+    settings: () => defaultViewSettings,
+    notify: async (title, body) => {
+      notes.push([title, body]);
+      throw new Error('no notifications here');
+    },
+    requestNotifyPermission: async () => true,
+    texts: { readyTitle: () => 'Your file is ready', readyBody: () => 'Orvane finished reading your file.' },
+    ...over,
+  };
+  return { controller: createDeepReviewController(deps), ran, chats, notes };
+}
+
+const input = (text: string, extra: Partial<LongFileInput> = {}): LongFileInput => ({
+  reason: 'deep-review',
+  draft: '',
+  file: { name: 'Supply_Agreement.txt', text, extracted: { chars: text.length, pages: 1 } },
+  mode: 'protected',
+  conversationId: 'conv-1',
+  ...extra,
+});
+
+describe('the review offer', { timeout: 30_000 }, () => {
+  it.each([
+    [1, 30_000, ' (~30k characters)'],
+    [12, 30_000, ' (~12 pages, ~30k characters)'],
+    [12, 900, ' (~12 pages)'],
+    [1, 900, ''],
+  ])('%i pages and %i characters read %j', (pages, chars, text) => {
+    expect(offerSizeText(pages, chars)).toBe(text);
+  });
+
+  it('a 30,000-character Kloak file: "Read the whole file?", placeholders only, saved as a review chat', async () => {
+    const { controller, ran, chats, notes } = setup();
+    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    act(() => controller.longFileRefused(input(secretFile())));
+    expect(dialogTitled('dialog')).toBe('Read the whole file?');
+    await act(async () => {
+      button('Read the whole file')!.click();
+      for (let i = 0; i < 200 && notes.length === 0; i++) await new Promise((r) => setTimeout(r, 10));
+    });
+    expect(ran).toHaveLength(1);
+    const job = ran[0];
+    expect(job.payloadText).not.toContain('4111 1111 1111 1111');
+    expect(job.payloadText).not.toContain('ana.silva@example.com');
+    expect(job.payloadText).toMatch(/\[[A-Z_]+_\d+\]/);
+    expect(job.extractedChars).toBe(secretFile().length);
+    expect(chats[0]).toMatchObject({
+      id: '01234567-89ab-4def-8123-456789abcdef',
+      kind: 'deep_review',
+      title: 'Supply Agreement',
+      unread: true,
+    });
+    // The notification failed; the review is still ready and carries no file content.
+    expect(notes).toEqual([['Your file is ready', 'Orvane finished reading your file.']]);
+    expect(shows('Your file is ready · View')).toBe(true);
+    expect(button(/View results/)).toBeTruthy();
+  });
+
+  it.each([
+    [
+      'a refusal for size',
+      input('x'.repeat(40_000), {
+        reason: 'too-large',
+        file: { name: 'big.txt', text: 'x'.repeat(40_000), extracted: { chars: 60_000, pages: 20 } },
+      }),
+    ],
+    [
+      'an offer whose whole file is over the limit',
+      input('x'.repeat(40_000), {
+        file: { name: 'big.txt', text: 'x'.repeat(40_000), extracted: { chars: 60_000, pages: 20 } },
+      }),
+    ],
+  ])('%s gives "Choose a shorter section" and no job', async (_name, refused) => {
+    const { controller, ran } = setup();
+    render(<DeepReviewView controller={controller} />);
+    act(() => controller.longFileRefused(refused));
+    expect(dialogTitled('alertdialog')).toBe('Choose a shorter section');
+    expect(shows('This file is about 20 pages and 60k characters. Nothing was processed or charged.')).toBe(true);
+    expect(ran).toHaveLength(0);
+  });
+
+  it('a failed chat save shows "Not saved to Chats yet" and no card', async () => {
+    const { controller } = setup({ saveChat: async () => ({ error: 'write_failed' }) });
+    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    act(() => controller.longFileRefused(input('A long file. '.repeat(2000))));
+    await act(async () => controller.confirmOffer(false));
+    expect(shows('Your file is ready · Not saved to Chats yet')).toBe(true);
+    expect(button(/View results/)).toBeUndefined();
+  });
+
+  it('a file name over 240 characters and a long ask still make a job within the record rules', async () => {
+    const { controller, ran } = setup();
+    act(() =>
+      controller.longFileRefused({
+        ...input('A long file. '.repeat(2000)),
+        draft: 'Please check ana.silva@example.com '.repeat(200),
+        file: { name: `${'n'.repeat(300)}.pdf`, text: 'A long file. '.repeat(2000) },
+      }),
+    );
+    await act(async () => controller.confirmOffer(false));
+    expect(ran[0].sourceName?.length).toBe(240);
+    expect(ran[0].objective.length).toBeLessThanOrEqual(4_000);
+    expect(ran[0].objective).not.toContain('ana.silva@example.com');
+  });
+});
+
+describe('a job found at start-up', () => {
+  const stored = (protocolVersion: 1 | 2, extra: Partial<DeepReviewJob> = {}): DeepReviewJob => ({
+    version: 1,
+    conversationMode: 'protected',
+    conversationId: 'conv-1',
+    objective: 'Review',
+    createdAt: '2026-03-01T10:00:00.000Z',
+    updatedAt: '2026-03-01T10:00:00.000Z',
+    plan: { sourceId: 'document-a', pageCount: 1, estimatedTokens: 1, sections: [], chunks: [] },
+    serverAuthorization: {
+      jobId: '0123456789abcdef0123456789abcdef',
+      jobToken: 't'.repeat(24),
+      expiresAt: 0,
+      protocolVersion,
+    },
+    ...extra,
+  });
+
+  it.each([
+    ['protocol 1 is deleted', stored(1), { removed: 1, ran: 0, chats: 0 }],
+    ['an unfinished protocol-2 job runs again', stored(2), { removed: 0, ran: 1, chats: 1 }],
+    [
+      'a finished one is saved as its chat without a run',
+      stored(2, {
+        answer: 'Report',
+        documentMap: {
+          version: 1,
+          sourceId: 'document-a',
+          pageCount: 1,
+          chunkCount: 1,
+          sections: [],
+          chunkAnalyses: [],
+          consolidated: {},
+        },
+      }),
+      { removed: 0, ran: 0, chats: 1 },
+    ],
+  ])('%s', async (_name, job, expected) => {
+    const { controller, ran, chats } = setup();
+    let removed = 0;
+    await controller.resumeStored(
+      async () => job,
+      async () => void (removed += 1),
+    );
+    expect({ removed, ran: ran.length, chats: chats.length }).toEqual(expected);
+  });
+});

@@ -1,0 +1,106 @@
+// The chat engine's documents port: the review of a long file wired to the service, the job
+// store, the chat store and the native notification.
+import { saveChat } from '../chat/chat_store';
+import { createDirectGate, createKloakGate } from '../chat/gates';
+import { isLiveGrant, mintDirectGrant } from '../chat/grants';
+import type { DocumentsPort } from '../chat/ports';
+import type { ConversationMode } from '../chat/record';
+import { translate } from '../i18n/index';
+import { defaultViewSettings, getPrivacyReport, PlaceholderVault, Scrubber } from '../kloak/index';
+import { nativeApp } from '../shell/bridge';
+import { apiBase } from '../shell/config';
+import { installHeaders } from '../shell/install_id';
+import { onEraseEverything } from '../store/erase_hooks';
+import {
+  deleteActiveDeepDocumentJob,
+  loadActiveDeepDocumentJob,
+  saveActiveDeepDocumentJob,
+  saveDeepReviewFollowUp,
+} from './deep_job_store';
+import { buildJobUpload, createDeepReviewController, type ControllerDeps } from './deep_review_controller';
+import { runDeepReview } from './deep_review_flow';
+import { DeepReviewRunner } from './deep_review_runner';
+import { DeepReviewView } from './DeepReviewView';
+import { documentJobCalls } from './document_jobs';
+
+export function createDocumentsPort(options: { freshScrubber: () => Scrubber }): DocumentsPort {
+  const vaults = new Map<string, PlaceholderVault>();
+  const grants = new Map<string, unknown>();
+  onEraseEverything(() => {
+    vaults.clear();
+    grants.clear();
+  });
+  const vaultOf = (id: string) => {
+    let vault = vaults.get(id);
+    if (!vault) vaults.set(id, (vault = new PlaceholderVault(id)));
+    return vault;
+  };
+  const grantOf = (id: string) => {
+    let grant = grants.get(id);
+    if (!isLiveGrant(grant, id)) grants.set(id, (grant = mintDirectGrant(id)));
+    return grant;
+  };
+  const scrubberFor = (mode: ConversationMode) =>
+    mode === 'protected' ? options.freshScrubber() : new Scrubber({ automaticDetection: false });
+  const seal: ControllerDeps['seal'] = async (text, mode, conversationId) => {
+    const vault = vaultOf(conversationId);
+    const sealed = await scrubberFor(mode).scrubWithDetector(text, vault, defaultViewSettings, undefined);
+    return { sealed, vault };
+  };
+  const fetchImpl = (url: RequestInfo | URL, init?: RequestInit) => globalThis.fetch(url, init);
+  const calls = documentJobCalls({ fetch: fetchImpl as typeof fetch, base: apiBase, install: installHeaders });
+
+  const controller = createDeepReviewController({
+    seal,
+    grant: grantOf,
+    saveJob: saveActiveDeepDocumentJob,
+    saveFollowUp: saveDeepReviewFollowUp,
+    saveChat: (thread) => saveChat(thread),
+    settings: () => defaultViewSettings,
+    notify: (title, body) => nativeApp.notify(title, body),
+    requestNotifyPermission: () => nativeApp.notifyPermission(),
+    texts: {
+      readyTitle: () => translate('deepReview.card.title'),
+      readyBody: () => translate('notify.reviewReady.done'),
+    },
+    run: (job, signal, hooks) => {
+      const mode = job.conversationMode ?? 'protected';
+      return runDeepReview(
+        job,
+        signal,
+        { calls, save: saveActiveDeepDocumentJob },
+        {
+          chatMode: mode,
+          onStatus: hooks.onStatus,
+          buildUpload: (j) => buildJobUpload(j, seal, grantOf),
+          countUpload: () => getPrivacyReport().deepReview(job.conversationId),
+          runner: (j, runHooks) =>
+            new DeepReviewRunner({
+              kloakGate: createKloakGate(apiBase(), fetchImpl, () => ({})),
+              directGate: mode === 'open_research' ? createDirectGate(apiBase(), fetchImpl, () => ({})) : undefined,
+              grant: mode === 'open_research' ? grantOf(j.conversationId) : undefined,
+              scrubber: scrubberFor(mode),
+              vault: vaultOf(j.conversationId),
+              settings: defaultViewSettings,
+              jobId: j.serverAuthorization?.jobId,
+              jobToken: j.serverAuthorization?.jobToken,
+              signal,
+              ...runHooks,
+            }),
+        },
+      );
+    },
+  });
+
+  // A review that was running when the page went away picks up where it was.
+  void controller.resumeStored(loadActiveDeepDocumentJob, deleteActiveDeepDocumentJob);
+
+  return {
+    // Follow-up answers from a finished review are not routed through the chat screen yet.
+    isDeepReviewFollowUp: () => false,
+    longFileRefused: (input) => controller.longFileRefused(input),
+    reviewView: ({ conversationId, openChat }) => (
+      <DeepReviewView controller={controller} conversationId={conversationId} openChat={openChat} />
+    ),
+  };
+}
