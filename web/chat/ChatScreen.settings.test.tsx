@@ -39,7 +39,7 @@ const controller = {
   subscribe: () => () => undefined,
   snapshot: () => VIEW,
   attach: () => () => undefined,
-  conversationId: () => 'chat-1',
+  conversationId: 'chat-1',
   composerFacts: () => ({
     directAvailable: true,
     effortReady: false,
