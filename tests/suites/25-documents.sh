@@ -4,6 +4,7 @@
 cd "$ORVANE_ROOT" || exit 1
 bundle_dir=$(mktemp -d)
 trap 'rm -rf "$bundle_dir"' EXIT
-npx rolldown web/documents/writers.ts --format esm --platform node --file "$bundle_dir/writers.mjs" >/dev/null || exit 1
-ORVANE_WRITERS_BUNDLE="$bundle_dir/writers.mjs" node --test --test-reporter=spec --test-reporter-destination=stdout \
+export ORVANE_WRITERS_BUNDLE="$bundle_dir/writers.mjs"
+npx rolldown -c tests/documents/writers.bundle.config.mjs >/dev/null || exit 1
+node --test --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=junit --test-reporter-destination="$ORVANE_SUITE_RESULTS/documents.xml" tests/documents/

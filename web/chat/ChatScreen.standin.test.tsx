@@ -203,6 +203,8 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await svc.set('chat', { reply: 'Ghent has great waffles.' });
     const screen = await mount();
     await send('Plan a weekend in Ghent');
+    // Kept as soon as the chat is saved, which can come before the answer is drawn.
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
     await vi.waitFor(() => expect(screen.snapshot().kept).toBe(true));
     const id = screen.snapshot().openId!;
 
