@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <fstream>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -155,14 +157,25 @@ CommandResult gated_body(const CommandArgs& args) {
                        : CommandResult::failure("gate never opened");
 }
 
+// The threads this process runs now (libraries may start their own when loaded, as OpenBLAS
+// does for a BLAS the OCR library pulls in).
+rlim_t running_threads() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::stoul(line.substr(8));
+  return 1;
+}
+
 // Moves this process to a user id that runs nothing else and lets that user have `tasks`
-// threads in all; root is exempt from the limit, so the move comes first.
+// threads, counting this one, beyond those already running; root is exempt from the limit, so
+// the move comes first.
 bool limit_threads(rlim_t tasks) {
   if (geteuid() == 0) {
     const uid_t unused = 61000 + static_cast<uid_t>(getpid() % 4000);
     if (setgid(unused) != 0 || setuid(unused) != 0) return false;
   }
-  const rlimit limit{tasks, tasks};
+  const rlim_t allowed = running_threads() - 1 + tasks;
+  const rlimit limit{allowed, allowed};
   return setrlimit(RLIMIT_NPROC, &limit) == 0;
 }
 
