@@ -5,7 +5,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, lstatSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, sleep, outputDir, waitForState } from './lib/harness.mjs';
+import { launchApp, waitFor, sleep, outputDir, waitForState, passGates } from './lib/harness.mjs';
 
 const PAGE_ORIGIN = 'orvane://localhost';
 // The key of a chat record in the chat database.
@@ -31,21 +31,6 @@ const RICH_REPLY = [
   '',
   'The [trail map](https://maps.example.com/trail?day=sat) has the details.',
 ].join('\n');
-
-// The first-use disclaimer holds the app inert until agreed; once agreed it stays agreed.
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
-}
 
 const waitForScreen = async (app) => {
   await waitFor('the chat screen to be ready', () =>

@@ -4,23 +4,9 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/harness.mjs';
 
 const PAGE_ORIGIN = 'orvane://localhost';
-
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
-}
 
 // Attaches a text file through the composer's file field, as a pick would.
 async function attachText(app, name, text) {

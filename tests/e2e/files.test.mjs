@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu } from './lib/harness.mjs';
 import { handOver, pdfOfPages } from './lib/documents.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
@@ -32,20 +32,6 @@ function docxOf(paragraphs, dir) {
 
 const attachedNames = (app) =>
   app.execute(() => [...document.querySelectorAll('.file-list .file-name')].map((n) => n.textContent));
-
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
-}
 
 describe('files in and out end to end', () => {
   let app;
@@ -204,24 +190,7 @@ describe('files in and out end to end', () => {
     await waitFor('a second PDF', () => readdirSync(downloads).length === before + 1);
 
     for (let i = 0; i < 2; i += 1) {
-      const r = spawnSync(
-        'gdbus',
-        [
-          'call',
-          '--session',
-          '--dest',
-          'app.orvane.desktop',
-          '--object-path',
-          '/app/orvane/desktop',
-          '--method',
-          'org.gtk.Actions.Activate',
-          'menu',
-          "[<'export-pdf'>]",
-          '{}',
-        ],
-        { env: app.env, encoding: 'utf8', timeout: 10000 },
-      );
-      assert.equal(r.status, 0, r.stderr);
+      activateMenu(app.env, 'export-pdf');
       await waitFor('the chat PDF', () => readdirSync(downloads).length === before + 2 + i);
     }
     const names = readdirSync(downloads);

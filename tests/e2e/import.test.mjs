@@ -6,7 +6,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { zipSync, strToU8 } from 'fflate';
-import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/harness.mjs';
 
 const EMAIL = 'odile.marchetti@example.org';
 
@@ -52,21 +52,11 @@ const DIRECT = exportZip([
 ]);
 const KLOAK = exportZip([gptConversation('k1', 'Letter to the landlord', `Write to ${EMAIL} about the heating.`)]);
 
-async function passGates(app) {
+async function screenReady(app) {
   await waitFor('the chat screen to be ready', () =>
     app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
   );
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
+  await passGates(app);
 }
 
 // Drops a file on the window as the desktop does: a drop event carrying it.
@@ -119,7 +109,7 @@ describe('chat-history import', () => {
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');
     await waitForState(app, 'open', 45000);
-    await passGates(app);
+    await screenReady(app);
 
     await dropZip(app, DIRECT, 'chatgpt-export.zip');
     await waitFor('the import page', () =>

@@ -8,7 +8,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync, readdirSync, lstatSync, existsSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchApp, waitFor, outputDir, waitForState } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ZONE = 'Europe/Amsterdam';
@@ -37,20 +37,6 @@ function notifyMock(env, ...args) {
 }
 
 const notifyCalls = (app) => notifyMock(app.env, 'calls', 'Notify');
-
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
-}
 
 async function waitForScreen(app) {
   await waitFor('the chat screen to be ready', () =>

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu } from './lib/harness.mjs';
 import { createPhone } from '../sync-peer/phone.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
@@ -14,28 +14,6 @@ const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8
 const shown = (key) => EN[`${key}.mac`] ?? EN[key];
 const MARKER = 'Lindenpolder';
 const TEXT = `Which ferry leaves for ${MARKER} first?`;
-
-// Activates the menu bar's item `id` over the session bus, as a click in the menu does.
-function activateMenu(env, id) {
-  const r = spawnSync(
-    'gdbus',
-    [
-      'call',
-      '--session',
-      '--dest',
-      'app.orvane.desktop',
-      '--object-path',
-      '/app/orvane/desktop',
-      '--method',
-      'org.gtk.Actions.Activate',
-      'menu',
-      `[<'${id}'>]`,
-      '{}',
-    ],
-    { env, encoding: 'utf8', timeout: 10000 },
-  );
-  assert.equal(r.status, 0, r.stderr);
-}
 
 // Clicks the button whose text is `label`, the last one when there are several.
 async function clickButton(app, label) {
@@ -48,20 +26,6 @@ async function clickButton(app, label) {
   }, label);
   assert.ok(found, `a button "${label}"`);
   await app.session.click('[data-e2e-target]');
-}
-
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
 }
 
 // The pairing text of the QR code on screen, read from a shot of the window.

@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates } from './lib/harness.mjs';
 
 const MIC = '.composer-tools .pill-btn';
 const macText = (language, key) => JSON.parse(readFileSync(join(ROOT, `web/i18n/mac/${language}.json`), 'utf8'))[key];
@@ -24,20 +24,6 @@ function spokenWav(dir, name, words) {
     assert.equal(r.status, 0, `${cmd}: ${r.stderr}`);
   }
   return wav;
-}
-
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
 }
 
 async function openChatScreen(app) {

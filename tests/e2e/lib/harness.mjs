@@ -868,3 +868,40 @@ export async function launchBrowser(options = {}) {
   if (options.width && options.height) await browser.setSize(options.width, options.height);
   return browser;
 }
+
+// The first-use disclaimer holds the app inert until agreed; once agreed it stays agreed.
+export async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+// Activates the menu bar's item `id` over the session bus, as a click in the menu does.
+export function activateMenu(env, id) {
+  const r = spawnSync(
+    'gdbus',
+    [
+      'call',
+      '--session',
+      '--dest',
+      'app.orvane.desktop',
+      '--object-path',
+      '/app/orvane/desktop',
+      '--method',
+      'org.gtk.Actions.Activate',
+      'menu',
+      `[<'${id}'>]`,
+      '{}',
+    ],
+    { env, encoding: 'utf8', timeout: 10000 },
+  );
+  if (r.status !== 0) throw new Error(`menu item ${id}: ${r.stderr}`);
+}
