@@ -4,7 +4,14 @@
 // turn (bumped by every send and stop) before it touches the snapshot.
 import { runLogOff } from '../account/log_off';
 import { translate as translateKey } from '../i18n/index';
-import { Scrubber, conversationTally, defaultViewSettings, type MonthTally, type ViewSettings } from '../kloak/index';
+import {
+  Scrubber,
+  conversationTally,
+  defaultViewSettings,
+  type MonthTally,
+  type ReceiptEnvelope,
+  type ViewSettings,
+} from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
 import type { PictureEntry, PictureStore } from './picture_store';
@@ -106,6 +113,8 @@ export type ChatScreenDeps = {
     'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview' | 'onHeld'
   >;
   sessionEnd?: SessionEnd;
+  // Every chat call's privacy receipt, for the ledger behind the privacy reports.
+  onReceipt?: (envelope: ReceiptEnvelope) => void;
 };
 
 // How a session ends: the erases, the sign-out and the reload, as the application wires them.
@@ -279,7 +288,7 @@ export class ChatScreenController {
 
   private newSession(mode: ConversationMode, conversationId?: string): ChatSession {
     const deps = this.deps;
-    const options = { scheduleCards: () => true };
+    const options = { scheduleCards: () => true, onReceipt: deps.onReceipt };
     const auth = deps.authHeaders ?? (() => ({}));
     const id = conversationId ?? (deps.randomId ?? (() => crypto.randomUUID()))();
     const screen = this;
