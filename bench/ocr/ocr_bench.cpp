@@ -68,7 +68,7 @@ double time_reads(const std::vector<uint8_t>& png, const char* language, int run
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("OMP_THREAD_LIMIT", "1", 1);
+  qx_ocr_limit_threads(argv);
   const auto png = draw_page();
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   size_t eng_chars = 0, deu_chars = 0;

@@ -15,6 +15,11 @@ extern "C" {
 // or empty input, not an image, over the pixel cap, recognition error).
 void qx_read_text(const uint8_t* bytes, intptr_t count, void* ctx, BridgeCompletion cb);
 
+// First thing in main: keeps the recognition library to one thread. Without the limit in the
+// environment it puts it there and starts the program again (same process, same arguments);
+// returns when the limit holds, or when starting again failed.
+void qx_ocr_limit_threads(char** argv);
+
 #ifdef __cplusplus
 }
 #endif

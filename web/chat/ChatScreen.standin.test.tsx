@@ -83,9 +83,13 @@ function env(): ScreenEnv {
   };
 }
 
-function controller(sessionEnd?: ChatScreenDeps['sessionEnd']): ChatScreenController {
+function controller(
+  sessionEnd?: ChatScreenDeps['sessionEnd'],
+  onReceipt?: ChatScreenDeps['onReceipt'],
+): ChatScreenController {
   return new ChatScreenController({
     sessionEnd,
+    onReceipt,
     apiBase: svc.baseUrl,
     fetch: standInFetch(svc.caPath),
     stores: world.stores,
@@ -97,8 +101,11 @@ function controller(sessionEnd?: ChatScreenDeps['sessionEnd']): ChatScreenContro
   });
 }
 
-async function mount(sessionEnd?: ChatScreenDeps['sessionEnd']): Promise<ChatScreenController> {
-  const screen = controller(sessionEnd);
+async function mount(
+  sessionEnd?: ChatScreenDeps['sessionEnd'],
+  onReceipt?: ChatScreenDeps['onReceipt'],
+): Promise<ChatScreenController> {
+  const screen = controller(sessionEnd, onReceipt);
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
@@ -234,6 +241,25 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     expect(messages()).toEqual([]);
     expect(field().value).toBe('Is anyone there?');
   });
+
+  it.each([
+    ['Kloak', '0', 'Charge 4111 1111 1111 1111 for the ferry', 'kloak', { CARD_NUMBER: 1 }],
+    ['Direct', '1', 'Plan a walk by the lake', 'direct', {}],
+  ] as const)(
+    '%s: the send hands its privacy receipt to the ledger, for this chat',
+    async (_, research, text, mode, kloaks) => {
+      world.local.setItem(STORAGE_KEYS.defaultResearch, research);
+      await svc.set('chat', { reply: 'Noted.' });
+      const receipts: Parameters<NonNullable<ChatScreenDeps['onReceipt']>>[0][] = [];
+      const screen = await mount(undefined, (envelope) => void receipts.push(envelope));
+      await send(text);
+      await vi.waitFor(() => expect(messages()).toHaveLength(2));
+      await vi.waitFor(() => expect(receipts).toHaveLength(1));
+      expect(receipts[0].receipt).toMatchObject({ mode, outcome: 'sent', kloaks });
+      expect(receipts[0].conversationId).toBeTruthy();
+      expect(receipts[0].conversationId).toBe(screen.snapshot().conversationId);
+    },
+  );
 
   it('Stop leaves the message without an answer', async () => {
     await svc.set('chat', { reply: 'A long answer in several parts.', pieces: 3, pieceDelayMs: 400 });

@@ -12,6 +12,7 @@ import {
   maskKnownOriginals,
   toDisplayPlaceholders,
   type MonthTally,
+  type ReceiptEnvelope,
   type ViewSettings,
 } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
@@ -115,6 +116,8 @@ export type ChatScreenDeps = {
     'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview' | 'onHeld'
   >;
   sessionEnd?: SessionEnd;
+  // Every chat call's privacy receipt, for the ledger behind the privacy reports.
+  onReceipt?: (envelope: ReceiptEnvelope) => void;
 };
 
 // How a session ends: the erases, the sign-out and the reload, as the application wires them.
@@ -315,6 +318,7 @@ export class ChatScreenController {
     const options = {
       scheduleCards: () => deps.ports.reminders.scheduleCards(),
       schedulePending: () => pendingOfferFor(deps.ports.reminders, session),
+      onReceipt: deps.onReceipt,
     };
     const session: ChatSession = new ChatSession(
       {

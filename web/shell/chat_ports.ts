@@ -77,6 +77,10 @@ export const sendHooks: NonNullable<ChatScreenDeps['sendHooks']> = {
   onHeld: (conversationId) => getPrivacyReport().held(conversationId),
 };
 
+// Each chat call's receipt goes to the ledger the privacy reports read.
+export const recordReceipt: NonNullable<ChatScreenDeps['onReceipt']> = (envelope) =>
+  getPrivacyReport().record(envelope);
+
 // One shelf for the application's main chat screen; log off and erase clear it.
 export const photoShelf = createPhotoShelf();
 onEraseEverything(() => photoShelf.clear());

@@ -1,0 +1,281 @@
+// Kloak Chat in the real application against the stand-in service: review before sending,
+// protected terms kept sealed, the chat's privacy report, and photos read on the device.
+// One signed-in launch serves the checks in order; a restart shows what was kept.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { join } from 'node:path';
+import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+
+const PAGE_ORIGIN = 'orvane://localhost';
+const NAME = 'Tamsin Quellby';
+const IBAN = 'NL91 ABNA 0417 1643 00';
+const CARD = '4111 1111 1111 1111';
+const TERM = 'Brackenfold';
+const TERMS_KEY = 'orvane.custom-terms.v1';
+const OCR_LINES = ['Meet at the harbour', 'Bring seven lanterns'];
+
+async function passGates(app) {
+  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
+  if (gated) {
+    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
+    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
+  }
+  await waitFor('the app to take input', () =>
+    app.execute(() => {
+      const host = document.querySelector('.app-host');
+      return Boolean(host) && !host.hasAttribute('inert');
+    }),
+  );
+}
+
+const waitForScreen = async (app) => {
+  await waitFor('the chat screen to be ready', () =>
+    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+  );
+  await passGates(app);
+};
+
+const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
+const chatCalls = async (app, since) =>
+  (await app.standIn.requests()).filter(
+    (r) => r.seq > since && r.path === '/v1/chat' && r.method === 'POST' && r.headers.origin === PAGE_ORIGIN,
+  );
+const lastUserContent = (call) =>
+  JSON.parse(call.body)
+    .messages.filter((m) => m.role === 'user')
+    .at(-1)?.content;
+
+const assistantCount = (app) =>
+  app.execute(() => document.querySelectorAll('.thread-msg[data-role="assistant"]').length);
+
+async function typeAndEnter(app, text) {
+  await app.session.type('textarea.composer-field', text);
+  await app.session.type('textarea.composer-field', '\uE007');
+}
+
+// Clicks, with the driver's pointer, the button whose text or accessible name is `name`
+// (within `scope`, the last one when there are several).
+async function clickButton(app, name, scope = 'body') {
+  const found = await app.execute(
+    (label, within) => {
+      const button = [...document.querySelectorAll(`${within} button`)]
+        .filter((b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label)
+        .at(-1);
+      if (!button) return false;
+      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
+      button.setAttribute('data-e2e-target', '');
+      return true;
+    },
+    name,
+    scope,
+  );
+  assert.ok(found, `a button "${name}"`);
+  await app.session.click('[data-e2e-target]');
+}
+
+// The review dialog's pills as drawn: accessible name, pressed and disabled.
+const reviewPills = (app) =>
+  app.execute(() =>
+    [...document.querySelectorAll('[role="dialog"] .chip.kloak')].map((b) => ({
+      label: b.getAttribute('aria-label'),
+      pressed: b.getAttribute('aria-pressed'),
+      disabled: b.disabled,
+    })),
+  );
+
+const waitForReview = (app) =>
+  waitFor('the review before sending', async () => ((await reviewPills(app)).length > 0 ? true : null), {
+    timeoutMs: 20000,
+  });
+
+const reviewNote = (app) =>
+  app.execute(() => document.querySelector('[role="dialog"] .or-note[role="status"]')?.textContent ?? null);
+
+// Sends the composer's text in Kloak Chat, through the review when one is asked for, and
+// returns the one chat call it made.
+async function sendKloak(app, text, { review } = {}) {
+  const mark = await lastSeq(app);
+  const answered = await assistantCount(app);
+  await typeAndEnter(app, text);
+  if (review) {
+    await waitForReview(app);
+    await review();
+    await clickButton(app, 'Send protected', '[role="dialog"]');
+  } else {
+    // The review comes only when there is something to look at.
+    await waitFor('the send to go or the review', async () =>
+      (await chatCalls(app, mark)).length > 0 || (await reviewPills(app)).length > 0 ? true : null,
+    );
+    if ((await reviewPills(app)).length > 0) await clickButton(app, 'Send protected', '[role="dialog"]');
+  }
+  await waitFor('the answer', async () => (await assistantCount(app)) === answered + 1, { timeoutMs: 30000 });
+  const calls = await chatCalls(app, mark);
+  assert.equal(calls.length, 1);
+  return calls[0];
+}
+
+// A Kloak chat that is not kept closes for good, once the dialog says so.
+async function newKloakChat(app) {
+  await app.session.click('.rail-new');
+  await waitFor('the ask before closing', () =>
+    app.execute(() => document.querySelector('[role="alertdialog"]') !== null),
+  );
+  await clickButton(app, 'Start new chat', '[role="alertdialog"]');
+  await waitFor('an empty chat', async () => (await assistantCount(app)) === 0);
+}
+
+const termsAtRest = (app) => app.execute((key) => localStorage.getItem(key), TERMS_KEY);
+
+describe('Kloak Chat end to end', () => {
+  let app;
+  const shots = outputDir('kloak');
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true });
+    await app.waitForPage();
+    await app.standIn.set('chat', { requestId: 'ABCDEF0123456789' });
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await waitForScreen(app);
+    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
+    await app.execute(() => location.reload());
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await waitForScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('the on-device name model runs in the web view', async () => {
+    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
+    assert.equal(await app.executeAsync(() => globalThis.__ORVANE_NAME_FINDER_READY__()), true);
+  });
+
+  test('review: the IBAN is locked; the name sent as written says so and leaves as written', async () => {
+    const call = await sendKloak(app, `Pay ${IBAN} for ${NAME} today`, {
+      review: async () => {
+        const pills = await reviewPills(app);
+        assert.deepEqual(
+          pills.find((p) => p.label.startsWith(IBAN)),
+          { label: `${IBAN}, required protection`, pressed: 'true', disabled: true },
+        );
+        assert.deepEqual(
+          pills.find((p) => p.label.startsWith(NAME)),
+          { label: `${NAME}, protected`, pressed: 'true', disabled: false },
+        );
+        assert.equal(await reviewNote(app), null);
+        await clickButton(app, `${NAME}, protected`, '[role="dialog"]');
+        await waitFor(
+          'the consequence line',
+          async () => (await reviewNote(app)) === `${NAME} will be sent as written.`,
+        );
+        assert.deepEqual(
+          (await reviewPills(app)).find((p) => p.label.startsWith(NAME)),
+          { label: `${NAME}, will be sent as written`, pressed: 'false', disabled: false },
+        );
+        app.windowShot(join(shots, 'review-as-written.png'));
+      },
+    });
+    const content = lastUserContent(call);
+    assert.equal(content, `Pay [TOKEN_1] for ${NAME} today`);
+    for (const digits of ['0417', '1643', '041716430', 'NL91']) assert.equal(call.body.includes(digits), false, digits);
+  });
+
+  test('the chat report shows what a Kloak send with a card left', async () => {
+    await newKloakChat(app);
+    const call = await sendKloak(app, `Charge ${CARD} for the ferry`);
+    assert.equal(lastUserContent(call), 'Charge [TOKEN_1] for the ferry');
+    assert.equal(call.body.includes('1111'), false);
+
+    await clickButton(app, 'What left this device', '.header');
+    await waitFor('the report', () => app.execute(() => document.querySelector('.report-card') !== null));
+    const report = await app.execute(() => ({
+      title: document.querySelector('.report-card .or-title')?.textContent,
+      mode: document.querySelector('.report-card .report-mode')?.textContent,
+      sections: [...document.querySelectorAll('.report-card .report-section')].map((s) => ({
+        title: s.querySelector('.report-section-title').textContent,
+        lines: [...s.querySelectorAll('.report-line')].map((l) => l.textContent),
+      })),
+    }));
+    app.windowShot(join(shots, 'chat-report.png'));
+    assert.deepEqual(report, {
+      title: 'What left this device',
+      mode: 'Kloak Chat',
+      sections: [
+        {
+          title: 'Kloak Chat',
+          lines: [
+            '1 message sent with Kloaks',
+            '1 Kloak in themCard numbers 1',
+            'Card, bank, IBAN, passport and SSN numbers always stay Kloaked, even in replies.',
+          ],
+        },
+        { title: 'Searches and lookups', lines: ['No web search or lookup.'] },
+      ],
+    });
+    await clickButton(app, 'Close', '.report-card');
+    await waitFor('the report closed', () => app.execute(() => document.querySelector('.report-card') === null));
+  });
+
+  test('read_text returns the lines of PNG, JPEG and HEIC pictures', async () => {
+    const dir = join(shots, 'pictures');
+    mkdirSync(dir, { recursive: true });
+    const made = spawnSync('/usr/bin/python3', [join(ROOT, 'tests/e2e/lib/text-images.py'), dir, ...OCR_LINES], {
+      encoding: 'utf8',
+      timeout: 30000,
+    });
+    assert.equal(made.status, 0, made.stderr);
+    const pictures = made.stdout
+      .trim()
+      .split('\n')
+      .map((line) => line.split(' '));
+    assert.deepEqual(
+      pictures.map(([format]) => format),
+      ['png', 'jpeg', 'heic'],
+    );
+    for (const [format, file] of pictures) {
+      assert.notEqual(file, '-', `no ${format} encoder`);
+      const read = await app.invoke('read_text', { imageBase64: readFileSync(file).toString('base64') });
+      assert.deepEqual(read, { ok: true, value: OCR_LINES.join('\n') }, format);
+    }
+  });
+
+  test('bytes that are no picture are refused in words', async () => {
+    const cases = [
+      ['not Base64', '@@@', 'bad image'],
+      ['text, not a picture', Buffer.from('just some words').toString('base64'), 'failed'],
+    ];
+    for (const [what, imageBase64, error] of cases) {
+      const read = await app.invoke('read_text', { imageBase64 });
+      assert.equal(read.ok, false, what);
+      assert.match(JSON.stringify(read.error), new RegExp(error), what);
+    }
+  });
+
+  test('a term saved from the review is kept sealed, also after a restart', async () => {
+    await newKloakChat(app);
+    const call = await sendKloak(app, `Ask ${NAME} about ${TERM} farm`, {
+      review: async () => {
+        await clickButton(app, '+ Add something', '[role="dialog"]');
+        await app.session.type('[role="dialog"] input:not([type="checkbox"])', TERM);
+        await app.execute(() => document.querySelector('[role="dialog"] input[type="checkbox"]').click());
+        await clickButton(app, 'Add', '[role="dialog"]');
+        await waitFor('the term added', async () => (await reviewNote(app)) === `“${TERM}” is protected and saved.`);
+      },
+    });
+    assert.equal(lastUserContent(call).includes(TERM), false);
+    await waitFor('the terms stored', async () => (await termsAtRest(app)) !== null);
+    const stored = await termsAtRest(app);
+    assert.ok(stored.startsWith('qxs1.'), stored.slice(0, 12));
+    assert.equal(stored.includes(TERM), false);
+
+    await app.restart();
+    await app.waitForPage();
+    const kept = await termsAtRest(app);
+    assert.ok(kept?.startsWith('qxs1.'), String(kept).slice(0, 12));
+    assert.equal(kept.includes(TERM), false);
+  });
+});
