@@ -147,4 +147,95 @@ describe('device sync end to end', () => {
     assert.deepEqual(await rail(app), []);
     assert.equal(await app.execute(() => document.querySelectorAll('.thread-msg').length), 0);
   });
+  test('a kept Kloak chat reaches the phone masked; signed calls carry the bearer and no cookie', async () => {
+    const EMAIL = 'maren.lindqvist@example.org';
+    const CARD = '4111 1111 1111 1111';
+    activateMenu(app.env, 'mode-kloak');
+    await waitFor('Kloak Chat', () =>
+      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak Chat'),
+    );
+    await app.session.type('textarea.composer-field', `Mail ${EMAIL} that card ${CARD} is blocked`);
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitFor('the review before sending', () =>
+      app.execute(() =>
+        [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Send protected'),
+      ),
+    );
+    await app.execute(() =>
+      [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Send protected').click(),
+    );
+    await waitFor(
+      'the answer',
+      () =>
+        app.execute(
+          () =>
+            document.querySelectorAll('.thread-msg[data-role="assistant"]').length === 1 &&
+            document.querySelector('.composer-send.stop') === null,
+        ),
+      { timeoutMs: 30000 },
+    );
+    await clickButton(app, shown('chats.keep.confirm'));
+    await clickButton(app, shown('chats.keep.confirm'));
+
+    const got = await waitFor(
+      'the masked copy at the phone',
+      async () => (await phone.pull()).find((g) => g.change.t === 'chat' && g.change.masked) ?? null,
+      { timeoutMs: 30000, intervalMs: 1000 },
+    );
+    const copy = JSON.stringify(got.change.rec);
+    assert.ok(!copy.includes(EMAIL) && !copy.includes(CARD) && !copy.includes(CARD.replaceAll(' ', '')), copy);
+
+    // Every call the stand-in could check verified, each with the bearer and without a cookie.
+    const signed = (await app.standIn.requests()).filter((r) => r.sync && r.headers['x-orvane-sync']);
+    assert.ok(signed.length > 0);
+    for (const call of signed) {
+      assert.equal(call.sync.verified, true, call.path);
+      assert.match(call.headers.authorization ?? '', /^Bearer /, call.path);
+      assert.equal(call.headers.cookie, undefined, call.path);
+    }
+  });
+
+  test('after a restart sync is unlocked without linking again, its state sealed', async () => {
+    await app.restart();
+    await waitForState(app, 'open', 45000);
+    await waitFor('the chat screen to be ready', () =>
+      app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+    );
+    await passGates(app);
+    activateMenu(app.env, 'import-chats');
+    // Linked: the device list and Unlink, never the link offer.
+    await waitFor(
+      'sync on, with no link offered',
+      () =>
+        app.execute(
+          (devices, unlink, link) => {
+            const text = document.querySelector('.sync-card')?.innerText ?? '';
+            return text.includes(devices) && text.includes(unlink) && !text.includes(link);
+          },
+          shown('sync.devices'),
+          shown('sync.web.unlink'),
+          shown('sync.web.link'),
+        ),
+      { timeoutMs: 30000 },
+    ).catch(async (e) => {
+      throw new Error(`${e.message}: ${await app.execute(() => document.querySelector('.sync-card')?.innerText)}`);
+    });
+    const state = await app.executeAsync(async () => {
+      const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('orvane-sync');
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      try {
+        const request = db.transaction('kv', 'readonly').objectStore('kv').get('state');
+        return await new Promise((resolve) => {
+          request.onsuccess = () => resolve(request.result);
+        });
+      } finally {
+        db.close();
+      }
+    });
+    assert.match(String(state), /^qxh1\./);
+    app.windowShot(join(outputDir('sync'), 'after-restart.png'));
+  });
 });

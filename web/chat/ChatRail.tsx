@@ -61,6 +61,8 @@ export type ChatRailProps = {
   onClose?: () => void;
   // Drawn between the filter and the list: the app root's rows, such as locked synced chats.
   aboveList?: ReactNode;
+  // Wide windows: the rail drawn narrow, its list hidden.
+  collapsed?: boolean;
   // Entry buttons of other views (reminders), drawn under the filter.
   entries?: ReactNode;
 };
@@ -153,6 +155,7 @@ export function ChatRail({
   open,
   onClose,
   aboveList,
+  collapsed = false,
   entries,
 }: ChatRailProps) {
   const newChat = useRef<HTMLButtonElement>(null);
@@ -198,7 +201,7 @@ export function ChatRail({
   return (
     <aside
       id="chat-rail"
-      className={open ? 'rail open' : 'rail'}
+      className={`rail${open ? ' open' : ''}${collapsed ? ' collapsed' : ''}`}
       aria-label={translate('chats.rail.a11y')}
       onKeyDown={(event) => {
         if (event.key === 'Escape' && open) {

@@ -1,9 +1,10 @@
 // @vitest-environment happy-dom
-// The chat screen opens the settings sheet from the menu: "Settings…" with no page chosen,
-// "Import Chats…" at the Chats page; other messages leave it closed.
+// The chat screen acts on the menu bar: "Settings…" opens the sheet with no page chosen,
+// "Import Chats…" at the Chats page; the chat and mode items and the sidebar toggle act on the
+// screen; other messages change nothing.
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ChatScreen } from './ChatScreen';
 import type { ChatScreenController, ScreenView } from './chat_screen_state';
 
@@ -40,6 +41,8 @@ const controller = {
   snapshot: () => VIEW,
   attach: () => () => undefined,
   conversationId: 'chat-1',
+  newChat: vi.fn(async () => undefined),
+  chooseMode: vi.fn(async () => undefined),
   composerFacts: () => ({
     directAvailable: true,
     effortReady: false,
@@ -88,6 +91,30 @@ describe('openSettings from the menu', () => {
     const host = render();
     native(detail);
     expect(host.querySelector('.probe-sheet')?.getAttribute('data-page') ?? null).toBe(page);
+  });
+
+  it.each([
+    ['new-chat', 'newChat', []],
+    ['mode-kloak', 'chooseMode', ['protected']],
+    ['mode-direct', 'chooseMode', ['open_research']],
+  ] as const)('"%s" runs %s without opening the sheet', (id, method, args) => {
+    const called = (controller as unknown as Record<string, ReturnType<typeof vi.fn>>)[method];
+    called.mockClear();
+    const host = render();
+    native({ type: 'menu', id });
+    expect(called).toHaveBeenCalledTimes(1);
+    expect(called.mock.calls[0]).toEqual(args);
+    expect(host.querySelector('.probe-sheet')).toBeNull();
+  });
+
+  it('"toggle-sidebar" collapses the wide rail and remembers it, and shows it again', () => {
+    const host = render();
+    native({ type: 'menu', id: 'toggle-sidebar' });
+    expect(host.querySelector('.rail')?.classList.contains('collapsed')).toBe(true);
+    expect(localStorage.getItem('orvane.rail-collapsed.v1')).toBe('1');
+    native({ type: 'menu', id: 'toggle-sidebar' });
+    expect(host.querySelector('.rail')?.classList.contains('collapsed')).toBe(false);
+    expect(localStorage.getItem('orvane.rail-collapsed.v1')).toBeNull();
   });
 
   it('closes again through the sheet, and opens once more on the next choice', () => {

@@ -1,6 +1,7 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
+import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
@@ -274,6 +275,25 @@ function UserBubbleText({ display, hidePills }: { display: string; hidePills: nu
   );
 }
 
+function readRailCollapsed(): boolean {
+  try {
+    return globalThis.localStorage?.getItem(STORAGE_KEYS.railCollapsed) === '1';
+  } catch {
+    return false;
+  }
+}
+
+// Stores the rail's collapsed state ("1", or no key when shown) and gives it back.
+function storeRailCollapsed(collapsed: boolean): boolean {
+  try {
+    if (collapsed) globalThis.localStorage?.setItem(STORAGE_KEYS.railCollapsed, '1');
+    else globalThis.localStorage?.removeItem(STORAGE_KEYS.railCollapsed);
+  } catch {
+    // Storage refused: the state holds for this page.
+  }
+  return collapsed;
+}
+
 function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
   const direct = mode === 'open_research';
   return (
@@ -339,8 +359,14 @@ export function ChatScreen({
   if (freshDismissedFor !== undefined && (view.messages.length === 0 || freshDismissedFor !== threadKey))
     setFreshDismissedFor(undefined);
   const freshDismissed = freshDismissedFor === threadKey;
-  // Only narrow windows draw the rail as an overlay; wide ones keep it as a column.
+  // Only narrow windows draw the rail as an overlay; wide ones keep it as a column, which the
+  // menu's "Show or Hide Sidebar" collapses (remembered).
   const [railOpen, setRailOpen] = useState(false);
+  const [railCollapsed, setRailCollapsed] = useState(readRailCollapsed);
+  const toggleRail = useCallback(() => {
+    if (globalThis.matchMedia?.('(max-width: 767px)').matches) setRailOpen((open) => !open);
+    else setRailCollapsed((collapsed) => storeRailCollapsed(!collapsed));
+  }, []);
   const transcript = view.messages.filter(
     (m): m is ChatMessage & ChatTranscriptLine => m.role === 'user' || m.role === 'assistant',
   );
@@ -379,8 +405,12 @@ export function ChatScreen({
         if (message.id === 'settings') openSettings();
         if (message.id === 'import-chats') openSettings('research_mode');
         if (message.id === 'dictation') dictation.toggle(draftNow.current);
+        if (message.id === 'new-chat') void leave.onNewChat();
+        if (message.id === 'mode-direct') void controller.chooseMode('open_research');
+        if (message.id === 'mode-kloak') void controller.chooseMode('protected');
+        if (message.id === 'toggle-sidebar') toggleRail();
       }),
-    [openSettings, dictation],
+    [openSettings, dictation, leave, controller, toggleRail],
   );
   useEffect(
     () =>
@@ -467,6 +497,7 @@ export function ChatScreen({
         activeProject={view.projectId}
         actions={rail}
         aboveList={railTop}
+        collapsed={railCollapsed}
         entries={reminders.railEntry({ onOpen: () => setRailOpen(false) })}
       />
       {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
