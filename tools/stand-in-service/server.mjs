@@ -7,7 +7,7 @@
 // It writes DIR/state.json ({ port, baseUrl, caPath, pid }) once it listens. Tests steer it
 // through /__control/* (see control.mjs). It stops by itself after --lifetime seconds
 // (default 3600) or when its parent process goes away.
-import { readFileSync, writeFileSync, readdirSync } from 'node:fs';
+import { readFileSync, writeFileSync, readdirSync, renameSync } from 'node:fs';
 import { createServer } from 'node:https';
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -83,7 +83,9 @@ server.listen(port, '127.0.0.1', () => {
     pid: process.pid,
     ...state.exports,
   };
-  writeFileSync(join(stateDir, 'state.json'), JSON.stringify(info));
+  // Written whole and renamed in: a client polls for the file and must never read half of it.
+  writeFileSync(join(stateDir, 'state.json.part'), JSON.stringify(info));
+  renameSync(join(stateDir, 'state.json.part'), join(stateDir, 'state.json'));
   process.stdout.write(`stand-in service on ${info.baseUrl}\n`);
 });
 
