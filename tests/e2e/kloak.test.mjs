@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates } from './lib/harness.mjs';
 
 const PAGE_ORIGIN = 'orvane://localhost';
 const NAME = 'Tamsin Quellby';
@@ -15,20 +15,6 @@ const CARD = '4111 1111 1111 1111';
 const TERM = 'Brackenfold';
 const TERMS_KEY = 'orvane.custom-terms.v1';
 const OCR_LINES = ['Meet at the harbour', 'Bring seven lanterns'];
-
-async function passGates(app) {
-  const gated = await app.execute(() => Boolean(document.querySelector('.disclaimer-gate')));
-  if (gated) {
-    await app.execute(() => document.querySelector('.disclaimer-gate .gate-agree input').click());
-    await app.execute(() => document.querySelector('.disclaimer-gate button.primary').click());
-  }
-  await waitFor('the app to take input', () =>
-    app.execute(() => {
-      const host = document.querySelector('.app-host');
-      return Boolean(host) && !host.hasAttribute('inert');
-    }),
-  );
-}
 
 const waitForScreen = async (app) => {
   await waitFor('the chat screen to be ready', () =>
