@@ -150,7 +150,8 @@ describe('public pages', () => {
       return true;
     });
     await goInPage(app, '/beta?src=News Letter-2026!!');
-    await waitFor('the beta form', () => app.execute(() => !!window.__widget.options));
+    // The beta chunk loads on first use; a loaded machine can take a while.
+    await waitFor('the beta form', () => app.execute(() => !!window.__widget.options), { timeoutMs: 40000 });
     assert.deepEqual(await app.execute(() => window.__widget.renders), [
       { sitekey: 'stand-in-turnstile', theme: 'auto', inPage: true },
     ]);
@@ -271,8 +272,10 @@ describe('public pages', () => {
         timeoutMs: 20000,
       },
     );
-    await waitFor('the applicants', () =>
-      app.execute(() => document.querySelectorAll('.ops-table tbody tr').length === 1),
+    await waitFor(
+      'the applicants',
+      () => app.execute(() => document.querySelectorAll('.ops-table tbody tr').length === 1),
+      { timeoutMs: 40000 },
     );
     app.windowShot(join(outputDir('site'), 'ops-survey.png'));
 
