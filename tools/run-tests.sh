@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every suite in tests/suites/. Suites are independent (each has its own buses, display
-# and profiles), so up to ORVANE_SUITE_JOBS of them (2 by default) run at once, the end-to-end
-# suite first since it takes longest. Each suite's output is kept whole and printed when it
+# Runs every suite in tests/suites/: the end-to-end suite first and alone, then the others,
+# which are independent (each has its own buses, display and profiles), up to
+# ORVANE_SUITE_JOBS of them (2 by default) at once. Each suite's output is kept whole and printed when it
 # ends. Each suite writes JUnit XML into $ORVANE_RESULTS; the counts of all of them are summed
 # into the closing line.
 set -uo pipefail
@@ -30,13 +30,14 @@ run_suite() {
   flock "$ORVANE_RESULTS/.print" cat "$ORVANE_RESULTS/$name.log"
 }
 
+# The end-to-end suite runs alone: its waits are for a real window, and a machine busy with
+# another suite's builds and workers made them flaky. The other suites then run side by side.
 suites=(tests/suites/*.sh)
-ordered=()
-for suite in "${suites[@]}"; do [[ $suite == *e2e* ]] && ordered+=("$suite"); done
-for suite in "${suites[@]}"; do [[ $suite == *e2e* ]] || ordered+=("$suite"); done
+for suite in "${suites[@]}"; do [[ $suite == *e2e* ]] && run_suite "$suite"; done
 
 running=0
-for suite in "${ordered[@]}"; do
+for suite in "${suites[@]}"; do
+  [[ $suite == *e2e* ]] && continue
   if ((running >= jobs_wanted)); then
     wait -n
     ((running--))

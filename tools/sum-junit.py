@@ -5,6 +5,12 @@ import sys
 import xml.etree.ElementTree as ET
 
 
+def why(fault):
+    """The failure's message and the start of its details on one line: CI keeps only the tail."""
+    text = " ".join(f"{fault.get('message') or ''} {fault.text or ''}".split())
+    return text[:600]
+
+
 def count(path):
     passed = failed = skipped = 0
     try:
@@ -13,9 +19,11 @@ def count(path):
         print(f"unreadable results {path}: {err}")
         return 0, 1, 0
     for case in root.iter("testcase"):
-        if case.find("failure") is not None or case.find("error") is not None:
+        fault = case.find("failure") if case.find("failure") is not None else case.find("error")
+        if fault is not None:
             failed += 1
             print(f"FAILED {path.parent.name}: {case.get('classname', '')} {case.get('name', '')}")
+            print(f"  why: {why(fault)}")
         elif case.find("skipped") is not None:
             skipped += 1
         else:

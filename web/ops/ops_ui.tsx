@@ -116,6 +116,7 @@ export function usePageQuery(name: string): string {
   useEffect(() => {
     const reread = () => setValue(read());
     globalThis.addEventListener('popstate', reread);
+    reread();
     return () => globalThis.removeEventListener('popstate', reread);
   });
   return value;

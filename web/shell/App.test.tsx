@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
+import { useLayoutEffect } from 'react';
 import { App } from './App';
 import { mountDom, type Mounted } from './testing/render_dom';
 
@@ -22,5 +23,26 @@ describe('App routes', () => {
     globalThis.history.replaceState({}, '', path);
     view = await mountDom(<App />);
     expect(view.container.querySelector('h1')?.textContent).toBe(heading);
+  });
+});
+
+describe('App history moves', () => {
+  it('a move made before the page listens for moves is still followed', async () => {
+    // Layout effects run before passive ones: this moves history after the first render but
+    // before the app subscribes, as a link followed while the page starts can.
+    function MovesEarly() {
+      useLayoutEffect(() => {
+        globalThis.history.pushState({}, '', '/terms');
+      }, []);
+      return null;
+    }
+    globalThis.history.replaceState({}, '', '/privacy');
+    view = await mountDom(
+      <>
+        <MovesEarly />
+        <App />
+      </>,
+    );
+    expect(view.container.querySelector('h1')?.textContent).toBe('Terms of Use');
   });
 });

@@ -34,6 +34,8 @@ export function App() {
     const reread = () => setRoute(currentRoute());
     globalThis.addEventListener('hashchange', reread);
     globalThis.addEventListener('popstate', reread);
+    // A move made between the first render and this subscription would be lost otherwise.
+    reread();
     return () => {
       globalThis.removeEventListener('hashchange', reread);
       globalThis.removeEventListener('popstate', reread);

@@ -53,6 +53,8 @@ export function EntryRoot() {
     };
     globalThis.addEventListener('popstate', reread);
     globalThis.addEventListener('hashchange', reread);
+    // A move made between the first render and this subscription would be lost otherwise.
+    reread();
     return () => {
       globalThis.removeEventListener('popstate', reread);
       globalThis.removeEventListener('hashchange', reread);
