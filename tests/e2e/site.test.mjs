@@ -123,7 +123,10 @@ describe('public pages', () => {
 
   test('/beta: the provider script is refused, and a complete form sends nothing', async () => {
     await app.navigate(`${APP}/beta`);
-    await waitFor('the beta form', () => app.execute(() => !!document.querySelector('.beta-form')));
+    // The beta chunk loads on first use; a loaded machine can take a while.
+    await waitFor('the beta form', () => app.execute(() => !!document.querySelector('.beta-form')), {
+      timeoutMs: 40000,
+    });
     await waitFor('the widget script to fail', () =>
       app.execute(() => !!document.querySelector('script[data-orvane-turnstile="1"]') && !window.turnstile),
     );
@@ -210,7 +213,9 @@ describe('public pages', () => {
 
   test('links open the public site in the browser and leave the window as it was', async () => {
     await app.navigate(`${APP}/beta`);
-    await waitFor('the beta page', () => app.execute(() => !!document.querySelector('.qx-nav')));
+    await waitFor('the beta page', () => app.execute(() => !!document.querySelector('.qx-nav')), {
+      timeoutMs: 40000,
+    });
     app.recorder.clear();
     await app.execute(() => [...document.querySelectorAll('.qx-nav a')].find((a) => a.textContent === 'Help').click());
     // A link with a target of its own asks for a window; a real click makes that request.
@@ -232,7 +237,9 @@ describe('public pages', () => {
     await sleep(800);
     assert.equal(await app.execute(() => !!document.querySelector('.lp')), false);
     await app.navigate(`${APP}/beta`);
-    await waitFor('the beta page', () => app.execute(() => !!document.querySelector('.qx-home')));
+    await waitFor('the beta page', () => app.execute(() => !!document.querySelector('.qx-home')), {
+      timeoutMs: 40000,
+    });
     await app.execute(() => document.querySelector('.qx-home').click());
     await sleep(800);
     assert.equal(

@@ -1,11 +1,16 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { LandingPage } from '../site/LandingPage';
 import { loadingText } from './boot_texts';
-import { clearReloadFlag, reloadOnceOnChunkError } from './chunk_reload';
+import { clearReloadFlag, reloaderLettingNavigationsFinish, reloadOnceOnChunkError } from './chunk_reload';
 import { isMacApp } from './config';
 import { currentRoute, ENTRY_ROUTES } from './routes';
 
-const reloadPage = () => globalThis.location.reload();
+const reloadPage = reloaderLettingNavigationsFinish({
+  addEventListener: (type, listener) => globalThis.addEventListener(type, listener),
+  setTimeout: (run, ms) => globalThis.setTimeout(run, ms),
+  now: () => Date.now(),
+  reload: () => globalThis.location.reload(),
+});
 
 const App = lazy(() =>
   import('./App').then(

@@ -693,17 +693,34 @@ export async function launchApp(options = {}) {
     execute: (fn, ...args) => session.execute(fn, ...args),
     executeAsync: (fn, ...args) => session.executeAsync(fn, ...args),
     url: () => session.url(),
-    navigate: (url) => session.navigate(url),
+    // A navigation the page undoes (a chunk that failed as the load stopped used to reload the
+    // page left) is tried once more, so a test starts where it asked to be.
+    async navigate(url) {
+      // URL's origin is "null" for our scheme, so the parts are compared.
+      const place = (u) => `${u.protocol}//${u.host}${u.pathname}`;
+      const arrived = async () => place(new URL(await session.url())) === place(new URL(url));
+      await session.navigate(url);
+      if (await waitFor('the page asked for', arrived, { timeoutMs: 5000 }).catch(() => false)) return;
+      await session.navigate(url);
+    },
     // Waits until the page of our own scheme has loaded.
-    waitForPage: (timeoutMs = 20000) =>
-      waitFor(
-        'the start page',
-        async () => {
-          const state = await session.execute(() => [location.href, document.readyState]);
-          return state[0].startsWith('orvane://localhost/') && state[1] === 'complete';
-        },
-        { timeoutMs },
-      ),
+    // The error names the page last seen, so a failure in CI says where the window was.
+    async waitForPage(timeoutMs = 20000) {
+      let seen = 'nothing';
+      try {
+        return await waitFor(
+          'the start page',
+          async () => {
+            const state = await session.execute(() => [location.href, document.readyState, history.state]);
+            seen = JSON.stringify(state);
+            return state[0].startsWith('orvane://localhost/') && state[1] === 'complete';
+          },
+          { timeoutMs },
+        );
+      } catch (error) {
+        throw new Error(`${error.message}; last seen ${seen}`);
+      }
+    },
     // Calls a native command through the page bridge; never rejects.
     invoke: (cmd, args = {}) =>
       session.executeAsync(
