@@ -251,3 +251,37 @@ describe('the fresh-chat banner', () => {
     expect((await listChats(world.stores)).map((c) => c.id)).toContain(LONG_ID);
   });
 });
+
+describe('the menu\'s "Delete Chat…"', () => {
+  const deleteFromMenu = () =>
+    act(async () => {
+      globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail: { type: 'menu', id: 'delete-chats' } }));
+    });
+
+  it('asks about the open chat; Cancel keeps it, Delete closes and erases it', async () => {
+    await mount();
+    await act(async () => screen.openChat(KLOAK_ID));
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(KLOAK_ID));
+
+    await deleteFromMenu();
+    expect(dialog()!.querySelector('h2')!.textContent).toBe(translate('bookmark.deleteTitle'));
+    expect(dialog()!.textContent).toContain(translate('bookmark.deleteOpenBody'));
+    await click(button(translate('common.cancel'), dialog()!));
+    expect(dialog()).toBeNull();
+    expect((await listChats(world.stores)).map((c) => c.id).sort()).toEqual([DIRECT_ID, KLOAK_ID]);
+
+    await deleteFromMenu();
+    await click(button(translate('bookmark.deleteConfirm'), dialog()!));
+    await vi.waitFor(() => expect(rowOf('Tax letter')).toBeUndefined());
+    expect((await listChats(world.stores)).map((c) => c.id)).toEqual([DIRECT_ID]);
+    expect(screen.snapshot().openId).toBeUndefined();
+    expect(rowOf('Garden plans')).toBeDefined();
+  });
+
+  it('does nothing when no chat is open', async () => {
+    await mount();
+    await deleteFromMenu();
+    expect(dialog()).toBeNull();
+    expect((await listChats(world.stores)).length).toBe(2);
+  });
+});

@@ -18,6 +18,7 @@ import {
 import { PictureGrid, PictureViewer, type PictureSource } from './PictureShelf';
 import type { PictureEntry } from './picture_store';
 import {
+  DeleteChatsDialog,
   DeleteProjectDialog,
   InstructionsDialog,
   MoveToProjectDialog,
@@ -39,6 +40,7 @@ export type RailActions = {
   pictureThumb: PictureSource;
   picture: PictureSource;
   removePicture: (name: string) => Promise<boolean>;
+  deleteChats: (ids: readonly string[]) => Promise<void>;
 };
 
 export type ChatRailProps = {
@@ -65,6 +67,8 @@ export type ChatRailProps = {
   collapsed?: boolean;
   // Entry buttons of other views (reminders), drawn under the filter.
   entries?: ReactNode;
+  // Raised (counted up) by the menu's "Delete Chat…": asks to delete the open chat.
+  deleteRequest?: number;
 };
 
 function groupLabel(group: RailGroup): string {
@@ -135,7 +139,8 @@ type RailDialog =
   | { kind: 'instructions'; id: string }
   | { kind: 'delete-project'; id: string }
   | { kind: 'move'; chatId: string }
-  | { kind: 'picture'; name: string };
+  | { kind: 'picture'; name: string }
+  | { kind: 'delete-chats'; ids: readonly string[] };
 
 type RowMenu = { id: string; x: number; y: number };
 
@@ -157,6 +162,7 @@ export function ChatRail({
   aboveList,
   collapsed = false,
   entries,
+  deleteRequest = 0,
 }: ChatRailProps) {
   const newChat = useRef<HTMLButtonElement>(null);
   useEffect(() => {
@@ -167,6 +173,15 @@ export function ChatRail({
   const [projectsExpanded, setProjectsExpanded] = useState(false);
   const [dialog, setDialog] = useState<RailDialog | undefined>(undefined);
   const [menu, setMenu] = useState<RowMenu | undefined>(undefined);
+
+  // Only a raise after mounting asks; the count a screen starts with does not.
+  const seenRequest = useRef(deleteRequest);
+  useEffect(() => {
+    if (deleteRequest === seenRequest.current) return;
+    seenRequest.current = deleteRequest;
+    const pending = openId && chats.some((c) => c.id === openId) ? [openId] : [];
+    if (pending.length > 0) setDialog({ kind: 'delete-chats', ids: pending });
+  }, [deleteRequest, openId, chats]);
 
   const projectById = new Map((projects ?? []).map((p) => [p.id, p]));
   const projectOfChat = (chatId: string) => projectById.get(members[chatId] ?? '');
@@ -400,6 +415,7 @@ export function ChatRail({
           mode={mode}
           actions={actions}
           onOpen={onOpen}
+          openId={openId}
         />
       )}
     </aside>
@@ -417,6 +433,7 @@ function RailDialogFor({
   mode,
   actions,
   onOpen,
+  openId,
 }: {
   dialog: RailDialog;
   setDialog: (next: RailDialog | undefined) => void;
@@ -428,6 +445,7 @@ function RailDialogFor({
   mode: ConversationMode;
   actions: RailActions;
   onOpen: (id: string) => void;
+  openId: string | undefined;
 }) {
   const chatsOf = (id: string) => chats.filter((c) => members[c.id] === id);
   switch (dialog.kind) {
@@ -535,6 +553,18 @@ function RailDialogFor({
         />
       );
     }
+    case 'delete-chats':
+      return (
+        <DeleteChatsDialog
+          count={dialog.ids.length}
+          includesOpen={openId !== undefined && dialog.ids.includes(openId)}
+          onCancel={close}
+          onDelete={async () => {
+            close();
+            await actions.deleteChats(dialog.ids);
+          }}
+        />
+      );
     case 'picture': {
       const entry = pictures.find((p) => p.name === dialog.name);
       if (!entry) return null;

@@ -40,6 +40,7 @@ function railActions(controller: ChatScreenController): RailActions {
     pictureThumb: (name) => controller.pictureThumb(name),
     picture: (name) => controller.picture(name),
     removePicture: (name) => controller.removePicture(name),
+    deleteChats: (ids) => controller.deleteChats(ids),
   };
 }
 
@@ -363,6 +364,7 @@ export function ChatScreen({
   // menu's "Show or Hide Sidebar" collapses (remembered).
   const [railOpen, setRailOpen] = useState(false);
   const [railCollapsed, setRailCollapsed] = useState(readRailCollapsed);
+  const [deleteRequest, setDeleteRequest] = useState(0);
   const toggleRail = useCallback(() => {
     if (globalThis.matchMedia?.('(max-width: 767px)').matches) setRailOpen((open) => !open);
     else setRailCollapsed((collapsed) => storeRailCollapsed(!collapsed));
@@ -409,6 +411,7 @@ export function ChatScreen({
         if (message.id === 'mode-direct') void controller.chooseMode('open_research');
         if (message.id === 'mode-kloak') void controller.chooseMode('protected');
         if (message.id === 'toggle-sidebar') toggleRail();
+        if (message.id === 'delete-chats') setDeleteRequest((count) => count + 1);
       }),
     [openSettings, dictation, leave, controller, toggleRail],
   );
@@ -499,6 +502,7 @@ export function ChatScreen({
         aboveList={railTop}
         collapsed={railCollapsed}
         entries={reminders.railEntry({ onOpen: () => setRailOpen(false) })}
+        deleteRequest={deleteRequest}
       />
       {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">

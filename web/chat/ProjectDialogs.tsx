@@ -284,6 +284,37 @@ export function DeleteProjectDialog({
   );
 }
 
+// The rail's delete confirmation; the text says whether the open chat is among them.
+export function DeleteChatsDialog({
+  count,
+  includesOpen,
+  onDelete,
+  onCancel,
+}: {
+  count: number;
+  includesOpen: boolean;
+  onDelete: () => void;
+  onCancel: () => void;
+}) {
+  const body =
+    count === 1
+      ? translate(includesOpen ? 'bookmark.deleteOpenBody' : 'bookmark.deleteBody')
+      : translate(includesOpen ? 'bookmark.deleteManyOpen' : 'bookmark.deleteManyBody', { count });
+  return (
+    <Card labelId="chats-delete-title" title={translate('bookmark.deleteTitle')} onClose={onCancel}>
+      <p className="or-body">{body}</p>
+      <div className="or-actions">
+        <button type="button" className="ghost" autoFocus onClick={onCancel}>
+          {translate('common.cancel')}
+        </button>
+        <button type="button" className="danger-solid" onClick={onDelete}>
+          {translate('bookmark.deleteConfirm')}
+        </button>
+      </div>
+    </Card>
+  );
+}
+
 export type ProjectScreenActions = {
   onNewChat: () => void;
   onOpenChat: (id: string) => void;

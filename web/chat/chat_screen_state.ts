@@ -614,22 +614,31 @@ export class ChatScreenController {
     const chats = Object.entries(this.view.members)
       .filter(([, project]) => project === id)
       .map(([chatId]) => chatId);
-    if (withChats) {
-      const openId = this.view.openId;
-      const ordered = [...chats.filter((c) => c !== openId), ...chats.filter((c) => c === openId)];
-      for (const chatId of ordered) {
-        if (chatId === openId) this.reset(this.session.mode);
-        try {
-          await deleteChat(chatId, {}, this.deps.stores);
-        } catch {
-          // The list is refreshed in any case.
-        }
-      }
-    }
+    if (withChats) await this.deleteEach(chats);
     const ok = await store.remove(id);
     if (this.nextProject === id) this.nextProject = undefined;
     await this.refreshList().catch(() => undefined);
     return ok;
+  }
+
+  // Chats deleted from the rail; the list is refreshed in any case.
+  async deleteChats(ids: readonly string[]): Promise<void> {
+    await this.deleteEach(ids);
+    await this.refreshList().catch(() => undefined);
+  }
+
+  // One by one through the chat store, the open chat last (closed first).
+  private async deleteEach(ids: readonly string[]): Promise<void> {
+    const openId = this.view.openId;
+    const ordered = [...ids.filter((c) => c !== openId), ...ids.filter((c) => c === openId)];
+    for (const chatId of ordered) {
+      if (chatId === openId) this.reset(this.session.mode);
+      try {
+        await deleteChat(chatId, {}, this.deps.stores);
+      } catch {
+        // The list is refreshed in any case.
+      }
+    }
   }
 
   pictureThumb(name: string): Promise<string | undefined> {
