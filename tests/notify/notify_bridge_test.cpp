@@ -183,6 +183,49 @@ TEST_F(NotifyBridge, DailyAtHalfPastTwoFiresOnceOnBothChangeDays) {
                                       "Snooze 1 hour", "qx-tomorrow", "Tomorrow"}));
 }
 
+// Without an injected zone the bridge reads the zone as the page and libc do: TZ first, also
+// in libc's ":" form, whatever /etc/localtime says. New York is behind UTC, Amsterdam ahead.
+TEST_F(NotifyBridge, SystemZoneFollowsTz) {
+  struct Case {
+    const char* tz;
+    int month, hour;
+    std::int64_t fires_at;
+  };
+  const Case cases[] = {
+      {"America/New_York", 6, 9, utc(2026, 6, 10, 13, 0)},
+      {":Europe/Amsterdam", 1, 9, utc(2026, 1, 10, 8, 0)},  // January is +01:00
+  };
+  struct RestoreTz {
+    std::string saved = g_getenv("TZ") ? g_getenv("TZ") : "";
+    ~RestoreTz() {
+      notify_flush();
+      if (saved.empty())
+        g_unsetenv("TZ");
+      else
+        g_setenv("TZ", saved.c_str(), TRUE);
+    }
+  } restore;
+  notify_flush();
+  qx_reminders_init(record_response);
+  std::size_t shown = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz);
+    g_setenv("TZ", c.tz, TRUE);
+    notify_set_clock([] { return g_now.load(); }, nullptr);
+    // A minute ahead: read in the wrong zone, the date is refused or shows late.
+    g_now = c.fires_at - 60;
+    char item[256];
+    std::snprintf(item, sizeof item,
+                  R"([{"identifier":"rem-z%d-1-x","title":"Z","body":"","trigger":{"type":"date",
+                      "year":2026,"month":%d,"day":10,"hour":%d,"minute":0}}])",
+                  c.month, c.month, c.hour);
+    ASSERT_EQ(schedule(item), "0:1");
+    step_clock_to(c.fires_at);
+    ++shown;
+    EXPECT_TRUE(wait_until([&] { return notify_calls().size() == shown; }));
+  }
+}
+
 TEST_F(NotifyBridge, SetBackRepeatsNothingAndSleepGivesOnePerRequest) {
   g_now = utc(2026, 6, 1, 0, 0);
   qx_reminders_init(record_response);
