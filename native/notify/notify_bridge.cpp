@@ -132,8 +132,10 @@ std::int64_t system_now() {
 }
 
 GTimeZone* system_zone() {
-  // A fresh zone each time: TZ or /etc/localtime may have changed since the last run.
-  return g_time_zone_new_identifier(nullptr) ?: g_time_zone_new_utc();
+  // A fresh zone each time: TZ or /etc/localtime may have changed since the last run. TZ is
+  // read here because a null identifier means /etc/localtime alone, while the page's Date (and
+  // libc) follow TZ first; an unreadable TZ is UTC, as in libc.
+  return g_time_zone_new_identifier(g_getenv("TZ")) ?: g_time_zone_new_utc();
 }
 
 std::filesystem::path default_file() {

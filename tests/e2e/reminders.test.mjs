@@ -1,11 +1,13 @@
 // Reminders in the real application, in German, against the stand-in service and dbusmock's
-// notification server on the launch's session bus: a card under a reply saves a reminder and
-// the host schedules it; a Kloak reminder's address stays on the screen and out of every file
-// and request; log off takes every request off the desktop.
+// notification server on the launch's session bus, with the host's test clock: a card under a
+// reply saves a reminder, the stepped clock brings its notification while the window is closed,
+// and the notification's buttons act on it. A Kloak reminder's address stays on the screen and
+// out of every file, request and notification; log off takes every request off the desktop.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { readFileSync, readdirSync, lstatSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, lstatSync, writeFileSync, existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/harness.mjs';
@@ -37,6 +39,15 @@ function notifyMock(env, ...args) {
 }
 
 const notifyCalls = (app) => notifyMock(app.env, 'calls', 'Notify');
+const closedIds = (app) => notifyMock(app.env, 'calls', 'CloseNotification').map((args) => args[0]);
+
+// The HH:MM minutes a request may carry when it was made between `from` and `to`, `ahead` later.
+function wallClocksBetween(from, to, aheadMinutes) {
+  const out = new Set();
+  for (let t = from - 60_000; t <= to + 60_000; t += 30_000)
+    out.add(wallClockIn(aheadMinutes + (t - Date.now()) / 60_000));
+  return out;
+}
 
 async function waitForScreen(app) {
   await waitFor('the chat screen to be ready', () =>
@@ -83,13 +94,22 @@ describe('reminders end to end', () => {
   let app;
   let mock;
   let firstPending;
+  let clockDir;
+  let clock;
   const schedulerFile = () => join(app.dataDir, 'notifications.json');
+  const scheduler = () => JSON.parse(readFileSync(schedulerFile(), 'utf8'));
+  const stepClock = (minutes) => writeFileSync(clock, `${minutes * 60}\n`);
+  // Once the host has shown a request it keeps the notification's server id.
+  const shownId = (identifier) => scheduler().delivered.find((d) => d.identifier === identifier)?.id ?? null;
 
   before(async () => {
+    clockDir = mkdtempSync(join(tmpdir(), 'orvane-clock-'));
+    clock = join(clockDir, 'offset');
+    stepClock(0);
     app = await launchApp({
       standIn: true,
       keyring: true,
-      env: LOCALE,
+      env: { ...LOCALE, ORVANE_TEST_CLOCK: clock },
     });
     await app.waitForPage();
     mock = spawn(
@@ -115,6 +135,7 @@ describe('reminders end to end', () => {
   after(async () => {
     if (mock) process.kill(-mock.pid, 'SIGTERM');
     await app?.close();
+    if (clockDir) rmSync(clockDir, { recursive: true, force: true });
   });
 
   test('a reply offering "call Anna" minutes ahead shows a card, and Save schedules it', async () => {
@@ -145,7 +166,67 @@ describe('reminders end to end', () => {
     assert.ok(readFileSync(schedulerFile(), 'utf8').includes(firstPending[0]));
   });
 
-  test('Kloak: the card and the list show the address, the next request carries the placeholder, nothing stored holds it', async () => {
+  test('with the window closed its minute gives one German notification; "1 Stunde später" re-arms it an hour later and "Erledigt" marks it done', async () => {
+    await app.closeWindow();
+    stepClock(6);
+    const id = await waitFor('the notification shown', () => shownId(firstPending[0]), { timeoutMs: 60000 });
+    assert.deepEqual(scheduler().pending, []);
+    const calls = notifyCalls(app);
+    assert.equal(calls.length, 1);
+    const [appName, , , summary, body, actions, hints] = calls[0];
+    assert.equal(appName, 'Orvane');
+    assert.equal(summary, 'call Anna');
+    assert.equal(body, 'Orvane-Erinnerung');
+    assert.deepEqual(actions, [
+      'default',
+      '',
+      'qx-done',
+      'Erledigt',
+      'qx-snooze-hour',
+      '1 Stunde später',
+      'qx-tomorrow',
+      'Morgen',
+    ]);
+    assert.equal(hints['desktop-entry'], 'app.orvane.desktop');
+
+    const from = Date.now();
+    notifyMock(app.env, 'action', String(id), 'qx-snooze-hour');
+    await app.followNewWindow();
+    await app.waitForPage();
+    const snoozed = await waitFor(
+      'the replaced request',
+      async () => {
+        const ids = await pending(app);
+        return ids.length === 1 && ids[0] !== firstPending[0] ? ids[0] : null;
+      },
+      { timeoutMs: 45000 },
+    );
+    const to = Date.now();
+    assert.ok(snoozed.startsWith(firstPending[0].split('-').slice(0, 2).join('-')), snoozed);
+    const { hour, minute } = scheduler().pending.find((p) => p.identifier === snoozed).trigger;
+    const at = `${String(hour).padStart(2, '0')}:${String(minute).padStart(2, '0')}`;
+    assert.ok(wallClocksBetween(from, to, 60).has(at), `snoozed to ${at}`);
+    assert.ok(closedIds(app).includes(id));
+
+    stepClock(66);
+    const next = await waitFor('the snoozed notification', () => shownId(snoozed), { timeoutMs: 60000 });
+    assert.equal(notifyCalls(app).length, 2);
+    assert.equal(notifyCalls(app)[1][3], 'call Anna');
+    notifyMock(app.env, 'action', String(next), 'qx-done');
+    await waitFor('no request left', async () => (await pending(app)).length === 0, { timeoutMs: 30000 });
+    await waitFor('the notification closed', () => closedIds(app).includes(next));
+    await waitForScreen(app);
+    await app.session.click('[data-entry="reminders"]');
+    await waitFor('the done row', () =>
+      app.execute(() => document.querySelector('.reminder-row.done')?.textContent ?? null),
+    );
+    assert.match(await app.execute(() => document.querySelector('.reminder-row.done').textContent), /call Anna/);
+    app.windowShot(join(outputDir('reminders'), 'done.png'));
+    await app.execute(() => document.querySelector('.reminders-close').click());
+  });
+
+  test('Kloak: the notification says only "Orvane", nothing stored holds the address, the next request carries the placeholder; a click reopens on the list', async () => {
+    stepClock(0);
     await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
     await app.execute(() => location.reload());
     await app.waitForPage();
@@ -178,13 +259,33 @@ describe('reminders end to end', () => {
     assert.equal(second.schedule_pending?.what, 'call [TOKEN_1]');
     await waitFor('the reply to end', () => idle(app), { timeoutMs: 30000 });
     await app.session.click('.reminder-card[data-state="open"] button.or-go');
-    await waitFor('the Kloak reminder request', async () => (await pending(app)).some((id) => id !== firstPending[0]), {
-      timeoutMs: 30000,
-    });
+    const [kloak] = await waitFor(
+      'the Kloak reminder request',
+      async () => {
+        const ids = await pending(app);
+        return ids.length === 1 ? ids : null;
+      },
+      { timeoutMs: 30000 },
+    );
     assert.deepEqual(filesHolding(app.profile, ADDRESS), []);
     assert.equal(readFileSync(schedulerFile(), 'utf8').includes(ADDRESS), false);
-    await app.session.click('[data-entry="reminders"]');
-    await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null));
+
+    await app.closeWindow();
+    const before = notifyCalls(app).length;
+    stepClock(6);
+    const id = await waitFor('the Kloak notification shown', () => shownId(kloak), { timeoutMs: 60000 });
+    const calls = notifyCalls(app);
+    assert.equal(calls.length, before + 1);
+    const [, , , summary, body] = calls.at(-1);
+    assert.equal(summary, 'Orvane');
+    assert.equal(body, 'Du hast eine Orvane-Erinnerung');
+    assert.equal(JSON.stringify(calls).includes('anna'), false);
+    notifyMock(app.env, 'action', String(id), 'default', 'token-1');
+    await app.followNewWindow();
+    await app.waitForPage();
+    await waitFor('the reminders list', () => app.execute(() => document.querySelector('.reminders-list') !== null), {
+      timeoutMs: 45000,
+    });
     assert.match(await app.execute(() => document.querySelector('.reminders-list').textContent), /anna@example\.org/);
     app.windowShot(join(outputDir('reminders'), 'list.png'));
     await app.execute(() => document.querySelector('.reminders-close').click());

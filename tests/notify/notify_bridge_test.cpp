@@ -183,6 +183,49 @@ TEST_F(NotifyBridge, DailyAtHalfPastTwoFiresOnceOnBothChangeDays) {
                                       "Snooze 1 hour", "qx-tomorrow", "Tomorrow"}));
 }
 
+// Without an injected zone the bridge reads the zone as the page and libc do: TZ first, also
+// in libc's ":" form, whatever /etc/localtime says. New York is behind UTC, Amsterdam ahead.
+TEST_F(NotifyBridge, SystemZoneFollowsTz) {
+  struct Case {
+    const char* tz;
+    int month, hour;
+    std::int64_t fires_at;
+  };
+  const Case cases[] = {
+      {"America/New_York", 6, 9, utc(2026, 6, 10, 13, 0)},
+      {":Europe/Amsterdam", 1, 9, utc(2026, 1, 10, 8, 0)},  // January is +01:00
+  };
+  struct RestoreTz {
+    std::string saved = g_getenv("TZ") ? g_getenv("TZ") : "";
+    ~RestoreTz() {
+      notify_flush();
+      if (saved.empty())
+        g_unsetenv("TZ");
+      else
+        g_setenv("TZ", saved.c_str(), TRUE);
+    }
+  } restore;
+  notify_flush();
+  qx_reminders_init(record_response);
+  std::size_t shown = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz);
+    g_setenv("TZ", c.tz, TRUE);
+    notify_set_clock([] { return g_now.load(); }, nullptr);
+    // A minute ahead: read in the wrong zone, the date is refused or shows late.
+    g_now = c.fires_at - 60;
+    char item[256];
+    std::snprintf(item, sizeof item,
+                  R"([{"identifier":"rem-z%d-1-x","title":"Z","body":"","trigger":{"type":"date",
+                      "year":2026,"month":%d,"day":10,"hour":%d,"minute":0}}])",
+                  c.month, c.month, c.hour);
+    ASSERT_EQ(schedule(item), "0:1");
+    step_clock_to(c.fires_at);
+    ++shown;
+    EXPECT_TRUE(wait_until([&] { return notify_calls().size() == shown; }));
+  }
+}
+
 TEST_F(NotifyBridge, SetBackRepeatsNothingAndSleepGivesOnePerRequest) {
   g_now = utc(2026, 6, 1, 0, 0);
   qx_reminders_init(record_response);
@@ -196,6 +239,52 @@ TEST_F(NotifyBridge, SetBackRepeatsNothingAndSleepGivesOnePerRequest) {
   step_clock_to(utc(2026, 6, 3, 12, 0));
   notify_flush();
   EXPECT_EQ(notify_calls().size(), 2u);
+}
+
+// The timer, not a forced run: a clock that runs with the real one, two seconds before the
+// request's minute.
+TEST_F(NotifyBridge, TimerFiresAtTheMinute) {
+  const std::int64_t offset = utc(2026, 6, 1, 6, 59) + 58 - g_get_real_time() / G_USEC_PER_SEC;
+  notify_set_clock([offset] { return g_get_real_time() / G_USEC_PER_SEC + offset; },
+                   [] { return g_time_zone_new_identifier("Europe/Amsterdam"); });
+  qx_reminders_init(record_response);
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-t-1-x","title":"T","body":"",
+      "trigger":{"type":"date","year":2026,"month":6,"day":1,"hour":9,"minute":0}}])"),
+            "0:1");
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_EQ(notify_calls()[0].summary, "T");
+}
+
+// Asleep past a minute, nothing runs until logind says the machine woke.
+TEST_F(NotifyBridge, WakeFromSleepShowsWhatCameDue) {
+  GDBusConnection* logind = g_dbus_connection_new_for_address_sync(
+      g_getenv("DBUS_SYSTEM_BUS_ADDRESS"),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ASSERT_TRUE(logind);
+  GVariant* owned = g_dbus_connection_call_sync(
+      logind, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", "org.freedesktop.login1", 0u), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  ASSERT_TRUE(owned);
+  g_variant_unref(owned);
+  const auto sleep_signal = [&](gboolean starting) {
+    g_dbus_connection_emit_signal(logind, nullptr, "/org/freedesktop/login1",
+                                  "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                  g_variant_new("(b)", starting), nullptr);
+    g_dbus_connection_flush_sync(logind, nullptr, nullptr);
+  };
+  g_now = utc(2026, 6, 1, 0, 0);
+  qx_reminders_init(record_response);
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-w-1-x","title":"W","body":"",
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
+  sleep_signal(TRUE);
+  g_now = utc(2026, 6, 2, 12, 0);  // the timer was armed for a minute that passed while asleep
+  sleep_signal(FALSE);
+  EXPECT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  g_object_unref(logind);
 }
 
 TEST_F(NotifyBridge, DateMissedWhileClosedShowsAtStart) {

@@ -48,7 +48,9 @@
 //             count launches, then a little longer, and returns the lines);
 //   clipboard(): the text on the display's clipboard (xclip), null when there is none;
 //   windowShot(file): (launchApp) a PNG of the window from the X server; outputDir(name) is the
-//             folder a test keeps such files in.
+//             folder a test keeps such files in;
+//   closeWindow(), followNewWindow(): (launchApp) close window "main" as a user does (the
+//             application keeps running), and drive the window it makes next.
 // removeProfile(dir) deletes a profile folder that a test made itself, FUSE mounts and all.
 // Each launch has its own session bus; the X display is $DISPLAY, or a private Xvfb that the
 // harness starts when there is none. Every wait is bounded; a failing launch throws.
@@ -242,6 +244,16 @@ export function windowShot(env, file) {
   const r = spawnSync('python3', [join(here, 'x11-shot.py'), id, file], { env, encoding: 'utf8', timeout: 20000 });
   if (r.status !== 0) throw new Error(`x11-shot: ${r.error?.message ?? r.stderr.trim()}`);
   return file;
+}
+
+// The visible "Orvane" windows of the launch's display (X window ids).
+function visibleWindows(env) {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Orvane$'], {
+    env,
+    encoding: 'utf8',
+    timeout: 10000,
+  });
+  return (found.stdout ?? '').split('\n').filter(Boolean);
 }
 
 // The text on the X clipboard (the CLIPBOARD selection) of the launch's display.
@@ -690,6 +702,25 @@ export async function launchApp(options = {}) {
     audio: prep.audio,
     clipboard: () => readClipboard(prep.env),
     windowShot: (file) => windowShot(prep.env, file),
+    // Closes window "main" as its title bar's close button does; the application stays.
+    async closeWindow() {
+      for (const id of visibleWindows(prep.env))
+        spawnSync('python3', [join(here, 'x11-close.py'), id], { env: prep.env, timeout: 10000 });
+      await waitFor('the window to close', () => visibleWindows(prep.env).length === 0);
+    },
+    // Once the application has made a new window (after a notification's click, say), the
+    // session drives it.
+    async followNewWindow(timeoutMs = 30000) {
+      const handles = await waitFor(
+        'a new window',
+        async () => {
+          const all = await session.cmd('GET', '/window/handles').catch(() => []);
+          return all.length && visibleWindows(prep.env).length ? all : null;
+        },
+        { timeoutMs },
+      );
+      await session.cmd('POST', '/window', { handle: handles.at(-1) });
+    },
     execute: (fn, ...args) => session.execute(fn, ...args),
     executeAsync: (fn, ...args) => session.executeAsync(fn, ...args),
     url: () => session.url(),

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # The dbusmock notification server on the session bus, for the end-to-end tests:
-#   notify-mock.py calls METHOD   -> JSON list of the argument lists of each call
+#   notify-mock.py calls METHOD          -> JSON list of the argument lists of each call
+#   notify-mock.py action ID KEY [TOKEN] -> ActivationToken (when given), then ActionInvoked
 import json
 import sys
 
@@ -29,3 +30,8 @@ def plain(value):
 
 if sys.argv[1] == 'calls':
     print(json.dumps([plain(args) for _stamp, args in mock.GetMethodCalls(sys.argv[2])]))
+elif sys.argv[1] == 'action':
+    nid = dbus.UInt32(int(sys.argv[2]))
+    if len(sys.argv) > 4:
+        mock.EmitSignal('org.freedesktop.Notifications', 'ActivationToken', 'us', [nid, sys.argv[4]])
+    mock.EmitSignal('org.freedesktop.Notifications', 'ActionInvoked', 'us', [nid, sys.argv[3]])
