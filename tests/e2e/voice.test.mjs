@@ -164,10 +164,17 @@ describe('dictation end to end', () => {
       };
     });
     await app.session.click('.thread-assistant .reply-action[aria-pressed]');
+    // On a busy machine the voices can take a while to list; the recording starts with the speech.
+    const spoken = await waitFor(
+      'something spoken',
+      async () => {
+        const list = await app.execute(() => globalThis.__spoken);
+        return list.length > 0 ? list : null;
+      },
+      { timeoutMs: 20000 },
+    );
     const recording = join(dir, 'monitor.wav');
     app.audio.record(recording, 4000);
-    const spoken = await app.execute(() => globalThis.__spoken);
-    assert.ok(spoken.length > 0, 'something was spoken');
     const heard = spoken.map((u) => u.text).join(' ');
     assert.match(heard, /\blink\b/);
     assert.match(heard, /make build/);
