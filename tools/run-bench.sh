@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures (nothing here passes or fails on a figure):
 # the start-up and name-model benchmarks under Xvfb, the updater's install, verify and move,
-# the recogniser's decoding cost, then every bench/*.bench.mjs with node.
+# the recogniser's decoding cost, the page's pause when a reply is read aloud, then every
+# bench/*.bench.mjs with node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
@@ -15,6 +16,9 @@ echo "=== bench/ocr"
 build/test/bench/ocr/bench_ocr
 echo "=== bench/voice"
 build/test/bench/voice/bench_voice
+echo "=== bench/voice read aloud"
+timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \
+  node bench/voice/read_aloud.mjs 2> >(grep -v -e dbus-daemon -e portal -e Gtk-WARNING >&2)
 shopt -s nullglob
 for bench in bench/*.bench.mjs; do
   echo "=== $bench"

@@ -7,10 +7,11 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu } from './lib/harness.mjs';
 
 const MIC = '.composer-tools .pill-btn';
 const macText = (language, key) => JSON.parse(readFileSync(join(ROOT, `web/i18n/mac/${language}.json`), 'utf8'))[key];
+const catalogText = (key) => JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'))[key];
 
 // A spoken WAV at the recogniser's rate, made with espeak-ng.
 function spokenWav(dir, name, words) {
@@ -163,10 +164,17 @@ describe('dictation end to end', () => {
       };
     });
     await app.session.click('.thread-assistant .reply-action[aria-pressed]');
+    // On a busy machine the voices can take a while to list; the recording starts with the speech.
+    const spoken = await waitFor(
+      'something spoken',
+      async () => {
+        const list = await app.execute(() => globalThis.__spoken);
+        return list.length > 0 ? list : null;
+      },
+      { timeoutMs: 20000 },
+    );
     const recording = join(dir, 'monitor.wav');
     app.audio.record(recording, 4000);
-    const spoken = await app.execute(() => globalThis.__spoken);
-    assert.ok(spoken.length > 0, 'something was spoken');
     const heard = spoken.map((u) => u.text).join(' ');
     assert.match(heard, /\blink\b/);
     assert.match(heard, /make build/);
@@ -194,6 +202,41 @@ describe('dictation end to end', () => {
       await app.execute(() => document.querySelector('[data-e2e-speak]').getAttribute('aria-pressed')),
       'false',
     );
+  });
+
+  test('a writing sample is stored sealed, and Remove all clears it', async () => {
+    const SAMPLE =
+      'Marigold mornings are my favourite. I write short, plain sentences and I like to get to the point quickly. ' +
+      'When I thank someone I say so warmly and I keep it to a line or two. I rarely use exclamation marks.';
+    const stored = () => app.execute(() => localStorage.getItem('orvane.voice-samples.v1'));
+    const samplesShown = () => app.execute(() => document.querySelectorAll('.voice-sample').length);
+    activateMenu(app.env, 'settings');
+    await waitFor('the settings sheet', () =>
+      app.execute(() => document.querySelectorAll('.settings-nav-item').length > 0),
+    );
+    await app.execute((title) => {
+      [...document.querySelectorAll('.settings-nav-item')].find((b) => b.textContent === title).click();
+    }, catalogText('settings.replies'));
+    await waitFor('the replies page', () =>
+      app.execute(() => Boolean(document.querySelector('.settings-body[data-page="replies"] .voice-samples-toggle'))),
+    );
+    if ((await app.execute(() => document.querySelector('.voice-samples-panel'))) === null)
+      await app.session.click('.voice-samples-toggle');
+    await app.session.type('.voice-samples-panel textarea', SAMPLE);
+    await app.session.click('.voice-samples-panel .or-actions button.primary');
+    await waitFor('the saved sample', async () => (await samplesShown()) === 1, { timeoutMs: 10000 });
+    const sealed = await stored();
+    assert.ok(sealed.startsWith('qxs1.'), 'the stored value is a sealed blob');
+    assert.doesNotMatch(sealed, /Marigold|sentences/);
+    await app.execute(() => document.querySelector('.voice-sample').scrollIntoView({ block: 'center' }));
+    app.windowShot(join(outputDir('voice'), 'writing-samples.png'));
+
+    await app.session.click('.voice-samples-panel button.danger');
+    await app.session.click('.voice-confirm button.danger-solid');
+    await waitFor('no sample', async () => (await samplesShown()) === 0 && (await stored()) === null, {
+      timeoutMs: 10000,
+    });
+    await app.session.click('.settings-close');
   });
 });
 

@@ -8,13 +8,14 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 // @ts-expect-error the stand-in client is plain JavaScript
 import { startStandIn } from '../../tools/stand-in-service/client.mjs';
-import { translate } from '../i18n/index';
+import { applyLanguageSetting, translate } from '../i18n/index';
 import { createLocalSeal } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { ChatScreen, leaveHandlers } from './ChatScreen';
 import { deleteChat, listChats, type ChatStores } from './chat_store';
+import { showChatNotice } from './chat_notices';
 import { ChatScreenController, type ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
 import type { ScreenEnv } from './screen_env';
@@ -86,6 +87,7 @@ function env(): ScreenEnv {
 function controller(
   sessionEnd?: ChatScreenDeps['sessionEnd'],
   onReceipt?: ChatScreenDeps['onReceipt'],
+  ports = withPorts(),
 ): ChatScreenController {
   return new ChatScreenController({
     sessionEnd,
@@ -95,7 +97,7 @@ function controller(
     stores: world.stores,
     storage: world.local,
     env: env(),
-    ports: withPorts(),
+    ports,
     buildId: 'mac-1.0.8-099f4791',
     openUrl: (url) => void world.opened.push(url),
   });
@@ -104,8 +106,9 @@ function controller(
 async function mount(
   sessionEnd?: ChatScreenDeps['sessionEnd'],
   onReceipt?: ChatScreenDeps['onReceipt'],
+  ports?: ChatScreenDeps['ports'],
 ): Promise<ChatScreenController> {
-  const screen = controller(sessionEnd, onReceipt);
+  const screen = controller(sessionEnd, onReceipt, ports);
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
@@ -227,6 +230,25 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     expect(container.querySelector('.notice[role="status"]')?.textContent).toBe(translate('sync.deletedElsewhere'));
     await act(async () => screen.refreshList());
     expect(screen.snapshot().chats).toEqual([]);
+  });
+
+  it('a German screen shows the notice of a clipped turn in German, without the progress note', async () => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    try {
+      world.local.setItem(STORAGE_KEYS.defaultResearch, '1');
+      await svc.set('chat', { reply: 'Verstanden.' });
+      // The engine's notices reach the screen the way the app wires them.
+      await mount(undefined, undefined, withPorts({ notices: { show: showChatNotice } }));
+      // Far past the window: the turn's text is clipped before it is sent.
+      await send(`Fasse das zusammen:\n${'Ein langer Absatz über den Vertrag. '.repeat(400)}`);
+      await vi.waitFor(() => expect(messages()).toHaveLength(2));
+      const shown = [...container.querySelectorAll('.notice[role="status"]')].map((n) => n.textContent);
+      expect(shown).toContain(translate('progress.fileClipped'));
+      expect(translate('progress.fileClipped')).toMatch(/^Ein Teil dieser Datei/);
+      expect(shown.join(' ')).not.toMatch(/omitted|compressing/);
+    } finally {
+      applyLanguageSetting('en-US', { platform: 'mac' });
+    }
   });
 
   it('with /health failing while the browser is offline, Send shows the offline line and posts nothing', async () => {

@@ -92,6 +92,7 @@ describe('compressContext', () => {
       expect(result.wireHistory[0].role).toBe('system');
       expect(splitMemoryBrief(result.wireHistory).memoryBrief).toBe(goodBrief);
       expect(result.note?.startsWith(briefNotice)).toBe(true);
+      expect(result.notices[0]).toBe('brief');
     }
     expect(result.wireHistory.at(-1)!.role).toBe('user');
     expect(result.wireHistory.at(-1)!.content.startsWith('nnnn')).toBe(true);
@@ -143,6 +144,7 @@ describe('compressContext', () => {
     expect(sent).toContain('Attached file: attached.txt\nBEGIN');
     expect(sent.endsWith('THE END')).toBe(true);
     expect(result.note).toContain('Part of this file was omitted');
+    expect(result.notices).toEqual(['clip']);
   });
 });
 

@@ -150,7 +150,15 @@ export function clipLastUserTurn(messages: readonly WireMessage[], window: numbe
   return { messages: out, clipped };
 }
 
-export type CompressResult = { wireHistory: WireMessage[]; note?: string; offloaded: boolean };
+// Which notices a fitting gave: the screen shows them from the catalogue, `note` keeps the English.
+export type ContextNotice = 'progress' | 'brief' | 'clip';
+
+export type CompressResult = {
+  wireHistory: WireMessage[];
+  note?: string;
+  notices: ContextNotice[];
+  offloaded: boolean;
+};
 
 export type BriefStream = (input: { result: unknown; wireHistory: WireMessage[] }) => AsyncIterable<string>;
 
@@ -173,9 +181,11 @@ const usableBrief = (brief: string) => {
   );
 };
 
-const joinNotes = (notes: (string | false | undefined)[]) => {
-  const kept = notes.filter((n): n is string => Boolean(n));
-  return kept.length ? kept.join(' ') : undefined;
+const noticeTexts: Record<ContextNotice, string> = { progress: progressNote, brief: briefNotice, clip: clipNotice };
+
+const noticesOf = (notices: (ContextNotice | false)[]) => {
+  const kept = notices.filter((n): n is ContextNotice => Boolean(n));
+  return { notices: kept, note: kept.length ? kept.map((n) => noticeTexts[n]).join(' ') : undefined };
 };
 
 export async function compressContext(input: CompressInput): Promise<CompressResult> {
@@ -193,7 +203,7 @@ export async function compressContext(input: CompressInput): Promise<CompressRes
     const { messages, clipped } = clipLastUserTurn(working, window, settings);
     return {
       wireHistory: messages,
-      note: joinNotes([workChanged && progressNote, clipped && clipNotice]),
+      ...noticesOf([workChanged && 'progress', clipped && 'clip']),
       offloaded: false,
     };
   }
@@ -219,14 +229,14 @@ export async function compressContext(input: CompressInput): Promise<CompressRes
         ...newest,
       ];
       const { messages, clipped } = clipLastUserTurn(history, window, settings);
-      return { wireHistory: messages, note: joinNotes([briefNotice, clipped && clipNotice]), offloaded: true };
+      return { wireHistory: messages, ...noticesOf(['brief', clipped && 'clip']), offloaded: true };
     }
   }
   const fitted = fitEarlierTurns(working, window, settings);
   const { messages, clipped } = clipLastUserTurn(fitted.messages, window, settings);
   return {
     wireHistory: messages,
-    note: joinNotes([(workChanged || fitted.compressed) && progressNote, clipped && clipNotice]),
+    ...noticesOf([(workChanged || fitted.compressed) && 'progress', clipped && 'clip']),
     offloaded: false,
   };
 }

@@ -633,7 +633,8 @@ export class ChatSession {
         this.callGate(input.result, input.wireHistory, { thinking: false, signal: call.controller.signal }),
       settings: this.windowSettings,
     });
-    if (fitted.note) this.notify({ code: 'context-fitted', text: fitted.note });
+    const shown = texts.contextNotices(fitted.notices);
+    if (shown) this.notify({ code: 'context-fitted', text: shown });
     if (kloak) {
       // A clipped turn is sealed again and sent clipped.
       const sealed = resealClippedTurn({ original: result, wireHistory: fitted.wireHistory, vault: this.vault });

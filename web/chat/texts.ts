@@ -1,6 +1,7 @@
 // The chat engine's screen texts, each looked up in the text catalogue by its key. No English
 // lives here: a translated catalogue changes every text and nothing else.
 import { translate } from '../i18n/index';
+import type { ContextNotice } from './context';
 
 export const chatTextKeys = {
   offline: 'offline.send',
@@ -24,6 +25,8 @@ export const chatTextKeys = {
   couldNotReach: 'chrome.compare.couldNotReach',
   instructionsNotSent: 'projects.instructionsNotSent',
   longFilesOrvane: 'chooser.longFilesOrvane',
+  briefSaved: 'progress.briefSaved',
+  fileClipped: 'progress.fileClipped',
 } as const;
 
 export type ChatTextName = keyof typeof chatTextKeys;
@@ -52,4 +55,9 @@ export const texts = {
   couldNotReach: text('couldNotReach'),
   instructionsNotSent: text('instructionsNotSent'),
   longFilesOrvane: text('longFilesOrvane'),
+  // The notices of fitting the history, without the progress note: that one only shows while fitting runs.
+  contextNotices: (notices: readonly ContextNotice[]) =>
+    notices
+      .flatMap((n) => (n === 'brief' ? [text('briefSaved')()] : n === 'clip' ? [text('fileClipped')()] : []))
+      .join(' '),
 };

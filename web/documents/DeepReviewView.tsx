@@ -23,8 +23,8 @@ export function offerSizeText(pages: number, chars: number): string {
   const k = Math.round(chars / 1000);
   if (pages > 1)
     return chars > 1000
-      ? translate('deepReview.offer.sizePagesChars', { pages, k })
-      : translate('deepReview.offer.sizePages', { pages });
+      ? translate('deepReview.offer.sizePagesChars', { pages, k, count: pages })
+      : translate('deepReview.offer.sizePages', { pages, count: pages });
   return chars > 1000 ? translate('deepReview.offer.sizeChars', { k }) : '';
 }
 
@@ -42,7 +42,7 @@ function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClo
           {translate('deepReview.tooLarge.title')}
         </h2>
         <p className="or-body">{translate('deepReview.tooLarge.limit')}</p>
-        <p className="or-note">{translate('deepReview.tooLarge.size', { pages, k })}</p>
+        <p className="or-note">{translate('deepReview.tooLarge.size', { pages, k, count: pages })}</p>
         <div className="or-actions">
           <button type="button" className="or-go" autoFocus onClick={onClose}>
             {translate('deepReview.tooLarge.ok')}

@@ -245,7 +245,11 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
         <p className="set-hint">{translate('import.howClaude')}</p>
         {state.pending && (
           <p className="notice">
-            {translate('import.resume', { done: state.pending.imported, total: state.pending.total })}
+            {translate('import.resume', {
+              done: state.pending.imported,
+              total: state.pending.total,
+              count: state.pending.total,
+            })}
           </p>
         )}
         {picker}
@@ -356,7 +360,7 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
     body = (
       <>
         <p role="status" className="import-status">
-          {translate('import.progress', { done: phase.done, total: phase.total })}
+          {translate('import.progress', { done: phase.done, total: phase.total, count: phase.total })}
         </p>
         <div
           className="import-bar"
@@ -364,7 +368,7 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
           aria-valuemin={0}
           aria-valuemax={100}
           aria-valuenow={percent}
-          aria-label={translate('import.progress', { done: phase.done, total: phase.total })}
+          aria-label={translate('import.progress', { done: phase.done, total: phase.total, count: phase.total })}
         >
           <div className="import-bar-fill" style={{ width: `${percent}%` }} />
         </div>
@@ -385,7 +389,11 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
       if (result.stopped) lines.push(translate('import.stopped'));
       if (result.stopped || result.error)
         lines.push(
-          translate('import.error.partial', { done: result.checkpoint.imported, total: result.checkpoint.total }),
+          translate('import.error.partial', {
+            done: result.checkpoint.imported,
+            total: result.checkpoint.total,
+            count: result.checkpoint.total,
+          }),
         );
       else lines.push(translate('import.done', { count: result.imported }));
       if (result.already) lines.push(translate('import.already', { count: result.already }));

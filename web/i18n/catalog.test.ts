@@ -415,6 +415,49 @@ describe('keys used by the client', () => {
     expect(englishKeys.filter((key) => /^(chat\.keep|consent\.direct)\./.test(key))).toEqual([]);
   });
 
+  // A plural set looked up without a number shows its "other" form, so "1 characters" on screen.
+  const isPlural = (key: string) => CATALOG_TAGS.some((tag) => typeof CATALOGS[tag][key] === 'object');
+  const PLURAL_CALL = /\btranslate\(\s*'([^']+)'\s*(?:,\s*\{([^{}]*)\})?\s*\)/g;
+  const countless = (text: string) =>
+    [...text.matchAll(PLURAL_CALL)]
+      .filter((m) => isPlural(m[1] as string) && !/\bcount\b/.test(m[2] ?? ''))
+      .map((m) => m[1] as string);
+
+  it('every written-out call of a plural key passes a count', () => {
+    expect(sources.flatMap(({ file, text }) => countless(text).map((key) => `${file}: ${key}`))).toEqual([]);
+  });
+
+  it('the count scan sees calls without values and values without a count', () => {
+    expect(
+      countless(
+        "translate('voice.sampleLength'); translate('voice.sampleLength', { n }); translate('voice.sampleLength', { count: 2 }); translate('common.cancel')",
+      ),
+    ).toEqual(['voice.sampleLength', 'voice.sampleLength']);
+  });
+
+  // Texts the screens show with a number in them read in the number's form.
+  it.each([
+    'reminders.repeat.every',
+    'voice.needMore',
+    'voice.sampleLength',
+    'import.progress',
+    'import.error.partial',
+    'import.resume',
+    'deepReview.tooLarge.size',
+  ])('%s is a plural set in every language', (key) => {
+    for (const tag of ['en', ...LANGUAGES] as const) expect(typeof CATALOGS[tag][key], `${tag} ${key}`).toBe('object');
+  });
+
+  // Counts of two or more read alike in English; Polish still says "2 strony" but "5 stron".
+  it.each(['privacy.review.consequenceMany', 'deepReview.offer.sizePages', 'deepReview.offer.sizePagesChars'])(
+    '%s counts in Polish only',
+    (key) => {
+      expect(typeof CATALOGS.en[key]).toBe('string');
+      const polish = CATALOGS.pl[key] as Record<string, string>;
+      expect(polish.few).not.toBe(polish.many);
+    },
+  );
+
   // Keys built from a value by the runtime's shortcuts.
   it.each([
     ...['thinking', 'searching', 'forming'].flatMap((phase) => [`progress.${phase}`, `progress.${phase}Long`]),

@@ -37,7 +37,7 @@ export function repeatLabel(rule: RepeatRule | undefined): string {
   if (rule.startsWith('weekly:')) return translate('reminders.repeat.weekly', { weekday: weekdayName(rule.slice(7)) });
   if (rule === 'monthly:last') return translate('reminders.repeat.monthlyLast');
   const every = /^every:(\d+)d$/.exec(rule);
-  if (every) return translate('reminders.repeat.every', { count: every[1] });
+  if (every) return translate('reminders.repeat.every', { count: Number(every[1]) });
   if (rule.startsWith('monthly:')) return translate('reminders.repeat.monthly', { day: rule.slice(8) });
   return translate('reminders.repeat.none');
 }
