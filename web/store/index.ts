@@ -18,7 +18,13 @@ export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from
 export { browserStores, type BrowserStores } from './browser_stores';
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
-export { setSettingChangeHook, reportSettingChange, applyingSyncedChange, type SettingChange } from './setting_changes';
+export {
+  setSettingChangeHook,
+  reportSettingChange,
+  applyingSyncedChange,
+  SETTINGS_SYNCED_EVENT,
+  type SettingChange,
+} from './setting_changes';
 export { loadProtectedTerms, readProtectedTerms, saveProtectedTerms, cachedProtectedTerms } from './protected_terms';
 export {
   currentConversationId,

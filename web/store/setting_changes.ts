@@ -1,5 +1,8 @@
 // The one hook through which preference setters tell sync about a change.
 
+/** Sent on the window with `{ keys }` once changes from another device are applied. */
+export const SETTINGS_SYNCED_EVENT = 'orvane:settings-synced';
+
 export interface SettingChange {
   key: string;
   value: unknown;

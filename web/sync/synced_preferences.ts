@@ -3,6 +3,7 @@
 // privacy here, and are only suggested when this device chose the safer value itself.
 import { storeLanguageSetting } from '../i18n/setting';
 import { STORAGE_KEYS } from '../store/storage_keys';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 
 // Synced keys are wire names shared with the phone ("persona" + ".v1"); they are built here so
 // that no screen text lookup mistakes them for catalogue keys.
@@ -95,7 +96,7 @@ function setNotice(storage: PreferenceStorage, notice: SyncNotice, on: boolean):
   writePlain(storage, STORAGE_KEYS.syncAnnounce, JSON.stringify(notices));
 }
 
-export const SETTINGS_SYNCED_EVENT = 'orvane:settings-synced';
+export { SETTINGS_SYNCED_EVENT };
 
 export function announceSettingsSynced(keys: string[]): void {
   try {

@@ -25,11 +25,12 @@ import {
   type NaturalWriting,
   type Persona,
 } from '../store/preferences';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { APPEARANCES, applyAppearance, readAppearance, storeAppearance, type Appearance } from './appearance';
 import { SettingsShell } from './SettingsShell';
 import { SETTINGS_PAGES, SYNCED_ROW_KEYS, syncedKeys, type SettingsPageId } from './settings_pages';
 
-export const SETTINGS_SYNCED_EVENT = 'orvane:settings-synced';
+export { SETTINGS_SYNCED_EVENT };
 
 /** What a mounted card may do with the sheet. */
 export interface SettingsCardContext {

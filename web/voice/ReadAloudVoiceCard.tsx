@@ -2,6 +2,7 @@
 // country; a chip of a voice this computer lacks is disabled.
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
+import { SETTINGS_SYNCED_EVENT } from '../store/index';
 import { availableVoiceIds, SPEAK_VOICE_GROUPS, webSpeech, type SpeakVoiceId } from './read_aloud';
 import { pageReader, readSpeakVoice, storeSpeakVoice } from './speak_voice';
 
@@ -20,6 +21,15 @@ export function ReadAloudVoiceCard({ storage = globalThis.localStorage }: { stor
     synth?.addEventListener('voiceschanged', update);
     return () => synth?.removeEventListener('voiceschanged', update);
   }, []);
+  // A voice chosen on a linked device shows at once.
+  useEffect(() => {
+    const onSynced = (event: Event) => {
+      const keys = (event as CustomEvent<{ keys?: unknown }>).detail?.keys;
+      if (Array.isArray(keys) && keys.includes('speakVoice.v1')) setChosen(readSpeakVoice(storage));
+    };
+    globalThis.addEventListener(SETTINGS_SYNCED_EVENT, onSynced);
+    return () => globalThis.removeEventListener(SETTINGS_SYNCED_EVENT, onSynced);
+  }, [storage]);
   const shown = available.includes(chosen) ? chosen : available[0]!;
 
   const choose = (id: SpeakVoiceId) => {

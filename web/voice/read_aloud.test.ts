@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { isWellFormedText } from '../lib/code_points';
-import { STORAGE_KEYS } from '../store/index';
+import { applyingSyncedChange, setSettingChangeHook, STORAGE_KEYS, type SettingChange } from '../store/index';
 import { MemoryStorage } from '../store/testing/memory_storage';
-import { readSpeakVoice } from './speak_voice';
+import { readSpeakVoice, storeSpeakVoice } from './speak_voice';
 import {
   availableVoiceIds,
   chooseVoice,
@@ -165,5 +165,20 @@ describe('the chosen voice', () => {
     const storage = new MemoryStorage();
     if (stored !== null) storage.setItem(STORAGE_KEYS.speakVoice, stored);
     expect(readSpeakVoice(storage)).toBe(id);
+  });
+
+  it('a changed choice is reported to linked devices once; the same one, or one sync applies, is not', async () => {
+    const reported: SettingChange[] = [];
+    setSettingChangeHook((change) => reported.push(change));
+    try {
+      const storage = new MemoryStorage();
+      storeSpeakVoice(storage, 'uk-male');
+      storeSpeakVoice(storage, 'uk-male');
+      await applyingSyncedChange(() => storeSpeakVoice(storage, 'us-male'));
+      expect(reported).toEqual([{ key: 'speakVoice.v1', value: 'uk-male' }]);
+      expect(readSpeakVoice(storage)).toBe('us-male');
+    } finally {
+      setSettingChangeHook(null);
+    }
   });
 });
