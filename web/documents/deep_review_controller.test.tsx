@@ -57,6 +57,11 @@ function setup(over: Partial<ControllerDeps> = {}) {
       };
     },
     saveJob: async () => true,
+    loadJob: async () => null,
+    deleteJob: async () => undefined,
+    loadFollowUp: async () => null,
+    cancelJob: async () => ({ status: 'cancelled' }),
+    answer: async () => 'Answer from the review',
     saveFollowUp: async () => true,
     saveChat: async (thread) => (chats.push(thread), { id: thread.id }),
     settings: () => defaultViewSettings,
