@@ -218,7 +218,7 @@ export function createDeepReviewController(deps: ControllerDeps) {
         },
       });
       if (controller.signal.aborted) return;
-      current = result.job;
+      current = result.answer ? { ...result.job, answer: result.answer } : result.job;
       if (result.answer) {
         await showReady(result.job, result.answer, keepStatus ? view.status : undefined);
         set({ panel: 'result' });
@@ -368,9 +368,9 @@ export function createDeepReviewController(deps: ControllerDeps) {
     },
     /** The result panel's retry of a save that failed. */
     async retrySave(): Promise<void> {
-      const job = current;
-      if (!job?.answer) return;
-      await showReady(job, job.answer);
+      const answer = current?.answer ?? view.answer;
+      if (!current || !answer) return;
+      await showReady(current, answer);
     },
     dismissCard() {
       set({ card: null });
