@@ -158,7 +158,7 @@ function ResultPanel({ view, onRetry, onClose }: { view: ReviewView; onRetry: ()
           <button
             type="button"
             className="ghost deep-review-close"
-            aria-label={translate('deepReview.result.close')}
+            aria-label={translate('common.close')}
             autoFocus
             onClick={onClose}
           >
