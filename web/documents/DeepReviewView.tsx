@@ -297,8 +297,10 @@ export function DeepReviewView({
     if (conversationId) void controller.focus(conversationId);
   }, [controller, conversationId]);
   const statusText = view.status ? translate(STATUS_KEYS[view.status]) : '';
-  // While a review runs its line opens the status panel; a finished one opens the report.
-  const opens = view.running ? 'status' : VIEWABLE.has(view.status) && view.answer ? 'result' : null;
+  // While a review runs, or could not reach the service, its line opens the status panel; a
+  // finished one opens the report.
+  const opens =
+    view.running || view.status === 'failed' ? 'status' : VIEWABLE.has(view.status) && view.answer ? 'result' : null;
   return (
     <>
       {view.status && opens ? (

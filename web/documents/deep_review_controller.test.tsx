@@ -402,6 +402,30 @@ describe('the status panel', { timeout: 30_000 }, () => {
   });
 });
 
+describe('a review that lost its connection', { timeout: 30_000 }, () => {
+  it('its line opens the status panel, and "Check status" runs it again', async () => {
+    let runs = 0;
+    const { controller } = setup({
+      run: async (job) => {
+        runs += 1;
+        if (runs === 1) throw new TypeError('Failed to fetch');
+        return { answer: 'Report of the file', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } };
+      },
+    });
+    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    act(() => controller.longFileRefused(input(contract())));
+    await act(async () => controller.confirmOffer(false));
+    const line = document.querySelector<HTMLButtonElement>('button.deep-review-status')!;
+    expect(line.textContent).toBe('Reading your file needs a connection · Check status');
+    act(() => line.click());
+    await act(async () => button('Check status')!.click());
+    await settle();
+    expect(runs).toBe(2);
+    expect(dialogTitled('dialog')).toBe('Your file');
+    expect(shows('Report of the file')).toBe(true);
+  });
+});
+
 describe('the result panel', { timeout: 30_000 }, () => {
   it('a failed save can be retried: then "Saved to Chats" and the ready card', async () => {
     let attempts = 0;
