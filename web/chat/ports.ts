@@ -83,6 +83,8 @@ export type DocumentsPort = {
     mode: ConversationMode;
     wireHistory: readonly WireMessage[];
     vault: PlaceholderVault;
+    // Direct Chat: the conversation's live grant, so the answer does not replace it.
+    grant?: unknown;
     signal: AbortSignal;
   }): Promise<string>;
   // A send that asked for a long file to be read in full: the offer, or the size dialog.

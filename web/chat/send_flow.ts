@@ -509,6 +509,7 @@ export class ChatSession {
         mode: this.mode,
         wireHistory: prepared.thread.wireHistory.slice(0, -1),
         vault: this.vault,
+        grant: this.grant,
         signal: state.call.controller.signal,
       });
       if (this.wasStopped(state.call)) return { status: 'stopped' };

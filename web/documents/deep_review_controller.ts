@@ -72,6 +72,7 @@ export type ControllerDeps = {
     history: readonly WireMessage[],
     vault: PlaceholderVault,
     signal: AbortSignal,
+    grant?: unknown,
   ): Promise<string>;
   saveFollowUp(chatId: string, job: DeepReviewJob): Promise<boolean>;
   saveChat(thread: ChatThread): Promise<SaveChatResult>;
@@ -307,11 +308,12 @@ export function createDeepReviewController(deps: ControllerDeps) {
       mode: ConversationMode;
       wireHistory: readonly WireMessage[];
       vault: PlaceholderVault;
+      grant?: unknown;
       signal: AbortSignal;
     }): Promise<string> {
       const job = followUpJob(input.conversationId, input.mode);
       if (!job) throw new Error('No review to answer from.');
-      return deps.answer(job, input.question, input.wireHistory, input.vault, input.signal);
+      return deps.answer(job, input.question, input.wireHistory, input.vault, input.signal, input.grant);
     },
     openPanel(panel: 'status' | 'confirm-cancel' | 'result' | null) {
       set({ panel, notice: null });

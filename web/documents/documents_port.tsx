@@ -57,12 +57,13 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
     vault: PlaceholderVault,
     signal: AbortSignal,
     hooks: Partial<ConstructorParameters<typeof DeepReviewRunner>[0]> = {},
+    grant?: unknown,
   ) => {
     const mode = job.conversationMode ?? 'protected';
     return new DeepReviewRunner({
       kloakGate: createKloakGate(apiBase(), fetchImpl, () => ({})),
       directGate: mode === 'open_research' ? createDirectGate(apiBase(), fetchImpl, () => ({})) : undefined,
-      grant: mode === 'open_research' ? grantOf(job.conversationId) : undefined,
+      grant: mode === 'open_research' ? (grant ?? grantOf(job.conversationId)) : undefined,
       scrubber: scrubberFor(mode),
       vault,
       settings: defaultViewSettings,
@@ -81,7 +82,7 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
     deleteJob: deleteActiveDeepDocumentJob,
     loadFollowUp: loadDeepReviewFollowUp,
     cancelJob: (id, token) => calls.cancelDocumentJob(id, token),
-    answer: (job, question, history, vault, signal) => {
+    answer: (job, question, history, vault, signal, grant) => {
       // The chat's own store learns the review's placeholders, so the answer reads back in it;
       // a placeholder the chat already uses for something else is left as the chat has it.
       const kept = job.localDisplayContext?.mappings;
@@ -89,7 +90,7 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
         const mapping = parseStoredMapping(entry);
         if (mapping && !vault.getByPlaceholder(mapping.placeholder)) vault.put(mapping);
       }
-      return runnerFor(job, vault, signal).answerFollowUp(job.plan, job.documentMap!, question, history);
+      return runnerFor(job, vault, signal, {}, grant).answerFollowUp(job.plan, job.documentMap!, question, history);
     },
     saveFollowUp: saveDeepReviewFollowUp,
     saveChat: (thread) => saveChat(thread),
