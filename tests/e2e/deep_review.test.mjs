@@ -124,8 +124,8 @@ describe('deep document review end to end', () => {
     await app.execute(() =>
       [...document.querySelectorAll('.or-modal button')].find((b) => b.textContent === 'Read the whole file').click(),
     );
-    // The ask enters the thread as a usual Kloak turn: the file's card number and e-mail are
-    // looked at before it does.
+    // The ask enters the thread as a usual turn; in Kloak Chat the file's card number and
+    // e-mail are looked at before it does.
     await waitFor(
       'the review before the ask enters the thread, or the job',
       async () => (await reviewPills(app)) > 0 || (await jobCalls(app)).length > 0,

@@ -640,6 +640,7 @@ export function ChatScreen({
               mode: view.mode,
               busy: view.busy,
               openChat: (id) => void controller.openChat(id),
+              refreshList: () => void controller.reloadList(),
             })}
             {chatFiles.input}
             <Composer

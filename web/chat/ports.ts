@@ -95,6 +95,8 @@ export type DocumentsPort = {
     mode: ConversationMode;
     busy: boolean;
     openChat(chatId: string): void;
+    // The chat list read again once a review was saved as a chat.
+    refreshList(): void;
   }): ReactNode;
 };
 

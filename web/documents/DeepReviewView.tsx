@@ -1,6 +1,6 @@
 // What the review of a long file draws on the chat screen: the offer, the size dialog, the
 // status line and the ready card. It only draws; the controller decides.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { ReplyBody } from '../chat/ReplyBody';
 import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
@@ -283,12 +283,14 @@ export function DeepReviewView({
   mode = 'protected',
   busy = false,
   openChat,
+  onSaved,
 }: {
   controller: DeepReviewController;
   conversationId?: string;
   mode?: ConversationMode;
   busy?: boolean;
   openChat?: (chatId: string) => void;
+  onSaved?: () => void;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.view);
   const dialog = view.dialog;
@@ -296,6 +298,13 @@ export function DeepReviewView({
   useEffect(() => {
     if (conversationId) void controller.focus(conversationId);
   }, [controller, conversationId]);
+  // A review saved as a chat shows in the chat list at once.
+  const savedId = card?.chatId;
+  const onSavedNow = useRef(onSaved);
+  onSavedNow.current = onSaved;
+  useEffect(() => {
+    if (savedId) onSavedNow.current?.();
+  }, [savedId]);
   const statusText = view.status ? translate(STATUS_KEYS[view.status]) : '';
   // While a review runs, or could not reach the service, its line opens the status panel; a
   // finished one opens the report.

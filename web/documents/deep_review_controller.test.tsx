@@ -432,10 +432,12 @@ describe('the result panel', { timeout: 30_000 }, () => {
     const { controller } = setup({
       saveChat: async (thread) => (++attempts === 1 ? { error: 'write_failed' } : { id: thread.id }),
     });
-    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    let refreshed = 0;
+    render(<DeepReviewView controller={controller} conversationId="conv-1" onSaved={() => (refreshed += 1)} />);
     act(() => controller.longFileRefused(input(contract())));
     await act(async () => controller.confirmOffer(false));
     expect(dialogTitled('dialog')).toBe('Your file');
+    expect(refreshed).toBe(0);
     expect(shows('Completed on Orvane')).toBe(true);
     expect(shows('Not saved to Chats yet.')).toBe(true);
     expect(button(/View results/)).toBeUndefined();
@@ -445,6 +447,9 @@ describe('the result panel', { timeout: 30_000 }, () => {
     expect(document.querySelector('.deep-review-status')?.textContent).toBe('Your file is ready · View');
     expect(button(/View results/)).toBeTruthy();
     expect(attempts).toBe(2);
+    // The saved chat is listed once, not on every later draw.
+    await settle();
+    expect(refreshed).toBe(1);
   });
 });
 

@@ -126,13 +126,14 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
       controller.isFollowUp(text, conversationId, mode, history),
     answerFollowUp: (input) => controller.answerFollowUp(input),
     longFileRefused: (input) => controller.longFileRefused(input),
-    reviewView: ({ conversationId, mode, busy, openChat }) => (
+    reviewView: ({ conversationId, mode, busy, openChat, refreshList }) => (
       <DeepReviewView
         controller={controller}
         conversationId={conversationId}
         mode={mode}
         busy={busy}
         openChat={openChat}
+        onSaved={refreshList}
       />
     ),
   };
