@@ -1,6 +1,7 @@
 // Reading a long file in full, in the real application against the stand-in service: a file
 // over the limit is refused before any job call, a long one is offered, read as a document job
-// and saved as a review chat; the erase removes the job database. One signed-in launch.
+// and saved as a review chat, and a question about it is answered in the thread from the review.
+// One signed-in launch.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -40,6 +41,18 @@ const dialogTitle = (app) =>
   app.execute(
     () =>
       document.querySelector('.or-modal [role="dialog"] h2, .or-modal [role="alertdialog"] h2')?.textContent ?? null,
+  );
+
+// The Kloak review before sending: how many of its pills are drawn.
+const reviewPills = (app) => app.execute(() => document.querySelectorAll('[role="dialog"] .chip.kloak').length);
+
+// The thread's turns as drawn.
+const thread = (app) =>
+  app.execute(() =>
+    [...document.querySelectorAll('.thread-msg[data-role="user"], .thread-msg[data-role="assistant"]')].map((m) => ({
+      role: m.getAttribute('data-role'),
+      text: m.textContent.trim(),
+    })),
   );
 
 const jobCalls = async (app) =>
@@ -111,6 +124,19 @@ describe('deep document review end to end', () => {
     await app.execute(() =>
       [...document.querySelectorAll('.or-modal button')].find((b) => b.textContent === 'Read the whole file').click(),
     );
+    // The ask enters the thread as a usual turn; in Kloak Chat the file's card number and
+    // e-mail are looked at before it does.
+    await waitFor(
+      'the review before the ask enters the thread, or the job',
+      async () => (await reviewPills(app)) > 0 || (await jobCalls(app)).length > 0,
+      { timeoutMs: 30000 },
+    );
+    if ((await reviewPills(app)) > 0)
+      await app.execute(() =>
+        [...document.querySelectorAll('[role="dialog"] button')]
+          .find((b) => b.textContent === 'Send protected')
+          .click(),
+      );
     await waitFor(
       'the review to be ready',
       () =>
@@ -131,5 +157,36 @@ describe('deep document review end to end', () => {
     app.windowShot(join(outputDir('deep_review'), 'ready.png'));
     const names = await app.execute(async () => (await indexedDB.databases()).map((d) => d.name));
     assert.ok(names.includes('orvane-deep-job'));
+  });
+
+  test("the review's ask is in the thread, and a follow-up about the file is answered there from the review", async () => {
+    // The finished review opened its report; it closes with its ×.
+    await app.execute(() => document.querySelector('.deep-review-result .deep-review-close')?.click());
+    await waitFor('the report to close', async () => (await dialogTitle(app)) === null);
+    const asks = await thread(app);
+    assert.deepEqual(
+      asks.map((m) => m.role),
+      ['user'],
+    );
+    assert.match(asks[0].text, /Review this thoroughly/);
+    const before = (await app.standIn.requests()).length;
+    await send(app, 'When must the supplier deliver batch 4?');
+    await waitFor('the answer in the thread', async () => (await thread(app)).length === 3, { timeoutMs: 60000 });
+    const turns = await thread(app);
+    assert.deepEqual(
+      turns.map((m) => m.role),
+      ['user', 'user', 'assistant'],
+    );
+    assert.equal(turns[1].text, 'When must the supplier deliver batch 4?');
+    assert.match(turns[2].text, /the supplier must deliver within 30 days/);
+    const followUps = (await app.standIn.requests())
+      .slice(before)
+      .filter((r) => r.path === '/v1/chat' && r.headers.origin === PAGE_ORIGIN)
+      .map((r) => JSON.parse(r.body));
+    assert.deepEqual(
+      followUps.map((b) => [b.document_task, b.job_id, b.job_token]),
+      [['document_followup', undefined, undefined]],
+    );
+    app.windowShot(join(outputDir('deep_review'), 'follow-up.png'));
   });
 });

@@ -467,6 +467,13 @@ export function ChatScreen({
           file,
           mode: view.mode,
           conversationId: controller.conversationId,
+          resend: async () => {
+            const again = await controller.sendMessage(text, attachments, { confirmedReview: true });
+            if (again?.status !== 'sent') return false;
+            setDraft((current) => (current === text ? '' : current));
+            chatFiles.clear();
+            return true;
+          },
         });
     });
   };
@@ -634,7 +641,10 @@ export function ChatScreen({
             )}
             {documents.reviewView({
               conversationId: controller.conversationId,
+              mode: view.mode,
+              busy: view.busy,
               openChat: (id) => void controller.openChat(id),
+              refreshList: () => void controller.reloadList(),
             })}
             {chatFiles.input}
             <Composer

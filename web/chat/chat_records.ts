@@ -69,8 +69,9 @@ function parseSource(value: unknown): ChatSource | undefined {
   const source: ChatSource = { from: value.from, id, updatedAt };
   if (isObject(value.project)) {
     const projectId = boundedText(value.project.id, 200);
-    const name = boundedText(value.project.name, 120);
-    if (projectId && name) source.project = { id: projectId, name };
+    // A ChatGPT chat names its project by id only; the id alone still joins it to the project.
+    const name = boundedText(value.project.name, 120) ?? '';
+    if (projectId) source.project = { id: projectId, name };
   }
   return source;
 }

@@ -28,7 +28,14 @@ import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
-import { ChatSession, type ChatSessionDeps, type KeptChat, type KeyValueStorage, type SendResult } from './send_flow';
+import {
+  ChatSession,
+  type ChatSessionDeps,
+  type KeptChat,
+  type KeyValueStorage,
+  type SendOptions,
+  type SendResult,
+} from './send_flow';
 import { deriveDisplayHistory, type ChatMessage } from './thread';
 import {
   readEffort,
@@ -481,14 +488,18 @@ export class ChatScreenController {
 
   // ---- operations ------------------------------------------------------------------------
 
-  async sendMessage(text: string, attachments: Attachment[] = []): Promise<SendResult | undefined> {
+  async sendMessage(
+    text: string,
+    attachments: Attachment[] = [],
+    options: SendOptions = {},
+  ): Promise<SendResult | undefined> {
     if (!this.view.ready) return undefined;
     if (this.monitor.blockSend()) return { status: 'refused', reason: 'offline' };
     const session = this.session;
     const turn = ++this.turn;
     const generation = this.generation;
     this.set({ busy: true, errorLine: undefined, chatNotice: undefined, phase: 'thinking' });
-    const result = await session.sendMessage(text, attachments);
+    const result = await session.sendMessage(text, attachments, options);
     if (generation !== this.generation || session !== this.session) return result;
     const reference = session.lastReplyReference;
     const references = { ...this.view.references };

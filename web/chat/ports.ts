@@ -64,15 +64,40 @@ export type LongFileRefusal = {
   file: AttachedFile;
   mode: ConversationMode;
   conversationId: string;
+  // Sends the ask again as a confirmed review, so it enters the thread; false when it did not.
+  resend?: () => Promise<boolean>;
 };
 
 export type DocumentsPort = {
   // Whether the text is a follow-up question about a document already reviewed in depth.
-  isDeepReviewFollowUp(text: string, conversationId: string, mode: ConversationMode): boolean;
+  isDeepReviewFollowUp(
+    text: string,
+    conversationId: string,
+    mode: ConversationMode,
+    wireHistory: readonly WireMessage[],
+  ): boolean;
+  // The review's answer to such a question, masked with the conversation's placeholder store.
+  answerFollowUp(input: {
+    question: string;
+    conversationId: string;
+    mode: ConversationMode;
+    wireHistory: readonly WireMessage[];
+    vault: PlaceholderVault;
+    // Direct Chat: the conversation's live grant, so the answer does not replace it.
+    grant?: unknown;
+    signal: AbortSignal;
+  }): Promise<string>;
   // A send that asked for a long file to be read in full: the offer, or the size dialog.
   longFileRefused(input: LongFileRefusal): void;
   // The review's dialogs, status line and ready card for the open conversation.
-  reviewView(input: { conversationId: string; openChat(chatId: string): void }): ReactNode;
+  reviewView(input: {
+    conversationId: string;
+    mode: ConversationMode;
+    busy: boolean;
+    openChat(chatId: string): void;
+    // The chat list read again once a review was saved as a chat.
+    refreshList(): void;
+  }): ReactNode;
 };
 
 export type RecallPort = {
@@ -189,7 +214,13 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     screens: () => null,
   },
   voice: { unwired: true, requestField: async () => undefined },
-  documents: { unwired: true, isDeepReviewFollowUp: () => false, longFileRefused() {}, reviewView: () => null },
+  documents: {
+    unwired: true,
+    isDeepReviewFollowUp: () => false,
+    answerFollowUp: () => Promise.reject(new Error('No review to answer from.')),
+    longFileRefused() {},
+    reviewView: () => null,
+  },
   recall: {
     unwired: true,
     snippets: async () => ({ snippets: [], brief: '' }),

@@ -87,16 +87,59 @@ describe('protected terms without a dialog', () => {
 });
 
 describe('ports before the call', () => {
-  it('a follow-up the documents unit claims leaves the chat road', async () => {
+  it.each(['open_research', 'protected'] as const)(
+    'a follow-up the documents unit claims is answered from the review in the thread (%s)',
+    async (mode) => {
+      const asked: { question: string; history: number; sameVault: boolean }[] = [];
+      let s!: ChatSession;
+      const documents = {
+        ...unwiredPorts.documents,
+        isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
+        answerFollowUp: async (input: { question: string; wireHistory: readonly unknown[]; vault: unknown }) => {
+          asked.push({
+            question: input.question,
+            history: input.wireHistory.length,
+            sameVault: input.vault === s.vault,
+          });
+          return 'Clause 4 was signed by the supplier.';
+        },
+      };
+      s = session(mode, { ports: withPorts({ documents }), needsReview: () => false });
+      expect(await s.sendMessage('In that report, who signed?')).toEqual({ status: 'sent' });
+      expect(asked).toEqual([{ question: 'In that report, who signed?', history: 0, sameVault: true }]);
+      expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([
+        ['user', 'In that report, who signed?'],
+        ['assistant', 'Clause 4 was signed by the supplier.'],
+      ]);
+      expect(s.busy).toBe(false);
+    },
+  );
+
+  it('a follow-up the review cannot answer keeps the question with the failure reply', async () => {
     const documents = {
       ...unwiredPorts.documents,
-      isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
+      isDeepReviewFollowUp: () => true,
+      answerFollowUp: async () => {
+        throw new TypeError('Failed to fetch');
+      },
     };
     const s = session('open_research', { ports: withPorts({ documents }) });
-    expect(await s.sendMessage('In that report, who signed?')).toEqual({
-      status: 'refused',
-      reason: 'deep-review-follow-up',
+    const result = await s.sendMessage('In that report, who signed?');
+    expect(result.status).toBe('failed');
+    expect(s.thread.displayHistory.map((m) => m.role)).toEqual(['user', 'assistant']);
+    expect(s.thread.displayHistory[0].content).toBe('In that report, who signed?');
+  });
+
+  it("a confirmed review's ask enters the thread and no chat request leaves", async () => {
+    const long = { name: 'report.txt', text: 'word '.repeat(6000) };
+    const s = session('open_research');
+    expect(await s.sendMessage('Review this thoroughly', [long])).toEqual({ status: 'refused', reason: 'deep-review' });
+    expect(s.thread.displayHistory).toEqual([]);
+    expect(await s.sendMessage('Review this thoroughly', [long], { confirmedReview: true })).toEqual({
+      status: 'sent',
     });
+    expect(s.thread.displayHistory.map((m) => m.role)).toEqual(['user']);
+    expect(s.thread.displayHistory[0].content).toContain('Review this thoroughly');
   });
 
   it('a long document without a request for a deep review goes on with a notice', async () => {

@@ -151,6 +151,9 @@ export type SendOptions = {
   extraImages?: ChatImage[];
   candidateImage?: ChatImage;
   fromSuggestion?: boolean;
+  // The ask of a file the user chose to have read in full: it enters the thread, and the review
+  // (not a chat request) answers it.
+  confirmedReview?: boolean;
 };
 
 type CompareEntry = {
@@ -431,13 +434,16 @@ export class ChatSession {
       if (isUnreadablePhoto(photo) && !asImage) return refuse(photo.image ? 'photo-vision' : 'unreadable-photo');
     }
     const documents = attachments.filter((a) => !isImageAttachment(a));
-    if (documents.length === 0 && this.ports.documents.isDeepReviewFollowUp(text, this.conversationId, this.mode))
-      return refuse('deep-review-follow-up');
+    if (
+      documents.length === 0 &&
+      this.ports.documents.isDeepReviewFollowUp(text, this.conversationId, this.mode, this.thread.wireHistory)
+    )
+      return this.answerFromReview(text);
     if (documents.some(isScannedDocument)) return refuse('scanned');
     // A chat kept from this turn may take its title from the attached document.
     if (!this.kept && documents.length > 0) this.titleDocument ??= documents[0].text;
     const longDocument = documents.find(isLongAttachment);
-    if (longDocument && !isOutsideModel(this.model)) {
+    if (longDocument && !isOutsideModel(this.model) && !options.confirmedReview) {
       // The attached text is cut; the whole file's length decides whether it can be read in full.
       const chars = longDocument.extracted?.chars ?? longDocument.text.length;
       if (asksForDeepReview(text)) return refuse(chars > DEEP_REVIEW_LIMIT ? 'too-large' : 'deep-review');
@@ -461,6 +467,8 @@ export class ChatSession {
       this.starting = false;
     }
     if (!reviewed) return refuse('review-cancelled');
+    if (options.confirmedReview)
+      return this.recordReviewAsk(text, prompt, attachments, reviewed.scrubber, reviewed.review);
     return this.runTurn(text, prompt, attachments, reviewed.scrubber, reviewed.review, options);
   }
 
@@ -483,6 +491,55 @@ export class ChatSession {
       return { review: undefined, scrubber: fresh };
     const choices = await this.ports.review.choose({ findings, raw: prompt.raw, vault: this.vault });
     return choices ? { review: choices, scrubber: fresh } : undefined;
+  }
+
+  // A question about a file read in full is answered from its review: the user's turn enters
+  // the thread as usual and the review's answer follows as the assistant's.
+  private async answerFromReview(text: string): Promise<SendResult> {
+    const prompt = buildPrompt(text, [], { maxFileChars: defaultFileLimit });
+    const scrubber =
+      this.mode === 'protected' ? (this.deps.freshScrubber?.() ?? this.deps.scrubber) : this.deps.scrubber;
+    const state = this.beginTurn(text, prompt, [], scrubber, undefined, {});
+    try {
+      const prepared = await this.prepareStage(state);
+      if (!prepared) return { status: 'stopped' };
+      const answer = await this.ports.documents.answerFollowUp({
+        question: text,
+        conversationId: this.conversationId,
+        mode: this.mode,
+        wireHistory: prepared.thread.wireHistory.slice(0, -1),
+        vault: this.vault,
+        grant: this.grant,
+        signal: state.call.controller.signal,
+      });
+      if (this.wasStopped(state.call)) return { status: 'stopped' };
+      if (!cleanReplyForWire(answer).trim()) throw new ChatTurnError('empty_reply');
+      const next = this.withAnswer(answer);
+      this.show(next);
+      await this.saveThread(this.viewSettings, next, this.mode);
+      return { status: 'sent' };
+    } catch (error) {
+      return await this.failStage(state, error);
+    } finally {
+      this.endTurn(state);
+    }
+  }
+
+  private async recordReviewAsk(
+    typed: string,
+    prompt: Prompt,
+    attachments: Attachment[],
+    scrubber: Scrubber,
+    review: ReviewChoices | undefined,
+  ): Promise<SendResult> {
+    const state = this.beginTurn(typed, prompt, attachments, scrubber, review, {});
+    try {
+      return (await this.prepareStage(state)) ? { status: 'sent' } : { status: 'stopped' };
+    } catch (error) {
+      return await this.failStage(state, error);
+    } finally {
+      this.endTurn(state);
+    }
   }
 
   private async runTurn(

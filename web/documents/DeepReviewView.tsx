@@ -1,8 +1,10 @@
 // What the review of a long file draws on the chat screen: the offer, the size dialog, the
 // status line and the ready card. It only draws; the controller decides.
-import { useState, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { ReplyBody } from '../chat/ReplyBody';
+import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
-import type { DeepReviewController, ReviewView } from './deep_review_controller';
+import type { DeepReviewController, ReviewProgressView, ReviewView } from './deep_review_controller';
 
 const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
   preparing: 'deepReview.status.preparing',
@@ -17,7 +19,171 @@ const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
   failed: 'deepReview.status.needsConnection',
   'not-saved': 'deepReview.save.failedNote',
   'other-mode': 'deepReview.directOnly',
+  'finished-first': 'deepReview.finishedFirst',
+  stopped: 'deepReview.stopped',
 };
+
+const STAGE_KEYS: Record<string, string> = {
+  mapping: 'deepReview.stage.mapping',
+  consolidating: 'deepReview.stage.consolidating',
+  comparing: 'deepReview.stage.comparing',
+  synthesizing: 'deepReview.stage.synthesizing',
+};
+
+const NOTICE_KEYS: Record<NonNullable<ReviewView['notice']>, string> = {
+  'cancel-failed': 'deepReview.cancelFailed',
+  'no-match': 'deepReview.noMatch',
+};
+
+// Status lines that lead to the finished report when pressed.
+const VIEWABLE = new Set<ReviewView['status']>(['ready', 'finished-first', 'not-saved']);
+
+function Progress({ progress }: { progress: ReviewProgressView }) {
+  const stage = STAGE_KEYS[progress.stage];
+  const when = progress.updatedAt ? new Date(progress.updatedAt) : null;
+  return (
+    <div className="deep-review-progress">
+      {stage ? <p className="or-body">{translate(stage)}</p> : null}
+      {progress.total > 0 ? (
+        <>
+          <p className="or-note">
+            {translate('deepReview.panel.sections', { completed: progress.completed, total: progress.total })}
+          </p>
+          <progress max={progress.total} value={Math.min(progress.completed, progress.total)} />
+        </>
+      ) : null}
+      {when && !Number.isNaN(when.getTime()) ? (
+        <p className="or-note">
+          {translate('deepReview.panel.updated', {
+            time: when.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit' }),
+          })}
+        </p>
+      ) : null}
+    </div>
+  );
+}
+
+function StatusPanel({
+  view,
+  busy,
+  onCheck,
+  onCancel,
+  onClose,
+}: {
+  view: ReviewView;
+  busy: boolean;
+  onCheck: () => void;
+  onCancel: () => void;
+  onClose: () => void;
+}) {
+  return (
+    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div
+        className="or-card deep-review-panel"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="deep-status-title"
+        onKeyDown={(e) => e.key === 'Escape' && onClose()}
+      >
+        <h2 id="deep-status-title" className="or-title">
+          {translate('deepReview.panel.title')}
+        </h2>
+        <p className="or-body">{translate('deepReview.panel.body')}</p>
+        {view.progress ? <Progress progress={view.progress} /> : null}
+        {view.notice ? (
+          <p className="notice warn" role="alert">
+            {translate(NOTICE_KEYS[view.notice])}
+          </p>
+        ) : null}
+        <div className="or-actions">
+          <button type="button" className="ghost" disabled={busy} onClick={onCheck}>
+            {translate(busy ? 'deepReview.panel.busy' : 'deepReview.panel.check')}
+          </button>
+          <button type="button" className="ghost" onClick={onCancel}>
+            {translate('deepReview.panel.cancel')}
+          </button>
+          <button type="button" className="or-go" autoFocus onClick={onClose}>
+            {translate('deepReview.panel.continue')}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function CancelDialog({ onConfirm, onKeep }: { onConfirm: () => void; onKeep: () => void }) {
+  return (
+    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onKeep()}>
+      <div
+        className="or-card"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby="deep-cancel-title"
+        onKeyDown={(e) => e.key === 'Escape' && onKeep()}
+      >
+        <h2 id="deep-cancel-title" className="or-title">
+          {translate('deepReview.cancel.title')}
+        </h2>
+        <p className="or-body">{translate('deepReview.cancel.body')}</p>
+        <div className="or-actions">
+          <button type="button" className="danger" onClick={onConfirm}>
+            {translate('deepReview.panel.cancel')}
+          </button>
+          <button type="button" className="or-go" autoFocus onClick={onKeep}>
+            {translate('deepReview.cancel.keep')}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function ResultPanel({ view, onRetry, onClose }: { view: ReviewView; onRetry: () => void; onClose: () => void }) {
+  return (
+    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div
+        className="or-card deep-review-result"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="deep-result-title"
+        onKeyDown={(e) => e.key === 'Escape' && onClose()}
+      >
+        <div className="deep-review-result-head">
+          <div>
+            <h2 id="deep-result-title" className="or-title">
+              {translate('deepReview.result.title')}
+            </h2>
+            <p className="or-note">{translate('deepReview.result.subtitle')}</p>
+          </div>
+          <button
+            type="button"
+            className="ghost deep-review-close"
+            aria-label={translate('common.close')}
+            autoFocus
+            onClick={onClose}
+          >
+            ×
+          </button>
+        </div>
+        {view.save === 'saving' ? <p className="or-note">{translate('deepReview.save.saving')}</p> : null}
+        {view.save === 'saved' ? <p className="or-note">{translate('deepReview.save.done')}</p> : null}
+        {view.save === 'failed' ? (
+          <p className="notice warn" role="alert">
+            {translate('deepReview.save.failed')}{' '}
+            <button type="button" className="ghost" onClick={onRetry}>
+              {translate('deepReview.save.retry')}
+            </button>
+          </p>
+        ) : null}
+        {view.answer ? (
+          <div className="deep-review-report">
+            <ReplyBody spans={[{ kind: 'text', text: view.answer }]} images={false} />
+          </div>
+        ) : null}
+      </div>
+    </div>
+  );
+}
 
 export function offerSizeText(pages: number, chars: number): string {
   const k = Math.round(chars / 1000);
@@ -114,21 +280,76 @@ export function ReadyReviewCard({ onView }: { onView: () => void }) {
 export function DeepReviewView({
   controller,
   conversationId,
+  mode = 'protected',
+  busy = false,
   openChat,
+  onSaved,
 }: {
   controller: DeepReviewController;
   conversationId?: string;
+  mode?: ConversationMode;
+  busy?: boolean;
   openChat?: (chatId: string) => void;
+  onSaved?: () => void;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.view);
   const dialog = view.dialog;
   const card = view.card;
+  useEffect(() => {
+    if (conversationId) void controller.focus(conversationId);
+  }, [controller, conversationId]);
+  // A review saved as a chat shows in the chat list at once.
+  const savedId = card?.chatId;
+  const onSavedNow = useRef(onSaved);
+  onSavedNow.current = onSaved;
+  useEffect(() => {
+    if (savedId) onSavedNow.current?.();
+  }, [savedId]);
+  const statusText = view.status ? translate(STATUS_KEYS[view.status]) : '';
+  // While a review runs, or could not reach the service, its line opens the status panel; a
+  // finished one opens the report.
+  const opens =
+    view.running || view.status === 'failed' ? 'status' : VIEWABLE.has(view.status) && view.answer ? 'result' : null;
   return (
     <>
-      {view.status ? (
+      {view.status && opens ? (
+        <button
+          type="button"
+          className="notice deep-review-status"
+          data-status={view.status}
+          aria-label={opens === 'status' ? translate('deepReview.button') : undefined}
+          onClick={() => controller.openPanel(opens)}
+        >
+          {statusText}
+        </button>
+      ) : view.status ? (
         <p className="notice deep-review-status" role="status" data-status={view.status}>
-          {translate(STATUS_KEYS[view.status])}
+          {statusText}
         </p>
+      ) : null}
+      {view.notice && view.panel !== 'status' ? (
+        <p className="notice warn" role="alert">
+          {translate(NOTICE_KEYS[view.notice])}
+        </p>
+      ) : null}
+      {view.panel === 'status' ? (
+        <StatusPanel
+          view={view}
+          busy={busy}
+          onCheck={() => void controller.checkStatus(conversationId ?? '', mode)}
+          onCancel={() => controller.openPanel('confirm-cancel')}
+          onClose={() => controller.openPanel(null)}
+        />
+      ) : null}
+      {view.panel === 'confirm-cancel' ? (
+        <CancelDialog onConfirm={() => void controller.cancel()} onKeep={() => controller.openPanel('status')} />
+      ) : null}
+      {view.panel === 'result' ? (
+        <ResultPanel
+          view={view}
+          onRetry={() => void controller.retrySave()}
+          onClose={() => controller.openPanel(null)}
+        />
       ) : null}
       {card && card.chatId !== conversationId ? <ReadyReviewCard onView={() => openChat?.(card.chatId)} /> : null}
       {dialog?.kind === 'too-large' ? (

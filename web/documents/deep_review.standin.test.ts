@@ -8,6 +8,7 @@ import { createKloakGate } from '../chat/gates';
 import { standInFetch } from '../chat/testing/stand_in_fetch.node';
 import { PlaceholderVault, Scrubber, defaultViewSettings } from '../kloak/index';
 import type { DeepReviewJob } from './deep_job';
+import { createDeepReviewController, type ControllerDeps } from './deep_review_controller';
 import { runDeepReview, sealJobPayload, type FlowDeps } from './deep_review_flow';
 import { DeepReviewRunner } from './deep_review_runner';
 import { documentJobCalls } from './document_jobs';
@@ -203,4 +204,74 @@ describe('deep review against the stand-in', { timeout: 30_000 }, () => {
     });
     expect(result.job.documentMap?.consolidated).toMatchObject({ facts: expect.arrayContaining(['Fact 1']) });
   });
+
+  it("a follow-up after a review is answered in the chat's store, as document_followup with no job id", async () => {
+    await svc.set('documentJobs', { protocol: 1 });
+    const gate = createKloakGate(svc.baseUrl, standInFetch(svc.caPath), () => ({}));
+    const start = job(fileText());
+    const done = await runDeepReview(start, new AbortController().signal, flowDeps([]), {
+      chatMode: 'protected',
+      runner: (j, hooks) =>
+        new DeepReviewRunner({
+          kloakGate: gate,
+          scrubber: new Scrubber(),
+          vault: new PlaceholderVault(j.conversationId),
+          settings: defaultViewSettings,
+          jobId: j.serverAuthorization?.jobId,
+          jobToken: j.serverAuthorization?.jobToken,
+          ...hooks,
+        }),
+    });
+    const chatVault = new PlaceholderVault(start.conversationId);
+    const controller = createDeepReviewController({
+      ...controllerStubs(),
+      run: async () => done,
+      answer: (j, question, history, vault, signal) =>
+        new DeepReviewRunner({
+          kloakGate: gate,
+          scrubber: new Scrubber(),
+          vault,
+          settings: defaultViewSettings,
+          signal,
+        }).answerFollowUp(j.plan, j.documentMap!, question, history),
+    });
+    await controller.start(start);
+    const question = 'when must clause 4 delivery of batch 4 happen';
+    expect(controller.isFollowUp(question, start.conversationId, 'protected', [])).toBe(true);
+    const answer = await controller.answerFollowUp({
+      question,
+      conversationId: start.conversationId,
+      mode: 'protected',
+      wireHistory: [],
+      vault: chatVault,
+      signal: new AbortController().signal,
+    });
+    expect(answer).toContain('deliver within 30 days');
+    const followUps = (await bodies(/^\/v1\/chat$/)).filter((c) => c.document_task === 'document_followup');
+    expect(followUps).toHaveLength(1);
+    expect(followUps[0].job_id).toBeUndefined();
+    expect(followUps[0].job_token).toBeUndefined();
+  });
 });
+
+// The controller's other ports: storage that always works and no notifications.
+function controllerStubs(): Omit<ControllerDeps, 'run' | 'answer'> {
+  return {
+    seal: async (text, _mode, id) => {
+      const vault = new PlaceholderVault(id);
+      return { sealed: await new Scrubber().scrubWithDetector(text, vault, defaultViewSettings, undefined), vault };
+    },
+    grant: () => undefined,
+    saveJob: async () => true,
+    loadJob: async () => null,
+    deleteJob: async () => undefined,
+    loadFollowUp: async () => null,
+    cancelJob: async () => ({}),
+    saveFollowUp: async () => true,
+    saveChat: async (thread) => ({ id: thread.id }),
+    settings: () => defaultViewSettings,
+    notify: async () => undefined,
+    requestNotifyPermission: async () => undefined,
+    texts: { readyTitle: () => 'ready', readyBody: () => 'done' },
+  };
+}

@@ -7,6 +7,7 @@ import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index'
 import type { DeepReviewJob } from './deep_job';
 import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
+import { planDocumentReview } from './review_plan';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 afterEach(() => document.body.replaceChildren());
@@ -57,6 +58,11 @@ function setup(over: Partial<ControllerDeps> = {}) {
       };
     },
     saveJob: async () => true,
+    loadJob: async () => null,
+    deleteJob: async () => undefined,
+    loadFollowUp: async () => null,
+    cancelJob: async () => ({ status: 'cancelled' }),
+    answer: async () => 'Answer from the review',
     saveFollowUp: async () => true,
     saveChat: async (thread) => (chats.push(thread), { id: thread.id }),
     settings: () => defaultViewSettings,
@@ -212,3 +218,249 @@ describe('a job found at start-up', () => {
     expect({ removed, ran: ran.length, chats: chats.length }).toEqual(expected);
   });
 });
+
+const MAP = {
+  version: 1 as const,
+  sourceId: 'document-a',
+  pageCount: 1,
+  chunkCount: 1,
+  sections: [],
+  chunkAnalyses: [],
+  consolidated: {},
+};
+const AUTH = {
+  jobId: '0123456789abcdef0123456789abcdef',
+  jobToken: 't'.repeat(24),
+  expiresAt: 0,
+  protocolVersion: 2 as const,
+};
+const REVIEW_CHAT = '01234567-89ab-4def-8123-456789abcdef';
+const contract = () =>
+  Array.from({ length: 400 }, (_, i) => `Clause ${i} sets delivery of batch ${i} within thirty days.`).join('\n\n');
+
+// A run that stays open until released, reporting progress as the service would.
+function heldRun() {
+  let release!: () => void;
+  const held = new Promise<void>((r) => (release = r));
+  const run: ControllerDeps['run'] = async (job, signal, hooks) => {
+    hooks.onStatus('analyzing', { stage: 'mapping', completed: 3, total: 8, updatedAt: '2026-03-01T10:05:00Z' });
+    await Promise.race([held, new Promise((r) => signal.addEventListener('abort', r))]);
+    return { answer: 'Report of the file', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } };
+  };
+  return { run, release };
+}
+const settle = () => act(async () => new Promise((r) => setTimeout(r, 20)));
+// Masking the file takes a while on a loaded machine: wait for the run to report.
+const running = (controller: { view(): { status: unknown } }) =>
+  act(async () => {
+    for (let i = 0; i < 500 && controller.view().status !== 'analyzing'; i++)
+      await new Promise((r) => setTimeout(r, 10));
+  });
+
+describe('follow-up questions after a review', { timeout: 30_000 }, () => {
+  const finished = async () => {
+    const { controller } = setup({
+      run: async (job) => ({ answer: 'Report', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } }),
+    });
+    act(() => controller.longFileRefused(input(contract(), { mode: 'protected', conversationId: 'conv-1' })));
+    await act(async () => controller.confirmOffer(false));
+    return controller;
+  };
+
+  it.each([
+    ['the asking chat, same mode', 'what does clause 4 say about delivery', 'conv-1', 'protected', true],
+    ['the saved review chat', 'what does clause 4 say about delivery', REVIEW_CHAT, 'protected', true],
+    ['the other mode', 'what does clause 4 say about delivery', 'conv-1', 'open_research', false],
+    ['another chat', 'what does clause 4 say about delivery', 'conv-2', 'protected', false],
+    ['a question with a link', 'what does https://example.com say about delivery', 'conv-1', 'protected', false],
+  ] as const)('%s: %s → %s', async (_name, question, conversationId, mode, expected) => {
+    const controller = await finished();
+    expect(controller.isFollowUp(question, conversationId, mode, [])).toBe(expected);
+  });
+
+  it('a saved review chat opened later answers from its stored follow-up form', async () => {
+    const answered: string[] = [];
+    const stored: DeepReviewJob = {
+      version: 1 as const,
+      conversationMode: 'open_research' as const,
+      conversationId: 'conv-9',
+      objective: 'Review',
+      createdAt: '2026-03-01T10:00:00.000Z',
+      updatedAt: '2026-03-01T10:00:00.000Z',
+      plan: planDocumentReview({ sourceId: 'document-a', text: contract() }),
+      documentMap: MAP,
+      serverAuthorization: AUTH,
+    };
+    const { controller } = setup({
+      loadFollowUp: async (id) => (id === REVIEW_CHAT ? stored : null),
+      answer: async (job, question) => (answered.push(`${job.conversationId}: ${question}`), 'Thirty days.'),
+    });
+    expect(controller.isFollowUp('when is batch 7 delivered', REVIEW_CHAT, 'open_research', [])).toBe(false);
+    await controller.focus(REVIEW_CHAT);
+    expect(controller.isFollowUp('when is batch 7 delivered', REVIEW_CHAT, 'open_research', [])).toBe(true);
+    const vault = new PlaceholderVault(REVIEW_CHAT);
+    const reply = await controller.answerFollowUp({
+      question: 'when is batch 7 delivered',
+      conversationId: REVIEW_CHAT,
+      mode: 'open_research',
+      wireHistory: [],
+      vault,
+      signal: new AbortController().signal,
+    });
+    expect([reply, answered]).toEqual(['Thirty days.', ['conv-9: when is batch 7 delivered']]);
+  });
+});
+
+describe('the status panel', { timeout: 30_000 }, () => {
+  it('opens from the status line with the progress, closes with Escape, and waits for a streaming reply', async () => {
+    const { run, release } = heldRun();
+    const { controller } = setup({ run });
+    render(<DeepReviewView controller={controller} conversationId="conv-1" busy />);
+    act(() => controller.longFileRefused(input(contract())));
+    await act(async () => void controller.confirmOffer(false));
+    await running(controller);
+    const line = document.querySelector<HTMLButtonElement>('button.deep-review-status')!;
+    expect(line.getAttribute('aria-label')).toBe('Reading your file. Opens status.');
+    act(() => line.click());
+    expect(dialogTitled('dialog')).toBe('Reading your file');
+    expect(shows('Analyzing document')).toBe(true);
+    expect(shows('3 of 8 sections complete')).toBe(true);
+    expect(document.querySelector('progress')?.getAttribute('value')).toBe('3');
+    expect(button('Current reply in progress')?.disabled).toBe(true);
+    act(() => {
+      document
+        .querySelector('[role="dialog"]')!
+        .dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    });
+    expect(dialogTitled('dialog')).toBeNull();
+    release();
+    await settle();
+  });
+
+  it.each([
+    {
+      name: 'a job the service finished first is collected and its report shown',
+      reply: async () => ({ status: 'completed' }),
+      line: 'Your file finished before cancellation · View',
+      deleted: 0,
+      runs: 2,
+      report: true,
+    },
+    {
+      name: 'a cancelled job is deleted',
+      reply: async () => ({ status: 'cancelled' }),
+      line: 'Stopped reading the file',
+      deleted: 1,
+      runs: 1,
+      report: false,
+    },
+    {
+      name: 'a failed cancel keeps the review going',
+      reply: async (): Promise<{ status?: string }> => {
+        throw new TypeError('Failed to fetch');
+      },
+      line: 'Reading your file · analyzing',
+      deleted: 0,
+      runs: 1,
+      report: false,
+      notice: 'Could not stop reading this file. Check your connection and try again.',
+    },
+  ])('$name', async ({ reply, line, deleted, runs, report, notice }) => {
+    const { run, release } = heldRun();
+    let removed = 0;
+    let started = 0;
+    const { controller } = setup({
+      run: async (job, signal, hooks) => {
+        started += 1;
+        // The second run (collecting the finished job) answers at once.
+        if (started > 1) return { answer: 'Report of the file', job: { ...job, documentMap: MAP } };
+        return run(job, signal, hooks);
+      },
+      loadJob: async () => ({ ...(await makeStored()), serverAuthorization: AUTH }),
+      deleteJob: async () => void (removed += 1),
+      cancelJob: reply,
+    });
+    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    act(() => controller.longFileRefused(input(contract())));
+    await act(async () => void controller.confirmOffer(false));
+    await running(controller);
+    act(() => controller.openPanel('status'));
+    act(() => button('Cancel review')!.click());
+    expect(dialogTitled('alertdialog')).toBe('Stop reading this file?');
+    act(() =>
+      [...document.querySelectorAll('[role="alertdialog"] button')]
+        .find((b) => b.textContent === 'Cancel review')!
+        .dispatchEvent(new MouseEvent('click', { bubbles: true })),
+    );
+    await settle();
+    expect(document.querySelector('.deep-review-status')?.textContent).toBe(line);
+    expect({ removed, started }).toEqual({ removed: deleted, started: runs });
+    expect(shows('Report of the file')).toBe(report);
+    if (notice) expect(shows(notice)).toBe(true);
+    release();
+    await settle();
+  });
+});
+
+describe('a review that lost its connection', { timeout: 30_000 }, () => {
+  it('its line opens the status panel, and "Check status" runs it again', async () => {
+    let runs = 0;
+    const { controller } = setup({
+      run: async (job) => {
+        runs += 1;
+        if (runs === 1) throw new TypeError('Failed to fetch');
+        return { answer: 'Report of the file', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } };
+      },
+    });
+    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    act(() => controller.longFileRefused(input(contract())));
+    await act(async () => controller.confirmOffer(false));
+    const line = document.querySelector<HTMLButtonElement>('button.deep-review-status')!;
+    expect(line.textContent).toBe('Reading your file needs a connection · Check status');
+    act(() => line.click());
+    await act(async () => button('Check status')!.click());
+    await settle();
+    expect(runs).toBe(2);
+    expect(dialogTitled('dialog')).toBe('Your file');
+    expect(shows('Report of the file')).toBe(true);
+  });
+});
+
+describe('the result panel', { timeout: 30_000 }, () => {
+  it('a failed save can be retried: then "Saved to Chats" and the ready card', async () => {
+    let attempts = 0;
+    const { controller } = setup({
+      saveChat: async (thread) => (++attempts === 1 ? { error: 'write_failed' } : { id: thread.id }),
+    });
+    let refreshed = 0;
+    render(<DeepReviewView controller={controller} conversationId="conv-1" onSaved={() => (refreshed += 1)} />);
+    act(() => controller.longFileRefused(input(contract())));
+    await act(async () => controller.confirmOffer(false));
+    expect(dialogTitled('dialog')).toBe('Your file');
+    expect(refreshed).toBe(0);
+    expect(shows('Completed on Orvane')).toBe(true);
+    expect(shows('Not saved to Chats yet.')).toBe(true);
+    expect(button(/View results/)).toBeUndefined();
+    await act(async () => button('Save again')!.click());
+    await settle();
+    expect(shows('Saved to Chats')).toBe(true);
+    expect(document.querySelector('.deep-review-status')?.textContent).toBe('Your file is ready · View');
+    expect(button(/View results/)).toBeTruthy();
+    expect(attempts).toBe(2);
+    // The saved chat is listed once, not on every later draw.
+    await settle();
+    expect(refreshed).toBe(1);
+  });
+});
+
+async function makeStored(): Promise<DeepReviewJob> {
+  return {
+    version: 1,
+    conversationMode: 'protected',
+    conversationId: 'conv-1',
+    objective: 'Review',
+    createdAt: '2026-03-01T10:00:00.000Z',
+    updatedAt: '2026-03-01T10:00:00.000Z',
+    plan: planDocumentReview({ sourceId: 'document-a', text: contract() }),
+  };
+}

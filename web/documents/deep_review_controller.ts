@@ -2,6 +2,7 @@
 // that asked for a review in full, the job made from the file, its run in the background, the
 // report saved as a chat of kind "deep_review", the ready card and the notification.
 import type { SaveChatResult, ChatThread } from '../chat/chat_store';
+import type { WireMessage } from '../chat/chat_types';
 import type { ConversationMode } from '../chat/record';
 import type { PlaceholderVault, SealedPayload, ViewSettings } from '../kloak/index';
 import { randomUuid } from '../store/random_id';
@@ -13,6 +14,7 @@ import {
   sealJobPayload,
   type StatusLine,
 } from './deep_review_flow';
+import { isDocumentFollowUp } from './review_records';
 import { planDocumentReview } from './review_plan';
 
 export type LongFileInput = {
@@ -21,16 +23,25 @@ export type LongFileInput = {
   file: { name: string; text: string; extracted?: { chars: number; pages: number } };
   mode: ConversationMode;
   conversationId: string;
+  resend?: () => Promise<boolean>;
 };
 
 export type ReviewDialog =
   | { kind: 'too-large'; pages: number; k: number }
   | { kind: 'offer'; pages: number; chars: number; input: LongFileInput };
 
+export type ReviewProgressView = { stage: string; completed: number; total: number; updatedAt?: string };
+
 export type ReviewView = {
   dialog: ReviewDialog | null;
-  status: StatusLine | 'ready' | 'failed' | 'not-saved' | 'other-mode' | null;
+  status: StatusLine | 'ready' | 'failed' | 'not-saved' | 'other-mode' | 'finished-first' | 'stopped' | null;
   running: boolean;
+  progress: ReviewProgressView | null;
+  panel: 'status' | 'confirm-cancel' | 'result' | null;
+  save: 'saving' | 'saved' | 'failed' | null;
+  /** The finished report shown in the result panel. */
+  answer: string | null;
+  notice: 'cancel-failed' | 'no-match' | null;
   /** The saved review chat whose card shows in the thread. */
   card: { chatId: string; conversationId: string; mode: ConversationMode } | null;
 };
@@ -46,9 +57,23 @@ export type ControllerDeps = {
   run(
     job: DeepReviewJob,
     signal: AbortSignal,
-    hooks: { onStatus(line: StatusLine): void },
+    hooks: { onStatus(line: StatusLine, progress?: ReviewProgressView): void },
   ): Promise<{ answer: string; job: DeepReviewJob }>;
   saveJob(job: DeepReviewJob): Promise<boolean>;
+  loadJob(): Promise<DeepReviewJob | null>;
+  deleteJob(): Promise<void>;
+  loadFollowUp(chatId: string): Promise<DeepReviewJob | null>;
+  /** The service's answer to a cancel; `status` "completed" means the job finished first. */
+  cancelJob(jobId: string, jobToken: string): Promise<{ status?: string }>;
+  /** A question about a reviewed file answered from its map, masked with the chat's store. */
+  answer(
+    job: DeepReviewJob,
+    question: string,
+    history: readonly WireMessage[],
+    vault: PlaceholderVault,
+    signal: AbortSignal,
+    grant?: unknown,
+  ): Promise<string>;
   saveFollowUp(chatId: string, job: DeepReviewJob): Promise<boolean>;
   saveChat(thread: ChatThread): Promise<SaveChatResult>;
   settings(): ViewSettings;
@@ -64,7 +89,22 @@ const sizeOf = (file: LongFileInput['file']) => ({
 });
 
 export function createDeepReviewController(deps: ControllerDeps) {
-  let view: ReviewView = { dialog: null, status: null, running: false, card: null };
+  let view: ReviewView = {
+    dialog: null,
+    status: null,
+    running: false,
+    progress: null,
+    panel: null,
+    save: null,
+    answer: null,
+    notice: null,
+    card: null,
+  };
+  // The job the screen works with: the running or last one, and the follow-up forms of saved
+  // review chats opened since the page loaded.
+  let current: DeepReviewJob | null = null;
+  const followUps = new Map<string, DeepReviewJob>();
+  let savedChat: string | null = null;
   const listeners = new Set<() => void>();
   let abort: AbortController | null = null;
   const set = (patch: Partial<ReviewView>) => {
@@ -127,31 +167,69 @@ export function createDeepReviewController(deps: ControllerDeps) {
     const saved = await deps.saveChat(thread);
     if ('error' in saved) return null;
     await deps.saveFollowUp(chatId, job);
+    savedChat = chatId;
+    followUps.set(chatId, job);
     return chatId;
   }
 
-  async function start(job: DeepReviewJob): Promise<void> {
+  const modeOf = (job: DeepReviewJob) => job.conversationMode ?? 'protected';
+  const cardOf = (job: DeepReviewJob, chatId: string) => ({
+    chatId,
+    conversationId: job.conversationId,
+    mode: modeOf(job),
+  });
+
+  /** Saves a finished job as its chat and shows it as ready; the save state shows meanwhile. */
+  async function showReady(job: DeepReviewJob, answer: string, status?: ReviewView['status']): Promise<void> {
+    set({ save: 'saving', answer });
+    const chatId = await saveAsChat(job, answer).catch(() => null);
+    set({
+      running: false,
+      progress: null,
+      save: chatId ? 'saved' : 'failed',
+      status: status ?? (chatId ? 'ready' : 'not-saved'),
+      card: chatId ? cardOf(job, chatId) : view.card,
+    });
+  }
+
+  /** The reviewed job a question in this conversation can be answered from. */
+  function followUpJob(conversationId: string, mode: ConversationMode): DeepReviewJob | null {
+    const candidates = [current, followUps.get(conversationId)];
+    for (const job of candidates) {
+      if (!job?.documentMap || modeOf(job) !== mode) continue;
+      const chatId = job.serverAuthorization && reviewChatId(job.serverAuthorization.jobId);
+      if (job.conversationId === conversationId || chatId === conversationId) return job;
+    }
+    return null;
+  }
+
+  /** `keepStatus`: the line already shown stays (a job that finished before its cancel). */
+  async function start(job: DeepReviewJob, keepStatus = false): Promise<void> {
     abort?.abort();
     const controller = new AbortController();
     abort = controller;
-    set({ running: true, status: 'preparing' });
+    current = job;
+    savedChat = null;
+    set({ running: true, notice: null, save: null, answer: null, ...(keepStatus ? {} : { status: 'preparing' }) });
     try {
-      const result = await deps.run(job, controller.signal, { onStatus: (line) => set({ status: line }) });
-      if (controller.signal.aborted) return;
-      const chatId = result.answer ? await saveAsChat(result.job, result.answer).catch(() => null) : null;
-      set({
-        running: false,
-        status: chatId ? 'ready' : 'not-saved',
-        card: chatId
-          ? { chatId, conversationId: job.conversationId, mode: job.conversationMode ?? 'protected' }
-          : view.card,
+      const result = await deps.run(job, controller.signal, {
+        onStatus: (line, progress) => {
+          if (controller.signal.aborted) return;
+          set({ ...(keepStatus ? {} : { status: line }), ...(progress ? { progress } : {}) });
+        },
       });
+      if (controller.signal.aborted) return;
+      current = result.answer ? { ...result.job, answer: result.answer } : result.job;
+      if (result.answer) {
+        await showReady(result.job, result.answer, keepStatus ? view.status : undefined);
+        set({ panel: 'result' });
+      } else set({ running: false, status: 'not-saved' });
       // The notification never carries any of the document.
       await deps.notify(deps.texts.readyTitle(), deps.texts.readyBody()).catch(() => undefined);
     } catch (error) {
       if (controller.signal.aborted) return;
       const otherMode = error instanceof Error && error.message === 'This review belongs to a different chat mode.';
-      set({ running: false, status: otherMode ? 'other-mode' : 'failed' });
+      set({ running: false, progress: null, status: otherMode ? 'other-mode' : 'failed' });
     } finally {
       if (abort === controller) abort = null;
     }
@@ -183,6 +261,8 @@ export function createDeepReviewController(deps: ControllerDeps) {
         return;
       }
       if (askNotify) void deps.requestNotifyPermission().catch(() => undefined);
+      // The ask enters the thread as a turn of its own; a send refused there makes no job.
+      if (dialog.input.resend && !(await dialog.input.resend().catch(() => false))) return;
       let job: DeepReviewJob;
       try {
         job = await makeJob(dialog.input);
@@ -204,23 +284,95 @@ export function createDeepReviewController(deps: ControllerDeps) {
         await remove();
         return;
       }
+      current = job;
       if (job.answer && job.documentMap) {
-        const chatId = await saveAsChat(job, job.answer).catch(() => null);
-        set({
-          status: chatId ? 'ready' : 'not-saved',
-          card: chatId
-            ? { chatId, conversationId: job.conversationId, mode: job.conversationMode ?? 'protected' }
-            : null,
-        });
+        await showReady(job, job.answer);
         return;
       }
       set({ status: 'reconnecting' });
       await start(job);
     },
-    cancel() {
+    /** A saved review chat opened: its follow-up form is read so questions can be answered. */
+    async focus(conversationId: string): Promise<void> {
+      if (!conversationId || followUps.has(conversationId)) return;
+      const job = await deps.loadFollowUp(conversationId).catch(() => null);
+      if (job) followUps.set(conversationId, job);
+    },
+    isFollowUp(text: string, conversationId: string, mode: ConversationMode, history: readonly WireMessage[]) {
+      const job = followUpJob(conversationId, mode);
+      return Boolean(job && isDocumentFollowUp(job.plan.chunks, text, history));
+    },
+    async answerFollowUp(input: {
+      question: string;
+      conversationId: string;
+      mode: ConversationMode;
+      wireHistory: readonly WireMessage[];
+      vault: PlaceholderVault;
+      grant?: unknown;
+      signal: AbortSignal;
+    }): Promise<string> {
+      const job = followUpJob(input.conversationId, input.mode);
+      if (!job) throw new Error('No review to answer from.');
+      return deps.answer(job, input.question, input.wireHistory, input.vault, input.signal, input.grant);
+    },
+    openPanel(panel: 'status' | 'confirm-cancel' | 'result' | null) {
+      set({ panel, notice: null });
+    },
+    /** "Check status": a finished job is shown (and saved when needed); an unfinished one runs again. */
+    async checkStatus(conversationId: string, mode: ConversationMode): Promise<void> {
+      const job = current ?? (await deps.loadJob().catch(() => null));
+      if (!job) return;
+      const protocol2 = job.serverAuthorization?.protocolVersion === 2;
+      if (!protocol2 && (job.conversationId !== conversationId || modeOf(job) !== mode)) {
+        set({ notice: 'no-match' });
+        return;
+      }
+      if (job.answer && job.documentMap) {
+        current = job;
+        if (savedChat) set({ status: 'ready', answer: job.answer, panel: 'result' });
+        else {
+          await showReady(job, job.answer);
+          set({ panel: 'result' });
+        }
+        return;
+      }
+      set({ panel: null });
+      await start(job);
+    },
+    /**
+     * "Cancel review": the service is asked first, so a failed ask keeps the review going. A job
+     * that finished meanwhile is collected instead; otherwise the stored job goes.
+     */
+    async cancel(): Promise<void> {
+      const job = (await deps.loadJob().catch(() => null)) ?? current;
+      const auth = job?.serverAuthorization;
+      if (job && auth) {
+        let reply: { status?: string };
+        try {
+          reply = await deps.cancelJob(auth.jobId, auth.jobToken);
+        } catch {
+          set({ notice: 'cancel-failed', panel: 'status' });
+          return;
+        }
+        if (reply.status === 'completed') {
+          abort?.abort();
+          abort = null;
+          set({ status: 'finished-first', panel: null });
+          await start(job, true);
+          return;
+        }
+      }
       abort?.abort();
       abort = null;
-      set({ running: false, status: null });
+      current = null;
+      await deps.deleteJob().catch(() => undefined);
+      set({ running: false, progress: null, panel: null, notice: null, status: 'stopped' });
+    },
+    /** The result panel's retry of a save that failed. */
+    async retrySave(): Promise<void> {
+      const answer = current?.answer ?? view.answer;
+      if (!current || !answer) return;
+      await showReady(current, answer);
     },
     dismissCard() {
       set({ card: null });

@@ -6,7 +6,7 @@ import { isLiveGrant, mintDirectGrant } from '../chat/grants';
 import type { DocumentsPort } from '../chat/ports';
 import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
-import { defaultViewSettings, getPrivacyReport, PlaceholderVault, Scrubber } from '../kloak/index';
+import { defaultViewSettings, getPrivacyReport, parseStoredMapping, PlaceholderVault, Scrubber } from '../kloak/index';
 import { nativeApp } from '../shell/bridge';
 import { apiBase } from '../shell/config';
 import { installHeaders } from '../shell/install_id';
@@ -14,12 +14,14 @@ import { onEraseEverything } from '../store/erase_hooks';
 import {
   deleteActiveDeepDocumentJob,
   loadActiveDeepDocumentJob,
+  loadDeepReviewFollowUp,
   saveActiveDeepDocumentJob,
   saveDeepReviewFollowUp,
 } from './deep_job_store';
 import { buildJobUpload, createDeepReviewController, type ControllerDeps } from './deep_review_controller';
 import { runDeepReview } from './deep_review_flow';
 import { DeepReviewRunner } from './deep_review_runner';
+import type { DeepReviewJob } from './deep_job';
 import { DeepReviewView } from './DeepReviewView';
 import { documentJobCalls } from './document_jobs';
 
@@ -50,10 +52,46 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
   const fetchImpl = (url: RequestInfo | URL, init?: RequestInit) => globalThis.fetch(url, init);
   const calls = documentJobCalls({ fetch: fetchImpl as typeof fetch, base: apiBase, install: installHeaders });
 
+  const runnerFor = (
+    job: DeepReviewJob,
+    vault: PlaceholderVault,
+    signal: AbortSignal,
+    hooks: Partial<ConstructorParameters<typeof DeepReviewRunner>[0]> = {},
+    grant?: unknown,
+  ) => {
+    const mode = job.conversationMode ?? 'protected';
+    return new DeepReviewRunner({
+      kloakGate: createKloakGate(apiBase(), fetchImpl, () => ({})),
+      directGate: mode === 'open_research' ? createDirectGate(apiBase(), fetchImpl, () => ({})) : undefined,
+      grant: mode === 'open_research' ? (grant ?? grantOf(job.conversationId)) : undefined,
+      scrubber: scrubberFor(mode),
+      vault,
+      settings: defaultViewSettings,
+      jobId: job.serverAuthorization?.jobId,
+      jobToken: job.serverAuthorization?.jobToken,
+      signal,
+      ...hooks,
+    });
+  };
+
   const controller = createDeepReviewController({
     seal,
     grant: grantOf,
     saveJob: saveActiveDeepDocumentJob,
+    loadJob: loadActiveDeepDocumentJob,
+    deleteJob: deleteActiveDeepDocumentJob,
+    loadFollowUp: loadDeepReviewFollowUp,
+    cancelJob: (id, token) => calls.cancelDocumentJob(id, token),
+    answer: (job, question, history, vault, signal, grant) => {
+      // The chat's own store learns the review's placeholders, so the answer reads back in it;
+      // a placeholder the chat already uses for something else is left as the chat has it.
+      const kept = job.localDisplayContext?.mappings;
+      for (const entry of Array.isArray(kept) ? kept : []) {
+        const mapping = parseStoredMapping(entry);
+        if (mapping && !vault.getByPlaceholder(mapping.placeholder)) vault.put(mapping);
+      }
+      return runnerFor(job, vault, signal, {}, grant).answerFollowUp(job.plan, job.documentMap!, question, history);
+    },
     saveFollowUp: saveDeepReviewFollowUp,
     saveChat: (thread) => saveChat(thread),
     settings: () => defaultViewSettings,
@@ -74,19 +112,7 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
           onStatus: hooks.onStatus,
           buildUpload: (j) => buildJobUpload(j, seal, grantOf),
           countUpload: () => getPrivacyReport().deepReview(job.conversationId),
-          runner: (j, runHooks) =>
-            new DeepReviewRunner({
-              kloakGate: createKloakGate(apiBase(), fetchImpl, () => ({})),
-              directGate: mode === 'open_research' ? createDirectGate(apiBase(), fetchImpl, () => ({})) : undefined,
-              grant: mode === 'open_research' ? grantOf(j.conversationId) : undefined,
-              scrubber: scrubberFor(mode),
-              vault: vaultOf(j.conversationId),
-              settings: defaultViewSettings,
-              jobId: j.serverAuthorization?.jobId,
-              jobToken: j.serverAuthorization?.jobToken,
-              signal,
-              ...runHooks,
-            }),
+          runner: (j, runHooks) => runnerFor(j, vaultOf(j.conversationId), signal, runHooks),
         },
       );
     },
@@ -96,11 +122,19 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
   void controller.resumeStored(loadActiveDeepDocumentJob, deleteActiveDeepDocumentJob);
 
   return {
-    // Follow-up answers from a finished review are not routed through the chat screen yet.
-    isDeepReviewFollowUp: () => false,
+    isDeepReviewFollowUp: (text, conversationId, mode, history) =>
+      controller.isFollowUp(text, conversationId, mode, history),
+    answerFollowUp: (input) => controller.answerFollowUp(input),
     longFileRefused: (input) => controller.longFileRefused(input),
-    reviewView: ({ conversationId, openChat }) => (
-      <DeepReviewView controller={controller} conversationId={conversationId} openChat={openChat} />
+    reviewView: ({ conversationId, mode, busy, openChat, refreshList }) => (
+      <DeepReviewView
+        controller={controller}
+        conversationId={conversationId}
+        mode={mode}
+        busy={busy}
+        openChat={openChat}
+        onSaved={refreshList}
+      />
     ),
   };
 }

@@ -10,6 +10,8 @@ import {
   writeImportState,
   type ChatStores,
 } from '../chat/chat_store';
+import { projectStore } from '../chat/projects';
+import { createImportProjects, planImportProjects, type ImportProjectsPort } from './import_projects';
 import type { KloakImportConfig } from './import_records';
 import {
   importMessageHandler,
@@ -48,6 +50,8 @@ export type ImportDeps = {
   makeWorker?: () => Worker;
   workerEnv?: WorkerEnv;
   randomBytes?: (n: number) => Uint8Array;
+  /** Where the export's projects are made; without it they are only counted. */
+  projects?: ImportProjectsPort;
 };
 
 export function storeImportDeps(stores?: ChatStores): ImportDeps {
@@ -57,6 +61,8 @@ export function storeImportDeps(stores?: ChatStores): ImportDeps {
     deleteChats: (ids) => deleteChats(ids, stores),
     readImportState: () => readImportState(stores),
     writeImportState: (state) => writeImportState(state, stores),
+    // The page's one project store; a caller with stores of its own has none.
+    projects: stores ? undefined : projectStore(),
     makeWorker:
       typeof Worker === 'undefined'
         ? undefined
@@ -225,13 +231,14 @@ export function runImport(files: readonly ImportFileInput[], input: RunInput, de
     (link as WorkerLink | null)?.close();
     const checkpoint = result?.checkpoint ?? lastCheckpoint;
     if (!checkpoint) return result;
+    const projects = await placeProjects(result, checkpoint, input.mode, deps);
     const run: ImportRun = {
       v: 1,
       batchId: checkpoint.batchId,
       providers,
       at: new Date().toISOString(),
       imported: checkpoint.imported,
-      projects: 0,
+      projects,
     };
     if (result && !result.stopped && !result.error) {
       state.pending = null;
@@ -248,6 +255,21 @@ export function runImport(files: readonly ImportFileInput[], input: RunInput, de
     kloakLimited: () => limited,
     stop: () => (link as WorkerLink | null)?.send({ t: 'stop' }),
   };
+}
+
+// The export's projects are made once its chats are written, from the chat list as it now
+// stands, so a resumed run also moves the chats an earlier attempt wrote.
+async function placeProjects(
+  result: RunResult | null,
+  checkpoint: ImportCheckpoint,
+  mode: 'direct' | 'kloak',
+  deps: ImportDeps,
+): Promise<number> {
+  if (!deps.projects || !result || checkpoint.imported === 0) return 0;
+  const chats = await deps.listChats().catch(() => [] as ChatMeta[]);
+  const planned = planImportProjects(result.projects ?? [], chats, checkpoint.batchId);
+  if (planned.length === 0) return 0;
+  return createImportProjects(planned, mode === 'kloak' ? 'protected' : 'open_research', deps.projects).catch(() => 0);
 }
 
 /** The chats of a batch that may still be removed: those the user has not continued. */

@@ -1,7 +1,8 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { loadChat, saveChats, type ChatStores } from '../chat/chat_store';
+import { listChats, loadChat, saveChats, type ChatStores } from '../chat/chat_store';
+import { ProjectStore } from '../chat/projects';
 import { createLocalSeal } from '../store/local_seal';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
@@ -317,5 +318,49 @@ describe('what the preview reports', () => {
     const raw = `[{"id":"x","mapping":{}}, {"broken": }, 7, {"uuid":"c","chat_messages":[]}, ${JSON.stringify(gpt('ok', 'Fine', 'fine'))}]`;
     const previewed = await previewImport([memoryFile('conversations.json', raw)], undefined, deps);
     expect(previewed?.preview).toMatchObject({ chats: 1, skipped: { empty: 2, malformed: 2, tooLarge: 0 } });
+  });
+});
+
+describe("the export's projects", () => {
+  const projectsFile = (projects: unknown[]) => memoryFile('projects.json', JSON.stringify(projects));
+  const garden = { uuid: 'g-p-garden', name: '  Garden   plans ', prompt_template: 'Answer as a gardener.', docs: [] };
+  const unnamed = { uuid: 'p-unnamed', name: '', prompt_template: 'Nothing to call it.' };
+
+  it.each([
+    ['direct', 'open_research'],
+    ['kloak', 'protected'],
+  ] as const)('a %s import makes each named project once and moves its chats in', async (mode, projectMode) => {
+    const { deps, stores } = setup();
+    const projects = new ProjectStore({ stores });
+    const withProjects = { ...deps, projects };
+    const files = [
+      exportFile([
+        gpt('in-garden', 'Roses', 'pruning roses', { gizmo_id: 'g-p-garden' }),
+        gpt('elsewhere', 'Bread', 'rye bread', { gizmo_id: 'g-p-nofile' }),
+      ]),
+      projectsFile([garden, unnamed]),
+    ];
+    const first = await importAll(withProjects, files, mode);
+    expect(first.preview.projects).toBe(2);
+    expect(projects.all().map((p) => [p.name, p.mode, p.origin, p.importedFrom, p.instructions])).toEqual([
+      ['Garden plans', projectMode, 'import', 'chatgpt', 'Answer as a gardener.'],
+    ]);
+    const gardenId = projects.all()[0].id;
+    const members = projects.view().members;
+    expect(members[await importChatId('chatgpt', 'in-garden')]?.project).toBe(gardenId);
+    expect(members[await importChatId('chatgpt', 'elsewhere')]).toBeUndefined();
+    expect((await loadImportState(deps)).runs[0].projects).toBe(1);
+
+    // The same export again: nothing new, and no second project.
+    await importAll(withProjects, files, mode);
+    expect(projects.all()).toHaveLength(1);
+    expect((await listChats(stores)).length).toBe(2);
+  });
+
+  it('without a project store the projects are only counted', async () => {
+    const { deps } = setup();
+    const { result } = await importAll(deps, [exportFile([gpt('g1', 'Soup', 'leek soup')]), projectsFile([garden])]);
+    expect(result?.imported).toBe(1);
+    expect((await loadImportState(deps)).runs[0].projects).toBe(0);
   });
 });

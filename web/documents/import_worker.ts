@@ -23,6 +23,7 @@ import {
   type ImportLimits,
   type InputFile,
   inputFromBlob,
+  type ImportedProject,
   type ReadSummary,
 } from './import_reader';
 import { buildImportRecord, makeMasker, type KloakImportConfig, type Masker } from './import_records';
@@ -87,6 +88,8 @@ export type RunOptions = {
 };
 
 export type RunResult = {
+  /** The export's own projects (from its project files), created by the page after the run. */
+  projects?: ImportedProject[];
   imported: number;
   already: number;
   newerCopies: number;
@@ -453,6 +456,7 @@ async function runFiles(message: Extract<ToWorker, { t: 'run' }>, env: WorkerEnv
   const error = errorOf(summary, walk.providers.size, missingParts(summary, files));
   const runResult: RunResult = {
     ...result,
+    ...(summary.projects.length > 0 ? { projects: summary.projects } : {}),
     stopped: channel.stopped() || halted,
     ...(error ? { error } : {}),
     checkpoint: structuredClone(checkpoint),
