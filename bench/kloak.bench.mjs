@@ -1,7 +1,10 @@
 // Throughput of the masking engine: collect + applyAndSeal over realistic mixed prose with
 // personal data, for texts of 2,000, 16,000 (largest full pipeline) and 40,000 characters
-// (reduced pipeline, pattern windows). Run: node bench/kloak.bench.mjs
+// (reduced pipeline, pattern windows); then, per language of the fixed-seed corpus, how many
+// names are masked whole (recall) and how many masked stretches are something to mask
+// (precision), with the rules alone and with rules plus the name model. Run: node bench/kloak.bench.mjs
 import { performance } from 'node:perf_hooks';
+import { buildCorpus, LANGUAGES } from '../tools/kloak-corpus/corpus.mjs';
 import { openWebModules } from './lib/web-modules.mjs';
 
 const server = await openWebModules();
@@ -45,6 +48,65 @@ try {
     console.log(
       `${String(length).padStart(6)} chars: ${ms.toFixed(2).padStart(8)} ms/scrub, ${perSecond.toLocaleString('en-US')} chars/s, ${mappings} mappings`,
     );
+  }
+
+  const { replacedCharacters } = await server.load('/web/kloak/testing/replaced_characters.ts');
+  const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
+  const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
+  const model = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), {
+    throwOnFailure: true,
+  });
+  const finders = [
+    ['rules', new kloak.ContextualDetector()],
+    ['rules + model', new kloak.ContextualDetector(model)],
+  ];
+  const corpus = buildCorpus(1729, 200);
+  // Stretches of replaced characters: [start, end) each.
+  const stretches = (replaced) => {
+    const out = [];
+    for (let i = 0; i < replaced.length; i++) {
+      if (replaced[i] !== 1) continue;
+      const start = i;
+      while (i < replaced.length && replaced[i] === 1) i++;
+      out.push([start, i]);
+    }
+    return out;
+  };
+  const scores = new Map();
+  for (const [finder, detector] of finders) {
+    for (const message of corpus) {
+      const vault = new kloak.PlaceholderVault(`bench-${message.lang}`);
+      const payload = await new kloak.Scrubber().scrubWithDetector(
+        message.text,
+        vault,
+        kloak.defaultViewSettings,
+        detector,
+        { failClosed: false },
+      );
+      const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
+      const replaced = replacedCharacters(message.text, payload.scrubbed, originals);
+      const key = `${finder}:${message.lang}`;
+      const t = scores.get(key) ?? { names: 0, whole: 0, masked: 0, wanted: 0 };
+      for (const span of message.gold.filter((g) => g.type === 'PERSON_NAME')) {
+        t.names += 1;
+        if (replaced.subarray(span.start, span.end).every((c) => c === 1)) t.whole += 1;
+      }
+      for (const [start, end] of stretches(replaced)) {
+        t.masked += 1;
+        if (message.gold.some((g) => g.start < end && start < g.end)) t.wanted += 1;
+      }
+      scores.set(key, t);
+    }
+  }
+  const percent = (a, b) => `${(b === 0 ? 100 : (100 * a) / b).toFixed(1)}%`.padStart(7);
+  console.log('\nnames per language (corpus seed 1729): recall / precision');
+  console.log(`lang ${finders.map(([name]) => name.padStart(17)).join(' ')}`);
+  for (const lang of LANGUAGES) {
+    const cells = finders.map(([finder]) => {
+      const t = scores.get(`${finder}:${lang}`);
+      return `${percent(t.whole, t.names)} / ${percent(t.wanted, t.masked)}`;
+    });
+    console.log(`${lang.padEnd(4)} ${cells.map((c) => c.padStart(17)).join(' ')}`);
   }
 } finally {
   await server.close();

@@ -8,13 +8,39 @@ export interface LabelledText {
   text: string;
   spans: GoldSpan[];
 }
+export interface NamePools {
+  given: string[];
+  surnames: string[];
+  cities: string[];
+}
 export const labels: string[];
-export const defaultCounts: { train: number; eval: number };
+export const defaultCounts: { train: number; eval: number; composed: number; templated: number; dev: number };
 export const templates: string[];
-export function makeSplits(options: {
+export function makeSplits(options: { seed: number; lists: NamePools; trainCount: number; evalCount: number }): {
+  train: LabelledText[];
+  eval: LabelledText[];
+  trainPools: NamePools;
+  evalPools: NamePools;
+  trainTemplates: string[];
+  evalTemplates: string[];
+};
+export function trainingSets(options: {
   seed: number;
-  lists: { given: string[]; surnames: string[]; cities: string[] };
+  lists: NamePools;
   trainCount: number;
   evalCount: number;
-}): { train: LabelledText[]; eval: LabelledText[] };
+  composedCount: number;
+  templateCount: number;
+  devCount: number;
+}): {
+  train: LabelledText[];
+  dev: LabelledText[];
+  eval: LabelledText[];
+  heldOut: { templates: RegExp[]; pools: { train: NamePools; dev: NamePools; eval: NamePools } };
+};
 export function pieceLabels(pieces: ReadonlyArray<{ start: number; end: number }>, spans: GoldSpan[]): number[];
+export function rng(seed: number): () => number;
+export function filler(
+  random: () => number,
+  pools: NamePools,
+): (template: string, before: string, spans: GoldSpan[]) => string;

@@ -2,6 +2,8 @@
 // from the engine's word lists. Templates and names are both split, so the evaluation texts use
 // sentences and names the model never saw. Pure: the lists come in as arguments.
 
+import { composedTexts, templatePattern } from './composed.mjs';
+
 export const labels = [
   'O',
   'B-CARDINAL',
@@ -217,8 +219,9 @@ const formats = {
   ],
 };
 
-// The sizes make-data writes; the evaluation split is rebuilt from the same numbers.
-export const defaultCounts = { train: 60_000, eval: 2_000 };
+// The sizes make-data writes; the evaluation split is rebuilt from the same numbers (`train`
+// sizes the template texts drawn before it, which keeps it the same split).
+export const defaultCounts = { train: 60_000, eval: 2_000, composed: 80_000, templated: 30_000, dev: 1_500 };
 
 // A small seeded generator: the same seed gives the same texts on every machine.
 export function rng(seed) {
@@ -232,10 +235,10 @@ export function rng(seed) {
   };
 }
 
-const pick = (random, list) => list[Math.floor(random() * list.length)];
-const capitalised = (w) => w.replace(/(^|[-' ])(\p{L})/gu, (_, lead, ch) => lead + ch.toUpperCase());
+export const pick = (random, list) => list[Math.floor(random() * list.length)];
+export const capitalised = (w) => w.replace(/(^|[-' ])(\p{L})/gu, (_, lead, ch) => lead + ch.toUpperCase());
 
-function split(list, share, random) {
+export function split(list, share, random) {
   const shuffled = [...list];
   for (let i = shuffled.length - 1; i > 0; i--) {
     const j = Math.floor(random() * (i + 1));
@@ -246,33 +249,13 @@ function split(list, share, random) {
 }
 
 /**
- * The texts of both splits, each {text, spans: [{start, end, label}]} with label PERSON, GPE, ORG,
- * DATE, TIME, MONEY or CARDINAL. `lists` holds given names, surnames and cities in lower case.
+ * Fills templates with values from `pools` ({given, surnames, cities}, lower case): each call
+ * appends one filled template to `before` and its spans to `spans`, and returns the new text.
  */
-export function makeSplits({ seed, lists, trainCount, evalCount }) {
-  const random = rng(seed);
-  const plain = (w) => /^\p{Script=Latin}[\p{Script=Latin}'-]{1,}$/u.test(w);
-  const given = split(lists.given.filter(plain), 0.2, random);
-  const surnames = split(lists.surnames.filter(plain), 0.2, random);
-  const cities = split(lists.cities.filter(plain), 0.2, random);
-  const sentences = split(templates, 0.2, random);
-  const make = (part, count) => {
-    const out = [];
-    for (let i = 0; i < count; i++) {
-      const sentenceCount = random() < 0.7 ? 1 : 2;
-      let text = '';
-      const spans = [];
-      for (let s = 0; s < sentenceCount; s++) {
-        if (s > 0) text += random() < 0.2 ? '\n' : ' ';
-        fill(pick(random, sentences[part]), part, text, spans, (t) => (text = t));
-      }
-      out.push({ text, spans });
-    }
-    return out;
-  };
-  function value(slot, part) {
-    const g = () => capitalised(pick(random, given[part]));
-    const s = () => capitalised(pick(random, surnames[part]));
+export function filler(random, pools) {
+  function value(slot) {
+    const g = () => capitalised(pick(random, pools.given));
+    const s = () => capitalised(pick(random, pools.surnames));
     switch (slot) {
       case 'P':
         return ['PERSON', random() < 0.15 ? `${g()} ${s()}-${s()}` : `${g()} ${s()}`];
@@ -281,7 +264,7 @@ export function makeSplits({ seed, lists, trainCount, evalCount }) {
       case 'S':
         return ['PERSON', s()];
       case 'C':
-        return ['GPE', capitalised(pick(random, cities[part]))];
+        return ['GPE', capitalised(pick(random, pools.cities))];
       case 'O':
         return ['ORG', `${s()} ${pick(random, formats.orgKinds)}`];
       case 'D':
@@ -295,12 +278,12 @@ export function makeSplits({ seed, lists, trainCount, evalCount }) {
     }
     throw new Error(`unknown slot ${slot}`);
   }
-  function fill(template, part, before, spans, set) {
+  return (template, before, spans) => {
     let text = before;
     let last = 0;
     for (const m of template.matchAll(/\{([A-Z])\}/g)) {
       text += template.slice(last, m.index);
-      const [label, v] = value(m[1], part);
+      const [label, v] = value(m[1]);
       // A given name and a surname written side by side are one person.
       const prev = spans[spans.length - 1];
       if (label === 'PERSON' && prev?.label === 'PERSON' && prev.end === text.length - 1 && text.endsWith(' ')) {
@@ -309,9 +292,77 @@ export function makeSplits({ seed, lists, trainCount, evalCount }) {
       text += v;
       last = m.index + m[0].length;
     }
-    set(text + template.slice(last));
+    return text + template.slice(last);
+  };
+}
+
+/** Texts of one or two sentences, each a template from `sentences` filled by `fill`. */
+export function templateTexts(random, sentences, fill, count) {
+  const out = [];
+  for (let i = 0; i < count; i++) {
+    const sentenceCount = random() < 0.7 ? 1 : 2;
+    let text = '';
+    const spans = [];
+    for (let s = 0; s < sentenceCount; s++) {
+      if (s > 0) text += random() < 0.2 ? '\n' : ' ';
+      text = fill(pick(random, sentences), text, spans);
+    }
+    out.push({ text, spans });
   }
-  return { train: make('train', trainCount), eval: make('eval', evalCount) };
+  return out;
+}
+
+/**
+ * The texts of both splits, each {text, spans: [{start, end, label}]} with label PERSON, GPE, ORG,
+ * DATE, TIME, MONEY or CARDINAL. `lists` holds given names, surnames and cities in lower case.
+ * Also the training side's own names and templates (`trainPools`, `trainTemplates`) and the
+ * held-out templates (`evalTemplates`), for the training data built beside these texts.
+ */
+export function makeSplits({ seed, lists, trainCount, evalCount }) {
+  const random = rng(seed);
+  const plain = (w) => /^\p{Script=Latin}[\p{Script=Latin}'-]{1,}$/u.test(w);
+  const given = split(lists.given.filter(plain), 0.2, random);
+  const surnames = split(lists.surnames.filter(plain), 0.2, random);
+  const cities = split(lists.cities.filter(plain), 0.2, random);
+  const sentences = split(templates, 0.2, random);
+  const pools = (part) => ({ given: given[part], surnames: surnames[part], cities: cities[part] });
+  const make = (part, count) => templateTexts(random, sentences[part], filler(random, pools(part)), count);
+  return {
+    train: make('train', trainCount),
+    eval: make('eval', evalCount),
+    trainPools: pools('train'),
+    evalPools: pools('eval'),
+    trainTemplates: sentences.train,
+    evalTemplates: sentences.eval,
+  };
+}
+
+/**
+ * What the model is trained, stopped and judged on. `eval` is makeSplits' held-out split. `dev`,
+ * for choosing when to stop, is carved the same way from the training side: templates and names
+ * of its own, which `train` does not use either. `train` is composed sentences and the remaining
+ * templates; a composed text that matches a held-out template (eval or dev) is made again.
+ */
+export function trainingSets({ seed, lists, trainCount, evalCount, composedCount, templateCount, devCount }) {
+  const held = makeSplits({ seed, lists, trainCount, evalCount });
+  const evalPools = held.evalPools;
+  const random = rng(seed + 1);
+  const names = Object.fromEntries(
+    Object.entries(held.trainPools).map(([kind, list]) => [kind, split(list, 0.2, random)]),
+  );
+  const pools = (part) => Object.fromEntries(Object.entries(names).map(([kind, s]) => [kind, s[part]]));
+  const sentences = split(held.trainTemplates, 0.2, random);
+  const avoid = [...held.evalTemplates, ...sentences.eval].map(templatePattern);
+  const fillTrain = filler(random, pools('train'));
+  return {
+    train: [
+      ...composedTexts(random, fillTrain, composedCount, avoid),
+      ...templateTexts(random, sentences.train, fillTrain, templateCount),
+    ],
+    dev: templateTexts(random, sentences.eval, filler(random, pools('eval')), devCount),
+    eval: held.eval,
+    heldOut: { templates: avoid, pools: { train: pools('train'), dev: pools('eval'), eval: evalPools } },
+  };
 }
 
 /** The model's label id of every word piece: B- on an entity's first piece, I- on the rest. */

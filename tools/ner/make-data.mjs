@@ -1,11 +1,11 @@
-// Writes the name model's training and evaluation data (tools/ner/out/*.jsonl): English texts
-// from the templates, labelled per word piece with the web client's own tokenizer. Regenerated
-// from the seed, never committed.   node tools/ner/make-data.mjs --seed 1729
+// Writes the name model's training, development and evaluation data (tools/ner/out/*.jsonl):
+// English texts labelled per word piece with the web client's own tokenizer. Regenerated from the
+// seed, never committed.   node tools/ner/make-data.mjs --seed 1729
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openWebModules } from '../../bench/lib/web-modules.mjs';
-import { defaultCounts, makeSplits, pieceLabels } from './corpus.mjs';
+import { defaultCounts, pieceLabels, trainingSets } from './corpus.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const arg = (name, fallback) => {
@@ -15,6 +15,9 @@ const arg = (name, fallback) => {
 const seed = arg('--seed', 1729);
 const trainCount = arg('--train', defaultCounts.train);
 const evalCount = arg('--eval', defaultCounts.eval);
+const composedCount = arg('--composed', defaultCounts.composed);
+const templateCount = arg('--templated', defaultCounts.templated);
+const devCount = arg('--dev', defaultCounts.dev);
 
 const server = await openWebModules();
 try {
@@ -27,10 +30,11 @@ try {
     surnames: words(data.surnameList),
     cities: words(data.placeList),
   };
-  const splits = makeSplits({ seed, lists, trainCount, evalCount });
+  const splits = trainingSets({ seed, lists, trainCount, evalCount, composedCount, templateCount, devCount });
   const out = join(root, 'tools/ner/out');
   mkdirSync(out, { recursive: true });
-  for (const [part, texts] of Object.entries(splits)) {
+  for (const part of ['train', 'dev', 'eval']) {
+    const texts = splits[part];
     const lines = [];
     for (const { text, spans } of texts) {
       const pieces = tokenizer.wordPieces(text, vocab);
@@ -39,7 +43,7 @@ try {
         const window = pieces.slice(start, start + tokenizer.windowPieces);
         const ids = [tokenizer.clsId, ...window.map((p) => p.id), tokenizer.sepId];
         const labels = [0, ...all.slice(start, start + window.length), 0];
-        lines.push(JSON.stringify(part === 'eval' ? { ids, labels, text, spans } : { ids, labels }));
+        lines.push(JSON.stringify(part === 'train' ? { ids, labels } : { ids, labels, text, spans }));
       });
     }
     const file = join(out, `${part}.jsonl`);

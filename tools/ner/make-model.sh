@@ -23,9 +23,10 @@ node tools/ner/make-vocab.mjs
 node tools/ner/make-data.mjs --seed 1729
 # Passive waiting: on a busy machine spinning threads cost more than they give.
 train() { OMP_WAIT_POLICY=PASSIVE "$python" tools/ner/train.py --data "$out" "$@"; }
-# From scratch with name pieces swapped for ordinary words, then on with the plain data.
-train --steps 500 --lr 3e-3 --name-noise 0.12 --seed 1729 --out "$out/phase1.onnx"
-train --steps 250 --lr 1e-3 --name-noise 0 --seed 1730 --resume "$out/phase1.onnx" --out "$out/phase2.onnx"
-train --steps 250 --lr 2e-3 --name-noise 0 --seed 1731 --resume "$out/phase2.onnx" --out "$out/model.onnx"
+# From scratch, with some name pieces swapped for ordinary words so that the words around a name
+# count; it stops early on the development split and keeps its best weights.
+train --steps 1800 --lr 2e-3 --name-noise 0.12 --seed 1729 --out "$out/model.onnx"
 "$python" tools/ner/quantize.py "$out/model.onnx" web/kloak/ner/model.int8.onnx
 node tools/ner/write-config.mjs
+# How the shipped model does on the development split, through the web client's own decoder.
+node tools/ner/score.mjs web/kloak/ner/model.int8.onnx "$out/dev.jsonl"

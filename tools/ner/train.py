@@ -2,9 +2,14 @@
 """Trains the name model (a BERT-tiny token classifier: 2 layers of 128, 37 labels) on the data
 that make-data.mjs wrote, and exports it as ONNX (opset 14) for quantize.py.
 
-    python3 tools/ner/train.py --steps 500 [--data tools/ner/out] [--out tools/ner/out/model.onnx]
+    python3 tools/ner/train.py --steps 1800 [--data tools/ner/out] [--out tools/ner/out/model.onnx]
         [--resume tools/ner/out/model.onnx --lr 1e-3 --name-noise 0]
+
+Every --check steps the person scores on the development split (dev.jsonl, carved from the
+training side) are taken; the weights with the best of them are exported, and training stops
+once --patience checks in a row bring no better one. The evaluation split is never looked at.
 """
+import copy
 import argparse
 import json
 import math
@@ -173,13 +178,15 @@ def main():
     # Share of name pieces swapped for ordinary words, so that context alone can find a name.
     parser.add_argument("--name-noise", type=float, default=0.12)
     parser.add_argument("--resume", help="an exported model to go on training from")
+    parser.add_argument("--check", type=int, default=200, help="steps between development checks")
+    parser.add_argument("--patience", type=int, default=3)
     args = parser.parse_args()
 
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)
     rng = random.Random(args.seed)
     train = read_jsonl(os.path.join(args.data, "train.jsonl"))
-    evaluation = read_jsonl(os.path.join(args.data, "eval.jsonl"))
+    development = read_jsonl(os.path.join(args.data, "dev.jsonl"))
     model = TinyBert()
     if args.resume:
         resume_from(model, args.resume)
@@ -191,6 +198,7 @@ def main():
     loss_of = nn.CrossEntropyLoss(ignore_index=-100)
     started = time.time()
     batches = []
+    best, best_score, stale = None, -1.0, 0
     for step in range(1, args.steps + 1):
         if not batches:
             batches = batches_by_length(train, args.batch, rng)
@@ -203,14 +211,25 @@ def main():
         torch.nn.utils.clip_grad_norm_(model.parameters(), 1.0)
         optimiser.step()
         schedule.step()
-        if step % 50 == 0 or step == args.steps or step in (1, 10, 25, 50):
+        if step % 50 == 0 or step == args.steps or step in (1, 10, 25):
             per_step = (time.time() - started) / step
             line = f"step {step}/{args.steps} loss {loss.item():.4f} {per_step:.2f} s/step"
-            if step == args.steps:
-                recall, precision = person_scores(model, evaluation)
-                line += f" person pieces recall {recall:.3f} precision {precision:.3f}"
+            if step % args.check == 0 or step == args.steps:
+                recall, precision = person_scores(model, development)
+                score = 2 * recall * precision / max(recall + precision, 1e-9)
+                line += f" dev person pieces recall {recall:.3f} precision {precision:.3f}"
+                if score > best_score:
+                    best, best_score, stale = copy.deepcopy(model.state_dict()), score, 0
+                    line += " (best)"
+                else:
+                    stale += 1
             print(line, flush=True)
+            if stale >= args.patience:
+                print(f"no better development score in {stale} checks: stopping", flush=True)
+                break
 
+    if best is not None:
+        model.load_state_dict(best)
     model.eval()
     example = torch.ones(1, 16, dtype=torch.long)
     axes = {0: "batch", 1: "sequence"}

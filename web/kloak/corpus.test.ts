@@ -4,37 +4,10 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { buildCorpus, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
 import { PlaceholderVault, Scrubber, defaultViewSettings, webChatContextualDetector } from './index';
+import { replacedCharacters } from './testing/replaced_characters';
 
 type Span = { start: number; end: number; type?: string; slot?: string; unseen?: boolean; text: string };
 type Message = { lang: string; text: string; gold: Span[]; keep: Span[] };
-
-const PLACEHOLDER = /(\[[A-Z]+(?:_[A-Z]+)*_\d+\])/;
-
-/** Which characters of `raw` the scrubbed text replaced, found by walking both texts. */
-export function replacedCharacters(raw: string, scrubbed: string, originals: Map<string, string>): Uint8Array {
-  const replaced = new Uint8Array(raw.length);
-  const parts = scrubbed.split(PLACEHOLDER);
-  let at = 0;
-  for (let i = 0; i < parts.length; i++) {
-    const part = parts[i] as string;
-    if (i % 2 === 0) {
-      if (raw.startsWith(part, at)) at += part.length;
-      else throw new Error(`scrubbed text does not follow the raw text at ${at}`);
-      continue;
-    }
-    const next = parts[i + 1] ?? '';
-    const original = originals.get(part);
-    let end: number;
-    if (original !== undefined && raw.slice(at, at + original.length).toLowerCase() === original.toLowerCase())
-      end = at + original.length;
-    else if (next === '') end = i + 1 === parts.length - 1 ? raw.length : at;
-    else end = raw.indexOf(next, at);
-    if (end < at) throw new Error(`no end for ${part} at ${at}`);
-    replaced.fill(1, at, end);
-    at = end;
-  }
-  return replaced;
-}
 
 const everyCharacter = (replaced: Uint8Array, s: Span) => replaced.subarray(s.start, s.end).every((c) => c === 1);
 const anyCharacter = (replaced: Uint8Array, s: Span) => replaced.subarray(s.start, s.end).some((c) => c === 1);

@@ -183,10 +183,9 @@ const webNerLoader = new NerModelLoader({ 'contextual-ner': webNerSources });
 // The page's one model detector; it rejects when the model cannot run, so the router falls back.
 export const webOnnxNameDetector = new OnnxNameDetector(webNerLoader, { throwOnFailure: true });
 
-// The committed model finds too few people in sentences it never saw (recall 0.29, precision
-// 0.35 on the eval split) to take short English from the rules, so the page's finder stays on
-// the rules until a model passes the eval gate; the runtime and its readiness probe stay.
-export const webChatContextualDetector = new ContextualDetector();
+// Short English goes to the model; everything else, and everything while the model cannot run,
+// to the rules.
+export const webChatContextualDetector = new ContextualDetector(webOnnxNameDetector);
 
 /** Whether the page's model runs: once on a fixed sentence; false when it cannot load or run. */
 export function webNameFinderReady(): Promise<boolean> {

@@ -321,9 +321,7 @@ describe('the trained model', () => {
     expect(found.every((s) => s.start >= 0 && s.end <= text.length && s.confidence >= 0.72)).toBe(true);
   }, 60_000);
 
-  // The committed model does not reach this yet (person recall 0.29, precision 0.35 on this
-  // split): it learnt the training sentences, not names in unseen ones. Retrain, then turn it on.
-  it.skip('finds people in the evaluation split (unseen sentences and names) with recall and precision of 0.90', async () => {
+  it('finds people in the evaluation split (unseen sentences and names) with recall and precision of 0.90', async () => {
     const words = (s: string) => s.split(' ').filter(Boolean);
     const { eval: texts } = makeSplits({
       seed: 1729,

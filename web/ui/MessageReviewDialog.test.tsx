@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index';
@@ -86,10 +86,15 @@ describe('review before sending', () => {
       });
     type('Vorlanc');
     await act(async () => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Add')!.click());
-    expect(host.textContent).toContain('Not added—“Vorlanc” was not found in this message.');
+    // The finder asks the name model first, which takes a moment to give way to the rules here.
+    await vi.waitFor(() => expect(host.textContent).toContain('Not added—“Vorlanc” was not found in this message.'), {
+      timeout: 15_000,
+    });
     type('Please pay');
     await act(async () => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Add')!.click());
-    expect(host.textContent).toContain('“Please pay” is protected for this message.');
+    await vi.waitFor(() => expect(host.textContent).toContain('“Please pay” is protected for this message.'), {
+      timeout: 15_000,
+    });
     expect(pill(host, 'Please pay').disabled).toBe(true);
   });
 });
