@@ -1,6 +1,6 @@
 // What the review of a long file draws on the chat screen: the offer, the size dialog, the
 // status line and the ready card. It only draws; the controller decides.
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { ReplyBody } from '../chat/ReplyBody';
 import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
@@ -37,6 +37,35 @@ const NOTICE_KEYS: Record<NonNullable<ReviewView['notice']>, string> = {
 
 // Status lines that lead to the finished report when pressed.
 const VIEWABLE = new Set<ReviewView['status']>(['ready', 'finished-first', 'not-saved']);
+
+// The panels' one frame: a click beside the card or Escape dismisses it.
+function Modal({
+  labelId,
+  role = 'dialog',
+  className,
+  onDismiss,
+  children,
+}: {
+  labelId: string;
+  role?: 'dialog' | 'alertdialog';
+  className?: string;
+  onDismiss: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onDismiss()}>
+      <div
+        className={className ? `or-card ${className}` : 'or-card'}
+        role={role}
+        aria-modal="true"
+        aria-labelledby={labelId}
+        onKeyDown={(e) => e.key === 'Escape' && onDismiss()}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
 
 function Progress({ progress }: { progress: ReviewProgressView }) {
   const stage = STAGE_KEYS[progress.stage];
@@ -77,111 +106,87 @@ function StatusPanel({
   onClose: () => void;
 }) {
   return (
-    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div
-        className="or-card deep-review-panel"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="deep-status-title"
-        onKeyDown={(e) => e.key === 'Escape' && onClose()}
-      >
-        <h2 id="deep-status-title" className="or-title">
-          {translate('deepReview.panel.title')}
-        </h2>
-        <p className="or-body">{translate('deepReview.panel.body')}</p>
-        {view.progress ? <Progress progress={view.progress} /> : null}
-        {view.notice ? (
-          <p className="notice warn" role="alert">
-            {translate(NOTICE_KEYS[view.notice])}
-          </p>
-        ) : null}
-        <div className="or-actions">
-          <button type="button" className="ghost" disabled={busy} onClick={onCheck}>
-            {translate(busy ? 'deepReview.panel.busy' : 'deepReview.panel.check')}
-          </button>
-          <button type="button" className="ghost" onClick={onCancel}>
-            {translate('deepReview.panel.cancel')}
-          </button>
-          <button type="button" className="or-go" autoFocus onClick={onClose}>
-            {translate('deepReview.panel.continue')}
-          </button>
-        </div>
+    <Modal labelId="deep-status-title" className="deep-review-panel" onDismiss={onClose}>
+      <h2 id="deep-status-title" className="or-title">
+        {translate('deepReview.panel.title')}
+      </h2>
+      <p className="or-body">{translate('deepReview.panel.body')}</p>
+      {view.progress ? <Progress progress={view.progress} /> : null}
+      {view.notice ? (
+        <p className="notice warn" role="alert">
+          {translate(NOTICE_KEYS[view.notice])}
+        </p>
+      ) : null}
+      <div className="or-actions">
+        <button type="button" className="ghost" disabled={busy} onClick={onCheck}>
+          {translate(busy ? 'deepReview.panel.busy' : 'deepReview.panel.check')}
+        </button>
+        <button type="button" className="ghost" onClick={onCancel}>
+          {translate('deepReview.panel.cancel')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={onClose}>
+          {translate('deepReview.panel.continue')}
+        </button>
       </div>
-    </div>
+    </Modal>
   );
 }
 
 function CancelDialog({ onConfirm, onKeep }: { onConfirm: () => void; onKeep: () => void }) {
   return (
-    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onKeep()}>
-      <div
-        className="or-card"
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby="deep-cancel-title"
-        onKeyDown={(e) => e.key === 'Escape' && onKeep()}
-      >
-        <h2 id="deep-cancel-title" className="or-title">
-          {translate('deepReview.cancel.title')}
-        </h2>
-        <p className="or-body">{translate('deepReview.cancel.body')}</p>
-        <div className="or-actions">
-          <button type="button" className="danger" onClick={onConfirm}>
-            {translate('deepReview.panel.cancel')}
-          </button>
-          <button type="button" className="or-go" autoFocus onClick={onKeep}>
-            {translate('deepReview.cancel.keep')}
-          </button>
-        </div>
+    <Modal labelId="deep-cancel-title" role="alertdialog" onDismiss={onKeep}>
+      <h2 id="deep-cancel-title" className="or-title">
+        {translate('deepReview.cancel.title')}
+      </h2>
+      <p className="or-body">{translate('deepReview.cancel.body')}</p>
+      <div className="or-actions">
+        <button type="button" className="danger" onClick={onConfirm}>
+          {translate('deepReview.panel.cancel')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={onKeep}>
+          {translate('deepReview.cancel.keep')}
+        </button>
       </div>
-    </div>
+    </Modal>
   );
 }
 
 function ResultPanel({ view, onRetry, onClose }: { view: ReviewView; onRetry: () => void; onClose: () => void }) {
   return (
-    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div
-        className="or-card deep-review-result"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="deep-result-title"
-        onKeyDown={(e) => e.key === 'Escape' && onClose()}
-      >
-        <div className="deep-review-result-head">
-          <div>
-            <h2 id="deep-result-title" className="or-title">
-              {translate('deepReview.result.title')}
-            </h2>
-            <p className="or-note">{translate('deepReview.result.subtitle')}</p>
-          </div>
-          <button
-            type="button"
-            className="ghost deep-review-close"
-            aria-label={translate('common.close')}
-            autoFocus
-            onClick={onClose}
-          >
-            ×
-          </button>
+    <Modal labelId="deep-result-title" className="deep-review-result" onDismiss={onClose}>
+      <div className="deep-review-result-head">
+        <div>
+          <h2 id="deep-result-title" className="or-title">
+            {translate('deepReview.result.title')}
+          </h2>
+          <p className="or-note">{translate('deepReview.result.subtitle')}</p>
         </div>
-        {view.save === 'saving' ? <p className="or-note">{translate('deepReview.save.saving')}</p> : null}
-        {view.save === 'saved' ? <p className="or-note">{translate('deepReview.save.done')}</p> : null}
-        {view.save === 'failed' ? (
-          <p className="notice warn" role="alert">
-            {translate('deepReview.save.failed')}{' '}
-            <button type="button" className="ghost" onClick={onRetry}>
-              {translate('deepReview.save.retry')}
-            </button>
-          </p>
-        ) : null}
-        {view.answer ? (
-          <div className="deep-review-report">
-            <ReplyBody spans={[{ kind: 'text', text: view.answer }]} images={false} />
-          </div>
-        ) : null}
+        <button
+          type="button"
+          className="ghost deep-review-close"
+          aria-label={translate('common.close')}
+          autoFocus
+          onClick={onClose}
+        >
+          ×
+        </button>
       </div>
-    </div>
+      {view.save === 'saving' ? <p className="or-note">{translate('deepReview.save.saving')}</p> : null}
+      {view.save === 'saved' ? <p className="or-note">{translate('deepReview.save.done')}</p> : null}
+      {view.save === 'failed' ? (
+        <p className="notice warn" role="alert">
+          {translate('deepReview.save.failed')}{' '}
+          <button type="button" className="ghost" onClick={onRetry}>
+            {translate('deepReview.save.retry')}
+          </button>
+        </p>
+      ) : null}
+      {view.answer ? (
+        <div className="deep-review-report">
+          <ReplyBody spans={[{ kind: 'text', text: view.answer }]} images={false} />
+        </div>
+      ) : null}
+    </Modal>
   );
 }
 
@@ -196,26 +201,18 @@ export function offerSizeText(pages: number, chars: number): string {
 
 function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClose: () => void }) {
   return (
-    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div
-        className="or-card"
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby="deep-too-large-title"
-        onKeyDown={(e) => e.key === 'Escape' && onClose()}
-      >
-        <h2 id="deep-too-large-title" className="or-title">
-          {translate('deepReview.tooLarge.title')}
-        </h2>
-        <p className="or-body">{translate('deepReview.tooLarge.limit')}</p>
-        <p className="or-note">{translate('deepReview.tooLarge.size', { pages, k, count: pages })}</p>
-        <div className="or-actions">
-          <button type="button" className="or-go" autoFocus onClick={onClose}>
-            {translate('deepReview.tooLarge.ok')}
-          </button>
-        </div>
+    <Modal labelId="deep-too-large-title" role="alertdialog" onDismiss={onClose}>
+      <h2 id="deep-too-large-title" className="or-title">
+        {translate('deepReview.tooLarge.title')}
+      </h2>
+      <p className="or-body">{translate('deepReview.tooLarge.limit')}</p>
+      <p className="or-note">{translate('deepReview.tooLarge.size', { pages, k, count: pages })}</p>
+      <div className="or-actions">
+        <button type="button" className="or-go" autoFocus onClick={onClose}>
+          {translate('deepReview.tooLarge.ok')}
+        </button>
       </div>
-    </div>
+    </Modal>
   );
 }
 
@@ -232,34 +229,26 @@ function OfferDialog({
 }) {
   const [notify, setNotify] = useState(true);
   return (
-    <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onCancel()}>
-      <div
-        className="or-card"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="deep-offer-title"
-        onKeyDown={(e) => e.key === 'Escape' && onCancel()}
-      >
-        <h2 id="deep-offer-title" className="or-title">
-          {translate('deepReview.offer.title')}
-        </h2>
-        <p className="or-body">{translate('deepReview.offer.body', { size: offerSizeText(pages, chars) })}</p>
-        <p className="or-note">{translate('deepReview.savedNote')}</p>
-        <label className="deep-review-notify">
-          <input type="checkbox" checked={notify} onChange={(e) => setNotify(e.target.checked)} />{' '}
-          {translate('notify.reviewReady.tab')}
-          <span className="small muted">{translate('notify.reviewReady.privacy')}</span>
-        </label>
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onCancel}>
-            {translate('common.cancel')}
-          </button>
-          <button type="button" className="or-go" autoFocus onClick={() => onRead(notify)}>
-            {translate('deepReview.offer.read')}
-          </button>
-        </div>
+    <Modal labelId="deep-offer-title" onDismiss={onCancel}>
+      <h2 id="deep-offer-title" className="or-title">
+        {translate('deepReview.offer.title')}
+      </h2>
+      <p className="or-body">{translate('deepReview.offer.body', { size: offerSizeText(pages, chars) })}</p>
+      <p className="or-note">{translate('deepReview.savedNote')}</p>
+      <label className="deep-review-notify">
+        <input type="checkbox" checked={notify} onChange={(e) => setNotify(e.target.checked)} />{' '}
+        {translate('notify.reviewReady.tab')}
+        <span className="small muted">{translate('notify.reviewReady.privacy')}</span>
+      </label>
+      <div className="or-actions">
+        <button type="button" className="ghost" onClick={onCancel}>
+          {translate('common.cancel')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={() => onRead(notify)}>
+          {translate('deepReview.offer.read')}
+        </button>
       </div>
-    </div>
+    </Modal>
   );
 }
 
