@@ -37,6 +37,10 @@ function fillBetaForm(app) {
 const submitAndRead = async (app) => {
   await app.execute(() => document.querySelector('.beta-submit').click());
   await sleep(600);
+  // The button stays disabled while the application is on its way; a busy machine answers late.
+  await waitFor('the send to end', () => app.execute(() => !document.querySelector('.beta-submit')?.disabled), {
+    timeoutMs: 30000,
+  });
   return app.execute(() => ({
     error: document.querySelector('.beta-error')?.textContent ?? '',
     thanks: document.querySelector('.beta-thanks h1')?.textContent ?? '',
