@@ -5,9 +5,18 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, lstatSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, sleep, outputDir, waitForState, passGates } from './lib/harness.mjs';
+import {
+  launchApp,
+  waitFor,
+  sleep,
+  outputDir,
+  waitForState,
+  waitForChatScreen,
+  lastSeq,
+  chatCallsSince,
+  PAGE_ORIGIN,
+} from './lib/harness.mjs';
 
-const PAGE_ORIGIN = 'orvane://localhost';
 // The key of a chat record in the chat database.
 const CHAT_RECORD = /^web:\/\/\/orvane-bookmarks-v1\/[^/]+\.enc$/;
 // A word that appears nowhere but in this test's chats.
@@ -32,18 +41,6 @@ const RICH_REPLY = [
   'The [trail map](https://maps.example.com/trail?day=sat) has the details.',
 ].join('\n');
 
-const waitForScreen = async (app) => {
-  await waitFor('the chat screen to be ready', () =>
-    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
-  );
-  await passGates(app);
-};
-
-const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
-const chatCalls = async (app, since) =>
-  (await app.standIn.requests()).filter(
-    (r) => r.seq > since && r.path === '/v1/chat' && r.method === 'POST' && r.headers.origin === PAGE_ORIGIN,
-  );
 const lastUserContent = (call) => {
   const body = JSON.parse(call.body);
   return body.messages.filter((m) => m.role === 'user').at(-1)?.content;
@@ -245,7 +242,7 @@ describe('chat screen end to end', () => {
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');
     await waitForState(app, 'open', 45000);
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     const mark = await lastSeq(app);
     await typeAndEnter(app, FIRST_TEXT);
     const shown = await waitForAnswers(app, 1);
@@ -253,7 +250,7 @@ describe('chat screen end to end', () => {
       { role: 'user', text: FIRST_TEXT },
       { role: 'assistant', text: `You said: ${FIRST_TEXT}` },
     ]);
-    const calls = await chatCalls(app, mark);
+    const calls = await chatCallsSince(app, mark);
     assert.equal(calls.length, 1);
     const body = JSON.parse(calls[0].body);
     assert.equal(body.privacy_mode, 'open_research');
@@ -303,7 +300,7 @@ describe('chat screen end to end', () => {
     const mark = await lastSeq(app);
     await typeAndEnter(app, 'Tell me a long story');
     await waitFor('the Stop button', () => app.execute(() => document.querySelector('.composer-send.stop') !== null));
-    await waitFor('the call to reach the service', async () => (await chatCalls(app, mark)).length === 1);
+    await waitFor('the call to reach the service', async () => (await chatCallsSince(app, mark)).length === 1);
     await app.session.click('.composer-send.stop');
     // Longer than the whole answer would take.
     await sleep(7000);
@@ -352,7 +349,7 @@ describe('chat screen end to end', () => {
       { timeoutMs: 5000 },
     );
     await sleep(1000);
-    assert.deepEqual(await chatCalls(app, mark), []);
+    assert.deepEqual(await chatCallsSince(app, mark), []);
     assert.deepEqual(await thread(app), before);
     // The draft is given back.
     assert.equal(await app.execute(() => document.querySelector('textarea.composer-field').value), 'Are you there?');
@@ -373,7 +370,7 @@ describe('chat screen end to end', () => {
     await app.restart();
     await app.waitForPage();
     await waitForState(app, 'open', 45000);
-    await waitForScreen(app);
+    await waitForChatScreen(app);
 
     const today = await waitFor('the kept chat in the rail', () =>
       app.execute(() => {
@@ -458,7 +455,7 @@ describe('chat screen end to end', () => {
     await app.execute(() => location.reload());
     await app.waitForPage();
     await waitForState(app, 'open');
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
     const keptBefore = await keptChatCount(app);
     const mark = await lastSeq(app);
@@ -474,7 +471,7 @@ describe('chat screen end to end', () => {
     );
     const shown = await waitForAnswers(app, 1);
 
-    const calls = await chatCalls(app, mark);
+    const calls = await chatCallsSince(app, mark);
     assert.equal(calls.length, 1);
     assert.equal(lastUserContent(calls[0]), 'Write to [TOKEN_1] about the picnic');
     assert.equal(calls[0].body.includes(EMAIL), false);
@@ -524,7 +521,7 @@ describe('chat screen end to end', () => {
     await app.execute(() => location.reload());
     await app.waitForPage();
     await waitForState(app, 'open');
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     await openFromRail(app, directTitle);
     await waitFor('the chat to open', async () => (await thread(app)).length === directThread.length);
 

@@ -6,9 +6,18 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates } from './lib/harness.mjs';
+import {
+  launchApp,
+  waitFor,
+  outputDir,
+  waitForState,
+  ROOT,
+  waitForChatScreen,
+  lastSeq,
+  chatCallsSince,
+  PAGE_ORIGIN,
+} from './lib/harness.mjs';
 
-const PAGE_ORIGIN = 'orvane://localhost';
 const NAME = 'Tamsin Quellby';
 const IBAN = 'NL91 ABNA 0417 1643 00';
 const CARD = '4111 1111 1111 1111';
@@ -16,18 +25,6 @@ const TERM = 'Brackenfold';
 const TERMS_KEY = 'orvane.custom-terms.v1';
 const OCR_LINES = ['Meet at the harbour', 'Bring seven lanterns'];
 
-const waitForScreen = async (app) => {
-  await waitFor('the chat screen to be ready', () =>
-    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
-  );
-  await passGates(app);
-};
-
-const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
-const chatCalls = async (app, since) =>
-  (await app.standIn.requests()).filter(
-    (r) => r.seq > since && r.path === '/v1/chat' && r.method === 'POST' && r.headers.origin === PAGE_ORIGIN,
-  );
 const lastUserContent = (call) =>
   JSON.parse(call.body)
     .messages.filter((m) => m.role === 'user')
@@ -92,12 +89,12 @@ async function sendKloak(app, text, { review } = {}) {
   } else {
     // The review comes only when there is something to look at.
     await waitFor('the send to go or the review', async () =>
-      (await chatCalls(app, mark)).length > 0 || (await reviewPills(app)).length > 0 ? true : null,
+      (await chatCallsSince(app, mark)).length > 0 || (await reviewPills(app)).length > 0 ? true : null,
     );
     if ((await reviewPills(app)).length > 0) await clickButton(app, 'Send protected', '[role="dialog"]');
   }
   await waitFor('the answer', async () => (await assistantCount(app)) === answered + 1, { timeoutMs: 30000 });
-  const calls = await chatCalls(app, mark);
+  const calls = await chatCallsSince(app, mark);
   assert.equal(calls.length, 1);
   return calls[0];
 }
@@ -124,12 +121,12 @@ describe('Kloak Chat end to end', () => {
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');
     await waitForState(app, 'open', 45000);
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
     await app.execute(() => location.reload());
     await app.waitForPage();
     await waitForState(app, 'open');
-    await waitForScreen(app);
+    await waitForChatScreen(app);
   });
   after(async () => {
     await app?.close();

@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, readdirSync, lstatSync, writeFileSync, exist
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, waitForChatScreen } from './lib/harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ZONE = 'Europe/Amsterdam';
@@ -47,13 +47,6 @@ function wallClocksBetween(from, to, aheadMinutes) {
   for (let t = from - 60_000; t <= to + 60_000; t += 30_000)
     out.add(wallClockIn(aheadMinutes + (t - Date.now()) / 60_000));
   return out;
-}
-
-async function waitForScreen(app) {
-  await waitFor('the chat screen to be ready', () =>
-    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
-  );
-  await passGates(app);
 }
 
 async function send(app, text) {
@@ -142,7 +135,7 @@ describe('reminders end to end', () => {
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');
     await waitForState(app, 'open', 45000);
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     await waitFor('notifications granted', async () => (await app.invoke('notify_status')).value === 'granted');
     await send(app, `remind me to call Anna at ${wallClockIn(3)}`);
     await waitFor(
@@ -215,7 +208,7 @@ describe('reminders end to end', () => {
     notifyMock(app.env, 'action', String(next), 'qx-done');
     await waitFor('no request left', async () => (await pending(app)).length === 0, { timeoutMs: 30000 });
     await waitFor('the notification closed', () => closedIds(app).includes(next));
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     await app.session.click('[data-entry="reminders"]');
     await waitFor('the done row', () =>
       app.execute(() => document.querySelector('.reminder-row.done')?.textContent ?? null),
@@ -231,7 +224,7 @@ describe('reminders end to end', () => {
     await app.execute(() => location.reload());
     await app.waitForPage();
     await waitForState(app, 'open');
-    await waitForScreen(app);
+    await waitForChatScreen(app);
     await send(app, `remind me to call ${ADDRESS} at ${wallClockIn(3)}`);
     await waitFor(
       'the review before sending',

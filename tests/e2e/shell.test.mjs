@@ -4,9 +4,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, waitForState } from './lib/harness.mjs';
-
-const PAGE_ORIGIN = 'orvane://localhost';
+import { launchApp, waitFor, waitForState, lastSeq, PAGE_ORIGIN } from './lib/harness.mjs';
 
 async function reloadPage(app) {
   await app.execute(() => location.reload());
@@ -18,7 +16,6 @@ async function reloadPage(app) {
 // forget the device session that the application holds.
 const pageRequests = async (app, since = 0) =>
   (await app.standIn.requests()).filter((r) => r.seq > since && r.headers.origin === PAGE_ORIGIN);
-const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
 
 function setVaultLock(app, on) {
   const file = join(app.dataDir, 'settings.json');

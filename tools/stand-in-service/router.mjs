@@ -60,6 +60,16 @@ export function readBody(req) {
   });
 }
 
+/** A request body that is a JSON object, or null. */
+export function parseJsonObject(body) {
+  try {
+    const value = JSON.parse(body.toString('utf8'));
+    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
 export function sendJson(ctx, status, value, extraHeaders = {}) {
   ctx.res.writeHead(status, { 'content-type': 'application/json', ...corsHeaders(ctx.req), ...extraHeaders });
   ctx.res.end(JSON.stringify(value));

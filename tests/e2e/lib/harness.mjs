@@ -99,6 +99,26 @@ export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100
   throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
 }
 
+// The origin of the app's own pages, as the stand-in sees it in a request's Origin header.
+export const PAGE_ORIGIN = 'orvane://localhost';
+
+// The chat screen has drawn and the first-use gates are passed.
+export async function waitForChatScreen(app) {
+  await waitFor('the chat screen to be ready', () =>
+    app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+  );
+  await passGates(app);
+}
+
+// The stand-in's last request number, to read only what came after it.
+export const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
+
+// The page's chat requests since a request number.
+export const chatCallsSince = async (app, since) =>
+  (await app.standIn.requests()).filter(
+    (r) => r.seq > since && r.path === '/v1/chat' && r.method === 'POST' && r.headers.origin === PAGE_ORIGIN,
+  );
+
 // The start state the page shows (its data-start-state), and a wait for one; the error names
 // the state last seen.
 export const shownState = (app) =>

@@ -18,20 +18,11 @@
 //   passkeys.list      the raw `passkeys` value answered instead of the stored list
 //   passkeys.detail    a refusal: the register call answers 400 {detail} with this text
 import { randomBytes } from 'node:crypto';
-import { corsHeaders, sendJson } from '../router.mjs';
+import { corsHeaders, parseJsonObject, sendJson } from '../router.mjs';
 
 function bearerToken(req) {
   const match = /^Bearer (\S+)$/.exec(req.headers.authorization ?? '');
   return match ? match[1] : '';
-}
-
-function parseJson(body) {
-  try {
-    const value = JSON.parse(body.toString('utf8'));
-    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
 }
 
 export function register(router, state) {
@@ -99,7 +90,7 @@ export function register(router, state) {
   router.post('/v1/passkeys/register/options', (ctx) => {
     const me = caller(ctx);
     if (!me) return;
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     if (!input || input.password !== setting('passkeys.password', 'correct horse')) {
       sendJson(ctx, 401, { detail: 'wrong password' });
       return;
@@ -117,7 +108,7 @@ export function register(router, state) {
 
   router.post('/v1/passkeys/register', (ctx) => {
     if (!caller(ctx)) return;
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const detail = setting('passkeys.detail', null);
     if (typeof detail === 'string' || !input || typeof input.credential?.id !== 'string') {
       sendJson(ctx, 400, { detail: typeof detail === 'string' ? detail : 'bad credential' });

@@ -6,16 +6,7 @@
 //   beta.token   the human-check token the stand-in takes (default "stand-in-token"); an
 //                application carrying any other token is refused as not human
 // The rows are the operator console's applications (routes/ops.mjs reads state.families.beta).
-import { corsHeaders, sendJson } from '../router.mjs';
-
-function parseJson(body) {
-  try {
-    const value = JSON.parse(body.toString('utf8'));
-    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
+import { corsHeaders, parseJsonObject, sendJson } from '../router.mjs';
 
 export function register(router, state) {
   const family = { rows: [], nextId: 1 };
@@ -40,7 +31,7 @@ export function register(router, state) {
     if (mode === '400') return sendJson(ctx, 400, { detail: 'Invalid application' });
     if (mode === '429') return sendJson(ctx, 429, { detail: 'Slow down' });
     if (mode === '403') return sendJson(ctx, 403, { detail: 'Human check failed' });
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const email = input && typeof input.email === 'string' ? input.email.trim().toLowerCase() : '';
     if (!email || !input.answers || typeof input.answers !== 'object' || !input.consents) {
       return sendJson(ctx, 400, { detail: 'Invalid application' });

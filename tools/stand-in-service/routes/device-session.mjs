@@ -9,19 +9,10 @@
 // The exchange's record carries `pkce` {challenge, verifier, matches} for assertions.
 // Refresh tokens are never rotated: the refresh answers the token it was given.
 import { createHash, randomBytes } from 'node:crypto';
-import { sendJson } from '../router.mjs';
+import { parseJsonObject, sendJson } from '../router.mjs';
 
 const token = (prefix, bytes) => `${prefix}${randomBytes(bytes).toString('base64url')}`;
 const s256 = (text) => createHash('sha256').update(text, 'ascii').digest('base64url');
-
-function parseJson(body) {
-  try {
-    const value = JSON.parse(body.toString('utf8'));
-    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
 
 export function register(router, state) {
   // accessTokens: each access token handed out, to the session it belongs to (the device list
@@ -73,7 +64,7 @@ export function register(router, state) {
   });
 
   router.post('/v1/mac/session', (ctx) => {
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const entry = input && typeof input.code === 'string' ? family.codes.get(input.code) : undefined;
     const verifier = input && typeof input.verifier === 'string' ? input.verifier : '';
     const matches = entry !== undefined && s256(verifier) === entry.challenge;
@@ -100,7 +91,7 @@ export function register(router, state) {
   });
 
   const liveSession = (ctx) => {
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const session =
       input && typeof input.refresh_token === 'string' ? family.sessions.get(input.refresh_token) : undefined;
     return session && !session.revoked ? session : null;

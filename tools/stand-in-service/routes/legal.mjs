@@ -8,16 +8,7 @@
 //   legal.status   answer this status (with an empty JSON object) instead
 //   legal.body     a raw text answered with 200 instead (for unreadable answers)
 // Early-access requests that were taken are kept in order for assertions.
-import { corsHeaders, sendJson } from '../router.mjs';
-
-function parseJson(body) {
-  try {
-    const value = JSON.parse(body.toString('utf8'));
-    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
+import { corsHeaders, parseJsonObject, sendJson } from '../router.mjs';
 
 const filled = (value) => typeof value === 'string' && value.trim() !== '';
 
@@ -49,7 +40,7 @@ export function register(router, state) {
   });
 
   router.post('/v1/early-access', (ctx) => {
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const ok = input && filled(input.name) && filled(input.email) && filled(input.industry) && input.consent === true;
     if (!ok) {
       sendJson(ctx, 400, { error: 'invalid_request' });

@@ -9,16 +9,7 @@
 //   ops.speed         the speed answer ({rows, summary?, series?}); default no turns
 //   ops.csv           the export's rows as lists of cells (default: one line per application)
 // The export puts "'" before a cell starting with = + - @ tab or CR.
-import { corsHeaders, sendJson } from '../router.mjs';
-
-function parseJson(body) {
-  try {
-    const value = JSON.parse(body.toString('utf8'));
-    return value && typeof value === 'object' && !Array.isArray(value) ? value : {};
-  } catch {
-    return {};
-  }
-}
+import { corsHeaders, parseJsonObject, sendJson } from '../router.mjs';
 
 export function csvCell(value) {
   let text = value === null || value === undefined ? '' : String(value);
@@ -143,7 +134,7 @@ export function register(router, state) {
     owner((ctx) => {
       const id = decodeURIComponent(ctx.params[1]);
       const row = findApplication(id);
-      const status = parseJson(ctx.body).status;
+      const status = (parseJsonObject(ctx.body) ?? {}).status;
       if (!row) return sendJson(ctx, 404, { detail: 'No such application' });
       if (!['new', 'approved', 'declined', 'invited'].includes(status))
         return sendJson(ctx, 400, { detail: 'Bad status' });
@@ -163,7 +154,7 @@ export function register(router, state) {
     owner((ctx) => {
       const row = findApplication(decodeURIComponent(ctx.params[1]));
       if (!row) return sendJson(ctx, 404, { detail: 'No such application' });
-      edit(row.id, { notes: String(parseJson(ctx.body).notes ?? '') });
+      edit(row.id, { notes: String((parseJsonObject(ctx.body) ?? {}).notes ?? '') });
       log('beta_notes', row.id);
       sendJson(ctx, 200, {});
     }),
@@ -215,7 +206,7 @@ export function register(router, state) {
   router.post(
     '/ops/users/invite',
     owner((ctx) => {
-      const input = parseJson(ctx.body);
+      const input = parseJsonObject(ctx.body) ?? {};
       if (!input.name || !input.email) return sendJson(ctx, 400, { detail: 'Name and email are required' });
       log('user_invite', input.email);
       sendJson(ctx, 200, { state: 'emailed' });

@@ -37,7 +37,7 @@
 //     forbidNext: true        its next signed call answers 403
 // Every signed call's record carries `sync` {device, verified} for assertions.
 import { webcrypto, randomBytes, createHash } from 'node:crypto';
-import { sendJson } from '../router.mjs';
+import { parseJsonObject, sendJson } from '../router.mjs';
 
 const REQUEST_LABEL = 'orvane-sync-req-v1';
 const SKEW_MS = 5 * 60_000;
@@ -47,15 +47,6 @@ const SEND_BYTES = 2 * 1024 * 1024;
 
 const b64u = (bytes) => Buffer.from(bytes).toString('base64url');
 const fromB64u = (text) => (/^[A-Za-z0-9_-]*$/.test(text) ? Buffer.from(text, 'base64url') : null);
-
-function parseJson(body) {
-  try {
-    const value = JSON.parse(body.toString('utf8'));
-    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
 
 function bearer(req) {
   const match = /^Bearer (\S+)$/.exec(req.headers.authorization ?? '');
@@ -170,7 +161,7 @@ export function register(router, state) {
 
   router.post('/v1/sync/link/offer', (ctx) => {
     if (!requireBearer(ctx)) return;
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const ecdh = input && typeof input.ecdh === 'string' ? fromB64u(input.ecdh) : null;
     const sig = input && typeof input.sig === 'string' ? fromB64u(input.sig) : null;
     if (
@@ -224,7 +215,7 @@ export function register(router, state) {
     const caller = await signedCaller(ctx);
     if (!caller) return;
     if (caller.id !== family.root) return fail(ctx, 403, 'Only the phone links devices.', 'not_root');
-    const input = parseJson(ctx.body) ?? {};
+    const input = parseJsonObject(ctx.body) ?? {};
     const device = family.devices.get(input.device_id);
     if (!device || device.code !== input.code) return fail(ctx, 404, 'Unknown link code.', 'unknown_code');
     if (Date.now() > device.expiresAt) return fail(ctx, 410, 'The link code expired.', 'expired');
@@ -239,7 +230,7 @@ export function register(router, state) {
     const caller = await signedCaller(ctx);
     if (!caller) return;
     if (caller.id !== family.root) return fail(ctx, 403, 'Only the phone signs the roster.', 'not_root');
-    const input = parseJson(ctx.body) ?? {};
+    const input = parseJsonObject(ctx.body) ?? {};
     if (!input.roster || typeof input.roster.body !== 'string' || typeof input.roster.sig !== 'string')
       return fail(ctx, 400, 'Bad roster.', 'bad_roster');
     family.roster = { body: input.roster.body, sig: input.roster.sig };
@@ -268,7 +259,7 @@ export function register(router, state) {
   router.post('/v1/sync/resync', async (ctx) => {
     const caller = await signedCaller(ctx);
     if (!caller) return;
-    const input = parseJson(ctx.body) ?? {};
+    const input = parseJsonObject(ctx.body) ?? {};
     const device = family.devices.get(input.device_id);
     const started = !!device && device.member && !device.resynced;
     if (started) device.resynced = true;
@@ -278,7 +269,7 @@ export function register(router, state) {
   router.post('/v1/sync/send', async (ctx) => {
     const caller = await signedCaller(ctx);
     if (!caller) return;
-    const input = parseJson(ctx.body);
+    const input = parseJsonObject(ctx.body);
     const items = input && Array.isArray(input.items) ? input.items : null;
     if (!items || items.length > SEND_ITEMS) return fail(ctx, 400, 'Too many items.', 'too_many');
     let bytes = 0;
@@ -313,7 +304,7 @@ export function register(router, state) {
   router.post('/v1/sync/ack', async (ctx) => {
     const caller = await signedCaller(ctx);
     if (!caller) return;
-    const input = parseJson(ctx.body) ?? {};
+    const input = parseJsonObject(ctx.body) ?? {};
     const ids = new Set(Array.isArray(input.ids) ? input.ids.slice(0, 256) : []);
     caller.device.inbox = caller.device.inbox.filter((item) => !ids.has(item.id));
     sendJson(ctx, 200, { ok: true });
