@@ -2,36 +2,15 @@
 // may call, what it hears, and what leaves the web view for the default applications.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchPlain, removeProfile, waitFor, sleep } from './lib/harness.mjs';
+import { activateAction, launchApp, launchPlain, removeProfile, waitFor, sleep } from './lib/harness.mjs';
 
 const SITE = 'https://site.example';
 
 // Raises a native event through the test build's "test-send-to-web" application action.
-function sendToWeb(env, message) {
-  const text = JSON.stringify(message).replace(/\\/g, '\\\\').replace(/"/g, '\\"');
-  const r = spawnSync(
-    'gdbus',
-    [
-      'call',
-      '--session',
-      '--dest',
-      'app.orvane.desktop',
-      '--object-path',
-      '/app/orvane/desktop',
-      '--method',
-      'org.gtk.Actions.Activate',
-      'test-send-to-web',
-      `[<"${text}">]`,
-      '{}',
-    ],
-    { env, encoding: 'utf8', timeout: 10000 },
-  );
-  assert.equal(r.status, 0, r.stderr);
-}
+const sendToWeb = (env, message) => activateAction(env, 'test-send-to-web', JSON.stringify(message));
 
 // Posts straight to the message handler, bypassing the bridge (so without the key, or with a
 // chosen one), from the top frame or from a child frame.

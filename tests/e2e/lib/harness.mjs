@@ -952,8 +952,9 @@ export async function passGates(app) {
   );
 }
 
-// Activates the menu bar's item `id` over the session bus, as a click in the menu does.
-export function activateMenu(env, id) {
+// Activates one of the app's actions with a text parameter over the session bus.
+export function activateAction(env, action, text) {
+  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
   const r = spawnSync(
     'gdbus',
     [
@@ -965,11 +966,16 @@ export function activateMenu(env, id) {
       '/app/orvane/desktop',
       '--method',
       'org.gtk.Actions.Activate',
-      'menu',
-      `[<'${id}'>]`,
+      action,
+      `[<"${quoted}">]`,
       '{}',
     ],
     { env, encoding: 'utf8', timeout: 10000 },
   );
-  if (r.status !== 0) throw new Error(`menu item ${id}: ${r.stderr}`);
+  if (r.status !== 0) throw new Error(`action ${action}: ${r.stderr}`);
+}
+
+// Activates the menu bar's item `id`, as a click in the menu does.
+export function activateMenu(env, id) {
+  activateAction(env, 'menu', id);
 }
