@@ -192,7 +192,7 @@ describe('Kloak Chat end to end', () => {
           title: 'Kloak Chat',
           lines: [
             '1 message sent with Kloaks',
-            '1 Kloak in themCard numbers 1',
+            '1 Kloak in themCard 1',
             'Card, bank, IBAN, passport and SSN numbers always stay Kloaked, even in replies.',
           ],
         },

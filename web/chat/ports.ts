@@ -113,8 +113,14 @@ export type RecallPort = {
 // The user's choices for a prompt with findings; nothing when the user cancelled.
 export type ReviewChoices = { acceptProposals: 'all' | 'none' | string[]; ignoreOriginals: string[] };
 
+// `attached` names the document or photo of the turn; its review is the document review.
 export type ReviewPort = {
-  choose(input: { findings: Finding[]; raw: string; vault: PlaceholderVault }): Promise<ReviewChoices | null>;
+  choose(input: {
+    findings: Finding[];
+    raw: string;
+    vault: PlaceholderVault;
+    attached?: { name: string };
+  }): Promise<ReviewChoices | null>;
 };
 
 // The conversation's recently sent photos, by the user message's display index.

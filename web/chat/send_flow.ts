@@ -461,7 +461,7 @@ export class ChatSession {
     this.starting = true;
     try {
       reviewed = kloak
-        ? await this.reviewPrompt(prompt, documents.length > 0)
+        ? await this.reviewPrompt(prompt, documents[0] ?? photos[0])
         : { review: undefined, scrubber: this.deps.scrubber };
     } finally {
       this.starting = false;
@@ -472,11 +472,12 @@ export class ChatSession {
     return this.runTurn(text, prompt, attachments, reviewed.scrubber, reviewed.review, options);
   }
 
-  // Kloak Chat: a fresh scrubber looks for findings; a document, or a finding that needs it,
-  // opens the review. Nothing when the user cancelled it.
+  // Kloak Chat: a fresh scrubber looks for findings; an attached document or photo (its text
+  // read on the device), or a finding that needs it, opens the review. Nothing when the user
+  // cancelled it.
   private async reviewPrompt(
     prompt: Prompt,
-    withDocument: boolean,
+    attached: Attachment | undefined,
   ): Promise<{ review: ReviewChoices | undefined; scrubber: Scrubber } | undefined> {
     const fresh = this.deps.freshScrubber?.() ?? this.deps.scrubber;
     const findings = await fresh.collectWithDetector(
@@ -487,9 +488,14 @@ export class ChatSession {
     );
     // Without a dialog the turn still goes through the fresh scrubber: it holds the protected
     // terms that were found, which the shared one may not have yet.
-    if (findings.length === 0 || !(withDocument || (this.deps.needsReview ?? defaultNeedsReview)(findings)))
+    if (findings.length === 0 || !(attached || (this.deps.needsReview ?? defaultNeedsReview)(findings)))
       return { review: undefined, scrubber: fresh };
-    const choices = await this.ports.review.choose({ findings, raw: prompt.raw, vault: this.vault });
+    const choices = await this.ports.review.choose({
+      findings,
+      raw: prompt.raw,
+      vault: this.vault,
+      attached: attached && { name: attached.name },
+    });
     return choices ? { review: choices, scrubber: fresh } : undefined;
   }
 

@@ -183,13 +183,14 @@ const FAMILY_SIZES: Readonly<Record<string, number>> = {
 };
 
 // The chat screen's own texts (send errors, reply actions, the attach prompts, the chrome's
-// labels, clearing a chat, the file review's status and result panels) sit in these families
-// beyond their full size.
+// labels, clearing a chat, the file review's status and result panels, the document review's
+// screens) sit in these families beyond their full size.
 const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
   attach: 14,
   chat: 14,
   chrome: 11,
   deepReview: 26,
+  privacy: 10,
   reply: 6,
   report: 2,
   send: 12,

@@ -445,3 +445,103 @@ describe('texts as the desktop shows them in English', () => {
     expect(translate(key, values)).toBe(text);
   });
 });
+
+// The document review and the privacy report, word for word; the review's {kind} is its
+// document and {device} the computer.
+describe('privacy texts', () => {
+  it.each([
+    ['privacy.hub.title', {}, 'Review privacy controls'],
+    ['privacy.hub.attached', {}, 'Attached document'],
+    ['privacy.hub.check', {}, 'Check what Orvane found before anything leaves this computer.'],
+    ['privacy.terms.title', {}, 'My Protected Terms'],
+    ['privacy.hub.termsMatched', { count: 2, kind: 'document' }, '2 matched in this document'],
+    ['privacy.hub.detection', {}, 'Kloak Detection'],
+    ['privacy.detection.beta', {}, 'BETA'],
+    ['privacy.hub.protectedOf', { protected: 3, total: 4 }, '3 of 4 protected'],
+    ['privacy.hub.review', {}, 'Review'],
+    ['privacy.hub.continue', {}, 'Continue'],
+    ['privacy.hub.terms.lead', {}, 'Add or remove a protected term. Cancel discards unsaved additions.'],
+    ['privacy.hub.terms.form', {}, 'Add a protected term'],
+    ['privacy.hub.terms.placeholder', {}, 'Name or detail'],
+    ['privacy.hub.terms.add', {}, 'Add protected term'],
+    ['privacy.hub.terms.added', { term: 'Quellby' }, '“Quellby” is now protected.'],
+    ['privacy.review.duplicate', { term: 'Quellby' }, '“Quellby” is already protected.'],
+    [
+      'privacy.hub.terms.notFound',
+      { term: 'Quellby', kind: 'document' },
+      'Not added—“Quellby” was not found in this document.',
+    ],
+    ['privacy.hub.terms.none', {}, 'No saved terms matched.'],
+    ['privacy.hub.kloak.switch', {}, 'Use Kloak Detection'],
+    ['privacy.hub.kloak.on', {}, 'All findings start protected. Remove any you want sent as written.'],
+    ['privacy.hub.kloak.off', {}, 'Kloak is off. Every finding will be sent as written.'],
+    [
+      'privacy.hub.kloak.confirmBody',
+      {},
+      'Only My Protected Terms will be masked. Anything else—including bank, card, and ID details—may be sent as written.',
+    ],
+    ['privacy.hub.kloak.keepOn', {}, 'Keep protection on'],
+    ['privacy.hub.kloak.turnOff', {}, 'Turn off'],
+    ['privacy.hub.kloak.search', {}, 'Search findings'],
+    ['privacy.hub.kloak.all', {}, 'Show All'],
+    ['privacy.hub.kloak.high', {}, 'High'],
+    ['privacy.hub.kloak.medium', {}, 'Medium'],
+    ['privacy.hub.kloak.low', {}, 'Low'],
+    ['privacy.hub.kloak.remove', {}, 'Remove'],
+    ['privacy.hub.kloak.restore', {}, 'Restore'],
+    ['privacy.hub.kloak.moreOne', { count: 1 }, '1 more finding uses the bulk setting.'],
+    ['privacy.hub.kloak.moreMany', { count: 3 }, '3 more findings use the bulk setting.'],
+    ['privacy.hub.kloak.noMatch', {}, 'No findings match this search.'],
+    ['privacy.hub.kloak.rescan', { kind: 'document' }, 'Rescan document'],
+    ['privacy.hub.kloak.disabled', {}, 'Kloak Detection disabled. These findings will be sent as written.'],
+    ['privacy.hub.confirm.title', {}, 'Ready to submit'],
+    [
+      'privacy.hub.confirm.lead',
+      {},
+      'Orvane applies these privacy controls directly on your device before remote analysis.',
+    ],
+    ['privacy.hub.confirm.terms', { count: 2 }, '2 My Protected Terms protected'],
+    ['privacy.hub.confirm.protectedOne', { count: 1 }, '1 Kloak finding protected'],
+    ['privacy.hub.confirm.protectedMany', { count: 0 }, '0 Kloak findings protected'],
+    ['privacy.hub.confirm.disabled', {}, 'Kloak Detection disabled'],
+    ['privacy.hub.confirm.asWrittenOne', { count: 1 }, '1 Kloak finding sent as written'],
+    ['privacy.hub.confirm.asWrittenMany', { count: 2 }, '2 Kloak findings sent as written'],
+    [
+      'privacy.hub.confirm.note',
+      {},
+      'Formatting or OCR can vary from the original. Orvane uses the extracted document content available on this computer.',
+    ],
+    ['common.back', {}, 'Back'],
+    ['privacy.hub.confirm.submit', {}, 'Submit'],
+    ['privacy.hub.kind.document', {}, 'document'],
+    ['privacy.review.protectedName', { original: 'Quellby, [Kloak_1]' }, 'Quellby, [Kloak_1], protected'],
+    ['privacy.review.asWrittenName', { original: 'Quellby, [Kloak_1]' }, 'Quellby, [Kloak_1], will be sent as written'],
+  ] as const)('%s with %j reads %j', (key, values, text) => {
+    applyLanguageSetting('en-US', { platform: 'mac' });
+    expect(translate(key, values)).toBe(text);
+  });
+
+  it.each([
+    ['PERSON_NAME', 'Names'],
+    ['EMAIL', 'Email'],
+    ['PHONE', 'Phone'],
+    ['SSN', 'SSN'],
+    ['DOB', 'Birth date'],
+    ['DATE', 'Dates'],
+    ['PASSPORT_NUMBER', 'Passport'],
+    ['BANK_ACCOUNT', 'Bank account'],
+    ['IBAN', 'IBAN'],
+    ['CARD_NUMBER', 'Card'],
+    ['ADDRESS', 'Address'],
+    ['ORGANIZATION', 'Organizations'],
+    ['LOCATION', 'Places'],
+    ['DOC_REF', 'Reference numbers'],
+  ])('the report names %s %j', (type, text) => {
+    for (const tag of ['en', 'en-US'] as const) expect(CATALOGS[tag][`privacyReport.type.${type}`], tag).toBe(text);
+  });
+
+  it('the import’s saved-memory options have their texts', () => {
+    for (const key of ['import.claudeMemory', 'import.useForMemory'])
+      expect(String(CATALOGS.en[key] ?? '').trim(), key).not.toBe('');
+  });
+});

@@ -179,6 +179,12 @@ export function termsWith(terms: readonly string[], extra: readonly string[]): C
   return normalizeCustomTerms([...terms, ...extra]);
 }
 
+// The list without the given terms, compared as a review compares them.
+export function termsWithout(terms: readonly string[], removed: readonly string[]): string[] {
+  const gone = new Set(removed.map(nfkcKey));
+  return terms.filter((term) => !gone.has(nfkcKey(term)));
+}
+
 export function consequenceCount(rows: readonly ReviewFinding[], choices: ReadonlyMap<string, ReviewChoice>): string[] {
   return rows
     .filter((r) => !r.locked && r.source !== 'custom' && choices.get(r.original) === 'ignore')

@@ -48,7 +48,7 @@ describe('the chat report', () => {
       'What left this device',
       '1 message sent with Kloaks',
       '1 Kloak in them',
-      'Card numbers 1',
+      'Card 1',
       'Card, bank, IBAN, passport and SSN numbers always stay Kloaked, even in replies.',
       'For 1 message, the server didn’t report which services it used.',
       'Counted on the devices that sent these messages.',
