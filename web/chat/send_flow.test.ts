@@ -86,6 +86,34 @@ describe('protected terms without a dialog', () => {
   });
 });
 
+describe('the document review', () => {
+  it.each([
+    ['a document', { name: 'notes.txt', text: 'The note says quellby is fine.' }],
+    [
+      'a photo read on the device',
+      { name: 'receipt.jpg', text: 'Paid to Quellby at the market', image: { mime: 'image/jpeg', data: 'AAAA' } },
+    ],
+  ])('%s opens it with its name, even when only protected terms were found', async (_what, file) => {
+    const asked: { raw: string; attached?: { name: string } }[] = [];
+    const review = {
+      choose: async (input: { raw: string; attached?: { name: string } }) => {
+        asked.push(input);
+        return null;
+      },
+    };
+    const s = session('protected', {
+      contextualDetector: undefined,
+      needsReview: undefined,
+      freshScrubber: () => new Scrubber({ customTerms: ['Quellby'] }),
+      ports: withPorts({ review }),
+    });
+    expect(await s.sendMessage('What does it say?', [file])).toEqual({ status: 'refused', reason: 'review-cancelled' });
+    expect(asked).toHaveLength(1);
+    expect(asked[0].attached).toEqual({ name: file.name });
+    expect(asked[0].raw).toContain(file.text);
+  });
+});
+
 describe('ports before the call', () => {
   it.each(['open_research', 'protected'] as const)(
     'a follow-up the documents unit claims is answered from the review in the thread (%s)',
