@@ -78,6 +78,16 @@ function KloakMark() {
   );
 }
 
+// Card, bank and ID numbers are always masked; the lock says so.
+function LockMark() {
+  return (
+    <svg className="icon" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
+      <rect x="3.25" y="7" width="9.5" height="7" rx="1.5" fill="none" stroke="currentColor" strokeWidth="1.4" />
+      <path d="M5.5 7V5a2.5 2.5 0 0 1 5 0v2" fill="none" stroke="currentColor" strokeWidth="1.4" />
+    </svg>
+  );
+}
+
 // A heading that takes the focus when its screen opens, so a reader hears where it is.
 function ScreenTitle({ id, children }: { id: string; children: ReactNode }) {
   const ref = useRef<HTMLHeadingElement>(null);
@@ -108,7 +118,7 @@ function FindingRow({
         </button>
       ) : (
         <span className="hub-finding-state" aria-hidden="true">
-          {row.locked ? '🔒' : '✓'}
+          {row.locked ? <LockMark /> : '✓'}
         </span>
       )}
     </li>
@@ -407,7 +417,7 @@ function KloakScreen({
           {more && <p className="or-note">{translate(more.key, { count: more.count })}</p>}
           <button
             type="button"
-            className="ghost hub-rescan"
+            className="hub-rescan"
             disabled={scanning}
             aria-busy={scanning}
             onClick={() => void rescan()}
