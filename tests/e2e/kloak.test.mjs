@@ -16,6 +16,9 @@ import {
   lastSeq,
   chatCallsSince,
   PAGE_ORIGIN,
+  clickButton,
+  typeAndEnter,
+  newKloakChat,
 } from './lib/harness.mjs';
 
 const NAME = 'Tamsin Quellby';
@@ -32,31 +35,6 @@ const lastUserContent = (call) =>
 
 const assistantCount = (app) =>
   app.execute(() => document.querySelectorAll('.thread-msg[data-role="assistant"]').length);
-
-async function typeAndEnter(app, text) {
-  await app.session.type('textarea.composer-field', text);
-  await app.session.type('textarea.composer-field', '\uE007');
-}
-
-// Clicks, with the driver's pointer, the button whose text or accessible name is `name`
-// (within `scope`, the last one when there are several).
-async function clickButton(app, name, scope = 'body') {
-  const found = await app.execute(
-    (label, within) => {
-      const button = [...document.querySelectorAll(`${within} button`)]
-        .filter((b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label)
-        .at(-1);
-      if (!button) return false;
-      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
-      button.setAttribute('data-e2e-target', '');
-      return true;
-    },
-    name,
-    scope,
-  );
-  assert.ok(found, `a button "${name}"`);
-  await app.session.click('[data-e2e-target]');
-}
 
 // The review dialog's pills as drawn: accessible name, pressed and disabled.
 const reviewPills = (app) =>
@@ -97,16 +75,6 @@ async function sendKloak(app, text, { review } = {}) {
   const calls = await chatCallsSince(app, mark);
   assert.equal(calls.length, 1);
   return calls[0];
-}
-
-// A Kloak chat that is not kept closes for good, once the dialog says so.
-async function newKloakChat(app) {
-  await app.session.click('.rail-new');
-  await waitFor('the ask before closing', () =>
-    app.execute(() => document.querySelector('[role="alertdialog"]') !== null),
-  );
-  await clickButton(app, 'Start new chat', '[role="alertdialog"]');
-  await waitFor('an empty chat', async () => (await assistantCount(app)) === 0);
 }
 
 const termsAtRest = (app) => app.execute((key) => localStorage.getItem(key), TERMS_KEY);

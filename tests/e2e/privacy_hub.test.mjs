@@ -12,6 +12,9 @@ import {
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
+  clickButton,
+  typeAndEnter,
+  newKloakChat,
 } from './lib/harness.mjs';
 import { handOver } from './lib/documents.mjs';
 
@@ -35,24 +38,8 @@ const waitForScreen = (app, title) =>
     timeoutMs: 20000,
   });
 
-// Clicks, with the driver's pointer, the button in the review whose text or accessible name is `name`.
-async function clickInHub(app, name, within = '[role="dialog"].hub') {
-  const found = await app.execute(
-    (label, scope) => {
-      const button = [...document.querySelectorAll(`${scope} button`)].find(
-        (b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label,
-      );
-      if (!button) return false;
-      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
-      button.setAttribute('data-e2e-target', '');
-      return true;
-    },
-    name,
-    within,
-  );
-  assert.ok(found, `a button "${name}"`);
-  await app.session.click('[data-e2e-target]');
-}
+const HUB = '[role="dialog"].hub';
+const clickInHub = (app, name, scope = HUB) => clickButton(app, name, scope);
 
 // Clicks the card of the hub whose title starts with `title`.
 async function openCard(app, title) {
@@ -84,10 +71,16 @@ async function attachLease(app) {
   );
 }
 
-async function typeAndEnter(app, text) {
-  await app.session.type('textarea.composer-field', text);
-  await app.session.type('textarea.composer-field', '\uE007');
-}
+// The chat calls that came after `mark`, once there is one.
+const chatCallsAfter = (app, mark) =>
+  waitFor(
+    'a chat call',
+    async () => {
+      const found = await chatCallsSince(app, mark);
+      return found.length > 0 ? found : null;
+    },
+    { timeoutMs: 30000 },
+  );
 
 // Both themes of the screen now showing, after the page has drawn it.
 async function shots(app, dir, name) {
@@ -107,15 +100,6 @@ async function shots(app, dir, name) {
 
 const assistantCount = (app) =>
   app.execute(() => document.querySelectorAll('.thread-msg[data-role="assistant"]').length);
-
-async function newKloakChat(app) {
-  await app.session.click('.rail-new');
-  await waitFor('the ask before closing', () =>
-    app.execute(() => document.querySelector('[role="alertdialog"]') !== null),
-  );
-  await clickInHub(app, 'Start new chat', '[role="alertdialog"]');
-  await waitFor('an empty chat', async () => (await assistantCount(app)) === 0);
-}
 
 describe('the document review end to end', () => {
   let app;
@@ -204,14 +188,7 @@ describe('the document review end to end', () => {
     await shots(app, dir, 'confirm');
     const answered = await assistantCount(app);
     await clickInHub(app, 'Submit');
-    const calls = await waitFor(
-      'one chat call',
-      async () => {
-        const found = await chatCallsSince(app, mark);
-        return found.length > 0 ? found : null;
-      },
-      { timeoutMs: 30000 },
-    );
+    const calls = await chatCallsAfter(app, mark);
     assert.equal(calls.length, 1);
     const content = lastUserContent(calls[0]);
     assert.ok(content.includes(`Tenant: ${NAME}`), content);
@@ -249,14 +226,7 @@ describe('the document review end to end', () => {
     await clickInHub(app, 'Continue');
     await waitForScreen(app, 'Ready to submit');
     await clickInHub(app, 'Submit');
-    const calls = await waitFor(
-      'one chat call',
-      async () => {
-        const found = await chatCallsSince(app, mark);
-        return found.length > 0 ? found : null;
-      },
-      { timeoutMs: 30000 },
-    );
+    const calls = await chatCallsAfter(app, mark);
     const content = lastUserContent(calls[0]);
     assert.equal(content.includes(NAME), false, content);
     assert.equal(content.includes(TERM), false, content);

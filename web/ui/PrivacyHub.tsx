@@ -111,7 +111,7 @@ function FindingRow({
   return (
     <li className={kept ? 'hub-finding' : 'hub-finding off'} aria-label={rowName(row, kept)}>
       <span className="hub-finding-original">{row.original}</span>
-      <span className="hub-token">{toDisplayPlaceholders(row.token)}</span>
+      <span className="pii-pill">{toDisplayPlaceholders(row.token)}</span>
       {onToggle && canSendAsWritten(row) ? (
         <button type="button" className="chip hub-chip" onClick={() => onToggle(row)}>
           {translate(kept ? 'privacy.hub.kloak.remove' : 'privacy.hub.kloak.restore')}

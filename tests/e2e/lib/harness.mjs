@@ -119,6 +119,45 @@ export const chatCallsSince = async (app, since) =>
     (r) => r.seq > since && r.path === '/v1/chat' && r.method === 'POST' && r.headers.origin === PAGE_ORIGIN,
   );
 
+// Clicks, with the driver's pointer, the button whose text or accessible name is `name`
+// (within `scope`, the last one when there are several).
+export async function clickButton(app, name, scope = 'body') {
+  const found = await app.execute(
+    (label, within) => {
+      const button = [...document.querySelectorAll(`${within} button`)]
+        .filter((b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label)
+        .at(-1);
+      if (!button) return false;
+      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
+      button.setAttribute('data-e2e-target', '');
+      return true;
+    },
+    name,
+    scope,
+  );
+  if (!found) throw new Error(`no button "${name}" in ${scope}`);
+  await app.session.click('[data-e2e-target]');
+}
+
+// Types into the composer and presses Enter.
+export async function typeAndEnter(app, text) {
+  await app.session.type('textarea.composer-field', text);
+  await app.session.type('textarea.composer-field', '\uE007');
+}
+
+const assistantReplies = (app) =>
+  app.execute(() => document.querySelectorAll('.thread-msg[data-role="assistant"]').length);
+
+// A Kloak chat that is not kept closes for good, once the dialog says so.
+export async function newKloakChat(app) {
+  await app.session.click('.rail-new');
+  await waitFor('the ask before closing', () =>
+    app.execute(() => document.querySelector('[role="alertdialog"]') !== null),
+  );
+  await clickButton(app, 'Start new chat', '[role="alertdialog"]');
+  await waitFor('an empty chat', async () => (await assistantReplies(app)) === 0);
+}
+
 // The start state the page shows (its data-start-state), and a wait for one; the error names
 // the state last seen.
 export const shownState = (app) =>
