@@ -1,3 +1,4 @@
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -19,7 +20,8 @@
 namespace orvane {
 namespace {
 
-// One long-lived worker: recognitions run one after another, never on the caller's thread.
+// One long-lived worker: recognitions run one after another, never on the caller's thread, and
+// each on this thread alone.
 class OcrWorker {
  public:
   void post(std::function<void()> job) {
@@ -31,6 +33,12 @@ class OcrWorker {
 
  private:
   [[noreturn]] void run() {
+    // The library's parallel loops ask for teams of their own size, past any thread count; with
+    // no active levels this thread runs them itself. Set through the runtime on this thread, it
+    // holds whatever the runtime read from the environment as it loaded, and touches no other
+    // thread. A team would spin on every core while it waits, which on a busy machine costs
+    // seconds to minutes per photo.
+    omp_set_max_active_levels(0);
     for (;;) {
       std::function<void()> job;
       {
