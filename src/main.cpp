@@ -1,3 +1,5 @@
 #include "src/lib/run_app.h"
 
-int main(int argc, char** argv) { return orvane::run_app(argc, argv); }
+int main(int argc, char** argv) {
+  return orvane::run_app(argc, argv);
+}

@@ -1,26 +1,17 @@
-// Reading a drawn four-line page: the app's reader beside the `tesseract` command line on the
-// same image, runs interleaved so both meet the same load; then English alone against English
-// plus German (the data loaded when the user's first language is German). Prints figures;
-// passes or fails on none.
+// Reading a drawn four-line page with English alone against English plus German (the data
+// loaded when the user's first language is German), in the same run. The app against the
+// `tesseract` command line is bench/ocr/app.mjs. Prints figures; passes or fails on none.
 #include <cairo.h>
 #include <pango/pangocairo.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "native/core/bridge_contract.h"
 #include "native/ocr/qx_ocr.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,25 +73,6 @@ double app_read(const std::vector<uint8_t>& png, size_t* chars) {
   return ms;
 }
 
-// One `tesseract FILE - -l eng --oem 1` run, start to exit; negative when it could not run.
-double cli_read(const std::string& file) {
-  const char* argv[] = {"tesseract", file.c_str(), "-", "-l", "eng", "--oem", "1", nullptr};
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto started = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "tesseract", &quiet, nullptr,
-                                   const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = ms_since(started);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
 struct Figures {
   std::vector<double> ms;
   void add(double v) { ms.push_back(v); }
@@ -118,47 +90,21 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   cairo_surface_t* page = draw_page();
   const auto png = png_bytes(page);
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("bench-ocr-" + std::to_string(getpid()) + ".png"))
-          .string();
-  cairo_surface_write_to_png(page, file.c_str());
   cairo_surface_destroy(page);
-
-  use_language("en_US.UTF-8");
-  Figures app, cli;
-  size_t chars = 0;
-  bool cli_ran = true;
+  Figures eng, deu;
+  size_t eng_chars = 0, deu_chars = 0;
+  // Interleaved, so both meet the same load.
   for (int i = 0; i < runs; ++i) {
-    app.add(app_read(png, &chars));
-    const double c = cli_read(file);
-    if (c < 0) cli_ran = false;
-    if (cli_ran) cli.add(c);
+    use_language("en_US.UTF-8");
+    eng.add(app_read(png, &eng_chars));
+    use_language("de_DE.UTF-8");
+    deu.add(app_read(png, &deu_chars));
   }
-  Figures deu;
-  size_t deu_chars = 0;
-  use_language("de_DE.UTF-8");
-  for (int i = 0; i < runs; ++i) deu.add(app_read(png, &deu_chars));
-  std::filesystem::remove(file);
-
-  double load = 0;
-  if (FILE* avg = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(avg, "%lf", &load) != 1) load = 0;
-    std::fclose(avg);
-  }
-  std::printf("ocr read of a 1100x360 page of four lines, %d runs (best / median), load %.1f on %ld cores\n",
-              runs, load, sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("  app eng          %8.1f / %8.1f ms  (%zu bytes of text)\n", app.best(),
-              app.median(), chars);
-  if (cli_ran) {
-    std::printf("  tesseract eng    %8.1f / %8.1f ms  (the command line, same image)\n",
-                cli.best(), cli.median());
-    std::printf("  app / tesseract  %8.2fx / %6.2fx (target: within 1.5x)\n",
-                app.best() / cli.best(), app.median() / cli.median());
-  } else {
-    std::printf("  tesseract eng    not run (the `tesseract` command is missing or failed; Debian package tesseract-ocr)\n");
-  }
-  std::printf("  app eng+deu      %8.1f / %8.1f ms  (%zu bytes of text)\n", deu.best(),
-              deu.median(), deu_chars);
-  std::printf("  eng+deu / eng    %8.2fx (target: within 1.5x)\n", deu.best() / app.best());
+  std::printf("ocr read of a 1100x360 page of four lines, %d runs (best / median)\n", runs);
+  std::printf("  eng      %8.1f / %8.1f ms  (%zu bytes of text)\n", eng.best(), eng.median(),
+              eng_chars);
+  std::printf("  eng+deu  %8.1f / %8.1f ms  (%zu bytes of text)\n", deu.best(), deu.median(),
+              deu_chars);
+  std::printf("  ratio    %8.2fx (target: within 1.5x)\n", deu.best() / eng.best());
   return 0;
 }

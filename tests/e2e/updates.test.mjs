@@ -13,8 +13,11 @@ import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor, waitForState } 
 function installCopy() {
   const prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
   // The polkit policy goes beside it, not into the machine's own folder.
-  execFileSync(join(ROOT, 'tools/install-user.sh'),
-    ['--root', prefix, '--binary', APP_BINARY, '--polkit-actions', join(prefix, 'polkit-actions')], { stdio: 'ignore' });
+  execFileSync(
+    join(ROOT, 'tools/install-user.sh'),
+    ['--root', prefix, '--binary', APP_BINARY, '--polkit-actions', join(prefix, 'polkit-actions')],
+    { stdio: 'ignore' },
+  );
   const root = join(prefix, 'lib/orvane');
   // The desktop entry is valid and its icon goes through `current`.
   execFileSync('desktop-file-validate', [join(prefix, 'share/applications/app.orvane.desktop.desktop')]);
