@@ -33,11 +33,10 @@ class OcrWorker {
 
  private:
   [[noreturn]] void run() {
-    // The library's parallel loops ask for teams of their own size, past any thread count; with
-    // no active levels this thread runs them itself. Set through the runtime on this thread, it
-    // holds whatever the runtime read from the environment as it loaded, and touches no other
-    // thread. A team would spin on every core while it waits, which on a busy machine costs
-    // seconds to minutes per photo.
+    // tesseract's loops ask for teams of a fixed size, past any thread count; with no active
+    // levels this thread runs them alone. Set on this thread through the runtime, it holds
+    // whatever the runtime read from the environment as it loaded. A team spins on every core
+    // while it waits: on a busy machine, seconds to minutes per photo.
     omp_set_max_active_levels(0);
     for (;;) {
       std::function<void()> job;
