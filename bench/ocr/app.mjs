@@ -2,14 +2,14 @@
 // built and as installed by tools/install-user.sh, beside the `tesseract` command line on the
 // same four-line page, runs interleaved so all meet the same load. The command line runs as it
 // comes (its OpenMP team spins on every core, so a busy machine slows it most) and held to one
-// thread, the work the app does. The app's figure includes the WebDriver round trip. Prints
-// figures only.   xvfb-run node bench/ocr/app.mjs [--runs N]
+// thread, the work the app does. The app's figure is timed in the page, from the call to its
+// answer. Prints figures only.   xvfb-run node bench/ocr/app.mjs [--runs N]
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg, cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { APP_BINARY, ROOT, launchApp } from '../../tests/e2e/lib/harness.mjs';
+import { APP_BINARY, ROOT, launchApp, waitFor } from '../../tests/e2e/lib/harness.mjs';
 
 const runsArg = process.argv.indexOf('--runs');
 const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 5;
@@ -44,11 +44,28 @@ async function measure(binary, file) {
     const oneMs = [];
     let bytes = 0;
     for (let i = 0; i < runs; i++) {
-      const started = performance.now();
-      const read = await app.invoke('read_text', { imageBase64 });
-      appMs.push(performance.now() - started);
-      if (!read.ok) throw new Error(`read_text: ${JSON.stringify(read.error)}`);
-      bytes = Buffer.byteLength(read.value);
+      // Timed in the page; the result is fetched by polling, since a read held up by a
+      // spinning team may outlast any one WebDriver call.
+      await app.execute((b64) => {
+        const slot = { state: 'pending' };
+        globalThis.__ocrBench = slot;
+        const started = performance.now();
+        globalThis.__ORVANE_BRIDGE__.invoke('read_text', { imageBase64: b64 }).then(
+          (text) => Object.assign(slot, { state: 'done', ms: performance.now() - started, text }),
+          (error) => Object.assign(slot, { state: 'failed', error: String(error) }),
+        );
+      }, imageBase64);
+      const read = await waitFor(
+        'read_text',
+        async () => {
+          const slot = await app.execute(() => globalThis.__ocrBench);
+          return slot.state === 'pending' ? null : slot;
+        },
+        { timeoutMs: 900000, intervalMs: 200 },
+      );
+      if (read.state !== 'done') throw new Error(`read_text: ${read.error}`);
+      appMs.push(read.ms);
+      bytes = Buffer.byteLength(read.text);
       const cli = cliRead(file);
       if (cli !== null) cliMs.push(cli);
       const one = cliRead(file, { OMP_THREAD_LIMIT: '1' });
