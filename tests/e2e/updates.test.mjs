@@ -12,7 +12,12 @@ import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor, waitForState } 
 // Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
 function installCopy() {
   const prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
-  execFileSync(join(ROOT, 'tools/install-user.sh'), ['--root', prefix, '--binary', APP_BINARY], { stdio: 'ignore' });
+  // The polkit policy goes beside it, not into the machine's own folder.
+  execFileSync(
+    join(ROOT, 'tools/install-user.sh'),
+    ['--root', prefix, '--binary', APP_BINARY, '--polkit-actions', join(prefix, 'polkit-actions')],
+    { stdio: 'ignore' },
+  );
   const root = join(prefix, 'lib/orvane');
   // The desktop entry is valid and its icon goes through `current`.
   execFileSync('desktop-file-validate', [join(prefix, 'share/applications/app.orvane.desktop.desktop')]);
