@@ -38,6 +38,13 @@ describe('window "main"', () => {
     assert.deepEqual([settled.width, settled.height], [720, 520]);
   });
 
+  // Docks match a window to its launcher by the class the desktop entry names (StartupWMClass).
+  test("its WM_CLASS is the desktop entry's id", async () => {
+    const [id] = await plain.waitForWindows(1);
+    const r = plain.x(['xprop', '-id', id, 'WM_CLASS']);
+    assert.equal(r.stdout.trim(), 'WM_CLASS(STRING) = "app.orvane.desktop", "app.orvane.desktop"');
+  });
+
   test('closing the window keeps the process, and a second launch shows exactly one window', async () => {
     const [id] = await plain.waitForWindows(1);
     plain.closeWindow(id);

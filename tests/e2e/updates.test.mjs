@@ -133,7 +133,9 @@ describe('updates of an installed copy', () => {
       await sleep(800); // let the frame paint before the picture
       app.windowShot(join(outputDir('updates'), 'update-banner.png'));
       app.recorder.clear();
-      await app.execute(() => document.querySelector('.mac-update-go').click());
+      // The first-use gate is still up: the banner stays above it and takes a real click.
+      assert.equal(await app.execute(() => document.querySelector('.disclaimer-gate') !== null), true);
+      await app.session.click('.mac-update-go');
       assert.deepEqual(await app.recorder.settle(1), [`${app.standIn.baseUrl}/mac/beta/orvane-linux-x86_64.tar.gz`]);
       const status = await app.invoke('update_status');
       assert.equal(status.value.state, 'ready', 'nothing was installed');

@@ -15,7 +15,7 @@
 //
 //   const plain = await launchPlain();                   // no WebDriver: window tests
 //   const [id] = await plain.waitForWindows(1);  plain.geometry(id);  plain.closeWindow(id);
-//   await plain.launchAgain();  plain.alive();
+//   await plain.launchAgain();  plain.alive();  plain.x(['xprop', '-id', id, 'WM_CLASS']);
 //   await plain.stop();
 //
 //   runOnce(args, { env, unset: ['DISPLAY'] })           // one bounded run: {status, stdout, stderr}
@@ -892,6 +892,8 @@ export async function launchPlain(options = {}) {
       };
     },
     xdotool: (...args) => x(['xdotool', ...args]),
+    // Any X client of the display (xprop, xwininfo): {status, stdout, stderr}.
+    x,
     // Closes a window the way the title bar's close button does.
     closeWindow: (id) => x(['python3', join(here, 'x11-close.py'), id]),
     // A second launch on the same bus and profile; resolves with its exit code.
