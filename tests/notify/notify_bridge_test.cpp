@@ -339,6 +339,54 @@ TEST_F(NotifyBridge, OnlyTheServerActsOnOurIds) {
   EXPECT_EQ(g_responses[0], (std::pair<std::string, std::string>{"rem-a-1-x", "hour"}));
 }
 
+// A restarted server numbers its notifications from 1 again: the action on another program's
+// notification that now has the old reminder's id is not the reminder's.
+TEST_F(NotifyBridge, ARestartedServerReusingAnIdDoesNotActOnTheOldReminder) {
+  g_now = utc(2026, 6, 1, 0, 0);
+  qx_reminders_init(record_response);
+  ASSERT_EQ(schedule(R"([
+      {"identifier":"rem-a-1-x","title":"A","body":"","trigger":{"type":"daily","hour":9,"minute":0}},
+      {"identifier":"rem-b-1-x","title":"B","body":"","trigger":{"type":"daily","hour":10,"minute":0}}])"),
+            "0:2");
+  step_clock_to(utc(2026, 6, 1, 7, 0));
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  stop_server();
+  start_server("actions body");
+  GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+      g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ASSERT_TRUE(other);
+  GVariant* posted = g_dbus_connection_call_sync(
+      other, kName, kPath, kName, "Notify",
+      g_variant_new_parsed("('Mail', uint32 0, '', 'New mail', '', ['default', ''], "
+                           "@a{sv} {}, -1)"),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  ASSERT_TRUE(posted);
+  guint32 reused = 0;
+  g_variant_get(posted, "(u)", &reused);
+  g_variant_unref(posted);
+  ASSERT_EQ(reused, 1u) << "the restarted server gives the old id again";
+  step_clock_to(utc(2026, 6, 1, 8, 0));  // B shows on the new server, as id 2
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 2; }));
+  ASSERT_TRUE(
+      mock_call("EmitSignal",
+                g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 1>, <'qx-done'>])")));
+  ASSERT_TRUE(mock_call(
+      "EmitSignal",
+      g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 2>, <'qx-snooze-hour'>])")));
+  // Signals of one sender arrive in order: once B's is seen, the one before it was handled.
+  ASSERT_TRUE(wait_until([] {
+    std::lock_guard<std::mutex> guard(g_responses_lock);
+    return !g_responses.empty();
+  }));
+  notify_flush();
+  std::lock_guard<std::mutex> guard(g_responses_lock);
+  EXPECT_EQ(g_responses, (std::vector<std::pair<std::string, std::string>>{{"rem-b-1-x", "hour"}}));
+  g_object_unref(other);
+}
+
 TEST_F(NotifyBridge, ServerWithoutActionsShowsNoButtons) {
   stop_server();
   start_server("body");
