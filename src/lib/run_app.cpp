@@ -22,6 +22,7 @@
 #include "src/lib/main_window.h"
 #include "src/lib/setup_app.h"
 #include "src/menu/menu_bar.h"
+#include "src/reminders/background_mode.h"
 #include "src/settings/settings.h"
 #include "src/updater/background.h"
 
@@ -137,6 +138,8 @@ gboolean on_quit_signal(gpointer app) {
 }  // namespace
 
 int run_app(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], kBackgroundOption) == 0)
+    return run_reminders_background(argv[0]);
   read_launch_options(argc, argv);
   set_app_config(build_config_on_own_thread());
 

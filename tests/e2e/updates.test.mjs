@@ -12,11 +12,15 @@ import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor, waitForState } 
 // Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
 function installCopy() {
   const prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
-  // The polkit policy goes beside it, not into the machine's own folder.
+  // The polkit policy and the autostart entry go beside it, not into the machine's or the
+  // user's own folders, and with no session bus the background mode is not started.
+  const env = { ...process.env, XDG_CONFIG_HOME: join(prefix, 'config') };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.XDG_RUNTIME_DIR;
   execFileSync(
     join(ROOT, 'tools/install-user.sh'),
     ['--root', prefix, '--binary', APP_BINARY, '--polkit-actions', join(prefix, 'polkit-actions')],
-    { stdio: 'ignore' },
+    { stdio: 'ignore', env },
   );
   const root = join(prefix, 'lib/orvane');
   // The desktop entry is valid and its icon goes through `current`.
