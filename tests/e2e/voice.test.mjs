@@ -238,6 +238,44 @@ describe('dictation end to end', () => {
     });
     await app.session.click('.settings-close');
   });
+
+  test("every country's voices can be chosen, and the UK male one reads with the US male voice", async () => {
+    activateMenu(app.env, 'settings');
+    await waitFor('the settings sheet', () =>
+      app.execute(() => document.querySelectorAll('.settings-nav-item').length > 0),
+    );
+    await app.execute((title) => {
+      [...document.querySelectorAll('.settings-nav-item')].find((b) => b.textContent === title).click();
+    }, catalogText('settings.voice'));
+    // The chips follow the voices the web view lists, which may come late.
+    await waitFor(
+      'six chips, none disabled',
+      () =>
+        app.execute(() => {
+          const chips = [...document.querySelectorAll('.settings-body[data-page="voice"] .voice-chip')];
+          return chips.length === 6 && chips.every((chip) => !chip.disabled);
+        }),
+      { timeoutMs: 20000 },
+    );
+    await app.execute(() => {
+      globalThis.__spoken = [];
+      const speak = speechSynthesis.speak.bind(speechSynthesis);
+      speechSynthesis.speak = (utterance) => {
+        globalThis.__spoken.push({ text: utterance.text, voice: utterance.voice?.name ?? null });
+        speak(utterance);
+      };
+    });
+    const ukMale = `.set-row[aria-label="${catalogText('settings.readAloud.uk')}"] .voice-chip:nth-child(2)`;
+    await app.session.click(ukMale);
+    const [sample] = await waitFor('the sample spoken', async () => {
+      const list = await app.execute(() => globalThis.__spoken);
+      return list.length > 0 ? list : null;
+    });
+    assert.deepEqual(sample, { text: 'This is how Orvane will read replies.', voice: 'rms' });
+    assert.equal(await app.execute((css) => document.querySelector(css).getAttribute('aria-pressed'), ukMale), 'true');
+    app.windowShot(join(outputDir('voice'), 'read-aloud-voices.png'));
+    await app.session.click('.settings-close');
+  });
 });
 
 // Its own launch: a fresh page, so nothing else in it decides how soon the reload starts.
