@@ -139,7 +139,8 @@ struct Bridge {
   // waiting to be handed to it.
   std::string application;
   std::deque<HeldResponse> held;
-  bool handing = false;
+  bool handing = false;            // a Respond call is on its way
+  bool hand_over_armed = false;    // a later try is set
   gint64 started_application = 0;  // monotonic, of the last start
 };
 
@@ -418,10 +419,13 @@ void stop_background() {
 void hand_over();
 
 void hand_over_later(guint ms) {
+  if (bridge().hand_over_armed) return;
+  bridge().hand_over_armed = true;
   GSource* source = g_timeout_source_new(ms);
   g_source_set_callback(
       source,
       [](gpointer) {
+        bridge().hand_over_armed = false;
         hand_over();
         return G_SOURCE_REMOVE;
       },
@@ -784,7 +788,7 @@ void start_on_thread() {
   b.timer = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (b.timer >= 0) {
     GSource* source = g_unix_fd_source_new(b.timer, G_IO_IN);
-    g_source_set_callback(source, reinterpret_cast<GSourceFunc>(+on_timer), nullptr, nullptr);
+    g_source_set_callback(source, G_SOURCE_FUNC(on_timer), nullptr, nullptr);
     g_source_attach(source, worker().context);
     g_source_unref(source);
   }
