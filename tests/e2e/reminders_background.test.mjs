@@ -157,10 +157,12 @@ describe('reminders with Orvane closed', () => {
 
   test('the per-user install writes the autostart entry and starts the background mode, which takes delivery', async () => {
     prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
-    execFileSync(join(ROOT, 'tools/install-user.sh'), ['--root', prefix, '--binary', APP_BINARY], {
-      env: app.env,
-      stdio: 'ignore',
-    });
+    // The polkit policy goes beside the copy, not into the machine's own folder.
+    execFileSync(
+      join(ROOT, 'tools/install-user.sh'),
+      ['--root', prefix, '--binary', APP_BINARY, '--polkit-actions', join(prefix, 'polkit-actions')],
+      { env: app.env, stdio: 'ignore' },
+    );
     installed = join(prefix, 'lib/orvane/versions/1.0.8/bin/orvane');
     const entry = join(app.env.XDG_CONFIG_HOME, 'autostart/app.orvane.desktop.reminders.desktop');
     execFileSync('desktop-file-validate', [entry]);
