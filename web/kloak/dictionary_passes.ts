@@ -5,6 +5,7 @@ import { cueLanguages, type Word, isCapitalisedWord, nameWordPattern, nonOverlap
 import * as cue from './cue_words';
 import {
   isAmbiguousName,
+  isCommonWord,
   isGivenName,
   isOccupation,
   isPlaceText,
@@ -161,6 +162,31 @@ function isTitleWord(w: Word | undefined): boolean {
   return !!w && cue.titles.has(w.key.replace(/\.$/, ''));
 }
 
+// A word of the text's language that is no name: a frequent ordinary word (a German noun among
+// them) or a name the language also uses as a word.
+function isOrdinaryWord(ctx: PassContext, w: Word): boolean {
+  return cue.functionWords.has(w.key) || isCommonWord(w.text, ctx.languages) || isAmbiguousName(w.text, ctx.languages);
+}
+
+// A capitalised word that may stand in a name beside a given name: no ordinary word, place,
+// public entity or calendar word.
+function mayBeNamePart(ctx: PassContext, w: Word | undefined): boolean {
+  return (
+    !!w &&
+    w.capitalised &&
+    [...w.key].length >= 2 &&
+    !isOrdinaryWord(ctx, w) &&
+    !isPlace(w.text) &&
+    !isPublicEntity(w.text) &&
+    !cue.calendarWords.has(w.key) &&
+    !cue.greetings.has(w.key) &&
+    !cue.signOffs.has(w.key) &&
+    !cue.titles.has(w.key) &&
+    !cue.relationWords.has(w.key) &&
+    !cue.groupWords.has(w.key)
+  );
+}
+
 function isCommon(ctx: PassContext, w: Word): boolean {
   if (cue.functionWords.has(w.key)) return true;
   return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
@@ -192,6 +218,9 @@ function neverName(ctx: PassContext, i: number): boolean {
 
 const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$)/u;
 
+// Titles written with an inner full stop, which the word split cuts in two (sig.ra, dott.ssa).
+const dottedTitle = /(?:^|[^\p{L}])(?:sig\.ra|sig\.na|dott\.ssa|dr\.ssa|prof\.ssa|avv\.to|sr\.ª|sra\.ª)[ \t]+$/iu;
+
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
@@ -199,6 +228,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
     const abbreviated = ctx.text[prev.end] === '.';
     if (!abbreviated || !isCommon(ctx, w)) return 'title';
   }
+  if (dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) && !isCommon(ctx, w)) return 'title';
   const near = ctx.text.slice(Math.max(0, w.start - 4), w.start).replace(/[ \t]+$/, '');
   const mark = near[near.length - 1];
   if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
@@ -269,14 +299,24 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   const letters = [...w.key].length;
   if (!given) {
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w);
+    // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
       (ctx.casual && w.lower) ||
-      (w.capitalised && ctx.german && isSurname(w.text, ctx.languages));
+      (w.capitalised && ctx.german && (isSurname(w.text, ctx.languages) || !isOrdinaryWord(ctx, w)));
     if (cued && shapeOk && letters >= 3 && !isPlace(w.text) && !isCommon(ctx, w) && !ambiguous) return true;
-    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || cue.surnameAfterWords.has(prev.key)))
-      return !isPlace(w.text);
-    return false;
+    const afterPersonWord = !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, w);
+    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || afterPersonWord)) return !isPlace(w.text);
+    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
+    const next = ctx.words[i + 1];
+    return (
+      afterPersonWord &&
+      letters >= 3 &&
+      mayBeNamePart(ctx, w) &&
+      !!next &&
+      joinedByBlank(ctx, w, next) &&
+      mayBeNamePart(ctx, next)
+    );
   }
   if (letters < 3 || cue.functionWords.has(w.key)) return false;
   const prepBefore = prev && cue.placePrepositions.has(prev.key) && joinedByBlank(ctx, prev, w);
@@ -356,6 +396,12 @@ export function dictionaryNamePass(text: string): Finding[] {
     if (endsInSBeforeCapital(ctx, i)) continue;
     if (weakSignal(ctx, i) || leadingLowerName(ctx, i)) marked[i] = true;
   }
+  // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
+  // word that is no ordinary word of the language (Przemek i Kasia).
+  const joinable = (a: number, b: number) =>
+    isGivenName(words[b].text, languages)
+      ? !cue.functionWords.has(words[b].key)
+      : isGivenName(words[a].text, languages) && [...words[b].key].length >= 3 && mayBeNamePart(ctx, words[b]);
   for (let sweep = 0; sweep < 2; sweep++) {
     for (let i = 1; i + 1 < words.length; i++) {
       if (!cue.conjunctions.has(words[i].key)) continue;
@@ -363,24 +409,21 @@ export function dictionaryNamePass(text: string): Finding[] {
         [i - 1, i + 1],
         [i + 1, i - 1],
       ]) {
-        if (
-          marked[a] &&
-          !marked[b] &&
-          !skip[b] &&
-          isGivenName(words[b].text, languages) &&
-          !cue.functionWords.has(words[b].key)
-        )
-          marked[b] = true;
+        if (marked[a] && !marked[b] && !skip[b] && joinable(a, b)) marked[b] = true;
       }
     }
   }
   // Every other occurrence of a marked word is marked too; a lower-case word marked by a cue
-  // counts in lower case, so the same text scrubbed again finds nothing new.
+  // counts in lower case, so the same text scrubbed again finds nothing new. A word the text also
+  // writes as an ordinary word, or an ordinary word of its language, is not copied: one weak
+  // mark must not spread through a long text.
   const markedKeys = new Map<string, boolean>();
   words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
+  const writtenLower = new Set(words.filter((w, i) => w.lower && !marked[i]).map((w) => w.key));
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
+    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || isOrdinaryWord(ctx, w))) continue;
     if (w.capitalised || markedKeys.get(w.key) || isGivenName(w.text, languages)) marked[i] = true;
   }
   return runsOf(ctx, marked, strong, skip);
@@ -397,6 +440,15 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
     next.capitalised &&
     !isSurname(next.text, ctx.languages)
   );
+}
+
+// A surname written first: a capitalised word, a comma and a given name (Forsberg, Saga).
+function surnameBefore(ctx: PassContext, i: number, marked: boolean[], skip: boolean[]): boolean {
+  const w = ctx.words[i];
+  const prev = ctx.words[i - 1];
+  if (!prev || marked[i - 1] || skip[i - 1] || !isGivenName(w.text, ctx.languages)) return false;
+  if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
+  return isSurname(prev.text, ctx.languages) || mayBeNamePart(ctx, prev);
 }
 
 function isCasual(text: string): boolean {
@@ -432,13 +484,19 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
       else if (w.capitalised && !isPublicEntity(w.text) && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
-        extends_ = !ctx.german || strong[i] || isGivenName(w.text, languages);
+        extends_ =
+          !ctx.german ||
+          strong[i] ||
+          isGivenName(w.text, languages) ||
+          // A capitalised word right after a given name is its surname unless it is a word of
+          // the language (German nouns are capitalised too).
+          (isGivenName(words[last].text, languages) && mayBeNamePart(ctx, w));
       if (!extends_) break;
       if (!particle) last = j;
       added++;
       j++;
     }
-    const start = words[i].start;
+    const start = surnameBefore(ctx, i, marked, skip) ? words[i - 1].start : words[i].start;
     const end = words[last].end;
     const surface = text.slice(start, end);
     if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {

@@ -1,4 +1,5 @@
 // Script and language routing from letter counts and stop words. Reads at most 8,000 characters.
+import { commonWordCounts } from './dictionaries';
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
@@ -87,16 +88,34 @@ function scriptOf(text: string): LanguageRoute['script'] {
   return 'other';
 }
 
-function stopWordCounts(text: string): Map<RoutedLanguage, number> {
+function stopWordCounts(words: readonly string[]): Map<RoutedLanguage, number> {
   const counts = new Map<RoutedLanguage, number>();
-  const lower = text
-    .normalize('NFC')
-    .toLowerCase()
-    .replace(/\u2019/g, "'");
-  for (const word of lower.match(/\p{L}+(?:'\p{L}+)*/gu) ?? []) {
+  for (const word of words) {
     for (const lang of routedLanguages) {
       if (stopWords[lang].has(word)) counts.set(lang, (counts.get(lang) ?? 0) + 1);
     }
+  }
+  return counts;
+}
+
+// Below this many stop words of the leading language a text is too short to tell by them: one
+// shared word ("to" is Polish too) would decide. Such a text is told by all its frequent words.
+const fewStopWords = 3;
+
+function languageCounts(text: string): Map<RoutedLanguage, number> {
+  const words =
+    text
+      .normalize('NFC')
+      .toLowerCase()
+      .replace(/\u2019/g, "'")
+      .match(/\p{L}+(?:'\p{L}+)*/gu) ?? [];
+  const stops = stopWordCounts(words);
+  if (Math.max(0, ...stops.values()) >= fewStopWords) return stops;
+  const common = commonWordCounts(words);
+  const counts = new Map<RoutedLanguage, number>();
+  for (const lang of routedLanguages) {
+    const n = Math.max(stops.get(lang) ?? 0, common.get(lang) ?? 0);
+    if (n > 0) counts.set(lang, n);
   }
   return counts;
 }
@@ -123,7 +142,7 @@ export function routeLanguage(text: string): LanguageRoute {
       untitledTitleCasePerson: /\p{Lu}/u.test(head),
     };
   }
-  const top = leaders(stopWordCounts(head));
+  const top = leaders(languageCounts(head));
   let language = 'und';
   let nonEnglish = false;
   if (top.length === 1) language = top[0];
@@ -143,6 +162,6 @@ export function detectorRoute(route: LanguageRoute): 'onnx' | 'none' {
 export function candidateLanguages(text: string): string[] {
   const head = text.slice(0, routerLimit);
   if (scriptOf(head) !== 'latin') return [];
-  const top = leaders(stopWordCounts(head));
+  const top = leaders(languageCounts(head));
   return top.includes('en') ? ['en'] : top;
 }
