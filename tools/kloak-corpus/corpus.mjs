@@ -259,7 +259,14 @@ const SLOT_TYPES = {
 };
 
 const asciiMail = (s) =>
-  s.normalize('NFD').replace(/\p{M}/gu, '').replace(/[łŁ]/g, 'l').replace(/ø/g, 'o').toLowerCase();
+  s
+    .normalize('NFD')
+    .replace(/\p{M}/gu, '')
+    .replace(/[łŁ]/g, 'l')
+    .replace(/ø/g, 'o')
+    .replace(/ı/g, 'i')
+    .toLowerCase()
+    .replace(/[^a-z0-9.'-]/g, '');
 
 function personName(rand, locale) {
   const fresh = rand() < 0.3;

@@ -202,9 +202,25 @@ function spansIn(spans: readonly DetectorSpan[], start: number, end: number): De
     .map((s) => ({ ...s, start: s.start - start, end: s.end - start }));
 }
 
-// The window a piece is read in: the piece with its context on both sides.
+// The window a piece is read in: the piece with up to `pieceContext` characters on both sides,
+// the context beginning at a sentence start and ending at a sentence end where it has one (so
+// that a window reads as the text does, not from the middle of a word).
 function windowOf(text: string, [start, end]: [number, number]): [number, number] {
-  return [Math.max(0, start - pieceContext), Math.min(text.length, end + pieceContext)];
+  let from = Math.max(0, start - pieceContext);
+  if (from > 0) {
+    const head = text.slice(from, start);
+    const boundary = /[.!?…]\s+|\n/u.exec(head) ?? /\s+/u.exec(head);
+    from = boundary ? from + boundary.index + boundary[0].length : start;
+  }
+  let to = Math.min(text.length, end + pieceContext);
+  if (to < text.length) {
+    const tail = text.slice(end, to);
+    let last = -1;
+    for (const m of tail.matchAll(/[.!?…](?=\s)|\n/gu)) last = m.index + m[0].length;
+    if (last < 0) last = Math.max(tail.lastIndexOf(' '), tail.lastIndexOf('\t'));
+    to = last >= 0 ? end + last : end;
+  }
+  return [from, to];
 }
 
 // The findings that start in the piece, read with its window, in text offsets.

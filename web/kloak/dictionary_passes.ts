@@ -224,7 +224,9 @@ const dottedTitle = /(?:^|[^\p{L}])(?:sig\.ra|sig\.na|dott\.ssa|dr\.ssa|prof\.ss
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (prev && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
+  // The French M. is a title only as written, capital and full stop.
+  const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
+  if (prev && !lone && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
     const abbreviated = ctx.text[prev.end] === '.';
     if (!abbreviated || !isCommon(ctx, w)) return 'title';
   }
@@ -331,12 +333,18 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     if (w.capitalised) return true;
     return w.lower && (ctx.casual || !!anyCue);
   }
+  // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
+  if (w.lower && !ctx.casual) return false;
   if (anyCue) return true;
   if (prev && cue.conjunctions.has(prev.key) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && isSurname(next.text, ctx.languages))
     return true;
+  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && isSurname(prev.text, ctx.languages))
+    return true;
   if (ctx.german) {
+    // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
+    if (isCommonWord(w.text, ctx.languages)) return false;
     if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
     return w.capitalised && !sentenceStart(ctx, w);
   }
@@ -443,10 +451,11 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
 }
 
 // A surname written first: a capitalised word, a comma and a given name (Forsberg, Saga).
-function surnameBefore(ctx: PassContext, i: number, marked: boolean[], skip: boolean[]): boolean {
+function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (!prev || marked[i - 1] || skip[i - 1] || !isGivenName(w.text, ctx.languages)) return false;
+  if (!prev || skip[i - 1] || !isGivenName(w.text, ctx.languages)) return false;
+  if (isGivenName(prev.text, ctx.languages) && !isSurname(prev.text, ctx.languages)) return false;
   if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
   return isSurname(prev.text, ctx.languages) || mayBeNamePart(ctx, prev);
 }
@@ -463,7 +472,8 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
   const { words, text, languages } = ctx;
   let i = 0;
   while (i < words.length) {
-    if (!marked[i]) {
+    // A surname written before its given name joins the given name's run.
+    if (!marked[i] || (marked[i + 1] && surnameBefore(ctx, i + 1, skip))) {
       i++;
       continue;
     }
@@ -496,7 +506,7 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
       added++;
       j++;
     }
-    const start = surnameBefore(ctx, i, marked, skip) ? words[i - 1].start : words[i].start;
+    const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : words[i].start;
     const end = words[last].end;
     const surface = text.slice(start, end);
     if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {
@@ -977,13 +987,34 @@ function addOccurrences(
   return out;
 }
 
+const atSentenceStart = (text: string, at: number) =>
+  /(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, at - 8), at));
+
+// Whether a name found in the text may be copied onto the further mentions of its given name:
+// only a name found as a person on its own merits. A lone capitalised word at a sentence start
+// that no cue and no dictionary backs, an ordinary word of the text's language and a word the
+// text also writes in lower case are not copied.
+function replicable(text: string, f: Finding, given: string, languages: readonly string[]): boolean {
+  if (f.source === 'custom' || f.source === 'vault' || f.source === 'self') return true;
+  if (isCommonWord(given, languages) || isAmbiguousName(given, languages) || cue.functionWords.has(wordKey(given)))
+    return false;
+  const lower = given.toLowerCase();
+  if (lower !== given && new RegExp(`(?<![\\p{L}\\p{N}])${escape(lower)}(?![\\p{L}\\p{N}])`, 'u').test(text))
+    return false;
+  const uncued = f.source === 'regex' || f.source === 'contextual';
+  return !(uncued && atSentenceStart(text, f.start) && !isGivenName(given, languages));
+}
+
 export function nameReplication(text: string, findings: readonly Finding[]): Finding[] {
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
+  let languages: string[] | undefined;
   for (const f of findings) {
     if (f.type !== 'PERSON_NAME' || isPlaceholder(f.original)) continue;
     const parts = f.original.trim().split(/\s+/);
     const given = parts[0].replace(/['’]s$/u, '');
+    languages ??= cueLanguages(text);
+    if (!replicable(text, f, given, languages)) continue;
     const minimum = parts.length === 1 ? 3 : 4;
     if ([...given].length < minimum || !/^\p{L}[\p{L}'’-]*$/u.test(given)) continue;
     if (!fullNames.has(given)) fullNames.set(given, new Set());

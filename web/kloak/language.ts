@@ -99,25 +99,28 @@ function stopWordCounts(words: readonly string[]): Map<RoutedLanguage, number> {
 }
 
 // Below this many stop words of the leading language a text is too short to tell by them: one
-// shared word ("to" is Polish too) would decide. Such a text is told by all its frequent words.
+// shared word ("to" is Polish too) would decide. Such a text is English when more of its words
+// are frequent English words than frequent words of any other language.
 const fewStopWords = 3;
 
-function languageCounts(text: string): Map<RoutedLanguage, number> {
-  const words =
+function wordsOf(text: string): string[] {
+  return (
     text
       .normalize('NFC')
       .toLowerCase()
       .replace(/\u2019/g, "'")
-      .match(/\p{L}+(?:'\p{L}+)*/gu) ?? [];
+      .match(/\p{L}+(?:'\p{L}+)*/gu) ?? []
+  );
+}
+
+function languageCounts(text: string): Map<RoutedLanguage, number> {
+  const words = wordsOf(text);
   const stops = stopWordCounts(words);
   if (Math.max(0, ...stops.values()) >= fewStopWords) return stops;
   const common = commonWordCounts(words);
-  const counts = new Map<RoutedLanguage, number>();
-  for (const lang of routedLanguages) {
-    const n = Math.max(stops.get(lang) ?? 0, common.get(lang) ?? 0);
-    if (n > 0) counts.set(lang, n);
-  }
-  return counts;
+  const english = common.get('en') ?? 0;
+  const others = Math.max(0, ...[...common].filter(([lang]) => lang !== 'en').map(([, n]) => n));
+  return english > others ? new Map([['en', english]]) : stops;
 }
 
 function leaders(counts: Map<RoutedLanguage, number>): RoutedLanguage[] {
