@@ -159,6 +159,10 @@ cc {X} and {X}
 attn: {X}
 from: {X}
 to: {X}
+Assigned to: {X}
+Attendees: {X}, {X}
+Owner: {X}
+Reviewed by {X}
 {X} ({R})
 {X} - {R} at {O}`.split('\n');
 
@@ -247,7 +251,54 @@ Black Friday deals
 the Olympic Games
 the Premier League
 Kind regards
-Best wishes`.split('\n');
+Best wishes
+Cook the pasta for {N} minutes
+Chase the supplier about {Q}
+Drain the rice and serve
+Check {Q} before {D}
+Review {Q} with the team
+Select the rows where the total is above {N}
+Bake it for {N} minutes
+Stir in the butter
+Mark the ticket as done
+Grant the team access {W}
+Miles driven this week: {N}
+Training starts at {T}
+Nobody needs to bring {Q}
+Shipping: on time
+Training: two new hires
+Accounting: closed the month
+Marketing: {N} new leads
+Status: done
+Summary: {Q} is ready
+Owner: the {R}
+Priority: high
+Next steps: send {Q}
+Docker and Kubernetes run on the build server
+the Docker image is too big
+restart the Kubernetes pod
+the SQL query returns nothing
+SELECT every row FROM the table
+ask Siri to set a timer
+Alexa, play some music
+the Python script failed
+push it to GitHub
+the Slack channel is quiet
+update Chrome and Firefox
+the Android app crashed
+Excel and PowerPoint are open
+flights to {C} are cheaper in {D}
+{C}, {C}, {C} and {C} by train
+Day one {C}, day two {C}, then {C}
+from {C} via {C} to {C}
+I finished Pride and Prejudice
+we watched The Godfather again
+reading War and Peace on the train
+the song Hotel California
+a copy of Moby Dick
+the film Gone with the Wind
+Lisbon and Porto in May
+Seville, Granada and Cordoba`.split('\n');
 
 const openers = `Hi {X}, |Hey {X}! |Hello {X}, |Dear {X},\n|Morning {X}! |Hi {X}\n|Thanks {X}. |{X}, |{X} -
 |Hi, |Hey, |Hello! |Quick one: |FYI |Btw, |Also, |Sorry, |Okay so |Honestly, |Urgent: |Update: |Good morning,\n|

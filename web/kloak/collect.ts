@@ -2,6 +2,7 @@
 // exception filters. Every span is a UTF-16 offset range into the text given.
 import * as passes from './dictionary_passes';
 import { exceptionFilters, lenderClassFilter, publicEntityFilter, publicQuestionFilter, runFilters } from './filters';
+import { officeTitles } from './cue_words';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
@@ -144,8 +145,17 @@ function fullCollect(
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 
-  findings = cues.extendPhoneExtensions(text, findings);
+  findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
   return sortFromEnd(reclassifyChecksummed(findings));
+}
+
+// An office before a name (Chancellor, Koning) stays as written: only the name is the person's.
+function withoutOfficeTitle(f: Finding): Finding {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
+  const m = /^([\p{L}-]+)[ \t]+(?=\p{Lu})/u.exec(f.original);
+  if (!m || !officeTitles.has(m[1].toLowerCase())) return f;
+  const cut = m[0].length;
+  return { ...f, start: f.start + cut, original: f.original.slice(cut) };
 }
 
 function configOf(configIn: CollectConfig): Required<CollectConfig> {

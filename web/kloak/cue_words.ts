@@ -157,3 +157,12 @@ export const yesNoWords = words('yes no yeah yep nope ok okay ja nein oui non s�
 
 export const financeWords = words(`bank iban account card credit debit loan mortgage invoice payment konto karte
 compte carte crédit cuenta tarjeta conto carta rekening kaart conta cartão kort karta rachunek`);
+
+// Offices written before the name of their holder; the office is not the person's name.
+export const officeTitles = words(`chancellor president vice-president king queen prince princess minister
+prime senator governor mayor pope chairman chairwoman bundeskanzler bundeskanzlerin kanzler kanzlerin präsident
+präsidentin bundespräsident bundespräsidentin könig königin prinz prinzessin ministerin bürgermeister
+bürgermeisterin koning koningin prins prinses premier président présidente roi reine princesse ministre maire
+presidente rey reina príncipe princesa ministro ministra alcalde alcaldesa re regina principe principessa
+sindaco rei rainha prefeito prefeita kung drottning prinsessan statsminister kong dronning prinsesse konge
+statsministeren król królowa książę księżna prezydent premier papież papa`);

@@ -18,6 +18,8 @@ export interface Masked {
   whole: (phrase: string) => boolean;
   /** No character of any occurrence of the phrase was replaced. */
   untouched: (phrase: string) => boolean;
+  /** How many occurrences of the phrase had any character replaced. */
+  touchedCount: (phrase: string) => number;
 }
 
 function occurrences(text: string, phrase: string): number[] {
@@ -42,5 +44,6 @@ export async function masked(text: string, vault = new PlaceholderVault('check')
     scrubbed: payload.scrubbed,
     whole: (phrase) => occurrences(text, phrase).every((at) => span(at, phrase).every((c) => c === 1)),
     untouched: (phrase) => occurrences(text, phrase).every((at) => span(at, phrase).every((c) => c === 0)),
+    touchedCount: (phrase) => occurrences(text, phrase).filter((at) => span(at, phrase).some((c) => c === 1)).length,
   };
 }
