@@ -232,9 +232,9 @@ const slips = new Set(givenAll.filter((w) => sourceCount(givenSources, w) === 1 
 
 // Held-out names for the corpus's unseen names: names that only one source attests and that no
 // other list holds in any form, so that leaving them out leaves them out of every shipped list.
+const wordsOfEntries = new Set([...placeSet, ...publicSet].flatMap((entry) => entry.split(/\s+/)));
 const inAnyOtherList = (w) =>
-  placeSet.has(w) ||
-  publicSet.has(w) ||
+  wordsOfEntries.has(w) ||
   secondSurnames.includes(w) ||
   w in hand.ambiguousNames ||
   w in hand.shortWords ||

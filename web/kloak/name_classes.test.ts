@@ -76,7 +76,7 @@ describe('names with no cue word', () => {
     ['nl', 'Sanne en Joris komen morgen langs.', ['Sanne', 'Joris'], []],
     ['fr', 'Hélène et Baptiste arrivent demain matin.', ['Hélène', 'Baptiste'], []],
     ['en', 'lol yeah dmitri and oksana were there too', ['dmitri', 'oksana'], []],
-    ['es', 'jaja sí, lucía y maite también vinieron', ['lucía', 'maite'], []],
+    ['es', 'jaja sí, nerea y maite también vinieron', ['nerea', 'maite'], []],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
