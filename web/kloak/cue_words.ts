@@ -106,7 +106,8 @@ fragen sie|rufen sie|schreiben sie|sagen sie|pregúntale a|pregúntele a|dile a|
 pídele a|avisa a|chiedi al|chiedi alla|scrivi al|scrivi alla|chiama il|chiama la|di' al|di' alla|pergunta à|
 pergunta ao|pergunte à|pergunte ao|diz à|diz ao|fala com|fale com|liga à|liga ao|ligue para|demandez à|dites à|
 appelez|écrivez à|prévenir|préviens|prévenez|vraag aan|vraag het aan|bel met|zapytaj o|powiedz o|spytaj|
-fråga om|hälsa|spør om|spørg om|hils`);
+fråga om|hälsa|spør om|spørg om|hils|copy|cc|bcc|zet|setz|setze|metti|con copia a|copia a|com cópia para|
+cópia para|sätt|sæt|sett|daj`);
 
 export const messageToPhrases = phrases(`text to|message to|note to|card to|email to|letter to|dm to|reply to|text for|
 message for|note for|card for|email for|letter for|nachricht an|brief an|karte für|message pour|lettre à|carte pour|
@@ -146,7 +147,8 @@ export const conjunctions = words('and & or und oder et ou y e o en of og eller 
 export const placePrepositions = words(`in to from at near nach von aus bei à en de a desde da di naar uit em para w z
 do i på från fra til till ved vid mot into onto`);
 
-export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla');
+// Words a person's name often follows ("with", "mit", "avec" ...).
+export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla z ze avec con com met med');
 
 export const nameParticleWords = words('van von der den de del della da dos das du le la di bin al ten ter zu');
 

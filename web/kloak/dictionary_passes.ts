@@ -289,6 +289,12 @@ function weakCueBefore(ctx: PassContext, i: number): boolean {
   );
 }
 
+// The word follows "with", "mit", "from" and their like, which a person's name often follows.
+function afterPersonWord(ctx: PassContext, i: number): boolean {
+  const prev = ctx.words[i - 1];
+  return !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, ctx.words[i]);
+}
+
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
   return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
 }
@@ -307,12 +313,12 @@ function weakSignal(ctx: PassContext, i: number): boolean {
       (ctx.casual && w.lower) ||
       (w.capitalised && ctx.german && (isSurname(w.text, ctx.languages) || !isOrdinaryWord(ctx, w)));
     if (cued && shapeOk && letters >= 3 && !isPlace(w.text) && !isCommon(ctx, w) && !ambiguous) return true;
-    const afterPersonWord = !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, w);
-    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || afterPersonWord)) return !isPlace(w.text);
+    const afterPerson = afterPersonWord(ctx, i);
+    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || afterPerson)) return !isPlace(w.text);
     // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
     const next = ctx.words[i + 1];
     return (
-      afterPersonWord &&
+      afterPerson &&
       letters >= 3 &&
       mayBeNamePart(ctx, w) &&
       !!next &&
@@ -498,9 +504,9 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
           !ctx.german ||
           strong[i] ||
           isGivenName(w.text, languages) ||
-          // A capitalised word right after a given name is its surname unless it is a word of
-          // the language (German nouns are capitalised too).
-          (isGivenName(words[last].text, languages) && mayBeNamePart(ctx, w));
+          // A capitalised word right after a found name or a given name is its surname unless it
+          // is a word of the language (German nouns are capitalised too).
+          ((j === i + 1 || isGivenName(words[last].text, languages)) && mayBeNamePart(ctx, w));
       if (!extends_) break;
       if (!particle) last = j;
       added++;
