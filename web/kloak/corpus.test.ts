@@ -37,18 +37,23 @@ function classOf(span: Span): string {
 
 const corpus = buildCorpus(1729, 200) as Message[];
 
+// Which characters of the message the scrubber replaced, scrubbed as a Kloak turn is.
+async function replacedIn(message: Message): Promise<Uint8Array> {
+  const vault = new PlaceholderVault(`corpus-${message.lang}`);
+  const payload = await new Scrubber().scrubWithDetector(
+    message.text,
+    vault,
+    defaultViewSettings,
+    webChatContextualDetector,
+    { failClosed: false },
+  );
+  const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
+  return replacedCharacters(message.text, payload.scrubbed, originals);
+}
+
 beforeAll(async () => {
   for (const message of corpus) {
-    const vault = new PlaceholderVault(`corpus-${message.lang}`);
-    const payload = await new Scrubber().scrubWithDetector(
-      message.text,
-      vault,
-      defaultViewSettings,
-      webChatContextualDetector,
-      { failClosed: false },
-    );
-    const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
-    const replaced = replacedCharacters(message.text, payload.scrubbed, originals);
+    const replaced = await replacedIn(message);
     for (const span of message.gold) {
       for (const key of [classOf(span), `${classOf(span)}:${message.lang}`]) {
         const t = tallyOf(key);
@@ -120,16 +125,7 @@ describe('the long messages of the corpus', () => {
     async (lang) => {
       const message = long.find((m) => m.lang === lang)!;
       expect(message.text.length).toBeGreaterThanOrEqual(40_000);
-      const vault = new PlaceholderVault(`long-${lang}`);
-      const payload = await new Scrubber().scrubWithDetector(
-        message.text,
-        vault,
-        defaultViewSettings,
-        webChatContextualDetector,
-        { failClosed: false },
-      );
-      const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
-      const replaced = replacedCharacters(message.text, payload.scrubbed, originals);
+      const replaced = await replacedIn(message);
       const missed = message.gold
         .filter((s) => ['floor', 'email', 'phone+'].includes(classOf(s)))
         .filter((s) => !everyCharacter(replaced, s))
