@@ -251,8 +251,11 @@ Black Friday deals
 the Olympic Games
 the Premier League
 Kind regards
-Best wishes
-{V} the pasta for {N} minutes
+Best wishes`.split('\n');
+
+// Clauses of words that stand where a name could and are not: imperatives, section labels,
+// words that open a sentence, products, places in a row, titles of works.
+const wordClauses = `{V} the pasta for {N} minutes
 {V} the supplier about {Q}
 {V} {Q} before {D}
 {V} {Q} with the team
@@ -359,7 +362,8 @@ export function composedTemplate(random) {
   let text = random() < 0.35 ? expand(pick(random, openers)) : '';
   const count = random() < 0.55 ? 1 : random() < 0.75 ? 2 : 3;
   for (let i = 0; i < count; i++) {
-    const clause = expand(pick(random, random() < 0.72 ? personClauses : otherClauses));
+    const r = random();
+    const clause = expand(pick(random, r < 0.72 ? personClauses : r < 0.92 ? otherClauses : wordClauses));
     const lead = i === 0 ? '' : pick(random, joiners);
     const opens = i === 0 ? text === '' || /[.!?:\n-]\s*$/.test(text) : /[.!?\n]\s*$/.test(lead);
     text += lead + (opens || random() < 0.5 ? sentenceCase(clause) : clause);
