@@ -116,6 +116,7 @@ function fullCollect(
     runFilters(text, [...dictionary], exceptionFilters),
   );
 
+  findings = passes.withAdjoiningSurnames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.

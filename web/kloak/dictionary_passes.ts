@@ -525,6 +525,37 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
   return out;
 }
 
+// A name found by any source takes the surname written right before it with a comma (Okonkwo,
+// Emeka) or right after it, when that word may be part of a name: otherwise the surname leaks.
+export function withAdjoiningSurnames(text: string, findings: readonly Finding[]): Finding[] {
+  const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
+  if (names.length === 0) return [...findings];
+  const words = splitWords(text);
+  const ctx: PassContext = {
+    text,
+    words,
+    languages: cueLanguages(text),
+    german: false,
+    casual: false,
+    billText: false,
+  };
+  const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
+  return findings.map((f) => {
+    if (!names.includes(f) || /\s/.test(f.original.trim())) return f;
+    const at = words.findIndex((w) => w.start === f.start);
+    if (at < 0) return f;
+    const prev = words[at - 1];
+    if (
+      prev &&
+      /^,[ \t]+$/.test(text.slice(prev.end, f.start)) &&
+      mayBeNamePart(ctx, prev) &&
+      !taken(prev.start, f.start, f)
+    )
+      return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };
+    return f;
+  });
+}
+
 // ---------------------------------------------------------------- self-introductions
 
 interface IntroRow {
