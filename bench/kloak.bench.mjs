@@ -57,8 +57,12 @@ try {
   }
   const text16 = textOf(16_000);
   const patternsOnly = timeOf(() => kloak.runPatterns(text16), 16_000);
+  const rowsOnly = timeOf(() => [kloak.runPatterns(text16), kloak.labelCues(text16)], 16_000);
   console.log(
     `pattern rows alone on 16,000 chars: ${patternsOnly.toFixed(2)} ms; full pipeline ${(full.get(16_000) / patternsOnly).toFixed(2)}x (limit 2x)`,
+  );
+  console.log(
+    `pattern and label-cue rows on 16,000 chars: ${rowsOnly.toFixed(2)} ms; full pipeline ${(full.get(16_000) / rowsOnly).toFixed(2)}x`,
   );
   console.log(`40,000 chars: ${(full.get(40_000) / full.get(16_000)).toFixed(2)}x of 16,000 (limit 3x)`);
 
