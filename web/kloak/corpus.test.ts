@@ -2,7 +2,7 @@
 // the contextual name finder and its router). A value counts as masked only when every one of
 // its characters was replaced.
 import { beforeAll, describe, expect, it } from 'vitest';
-import { buildCorpus, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
+import { buildCorpus, buildLongTexts, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
 import { PlaceholderVault, Scrubber, defaultViewSettings, webChatContextualDetector } from './index';
 import { replacedCharacters } from './testing/replaced_characters';
 
@@ -37,18 +37,23 @@ function classOf(span: Span): string {
 
 const corpus = buildCorpus(1729, 200) as Message[];
 
+// Which characters of the message the scrubber replaced, scrubbed as a Kloak turn is.
+async function replacedIn(message: Message): Promise<Uint8Array> {
+  const vault = new PlaceholderVault(`corpus-${message.lang}`);
+  const payload = await new Scrubber().scrubWithDetector(
+    message.text,
+    vault,
+    defaultViewSettings,
+    webChatContextualDetector,
+    { failClosed: false },
+  );
+  const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
+  return replacedCharacters(message.text, payload.scrubbed, originals);
+}
+
 beforeAll(async () => {
   for (const message of corpus) {
-    const vault = new PlaceholderVault(`corpus-${message.lang}`);
-    const payload = await new Scrubber().scrubWithDetector(
-      message.text,
-      vault,
-      defaultViewSettings,
-      webChatContextualDetector,
-      { failClosed: false },
-    );
-    const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
-    const replaced = replacedCharacters(message.text, payload.scrubbed, originals);
+    const replaced = await replacedIn(message);
     for (const span of message.gold) {
       for (const key of [classOf(span), `${classOf(span)}:${message.lang}`]) {
         const t = tallyOf(key);
@@ -109,4 +114,27 @@ describe('the corpus', () => {
   it('text that must stay (greetings, weekdays, times, amounts) is rarely touched', () => {
     expect(rate('keep'), tallyOf('keep').misses.join(' | ')).toBeGreaterThanOrEqual(0.95);
   });
+});
+
+// One 40,000-character message per language, read in pieces: values near every cut.
+describe('the long messages of the corpus', () => {
+  const long = buildLongTexts(1729, 40_000) as Message[];
+
+  it.each(LANGUAGES)(
+    '%s: every floor value, e-mail and "+" phone is masked whole, and names as in short messages',
+    async (lang) => {
+      const message = long.find((m) => m.lang === lang)!;
+      expect(message.text.length).toBeGreaterThanOrEqual(40_000);
+      const replaced = await replacedIn(message);
+      const missed = message.gold
+        .filter((s) => ['floor', 'email', 'phone+'].includes(classOf(s)))
+        .filter((s) => !everyCharacter(replaced, s))
+        .map((s) => s.text);
+      expect(missed).toEqual([]);
+      const names = message.gold.filter((s) => s.type === 'PERSON_NAME');
+      const whole = names.filter((s) => everyCharacter(replaced, s)).length / names.length;
+      expect(whole).toBeGreaterThanOrEqual(rate(`name:${lang}`) - 0.1);
+    },
+    240_000,
+  );
 });
