@@ -127,6 +127,8 @@ TEST(ReadTextCommand, AnswersByTheTable) {
   const std::vector<uint8_t> png = draw_png("HELLO");
   const std::vector<Row> rows = {
       {std::string(40'000'001, 'A'), false, "too large"},
+      // Exactly at the limit is read: 30 MB of zero bytes, which is no image.
+      {std::string(40'000'000, 'A'), false, "failed"},
       {"not base64!", false, "bad image"},
       {"", false, "failed"},
       {base64_encode(reinterpret_cast<const uint8_t*>("plain"), 5).substr(0, 8), false, "failed"},
