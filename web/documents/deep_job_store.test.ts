@@ -12,6 +12,7 @@ import {
 } from './deep_job';
 import { createDeepJobStore, DEEP_JOB_DB, followUpKey, resumableProtocolV2Job } from './deep_job_store';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
 
 function job(extra: Partial<DeepReviewJob> = {}): DeepReviewJob {
   const at = '2026-03-01T10:00:00.000Z';
@@ -26,16 +27,6 @@ function job(extra: Partial<DeepReviewJob> = {}): DeepReviewJob {
     ...extra,
   };
 }
-
-const map = () => ({
-  version: 1 as const,
-  sourceId: 'document-a',
-  pageCount: 1,
-  chunkCount: 1,
-  sections: [],
-  chunkAnalyses: [],
-  consolidated: {},
-});
 
 const auth = (protocolVersion: 1 | 2) => ({
   jobId: '0123456789abcdef0123456789abcdef',
@@ -119,7 +110,7 @@ describe('deep job store', () => {
   it('a key the vault no longer opens is replaced: saving works again and nothing old is read', async () => {
     const store = makeStore();
     await store.saveActiveDeepDocumentJob(job({ objective: 'old' }));
-    await store.saveDeepReviewFollowUp('chat-1', job({ documentMap: map(), answer: 'Done' }));
+    await store.saveDeepReviewFollowUp('chat-1', job({ documentMap: oneChunkMap(), answer: 'Done' }));
     const oldKey = await raw('aes-gcm', 'meta');
     vault.rekey();
     const next = makeStore();
@@ -181,7 +172,7 @@ describe('deep job store', () => {
       await store.saveDeepReviewFollowUp(
         'chat-1',
         job({
-          documentMap: map(),
+          documentMap: oneChunkMap(),
           answer: 'Done',
           checkpoint: { version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [] },
         }),

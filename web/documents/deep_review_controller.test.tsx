@@ -12,6 +12,7 @@ import { documentJobError } from './document_jobs';
 import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 afterEach(() => document.body.replaceChildren());
@@ -198,18 +199,7 @@ describe('a job found at start-up', () => {
     ['an unfinished protocol-2 job runs again', stored(2), { removed: 0, ran: 1, chats: 1 }],
     [
       'a finished one is saved as its chat without a run',
-      stored(2, {
-        answer: 'Report',
-        documentMap: {
-          version: 1,
-          sourceId: 'document-a',
-          pageCount: 1,
-          chunkCount: 1,
-          sections: [],
-          chunkAnalyses: [],
-          consolidated: {},
-        },
-      }),
+      stored(2, { answer: 'Report', documentMap: oneChunkMap() }),
       { removed: 0, ran: 0, chats: 1 },
     ],
   ])('%s', async (_name, job, expected) => {
@@ -223,15 +213,7 @@ describe('a job found at start-up', () => {
   });
 });
 
-const MAP = {
-  version: 1 as const,
-  sourceId: 'document-a',
-  pageCount: 1,
-  chunkCount: 1,
-  sections: [],
-  chunkAnalyses: [],
-  consolidated: {},
-};
+const MAP = oneChunkMap();
 const AUTH = {
   jobId: '0123456789abcdef0123456789abcdef',
   jobToken: 't'.repeat(24),

@@ -5,6 +5,7 @@ import { deleteChat, loadChat, saveChat } from '../chat/chat_store';
 import { defaultViewSettings, PlaceholderVault } from '../kloak/index';
 import { loadDeepReviewFollowUp, saveDeepReviewFollowUp } from '../documents/deep_job_store';
 import { planDocumentReview } from '../documents/review_plan';
+import { oneChunkMap } from '../documents/testing/review_fixtures';
 import { installFakeVault, type FakeVault } from '../store/testing/fake_vault';
 import { wireStorePorts } from './store_ports';
 
@@ -31,15 +32,6 @@ it("deleting a saved review chat also forgets its review's follow-up record", as
     kind: 'deep_review',
   });
   expect(saved).toEqual({ id });
-  const documentMap = {
-    version: 1 as const,
-    sourceId: 'document-a',
-    pageCount: 1,
-    chunkCount: 1,
-    sections: [],
-    chunkAnalyses: [],
-    consolidated: {},
-  };
   const job = {
     version: 1 as const,
     conversationId: 'conv-1',
@@ -47,7 +39,7 @@ it("deleting a saved review chat also forgets its review's follow-up record", as
     createdAt: at,
     updatedAt: at,
     plan: planDocumentReview({ sourceId: 'document-a', text: 'Clause one.' }),
-    documentMap,
+    documentMap: oneChunkMap(),
     answer: 'The report',
   };
   expect(await saveDeepReviewFollowUp(id, job)).toBe(true);
