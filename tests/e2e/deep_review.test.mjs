@@ -5,6 +5,7 @@
 // One signed-in launch.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchApp, waitFor, outputDir, waitForState, passGates, ROOT } from './lib/harness.mjs';
@@ -198,6 +199,39 @@ describe('deep document review end to end', () => {
       [['document_followup', undefined, undefined]],
     );
     app.windowShot(join(outputDir('deep_review'), 'follow-up.png'));
+  });
+
+  test('after the keyring loses "vault-key", the next file is still read in full', async () => {
+    const cleared = spawnSync('secret-tool', ['clear', 'service', 'app.orvane.desktop', 'account', 'vault-key'], {
+      env: app.env,
+      encoding: 'utf8',
+      timeout: 10000,
+    });
+    assert.equal(cleared.status, 0, cleared.stderr);
+    await app.restart();
+    await app.waitForPage();
+    await waitForState(app, 'open', 45000);
+    await waitFor('the chat screen to be ready', () =>
+      app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+    );
+    await passGates(app);
+    const uploads = (await jobCalls(app)).filter((c) => c.path.endsWith('/payload')).length;
+    await attachText(app, 'Second_Agreement.txt', fileOf(30_000));
+    await send(app, 'Review this thoroughly');
+    await waitFor('the offer', async () => (await dialogTitle(app)) === 'Read the whole file?');
+    await app.execute(() =>
+      [...document.querySelectorAll('.or-modal button')].find((b) => b.textContent === 'Read the whole file').click(),
+    );
+    await waitFor(
+      'the review to be ready',
+      () =>
+        app.execute(
+          () => (document.querySelector('.deep-review-status')?.textContent ?? '') === 'Your file is ready · View',
+        ),
+      { timeoutMs: 60000 },
+    );
+    assert.equal((await jobCalls(app)).filter((c) => c.path.endsWith('/payload')).length, uploads + 1);
+    app.windowShot(join(outputDir('deep_review'), 'ready-after-keyring-reset.png'));
   });
 
   test('in German, a file that cannot be read and a review the service gave up on say why in German', async () => {
