@@ -61,13 +61,17 @@ async function importAll(
 
 // What the chat screen does when the user opens an imported chat and sends a follow-up: the
 // thread is restored from the record, gains the turn and its answer, and is saved.
-async function continueChat(id: string, stores: ChatStores, followUp: string): Promise<void> {
+// Saves the chat as the screen does; with no follow-up it was only opened and closed.
+async function continueChat(id: string, stores: ChatStores, followUp?: string): Promise<void> {
   const record = await loadChat(id, {}, stores);
   const { vault, settings, state } = restoreConversation(record!.snapshot);
-  const turn = [
-    { role: 'user' as const, content: followUp },
-    { role: 'assistant' as const, content: `About ${followUp}` },
-  ];
+  const turn =
+    followUp === undefined
+      ? []
+      : [
+          { role: 'user' as const, content: followUp },
+          { role: 'assistant' as const, content: `About ${followUp}` },
+        ];
   const saved = await saveChat(
     {
       id,
@@ -204,6 +208,7 @@ describe('chat-history import through the chat store', () => {
     const { result } = await importAll(deps, [exportFile([gpt('r1', 'One', 'first'), gpt('r2', 'Two', 'second')])]);
     const id = await importChatId('chatgpt', 'r1');
     await continueChat(id, stores, 'one more thing');
+    await continueChat(await importChatId('chatgpt', 'r2'), stores);
     expect(await removeImportBatch(result!.checkpoint.batchId, deps)).toEqual({ removed: 1, kept: 1 });
     expect((await deps.listChats()).map((c) => c.id)).toEqual([id]);
     expect((await loadImportState(deps)).runs).toEqual([]);
