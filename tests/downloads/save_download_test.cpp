@@ -211,6 +211,19 @@ TEST_F(SaveDownload, AnExistingFileStaysByteIdentical) {
   EXPECT_EQ(read_file(downloads() / "a 2.pdf"), "new");
 }
 
+TEST_F(SaveDownload, AFileThatAppearsAfterTheNameWasChosenIsNeverReplaced) {
+  fs::create_directories(downloads());
+  const std::string theirs = "another program's file";
+  std::ofstream(downloads() / "report.pdf", std::ios::binary) << theirs;
+  // The probe saw the name free; the other program wrote it before the move.
+  const auto result = save_download_into(downloads().string(), "report.pdf", b64("ours"),
+                                         [](const std::string&) { return false; });
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "write failed: File exists");
+  EXPECT_EQ(read_file(downloads() / "report.pdf"), theirs);
+  EXPECT_EQ(listing(downloads()), std::vector<std::string>{"report.pdf"});
+}
+
 TEST_F(SaveDownload, DownloadsAsAPlainFileIsNoFolder) {
   std::ofstream(downloads()) << "not a folder";
   const auto result = save("a.txt");

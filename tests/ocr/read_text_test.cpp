@@ -118,6 +118,13 @@ TEST(ReadText, RefusesWhatIsNoImageAndWhatIsOverThePixelCap) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST(ReadTextCommand, AnswersByTheTable) {
   struct Row {
     std::string input;
@@ -127,6 +134,8 @@ TEST(ReadTextCommand, AnswersByTheTable) {
   const std::vector<uint8_t> png = draw_png("HELLO");
   const std::vector<Row> rows = {
       {std::string(40'000'001, 'A'), false, "too large"},
+      // Exactly at the limit is read: 30 MB of text, which is no image.
+      {repeated("QUJD", 10'000'000), false, "failed"},
       {"not base64!", false, "bad image"},
       {"", false, "failed"},
       {base64_encode(reinterpret_cast<const uint8_t*>("plain"), 5).substr(0, 8), false, "failed"},

@@ -33,8 +33,7 @@ export type ChatFiles = {
   overlay: ReactElement | null;
 };
 
-const noticeText = (outcome: AttachOutcome) =>
-  outcome.kind === 'failed' ? outcome.text : outcome.kind === 'notice' ? translate(outcome.key) : undefined;
+const noticeText = (outcome: AttachOutcome) => (outcome.kind === 'notice' ? translate(outcome.key) : undefined);
 
 export function useChatFiles(input: {
   files: FilesPort;

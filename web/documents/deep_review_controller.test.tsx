@@ -4,10 +4,15 @@ import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ChatThread } from '../chat/chat_store';
 import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index';
+import { ChatPlanError } from '../chat/errors';
+import { applyLanguageSetting, translate } from '../i18n/index';
 import type { DeepReviewJob } from './deep_job';
+import { DeepReviewFlowError } from './deep_review_flow';
+import { documentJobError } from './document_jobs';
 import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 afterEach(() => document.body.replaceChildren());
@@ -194,18 +199,7 @@ describe('a job found at start-up', () => {
     ['an unfinished protocol-2 job runs again', stored(2), { removed: 0, ran: 1, chats: 1 }],
     [
       'a finished one is saved as its chat without a run',
-      stored(2, {
-        answer: 'Report',
-        documentMap: {
-          version: 1,
-          sourceId: 'document-a',
-          pageCount: 1,
-          chunkCount: 1,
-          sections: [],
-          chunkAnalyses: [],
-          consolidated: {},
-        },
-      }),
+      stored(2, { answer: 'Report', documentMap: oneChunkMap() }),
       { removed: 0, ran: 0, chats: 1 },
     ],
   ])('%s', async (_name, job, expected) => {
@@ -219,15 +213,7 @@ describe('a job found at start-up', () => {
   });
 });
 
-const MAP = {
-  version: 1 as const,
-  sourceId: 'document-a',
-  pageCount: 1,
-  chunkCount: 1,
-  sections: [],
-  chunkAnalyses: [],
-  consolidated: {},
-};
+const MAP = oneChunkMap();
 const AUTH = {
   jobId: '0123456789abcdef0123456789abcdef',
   jobToken: 't'.repeat(24),
@@ -423,6 +409,42 @@ describe('a review that lost its connection', { timeout: 30_000 }, () => {
     expect(runs).toBe(2);
     expect(dialogTitled('dialog')).toBe('Your file');
     expect(shows('Report of the file')).toBe(true);
+  });
+});
+
+describe('a review that stops', { timeout: 30_000 }, () => {
+  it.each([
+    [
+      'on a record it cannot save',
+      new DeepReviewFlowError('saveReservation'),
+      'Orvane konnte die Reservierung für diese Datei nicht sicher speichern.',
+    ],
+    [
+      'on a refusal in the service’s own words',
+      new ChatPlanError('quota', 'Kontingent aufgebraucht.'),
+      'Kontingent aufgebraucht.',
+    ],
+    ['on a sign-in refusal without words', documentJobError(401, {}), 'send.signIn'],
+    ['on a lost connection', new TypeError('Failed to fetch'), null],
+  ])('%s says why in the screen’s language', async (_name, failure, notice) => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    try {
+      const { controller } = setup({
+        run: async () => {
+          throw failure;
+        },
+      });
+      render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+      act(() => controller.longFileRefused(input(contract())));
+      await act(async () => controller.confirmOffer(false));
+      expect(document.querySelector('.deep-review-status')?.textContent).toBe(
+        translate('deepReview.status.needsConnection'),
+      );
+      const shown = document.querySelector('.notice.warn[role="alert"]')?.textContent ?? null;
+      expect(shown).toBe(notice?.startsWith('send.') ? translate(notice) : notice);
+    } finally {
+      applyLanguageSetting('en-US', { platform: 'mac' });
+    }
   });
 });
 

@@ -13,6 +13,7 @@ import {
 } from './deep_review_flow';
 import type { DocumentJob, DocumentJobCalls } from './document_jobs';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
 
 const NOW = 1_800_000_000_000;
 const ID = '0123456789abcdef0123456789abcdef';
@@ -273,15 +274,7 @@ describe('runDeepReview', { timeout: 30_000 }, () => {
           hooks.onStageMetric({ task: 'document_map', attempt: 1, outputChars: 10, hasObject: true, parseOk: true });
           await hooks.onCheckpoint({ version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [{}] });
           return {
-            map: {
-              version: 1,
-              sourceId: 'document-a',
-              pageCount: 1,
-              chunkCount: 1,
-              sections: [],
-              chunkAnalyses: [],
-              consolidated: {},
-            },
+            map: oneChunkMap(),
             answer: 'Client report',
           };
         },

@@ -103,6 +103,9 @@ describe('the corpus', () => {
     ['phone', 0.95],
     ['address', 0.9],
     ['org', 0.9],
+    // Names the dictionaries know, and names they do not (found from their cues and context).
+    ['name', 0.99],
+    ['name-unseen', 0.95],
   ])('%s values are masked whole at least %d of the time', (kind, floor) => {
     expect(rate(kind), tallyOf(kind).misses.join(' | ')).toBeGreaterThanOrEqual(floor);
   });

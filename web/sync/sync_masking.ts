@@ -103,10 +103,9 @@ export function maskForSync(value: ChatRecord, forceMasked: boolean): MaskedChat
   const list = replacementList(record.snapshot.mappings);
   const copy: ChatRecord = {
     version: 1,
-    meta: { ...record.meta, title: maskText(record.meta.title, list) },
+    meta: { ...record.meta, title: maskText(record.meta.title, list), unread: false },
     snapshot: maskedSnapshot(record.snapshot, list),
   };
-  delete copy.meta.unread;
   if (textsOf(copy).some((t) => stillMatches(t, list))) return null;
   return { record: copy, masked: true };
 }
