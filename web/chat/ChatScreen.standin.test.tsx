@@ -322,9 +322,7 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
 
     expect(await listChats(world.stores)).toEqual([]);
     await click(
-      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-        (b) => b.textContent === translate('chats.keep.confirm'),
-      )!,
+      container.querySelector<HTMLElement>(`.header-actions [aria-label="${translate('chats.keep.confirm')}"]`),
     );
     const dialog = container.querySelector('[role="dialog"]');
     expect(dialog?.querySelector('h2')?.textContent).toBe(translate('chats.keep.title'));

@@ -14,6 +14,7 @@ const facts: ComposerFacts = {
   effortReady: true,
   thoroughAvailable: true,
   automaticDetection: true,
+  ownModel: true,
 };
 
 let root: Root | undefined;
