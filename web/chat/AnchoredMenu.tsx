@@ -119,7 +119,14 @@ export function useDismissOutside(open: boolean, inside: () => Node | null, clos
   }, [open]);
 }
 
-export function AnchoredMenu({ label, trigger, items, placement = 'below-end', note, onOpenChange }: AnchoredMenuProps) {
+export function AnchoredMenu({
+  label,
+  trigger,
+  items,
+  placement = 'below-end',
+  note,
+  onOpenChange,
+}: AnchoredMenuProps) {
   const [open, setOpen] = useState(false);
   const frame = useRef<HTMLSpanElement>(null);
   const button = useRef<HTMLButtonElement>(null);

@@ -120,7 +120,9 @@ export function ChatHeader(props: ChatHeaderProps) {
       disabled: !props.ready,
       onSelect: props.onExportPdf,
     },
-    ...(props.onPrivacyReport ? [{ label: translate('chat.menu.privacyReport'), onSelect: props.onPrivacyReport }] : []),
+    ...(props.onPrivacyReport
+      ? [{ label: translate('chat.menu.privacyReport'), onSelect: props.onPrivacyReport }]
+      : []),
     { kind: 'separator' },
     { label: translate('chat.clear.menu'), danger: true, onSelect: props.onClear },
   ];
@@ -155,7 +157,12 @@ export function ChatHeader(props: ChatHeaderProps) {
       </h1>
       <div className="header-actions">
         {kloak && (
-          <button type="button" className="icon-btn header-reveal" aria-pressed={revealed} onClick={props.onToggleReveal}>
+          <button
+            type="button"
+            className="icon-btn header-reveal"
+            aria-pressed={revealed}
+            onClick={props.onToggleReveal}
+          >
             {translate(revealed ? 'privacy.reveal.shown' : 'privacy.reveal.hidden')}
           </button>
         )}

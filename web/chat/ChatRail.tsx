@@ -44,6 +44,8 @@ export type RailActions = {
   pictureThumb: PictureSource;
   picture: PictureSource;
   removePicture: (name: string) => Promise<boolean>;
+  // Saves a picture into Downloads; without it the viewer offers no Save.
+  savePicture?: (dataUrl: string, fileName: 'orvane.jpg' | 'orvane.png') => Promise<string | null>;
   deleteChats: (ids: readonly string[]) => Promise<void>;
 };
 
@@ -92,7 +94,10 @@ function profileItems(profile: RailProfileActions): AnchoredMenuItem[] {
   if (profile.howPrivacy) items.push({ label: translate('settings.howPrivacy'), onSelect: profile.howPrivacy });
   if (profile.contactSupport) items.push({ label: translate('settings.contact'), onSelect: profile.contactSupport });
   if (profile.logOff)
-    items.push({ kind: 'separator' }, { label: translate('web.logOff.confirm'), danger: true, onSelect: profile.logOff });
+    items.push(
+      { kind: 'separator' },
+      { label: translate('web.logOff.confirm'), danger: true, onSelect: profile.logOff },
+    );
   return items;
 }
 
@@ -171,7 +176,9 @@ type RailDialog =
 type RowMenu = { ids: readonly string[]; x: number; y: number };
 
 // The row buttons of the list in shown order, for the arrow keys.
-const rowButtons = (list: HTMLElement | null) => [...(list?.querySelectorAll<HTMLButtonElement>('button.rail-link[data-chat]') ?? [])];
+const rowButtons = (list: HTMLElement | null) => [
+  ...(list?.querySelectorAll<HTMLButtonElement>('button.rail-link[data-chat]') ?? []),
+];
 
 export function ChatRail({
   chats,
@@ -723,6 +730,7 @@ function RailDialogFor({
           entry={entry}
           title={chat?.title}
           load={actions.picture}
+          onSave={actions.savePicture}
           onClose={close}
           onShowChat={
             chat

@@ -462,7 +462,13 @@ export function ChatScreen({
   // "Not now" holds for this thread until it is emptied or another chat opens.
   const [freshDismissedFor, setFreshDismissedFor] = useState<string | undefined>(undefined);
   const leave = useMemo(() => leaveHandlers(controller), [controller]);
-  const rail = useMemo(() => railActions(controller), [controller]);
+  const rail = useMemo(
+    () => ({
+      ...railActions(controller),
+      savePicture: pictures && ((url: string, name: 'orvane.jpg' | 'orvane.png') => pictures.save(url, name)),
+    }),
+    [controller, pictures],
+  );
   const answers = view.messages.filter((m) => m.role === 'assistant').length;
   const threadKey = view.openId ?? '';
   if (freshDismissedFor !== undefined && (view.messages.length === 0 || freshDismissedFor !== threadKey))

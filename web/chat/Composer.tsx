@@ -311,12 +311,7 @@ export function Composer(props: ComposerProps) {
             ■
           </button>
         ) : (
-          <button
-            type="submit"
-            className="composer-send"
-            aria-label={translate('chrome.send')}
-            disabled={!canSend}
-          >
+          <button type="submit" className="composer-send" aria-label={translate('chrome.send')} disabled={!canSend}>
             {translate('chrome.send')}
           </button>
         )}
