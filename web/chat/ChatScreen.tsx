@@ -26,6 +26,7 @@ import { Composer } from './Composer';
 import { noDictation, type DictationPort, type SpeechPort } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
+import { replyPlainText } from './render/index';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
@@ -227,10 +228,11 @@ const Message = memo(function Message({
     previous: earlier(messages, index, 'assistant'),
     kloak: !direct,
   });
+  const spans = controller.replyRuns(index, fileExport?.shown || message.content);
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
       <ReplyBody
-        spans={controller.replyRuns(index, fileExport?.shown || message.content)}
+        spans={spans}
         images={direct}
         verifiedSources={message.sources}
         onOpenDirect={onOpenDirect}
@@ -248,7 +250,7 @@ const Message = memo(function Message({
       })}
       {!busy && (
         <ReplyActions
-          copyText={message.content}
+          copyText={replyPlainText(spans)}
           onRegenerate={() => void controller.reask(index)}
           speaking={speaking}
           onSpeak={onSpeak && (() => onSpeak(index, message.content))}
@@ -339,11 +341,19 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
 export type SettingsRenderer = (page: string | undefined, onClose: () => void) => ReactNode;
 /** Draws the open chat's privacy report ("What left this device") over the screen. */
 export type ChatReportRenderer = (tally: MonthTally | undefined, onClose: () => void) => ReactNode;
-/**
- * Guidance the app root draws over the screen (the Kloak nudge). `idle`: the screen is ready
- * in an empty Direct Chat with an empty draft, no send and nothing else open over it.
- */
-export type GuidanceRenderer = (facts: { idle: boolean; startKloakChat: () => void }) => ReactNode;
+/** What guidance over the screen (the Kloak nudge) waits for, and how it starts a Kloak Chat. */
+export type GuidanceFacts = {
+  ready: boolean;
+  mode: ScreenView['mode'];
+  threadEmpty: boolean;
+  draftEmpty: boolean;
+  sending: boolean;
+  // A sheet, dialog or menu of the screen is open.
+  overlayOpen: boolean;
+  startKloakChat: () => void;
+};
+/** Guidance the app root draws over the screen. */
+export type GuidanceRenderer = (facts: GuidanceFacts) => ReactNode;
 
 // The settings sheet is open with its page, or closed (null).
 type SettingsOpen = { page: string | undefined } | null;
@@ -603,13 +613,6 @@ export function ChatScreen({
   const photoOpen = chatFiles.pendingPhoto !== undefined && !view.dialog;
   const overlayOpen =
     settings !== null || reportOpen || imageSheet || view.dialog !== undefined || photoOpen || menusOpen > 0;
-  const idle =
-    view.ready &&
-    view.mode === 'open_research' &&
-    view.messages.length === 0 &&
-    draft.trim() === '' &&
-    !view.busy &&
-    !overlayOpen;
 
   return (
     <div className="chat-screen" data-ready={view.ready ? 'true' : 'false'}>
@@ -826,7 +829,15 @@ export function ChatScreen({
         />
       )}
       {imageSheet && <ImageAnalysisSheet onClose={() => setImageSheet(false)} />}
-      {guidance?.({ idle, startKloakChat: () => void controller.newChat('protected') })}
+      {guidance?.({
+        ready: view.ready,
+        mode: view.mode,
+        threadEmpty: view.messages.length === 0,
+        draftEmpty: draft.trim() === '',
+        sending: view.busy,
+        overlayOpen,
+        startKloakChat: () => void controller.newChat('protected'),
+      })}
       {chatFiles.overlay}
     </div>
   );

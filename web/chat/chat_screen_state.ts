@@ -16,6 +16,7 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { deleteChat, listChats, loadChat, markChatRead, saveChat, type ChatStores } from './chat_store';
 import type { PictureEntry, PictureStore } from './picture_store';
 import { projectMasker, type NewProject, type ProjectPatch, type ProjectRecord, type ProjectStore } from './projects';
@@ -146,6 +147,10 @@ export type ChatScreenDeps = {
   sessionEnd?: SessionEnd;
   // Every chat call's privacy receipt, for the ledger behind the privacy reports.
   onReceipt?: (envelope: ReceiptEnvelope) => void;
+  // The first run is not done yet: the screen starts in Direct Chat whatever the start mode.
+  firstRun?: boolean;
+  // A new conversation starts once the screen is ready: its mode, and the one it replaced.
+  onNewConversation?: (mode: ConversationMode, left: { mode: ConversationMode; messages: ChatMessage[] }) => void;
 };
 
 // How a session ends: the erases, the sign-out and the reload, as the application wires them.
@@ -227,8 +232,15 @@ export class ChatScreenController {
       void this.session.saveThread(this.session.viewSettings, this.session.thread, this.session.mode);
   };
 
+  // A linked device changed preferences the screen shows: they are read again.
+  private readonly onSettingsSynced = () =>
+    this.set({
+      answer: { effort: readEffort(this.deps.storage), level: readNaturalLevel(this.deps.storage) },
+      kloakWebSearch: this.deps.storage.getItem(STORAGE_KEYS.kloakWebSearch) === '1',
+    });
+
   constructor(private readonly deps: ChatScreenDeps) {
-    const mode: ConversationMode = startsDirect(deps.storage) ? 'open_research' : 'protected';
+    const mode: ConversationMode = deps.firstRun || startsDirect(deps.storage) ? 'open_research' : 'protected';
     this.view = {
       ready: false,
       mode,
@@ -298,6 +310,7 @@ export class ChatScreenController {
         const text = noticeText(notice);
         if (text) this.set({ chatNotice: text });
       });
+      globalThis.addEventListener?.(SETTINGS_SYNCED_EVENT, this.onSettingsSynced);
       const stopProjects = this.deps.projects?.subscribe(() => this.showProjects());
       const stopPictures = this.deps.pictures?.subscribe(() => void this.refreshPictures());
       this.stopShelves = () => {
@@ -314,6 +327,7 @@ export class ChatScreenController {
       if (this.attached > 0) return;
       this.monitor.stop();
       globalThis.removeEventListener?.('pagehide', this.onPageHide);
+      globalThis.removeEventListener?.(SETTINGS_SYNCED_EVENT, this.onSettingsSynced);
       this.stopNotices?.();
       this.stopNotices = undefined;
       this.stopShelves?.();
@@ -687,11 +701,13 @@ export class ChatScreenController {
   }
 
   private reset(mode: ConversationMode): void {
+    const left = { mode: this.session.mode, messages: this.session.thread.displayHistory };
     this.generation += 1;
     this.nextProject = undefined;
     this.turn += 1;
     this.session.close();
     this.session = this.newSession(mode);
+    if (this.view.ready) this.deps.onNewConversation?.(mode, left);
     this.set({
       mode,
       messages: [],
