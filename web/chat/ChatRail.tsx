@@ -293,6 +293,8 @@ export function ChatRail({
 
   // A click opens the chat; Shift ranges from the anchor, Control or Command toggles one row.
   const onRowClick = (event: MouseEvent, id: string) => {
+    // Only the main button opens or selects; the context menu has its own event.
+    if (event.button !== 0) return;
     if (event.shiftKey) {
       setChosen(rangeSelection(shownIds, anchor, id));
       return;
