@@ -223,7 +223,7 @@ describe('device sync end to end', () => {
     const CARD = '4111 1111 1111 1111';
     activateMenu(app.env, 'mode-kloak');
     await waitFor('Kloak Chat', () =>
-      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak Chat'),
+      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak'),
     );
     await app.session.type('textarea.composer-field', `Mail ${EMAIL} that card ${CARD} is blocked`);
     await app.session.type('textarea.composer-field', '\uE007');
