@@ -100,6 +100,17 @@ export function MenuList({
   );
 }
 
+/** Tells `onOpenChange` when a menu opens, and again when it closes or goes away. */
+export function useOpenChange(open: boolean, onOpenChange: ((open: boolean) => void) | undefined): void {
+  const told = useRef(onOpenChange);
+  told.current = onOpenChange;
+  useEffect(() => {
+    if (!open) return undefined;
+    told.current?.(true);
+    return () => told.current?.(false);
+  }, [open]);
+}
+
 /** Closes on a press outside `inside` or on a window resize, while `open`. */
 export function useDismissOutside(open: boolean, inside: () => Node | null, close: () => void): void {
   const current = useRef({ inside, close });
@@ -130,13 +141,7 @@ export function AnchoredMenu({
   const [open, setOpen] = useState(false);
   const frame = useRef<HTMLSpanElement>(null);
   const button = useRef<HTMLButtonElement>(null);
-  const told = useRef(onOpenChange);
-  told.current = onOpenChange;
-  useEffect(() => {
-    if (!open) return undefined;
-    told.current?.(true);
-    return () => told.current?.(false);
-  }, [open]);
+  useOpenChange(open, onOpenChange);
   useDismissOutside(
     open,
     () => frame.current,

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type ReactElement } from 'react';
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { ModalCard } from './ModalCard';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
 import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
@@ -306,34 +306,27 @@ export function PhotoDialog({
   onHowItWorks?: () => void;
 }) {
   return (
-    <div className="or-modal" onClick={onRemove}>
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="photo-dialog-title"
-        className="or-card"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <FocusTrap onEscape={onRemove} />
-        <h2 id="photo-dialog-title" className="or-title">
-          {translate(kloak ? 'attach.vision.kloakTitle' : 'attach.vision.directTitle')}
-        </h2>
-        <p className="or-body">{translate(kloak ? 'attach.vision.kloakBody' : 'send.photoVision')}</p>
-        <p className="or-note">{translate(kloak ? 'attach.vision.kloakNote' : 'attach.sentNotKept')}</p>
-        {onHowItWorks && (
-          <button type="button" className="link-btn" onClick={onHowItWorks}>
-            {translate('privacy.analyze.howTitle')}
-          </button>
-        )}
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onRemove}>
-            {translate('attach.vision.remove')}
-          </button>
-          <button type="button" className="or-go" autoFocus onClick={kloak ? onOpenDirect : onSend}>
-            {translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send')}
-          </button>
-        </div>
+    <ModalCard
+      labelId="photo-dialog-title"
+      title={translate(kloak ? 'attach.vision.kloakTitle' : 'attach.vision.directTitle')}
+      dismissOnScrim
+      onDismiss={onRemove}
+    >
+      <p className="or-body">{translate(kloak ? 'attach.vision.kloakBody' : 'send.photoVision')}</p>
+      <p className="or-note">{translate(kloak ? 'attach.vision.kloakNote' : 'attach.sentNotKept')}</p>
+      {onHowItWorks && (
+        <button type="button" className="link-btn" onClick={onHowItWorks}>
+          {translate('privacy.analyze.howTitle')}
+        </button>
+      )}
+      <div className="or-actions">
+        <button type="button" className="ghost" onClick={onRemove}>
+          {translate('attach.vision.remove')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={kloak ? onOpenDirect : onSend}>
+          {translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send')}
+        </button>
       </div>
-    </div>
+    </ModalCard>
   );
 }

@@ -18,7 +18,7 @@ import {
   type MetaLine,
   type RailGroup,
 } from './chat_list';
-import { AnchoredMenu, MenuList, useDismissOutside, type AnchoredMenuItem } from './AnchoredMenu';
+import { AnchoredMenu, MenuList, useDismissOutside, useOpenChange, type AnchoredMenuItem } from './AnchoredMenu';
 import { PictureGrid, PictureViewer, type PictureSource } from './PictureShelf';
 import type { PictureEntry } from './picture_store';
 import {
@@ -222,13 +222,7 @@ export function ChatRail({
     () => menuFrame.current,
     () => setMenu(undefined),
   );
-  const told = useRef(onMenuOpenChange);
-  told.current = onMenuOpenChange;
-  useEffect(() => {
-    if (!menu) return undefined;
-    told.current?.(true);
-    return () => told.current?.(false);
-  }, [menu]);
+  useOpenChange(menu !== undefined, onMenuOpenChange);
 
   // Delete asks about the selection, or else the open kept chat; nothing when neither exists.
   const askDelete = (ids: readonly string[]) => {

@@ -14,11 +14,11 @@ import { translate } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
-import { FocusTrap } from '../shell/FocusTrap';
 import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatHeader } from './ChatHeader';
 import { LeaveKloakDialog } from './LeaveKloakDialog';
+import { ModalCard } from './ModalCard';
 import { TurnProgress } from './TurnProgress';
 import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions, type RailProfileActions } from './ChatRail';
@@ -110,24 +110,18 @@ function ConfirmDialog({
   onNo: () => void;
 }) {
   return (
-    <div className="or-modal">
-      <div role="alertdialog" aria-modal="true" aria-labelledby="screen-confirm-title" className="or-card">
-        <FocusTrap onEscape={onNo} />
-        <h2 id="screen-confirm-title" className="or-title">
-          {translate(keys.title)}
-        </h2>
-        <p className="or-body">{translate(keys.body)}</p>
-        {keys.note && <p className="or-note">{translate(keys.note)}</p>}
-        <div className="or-actions">
-          <button type="button" className="ghost" autoFocus onClick={onNo}>
-            {translate(keys.cancel)}
-          </button>
-          <button type="button" className={danger ? 'danger-solid' : 'or-go'} onClick={onYes}>
-            {translate(keys.confirm)}
-          </button>
-        </div>
+    <ModalCard labelId="screen-confirm-title" title={translate(keys.title)} role="alertdialog" onDismiss={onNo}>
+      <p className="or-body">{translate(keys.body)}</p>
+      {keys.note && <p className="or-note">{translate(keys.note)}</p>}
+      <div className="or-actions">
+        <button type="button" className="ghost" autoFocus onClick={onNo}>
+          {translate(keys.cancel)}
+        </button>
+        <button type="button" className={danger ? 'danger-solid' : 'or-go'} onClick={onYes}>
+          {translate(keys.confirm)}
+        </button>
       </div>
-    </div>
+    </ModalCard>
   );
 }
 
@@ -396,26 +390,25 @@ function useThreadScroll(messages: readonly ChatMessage[], streaming: string | u
 // "How image analysis works": what happens to a picture in either mode.
 function ImageAnalysisSheet({ onClose }: { onClose: () => void }) {
   return (
-    <div className="or-modal sheet">
-      <div role="dialog" aria-modal="true" aria-labelledby="image-analysis-title" className="or-card">
-        <FocusTrap onEscape={onClose} />
-        <h2 id="image-analysis-title" className="or-title">
-          {translate('privacy.analyze.howTitle')}
-        </h2>
-        {translate('privacy.analyze.howBody')
-          .split(/\n+/)
-          .map((paragraph) => (
-            <p key={paragraph} className="or-body">
-              {paragraph}
-            </p>
-          ))}
-        <div className="or-actions">
-          <button type="button" className="or-go" autoFocus onClick={onClose}>
-            {translate('common.close')}
-          </button>
-        </div>
+    <ModalCard
+      labelId="image-analysis-title"
+      title={translate('privacy.analyze.howTitle')}
+      frameClassName="sheet"
+      onDismiss={onClose}
+    >
+      {translate('privacy.analyze.howBody')
+        .split(/\n+/)
+        .map((paragraph) => (
+          <p key={paragraph} className="or-body">
+            {paragraph}
+          </p>
+        ))}
+      <div className="or-actions">
+        <button type="button" className="or-go" autoFocus onClick={onClose}>
+          {translate('common.close')}
+        </button>
       </div>
-    </div>
+    </ModalCard>
   );
 }
 
