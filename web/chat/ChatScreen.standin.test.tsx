@@ -11,6 +11,7 @@ import { startStandIn } from '../../tools/stand-in-service/client.mjs';
 import { applyLanguageSetting, translate } from '../i18n/index';
 import { createLocalSeal } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { ChatScreen, leaveHandlers } from './ChatScreen';
@@ -648,5 +649,16 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
       ['protected', 'open_research', ['user', 'assistant']],
       ['open_research', 'protected', []],
     ]);
+  });
+
+  it('preferences a linked device changed are read again on the settings event', async () => {
+    const screen = await mount();
+    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: false, answer: { effort: 'auto' } });
+    world.local.setItem(STORAGE_KEYS.kloakWebSearch, '1');
+    world.local.setItem(STORAGE_KEYS.answerEffort, 'quick');
+    await act(async () => {
+      globalThis.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['kloakWebSearch.v1'] } }));
+    });
+    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: true, answer: { effort: 'quick' } });
   });
 });
