@@ -330,3 +330,28 @@ export function PhotoDialog({
     </ModalCard>
   );
 }
+
+// "How image analysis works": what happens to a picture in either mode.
+export function ImageAnalysisSheet({ onClose }: { onClose: () => void }) {
+  return (
+    <ModalCard
+      labelId="image-analysis-title"
+      title={translate('privacy.analyze.howTitle')}
+      frameClassName="sheet"
+      onDismiss={onClose}
+    >
+      {translate('privacy.analyze.howBody')
+        .split(/\n+/)
+        .map((paragraph) => (
+          <p key={paragraph} className="or-body">
+            {paragraph}
+          </p>
+        ))}
+      <div className="or-actions">
+        <button type="button" className="or-go" autoFocus onClick={onClose}>
+          {translate('common.close')}
+        </button>
+      </div>
+    </ModalCard>
+  );
+}

@@ -1,15 +1,5 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
-import {
-  memo,
-  useCallback,
-  useEffect,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  useSyncExternalStore,
-  type ReactNode,
-} from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
@@ -20,7 +10,7 @@ import { ChatHeader } from './ChatHeader';
 import { LeaveKloakDialog } from './LeaveKloakDialog';
 import { ModalCard } from './ModalCard';
 import { TurnProgress } from './TurnProgress';
-import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
+import { AttachmentChips, ImageAnalysisSheet, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions, type RailProfileActions } from './ChatRail';
 import { Composer } from './Composer';
 import { noDictation, type DictationPort, type SpeechPort } from './hooks';
@@ -34,6 +24,7 @@ import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPo
 import { isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
+import { useThreadScroll } from './thread_scroll';
 import type { WebImage } from './chat_types';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -351,66 +342,6 @@ export type GuidanceRenderer = (facts: GuidanceFacts) => ReactNode;
 
 // The settings sheet is open with its page, or closed (null).
 type SettingsOpen = { page: string | undefined } | null;
-
-// The thread is "far from its end" when the end lies more than one screen below what shows.
-const farFromEnd = (thread: HTMLElement) =>
-  thread.scrollHeight - thread.scrollTop - thread.clientHeight > thread.clientHeight;
-
-// The thread's scrolling: a new user message comes up near the top, and "Latest" is offered
-// while a turn runs and the end is more than one screen below.
-function useThreadScroll(messages: readonly ChatMessage[], streaming: string | undefined) {
-  const thread = useRef<HTMLElement>(null);
-  const [far, setFar] = useState(false);
-  const seen = useRef(messages.length);
-  useLayoutEffect(() => {
-    const element = thread.current;
-    const grew = messages.length > seen.current;
-    seen.current = messages.length;
-    if (!element) return;
-    if (grew && messages.at(-1)?.role === 'user' && messages.length > 2) {
-      const last = element.querySelectorAll<HTMLElement>('.thread-user');
-      const target = last[last.length - 1];
-      if (target) element.scrollTop = Math.max(0, target.offsetTop - 16);
-    }
-    setFar(farFromEnd(element));
-  }, [messages, streaming]);
-  return {
-    ref: thread,
-    far,
-    onScroll: () => {
-      if (thread.current) setFar(farFromEnd(thread.current));
-    },
-    toEnd: () => {
-      const element = thread.current;
-      element?.scrollTo?.({ top: element.scrollHeight, behavior: 'smooth' });
-    },
-  };
-}
-
-// "How image analysis works": what happens to a picture in either mode.
-function ImageAnalysisSheet({ onClose }: { onClose: () => void }) {
-  return (
-    <ModalCard
-      labelId="image-analysis-title"
-      title={translate('privacy.analyze.howTitle')}
-      frameClassName="sheet"
-      onDismiss={onClose}
-    >
-      {translate('privacy.analyze.howBody')
-        .split(/\n+/)
-        .map((paragraph) => (
-          <p key={paragraph} className="or-body">
-            {paragraph}
-          </p>
-        ))}
-      <div className="or-actions">
-        <button type="button" className="or-go" autoFocus onClick={onClose}>
-          {translate('common.close')}
-        </button>
-      </div>
-    </ModalCard>
-  );
-}
 
 export function ChatScreen({
   controller,

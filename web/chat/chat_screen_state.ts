@@ -556,6 +556,7 @@ export class ChatScreenController {
   // A status phase of the running turn: a later one waits until the shown one has stayed its
   // least time, and the timer brings it then.
   private showPhase(phase: Phase, caption?: string): void {
+    if (!this.view.busy) return;
     this.phases.receive(phase, caption);
     this.publishPhase();
   }
