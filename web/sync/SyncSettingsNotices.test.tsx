@@ -69,7 +69,7 @@ describe('settings a linked phone changed', () => {
       view = await mountDom(<SyncSettingsNotices port={port} />);
       expect(notices()).toEqual([]);
       await arrives(storage, key, value);
-        expect(notices()).toEqual([translate(text)]);
+      expect(notices()).toEqual([translate(text)]);
       expect(storage.getItem(storageKey)).toBe('0');
       await view.click(view.button(translate(take)));
       expect(taken).toHaveLength(1);
