@@ -108,7 +108,8 @@ async function mount(extra: Omit<Parameters<typeof ChatScreen>[0], 'controller'>
   await act(async () =>
     root!.render(<ChatScreen controller={screen} now={() => new Date('2026-03-04T06:00:00Z')} {...extra} />),
   );
-  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull());
+  // The start reads the stores; on a loaded machine that takes more than a second.
+  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull(), { timeout: 10_000 });
 }
 
 beforeEach(async () => {

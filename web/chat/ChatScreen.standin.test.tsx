@@ -114,7 +114,8 @@ async function mount(
   document.body.append(container);
   root = createRoot(container);
   await act(async () => root!.render(<ChatScreen controller={screen} />));
-  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull());
+  // The start reads the stores; on a loaded machine that takes more than a second.
+  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull(), { timeout: 10_000 });
   return screen;
 }
 
@@ -175,7 +176,7 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
       onLoggedOff: () => void order.push('sign-in screen'),
     });
     await send('Remember this');
-    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await vi.waitFor(() => expect(messages()).toHaveLength(2), { timeout: 10_000 });
     await vi.waitFor(() => expect(screen.snapshot().chats).toHaveLength(1));
     await act(async () => screen.endSession('log-off'));
     expect(order).toEqual(['erase', 'sign out', 'sign-in screen']);
