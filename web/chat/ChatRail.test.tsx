@@ -510,6 +510,14 @@ describe('a review result', () => {
     );
     await vi.waitFor(() => expect(rowOf('Deep Review of the lease').classList.contains('unread')).toBe(false));
     expect(container.querySelector('.header-title-text')?.textContent).toBe('Deep Review of the lease');
+    // Saved again (here under a new title), it stays a review result.
+    expect(await screen.renameChat('Lease review')).toBe(true);
+    await vi.waitFor(async () =>
+      expect((await listChats(world.stores)).find((c) => c.id === REVIEW_ID)).toMatchObject({
+        title: 'Lease review',
+        kind: 'deep_review',
+      }),
+    );
   });
 });
 
