@@ -456,7 +456,7 @@ describe('chat screen end to end', () => {
     await app.waitForPage();
     await waitForState(app, 'open');
     await waitForChatScreen(app);
-    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
+    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak');
     const keptBefore = await keptChatCount(app);
     const mark = await lastSeq(app);
     await typeAndEnter(app, `Write to ${EMAIL} about the picnic`);

@@ -101,7 +101,7 @@ describe('Kloak Chat end to end', () => {
   });
 
   test('the on-device name model runs in the web view', async () => {
-    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
+    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak');
     assert.equal(await app.executeAsync(() => globalThis.__ORVANE_NAME_FINDER_READY__()), true);
   });
 
@@ -141,7 +141,8 @@ describe('Kloak Chat end to end', () => {
     assert.equal(lastUserContent(call), 'Charge [TOKEN_1] for the ferry');
     assert.equal(call.body.includes('1111'), false);
 
-    await clickButton(app, 'What left this device', '.header');
+    await clickButton(app, 'Chat options', '.header');
+    await clickButton(app, 'What left this device', '.header [role="menu"]');
     await waitFor('the report', () => app.execute(() => document.querySelector('.report-card') !== null));
     const report = await app.execute(() => ({
       title: document.querySelector('.report-card .or-title')?.textContent,

@@ -18,10 +18,12 @@ const shown = (key) => EN[`${key}.mac`] ?? EN[key];
 const MARKER = 'Lindenpolder';
 const TEXT = `Which ferry leaves for ${MARKER} first?`;
 
-// Clicks the button whose text is `label`, the last one when there are several.
+// Clicks the button whose text or accessible name is `label`, the last one when there are several.
 async function clickButton(app, label) {
   const found = await app.execute((wanted) => {
-    const button = [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === wanted).at(-1);
+    const button = [...document.querySelectorAll('button')]
+      .filter((b) => b.textContent.trim() === wanted || b.getAttribute('aria-label') === wanted)
+      .at(-1);
     if (!button) return false;
     document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
     button.setAttribute('data-e2e-target', '');
@@ -223,7 +225,7 @@ describe('device sync end to end', () => {
     const CARD = '4111 1111 1111 1111';
     activateMenu(app.env, 'mode-kloak');
     await waitFor('Kloak Chat', () =>
-      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak Chat'),
+      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak'),
     );
     await app.session.type('textarea.composer-field', `Mail ${EMAIL} that card ${CARD} is blocked`);
     await app.session.type('textarea.composer-field', '\uE007');

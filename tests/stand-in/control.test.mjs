@@ -20,7 +20,7 @@ test('stand-in service: /health answers the steered status and body', async (t) 
   const svc = await startStandIn({ lifetime: 60 });
   t.after(() => svc.stop());
   for (const [value, status, text] of [
-    [undefined, 200, '{"ok":true}'],
+    [undefined, 200, '{"ok":true,"context_window":4096,"system_overhead_tokens":1100,"reply_reserve_tokens":1024}'],
     [{ status: 503, body: { ok: false, reason: 'capacity' } }, 503, '{"ok":false,"reason":"capacity"}'],
     [{ body: 'not json' }, 200, 'not json'],
   ]) {

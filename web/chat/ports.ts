@@ -89,6 +89,8 @@ export type DocumentsPort = {
   }): Promise<string>;
   // A send that asked for a long file to be read in full: the offer, or the size dialog.
   longFileRefused(input: LongFileRefusal): void;
+  // Whether a review is running now (leaving Kloak Chat then says it goes on).
+  reviewRunning?(): boolean;
   // The review's dialogs, status line and ready card for the open conversation.
   reviewView(input: {
     conversationId: string;

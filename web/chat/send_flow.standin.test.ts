@@ -550,7 +550,7 @@ describe('pictures and projects in the send flow', () => {
     expect((await s.sendMessage('Draw a picture of a fox')).status).toBe('sent');
     expect(waits[0]).toEqual(['make', undefined]);
     expect(phases).toEqual(['forming']);
-    expect(waits.at(-1)).toEqual([undefined, 'Orvane replied.']);
+    expect(waits.at(-1)).toEqual([undefined, 'picture.wait.replied']);
     const plain = session('protected', { onPictureWait: (kind, line) => waits.push([kind, line]) });
     waits.length = 0;
     expect((await plain.s.sendMessage('Draw a picture of a fox')).status).toBe('sent');
