@@ -14,7 +14,6 @@ import {
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
-  PAGE_ORIGIN,
 } from './lib/harness.mjs';
 
 // The key of a chat record in the chat database.

@@ -15,7 +15,6 @@ import {
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
-  PAGE_ORIGIN,
 } from './lib/harness.mjs';
 
 const NAME = 'Tamsin Quellby';

@@ -1,7 +1,7 @@
 // Updates in the real application, installed per user in a temporary root and fed by the
 // stand-in service's signed feed: the must-update screen's install and relaunch, and the
 // install at quit.
-import { test, describe, before, after } from 'node:test';
+import { test, describe, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "native/core/bridge_contract.h"
+#include "native/core/strict_base64.h"
 #include "native/ocr/qx_ocr.h"
 #include "src/lib/command_bodies.h"
-#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {

@@ -33,14 +33,14 @@ export function pluralRulesFor(locale: string): Intl.PluralRules | null {
 function inLocaleOrEnglish<T, R>(
   locale: string,
   make: (locale: string) => T | null,
-  use: (made: T) => R,
+  apply: (made: T) => R,
   fallback: () => R,
 ): R {
   for (const candidate of [locale, 'en']) {
     const made = make(candidate);
     if (!made) continue;
     try {
-      return use(made);
+      return apply(made);
     } catch {
       // try the next locale
     }

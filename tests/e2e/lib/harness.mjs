@@ -464,7 +464,8 @@ export async function removeProfile(profile, timeoutMs = 5000) {
       rmSync(profile, { recursive: true, force: true });
       return;
     } catch (err) {
-      if (Date.now() > deadline) throw new Error(`could not remove the profile ${profile}: ${err.message}`);
+      if (Date.now() > deadline)
+        throw new Error(`could not remove the profile ${profile}: ${err.message}`, { cause: err });
       await sleep(100);
     }
   }
@@ -769,7 +770,7 @@ export async function launchApp(options = {}) {
           { timeoutMs },
         );
       } catch (error) {
-        throw new Error(`${error.message}; last seen ${seen}`);
+        throw new Error(`${error.message}; last seen ${seen}`, { cause: error });
       }
     },
     // Calls a native command through the page bridge; never rejects.
