@@ -1,4 +1,4 @@
 #!/usr/bin/env bash
-# C++ unit tests (GoogleTest through CTest), test build.
+# C++ unit tests (GoogleTest through CTest), test build. Arguments go to ctest (-R PATTERN).
 cd "$ORVANE_ROOT/build/test" || exit 1
-ctest --output-on-failure -j "$(nproc)" --timeout 300 --output-junit "$ORVANE_SUITE_RESULTS/ctest.xml"
+ctest --output-on-failure -j "$(nproc)" --timeout 300 --output-junit "$ORVANE_SUITE_RESULTS/ctest.xml" "$@"

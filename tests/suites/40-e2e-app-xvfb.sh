@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end tests of the real application (test build) under Xvfb and a private session bus.
 # Each launch in the harness has its own profile, bus and time bounds; the tests run one at a
-# time because they share the display.
+# time because they share the display. Arguments: test files (default: all of tests/e2e).
 cd "$ORVANE_ROOT" || exit 1
 shopt -s nullglob globstar
-tests=(tests/e2e/*.test.mjs tests/e2e/**/*.test.mjs)
+tests=("$@")
+((${#tests[@]})) || tests=(tests/e2e/*.test.mjs tests/e2e/**/*.test.mjs)
 if ((${#tests[@]} == 0)); then
   echo "no e2e tests"
   exit 0
