@@ -10,6 +10,7 @@ import { createDirectGate, createKloakGate } from './gates';
 import { unwiredPorts } from './ports';
 import { ChatSession, type ChatSessionDeps, type SendResult } from './send_flow';
 import { standInFetch } from './testing/stand_in_fetch.node';
+import { scaled } from '../lib/testing/time';
 
 type StandIn = {
   baseUrl: string;
@@ -24,7 +25,7 @@ let svc: StandIn;
 beforeAll(async () => {
   svc = await startStandIn({ lifetime: 300 });
   applyLanguageSetting('en-US', { pseudo: true, platform: 'mac' });
-}, 30_000);
+}, scaled(30_000));
 afterAll(async () => {
   applyLanguageSetting('en-US', { platform: 'mac' });
   await svc?.stop();

@@ -10,6 +10,8 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import type { SyncController } from './sync_controller';
 import { chat } from './testing/chat_fixtures';
 import { controllerOver, controllerWorld, until, type ControllerWorld } from './testing/controller_fixture.node';
+import { scaled } from '../lib/testing/time';
+import { quietPeriod } from '../lib/testing/time';
 
 type Change = Record<string, unknown> & { t: string };
 type Phone = {
@@ -31,7 +33,7 @@ let svc: Svc;
 const controllers: SyncController[] = [];
 beforeAll(async () => {
   svc = await startStandIn({ lifetime: 600 });
-}, 30_000);
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
@@ -151,7 +153,7 @@ describe('pushes and the offline queue', () => {
       got.push(...(await phone.pull()));
       return got.some((g) => g.change.t === 'chat');
     });
-    await new Promise((r) => setTimeout(r, 100));
+    await quietPeriod(100); // a second copy of the chat would arrive by now
     got = [...got, ...(await phone.pull())].filter((g) => g.change.t === 'chat');
     expect(got).toHaveLength(1);
   });
@@ -177,7 +179,7 @@ describe('pushes and the offline queue', () => {
     const world = controllerWorld();
     const controller = open(world);
     controller.noteChatSaved(chat().meta.id);
-    await new Promise((r) => setTimeout(r, 50));
+    await quietPeriod(50); // nothing is queued after the save
     expect(world.storage.getItem(STORAGE_KEYS.syncQueued)).toBeNull();
   });
 });

@@ -10,6 +10,7 @@ import { MemoryStorage } from '../store/testing/memory_storage';
 import { DisclaimerGate } from './DisclaimerGate';
 import { LEGAL_TEXTS, fetchLegalNotice, type NoticeFetch } from './legal_notice';
 import { UpdatedTermsGate } from './UpdatedTermsGate';
+import { scaled } from '../lib/testing/time';
 
 type StandIn = {
   baseUrl: string;
@@ -24,7 +25,7 @@ let fetchImpl: NoticeFetch;
 beforeAll(async () => {
   svc = await startStandIn({ lifetime: 300 });
   fetchImpl = standInFetch(svc.caPath);
-}, 30_000);
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
