@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/run-tests.sh                      runs every suite in tests/suites/
-# tools/run-tests.sh SUITE [ARG...]       runs one suite (10-native-unit or native-unit), with the
+# tools/run-tests.sh SUITE [ARG...]       runs one suite (10-native-unit, native-unit or native), with the
 #                                         same set-up; ARGs narrow it to some tests (see README)
 #
 # The whole run: the end-to-end suite first and alone, then the others, which are independent
@@ -44,7 +44,8 @@ if (($# > 0)); then
   match=()
   for suite in "${suites[@]}"; do
     name=$(basename "$suite" .sh)
-    if [[ $name == "$wanted" || ${name#[0-9][0-9]-} == "$wanted" || $suite == "$wanted" ]]; then match+=("$suite"); fi
+    if [[ $name == "$wanted" || ${name#[0-9][0-9]-} == "$wanted" || $suite == "$wanted" ]]; then match=("$suite"); break; fi
+    [[ $name == *"$wanted"* ]] && match+=("$suite")
   done
   if ((${#match[@]} != 1)); then
     echo "run-tests: no single suite named $wanted; the suites are:" >&2

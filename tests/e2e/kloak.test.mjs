@@ -15,6 +15,8 @@ import {
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
+  scaled,
+  pageSummary,
 } from './lib/harness.mjs';
 
 const NAME = 'Tamsin Quellby';
@@ -70,6 +72,7 @@ const reviewPills = (app) =>
 const waitForReview = (app) =>
   waitFor('the review before sending', async () => ((await reviewPills(app)).length > 0 ? true : null), {
     timeoutMs: 20000,
+    seen: () => pageSummary(app),
   });
 
 const reviewNote = (app) =>
@@ -207,7 +210,7 @@ describe('Kloak Chat end to end', () => {
     mkdirSync(dir, { recursive: true });
     const made = spawnSync('/usr/bin/python3', [join(ROOT, 'tests/e2e/lib/text-images.py'), dir, ...OCR_LINES], {
       encoding: 'utf8',
-      timeout: 30000,
+      timeout: scaled(30000),
     });
     assert.equal(made.status, 0, made.stderr);
     const pictures = made.stdout

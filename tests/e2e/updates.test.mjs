@@ -7,7 +7,16 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor, waitForState } from './lib/harness.mjs';
+import {
+  APP_BINARY,
+  ROOT,
+  launchApp,
+  outputDir,
+  quietPeriod,
+  framePainted,
+  waitFor,
+  waitForState,
+} from './lib/harness.mjs';
 
 // Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
 function installCopy() {
@@ -103,7 +112,7 @@ describe('updates of an installed copy', () => {
       await app.close();
       closed = true;
       assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.9');
-      await sleep(1500);
+      await quietPeriod(1500); // a relaunch would be running by now
       assert.deepEqual(processesRunning(join(copy.version('1.0.9'), 'bin/orvane')), [], 'nothing relaunched');
     } finally {
       if (!closed) await app.close().catch(() => {});
@@ -125,7 +134,7 @@ describe('updates of an installed copy', () => {
         app.execute(() => document.querySelector('.mac-update-go')?.textContent),
       );
       assert.equal(await app.execute(() => document.querySelector('.mac-update-go').textContent), 'Download update');
-      await sleep(800); // let the frame paint before the picture
+      await framePainted(app);
       app.windowShot(join(outputDir('updates'), 'update-banner.png'));
       app.recorder.clear();
       await app.execute(() => document.querySelector('.mac-update-go').click());

@@ -94,7 +94,8 @@ const SCRIPT_TIMEOUT_MS = scaled(30000);
 
 // Polls probe() until it returns something truthy, and returns that; `timeoutMs` is scaled.
 // Running out, it names what it waited for and the last value or error the probe gave.
-export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100 } = {}) {
+// `seen`, when given, is asked at the end what the screen shows, for the message.
+export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100, seen } = {}) {
   const budget = scaled(timeoutMs);
   const deadline = Date.now() + budget;
   let last = { value: undefined };
@@ -109,9 +110,36 @@ export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100
     if (Date.now() >= deadline) break;
     await pollPause(intervalMs);
   }
-  const seen = last.error ? `the probe failed: ${shown(last.error)}` : `it last gave ${shown(last.value)}`;
-  throw new Error(`timed out after ${budget} ms waiting for ${what}; ${seen}`);
+  const gave = last.error ? `the probe failed: ${shown(last.error)}` : `it last gave ${shown(last.value)}`;
+  const showing = seen
+    ? `; ${await Promise.resolve()
+        .then(seen)
+        .then(shown, (err) => `(could not look: ${shown(err)})`)}`
+    : '';
+  throw new Error(`timed out after ${budget} ms waiting for ${what}; ${gave}${showing}`);
 }
+
+// What the window shows, in short, for a wait's failure: the start state, an open dialog's
+// and the cards' text, the notice, the buttons.
+export const pageSummary = (app) =>
+  app.execute(() => {
+    const text = (el, n = 160) => (el?.textContent ?? '').replace(/\s+/g, ' ').trim().slice(0, n) || undefined;
+    return {
+      page: location.hash || location.pathname,
+      startState: document.querySelector('[data-start-state]')?.getAttribute('data-start-state'),
+      dialog: text(document.querySelector('[role="dialog"]')),
+      cards: [...document.querySelectorAll('.or-card')].map((c) => text(c, 80)).slice(-3),
+      notice: text(document.querySelector('.notice')),
+      buttons: [...document.querySelectorAll('button')]
+        .map((b) => text(b, 30))
+        .filter(Boolean)
+        .slice(0, 20),
+    };
+  });
+
+// Two animation frames have passed in the page: what it drew is on the screen for a picture.
+export const framePainted = (app) =>
+  app.executeAsync(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
 
 // The origin of the app's own pages, as the stand-in sees it in a request's Origin header.
 export const PAGE_ORIGIN = 'orvane://localhost';
