@@ -28,7 +28,7 @@ def main():
     test = ET.SubElement(node, "testcase", classname=suite, name=case, time=seconds)
     if code != 0:
         lines = [line for line in output.splitlines() if line.strip()]
-        failure = ET.SubElement(test, "failure", message=f"exit {code}: " + " | ".join(lines[:3])[:500])
+        failure = ET.SubElement(test, "failure", message=f"exit {code}:")
         failure.text = "\n".join(lines[:200])
     ET.ElementTree(suites).write(xml_path, encoding="unicode")
     return code
