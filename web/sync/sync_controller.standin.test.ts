@@ -10,8 +10,7 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import type { SyncController } from './sync_controller';
 import { chat } from './testing/chat_fixtures';
 import { controllerOver, controllerWorld, until, type ControllerWorld } from './testing/controller_fixture.node';
-import { scaled } from '../lib/testing/time';
-import { quietPeriod } from '../lib/testing/time';
+import { quietPeriod, scaled } from '../lib/testing/time';
 
 type Change = Record<string, unknown> & { t: string };
 type Phone = {
@@ -90,7 +89,9 @@ describe('linking and catch-up', () => {
   });
 
   it('reads a replaced vault key as a lost keychain, keeps the queue and offers to link again', async () => {
-    const { world } = await linkedWorld();
+    const { world, controller } = await linkedWorld();
+    // The page that linked is gone, as after a restart: its poll saves nothing more.
+    controller.stopLongPoll();
     world.storage.setItem(STORAGE_KEYS.syncQueued, JSON.stringify({ x: 0 }));
     world.vault.rekey();
     const again = open(world);
