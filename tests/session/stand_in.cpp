@@ -55,7 +55,10 @@ std::unique_ptr<StandIn> StandIn::start(int lifetime_seconds) {
   auto service = std::unique_ptr<StandIn>(new StandIn);
   service->state_dir_ = pattern;
   const std::string server = std::string(ORVANE_SOURCE_DIR) + "/tools/stand-in-service/server.mjs";
-  const std::string lifetime = std::to_string(lifetime_seconds);
+  // The service ends itself after its lifetime: a busy machine (or TSan) stretches the tests
+  // it serves, so the lifetime stretches with them.
+  const std::string lifetime = std::to_string(
+      orvane::testing::scaled(std::chrono::seconds(lifetime_seconds)).count() / 1000);
   const char* argv[] = {"node",       server.c_str(),   "--state-dir", service->state_dir_.c_str(),
                         "--lifetime", lifetime.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
