@@ -35,7 +35,7 @@ type StandIn = {
 let svc: StandIn;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
 }, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();

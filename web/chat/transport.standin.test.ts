@@ -21,7 +21,7 @@ let svc: StandIn;
 let transport: ChatTransport;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
   transport = new ChatTransport(
     `${svc.baseUrl}/`,
     standInFetch(svc.caPath),

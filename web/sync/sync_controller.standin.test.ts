@@ -31,7 +31,7 @@ type Svc = {
 let svc: Svc;
 const controllers: SyncController[] = [];
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 600 });
+  svc = await startStandIn({ lifetime: scaled(600_000) / 1000, startTimeoutMs: scaled(10_000) });
 }, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();

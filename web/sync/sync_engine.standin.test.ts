@@ -41,7 +41,7 @@ type Phone = {
 
 let svc: Svc;
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 600 });
+  svc = await startStandIn({ lifetime: scaled(600_000) / 1000, startTimeoutMs: scaled(10_000) });
 }, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();

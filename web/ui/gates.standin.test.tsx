@@ -23,7 +23,7 @@ let svc: StandIn;
 let fetchImpl: NoticeFetch;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
   fetchImpl = standInFetch(svc.caPath);
 }, scaled(30_000));
 afterAll(async () => {
