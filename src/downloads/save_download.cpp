@@ -11,9 +11,9 @@
 #include <random>
 #include <system_error>
 
+#include "native/core/strict_base64.h"
 #include "native/misc/qx_misc.h"
 #include "src/downloads/download_names.h"
-#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {

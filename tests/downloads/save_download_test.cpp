@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "native/core/strict_base64.h"
 #include "src/downloads/download_names.h"
 #include "src/downloads/save_download.h"
 #include "src/lib/command_bodies.h"
-#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {

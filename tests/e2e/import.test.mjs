@@ -174,9 +174,7 @@ describe('chat-history import', () => {
     await waitFor(
       'the import to finish',
       async () => ((await panelText(app)).includes('2 chats imported.') ? true : null),
-      {
-        timeoutMs: 30000,
-      },
+      { timeoutMs: 30000, seen: async () => ({ panel: await panelText(app) }) },
     );
     app.windowShot(join(outputDir('import'), 'import-done.png'));
     const titles = await waitFor('the imported chats in the rail', async () => {

@@ -19,6 +19,8 @@ import {
   clickButton,
   typeAndEnter,
   newKloakChat,
+  scaled,
+  pageSummary,
 } from './lib/harness.mjs';
 
 const NAME = 'Tamsin Quellby';
@@ -49,6 +51,7 @@ const reviewPills = (app) =>
 const waitForReview = (app) =>
   waitFor('the review before sending', async () => ((await reviewPills(app)).length > 0 ? true : null), {
     timeoutMs: 20000,
+    seen: () => pageSummary(app),
   });
 
 const reviewNote = (app) =>
@@ -177,7 +180,7 @@ describe('Kloak Chat end to end', () => {
     mkdirSync(dir, { recursive: true });
     const made = spawnSync('/usr/bin/python3', [join(ROOT, 'tests/e2e/lib/text-images.py'), dir, ...OCR_LINES], {
       encoding: 'utf8',
-      timeout: 30000,
+      timeout: scaled(30000),
     });
     assert.equal(made.status, 0, made.stderr);
     const pictures = made.stdout

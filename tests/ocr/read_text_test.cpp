@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "native/core/bridge_contract.h"
+#include "native/core/strict_base64.h"
 #include "native/ocr/qx_ocr.h"
 #include "src/lib/command_bodies.h"
-#include "native/core/strict_base64.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -85,7 +86,10 @@ BridgeResult read(const std::vector<uint8_t>& bytes) {
   PendingBridgeCall call = start_bridge_call();
   qx_read_text(bytes.empty() ? nullptr : bytes.data(), static_cast<intptr_t>(bytes.size()),
                call.ctx, bridge_reply_callback);
-  auto result = call.result.wait();
+  auto result = call.result.wait_for(orvane::testing::scaled(std::chrono::seconds(60)));
+  EXPECT_TRUE(result.has_value()) << "no answer from qx_read_text within "
+                                  << orvane::testing::scaled(std::chrono::seconds(60)).count()
+                                  << " ms";
   return result ? std::move(*result) : BridgeResult{};
 }
 
@@ -115,7 +119,8 @@ TEST(ReadText, RefusesWhatIsNoImageAndWhatIsOverThePixelCap) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(read(huge_png_header()).status, QX_STATUS_FAILED);
   // Refused from the header alone: decoding it would take seconds and gigabytes.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started,
+            orvane::testing::scaled(std::chrono::seconds(5)));
 }
 
 std::string repeated(const std::string& piece, std::size_t times) {

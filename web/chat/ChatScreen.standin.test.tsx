@@ -21,6 +21,7 @@ import { ChatScreenController, type ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
 import type { ScreenEnv } from './screen_env';
 import { standInFetch } from './testing/stand_in_fetch.node';
+import { quietPeriod, scaled } from '../lib/testing/time';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -35,8 +36,8 @@ type StandIn = {
 let svc: StandIn;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
-}, 30_000);
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
@@ -161,7 +162,7 @@ async function send(text: string) {
 }
 
 // Real TLS and IndexedDB on a shared machine: a turn can take seconds, which is no fault.
-describe('ChatScreen', { timeout: 20_000 }, () => {
+describe('ChatScreen', { timeout: scaled(20_000) }, () => {
   it('log off stops the screen, erases, then signs out and ends on sign-in with an empty Kloak Chat', async () => {
     await svc.set('chat', { reply: 'Noted.' });
     const order: string[] = [];
@@ -257,8 +258,12 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await svc.set('health', { status: 503, body: { ok: false } });
     world.online = false;
     await mount();
-    // The first probe runs 250 ms after mounting.
-    await act(async () => new Promise((r) => setTimeout(r, 600)));
+    // The first probe runs 250 ms after mounting; its failed answer is what Send reads.
+    await vi.waitFor(async () =>
+      expect((await svc.requests()).some((r: { path: string }) => r.path === '/health')).toBe(true),
+    );
+    // The screen shows nothing of the answer until Send: room for it to be read.
+    await act(async () => quietPeriod(scaled(300)));
     await send('Is anyone there?');
     expect(container.querySelector('.notice')?.textContent).toBe('Connect to the internet to send this message.');
     expect(await chatPosts()).toEqual([]);
@@ -292,7 +297,8 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await vi.waitFor(() => expect(byLabel(translate('chrome.stop'))).not.toBeNull());
     await vi.waitFor(async () => expect(await chatPosts()).toHaveLength(1));
     await click(byLabel(translate('chrome.stop')));
-    await act(async () => new Promise((r) => setTimeout(r, 1_500)));
+    // The stopped answer's remaining parts (400 ms apart) would have drawn by now.
+    await act(async () => quietPeriod(1_500));
     expect(messages()).toEqual([['user', 'Tell me a long story']]);
     expect(byLabel(translate('chrome.send'))).not.toBeNull();
   });

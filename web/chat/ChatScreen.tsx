@@ -434,6 +434,8 @@ export function ChatScreen({
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
   const openDirect = useCallback(() => void controller.openDirectChat(), [controller]);
+  // The facts are the controller's, read again whenever it publishes a new view.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   const facts = useMemo(() => controller.composerFacts(), [controller, view]);
   const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
   // The files' export and picker read the latest state; refs keep the commands stable across renders.

@@ -372,6 +372,8 @@ export class ChatScreenController {
     const deps = this.deps;
     const auth = deps.authHeaders ?? (() => ({}));
     const id = conversationId ?? (deps.randomId ?? (() => crypto.randomUUID()))();
+    // The getters below are read at each send; inside them `this` is the options object.
+    // eslint-disable-next-line @typescript-eslint/no-this-alias
     const screen = this;
     const options = {
       scheduleCards: () => deps.ports.reminders.scheduleCards(),

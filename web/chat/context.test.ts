@@ -133,6 +133,7 @@ describe('compressContext', () => {
   });
 
   it('a failing brief call leaves the history fitted, never dropping the newest user turn', async () => {
+    // eslint-disable-next-line require-yield -- a stream that fails before its first part
     const stream: BriefStream = async function* () {
       throw new Error('down');
     };

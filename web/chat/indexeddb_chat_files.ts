@@ -42,14 +42,6 @@ function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   return opening;
 }
 
-/** Closes the cached connection of the factory, if any (tests and page teardown). */
-export async function closeChatDatabase(factory: IDBFactory): Promise<void> {
-  const cached = connections.get(factory);
-  connections.delete(factory);
-  openConnections.delete(factory);
-  if (cached) (await cached.catch(() => null))?.close();
-}
-
 async function databaseExists(factory: IDBFactory): Promise<boolean> {
   return openConnections.has(factory) || databaseListed(factory, DATABASES.chats);
 }

@@ -13,6 +13,7 @@ import { createDeepReviewController, type ControllerDeps, type LongFileInput } f
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
 import { planDocumentReview } from './review_plan';
 import { oneChunkMap } from './testing/review_fixtures';
+import { scaled } from '../lib/testing/time';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 afterEach(() => document.body.replaceChildren());
@@ -91,7 +92,7 @@ const input = (text: string, extra: Partial<LongFileInput> = {}): LongFileInput 
   ...extra,
 });
 
-describe('the review offer', { timeout: 30_000 }, () => {
+describe('the review offer', { timeout: scaled(30_000) }, () => {
   it.each([
     [1, 30_000, ' (~30k characters)'],
     [12, 30_000, ' (~12 pages, ~30k characters)'],
@@ -108,7 +109,8 @@ describe('the review offer', { timeout: 30_000 }, () => {
     expect(dialogTitled('dialog')).toBe('Read the whole file?');
     await act(async () => {
       button('Read the whole file')!.click();
-      for (let i = 0; i < 200 && notes.length === 0; i++) await new Promise((r) => setTimeout(r, 10));
+      for (const end = Date.now() + scaled(2_000); notes.length === 0 && Date.now() < end;)
+        await new Promise((r) => setTimeout(r, 10));
     });
     expect(ran).toHaveLength(1);
     const job = ran[0];
@@ -239,11 +241,11 @@ const settle = () => act(async () => new Promise((r) => setTimeout(r, 20)));
 // Masking the file takes a while on a loaded machine: wait for the run to report.
 const running = (controller: { view(): { status: unknown } }) =>
   act(async () => {
-    for (let i = 0; i < 500 && controller.view().status !== 'analyzing'; i++)
+    for (const end = Date.now() + scaled(5_000); controller.view().status !== 'analyzing' && Date.now() < end;)
       await new Promise((r) => setTimeout(r, 10));
   });
 
-describe('follow-up questions after a review', { timeout: 30_000 }, () => {
+describe('follow-up questions after a review', { timeout: scaled(30_000) }, () => {
   const finished = async () => {
     const { controller } = setup({
       run: async (job) => ({ answer: 'Report', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } }),
@@ -297,7 +299,7 @@ describe('follow-up questions after a review', { timeout: 30_000 }, () => {
   });
 });
 
-describe('the status panel', { timeout: 30_000 }, () => {
+describe('the status panel', { timeout: scaled(30_000) }, () => {
   it('opens from the status line with the progress, closes with Escape, and waits for a streaming reply', async () => {
     const { run, release } = heldRun();
     const { controller } = setup({ run });
@@ -388,7 +390,7 @@ describe('the status panel', { timeout: 30_000 }, () => {
   });
 });
 
-describe('a review that lost its connection', { timeout: 30_000 }, () => {
+describe('a review that lost its connection', { timeout: scaled(30_000) }, () => {
   it('its line opens the status panel, and "Check status" runs it again', async () => {
     let runs = 0;
     const { controller } = setup({
@@ -412,7 +414,7 @@ describe('a review that lost its connection', { timeout: 30_000 }, () => {
   });
 });
 
-describe('a review that stops', { timeout: 30_000 }, () => {
+describe('a review that stops', { timeout: scaled(30_000) }, () => {
   it.each([
     [
       'on a record it cannot save',
@@ -448,7 +450,7 @@ describe('a review that stops', { timeout: 30_000 }, () => {
   });
 });
 
-describe('the result panel', { timeout: 30_000 }, () => {
+describe('the result panel', { timeout: scaled(30_000) }, () => {
   it('a failed save can be retried: then "Saved to Chats" and the ready card', async () => {
     let attempts = 0;
     const { controller } = setup({

@@ -14,6 +14,7 @@ import {
 import type { DocumentJob, DocumentJobCalls } from './document_jobs';
 import { planDocumentReview } from './review_plan';
 import { oneChunkMap } from './testing/review_fixtures';
+import { scaled } from '../lib/testing/time';
 
 const NOW = 1_800_000_000_000;
 const ID = '0123456789abcdef0123456789abcdef';
@@ -136,7 +137,7 @@ describe('authorization', () => {
   });
 });
 
-describe('sealed payloads', { timeout: 30_000 }, () => {
+describe('sealed payloads', { timeout: scaled(30_000) }, () => {
   it.each([
     [
       'an unsealed document',
@@ -181,7 +182,7 @@ describe('sealed payloads', { timeout: 30_000 }, () => {
   });
 });
 
-describe('runDeepReview', { timeout: 30_000 }, () => {
+describe('runDeepReview', { timeout: scaled(30_000) }, () => {
   it('protocol 2 uploads once, drops the payload and collects the result', async () => {
     const { calls, log } = fakeCalls([reply({ progress: { stage: 'mapping', completed: 1, total: 3 } })]);
     const { d, saves } = deps(calls);

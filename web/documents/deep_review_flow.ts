@@ -18,7 +18,6 @@ import {
 } from './document_jobs';
 
 export const DEEP_REVIEW_MAX_CHARS = DEEP_REVIEW_LIMIT;
-export const POLICY_VERSION = 'web-protocol-v2';
 export const DEFAULT_OBJECTIVE =
   'Review this document thoroughly. Summarize its material facts, obligations, risks, exceptions, and open questions. Prefer a concrete timeline and named roles when the document supplies them; do not invent HR boilerplate.';
 

@@ -155,8 +155,7 @@ describe('chat-history import through the chat store', () => {
       fingerprint: previewed!.fingerprint,
       resume: null,
     };
-    let run: ReturnType<typeof runImport> | undefined;
-    run = runImport(files, { ...input, onProgress: () => run?.stop() }, deps);
+    const run: ReturnType<typeof runImport> = runImport(files, { ...input, onProgress: () => run.stop() }, deps);
     const stopped = await run.done;
     expect(stopped?.stopped).toBe(true);
     expect(stopped!.imported).toBeGreaterThanOrEqual(50);

@@ -8,6 +8,7 @@ import {
   planDocumentReview,
   splitDocumentPages,
 } from './review_plan';
+import { scaled } from '../lib/testing/time';
 
 // Distinct sentences so overlaps and cuts can be told apart.
 function contractText(tokens: number): string {
@@ -74,7 +75,7 @@ describe('sections', () => {
   });
 });
 
-describe('planDocumentReview', { timeout: 30_000 }, () => {
+describe('planDocumentReview', { timeout: scaled(30_000) }, () => {
   it('a short text is one body chunk', () => {
     const plan = planDocumentReview({ sourceId: ' document-a ', text: 'abc' });
     expect(plan.sourceId).toBe('document-a');

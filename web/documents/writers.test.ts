@@ -138,6 +138,7 @@ describe('hostile reply text', () => {
         if (file!.name.endsWith('.pdf')) expect(ascii(file!.bytes.slice(0, 8))).toBe('%PDF-1.4');
         else
           for (const xml of Object.values(unzipSync(file!.bytes)).map((b) => strFromU8(b)))
+            // eslint-disable-next-line no-control-regex -- the characters XML cannot hold
             expect(xml).not.toMatch(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/);
       }
     }

@@ -5,6 +5,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { buildCorpus, buildLongTexts, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
 import { PlaceholderVault, Scrubber, defaultViewSettings, webChatContextualDetector } from './index';
 import { replacedCharacters } from './testing/replaced_characters';
+import { scaled } from '../lib/testing/time';
 
 type Span = { start: number; end: number; type?: string; slot?: string; unseen?: boolean; text: string };
 type Message = { lang: string; text: string; gold: Span[]; keep: Span[] };
@@ -84,7 +85,7 @@ beforeAll(async () => {
         .join('\n'),
       tallyOf('keep').misses,
     );
-}, 240_000);
+}, scaled(240_000));
 
 describe('the corpus', () => {
   it('holds at least 200 messages per language, the same for the same seed, with 30% unseen names', () => {

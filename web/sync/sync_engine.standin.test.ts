@@ -10,6 +10,7 @@ import { standInFetch } from '../chat/testing/stand_in_fetch.node';
 import { maskForSync } from './sync_masking';
 import { chat, chatId } from './testing/chat_fixtures';
 import { offerStandInMac, type StandInMac } from './testing/standin_mac.node';
+import { scaled } from '../lib/testing/time';
 
 type Svc = {
   baseUrl: string;
@@ -40,8 +41,8 @@ type Phone = {
 
 let svc: Svc;
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 600 });
-}, 30_000);
+  svc = await startStandIn({ lifetime: scaled(600_000) / 1000, startTimeoutMs: scaled(10_000) });
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });

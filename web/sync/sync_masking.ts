@@ -14,7 +14,6 @@ export type MaskedChat = { record: ChatRecord; masked: boolean };
 const PLACEHOLDER = /\[(?:TOKEN|Kloak)_\d+\]/gi;
 
 export const placeholdersIn = (text: string): string[] => text.match(PLACEHOLDER) ?? [];
-export const hasPlaceholder = (text: string): boolean => placeholdersIn(text).length > 0;
 
 export function replacementList(
   mappings: readonly { original: string; placeholder: string; type: string }[],
