@@ -15,7 +15,6 @@ import {
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
-  PAGE_ORIGIN,
   clickButton,
   typeAndEnter,
   newKloakChat,

@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { listChats, loadChat, saveChat, saveChats, type ChatStores } from '../chat/chat_store';
+import { listChats, loadChat, saveChat, type ChatStores } from '../chat/chat_store';
 import { restoreConversation } from '../chat/record';
 import { ProjectStore } from '../chat/projects';
 import { createLocalSeal } from '../store/local_seal';
