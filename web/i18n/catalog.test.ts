@@ -190,7 +190,7 @@ const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
   chat: 14,
   chrome: 11,
   deepReview: 33,
-  privacy: 10,
+  privacy: 12,
   reply: 6,
   report: 2,
   send: 12,
