@@ -9,3 +9,10 @@ export function composedTexts(
   count: number,
   avoid?: RegExp[],
 ): LabelledText[];
+export const composedWords: {
+  verbs: string[];
+  labels: string[];
+  leadWords: string[];
+  techWords: string[];
+  works: string[];
+};

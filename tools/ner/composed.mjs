@@ -288,28 +288,61 @@ flights to {C} are cheaper in June
 I finished {A} on the plane
 we watched {A} again
 reading {A} for the book club
-a copy of {A}`.split('\n');
+a copy of {A}
+{V} {Q} {W}, please
+{V} {Q} and {V} the rest
+{U} are up {N} percent this quarter
+{U} for {C} are sold out
+{U} went up again
+{L} update: {Q} is done
+{L}: see {Q}
+{L}: no change
+{K} is down again
+we switched from {K} to {K}
+is {K} free for students
+the {K} bill went up
+{K} or {K}, which is better
+{C} and {C} are next on the list
+trip plan: {C}, {C}, {C}
+{C} to {C} takes {N} hours
+we loved {A}
+{A} is on at the cinema
+quotes from {A}
+Pat the fish dry and {V} it
+Olive oil is on the shopping list
+Amber warnings for {C} {W}
+Ivy covers the back wall
+Carol singers come round {W}
+Ruby wedding anniversary on {D}
+Sterling fell against the euro
+Crystal glasses for {E}`.split('\n');
 
 // Words that stand where a name could and are not: imperatives, section labels, words that open
 // a sentence, software and products, titles of works. Filled in literally, never as a name.
 const verbs = `drain check review pick bake stir mark grant boil chop mix pour update file print scan sign book pack
 ship wrap label sort clean wipe measure order cancel confirm forward archive delete rename merge deploy test fix
 reset close lock charge water feed walk fold iron paint sand drill plug restart install export import upload sync
-tag pin mute rinse grill fry roast season whisk simmer knead peel slice dice`.split(/\s+/);
+tag pin mute rinse grill fry roast season whisk simmer knead peel slice dice add serve cut drop lift stack count
+wash dry tidy plan sketch bundle weigh glue trim sweep chill freeze thaw grate`.split(/\s+/);
 const labels = `Marketing Sales Finance Support Legal Logistics Procurement Engineering Design Operations Facilities
 Security Payroll Recruiting Purchasing Billing Warehouse Inventory Returns Customs Catering Cleaning Maintenance
 Status Summary Owner Priority Budget Timeline Risks Blockers Decisions Actions Notes Agenda Location
-Deadline Scope Progress Outcome`.split(/\s+/);
+Deadline Scope Progress Outcome Admin Events Sourcing Analytics Product Platform Infrastructure Accounts Tax
+Fundraising Volunteers Communications Partnerships Visitors Kitchen`.split(/\s+/);
 const leadWords = `Delivery Onboarding Planning Testing Packing Cleaning Parking Lunch Breakfast Registration Check-in
-Boarding Nothing Everything Somebody Anybody Everyone Miles Hours Sales Returns`.split(/\s+/);
+Boarding Nothing Everything Somebody Anybody Everyone Hours Sales Returns Flights Prices Tickets Rooms Trains
+Buses Invoices Orders Shipments Results Figures Costs Rates Bookings Numbers Guests`.split(/\s+/);
 const techWords = `Linux Windows macOS Android iOS Python Java Rust Golang Node React Angular Postgres MySQL Redis Kafka
 Nginx Apache Jenkins Terraform Ansible Slack Teams Zoom Jira Confluence Trello Notion Figma Excel Word PowerPoint
 Outlook Chrome Firefox Safari Alexa Cortana Bixby GitHub GitLab Bitbucket WordPress Shopify Stripe PayPal Spotify
-Netflix Dropbox OneDrive WhatsApp Telegram Signal Podman Helm Grafana Prometheus`.split(/\s+/);
+Netflix Dropbox OneDrive WhatsApp Telegram Signal Podman Helm Grafana Prometheus Vue Svelte Nextcloud Mastodon
+Firebase Supabase Snowflake Airflow Kibana Splunk Datadog Sentry Okta Twilio Mailchimp HubSpot Airtable INSERT UPDATE
+DELETE`.split(/\s+/);
 const works = `War and Peace|Moby Dick|The Great Gatsby|Jane Eyre|Wuthering Heights|Great Expectations|The Hobbit|
 Little Women|Anna Karenina|Don Quixote|The Odyssey|Brave New World|Animal Farm|The Godfather|Casablanca|
 Gone with the Wind|Hotel California|Bohemian Rhapsody|Sense and Sensibility|Romeo and Juliet|Crime and Punishment|
-The Catcher in the Rye|Of Mice and Men|Lord of the Flies`
+The Catcher in the Rye|Of Mice and Men|Lord of the Flies|The Tempest|Bleak House|Treasure Island|Walden|
+Dubliners|Beowulf|The Crucible|Persuasion`
   .split('|')
   .map((w) => w.trim());
 
@@ -338,6 +371,9 @@ function personForm(random) {
   return '{G} {G} {S}';
 }
 
+/** The words the word clauses fill in, for the check that held-out shapes use others. */
+export const composedWords = { verbs, labels, leadWords, techWords, works };
+
 /** Upper-cases the first letter of a clause that opens a sentence. */
 const sentenceCase = (s) => s.replace(/^(\W*)(\p{Ll})/u, (_, lead, ch) => lead + ch.toUpperCase());
 
@@ -363,7 +399,7 @@ export function composedTemplate(random) {
   const count = random() < 0.55 ? 1 : random() < 0.75 ? 2 : 3;
   for (let i = 0; i < count; i++) {
     const r = random();
-    const clause = expand(pick(random, r < 0.72 ? personClauses : r < 0.92 ? otherClauses : wordClauses));
+    const clause = expand(pick(random, r < 0.66 ? personClauses : r < 0.84 ? otherClauses : wordClauses));
     const lead = i === 0 ? '' : pick(random, joiners);
     const opens = i === 0 ? text === '' || /[.!?:\n-]\s*$/.test(text) : /[.!?\n]\s*$/.test(lead);
     text += lead + (opens || random() < 0.5 ? sentenceCase(clause) : clause);

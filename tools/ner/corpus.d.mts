@@ -14,7 +14,14 @@ export interface NamePools {
   cities: string[];
 }
 export const labels: string[];
-export const defaultCounts: { train: number; eval: number; composed: number; templated: number; dev: number };
+export const defaultCounts: {
+  train: number;
+  eval: number;
+  composed: number;
+  templated: number;
+  dev: number;
+  shapes: number;
+};
 export const templates: string[];
 export function pick<T>(random: () => number, list: readonly T[]): T;
 export function makeSplits(options: { seed: number; lists: NamePools; trainCount: number; evalCount: number }): {
@@ -33,10 +40,12 @@ export function trainingSets(options: {
   composedCount: number;
   templateCount: number;
   devCount: number;
+  shapeCount?: number;
 }): {
   train: LabelledText[];
   dev: LabelledText[];
   eval: LabelledText[];
+  shapes: LabelledText[];
   heldOut: { templates: RegExp[]; pools: { train: NamePools; dev: NamePools; eval: NamePools } };
 };
 export function pieceLabels(pieces: ReadonlyArray<{ start: number; end: number }>, spans: GoldSpan[]): number[];
@@ -45,3 +54,4 @@ export function filler(
   random: () => number,
   pools: NamePools,
 ): (template: string, before: string, spans: GoldSpan[]) => string;
+export function shapeSet(options: { seed: number; lists: NamePools; count: number }): LabelledText[];

@@ -3,6 +3,7 @@
 // sentences and names the model never saw. Pure: the lists come in as arguments.
 
 import { composedTexts, templatePattern } from './composed.mjs';
+import { shapeTemplates, shapeTexts } from './shapes.mjs';
 
 export const labels = [
   'O',
@@ -221,7 +222,14 @@ const formats = {
 
 // The sizes make-data writes; the evaluation split is rebuilt from the same numbers (`train`
 // sizes the template texts drawn before it, which keeps it the same split).
-export const defaultCounts = { train: 60_000, eval: 2_000, composed: 80_000, templated: 30_000, dev: 1_500 };
+export const defaultCounts = {
+  train: 60_000,
+  eval: 2_000,
+  composed: 80_000,
+  templated: 30_000,
+  dev: 1_500,
+  shapes: 1_500,
+};
 
 // A small seeded generator: the same seed gives the same texts on every machine.
 export function rng(seed) {
@@ -341,9 +349,20 @@ export function makeSplits({ seed, lists, trainCount, evalCount }) {
  * What the model is trained, stopped and judged on. `eval` is makeSplits' held-out split. `dev`,
  * for choosing when to stop, is carved the same way from the training side: templates and names
  * of its own, which `train` does not use either. `train` is composed sentences and the remaining
- * templates; a composed text that matches a held-out template (eval or dev) is made again.
+ * templates; a composed text that matches a held-out template (eval, dev or
+ * the held-out shapes of shapes.mjs) is made again. `shapes` fills those shapes with the
+ * evaluation split's names.
  */
-export function trainingSets({ seed, lists, trainCount, evalCount, composedCount, templateCount, devCount }) {
+export function trainingSets({
+  seed,
+  lists,
+  trainCount,
+  evalCount,
+  composedCount,
+  templateCount,
+  devCount,
+  shapeCount = 0,
+}) {
   const held = makeSplits({ seed, lists, trainCount, evalCount });
   const evalPools = held.evalPools;
   const random = rng(seed + 1);
@@ -352,7 +371,7 @@ export function trainingSets({ seed, lists, trainCount, evalCount, composedCount
   );
   const pools = (part) => Object.fromEntries(Object.entries(names).map(([kind, s]) => [kind, s[part]]));
   const sentences = split(held.trainTemplates, 0.2, random);
-  const avoid = [...held.evalTemplates, ...sentences.eval].map(templatePattern);
+  const avoid = [...held.evalTemplates, ...sentences.eval, ...shapeTemplates].map(templatePattern);
   const fillTrain = filler(random, pools('train'));
   return {
     train: [
@@ -361,8 +380,16 @@ export function trainingSets({ seed, lists, trainCount, evalCount, composedCount
     ],
     dev: templateTexts(random, sentences.eval, filler(random, pools('eval')), devCount),
     eval: held.eval,
+    shapes: shapeSet({ seed, lists, count: shapeCount }),
     heldOut: { templates: avoid, pools: { train: pools('train'), dev: pools('eval'), eval: evalPools } },
   };
+}
+
+/** The held-out shapes (shapes.mjs) filled with the evaluation split's names. */
+export function shapeSet({ seed, lists, count }) {
+  const { evalPools } = makeSplits({ seed, lists, trainCount: 0, evalCount: 0 });
+  // Generators of their own, so that the other sets stay what they were.
+  return shapeTexts(rng(seed + 2), filler(rng(seed + 3), evalPools), count);
 }
 
 /** The model's label id of every word piece: B- on an entity's first piece, I- on the rest. */

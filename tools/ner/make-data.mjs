@@ -1,4 +1,5 @@
-// Writes the name model's training, development and evaluation data (tools/ner/out/*.jsonl):
+// Writes the name model's training, development and evaluation data and the held-out shapes
+// (tools/ner/out/*.jsonl):
 // English texts labelled per word piece with the web client's own tokenizer. Regenerated from the
 // seed, never committed.   node tools/ner/make-data.mjs --seed 1729
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
@@ -19,6 +20,7 @@ const evalCount = arg('--eval', defaultCounts.eval);
 const composedCount = arg('--composed', defaultCounts.composed);
 const templateCount = arg('--templated', defaultCounts.templated);
 const devCount = arg('--dev', defaultCounts.dev);
+const shapeCount = arg('--shapes', defaultCounts.shapes);
 
 const server = await openWebModules();
 try {
@@ -42,10 +44,19 @@ try {
     surnames: words(data.surnameList).filter((w) => everyday.has(w)),
     cities: words(data.placeList),
   };
-  const splits = trainingSets({ seed, lists, trainCount, evalCount, composedCount, templateCount, devCount });
+  const splits = trainingSets({
+    seed,
+    lists,
+    trainCount,
+    evalCount,
+    composedCount,
+    templateCount,
+    devCount,
+    shapeCount,
+  });
   const out = join(root, 'tools/ner/out');
   mkdirSync(out, { recursive: true });
-  for (const part of ['train', 'dev', 'eval']) {
+  for (const part of ['train', 'dev', 'eval', 'shapes']) {
     const texts = splits[part];
     const lines = [];
     for (const { text, spans } of texts) {

@@ -143,19 +143,16 @@ describe('a word that is no name is not copied through the text', () => {
   ])('%s: %#', async (...row) => notCopied(row), 60_000);
 });
 
-// The committed name model still takes these words for people; retraining it with these shapes
-// as negatives has not yet reached the held-out precision it must keep, so the table waits for
-// the model that passes it.
-describe.skip('ordinary words, places and products next to the name model', () => {
+// Words the name model takes for people where a name could stand; the filter on its person spans
+// drops the ordinary ones (common words, labels before a colon, places, assistants, imperatives).
+describe('ordinary words, places and products next to the name model', () => {
   it.each<Row>([
     ['en', 'Attendees: Quellmore, Tamsin; Okonkwo, Emeka.', [], ['Attendees']],
     ['en', 'Assigned to: Leopold Frankenreiter', [], ['Assigned']],
     ['en', 'Cook the pasta for ten minutes, then drain it.', [], ['Cook']],
     ['en', 'Chase the supplier about the late pallets.', [], ['Chase']],
     ['en', 'Miles driven this week: 412 in total.', [], ['Miles']],
-    ['en', 'Docker and Kubernetes both run on the build server.', [], ['Docker', 'Kubernetes']],
     ['en', 'SELECT the rows where the total is above 100.', [], ['SELECT']],
-    ['en', 'I finished Pride and Prejudice on the train home.', [], ['Pride and Prejudice']],
     ['en', 'Ask Siri to set a timer for the oven.', [], ['Siri']],
     ['en', 'Flights to Lisbon are cheaper in March.', [], ['Lisbon']],
     [
@@ -164,13 +161,22 @@ describe.skip('ordinary words, places and products next to the name model', () =
       [],
       ['Shipping', 'Training', 'Accounting'],
     ],
+    ['en', 'Ask Zebadiah Quorndon about the invoice.', ['Zebadiah Quorndon'], ['invoice']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
+
+// Software, a title of a work and a place the dictionaries do not hold, which no filter can tell
+// from a name: these wait for a model that has learnt them.
+describe.skip('products, works and places the name model still takes for people', () => {
+  it.each<Row>([
+    ['en', 'Docker and Kubernetes both run on the build server.', [], ['Docker', 'Kubernetes']],
+    ['en', 'I finished Pride and Prejudice on the train home.', [], ['Pride and Prejudice']],
     [
       'en',
       'Route: Lisbon, Porto, Coimbra, then Seville and Granada by train.',
       [],
       ['Lisbon', 'Porto', 'Coimbra', 'Seville', 'Granada'],
     ],
-    ['en', 'Ask Zebadiah Quorndon about the invoice.', ['Zebadiah Quorndon'], ['invoice']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 

@@ -1,13 +1,32 @@
 // The name model's training data keeps its promises: what the model is judged on (templates and
 // names of the evaluation and development splits) never reaches training.
 import { describe, expect, it } from 'vitest';
-import { composedTexts, joinParticles, templatePattern } from '../../tools/ner/composed.mjs';
-import { filler, makeSplits, rng, templates, trainingSets } from '../../tools/ner/corpus.mjs';
+import { composedTexts, composedWords, joinParticles, templatePattern } from '../../tools/ner/composed.mjs';
+import { filler, makeSplits, rng, shapeSet, templates, trainingSets } from '../../tools/ner/corpus.mjs';
+import { shapeTemplates, shapeWords } from '../../tools/ner/shapes.mjs';
 import { givenNameList, placeList, surnameList } from './dictionary_data';
 
 const words = (s: string) => s.split(' ').filter(Boolean);
 const lists = { given: words(givenNameList), surnames: words(surnameList), cities: words(placeList) };
-const counts = { trainCount: 2_000, evalCount: 300, composedCount: 3_000, templateCount: 1_000, devCount: 300 };
+const counts = {
+  trainCount: 2_000,
+  evalCount: 300,
+  composedCount: 3_000,
+  templateCount: 1_000,
+  devCount: 300,
+  shapeCount: 300,
+};
+
+// A double surname is two names joined by a hyphen; a given name may hold one itself.
+const madeOf =
+  (names: Set<string>) =>
+  (w: string): boolean =>
+    names.has(w) ||
+    w
+      .split('-')
+      .some(
+        (_, i, parts) => i > 0 && madeOf(names)(parts.slice(0, i).join('-')) && madeOf(names)(parts.slice(i).join('-')),
+      );
 
 describe('training sets', () => {
   const sets = trainingSets({ seed: 1729, lists, ...counts });
@@ -42,14 +61,7 @@ describe('training sets', () => {
         .filter((s) => s.label === 'PERSON')
         .flatMap((s) => text.slice(s.start, s.end).split(' '))
         .filter((w) => /^\p{Lu}/u.test(w));
-    // A double surname is two names joined by a hyphen; a given name may hold one itself.
-    const isTrainName = (w: string): boolean =>
-      trainNames.has(w) ||
-      w
-        .split('-')
-        .some(
-          (_, i, parts) => i > 0 && isTrainName(parts.slice(0, i).join('-')) && isTrainName(parts.slice(i).join('-')),
-        );
+    const isTrainName = madeOf(trainNames);
     const strangers = sets.train.flatMap(capitalisedWords).filter((w) => !isTrainName(w.toLowerCase()));
     expect(strangers).toEqual([]);
   });
@@ -58,6 +70,34 @@ describe('training sets', () => {
     for (const { text, spans } of sets.train.slice(0, 2_000))
       for (const s of spans.filter((span) => span.label === 'PERSON'))
         expect(text.slice(s.start, s.end)).toMatch(/^\p{Lu}[\p{L}'’-]*(?: (?:[a-z]+ )*\p{Lu}[\p{L}'’-]*)*$/u);
+  });
+});
+
+describe('held-out shapes', () => {
+  const sets = trainingSets({ seed: 1729, lists, ...counts });
+  const shapes = shapeTemplates.map(templatePattern);
+
+  it('no training text fills a held-out shape, and every held-out text fills one', () => {
+    expect(sets.shapes.filter(({ text }) => !shapes.some((re) => re.test(text)))).toEqual([]);
+    expect(sets.train.filter(({ text }) => shapes.some((re) => re.test(text)))).toEqual([]);
+    expect(shapeTemplates.filter((t) => templates.includes(t))).toEqual([]);
+  });
+
+  it('the words in their slots are none of the words training fills in', () => {
+    const trained = new Set(Object.values(composedWords).flatMap((list) => list.map((w) => w.toLowerCase())));
+    expect(Object.values(shapeWords).flatMap((list) => list.filter((w) => trained.has(w.toLowerCase())))).toEqual([]);
+  });
+
+  // That training holds none of these names is the split test's above.
+  it('their people are the held-out names of the evaluation split', () => {
+    const held = sets.heldOut.pools.eval;
+    const isHeldName = madeOf(new Set([...held.given, ...held.surnames]));
+    const people = sets.shapes.flatMap(({ text, spans }) =>
+      spans.filter((s) => s.label === 'PERSON').flatMap((s) => text.slice(s.start, s.end).toLowerCase().split(' ')),
+    );
+    expect(people.length).toBeGreaterThan(100);
+    expect(people.filter((w) => !isHeldName(w))).toEqual([]);
+    expect(sets.shapes).toEqual(shapeSet({ seed: 1729, lists, count: counts.shapeCount }));
   });
 });
 

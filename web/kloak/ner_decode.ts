@@ -1,8 +1,9 @@
 // Turns the name model's per-piece scores into detector spans, and drops the spans no name can
 // have: too short, lower case, a lone abbreviation, a calendar or common word, a public name.
-import { isGivenName } from './dictionaries';
+import { assistantNames, titles } from './cue_words';
+import { isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { isPlace, isPublicEntity } from './dictionary_passes';
-import { commonWords, documentWords, isWordNotName, months, publicish, weekdays } from './detector_words';
+import { articleAfter, commonWords, documentWords, isWordNotName, months, publicish, weekdays } from './detector_words';
 import { isUsStateOrCountry } from './filters';
 import type { DetectorSpan } from './name_finder';
 import type { WordPiece } from './ner_tokenizer';
@@ -123,6 +124,26 @@ function hasNameShape(span: string): boolean {
 
 const isCitation = (s: string): boolean => /\b(?:U\.?\s?S\.?\s?C|C\.?\s?F\.?\s?R)\b/.test(s);
 
+// The English model takes a capitalised word standing where a name could for a person. One word
+// that the dictionaries call ordinary (an English common word, a place that is no name, an
+// assistant), a label opening a line before its colon (with no name in the dictionaries), or a word opening a sentence before an
+// article (an imperative) is no person, unless a title stands before it.
+function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string): boolean {
+  if (span.type !== 'PERSON_NAME' || /\s/.test(value)) return false;
+  const before = text.slice(0, span.start);
+  const previous = /(\p{L}+)\.?\s+$/u.exec(before)?.[1];
+  if (previous && titles.has(previous.toLowerCase())) return false;
+  const after = text.slice(span.end);
+  const opensLine = /(?:^|\n)[ \t]*$/.test(before);
+  const named = isGivenName(value) || isSurname(value);
+  // "Training:", "Seating plan:", "Assigned to:".
+  if (opensLine && /^(?:[ \t]+\p{Ll}+){0,2}:/u.test(after) && !named) return true;
+  if (assistantNames.has(value.toLowerCase()) || isCommonWord(value, ['en'])) return true;
+  if (isPlace(value) && !named) return true;
+  const next = /^\s+(\p{L}+)/u.exec(after)?.[1]?.toLowerCase();
+  return (opensLine || /[.!?:;]\s+$/.test(before)) && next !== undefined && articleAfter.has(next);
+}
+
 /** Whether a model span can stand: the rules every model span passes, and more for other languages. */
 export function keepsModelSpan(text: string, span: DetectorSpan, model: ModelId = 'contextual-ner'): boolean {
   const value = text.slice(span.start, span.end).trim();
@@ -136,6 +157,7 @@ export function keepsModelSpan(text: string, span: DetectorSpan, model: ModelId 
   if (publicish(value) || isUsStateOrCountry(value)) return false;
   const next = /^\s+(\p{L}+)/u.exec(text.slice(span.end))?.[1];
   if (isWordNotName(value, next)) return false;
+  if (model === 'contextual-ner' && isOrdinaryWordSpan(text, span, value)) return false;
   if (model !== 'contextual-ner') {
     if (span.type !== 'PERSON_NAME' || span.confidence < otherLanguagePersonScore || isPublicEntity(value))
       return false;

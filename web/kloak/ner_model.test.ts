@@ -2,7 +2,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { defaultCounts, makeSplits } from '../../tools/ner/corpus.mjs';
+import { defaultCounts, makeSplits, shapeSet, type LabelledText } from '../../tools/ner/corpus.mjs';
 import { givenNameList, placeList, surnameList } from './dictionary_data';
 import { ContextualDetector, heuristicSpans } from './name_finders';
 import type { DetectorSpan } from './name_finder';
@@ -225,6 +225,17 @@ describe('model span filter', () => {
     ['a US state', 'back from Texas', 'Texas', 'LOCATION', false],
     ['a citation', 'see 42 U.S.C. 1983', 'U.S.C.', 'ORGANIZATION', false],
     ['a city', 'we live in Lyon', 'Lyon', 'LOCATION', true],
+    ['a label before its colon', 'Attendees: everyone', 'Attendees', 'PERSON_NAME', false],
+    ['a label of a few words before its colon', 'Seating plan: by the window', 'Seating', 'PERSON_NAME', false],
+    ['a given name opening a chat line', 'Tamsin: see you at six', 'Tamsin', 'PERSON_NAME', true],
+    ['an English common word', 'Training starts at nine', 'Training', 'PERSON_NAME', false],
+    ['a common word after a title', 'please ask Mr Cook today', 'Cook', 'PERSON_NAME', true],
+    ['a place taken for a person', 'Flights to Lisbon are cheaper', 'Lisbon', 'PERSON_NAME', false],
+    ['a place that is also a name', 'I met Florence yesterday', 'Florence', 'PERSON_NAME', true],
+    ['an assistant', 'Ask Siri to set a timer', 'Siri', 'PERSON_NAME', false],
+    ['a word opening a sentence before an article', 'Done. Chase the supplier', 'Chase', 'PERSON_NAME', false],
+    ['a name inside a sentence before an article', 'I told Chase the news', 'Chase', 'PERSON_NAME', true],
+    ['a common word in a longer name', 'I met Young Kim Park', 'Young Kim Park', 'PERSON_NAME', true],
   ] as const)('%s: kept %s', (_label, text, value, type, kept) => {
     expect(span(text, value, type)).toBe(kept);
   });
@@ -330,33 +341,44 @@ describe('the trained model', () => {
     scaled(60_000),
   );
 
-  it(
-    'finds people in the evaluation split (unseen sentences and names) with recall and precision of 0.90',
-    async () => {
-      const words = (s: string) => s.split(' ').filter(Boolean);
-      const { eval: texts } = makeSplits({
-        seed: 1729,
-        lists: { given: words(givenNameList), surnames: words(surnameList), cities: words(placeList) },
-        trainCount: defaultCounts.train,
-        evalCount: defaultCounts.eval,
-      });
-      let hit = 0;
-      let gold = 0;
-      let found = 0;
-      for (const { text, spans } of texts) {
-        const want = new Set(spans.filter((s) => s.label === 'PERSON').map((s) => `${s.start}:${s.end}`));
-        const got = (await detector.detect(text))
-          .filter((s) => s.type === 'PERSON_NAME')
-          .map((s) => `${s.start}:${s.end}`);
-        gold += want.size;
-        found += got.length;
-        hit += got.filter((s) => want.has(s)).length;
-      }
-      const recall = hit / gold;
-      const precision = hit / found;
+  const words = (s: string) => s.split(' ').filter(Boolean);
+  const lists = { given: words(givenNameList), surnames: words(surnameList), cities: words(placeList) };
+
+  // Whole person spans compared exactly, over every text.
+  async function personScores(texts: readonly LabelledText[]) {
+    let hit = 0;
+    let gold = 0;
+    let found = 0;
+    for (const { text, spans } of texts) {
+      const want = new Set(spans.filter((s) => s.label === 'PERSON').map((s) => `${s.start}:${s.end}`));
+      const got = (await detector.detect(text))
+        .filter((s) => s.type === 'PERSON_NAME')
+        .map((s) => `${s.start}:${s.end}`);
+      gold += want.size;
+      found += got.length;
+      hit += got.filter((s) => want.has(s)).length;
+    }
+    return { recall: hit / gold, precision: hit / found };
+  }
+
+  it.each([
+    [
+      'the evaluation split (unseen sentences and names)',
+      0.9,
+      0.9,
+      () => makeSplits({ seed: 1729, lists, trainCount: defaultCounts.train, evalCount: defaultCounts.eval }).eval,
+    ],
+    // Ordinary words where a name could stand, and people in new sentences: shapes and slot words
+    // training never holds. A floor under today's figures: unseen products and works still pass
+    // for people.
+    ['the held-out shapes', 0.72, 0.68, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
+  ])(
+    'finds people in %s with recall %s and precision %s',
+    async (_name, minRecall, minPrecision, texts) => {
+      const { recall, precision } = await personScores(texts());
       expect({
-        recall: recall >= 0.9,
-        precision: precision >= 0.9,
+        recall: recall >= minRecall,
+        precision: precision >= minPrecision,
         recall_: recall,
         precision_: precision,
       }).toMatchObject({
