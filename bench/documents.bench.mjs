@@ -5,7 +5,13 @@
 // bomb, and review planning at 100k and 400k characters (within 5×).
 // Run: node bench/documents.bench.mjs
 import { performance } from 'node:perf_hooks';
+import v8 from 'node:v8';
+import vm from 'node:vm';
 import { openWebModules } from './lib/web-modules.mjs';
+
+// The heap's peaks are read from a collected heap, without asking for node's flag.
+v8.setFlagsFromString('--expose-gc');
+const collect = vm.runInNewContext('gc');
 
 const server = await openWebModules();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -107,7 +113,7 @@ async function importPreview(modules) {
       handle({ t: 'preview', id: 1, files: [file], existing: [] });
     });
   async function measure(file) {
-    globalThis.gc?.();
+    collect();
     const base = process.memoryUsage().heapUsed;
     let peak = base;
     const sampler = setInterval(() => (peak = Math.max(peak, process.memoryUsage().heapUsed)), 1);
