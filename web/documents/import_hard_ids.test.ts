@@ -72,6 +72,21 @@ describe('card, bank and ID numbers', () => {
     },
   );
 
+  // Each counted kind lying across the overlap of two windows, found by both: counted once.
+  it.each([
+    ['a card', 'card 4111 1111 1111 1111'],
+    ['an IBAN', 'IBAN GB82 WEST 1234 5698 7654 32'],
+    ['an SSN', 'SSN 123-45-6789'],
+    ['a passport', 'passport no 123456789'],
+    ['a bank account', 'account 12345678'],
+  ])('counts %s across a window overlap once', (_kind, piece) => {
+    for (let end = 4740; end <= 5260; end += 13) {
+      const text = `${'x '.repeat(end).slice(0, end - piece.length - 1)} ${piece}${' tail'.repeat(2000)}`;
+      expect(countHardIds(text), `ending at ${end}`).toBe(1);
+      expect(wholeTableCount(text), `ending at ${end}`).toBe(1);
+    }
+  });
+
   it('counts as the whole table does, across window seams too', () => {
     const text = fc
       .array(fc.constantFrom(...pieces), { minLength: 400, maxLength: 1200 })

@@ -134,7 +134,18 @@ export type WorkerEnv = {
   clock?: () => number;
 };
 
-const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// A message to itself rather than setTimeout(0): timers chained from timers are held to several
+// milliseconds each, which a pause every slice would spend idle. A message is a task like the
+// page's, so a stop posted before it is handled first.
+const pause = () =>
+  new Promise<void>((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
 
 // Files come from the page as Files; tests hand readers in directly.
 export type ImportFileInput = InputFile | File;
