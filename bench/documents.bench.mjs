@@ -1,15 +1,18 @@
 // Document costs: each export writer at 1,000 and 4,000 paragraphs, PDF text clean-up at 1 MB
 // and 4 MB (both should grow linearly: the 4× figure within 4.5× of the 1×), the chat-history
-// import's preview of 8 and 32 MB synthetic exports (time within 4.5×, peak heap about flat), with
-// the peak heap of refusing a ZIP bomb, and review planning at 100k and 400k characters (within 5×).
+// import's preview of 8 and 32 MB synthetic exports (within 2× of stream-json on the same bytes,
+// time within 4.5× from 8 to 32 MB, peak heap about flat), with the peak heap of refusing a ZIP
+// bomb, and review planning at 100k and 400k characters (within 5×).
 // Run: node bench/documents.bench.mjs
 import { performance } from 'node:perf_hooks';
 import v8 from 'node:v8';
 import vm from 'node:vm';
 import { openWebModules } from './lib/web-modules.mjs';
 
+// The heap's peaks are read from a collected heap, without asking for node's flag.
 v8.setFlagsFromString('--expose-gc');
 const collect = vm.runInNewContext('gc');
+
 const server = await openWebModules();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // One warm-up run first, so the 1× figure does not carry the compiler's first pass.
@@ -109,12 +112,16 @@ try {
   await server.close();
 }
 
-// The import's preview of a whole export, timed, with the heap's peak above its start sampled
-// while it runs (the preview pauses between batches, so the sampler gets its turns).
+// The import's preview of a whole export beside its floor (one JSON.parse of the same text) and
+// its peer (stream-json handing on each element of the same bytes, read in 1 MiB slices), with
+// the heap's peak above its start sampled while it runs (the preview pauses between batches, so
+// the sampler gets its turns). Medians of five runs, the spread of each ratio over them.
 async function importPreview(modules) {
   const { importMessageHandler } = await modules.load('/web/documents/import_worker.ts');
   const { memoryFile, syntheticExport } = await modules.load('/web/documents/testing/import_fixtures.ts');
   const { Zip, ZipDeflate } = await import('fflate');
+  const { streamArray } = await import('stream-json/streamers/stream-array.js');
+  const { Readable } = await import('node:stream');
   const preview = (file) =>
     new Promise((resolve, reject) => {
       const handle = importMessageHandler((message) => {
@@ -124,7 +131,7 @@ async function importPreview(modules) {
       handle({ t: 'preview', id: 1, files: [file], existing: [] });
     });
   async function measure(file) {
-    globalThis.gc?.();
+    collect();
     const base = process.memoryUsage().heapUsed;
     let peak = base;
     const sampler = setInterval(() => (peak = Math.max(peak, process.memoryUsage().heapUsed)), 1);
@@ -136,15 +143,56 @@ async function importPreview(modules) {
     return { ms, peakMb: (peak - base) / 2 ** 20, result };
   }
   const MB = 2 ** 20;
+  const floor = (file) => {
+    const start = performance.now();
+    const parsed = JSON.parse(new TextDecoder().decode(file.bytes));
+    return { ms: performance.now() - start, chats: parsed.length };
+  };
+  const peer = (file) =>
+    new Promise((resolve, reject) => {
+      const start = performance.now();
+      let chats = 0;
+      const slices = (function* () {
+        for (let at = 0; at < file.bytes.length; at += MB) yield Buffer.from(file.bytes.subarray(at, at + MB));
+      })();
+      Readable.from(slices)
+        .pipe(streamArray.withParserAsStream())
+        .on('data', () => (chats += 1))
+        .on('end', () => resolve({ ms: performance.now() - start, chats }))
+        .on('error', reject);
+    });
+  const spread = (values, digits = 0) =>
+    `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}-${Math.max(...values).toFixed(digits)})`;
   const files = [8, 32].map((mb) => memoryFile('conversations.json', syntheticExport(mb * MB)));
   await measure(files[0]);
-  const runs = [];
-  for (const file of files) runs.push(await measure(file));
-  const ratio = runs[1].ms / runs[0].ms;
+  floor(files[0]);
+  await peer(files[0]);
+  const medians = [];
+  for (const [i, file] of files.entries()) {
+    const runs = [];
+    for (let r = 0; r < 5; r += 1) {
+      const p = await measure(file);
+      const f = floor(file);
+      const s = await peer(file);
+      if (f.chats !== p.result.chats || s.chats !== p.result.chats) throw new Error('the chats counted differ');
+      runs.push({ p, f, s });
+    }
+    const previewMs = runs.map((r) => r.p.ms);
+    const heap = runs.map((r) => r.p.peakMb);
+    const toPeer = runs.map((r) => r.p.ms / r.s.ms);
+    const toFloor = runs.map((r) => r.p.ms / r.f.ms);
+    medians.push({ ms: median(previewMs), heap: median(heap) });
+    console.log(
+      `import preview ${[8, 32][i]} MB (${runs[0].p.result.chats} chats): ${spread(previewMs)} ms, ` +
+        `peak heap +${spread(heap, 1)} MB; floor JSON.parse ${spread(runs.map((r) => r.f.ms))} ms, ` +
+        `peer stream-json ${spread(runs.map((r) => r.s.ms))} ms; ratio to peer ${spread(toPeer, 2)} ` +
+        `(${median(toPeer) <= 2 ? 'within 2×' : 'OVER 2×'}), to floor ${spread(toFloor, 1)}`,
+    );
+  }
+  const ratio = medians[1].ms / medians[0].ms;
   console.log(
-    `import preview 8 MB (${runs[0].result.chats} chats): ${runs[0].ms.toFixed(0)} ms, peak heap +${runs[0].peakMb.toFixed(1)} MB; ` +
-      `32 MB (${runs[1].result.chats} chats): ${runs[1].ms.toFixed(0)} ms, peak heap +${runs[1].peakMb.toFixed(1)} MB; ` +
-      `ratio ${ratio.toFixed(2)} (${verdict(ratio)})`,
+    `import preview 32 MB / 8 MB: time ratio ${ratio.toFixed(2)} (${verdict(ratio)}), ` +
+      `peak heap ${medians[0].heap.toFixed(1)} → ${medians[1].heap.toFixed(1)} MB`,
   );
 
   // A bomb: 512 MiB of one byte deflated to well under a megabyte.

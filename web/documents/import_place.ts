@@ -1,15 +1,17 @@
 // Where an imported conversation goes against the chat list: its id (a SHA-256 shaped as a
 // UUID), whether it is new, already there, a replacement of an untouched copy, or a newer copy
-// of a chat the user continued; and its title. Pure apart from the digest.
+// of a chat the user continued; and its title. Pure apart from the digest of files.
 import { TITLE_LIMIT, deriveTitle, shortenTitle, type ChatMeta } from '../chat/chat_records';
 import { toWellFormedText } from '../lib/code_points';
+import { sha256 } from '../lib/sha256';
 import type { ImportedConversation, ImportProvider } from './import_conversations';
 
 export type ExistingChat = Pick<ChatMeta, 'id' | 'localOnly' | 'source'>;
 export type Placement =
   { kind: 'new' | 'replace' | 'newer'; id: string; title: string } | { kind: 'already'; id: string };
 
-const hex = (bytes: ArrayBuffer) => [...new Uint8Array(bytes)].map((b) => b.toString(16).padStart(2, '0')).join('');
+const hex = (bytes: ArrayBuffer | Uint8Array) =>
+  [...new Uint8Array(bytes)].map((b) => b.toString(16).padStart(2, '0')).join('');
 
 export async function sha256Hex(data: string | Uint8Array): Promise<string> {
   const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
@@ -22,9 +24,10 @@ export function uuidFromDigest(digest: string): string {
   return `${digest.slice(0, 8)}-${digest.slice(8, 12)}-4${digest.slice(13, 16)}-${variant}${digest.slice(17, 20)}-${digest.slice(20, 32)}`;
 }
 
+// Hashed in the script: an export's thousands of ids would otherwise wait on a digest each.
 export async function importChatId(provider: ImportProvider, sourceId: string, updatedAt?: string): Promise<string> {
   const key = `orvane-import:${provider}:${sourceId}${updatedAt === undefined ? '' : `:${updatedAt}`}`;
-  return uuidFromDigest(await sha256Hex(key));
+  return uuidFromDigest(hex(sha256(new TextEncoder().encode(key))));
 }
 
 const stockTitles = new Set([

@@ -38,6 +38,8 @@ describe('import rules', () => {
       '01234567-89ab-4def-b123-456789abcdef',
     );
     const id = await importChatId('chatgpt', 'abc');
+    // Chats imported before keep their ids: the same digest of the same key.
+    expect(id).toBe('5a237b34-d018-4974-9ceb-be3341c2fd57');
     expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(await importChatId('chatgpt', 'abc', '2024-01-01T00:00:00.000Z')).not.toBe(id);
     expect(await importChatId('claude', 'abc')).not.toBe(id);

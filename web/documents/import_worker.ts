@@ -33,6 +33,9 @@ export const BATCH_SIZE = 50;
 const SAMPLE_CHATS = 20;
 const SAMPLE_CHARS = 20_000;
 const MiB = 1024 * 1024;
+// Reading pauses once a slice of work has run this many milliseconds, so stop requests, other
+// messages and (without a worker) the page get their turns.
+export const SLICE_MS = 10;
 
 export type ImportError = 'broken_zip' | 'claude_code' | 'missing_parts' | 'not_export';
 
@@ -127,9 +130,22 @@ export type WorkerEnv = {
   limits?: ImportLimits;
   now?: () => Date;
   nameFinder?: () => Promise<NameDetector | undefined>;
+  /** Milliseconds, for the slices between pauses. */
+  clock?: () => number;
 };
 
-const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// A message to itself rather than setTimeout(0): timers chained from timers are held to several
+// milliseconds each, which a pause every slice would spend idle. A message is a task like the
+// page's, so a stop posted before it is handled first.
+const pause = () =>
+  new Promise<void>((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
 
 // Files come from the page as Files; tests hand readers in directly.
 export type ImportFileInput = InputFile | File;
@@ -164,19 +180,27 @@ type Walk = {
   claudeCode: boolean;
 };
 
-// Reads every conversation of the files, handing each parsed one on in order.
+type Slices = {
+  clock: () => number;
+  /** Finishes what `each` left for later: before every pause and at the end. */
+  settle?: () => Promise<void>;
+};
+
+// Reads every conversation of the files, handing each parsed one on in order, and pauses after
+// each slice of work.
 async function walkConversations(
   files: readonly InputFile[],
   limits: ImportLimits,
   shouldStop: () => boolean,
-  each: (conversation: ImportedConversation) => Promise<void>,
+  each: (conversation: ImportedConversation) => void | Promise<void>,
+  slices: Slices,
 ): Promise<{ walk: Walk; summary: ReadSummary }> {
   const walk: Walk = { providers: new Set(), skipped: { empty: 0, malformed: 0, tooLarge: 0 }, claudeCode: false };
   const skip = (reason: SkipReason) => {
     if (reason === 'too_large') walk.skipped.tooLarge += 1;
     else walk.skipped[reason] += 1;
   };
-  let sinceTick = 0;
+  let sliceStart = slices.clock();
   const summary = await readImportFiles(
     files,
     {
@@ -189,10 +213,10 @@ async function walkConversations(
           walk.providers.add(parsed.conversation.provider);
           await each(parsed.conversation);
         }
-        sinceTick += 1;
-        if (sinceTick >= BATCH_SIZE) {
-          sinceTick = 0;
+        if (slices.clock() - sliceStart >= SLICE_MS) {
+          await slices.settle?.();
           await pause();
+          sliceStart = slices.clock();
         }
       },
       tooLarge: () => skip('too_large'),
@@ -201,9 +225,12 @@ async function walkConversations(
     limits,
     shouldStop,
   );
+  await slices.settle?.();
   if (walk.claudeCode) summary.claudeCode = true;
   return { walk, summary };
 }
+
+const clockOf = (env: WorkerEnv) => env.clock ?? (() => performance.now());
 
 async function loadDetector(env: WorkerEnv): Promise<{ detector: NameDetector | undefined; limited: boolean }> {
   if (env.nameFinder) {
@@ -250,7 +277,21 @@ async function previewFiles(
   let last = -Infinity;
   const sample: ImportedConversation[] = [];
   let sampleChars = 0;
-  const { walk, summary } = await walkConversations(files, env.limits ?? IMPORT_LIMITS, shouldStop, async (c) => {
+  // The preview never adds to the chat list, so a slice's conversations are placed together and
+  // their digests awaited once, not one by one.
+  let unplaced: ImportedConversation[] = [];
+  const settle = async () => {
+    const slice = unplaced;
+    unplaced = [];
+    const placed = await Promise.all(slice.map((c) => placeConversation(c, existing)));
+    placed.forEach((p, i) => {
+      if (p.kind === 'already') {
+        preview.alreadyImported += 1;
+        alreadyTimes.push(Date.parse(slice[i].updatedAt));
+      } else if (p.kind === 'newer') preview.newerCopies += 1;
+    });
+  };
+  const count = (c: ImportedConversation) => {
     preview.chats += 1;
     for (const key of ['pictures', 'files', 'unknown', 'instructions', 'artifactsLost'] as const)
       preview[key] += c.counts[key];
@@ -262,16 +303,15 @@ async function previewFiles(
     times.push(updated);
     first = Math.min(first, Date.parse(c.createdAt));
     last = Math.max(last, updated);
-    const placed = await placeConversation(c, existing);
-    if (placed.kind === 'already') {
-      preview.alreadyImported += 1;
-      alreadyTimes.push(updated);
-    } else if (placed.kind === 'newer') preview.newerCopies += 1;
+    unplaced.push(c);
     if (message.kloak && sample.length < SAMPLE_CHATS && sampleChars < SAMPLE_CHARS) {
       sample.push(c);
       sampleChars += charsOf(c);
     }
-  });
+  };
+  const limits = env.limits ?? IMPORT_LIMITS;
+  const slices = { clock: clockOf(env), settle };
+  const { walk, summary } = await walkConversations(files, limits, shouldStop, count, slices);
   preview.providers = [...walk.providers];
   preview.skipped = walk.skipped;
   preview.pictures += summary.pictures;
@@ -450,6 +490,7 @@ async function runFiles(message: Extract<ToWorker, { t: 'run' }>, env: WorkerEnv
       batchRemoved += built.removedHardIds;
       if (batch.length >= BATCH_SIZE) await flush();
     },
+    { clock: clockOf(env) },
   );
   if (!halted) await flush();
   checkpoint.already += result.already;

@@ -845,10 +845,13 @@ function scanWindow(
   const sliceEnd = Math.min(text.length, to + lookahead);
   const view = text.slice(sliceStart, sliceEnd);
   let untitledOn = true;
-  try {
-    untitledOn = routeLanguage(text.slice(from, to)).untitledTitleCasePerson;
-  } catch {
-    untitledOn = true;
+  // Only the untitled-name rule reads the route; a table without it skips the routing.
+  if (table.some((rule) => rule.untitledTitleCase)) {
+    try {
+      untitledOn = routeLanguage(text.slice(from, to)).untitledTitleCasePerson;
+    } catch {
+      untitledOn = true;
+    }
   }
   const kept: Finding[] = [];
   for (const rule of table) {
