@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON
 RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF
 
-.PHONY: all bootstrap web build build-test build-release run test bench clean dictionaries ner-model
+.PHONY: all bootstrap web build build-app build-test build-release run test bench clean dictionaries ner-model
 
 all: build
 
@@ -15,6 +15,11 @@ bootstrap:
 
 web: bootstrap
 	@tools/build-web.sh
+
+# What `make run` starts, alone: the application of the test tree, without the test programs.
+build-app: web
+	@tools/configure-build.sh build/test $(TEST_OPTIONS)
+	cmake --build build/test -j $(JOBS) --target orvane
 
 build-test: web
 	@tools/configure-build.sh build/test $(TEST_OPTIONS)
@@ -26,7 +31,7 @@ build-release: web
 
 build: build-test build-release
 
-run: build-test
+run: build-app
 	tools/run-app.sh
 
 test: build
