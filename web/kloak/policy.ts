@@ -1,5 +1,6 @@
 // Merging by priority, proof, and the acceptance policy that decides what is masked.
 import { ibanValid, luhnValid } from './checksums';
+import { SpanSet } from './span_set';
 import { type Finding, type Proof, isFloorType } from './types';
 
 function overlaps(a: Finding, b: Finding): boolean {
@@ -14,9 +15,10 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 // (equal length: the earlier start).
 export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
   const kept: Finding[] = [];
+  const taken = new SpanSet();
   const take = (f: Finding) => {
-    if (f.end <= f.start) return;
-    for (const k of kept) if (overlaps(k, f)) return;
+    if (f.end <= f.start || !taken.isFree(f.start, f.end)) return;
+    taken.add(f.start, f.end);
     kept.push(f);
   };
   for (const f of primary) take(f);
