@@ -52,13 +52,6 @@ function rng(s) {
   };
 }
 
-function holdOut(list, share, random) {
-  const kept = [];
-  const unseen = [];
-  for (const w of list) (random() < share ? unseen : kept).push(w);
-  return { kept, unseen };
-}
-
 const single = (set) => [...set].filter((w) => latinWord.test(w) && w.length > 1).sort();
 const several = (set) => [...set].filter((w) => /\s/.test(w)).sort();
 

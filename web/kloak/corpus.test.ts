@@ -5,6 +5,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { buildCorpus, buildLongTexts, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
 import { PlaceholderVault, Scrubber, defaultViewSettings, webChatContextualDetector } from './index';
 import { replacedCharacters } from './testing/replaced_characters';
+import { scaled } from '../lib/testing/time';
 
 type Span = { start: number; end: number; type?: string; slot?: string; unseen?: boolean; text: string };
 type Message = { lang: string; text: string; gold: Span[]; keep: Span[] };
@@ -84,7 +85,7 @@ beforeAll(async () => {
         .join('\n'),
       tallyOf('keep').misses,
     );
-}, 240_000);
+}, scaled(240_000));
 
 describe('the corpus', () => {
   it('holds at least 200 messages per language, the same for the same seed, with 30% unseen names', () => {
@@ -103,6 +104,10 @@ describe('the corpus', () => {
     ['phone', 0.95],
     ['address', 0.9],
     ['org', 0.9],
+    // Names the dictionaries know, and names they do not (found from their cues and context);
+    // unseen names are in no shipped list, so they rest on cues alone.
+    ['name', 0.99],
+    ['name-unseen', 0.88],
   ])('%s values are masked whole at least %d of the time', (kind, floor) => {
     expect(rate(kind), tallyOf(kind).misses.join(' | ')).toBeGreaterThanOrEqual(floor);
   });

@@ -216,7 +216,6 @@ export const isOccupation = (text: string): boolean => {
   return lists().occupations.has(key) || lists().multiOccupations.has(key);
 };
 export const isOrganizationKind = (word: string): boolean => lists().organizationKinds.has(wordKey(word));
-export const isInstitutionWord = (word: string): boolean => lists().institutionWords.has(wordKey(word));
 export const institutionWordList = (): readonly string[] => [...lists().institutionWords];
 
 // Whether the word is one of the frequent ordinary words of one of the languages (any of them
