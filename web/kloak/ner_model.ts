@@ -89,7 +89,7 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
 
 // Every graph rewrite the runtime has, one run at a time on the page's one thread, and its
 // buffers kept between runs (windows are of few lengths, so their layouts repeat).
-export const sessionOptions: OrtSessionOptions = {
+const sessionOptions: OrtSessionOptions = {
   executionProviders: ['wasm'],
   graphOptimizationLevel: 'all',
   executionMode: 'sequential',

@@ -3,10 +3,6 @@ import { ibanValid, luhnValid } from './checksums';
 import { SpanSet } from './span_set';
 import { type Finding, type Proof, isFloorType } from './types';
 
-function overlaps(a: Finding, b: Finding): boolean {
-  return a.start < b.end && b.start < a.end;
-}
-
 export function sortFromEnd(findings: Finding[]): Finding[] {
   return findings.sort((a, b) => b.start - a.start || b.end - a.end);
 }
