@@ -2,7 +2,7 @@
 // the page's longest stall meanwhile, and warm runs, next to the same warm runs in node.
 // Then one full 128-token window, the web view's onnxruntime-web against onnxruntime-node, one
 // thread each. Prints figures only.   xvfb-run node bench/ner/run.mjs [--runs N]
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { performance } from 'node:perf_hooks';
 import { launchApp, waitFor } from '../../tests/e2e/lib/harness.mjs';
@@ -151,7 +151,7 @@ async function fullWindow() {
   const turns = 6;
   const web = [];
   const native = [];
-  let loaded = [];
+  let simd = false;
   try {
     await app.waitForPage();
     // The first load may take longer than one page script may run: it is started, then awaited.
@@ -188,19 +188,22 @@ async function fullWindow() {
       web.push(median(got.out));
       native.push(median(await nativeRuns(10)));
     }
-    // Which build of the runtime the page compiled: its resource entries name the files fetched.
-    loaded = await app.executeAsync(async () =>
-      performance
-        .getEntriesByType('resource')
-        .map((e) => e.name.split('/').pop())
-        .filter((name) => /^ort-wasm/.test(name)),
+    // The assets hold only the runtime's SIMD build, so it ran if the page compiles SIMD at all.
+    simd = await app.executeAsync(async () =>
+      WebAssembly.validate(
+        new Uint8Array([
+          0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22, 1, 20, 0, 253, 12, 0, 0, 0, 0, 0, 0,
+          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11,
+        ]),
+      ),
     );
   } finally {
     await app.close();
   }
   const ratios = web.map((w, i) => w / native[i]);
   console.log(`one full window (${n} tokens), one thread each, ${turns} turns of 10 runs (median, spread of turns)`);
-  console.log(`  web view runtime files: ${loaded.join(', ') || 'none listed'}`);
+  const builds = readdirSync('web-dist/assets').filter((name) => /^ort-wasm.*\.wasm$/.test(name));
+  console.log(`  runtime builds in the assets: ${builds.join(', ')}; the web view compiles SIMD: ${simd}`);
   console.log(`  web view (onnxruntime-web): ${median(web).toFixed(1)} ms (${spread(web)})`);
   console.log(`  onnxruntime-node:           ${median(native).toFixed(1)} ms (${spread(native)})`);
   console.log(`  web view / native: ${median(ratios).toFixed(2)}x (${spread(ratios)}, limit 2x)`);
