@@ -3,12 +3,95 @@
 // (read in overlapping pieces) against the pattern rows alone; then, per language of the
 // fixed-seed corpus, how many names are masked whole (recall), how much of the text that must
 // stay is kept (precision) and how many masked stretches are no finding at all, with the rules
-// alone and with rules plus the name model. Run: node bench/kloak.bench.mjs
+// alone and with rules plus the name model. Long texts (16,000 and 84,000 characters) go the
+// whole outgoing path beside a peer masking library. Run: node bench/kloak.bench.mjs
 import { performance } from 'node:perf_hooks';
 import { buildCorpus, LANGUAGES } from '../tools/kloak-corpus/corpus.mjs';
+import { OpenRedaction } from '@openredaction/openredaction';
 import { openWebModules } from './lib/web-modules.mjs';
 
 const server = await openWebModules();
+
+// The personal values of the bench paragraphs; a value counts as masked when it no longer stands
+// whole in the output.
+const personalValues = [
+  'Tamsin Quellby',
+  'tamsin.quellby@example.org',
+  '+49 30 12345678',
+  'DE89 3704 0044 0532 0130 00',
+  '4111 1111 1111 1111',
+  '123-45-6789',
+  'X1234567',
+  '221B Baker Street',
+  'Hauptstraße 5',
+  'Ansel Vorlanc',
+  '12-34-56',
+];
+const occurrences = (text, value) => text.split(value).length - 1;
+function recallOn(input, output) {
+  let found = 0;
+  let all = 0;
+  for (const v of personalValues) {
+    const n = occurrences(input, v);
+    all += n;
+    found += n - Math.min(n, occurrences(output, v));
+  }
+  return found / all;
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const spread = (xs) => `${Math.min(...xs).toFixed(2)}-${Math.max(...xs).toFixed(2)}`;
+
+// Long texts through the whole outgoing path (scrubWithDetector with the router and the name
+// model, as a chat sends them) against the text length and against a peer masking library on
+// the same text; rounds take each measure in turn, so a busy machine slows all of them alike.
+async function longTexts(kloak, model, textOf) {
+  const detector = new kloak.ContextualDetector(model);
+  const peer = new OpenRedaction();
+  const ours = async (text) => {
+    const vault = new kloak.PlaceholderVault('bench-long');
+    const payload = await new kloak.Scrubber().scrubWithDetector(text, vault, kloak.defaultViewSettings, detector, {
+      failClosed: false,
+    });
+    return payload.scrubbed;
+  };
+  const theirs = async (text) => (await peer.detect(text)).redacted;
+  const timed = async (fn, text) => {
+    const started = performance.now();
+    await fn(text);
+    return performance.now() - started;
+  };
+  const sizes = [16_000, 84_000];
+  const texts = new Map(sizes.map((n) => [n, textOf(n)]));
+  const rows = new Map(sizes.map((n) => [n, { ours: [], theirs: [], patterns: [] }]));
+  for (const text of texts.values()) for (let i = 0; i < 2; i++) await Promise.all([ours(text), theirs(text)]);
+  for (let round = 0; round < 7; round++) {
+    for (const [n, text] of texts) {
+      rows.get(n).ours.push(await timed(ours, text));
+      rows.get(n).theirs.push(await timed(theirs, text));
+      rows.get(n).patterns.push(await timed(async (t) => kloak.runPatterns(t), text));
+    }
+  }
+  console.log('\nscrubWithDetector on long texts (7 rounds; median, spread min-max)');
+  for (const [n, text] of texts) {
+    const { ours: a, theirs: b, patterns: p } = rows.get(n);
+    const perChar = a.map((x, i) => x / b[i]);
+    const overRows = a.map((x, i) => x / p[i]);
+    const recallOurs = recallOn(text, await ours(text));
+    const recallTheirs = recallOn(text, await theirs(text));
+    console.log(
+      `${String(n).padStart(6)} chars: ours ${median(a).toFixed(1)} ms (${spread(a)}), peer ${median(b).toFixed(1)} ms (${spread(b)}); ours / peer ${median(perChar).toFixed(2)}x (${spread(perChar)}, limit 1.2x); values masked: ours ${(100 * recallOurs).toFixed(1)}%, peer ${(100 * recallTheirs).toFixed(1)}%`,
+    );
+    console.log(
+      `${' '.repeat(13)}pattern rows alone ${median(p).toFixed(1)} ms (${spread(p)}); ours / pattern rows ${median(overRows).toFixed(2)}x (${spread(overRows)})`,
+    );
+  }
+  const [small, large] = sizes.map((n) => rows.get(n).ours);
+  const growth = large.map((x, i) => x / small[i]);
+  console.log(
+    `84,000 / 16,000 chars (${(84 / 16).toFixed(2)}x the text): ${median(growth).toFixed(2)}x the time (${spread(growth)}, limit 6x)`,
+  );
+}
 
 try {
   const kloak = await server.load('/web/kloak/index.ts');
@@ -72,6 +155,8 @@ try {
   const model = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), {
     throwOnFailure: true,
   });
+  await longTexts(kloak, model, textOf);
+
   const finders = [
     ['rules', new kloak.ContextualDetector()],
     ['rules + model', new kloak.ContextualDetector(model)],

@@ -34,6 +34,8 @@ fi
 stamp=node_modules/.orvane-lock-sha
 want=$(sha256sum package-lock.json | cut -d' ' -f1)
 if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$want" ]]; then
-  npm ci --no-audit --no-fund
+  # onnxruntime-node (the name bench's native peer) ships its CPU binaries; its install step
+  # would fetch GPU ones from outside.
+  ONNXRUNTIME_NODE_INSTALL=skip npm ci --no-audit --no-fund
   echo "$want" > "$stamp"
 fi

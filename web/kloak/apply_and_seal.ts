@@ -49,6 +49,20 @@ export function applyAndSeal(
   const storeTightenings = new Map<string, PlaceholderMapping>();
   const counters = new Map<string, number>();
   const recorded: Finding[] = [];
+  // Where each new mapping sits, by type and original and by given name: a long text repeats
+  // its values, and each mention finds its mapping without a scan.
+  const newAt = new Map<string, number>();
+  const newByGiven = new Map<string, number[]>();
+  const addNew = (mapping: PlaceholderMapping) => {
+    newAt.set(`${mapping.type}\u0000${mapping.original}`, newMappings.length);
+    const given = mapping.type === 'PERSON_NAME' ? givenNameOf(mapping.original)?.toLowerCase() : undefined;
+    if (given !== undefined) {
+      const sharing = newByGiven.get(given);
+      if (sharing) sharing.push(newMappings.length);
+      else newByGiven.set(given, [newMappings.length]);
+    }
+    newMappings.push(mapping);
+  };
 
   for (const finding of usable) {
     const { original, type } = finding;
@@ -56,17 +70,15 @@ export function applyAndSeal(
     if (existing) existing = storeTightenings.get(existing.placeholder) ?? existing;
     let existingIsNew = false;
     if (!existing) {
-      const index = newMappings.findIndex((m) => m.original === original && m.type === type);
-      if (index >= 0) {
+      const index = newAt.get(`${type}\u0000${original}`);
+      if (index !== undefined) {
         existing = newMappings[index];
         existingIsNew = true;
       }
     }
     if (!existing && type === 'PERSON_NAME' && !hasWhitespace(original)) {
       const word = original.toLowerCase();
-      const sharing = newMappings.filter(
-        (m) => m.type === 'PERSON_NAME' && givenNameOf(m.original)?.toLowerCase() === word,
-      );
+      const sharing = (newByGiven.get(word) ?? []).map((i) => newMappings[i]);
       if (sharing.length > 0 && sharing.every((m) => m.placeholder === sharing[0].placeholder)) {
         existing = sharing[0];
         existingIsNew = true;
@@ -92,7 +104,7 @@ export function applyAndSeal(
       const next = (counters.get(prefix) ?? vault.nextIndex(type) - 1) + 1;
       counters.set(prefix, next);
       placeholder = wirePlaceholder(prefix, next);
-      newMappings.push(
+      addNew(
         makeMapping({ placeholder, original, type, rehydratable: !isLocked(type), confidence: finding.confidence }),
       );
     }

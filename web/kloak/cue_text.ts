@@ -1,5 +1,6 @@
 // Words of a text with their offsets and case, and the languages the cue passes read it in.
 import { candidateLanguages, routeLanguage } from './language';
+import { SpanSet } from './span_set';
 import type { Finding } from './types';
 
 export interface Word {
@@ -58,6 +59,11 @@ export function cueLanguages(text: string): string[] {
 // Keeps the earlier-listed of two overlapping findings: a pass never returns an overlap.
 export function nonOverlapping(findings: readonly Finding[]): Finding[] {
   const out: Finding[] = [];
-  for (const f of findings) if (f.end > f.start && !out.some((o) => o.start < f.end && f.start < o.end)) out.push(f);
+  const taken = new SpanSet();
+  for (const f of findings) {
+    if (f.end <= f.start || !taken.isFree(f.start, f.end)) continue;
+    taken.add(f.start, f.end);
+    out.push(f);
+  }
   return out.sort((a, b) => a.start - b.start);
 }

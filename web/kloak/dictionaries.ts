@@ -86,16 +86,38 @@ function givenBaseForms(key: string, polish: boolean): string[] {
 
 const genitiveLanguages = new Set(['de', 'sv', 'nb', 'da']);
 
-// Lookups repeat for every mention of a word, so answers are kept (bounded) by word and languages.
+// A pass asks with one languages list for every word, so the list's key is worked out once.
+const languageKeys = new WeakMap<readonly string[], string>();
+function languagesKey(languages: readonly string[]): string {
+  let key = languageKeys.get(languages);
+  if (key === undefined) {
+    key = languages.join(',');
+    languageKeys.set(languages, key);
+  }
+  return key;
+}
+
+// Lookups repeat for every mention of a word, so answers are kept (bounded) by languages and word.
 function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
-  const cache = new Map<string, T>();
+  const caches = new Map<string, Map<string, T>>();
+  let size = 0;
   return (word: string, languages: readonly string[] = []): T => {
-    const key = `${word}\u0000${languages.join(',')}`;
-    let hit = cache.get(key);
+    const key = languagesKey(languages);
+    let cache = caches.get(key);
+    if (!cache) {
+      cache = new Map();
+      caches.set(key, cache);
+    }
+    let hit = cache.get(word);
     if (hit === undefined) {
       hit = fn(word, languages);
-      if (cache.size > 20_000) cache.clear();
-      cache.set(key, hit);
+      if (size > 20_000) {
+        caches.clear();
+        size = 0;
+        cache = new Map([[word, hit]]);
+        caches.set(key, cache);
+      } else cache.set(word, hit);
+      size++;
     }
     return hit;
   };

@@ -15,6 +15,7 @@ import {
   wordKey,
 } from './dictionaries';
 import { isPublicFigure, isWineryName } from './name_words';
+import { SpanSet } from './span_set';
 import type { Finding } from './types';
 import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
@@ -82,35 +83,55 @@ interface PassContext {
   german: boolean;
   casual: boolean;
   billText: boolean;
+  // Worked out once per word and only when asked.
+  lefts: Map<Word, { left: string; tails: string[] }>;
+  tokens: Map<Word, string>;
 }
 
 const phraseSets = new Map<readonly string[], ReadonlySet<string>>();
-const leftCache = new WeakMap<Word, { left: string; tails: string[] }>();
 
-// The left context of a word and its last one to four words, worked out once per word.
-function leftTails(ctx: PassContext, w: Word) {
-  let hit = leftCache.get(w);
+// The left context of a word and its last one to four words, worked out once per word and
+// only when asked: most words need neither.
+function leftTails(ctx: PassContext, w: Word): { left: string; tails: string[] } {
+  let hit = ctx.lefts.get(w);
   if (!hit) {
     const left = leftOf(ctx, w);
-    const tokens = left.endsWith(' ') ? left.trimEnd().split(/\s+/).slice(-4) : [];
-    if (tokens.length > 0 && tokens[tokens.length - 1] === '') tokens.pop();
-    const tails: string[] = [];
-    for (let k = 1; k <= tokens.length; k++) tails.push(tokens.slice(tokens.length - k).join(' '));
-    hit = { left, tails };
-    leftCache.set(w, hit);
+    let tails: string[] | undefined;
+    hit = {
+      left,
+      get tails() {
+        tails ??= tailsOf(left);
+        return tails;
+      },
+    };
+    ctx.lefts.set(w, hit);
   }
   return hit;
 }
 
+function tailsOf(left: string): string[] {
+  const tokens = left.endsWith(' ') ? left.trimEnd().split(/\s+/).slice(-4) : [];
+  if (tokens.length > 0 && tokens[tokens.length - 1] === '') tokens.pop();
+  const tails: string[] = [];
+  for (let k = 1; k <= tokens.length; k++) tails.push(tokens.slice(tokens.length - k).join(' '));
+  return tails;
+}
+
 const lastWords = new Map<readonly string[], ReadonlySet<string>>();
 
-// The word just before, as written (lower case), when one blank separates it.
+// The word just before, as written (lower case), when one blank separates it; asked by every
+// phrase list, so worked out once per word.
 function tokenBefore(ctx: PassContext, w: Word): string {
-  const head = ctx.text.slice(Math.max(0, w.start - 24), w.start);
-  if (!head.endsWith(' ') && !head.endsWith('\t')) return '';
-  const trimmed = head.trimEnd();
-  const cut = Math.max(trimmed.lastIndexOf(' '), trimmed.lastIndexOf('\n'), trimmed.lastIndexOf('\t'));
-  return trimmed.slice(cut + 1).toLowerCase();
+  const before = ctx.text[w.start - 1];
+  if (before !== ' ' && before !== '\t') return '';
+  let hit = ctx.tokens.get(w);
+  if (hit === undefined) {
+    const trimmed = ctx.text.slice(Math.max(0, w.start - 24), w.start).trimEnd();
+    const cut = Math.max(trimmed.lastIndexOf(' '), trimmed.lastIndexOf('\n'), trimmed.lastIndexOf('\t'));
+    hit = trimmed.slice(cut + 1).toLowerCase();
+    ctx.tokens.set(w, hit);
+  }
+  return hit;
 }
 
 // Whether the word follows one of the phrases and one blank. The phrase's last word is
@@ -278,14 +299,23 @@ function nextIsReporting(ctx: PassContext, i: number): boolean {
   );
 }
 
+const amountTo = /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|till|til|dla)\s$/u;
+const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
+
+// An amount and "to" right before the word (50 € an Jonas). The left context is built only when
+// a digit stands in it, so most words cost one short scan.
+function amountBefore(ctx: PassContext, w: Word): boolean {
+  const raw = ctx.text.slice(Math.max(0, w.start - 48), w.start);
+  return /\d/.test(raw) && toBefore.test(raw) && amountTo.test(leftTails(ctx, w).left);
+}
+
 function weakCueBefore(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  const { left } = leftTails(ctx, w);
   return (
     endsWithPhrase(ctx, w, cue.requestVerbs) ||
     endsWithPhrase(ctx, w, cue.messageToPhrases) ||
     endsWithPhrase(ctx, w, cue.eventCues) ||
-    /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|till|til|dla)\s$/u.test(left)
+    amountBefore(ctx, w)
   );
 }
 
@@ -390,6 +420,8 @@ export function dictionaryNamePass(text: string): Finding[] {
     german: languages.length === 1 && languages[0] === 'de',
     casual: isCasual(text),
     billText: cue.billWords.test(text),
+    lefts: new Map(),
+    tokens: new Map(),
   };
   const marked = new Array<boolean>(words.length).fill(false);
   const strong = new Array<boolean>(words.length).fill(false);
@@ -538,6 +570,8 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     german: false,
     casual: false,
     billText: false,
+    lefts: new Map(),
+    tokens: new Map(),
   };
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
   return findings.map((f) => {
@@ -1012,12 +1046,13 @@ function addOccurrences(
   type: Finding['type'],
   source: Finding['source'],
 ): Finding[] {
-  const taken: Array<[number, number]> = findings.map((f) => [f.start, f.end]);
+  const taken = new SpanSet();
+  for (const f of findings) taken.add(f.start, f.end);
   const out: Finding[] = [];
   for (const [surface, confidence] of surfaces) {
     for (const [s, e] of boundedOccurrences(text, surface)) {
-      if (taken.some(([a, b]) => a < e && s < b)) continue;
-      taken.push([s, e]);
+      if (!taken.isFree(s, e)) continue;
+      taken.add(s, e);
       out.push(finding(text, s, e, confidence, source, type));
     }
   }
@@ -1031,13 +1066,17 @@ const atSentenceStart = (text: string, at: number) =>
 // only a name found as a person on its own merits. A lone capitalised word at a sentence start
 // that no cue and no dictionary backs, an ordinary word of the text's language and a word the
 // text also writes in lower case are not copied.
-function replicable(text: string, f: Finding, given: string, languages: readonly string[]): boolean {
+function replicable(
+  text: string,
+  f: Finding,
+  given: string,
+  languages: readonly string[],
+  writtenLower: (word: string) => boolean,
+): boolean {
   if (f.source === 'custom' || f.source === 'vault' || f.source === 'self') return true;
   if (isCommonWord(given, languages) || isAmbiguousName(given, languages) || cue.functionWords.has(wordKey(given)))
     return false;
-  const lower = given.toLowerCase();
-  if (lower !== given && new RegExp(`(?<![\\p{L}\\p{N}])${escape(lower)}(?![\\p{L}\\p{N}])`, 'u').test(text))
-    return false;
+  if (writtenLower(given)) return false;
   const uncued = f.source === 'regex' || f.source === 'contextual';
   return !(uncued && atSentenceStart(text, f.start) && !isGivenName(given, languages));
 }
@@ -1046,12 +1085,23 @@ export function nameReplication(text: string, findings: readonly Finding[]): Fin
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
   let languages: string[] | undefined;
+  // A long text names the same people many times: each word's lower-case search runs once.
+  const lowerSeen = new Map<string, boolean>();
+  const writtenLower = (word: string) => {
+    let hit = lowerSeen.get(word);
+    if (hit === undefined) {
+      const lower = word.toLowerCase();
+      hit = lower !== word && new RegExp(`(?<![\\p{L}\\p{N}])${escape(lower)}(?![\\p{L}\\p{N}])`, 'u').test(text);
+      lowerSeen.set(word, hit);
+    }
+    return hit;
+  };
   for (const f of findings) {
     if (f.type !== 'PERSON_NAME' || isPlaceholder(f.original)) continue;
     const parts = f.original.trim().split(/\s+/);
     const given = parts[0].replace(/['’]s$/u, '');
     languages ??= cueLanguages(text);
-    if (!replicable(text, f, given, languages)) continue;
+    if (!replicable(text, f, given, languages, writtenLower)) continue;
     const minimum = parts.length === 1 ? 3 : 4;
     if ([...given].length < minimum || !/^\p{L}[\p{L}'’-]*$/u.test(given)) continue;
     if (!fullNames.has(given)) fullNames.set(given, new Set());

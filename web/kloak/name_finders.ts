@@ -187,7 +187,7 @@ export const webOnnxNameDetector = new OnnxNameDetector(webNerLoader, { throwOnF
 // to the rules.
 export const webChatContextualDetector = new ContextualDetector(webOnnxNameDetector);
 
-/** Whether the page's model runs: once on a fixed sentence; false when it cannot load or run. */
-export function webNameFinderReady(): Promise<boolean> {
-  return modelRuns(webOnnxNameDetector);
+/** Whether the page's model runs: once on a fixed sentence (the bench hands in a longer text); false when it cannot load or run. */
+export function webNameFinderReady(text?: string): Promise<boolean> {
+  return modelRuns(webOnnxNameDetector, text);
 }

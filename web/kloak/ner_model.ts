@@ -6,8 +6,16 @@ import type { DetectorSpan, NameDetector } from './name_finder';
 import { modelWindows, parseVocabulary, wordPieces, type Vocabulary } from './ner_tokenizer';
 
 /** The part of onnxruntime-web this engine uses. */
+export interface OrtSessionOptions {
+  executionProviders: string[];
+  graphOptimizationLevel: 'all';
+  executionMode: 'sequential';
+  enableCpuMemArena: boolean;
+  enableMemPattern: boolean;
+}
+
 export interface OrtRuntime {
-  InferenceSession: { create(model: Uint8Array, options: { executionProviders: string[] }): Promise<OrtSession> };
+  InferenceSession: { create(model: Uint8Array, options: OrtSessionOptions): Promise<OrtSession> };
   Tensor: new (type: 'int64', data: BigInt64Array, dims: readonly number[]) => unknown;
 }
 
@@ -79,13 +87,23 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
   return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
 }
 
+// Every graph rewrite the runtime has, one run at a time on the page's one thread, and its
+// buffers kept between runs (windows are of few lengths, so their layouts repeat).
+const sessionOptions: OrtSessionOptions = {
+  executionProviders: ['wasm'],
+  graphOptimizationLevel: 'all',
+  executionMode: 'sequential',
+  enableCpuMemArena: true,
+  enableMemPattern: true,
+};
+
 async function loadModel(sources: NerSources): Promise<LoadedModel | undefined> {
   try {
     const config = readConfigUrl(sources.config);
     if (!config) return undefined;
     const [runtime, model, vocabText] = await Promise.all([sources.runtime(), sources.model(), sources.vocabulary()]);
     if ((await sha256Hex(model)) !== sources.modelSha256.trim().toLowerCase()) return undefined;
-    const session = await runtime.InferenceSession.create(model, { executionProviders: ['wasm'] });
+    const session = await runtime.InferenceSession.create(model, sessionOptions);
     return { session, runtime, vocab: parseVocabulary(vocabText), labels: labelTable(config.id2label, labelCount) };
   } catch {
     return undefined;
@@ -119,12 +137,13 @@ export class NerModelLoader {
 
 async function windowLogits(loaded: LoadedModel, inputIds: readonly number[]): Promise<ArrayLike<number>> {
   const n = inputIds.length;
-  const tensor = (values: ArrayLike<number>) =>
-    new loaded.runtime.Tensor('int64', BigInt64Array.from(Array.from(values, BigInt)), [1, n]);
+  const ids = new BigInt64Array(n);
+  for (let i = 0; i < n; i++) ids[i] = BigInt(inputIds[i]);
+  const tensor = (data: BigInt64Array) => new loaded.runtime.Tensor('int64', data, [1, n]);
   const out = await loaded.session.run({
-    input_ids: tensor(inputIds),
-    attention_mask: tensor(new Array<number>(n).fill(1)),
-    token_type_ids: tensor(new Array<number>(n).fill(0)),
+    input_ids: tensor(ids),
+    attention_mask: tensor(new BigInt64Array(n).fill(1n)),
+    token_type_ids: tensor(new BigInt64Array(n)),
   });
   const logits = out.logits;
   if (!logits || !(logits.data instanceof Float32Array) || logits.data.length !== n * labelCount)
@@ -171,10 +190,10 @@ export class OnnxNameDetector implements NameDetector {
 
 export const readinessProbe = 'Tamsin Quellby moved to Lyon last spring.';
 
-/** True when the model runs on the probe sentence, whatever it finds; never throws. */
-export async function modelRuns(detector: OnnxNameDetector): Promise<boolean> {
+/** True when the model runs on the probe sentence (or the text given), whatever it finds; never throws. */
+export async function modelRuns(detector: OnnxNameDetector, text = readinessProbe): Promise<boolean> {
   try {
-    await detector.detect(readinessProbe);
+    await detector.detect(text);
     return true;
   } catch {
     return false;

@@ -26,6 +26,7 @@ import {
   nameRun,
 } from './pattern_blocks';
 import { sortCodeAt } from './sort_code';
+import { SpanSet } from './span_set';
 import { type EntityType, type Finding, type Proof, containsPlaceholder } from './types';
 
 export interface PatternRule {
@@ -826,11 +827,6 @@ function candidateOf(rule: PatternRule, m: RegExpExecArray): { text: string; off
   return { text: trimmed, offset: offset + (at < 0 ? 0 : at) };
 }
 
-function overlapsAny(list: readonly Finding[], start: number, end: number): boolean {
-  for (const f of list) if (start < f.end && f.start < end) return true;
-  return false;
-}
-
 // Scans text[from, to) and reports findings that start before `limit`. Expressions see up
 // to `lookahead` characters past `to`, so a value that straddles the cut is matched whole.
 function scanWindow(
@@ -854,6 +850,7 @@ function scanWindow(
     }
   }
   const kept: Finding[] = [];
+  const taken = new SpanSet();
   for (const rule of table) {
     if (rule.untitledTitleCase && !untitledOn) continue;
     const re = rule.regex;
@@ -894,7 +891,8 @@ function scanWindow(
         resumeAfterRefusal();
         continue;
       }
-      if (!overlapsAny(kept, start, end)) {
+      if (taken.isFree(start, end)) {
+        taken.add(start, end);
         kept.push({
           start,
           end,
@@ -933,11 +931,16 @@ export function patternWindows(length: number): Array<[number, number]> {
 export function runPatterns(text: string, table: readonly PatternRule[] = defaultPatterns): Finding[] {
   const windows = patternWindows(text.length);
   const kept: Finding[] = [];
+  const taken = new SpanSet();
   windows.forEach(([from, to], i) => {
     const last = i === windows.length - 1;
     // A finding that starts at or after this window's end belongs to the next window.
     const found = scanWindow(text, from, to, to, last ? 0 : windowOverlap, table);
-    for (const f of found) if (!overlapsAny(kept, f.start, f.end)) kept.push(f);
+    for (const f of found) {
+      if (!taken.isFree(f.start, f.end)) continue;
+      taken.add(f.start, f.end);
+      kept.push(f);
+    }
   });
   return kept.sort((a, b) => b.start - a.start || b.end - a.end);
 }

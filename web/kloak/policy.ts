@@ -1,10 +1,7 @@
 // Merging by priority, proof, and the acceptance policy that decides what is masked.
 import { ibanValid, luhnValid } from './checksums';
+import { SpanSet } from './span_set';
 import { type Finding, type Proof, isFloorType } from './types';
-
-function overlaps(a: Finding, b: Finding): boolean {
-  return a.start < b.end && b.start < a.end;
-}
 
 export function sortFromEnd(findings: Finding[]): Finding[] {
   return findings.sort((a, b) => b.start - a.start || b.end - a.end);
@@ -14,9 +11,10 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 // (equal length: the earlier start).
 export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
   const kept: Finding[] = [];
+  const taken = new SpanSet();
   const take = (f: Finding) => {
-    if (f.end <= f.start) return;
-    for (const k of kept) if (overlaps(k, f)) return;
+    if (f.end <= f.start || !taken.isFree(f.start, f.end)) return;
+    taken.add(f.start, f.end);
     kept.push(f);
   };
   for (const f of primary) take(f);

@@ -1,0 +1,38 @@
+// Spans taken so far in a text, held disjoint in start order so that whether a new span is
+// free is one binary search: merging and replication over long texts stay near linear.
+export class SpanSet {
+  private readonly starts: number[] = [];
+  private readonly ends: number[] = [];
+
+  // The index of the first held span that ends after `start`.
+  private firstEndingAfter(start: number): number {
+    let lo = 0;
+    let hi = this.ends.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (this.ends[mid] <= start) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  /** Whether [start, end) overlaps no held span. */
+  isFree(start: number, end: number): boolean {
+    const i = this.firstEndingAfter(start);
+    return i === this.starts.length || this.starts[i] >= end;
+  }
+
+  /** Holds [start, end); spans it overlaps are joined with it. */
+  add(start: number, end: number): void {
+    if (end <= start) return;
+    const i = this.firstEndingAfter(start);
+    let j = i;
+    while (j < this.starts.length && this.starts[j] < end) j++;
+    if (j > i) {
+      start = Math.min(start, this.starts[i]);
+      end = Math.max(end, this.ends[j - 1]);
+    }
+    this.starts.splice(i, j - i, start);
+    this.ends.splice(i, j - i, end);
+  }
+}
