@@ -97,7 +97,20 @@ const fragments = [
 // Long words that make a sentence end at a blank (after 70 characters) inside an original.
 const splitting = ['x'.repeat(64) + '(Tamsin', ' Quellby', 'y'.repeat(66) + '(4111', ' 1111 1111 1111', 'Leeds\nThe'];
 // Whole lines, so that lists and tables run over several finished lines.
-const lines = ['1. one\n', '1. two\n', '7) seven\n', '- item\n', '| a | b |\n', '|---|---|\n', '| 1 | 2 |\n', '```\n'];
+const lines = [
+  '1. one\n',
+  '1. two\n',
+  '7) seven\n',
+  '- item\n',
+  '  - nested\n',
+  '   1. step\n',
+  '    more of it\n',
+  '> quoted\n',
+  '| a | b |\n',
+  '|---|---|\n',
+  '| 1 | 2 |\n',
+  '```\n',
+];
 
 const reply = fc
   .array(
