@@ -2,6 +2,7 @@
 // read on over following lines). The same reader serves a committed answer and one that is
 // streaming: `ReplyParser` keeps every block whose lines are finished and that looked at no
 // line still being written, and reads again only from there.
+import { sharedPrefixLength } from '../../lib/code_points';
 import type { DisplayRun } from '../display_runs';
 import type { Block, Inline } from './blocks';
 import { markedText, markerClose, markerOpen, parseInlines } from './inline';
@@ -37,6 +38,22 @@ function appendSegment(run: DisplayRun, marked: DisplayRun[]): string {
       return `${markerOpen}${marked.length - 1}${markerClose}`;
     })
     .join('\n');
+}
+
+// Two runs that give the same segment and the same marked entries.
+function sameRun(a: DisplayRun, b: DisplayRun): boolean {
+  if (a === b) return true;
+  if (a.kind !== b.kind || a.text !== b.text) return false;
+  if (a.kind === 'text') return !a.cipher === !(b as Extract<DisplayRun, { kind: 'text' }>).cipher;
+  const pill = b as Extract<DisplayRun, { kind: 'pii' }>;
+  return a.placeholder === pill.placeholder && a.type === pill.type && a.restored === pill.restored;
+}
+
+// The text of the plain runs from `from` on, up to the first pill or cipher run.
+function plainFrom(runs: readonly DisplayRun[], segments: readonly string[], from: number): string {
+  let to = from;
+  while (to < runs.length && runs[to].kind === 'text' && !(runs[to] as { cipher?: true }).cipher) to++;
+  return to === from ? '' : segments.slice(from, to).join('');
 }
 
 // ---- Reading lines ----
@@ -295,8 +312,8 @@ function readBlock(src: LineSource, i: number, levels: ListLevels): Placed {
 type Checkpoint = { at: number; dependsOn: number; blocks: number; levels: ListLevels };
 
 /**
- * Parses the runs of one answer, again and again as it grows. Runs that are the same objects
- * as in the previous call are taken as unchanged; a block is kept when it depends only on
+ * Parses the runs of one answer, again and again as it grows. Runs that read as in the previous
+ * call are taken as unchanged; a block is kept, as the same object, when it depends only on
  * unchanged text and on lines that are finished.
  */
 export class ReplyParser {
@@ -351,11 +368,15 @@ export class ReplyParser {
     return offsets[j + 1];
   }
 
-  // Reuses the segments of the runs that did not change; returns the length of text they hold.
+  // Reuses the segments of the runs that read as before (the same objects, or new ones with the
+  // same content, as a streamed answer's open part gives them on every draw); returns the length
+  // of text that did not change: theirs, and what the plain runs after them share with the old
+  // ones (the open run grew, or was cut into a finished line and a new open run).
   private join(runs: readonly DisplayRun[]): number {
     let same = 0;
     const limit = Math.min(runs.length, this.runs.length);
-    while (same < limit && runs[same] === this.runs[same]) same++;
+    while (same < limit && sameRun(runs[same], this.runs[same])) same++;
+    const oldTail = plainFrom(this.runs, this.segments, same);
     this.segments.length = same;
     this.ends.length = same;
     this.markedAfter.length = same;
@@ -367,7 +388,8 @@ export class ReplyParser {
       this.markedAfter.push(this.marked.length);
     }
     this.runs = runs;
-    return same ? this.ends[same - 1] : 0;
+    const shared = oldTail ? sharedPrefixLength(oldTail, plainFrom(runs, this.segments, same)) : 0;
+    return (same ? this.ends[same - 1] : 0) + shared;
   }
 
   private textFrom(start: number): string {
