@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu, scaled } from './lib/harness.mjs';
 
 const MIC = '.composer-tools .pill-btn';
 const macText = (language, key) => JSON.parse(readFileSync(join(ROOT, `web/i18n/mac/${language}.json`), 'utf8'))[key];
@@ -21,7 +21,7 @@ function spokenWav(dir, name, words) {
     ['espeak-ng', ['-v', 'en-us', '-s', '150', '-w', raw, words]],
     ['sox', [raw, '-r', '16000', '-c', '1', wav]],
   ]) {
-    const r = spawnSync(cmd, args, { encoding: 'utf8', timeout: 30000 });
+    const r = spawnSync(cmd, args, { encoding: 'utf8', timeout: scaled(30000) });
     assert.equal(r.status, 0, `${cmd}: ${r.stderr}`);
   }
   return wav;
@@ -307,7 +307,10 @@ describe('dictation and the page reload', () => {
         setTimeout(() => location.reload(), 0);
         return Date.now();
       });
-      const closed = await Promise.race([watch.removed, new Promise((res) => setTimeout(() => res(null), 15000))]);
+      const closed = await Promise.race([
+        watch.removed,
+        new Promise((res) => setTimeout(() => res(null), scaled(15000))),
+      ]);
       assert.ok(closed !== null, 'the record stream closed');
       // How soon is a figure, not a check: a loaded machine stretches it.
       t.diagnostic(`closed ${closed - reloaded} ms after the reload`);

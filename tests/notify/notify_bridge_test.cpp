@@ -16,6 +16,7 @@
 #include "native/notify/notify_testing.h"
 #include "native/notify/qx_notify.h"
 #include "native/notify/scheduler.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -45,7 +46,8 @@ void record_response(const char* identifier, const char* action) {
 }
 
 bool wait_until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end =
+      std::chrono::steady_clock::now() + orvane::testing::scaled(std::chrono::seconds(10));
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
