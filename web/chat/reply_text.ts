@@ -34,6 +34,14 @@ function tidyLine(line: string): string {
   return body ? lead + body : '';
 }
 
+/**
+ * The text without its blank first and last lines and trailing blanks: the first line's own
+ * indentation stays, as an answer that opens with indented code or a nested item needs it.
+ */
+export function trimBlankEdges(text: string): string {
+  return text.replace(/^(?:[ \t]*\r?\n)+/, '').trimEnd();
+}
+
 export function stripDocumentMarkers(text: string): string {
   const touched = new Set<number>();
   let out = '';
