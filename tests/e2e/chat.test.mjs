@@ -92,6 +92,15 @@ async function typeAndEnter(app, text) {
   await app.session.type('textarea.composer-field', '\uE007');
 }
 
+// Asks in a new chat, with the stand-in answering `reply`, and waits for the answer.
+async function askInNewChat(app, text, reply) {
+  await clickButton(app, 'New chat', '.rail');
+  await app.standIn.set('chat', { reply });
+  await typeAndEnter(app, text);
+  await waitForAnswers(app, 1);
+  await app.standIn.set('chat', {});
+}
+
 // Clicks, with the driver's pointer, the button whose text or accessible name is `name`
 // (within `scope`, the last one when there are several).
 async function clickButton(app, name, scope = 'body') {
@@ -429,11 +438,7 @@ describe('chat screen end to end', () => {
   });
 
   test('canned markdown is drawn as heading, numbered list, table and a link that leaves for the browser', async () => {
-    await clickButton(app, 'New chat', '.rail');
-    await app.standIn.set('chat', { reply: RICH_REPLY });
-    await typeAndEnter(app, 'Plan my Saturday walk');
-    await waitForAnswers(app, 1);
-    await app.standIn.set('chat', {});
+    await askInNewChat(app, 'Plan my Saturday walk', RICH_REPLY);
     const drawn = await app.execute(() => {
       const reply = document.querySelector('.thread-assistant .rich');
       return {
@@ -470,11 +475,7 @@ describe('chat screen end to end', () => {
   });
 
   test('an answer with indented Python and nested bullets shows and copies its indentation', async () => {
-    await clickButton(app, 'New chat', '.rail');
-    await app.standIn.set('chat', { reply: INDENTED_REPLY });
-    await typeAndEnter(app, 'Write me a walk planner');
-    await waitForAnswers(app, 1);
-    await app.standIn.set('chat', {});
+    await askInNewChat(app, 'Write me a walk planner', INDENTED_REPLY);
     const drawn = await app.execute(() => {
       const reply = document.querySelector('.thread-assistant .rich');
       const left = (el) => Math.round(el.getBoundingClientRect().left);
