@@ -1,7 +1,7 @@
 // The streaming path of an answer, end to end: pieces are paced, each animation frame works out
 // the display runs, parses, filters links and commits into a happy-dom page, and the end is
 // committed as the stored answer. Compared with rendering the finished answer once, at 20,000
-// characters in 2,000 pieces and 80,000 in 8,000, in Direct Chat and in Kloak Chat with the reveal.
+// and 80,000 characters in pieces of 2, in Direct Chat and in Kloak Chat with the reveal.
 // A frame is one turn of the event loop here (a piece arrives per turn), so a frame may cover
 // several paced portions, as a real one does.
 import { performance } from 'node:perf_hooks';
@@ -45,7 +45,11 @@ export function benchReply(length) {
   return text.slice(0, length);
 }
 
-export async function renderFigures(server, median) {
+// Pieces of 2 characters, as a fast service sends them; the target is a ratio to rendering once.
+const pieceLength = 2;
+const target = 8;
+
+export async function renderFigures(server, median, runs = 5) {
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
@@ -80,6 +84,7 @@ export async function renderFigures(server, median) {
       return () => clearTimeout(id);
     },
     hidden: () => false,
+    now: () => performance.now(),
   };
 
   const mount = () => {
@@ -137,35 +142,45 @@ export async function renderFigures(server, median) {
     return { ms, draws };
   };
 
+  // Each run streams and renders once at both sizes, side by side, so that the ratios of a run
+  // share its machine load; the spread over runs is printed beside the medians.
+  const spread = (values, digits = 1) =>
+    `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}-${Math.max(...values).toFixed(digits)})`;
   for (const [name, mode] of Object.entries(modes)) {
-    const figures = {};
-    for (const [length, pieceCount] of [
-      [20_000, 2_000],
-      [80_000, 8_000],
-    ]) {
-      const reply = benchReply(length);
-      renderOnce(reply, mode);
-      await streamed(reply, pieceCount, mode);
-      const onceRuns = [];
-      for (let i = 0; i < 5; i++) onceRuns.push(renderOnce(reply, mode));
-      const streamRuns = [];
-      let draws = 0;
-      for (let i = 0; i < 3; i++) {
-        const r = await streamed(reply, pieceCount, mode);
-        streamRuns.push(r.ms);
-        draws = r.draws;
+    if (process.env.BENCH_MODE && process.env.BENCH_MODE !== name) continue;
+    const sizes = [20_000, 80_000].map((length) => ({
+      length,
+      reply: benchReply(length),
+      pieces: length / pieceLength,
+    }));
+    for (const size of sizes) {
+      renderOnce(size.reply, mode);
+      await streamed(size.reply, size.pieces, mode);
+      size.once = [];
+      size.stream = [];
+      size.ratio = [];
+    }
+    const draws = {};
+    for (let run = 0; run < runs; run++) {
+      for (const size of sizes) {
+        // A single render of the floor swings by a factor of 3 on a busy machine; its median of
+        // three keeps one lucky render from making the run's ratio.
+        const once = median([0, 1, 2].map(() => renderOnce(size.reply, mode)));
+        const r = await streamed(size.reply, size.pieces, mode);
+        size.once.push(once);
+        size.stream.push(r.ms);
+        size.ratio.push(r.ms / once);
+        draws[size.length] = r.draws;
       }
-      const once = median(onceRuns);
-      const stream = median(streamRuns);
-      figures[length] = stream;
+    }
+    for (const size of sizes) {
       console.log(
-        `${name}: stream ${length.toLocaleString('en')} characters in ${pieceCount.toLocaleString('en')} pieces: ` +
-          `${stream.toFixed(1)} ms over ${draws} draws; render once ${once.toFixed(1)} ms; ` +
-          `${(stream / once).toFixed(1)} times once (within 20)`,
+        `${name}: stream ${size.length.toLocaleString('en')} characters in ${size.pieces.toLocaleString('en')} pieces of ` +
+          `${pieceLength}: ${spread(size.stream)} ms over ${draws[size.length]} draws; floor: render once ` +
+          `${spread(size.once)} ms; ratio ${spread(size.ratio)} (target within ${target}; median, min-max over ${runs} runs)`,
       );
     }
-    console.log(
-      `${name}: stream 80,000 / 20,000: ${(figures[80_000] / figures[20_000]).toFixed(2)} (within 6; linear is 4)`,
-    );
+    const growth = sizes[1].stream.map((ms, k) => ms / sizes[0].stream[k]);
+    console.log(`${name}: stream 80,000 / 20,000: ${spread(growth, 2)} (linear is 4; min-max over ${runs} runs)`);
   }
 }

@@ -41,6 +41,25 @@ const RICH_REPLY = [
   'The [trail map](https://maps.example.com/trail?day=sat) has the details.',
 ].join('\n');
 
+const PYTHON_LINES = [
+  'def plan(stops):',
+  '    for stop in stops:',
+  '        if stop.open:',
+  '            print(stop.name)',
+];
+const INDENTED_REPLY = [
+  'Here is the planner:',
+  '',
+  '```python',
+  ...PYTHON_LINES,
+  '```',
+  '',
+  '- Pack',
+  '    - water',
+  '    - a map',
+  '- Walk',
+].join('\n');
+
 const lastUserContent = (call) => {
   const body = JSON.parse(call.body);
   return body.messages.filter((m) => m.role === 'user').at(-1)?.content;
@@ -71,6 +90,15 @@ async function waitForAnswers(app, count) {
 async function typeAndEnter(app, text) {
   await app.session.type('textarea.composer-field', text);
   await app.session.type('textarea.composer-field', '\uE007');
+}
+
+// Asks in a new chat, with the stand-in answering `reply`, and waits for the answer.
+async function askInNewChat(app, text, reply) {
+  await clickButton(app, 'New chat', '.rail');
+  await app.standIn.set('chat', { reply });
+  await typeAndEnter(app, text);
+  await waitForAnswers(app, 1);
+  await app.standIn.set('chat', {});
 }
 
 // Clicks, with the driver's pointer, the button whose text or accessible name is `name`
@@ -410,11 +438,7 @@ describe('chat screen end to end', () => {
   });
 
   test('canned markdown is drawn as heading, numbered list, table and a link that leaves for the browser', async () => {
-    await clickButton(app, 'New chat', '.rail');
-    await app.standIn.set('chat', { reply: RICH_REPLY });
-    await typeAndEnter(app, 'Plan my Saturday walk');
-    await waitForAnswers(app, 1);
-    await app.standIn.set('chat', {});
+    await askInNewChat(app, 'Plan my Saturday walk', RICH_REPLY);
     const drawn = await app.execute(() => {
       const reply = document.querySelector('.thread-assistant .rich');
       return {
@@ -448,6 +472,36 @@ describe('chat screen end to end', () => {
     await app.session.click('.thread-assistant .rich a');
     assert.deepEqual(await app.recorder.settle(1), ['https://maps.example.com/trail?day=sat']);
     assert.equal(await app.url(), before);
+  });
+
+  test('an answer with indented Python and nested bullets shows and copies its indentation', async () => {
+    await askInNewChat(app, 'Write me a walk planner', INDENTED_REPLY);
+    const drawn = await app.execute(() => {
+      const reply = document.querySelector('.thread-assistant .rich');
+      const left = (el) => Math.round(el.getBoundingClientRect().left);
+      // The code as laid out (innerText follows the drawn white space) and where each item starts.
+      return {
+        code: reply.querySelector('pre.rich-code')?.innerText.replace(/\n$/, ''),
+        items: [...reply.querySelectorAll('.rich-li')].map((li) => [li.textContent, li.dataset.depth ?? '0', left(li)]),
+      };
+    });
+    assert.equal(drawn.code, PYTHON_LINES.join('\n'));
+    assert.deepEqual(
+      drawn.items.map(([text, depth]) => [text, depth]),
+      [
+        ['Pack', '0'],
+        ['water', '1'],
+        ['a map', '1'],
+        ['Walk', '0'],
+      ],
+    );
+    const [pack, water, map, walk] = drawn.items.map(([, , x]) => x);
+    assert.ok(water > pack && map === water && walk === pack, `item edges ${drawn.items.map((i) => i[2])}`);
+    await app.execute(() => document.querySelector('.thread-assistant pre.rich-code')?.scrollIntoView());
+    app.windowShot(join(outputDir('chat'), 'reply-indentation.png'));
+    await clickButton(app, 'Copy reply', '.thread-assistant');
+    await waitFor('the copied reply', () => app.clipboard() === INDENTED_REPLY, { timeoutMs: 5000 }).catch(() => {});
+    assert.equal(app.clipboard(), INDENTED_REPLY);
   });
 
   test('Kloak: an address leaves as a placeholder, shows as a pill, then as itself; kept only on "Keep Chat"', async () => {

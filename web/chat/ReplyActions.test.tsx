@@ -25,7 +25,7 @@ function draw(node: React.ReactNode) {
 }
 
 const actions = (props: Partial<ReplyActionsProps>) => (
-  <ReplyActions copyText="  The answer.  " onReport={() => {}} share={null} {...props} />
+  <ReplyActions copyText={'\n\nThe answer.  \n'} onReport={() => {}} share={null} {...props} />
 );
 const labels = () =>
   [...host.querySelectorAll('.reply-actions > button, .anchored > button')].map((b) => b.getAttribute('aria-label'));
@@ -63,6 +63,14 @@ describe('ReplyActions', () => {
     act(() => root!.render(actions({ writeClipboard: () => Promise.reject(new Error('denied')) })));
     await act(async () => button.click());
     expect(button.textContent).toBe(translate('reply.copy'));
+  });
+
+  it('copies a reply that opens with indented code with its indentation', async () => {
+    const code = '    def walk():\n        return 3\n\n- Pack\n  - water';
+    const writes: string[] = [];
+    draw(actions({ copyText: `\n${code}\n\n`, writeClipboard: async (text) => void writes.push(text) }));
+    await act(async () => host.querySelector<HTMLButtonElement>('.reply-action')!.click());
+    expect(writes).toEqual([code]);
   });
 
   it('shares the trimmed text; a dismissed share sheet is ignored', async () => {

@@ -2,6 +2,7 @@
 // regenerate, and the "more" menu with the problem report.
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
+import { trimBlankEdges } from './reply_text';
 
 export const COPIED_MS = 1_200;
 
@@ -44,7 +45,7 @@ export function ReplyActions({
   const [menuOpen, setMenuOpen] = useState(false);
   const moreRef = useRef<HTMLButtonElement>(null);
   const firstItem = useRef<HTMLButtonElement>(null);
-  const text = copyText.trim();
+  const text = trimBlankEdges(copyText);
 
   useEffect(() => {
     if (!copied) return;

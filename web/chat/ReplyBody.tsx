@@ -1,6 +1,7 @@
 // The one place an answer's text is drawn in the thread: a committed answer from its runs, and
-// the answer being streamed, paced and drawn once per frame while it grows.
+// the answer being streamed, paced and drawn at most once per frame while it grows.
 import { memo, useEffect, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { translate } from '../i18n/index';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
@@ -69,7 +70,10 @@ export function StreamingBody({ text, mode, images, onOpenDirect, options, pictu
   const start = useRef({ mode, options });
 
   useEffect(() => {
-    const streamed = new StreamedReply(start.current.mode, setSpans, start.current.options);
+    // Drawn at once inside the frame, so that the frame paints it and the pause after a draw
+    // is measured on the draw's real cost.
+    const draw = (runs: DisplayRun[]) => flushSync(() => setSpans(runs));
+    const streamed = new StreamedReply(start.current.mode, draw, start.current.options);
     reply.current = streamed;
     return () => {
       streamed.close();

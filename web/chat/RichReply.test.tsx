@@ -123,6 +123,19 @@ describe('RichReply blocks and sources', () => {
     expect(page.querySelector('td')!.textContent).toBe('1');
   });
 
+  it('draws nested items inside the one above and a quote as a quote', () => {
+    const page = draw({ spans: text('- fruit\n  - apples\n    1. Cox\n> Eat   well.') });
+    const items = [...page.querySelectorAll<HTMLElement>('.rich-li, .rich-ol')];
+    expect(items.map((e) => [e.textContent, e.dataset.depth, e.style.marginInlineStart])).toEqual([
+      ['fruit', undefined, ''],
+      ['apples', '1', '1.5em'],
+      ['1. Cox', '2', '3em'],
+    ]);
+    const quote = page.querySelector('blockquote.rich-quote')!;
+    expect(quote.textContent).toBe('Eat   well.');
+    expect(page.textContent).not.toContain('>');
+  });
+
   it('moves a "Sources:" paragraph under a toggle once the answer is complete', () => {
     const spans = text(
       'Rates rose.\nSources: [A](https://a.example/x), [B](https://b.example/y), [C](https://c.example/z)',

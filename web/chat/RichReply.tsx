@@ -39,9 +39,23 @@ export type RichReplyProps = {
   pictures?: ReplyPictures;
 };
 
+// A nested item is drawn inside the one above it; past a few levels it would leave no room.
+const nestingStep = 1.5;
+const deepestDrawn = 5;
+const nesting = (depth: number | undefined) =>
+  depth
+    ? { 'data-depth': depth, style: { marginInlineStart: `${Math.min(depth, deepestDrawn) * nestingStep}em` } }
+    : {};
+
 const BlockView = memo(function BlockView({ block, images }: { block: Block; images: boolean }) {
   switch (block.kind) {
     case 'p':
+      if (block.quote)
+        return (
+          <blockquote className="rich-p rich-quote">
+            <Inlines inlines={block.inlines} />
+          </blockquote>
+        );
       return (
         <p className={isAccuracyFooter(block) ? 'rich-p rich-footnote' : 'rich-p'}>
           <Inlines inlines={block.inlines} />
@@ -55,11 +69,11 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
       );
     case 'li':
       return block.ordered ? (
-        <p className="rich-ol" data-index={block.index}>
+        <p className="rich-ol" data-index={block.index} {...nesting(block.depth)}>
           <span className="rich-num">{`${block.index}.`}</span> <Inlines inlines={block.inlines} />
         </p>
       ) : (
-        <p className="rich-li">
+        <p className="rich-li" {...nesting(block.depth)}>
           <Inlines inlines={block.inlines} />
         </p>
       );

@@ -51,6 +51,31 @@ describe('cleaning and formatting', () => {
     expect(stripInlinePhotos('A\n\n\n![Photo](data:image/png;base64,AAAA)\n\n\nB')).toBe('A\n\nB');
   });
 
+  // The answer's own white space is its meaning in code, nested lists and aligned tables.
+  const python = '```python\ndef area(r):\n    if r < 0:\n        raise ValueError(r)\n    return 3.14 * r * r\n```';
+  const nested = '- fruit\n  - apples\n    - Cox  and  Gala\n  - pears';
+  const aligned = '| Day    | Hours |\n|--------|------:|\n| Monday |     4 |';
+  it.each([
+    ['Python code', python],
+    ['nested bullets', nested],
+    ['an aligned table', aligned],
+    ['a quote under code', `${python}\n\n> Keep   it   simple.`],
+  ])('keeps the white space of %s through cleaning, on the wire and for the screen', (_name, reply) => {
+    expect(cleanReplyText(reply)).toBe(reply);
+    expect(cleanReplyForWire(`${reply}\n::ask\nShow tests?`)).toBe(reply);
+    const hint = { shape: 'list', client: true, locale: 'en' } as const;
+    expect(cleanReplyForWire(formatByWritingHint(reply, hint, true))).toBe(reply);
+  });
+
+  it.each([
+    ['Rates rose [document-a1] .  Then fell.', 'Rates rose . Then fell.'],
+    ['Rates rose.   [document-a1:Q3](p. 4)  \n    return x  # kept', 'Rates rose.\n    return x  # kept'],
+    ['Items:\n  - item [document-b2]   two', 'Items:\n  - item two'],
+    ['Rates rose.\n\n[document-a1]\n    x = 1', 'Rates rose.\n    x = 1'],
+  ])('tidies only the line a document marker came out of: %j', (reply, cleaned) => {
+    expect(cleanReplyText(reply)).toBe(cleaned);
+  });
+
   it('formats prose by the writing hint only when the client formats', () => {
     const text = '## Heading\n**Tip:** Drink water every day before you go to bed.\nA — B and 3 — 4';
     expect(formatByWritingHint(text, { shape: 'prose', client: false, locale: 'en' }, true)).toBe(text);

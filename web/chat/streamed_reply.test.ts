@@ -18,6 +18,7 @@ function manualClock(hidden = false) {
       return () => timers.delete(callback);
     },
     hidden: () => hidden,
+    now: () => 0,
   };
   return {
     clock,

@@ -6,6 +6,7 @@
 // open line's head and the last stretch are compared, not the whole text for every piece; on a
 // rewrite the runs start again from what both texts share and pacing goes on from there. A
 // change further back shows when the answer is committed.
+import { sharedPrefixLength } from '../lib/code_points';
 import type { DisplayRun } from './display_runs';
 import { paceStream } from './pacing';
 import { frameDraw, pageClock, StreamingRuns, type FrameClock, type StreamMode } from './render/index';
@@ -54,15 +55,6 @@ class PieceQueue implements AsyncIterable<string> {
       });
     }
   }
-}
-
-// The length both texts begin with, never inside a surrogate pair.
-function sharedLength(a: string, b: string): number {
-  const limit = Math.min(a.length, b.length);
-  let n = 0;
-  while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) n++;
-  if (n > 0 && n < a.length && /[\uD800-\uDBFF]/.test(a[n - 1])) n--;
-  return n;
 }
 
 export class StreamedReply {
@@ -143,7 +135,7 @@ export class StreamedReply {
   private restart(text: string): void {
     this.abort.abort();
     this.queue.end();
-    const keep = sharedLength(this.shown, text);
+    const keep = sharedPrefixLength(this.shown, text);
     this.shown = text.slice(0, keep);
     this.runs.reset();
     this.runs.append(this.shown);

@@ -99,6 +99,19 @@ describe('turn builders', () => {
     ).toBe('Tamsin says hi');
   });
 
+  // What "Copy reply" and the export writers are handed is the stored answer.
+  it.each([
+    ['Direct', { asWritten: true }],
+    ['Kloak', {}],
+  ])('a %s answer is stored and shown with its indentation', (_mode, options) => {
+    const vault = new PlaceholderVault('c-indent');
+    const reply =
+      'Try:\n\n```python\ndef f(x):\n    if x:\n        return 2\n```\n- a\n  - b\n\n| A  | B |\n|----|---|';
+    const thread = appendAssistantTurn(reply, vault, defaultViewSettings, emptyThread(), options);
+    expect(thread.wireHistory[0].content).toBe(reply);
+    expect(thread.displayHistory[0].content).toBe(reply);
+  });
+
   it('only the newest attached file travels in full', () => {
     const older = 'Check [TOKEN_1]\n\nAttached file: attached.pdf\nBody with [TOKEN_1] and [TOKEN_2].';
     const wire = reduceOlderAttachments([

@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import fc from 'fast-check';
-import { cutAtCodePoint, cutTailAtCodePoint, isWellFormedText, toWellFormedText } from './code_points';
+import {
+  cutAtCodePoint,
+  cutTailAtCodePoint,
+  isWellFormedText,
+  sharedPrefixLength,
+  toWellFormedText,
+} from './code_points';
 
 describe('cutAtCodePoint', () => {
   it.each([
@@ -22,6 +28,16 @@ describe('cutAtCodePoint', () => {
     ['a😀b', 3, '😀b'],
   ])('%j tail cut to %d is %j', (text, max, want) => {
     expect(cutTailAtCodePoint(text, max)).toBe(want);
+  });
+
+  it.each([
+    ['abc', 'abd', 2],
+    ['abc', 'abc', 3],
+    ['ab', 'abc', 2],
+    ['Tea 😀 then', 'Tea 😁 then', 4],
+    ['a😀', 'a😀b', 3],
+  ])('%j and %j share %d units', (a, b, want) => {
+    expect(sharedPrefixLength(a, b)).toBe(want);
   });
 
   it('never ends inside a pair and never exceeds the bound', () => {

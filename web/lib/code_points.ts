@@ -23,6 +23,15 @@ export function cutTailAtCodePoint(text: string, maxUnits: number): string {
   return text.slice(start);
 }
 
+/** The length both texts begin with, never ending inside a surrogate pair. */
+export function sharedPrefixLength(a: string, b: string): number {
+  const limit = Math.min(a.length, b.length);
+  let n = 0;
+  while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) n++;
+  if (n > 0 && n < a.length && isHigh(a.charCodeAt(n - 1))) n--;
+  return n;
+}
+
 /** The text with every lone surrogate replaced by U+FFFD; well-formed text comes back as is. */
 export function toWellFormedText(text: string): string {
   let out: string[] | null = null;

@@ -11,9 +11,10 @@ export type PillInline = { kind: 'pill'; span: PiiRun };
 export type Inline = TextInline | LinkInline | PillInline;
 
 export type Block =
-  | { kind: 'p'; inlines: Inline[] }
+  | { kind: 'p'; quote?: true; inlines: Inline[] }
   | { kind: 'h'; level: 1 | 2 | 3; inlines: Inline[] }
-  | { kind: 'li'; ordered?: true; index?: number; inlines: Inline[] }
+  // `depth`: how far a nested item sits inside the outermost list (absent for 0).
+  | { kind: 'li'; ordered?: true; index?: number; depth?: number; inlines: Inline[] }
   | { kind: 'code'; inlines: Inline[] }
   | { kind: 'table'; headers: Inline[][]; rows: Inline[][][] }
   | { kind: 'image'; href: string; alt: 'Photo' };

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { frameDraw, frameFallbackMs, type FrameClock } from './frame_draw';
 
 function fakeClock(hidden: boolean) {
+  let time = 0;
   const frames = new Set<() => void>();
   const timers = new Set<{ callback: () => void; ms: number }>();
   const clock: FrameClock = {
@@ -15,12 +16,18 @@ function fakeClock(hidden: boolean) {
       return () => timers.delete(timer);
     },
     hidden: () => hidden,
+    now: () => time,
   };
   return {
     clock,
     frames,
     timers,
-    frame: () => [...frames].forEach((f) => f()),
+    pass: (ms: number) => (time += ms),
+    frame: () => {
+      const due = [...frames];
+      frames.clear();
+      due.forEach((f) => f());
+    },
     timeout: () => [...timers].forEach((t) => t.callback()),
   };
 }
@@ -40,6 +47,36 @@ describe('frameDraw', () => {
     expect(page.timers.size).toBe(0);
     page.frame();
     expect(drawn).toEqual(['abc']);
+  });
+
+  it('after a draw, waits as long as it took before the next, whatever frames come', () => {
+    const page = fakeClock(false);
+    const drawn: number[] = [];
+    // Each draw takes 30 ms of the page.
+    const draw = frameDraw((v: number) => {
+      drawn.push(v);
+      page.pass(30);
+    }, page.clock);
+    draw.push(1);
+    page.frame();
+    draw.push(2);
+    for (const ms of [16, 13]) {
+      page.pass(ms);
+      page.frame();
+    }
+    expect(drawn).toEqual([1]);
+    page.pass(1);
+    page.frame();
+    expect(drawn).toEqual([1, 2]);
+  });
+
+  it('a draw longer than the stand-in timer makes that timer wait as long', () => {
+    const page = fakeClock(true);
+    const draw = frameDraw(() => page.pass(250), page.clock);
+    draw.push(1);
+    page.timeout();
+    draw.push(2);
+    expect([...page.timers].map((t) => t.ms)).toEqual([250]);
   });
 
   it('draws by the timer in a hidden window, which gets no frames', () => {

@@ -1,11 +1,16 @@
-// At most one draw per animation frame, however often the streamed text changes. A hidden
-// window gets no animation frames, so a timer stands in: the answer is still drawn (and its
-// end committed) while the window is in the background.
+// At most one draw per animation frame, however often the streamed text changes, and never
+// sooner after a draw than that draw took: a long answer costs more to draw, and without the
+// pause its draws would take every frame from the page (input, pacing, the stream itself), so
+// its total cost would grow with its length times the number of pieces. A hidden window gets
+// no animation frames, so a timer stands in: the answer is still drawn (and its end committed)
+// while the window is in the background.
 
 export type FrameClock = {
   requestFrame(callback: () => void): () => void;
   setTimer(callback: () => void, ms: number): () => void;
   hidden(): boolean;
+  /** Milliseconds on a steady clock. */
+  now(): number;
 };
 
 export const pageClock: FrameClock = {
@@ -18,6 +23,7 @@ export const pageClock: FrameClock = {
     return () => clearTimeout(id);
   },
   hidden: () => typeof document !== 'undefined' && document.visibilityState === 'hidden',
+  now: () => performance.now(),
 };
 
 export type FrameDraw<T> = {
@@ -32,13 +38,20 @@ export type FrameDraw<T> = {
 /** A frame that does not come within this time (a hidden or stalled page) is drawn by a timer. */
 export const frameFallbackMs = 100;
 
+/** After a draw, the page has at least this many times its length to itself before the next. */
+export const drawPause = 1;
+
 export function frameDraw<T>(draw: (value: T) => void, clock: FrameClock = pageClock): FrameDraw<T> {
   let waiting = false;
   let latest: T | undefined;
-  let cancels: (() => void)[] = [];
+  let cancelFrame: (() => void) | undefined;
+  let cancelTimer: (() => void) | undefined;
+  // When the next draw may start at the earliest.
+  let earliest = -Infinity;
   const stop = () => {
-    for (const cancel of cancels) cancel();
-    cancels = [];
+    cancelFrame?.();
+    cancelTimer?.();
+    cancelFrame = cancelTimer = undefined;
   };
   const fire = () => {
     if (!waiting) return;
@@ -46,15 +59,23 @@ export function frameDraw<T>(draw: (value: T) => void, clock: FrameClock = pageC
     stop();
     const value = latest as T;
     latest = undefined;
+    const start = clock.now();
     draw(value);
+    const end = clock.now();
+    earliest = end + (end - start) * drawPause;
+  };
+  const onFrame = () => {
+    cancelFrame = undefined;
+    if (clock.now() < earliest) cancelFrame = clock.requestFrame(onFrame);
+    else fire();
   };
   return {
     push(value) {
       latest = value;
       if (waiting) return;
       waiting = true;
-      if (!clock.hidden()) cancels.push(clock.requestFrame(fire));
-      cancels.push(clock.setTimer(fire, frameFallbackMs));
+      if (!clock.hidden()) cancelFrame = clock.requestFrame(onFrame);
+      cancelTimer = clock.setTimer(fire, Math.max(frameFallbackMs, earliest - clock.now()));
     },
     flush: fire,
     cancel() {

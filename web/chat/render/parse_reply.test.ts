@@ -40,6 +40,53 @@ describe('parseReply: the cases an answer is known to bring', () => {
     expect(items.map((b) => (b.kind === 'li' ? b.index : b.kind))).toEqual([1, 2, 3, 7, 'p', 1]);
   });
 
+  // An item as "<depth>:<number or •>:<text>".
+  const item = (b: Block) =>
+    b.kind === 'li' ? `${b.depth ?? 0}:${b.ordered ? b.index : '•'}:${blockText(b)}` : b.kind;
+  it.each([
+    [
+      'bullets nested by two blanks',
+      '- fruit\n  - apples\n    - Cox\n  - pears\n- bread',
+      ['0:•:fruit', '1:•:apples', '2:•:Cox', '1:•:pears', '0:•:bread'],
+    ],
+    ['bullets nested by four blanks and a tab', '* a\n    * b\n\t* c\n* d', ['0:•:a', '1:•:b', '1:•:c', '0:•:d']],
+    ['a list indented as a whole', '  - a\n  - b', ['0:•:a', '0:•:b']],
+    ['back out to a level between two', '- a\n    - b\n  - c', ['0:•:a', '1:•:b', '1:•:c']],
+    [
+      'numbered steps with nested bullets',
+      '1. Install\n   - pip\n1. Run\n   1. once\n   1. twice\n1. Stop',
+      ['0:1:Install', '1:•:pip', '0:2:Run', '1:1:once', '1:2:twice', '0:3:Stop'],
+    ],
+    ['an indented paragraph stays in the list', '- a\n  more about a\n  - b', ['0:•:a', 'p', '1:•:b']],
+    ['a paragraph at the margin ends the list', '- a\nText\n  - b', ['0:•:a', 'p', '0:•:b']],
+  ])('nests list items by their indentation: %s', (_name, input, expected) => {
+    expect(parse(input).map(item)).toEqual(expected);
+  });
+
+  it.each([
+    [
+      'a quoted line',
+      '> Keep it simple.',
+      [{ kind: 'p', quote: true, inlines: [{ kind: 'text', text: 'Keep it simple.' }] }],
+    ],
+    [
+      'a quote of two lines with an empty one between',
+      '> One\n>\n>Two',
+      [
+        { kind: 'p', quote: true, inlines: [{ kind: 'text', text: 'One' }] },
+        { kind: 'p', quote: true, inlines: [{ kind: 'text', text: 'Two' }] },
+      ],
+    ],
+    [
+      'a nested quote',
+      '>> **Deep**',
+      [{ kind: 'p', quote: true, inlines: [{ kind: 'text', text: 'Deep', bold: true }] }],
+    ],
+    ['a ">" inside a line', 'a > b', [{ kind: 'p', inlines: [{ kind: 'text', text: 'a > b' }] }]],
+  ])('draws %s as a quote, without its marks', (_name, input, expected) => {
+    expect(parse(input)).toEqual(expected);
+  });
+
   it('reads a table only under a separator line, and rows only of the same width', () => {
     expect(parse('| a | b |\n| c | d |').map((b) => b.kind)).toEqual(['p', 'p']);
     const [table, after] = parse('| a | b |\n|---|:---:|\n| 1 | 2 |\n| 3 | 4 | 5 |');

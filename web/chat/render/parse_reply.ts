@@ -2,9 +2,11 @@
 // read on over following lines). The same reader serves a committed answer and one that is
 // streaming: `ReplyParser` keeps every block whose lines are finished and that looked at no
 // line still being written, and reads again only from there.
+import { sharedPrefixLength } from '../../lib/code_points';
 import type { DisplayRun } from '../display_runs';
 import type { Block, Inline } from './blocks';
 import { markedText, markerClose, markerOpen, parseInlines } from './inline';
+import { afterOtherBlock, indentOf, placeItem, type ListLevels } from './list_levels';
 import { imageSource } from './targets';
 import { convertInlineTex, texToText } from './tex';
 
@@ -38,9 +40,27 @@ function appendSegment(run: DisplayRun, marked: DisplayRun[]): string {
     .join('\n');
 }
 
+// Two runs that give the same segment and the same marked entries.
+function sameRun(a: DisplayRun, b: DisplayRun): boolean {
+  if (a === b) return true;
+  if (a.kind !== b.kind || a.text !== b.text) return false;
+  if (a.kind === 'text') return !a.cipher === !(b as Extract<DisplayRun, { kind: 'text' }>).cipher;
+  const pill = b as Extract<DisplayRun, { kind: 'pii' }>;
+  return a.placeholder === pill.placeholder && a.type === pill.type && a.restored === pill.restored;
+}
+
+// The text of the plain runs from `from` on, up to the first pill or cipher run.
+function plainFrom(runs: readonly DisplayRun[], segments: readonly string[], from: number): string {
+  let to = from;
+  while (to < runs.length && runs[to].kind === 'text' && !(runs[to] as { cipher?: true }).cipher) to++;
+  return to === from ? '' : segments.slice(from, to).join('');
+}
+
 // ---- Reading lines ----
 
 type Read = { blocks: Block[]; next: number };
+// What a block read leaves for the next: the list levels (Read's `levels` when it changed them).
+type Placed = Read & { levels: ListLevels };
 
 class LineSource {
   examined = -1;
@@ -81,6 +101,7 @@ const heading = /^ {0,3}(#{1,6})[ \t]+(.*\S)[ \t]*$/;
 const ordered = /^\s*(\d{1,9})[.)](?:[ \t]+(.*))?$/;
 const numberOnly = /^\s*(\*\*)?(\d{1,9})\1\s*$/;
 const bullet = /^\s*[-*•](?:[ \t]+(.*))?$/;
+const quote = /^ {0,3}(?:>[ \t]?)+(.*)$/;
 const separatorCell = /^:?-{3,}:?$/;
 const splitHeading = /^(Disposition|Holdings|Why|Summary|Timeline|Risks|Background|Discussion)\.?[ \t]+(\S.*)$/i;
 const zeroWidth = /[\u200B-\u200D\u2060\uFEFF]/g;
@@ -122,7 +143,8 @@ function startsBlock(src: LineSource, j: number): boolean {
     heading.test(t) ||
     ordered.test(t) ||
     numberOnly.test(t) ||
-    bullet.test(t)
+    bullet.test(t) ||
+    quote.test(t)
   );
 }
 
@@ -234,53 +256,64 @@ function itemText(src: LineSource, i: number, own: string): { text: string; next
 
 const droppedItem = (text: string) => emptyItem.test(text.replace(zeroWidth, ''));
 
-function readItem(src: LineSource, i: number, own: string, number: number | undefined, previous?: number): Read {
+function readItem(src: LineSource, i: number, own: string, number: number | undefined, item: ListItem): Placed {
   const { text, next } = itemText(src, i, own);
-  if (droppedItem(text)) return { blocks: [], next };
+  if (droppedItem(text)) return { blocks: [], next, levels: item.levels };
   const inlines = src.inlines(text);
-  if (number === undefined) return { blocks: [{ kind: 'li', inlines }], next };
-  const index = number === 1 && previous !== undefined ? previous + 1 : number;
-  return { blocks: [{ kind: 'li', ordered: true, index, inlines }], next };
+  const placed = placeItem(item.levels, item.indent, number);
+  const depth = placed.depth ? { depth: placed.depth } : {};
+  const block: Block =
+    number === undefined
+      ? { kind: 'li', ...depth, inlines }
+      : { kind: 'li', ordered: true, index: placed.index, ...depth, inlines };
+  return { blocks: [block], next, levels: placed.levels };
 }
 
-function readBlock(src: LineSource, i: number, previous: number | undefined): Read {
+// The list levels before an item, and the indentation of the line it starts on.
+type ListItem = { levels: ListLevels; indent: number };
+
+function readBlock(src: LineSource, i: number, levels: ListLevels): Placed {
   const raw = src.raw(i)!;
-  if (isBlank(raw)) return { blocks: [], next: i + 1 };
+  if (isBlank(raw)) return { blocks: [], next: i + 1, levels };
+  const item: ListItem = { levels, indent: indentOf(raw) };
+  const other = (read: Read): Placed => ({
+    ...read,
+    levels: read.blocks.length ? afterOtherBlock(levels, item.indent) : levels,
+  });
   if (photoStart.test(raw)) {
     const photo = readPhoto(src, i);
-    if (photo) return photo;
+    if (photo) return other(photo);
   }
-  if (mathStart.test(raw)) return readMath(src, i);
-  if (fenceStart.test(raw)) return readFence(src, i);
-  if (startsTable(src, i)) return readTable(src, i);
+  if (mathStart.test(raw)) return other(readMath(src, i));
+  if (fenceStart.test(raw)) return other(readFence(src, i));
+  if (startsTable(src, i)) return other(readTable(src, i));
   const t = src.text(i)!;
   const h = heading.exec(t);
-  if (h) return readHeading(src, i, h);
+  if (h) return other(readHeading(src, i, h));
   const o = ordered.exec(t);
-  if (o) return readItem(src, i, o[2] ?? '', Number(o[1]), previous);
+  if (o) return readItem(src, i, o[2] ?? '', Number(o[1]), item);
   const n = numberOnly.exec(t);
   if (n) {
     const j = itemContinuation(src, i);
-    if (j !== undefined) {
-      const read = readItem(src, j, src.text(j)!, Number(n[2]), previous);
-      return { blocks: read.blocks, next: j + 1 };
-    }
+    if (j !== undefined) return { ...readItem(src, j, src.text(j)!, Number(n[2]), item), next: j + 1 };
   }
   const b = bullet.exec(t);
-  if (b) return readItem(src, i, b[1] ?? '', undefined);
-  const inlines = src.inlines(t);
-  return { blocks: inlines.length ? [{ kind: 'p', inlines }] : [], next: i + 1 };
+  if (b) return readItem(src, i, b[1] ?? '', undefined, item);
+  // A quoted line is drawn as a quote; its ">" marks are not text.
+  const q = quote.exec(t);
+  const line = q ? q[1] : t;
+  const inlines = line.trim() ? src.inlines(line) : [];
+  const block: Block = q ? { kind: 'p', quote: true, inlines } : { kind: 'p', inlines };
+  return other({ blocks: inlines.length ? [block] : [], next: i + 1 });
 }
-
-const orderedIndex = (block: Block | undefined) => (block?.kind === 'li' && block.ordered ? block.index : undefined);
 
 // ---- The parser ----
 
-type Checkpoint = { at: number; dependsOn: number; blocks: number };
+type Checkpoint = { at: number; dependsOn: number; blocks: number; levels: ListLevels };
 
 /**
- * Parses the runs of one answer, again and again as it grows. Runs that are the same objects
- * as in the previous call are taken as unchanged; a block is kept when it depends only on
+ * Parses the runs of one answer, again and again as it grows. Runs that read as in the previous
+ * call are taken as unchanged; a block is kept, as the same object, when it depends only on
  * unchanged text and on lines that are finished.
  */
 export class ReplyParser {
@@ -305,11 +338,11 @@ export class ReplyParser {
     const open: Block[] = [];
     const offsets = [start];
     let settling = !final;
-    let previous = orderedIndex(this.settled.at(-1));
+    let levels = checkpoint?.levels ?? [];
     for (let i = 0; i < lines.length;) {
       src.examined = i;
-      const read = readBlock(src, i, previous);
-      for (const block of read.blocks) previous = orderedIndex(block);
+      const read = readBlock(src, i, levels);
+      levels = read.levels;
       for (let j = i; j < read.next && j < lines.length; j++) offsets[j + 1] = offsets[j] + lines[j].length + 1;
       if (settling && src.examined < finished) {
         this.settled.push(...read.blocks);
@@ -317,6 +350,7 @@ export class ReplyParser {
           at: offsets[read.next],
           dependsOn: this.lineEnd(src.examined, offsets, lines),
           blocks: this.settled.length,
+          levels,
         });
       } else {
         settling = false;
@@ -334,11 +368,15 @@ export class ReplyParser {
     return offsets[j + 1];
   }
 
-  // Reuses the segments of the runs that did not change; returns the length of text they hold.
+  // Reuses the segments of the runs that read as before (the same objects, or new ones with the
+  // same content, as a streamed answer's open part gives them on every draw); returns the length
+  // of text that did not change: theirs, and what the plain runs after them share with the old
+  // ones (the open run grew, or was cut into a finished line and a new open run).
   private join(runs: readonly DisplayRun[]): number {
     let same = 0;
     const limit = Math.min(runs.length, this.runs.length);
-    while (same < limit && runs[same] === this.runs[same]) same++;
+    while (same < limit && sameRun(runs[same], this.runs[same])) same++;
+    const oldTail = plainFrom(this.runs, this.segments, same);
     this.segments.length = same;
     this.ends.length = same;
     this.markedAfter.length = same;
@@ -350,7 +388,8 @@ export class ReplyParser {
       this.markedAfter.push(this.marked.length);
     }
     this.runs = runs;
-    return same ? this.ends[same - 1] : 0;
+    const shared = oldTail ? sharedPrefixLength(oldTail, plainFrom(runs, this.segments, same)) : 0;
+    return (same ? this.ends[same - 1] : 0) + shared;
   }
 
   private textFrom(start: number): string {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { DisplayRun } from '../display_runs';
 import { isAccuracyFooter, pngSize, replyPlainText, reservedPhotoWidth } from './photo_facts';
 
 function png(width: number, height: number, chunk = 'IHDR'): string {
@@ -27,14 +28,21 @@ describe('photo facts', () => {
     expect(pngSize(data)).toBeUndefined();
   });
 
-  it('copies the runs as plain text and knows the accuracy footers', () => {
-    expect(
-      replyPlainText([
-        { kind: 'text', text: '  Hi ' },
-        { kind: 'pii', text: 'Tamsin', placeholder: '[N_1]', type: 'PERSON_NAME', restored: true },
-        { kind: 'text', text: '.\n' },
-      ]),
-    ).toBe('Hi Tamsin.');
+  const pill: DisplayRun = { kind: 'pii', text: 'Tamsin', placeholder: '[N_1]', type: 'PERSON_NAME', restored: true };
+  const text = (t: string): DisplayRun => ({ kind: 'text', text: t });
+  it.each([
+    ['blank lines around and trailing blanks go', [text('\n \nHi '), pill, text('.  \n\n')], 'Hi Tamsin.'],
+    ['a first line of indented code keeps its indentation', [text('\n    x = 1\n    y\n')], '    x = 1\n    y'],
+    [
+      'code, nested items and a table keep theirs',
+      [text('```\nif a:\n    b()\n```\n- Pack\n  - water\n\n| a  | b |\n')],
+      '```\nif a:\n    b()\n```\n- Pack\n  - water\n\n| a  | b |',
+    ],
+  ])('copies the runs as plain text: %s', (_name, runs, want) => {
+    expect(replyPlainText(runs)).toBe(want);
+  });
+
+  it('knows the accuracy footers', () => {
     expect(
       isAccuracyFooter({
         kind: 'p',

@@ -2,6 +2,7 @@
 // copying an answer gives.
 import type { DisplayRun } from '../display_runs';
 import { accuracyFooters } from '../recap';
+import { trimBlankEdges } from '../reply_text';
 import { inlineText, type Block } from './blocks';
 
 const pngSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -37,12 +38,9 @@ export function reservedPhotoWidth(size: { width: number; height: number }): str
   return `min(${round(420 * aspect)}px, ${round(70 * aspect)}vw)`;
 }
 
-/** The plain text a copy of the answer gives: the runs' texts joined, trimmed. */
+/** The plain text a copy of the answer gives: the runs' texts joined, without blank edges. */
 export function replyPlainText(runs: readonly DisplayRun[]): string {
-  return runs
-    .map((run) => run.text)
-    .join('')
-    .trim();
+  return trimBlankEdges(runs.map((run) => run.text).join(''));
 }
 
 const bareWords = (text: string) =>

@@ -1,9 +1,11 @@
 // Streaming must draw what a full parse of the same text draws: the parser keeps finished
 // blocks and the runs keep finished lines and sentences, and neither may show anything else.
 import fc from 'fast-check';
+import { isDeepStrictEqual as isDeepEqual } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, type ViewSettings } from '../../kloak/index';
 import { displayRuns, revealedSentences, type DisplayRun } from '../display_runs';
+import type { Block } from './blocks';
 import { parseReply, ReplyParser } from './parse_reply';
 import { StreamingRuns, type StreamMode } from './streaming_runs';
 
@@ -97,7 +99,20 @@ const fragments = [
 // Long words that make a sentence end at a blank (after 70 characters) inside an original.
 const splitting = ['x'.repeat(64) + '(Tamsin', ' Quellby', 'y'.repeat(66) + '(4111', ' 1111 1111 1111', 'Leeds\nThe'];
 // Whole lines, so that lists and tables run over several finished lines.
-const lines = ['1. one\n', '1. two\n', '7) seven\n', '- item\n', '| a | b |\n', '|---|---|\n', '| 1 | 2 |\n', '```\n'];
+const lines = [
+  '1. one\n',
+  '1. two\n',
+  '7) seven\n',
+  '- item\n',
+  '  - nested\n',
+  '   1. step\n',
+  '    more of it\n',
+  '> quoted\n',
+  '| a | b |\n',
+  '|---|---|\n',
+  '| 1 | 2 |\n',
+  '```\n',
+];
 
 const reply = fc
   .array(
@@ -141,6 +156,15 @@ function streamEveryPrefix(
   expect(parser.update(last, true)).toEqual(parseReply(expectedRuns(text, true)));
 }
 
+// Blocks that read as before, and whose next block does too (a block may look at the line after
+// it), come back as the same objects so that drawing skips them; the block of the open line and
+// the one before it, which may look at that line, are new.
+function expectFinishedKept(before: Block[], after: Block[]) {
+  let same = 0;
+  while (same < Math.min(before.length, after.length) && isDeepEqual(before[same], after[same])) same++;
+  for (let k = 0; k < Math.min(same - 1, before.length - 2); k++) expect(after[k]).toBe(before[k]);
+}
+
 // The same through `append`, in pieces of any size, as the pacing hands them over.
 function streamInPieces(
   text: string,
@@ -152,13 +176,17 @@ function streamInPieces(
   const runs = new StreamingRuns(mode, chunkLength);
   const parser = new ReplyParser();
   let at = 0;
+  let before: Block[] = [];
   for (let k = 0; at < text.length; k++) {
     const size = sizes.length ? sizes[k % sizes.length] : text.length;
     runs.append(text.slice(at, at + size));
     at += size;
     const streamed = runs.runs(false);
     expect(merged(streamed)).toEqual(merged(expectedRuns(text.slice(0, at), false)));
-    expect(parser.update(streamed, false)).toEqual(parseReply(streamed));
+    const blocks = parser.update(streamed, false);
+    expect(blocks).toEqual(parseReply(streamed));
+    expectFinishedKept(before, blocks);
+    before = blocks;
   }
   expect(parser.update(runs.runs(true), true)).toEqual(parseReply(expectedRuns(text, true)));
 }
