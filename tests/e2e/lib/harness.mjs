@@ -991,9 +991,8 @@ export async function passGates(app) {
   );
 }
 
-// Activates one of the app's actions with a text parameter over the session bus.
-export function activateAction(env, action, text) {
-  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+// One call of the app's org.gtk.Actions interface over the session bus; gdbus's output.
+function actionsCall(env, method, ...args) {
   const r = spawnSync(
     'gdbus',
     [
@@ -1004,14 +1003,26 @@ export function activateAction(env, action, text) {
       '--object-path',
       '/app/orvane/desktop',
       '--method',
-      'org.gtk.Actions.Activate',
-      action,
-      `[<"${quoted}">]`,
-      '{}',
+      `org.gtk.Actions.${method}`,
+      ...args,
     ],
     { env, encoding: 'utf8', timeout: 10000 },
   );
-  if (r.status !== 0) throw new Error(`action ${action}: ${r.stderr}`);
+  if (r.status !== 0) throw new Error(`action ${args[0]}: ${r.stderr}`);
+  return r.stdout;
+}
+
+// Activates one of the app's actions with a text parameter over the session bus.
+export function activateAction(env, action, text) {
+  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+  actionsCall(env, 'Activate', action, `[<"${quoted}">]`, '{}');
+}
+
+// The number a test build's counting action (a uint32 state) holds.
+export function actionCount(env, action) {
+  const count = /<uint32 (\d+)>/.exec(actionsCall(env, 'Describe', action));
+  if (!count) throw new Error(`action ${action} holds no count`);
+  return Number(count[1]);
 }
 
 // Activates the menu bar's item `id`, as a click in the menu does.
