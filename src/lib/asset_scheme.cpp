@@ -11,7 +11,7 @@ namespace {
 
 struct ServedAsset {
   const EmbeddedAsset* asset = nullptr;
-  std::string bytes;
+  MappedBytes bytes;
   bool ok = false;
 };
 
@@ -36,9 +36,10 @@ void finish_not_found(WebKitURISchemeRequest* request) {
 
 void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
   const std::string_view path = served.asset->path;
-  auto* kept = new std::string(std::move(served.bytes));
+  auto* kept = new MappedBytes(std::move(served.bytes));
   GBytes* bytes = g_bytes_new_with_free_func(
-      kept->data(), kept->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, kept);
+      kept->view().data(), kept->view().size(),
+      [](gpointer p) { delete static_cast<MappedBytes*>(p); }, kept);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
@@ -99,7 +100,7 @@ void handle_asset_request(WebKitURISchemeRequest* request, gpointer) {
     finish_not_found(request);
     return;
   }
-  auto* served = new ServedAsset{asset, {}, false};
+  auto* served = new ServedAsset{asset, MappedBytes(), false};
   GTask* task = g_task_new(nullptr, nullptr, on_decompressed, g_object_ref(request));
   g_task_set_task_data(task, served, free_served);
   g_task_run_in_thread(task, decompress_in_thread);

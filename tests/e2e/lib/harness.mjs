@@ -49,6 +49,7 @@
 //   clipboard(): the text on the display's clipboard (xclip), null when there is none;
 //   windowShot(file): (launchApp) a PNG of the window from the X server; outputDir(name) is the
 //             folder a test keeps such files in;
+//   processes(): (launchApp) the program's process and the WebKit processes below it, {pid, name};
 //   closeWindow(), followNewWindow(): (launchApp) close window "main" as a user does (the
 //             application keeps running), and drive the window it makes next.
 // removeProfile(dir) deletes a profile folder that a test made itself, FUSE mounts and all.
@@ -687,6 +688,13 @@ function childrenOf(pid) {
   return out;
 }
 
+// `pid` and every process below it.
+export function processTree(pid) {
+  const all = [pid];
+  for (let i = 0; i < all.length; i += 1) all.push(...childrenOf(all[i]));
+  return all;
+}
+
 function commOf(pid) {
   try {
     return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
@@ -761,6 +769,12 @@ export async function launchApp(options = {}) {
     audio: prep.audio,
     clipboard: () => readClipboard(prep.env),
     windowShot: (file) => windowShot(prep.env, file),
+    // The application's processes: the program and the WebKit processes it started.
+    processes: () =>
+      childrenOf(driver.pid)
+        .filter((p) => commOf(p) === 'orvane')
+        .flatMap(processTree)
+        .map((pid) => ({ pid, name: commOf(pid) })),
     // Closes window "main" as its title bar's close button does; the application stays.
     async closeWindow() {
       for (const id of visibleWindows(prep.env))
