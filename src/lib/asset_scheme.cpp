@@ -1,5 +1,7 @@
 #include "src/lib/asset_scheme.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 
@@ -34,12 +36,31 @@ void finish_not_found(WebKitURISchemeRequest* request) {
   g_object_unref(stream);
 }
 
+// Serving a large asset leaves freed memory behind in the allocator of the threads that moved
+// it (the view's own copies as well as ours); handing it back takes a moment, so a worker does
+// it once such an asset has been read.
+constexpr std::size_t kLargeAsset = 1 << 20;
+
+void trim_in_thread(GTask* task, gpointer, gpointer, GCancellable*) {
+  malloc_trim(0);
+  g_task_return_boolean(task, TRUE);
+}
+
+void release_served(gpointer data) {
+  auto* kept = static_cast<MappedBytes*>(data);
+  const bool large = kept->view().size() >= kLargeAsset;
+  delete kept;
+  if (!large) return;
+  GTask* task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+  g_task_run_in_thread(task, trim_in_thread);
+  g_object_unref(task);
+}
+
 void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
   const std::string_view path = served.asset->path;
   auto* kept = new MappedBytes(std::move(served.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      kept->view().data(), kept->view().size(),
-      [](gpointer p) { delete static_cast<MappedBytes*>(p); }, kept);
+  GBytes* bytes =
+      g_bytes_new_with_free_func(kept->view().data(), kept->view().size(), release_served, kept);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
