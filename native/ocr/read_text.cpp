@@ -1,3 +1,4 @@
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -19,7 +20,8 @@
 namespace orvane {
 namespace {
 
-// One long-lived worker: recognitions run one after another, never on the caller's thread.
+// One long-lived worker: recognitions run one after another, never on the caller's thread, and
+// each on this thread alone.
 class OcrWorker {
  public:
   void post(std::function<void()> job) {
@@ -31,6 +33,11 @@ class OcrWorker {
 
  private:
   [[noreturn]] void run() {
+    // tesseract's loops ask for teams of a fixed size, past any thread count; with no active
+    // levels this thread runs them alone. Set on this thread through the runtime, it holds
+    // whatever the runtime read from the environment as it loaded. A team spins on every core
+    // while it waits: on a busy machine, seconds to minutes per photo.
+    omp_set_max_active_levels(0);
     for (;;) {
       std::function<void()> job;
       {

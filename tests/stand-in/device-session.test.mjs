@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 const s256 = (text) => createHash('sha256').update(text, 'ascii').digest('base64url');
 const verifier = 'dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk';
@@ -17,7 +17,7 @@ async function signInCode(svc, state = 'st') {
 }
 
 test('device session: one-time codes bound to the challenge, refresh tokens never rotate', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
 
   const code = await signInCode(svc);
@@ -50,7 +50,7 @@ test('device session: one-time codes bound to the challenge, refresh tokens neve
 });
 
 test('device session: settings shape the answers and a reset forgets every session', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   await svc.set('mac.expiresIn', 30);
   await svc.set('mac.account', null);

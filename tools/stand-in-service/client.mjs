@@ -9,7 +9,8 @@ import { createHash, randomBytes } from 'node:crypto';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-export async function startStandIn({ lifetime = 1800 } = {}) {
+// `startTimeoutMs`: how long the service may take to listen (a busy machine needs more).
+export async function startStandIn({ lifetime = 1800, startTimeoutMs = 10000 } = {}) {
   const stateDir = mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
   const child = spawn(
     process.execPath,
@@ -17,10 +18,15 @@ export async function startStandIn({ lifetime = 1800 } = {}) {
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
   const stateFile = join(stateDir, 'state.json');
-  for (let i = 0; i < 200 && !existsSync(stateFile); i++) await new Promise((r) => setTimeout(r, 50));
+  // The service renames the file in whole once it listens.
+  const deadline = Date.now() + startTimeoutMs;
+  while (!existsSync(stateFile) && Date.now() < deadline && child.exitCode === null) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
   if (!existsSync(stateFile)) {
     child.kill();
-    throw new Error('stand-in service did not start');
+    const why = child.exitCode === null ? `not listening after ${startTimeoutMs} ms` : `exited (${child.exitCode})`;
+    throw new Error(`stand-in service did not start: ${why}`);
   }
   const info = JSON.parse(readFileSync(stateFile, 'utf8'));
   const agent = new Agent({ ca: readFileSync(info.caPath) });
