@@ -61,10 +61,13 @@ try {
             }
             const viaBridge = (performance.now() - start) / n;
 
-            const key = await crypto.subtle.importKey('raw', crypto.getRandomValues(new Uint8Array(32)), 'AES-GCM', false, [
-              'encrypt',
-              'decrypt',
-            ]);
+            const key = await crypto.subtle.importKey(
+              'raw',
+              crypto.getRandomValues(new Uint8Array(32)),
+              'AES-GCM',
+              false,
+              ['encrypt', 'decrypt'],
+            );
             const data = new TextEncoder().encode(plain);
             const ad = new TextEncoder().encode(label);
             start = performance.now();

@@ -11,7 +11,7 @@ import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchApp, processTree, sleep, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
+import { launchApp, processTree, quietPeriod, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const runsArg = process.argv.indexOf('--runs');
@@ -118,7 +118,7 @@ const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 
 const bareMemory = () =>
   launchToPaint(subjects.bare, async (child) => {
-    await sleep(SETTLE_MS);
+    await quietPeriod(SETTLE_MS);
     return pssOf(processTree(child.pid).map((pid) => ({ pid, name: commOf(pid) })));
   });
 
@@ -129,14 +129,14 @@ async function appMemory() {
   try {
     await launched.waitForPage(60000);
     await waitForState(launched, 'login', 60000);
-    await sleep(SETTLE_MS);
+    await quietPeriod(SETTLE_MS);
     const signIn = pssOf(launched.processes());
     await launched.execute(() => document.querySelector('button.login-submit').click());
     await waitForState(launched, 'open', 60000);
     await waitForChatScreen(launched);
     if (!(await launched.executeAsync(async () => globalThis.__ORVANE_NAME_FINDER_READY__())))
       throw new Error('the name model did not load');
-    await sleep(SETTLE_MS);
+    await quietPeriod(SETTLE_MS);
     return { signIn, chat: pssOf(launched.processes()) };
   } finally {
     await launched.close();
@@ -157,10 +157,16 @@ const parts = (list) =>
     .join(', ');
 const ratios = (list) => list.map((m, i) => m.total / memory.bare[i].total);
 const row = (label, list) =>
-  console.log(`  ${label.padEnd(22)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}`);
+  console.log(
+    `  ${label.padEnd(22)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}`,
+  );
 console.log(`memory: PSS ${SETTLE_MS / 1000} s after the screen is up, median of ${memoryRuns} (spread)`);
 row('bare window', memory.bare);
 row('application, sign-in', memory.signIn);
 row('application, chat', memory.chat);
-console.log(`  ratio at sign-in      ${median(ratios(memory.signIn)).toFixed(2)} (${spread(ratios(memory.signIn), 2)})`);
-console.log(`  ratio on chat         ${median(ratios(memory.chat)).toFixed(2)} (${spread(ratios(memory.chat), 2)})   aim within 2.5`);
+console.log(
+  `  ratio at sign-in      ${median(ratios(memory.signIn)).toFixed(2)} (${spread(ratios(memory.signIn), 2)})`,
+);
+console.log(
+  `  ratio on chat         ${median(ratios(memory.chat)).toFixed(2)} (${spread(ratios(memory.chat), 2)})   aim within 2.5`,
+);

@@ -98,7 +98,9 @@ std::optional<std::string> read_memory_file(int fd, std::size_t limit) {
 
 ByteCallRequest::ByteCallRequest(std::string command, std::string key, std::string label,
                                  std::string text)
-    : command(std::move(command)), key(std::move(key)), label(std::move(label)),
+    : command(std::move(command)),
+      key(std::move(key)),
+      label(std::move(label)),
       text(std::move(text)) {}
 
 ByteCallRequest::~ByteCallRequest() {
@@ -107,8 +109,8 @@ ByteCallRequest::~ByteCallRequest() {
 
 GVariant* byte_call_parameters(std::string_view command, std::string_view key,
                                std::string_view label, gint32 handle) {
-  return g_variant_new("(@ay@ay@ayh)", byte_string(command), byte_string(key),
-                       byte_string(label), handle);
+  return g_variant_new("(@ay@ay@ayh)", byte_string(command), byte_string(key), byte_string(label),
+                       handle);
 }
 
 std::optional<ByteCallRequest> read_byte_call(GVariant* parameters, GUnixFDList* fds,

@@ -6,8 +6,8 @@
 //
 //   request  (ay cmd, ay key, ay label, h text)   cmd, key and label as their UTF-8 bytes
 //   reply    (b ok, b json, h answer)             answer: the text, or JSON text when json
-#include <glib.h>
 #include <gio/gunixfdlist.h>
+#include <glib.h>
 
 #include <cstddef>
 #include <cstdint>

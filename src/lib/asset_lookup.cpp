@@ -118,9 +118,9 @@ bool MappedBytes::append(const void* data, std::size_t size) {
   if (size_ + size > capacity_) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t wanted = std::max(capacity_ * 2, (size_ + size + page - 1) / page * page);
-    void* grown = data_ ? mremap(data_, capacity_, wanted, MREMAP_MAYMOVE)
-                        : mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
-                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* grown =
+        data_ ? mremap(data_, capacity_, wanted, MREMAP_MAYMOVE)
+              : mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (grown == MAP_FAILED) return false;
     data_ = grown;
     capacity_ = wanted;

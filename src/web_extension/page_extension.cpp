@@ -172,9 +172,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   auto* ref = new PageRef{WEBKIT_WEB_EXTENSION(extension), webkit_web_page_get_id(page)};
-  JSCValue* function =
-      jsc_value_new_function_variadic(context, kFunctionName, G_CALLBACK(send_byte_call), ref,
-                                      free_page_ref, G_TYPE_BOOLEAN);
+  JSCValue* function = jsc_value_new_function_variadic(
+      context, kFunctionName, G_CALLBACK(send_byte_call), ref, free_page_ref, G_TYPE_BOOLEAN);
   JSCValue* global = jsc_context_get_global_object(context);
   // Neither writable nor configurable: the bridge takes it before any page script runs, and
   // nothing can put another function in its place.

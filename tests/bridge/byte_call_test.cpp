@@ -39,7 +39,7 @@ TEST(ByteCall, ARequestIsReadOnlyWhenItsShapeAndFileAreRight) {
   EXPECT_EQ(request->label, std::string("la\0bel", 6));
   EXPECT_EQ(request->text, std::string("text\0more", 9));
 
-  EXPECT_FALSE(read_byte_call(parameters, fds, 8));       // the text is over the limit
+  EXPECT_FALSE(read_byte_call(parameters, fds, 8));        // the text is over the limit
   EXPECT_FALSE(read_byte_call(parameters, nullptr, 100));  // no file list
   GVariant* elsewhere = g_variant_ref_sink(byte_call_parameters("vault_seal", "key", "", 1));
   EXPECT_FALSE(read_byte_call(elsewhere, fds, 100));

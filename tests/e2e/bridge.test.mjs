@@ -5,7 +5,16 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { actionCount, activateAction, launchApp, launchPlain, removeProfile, waitFor, quietPeriod, scaled } from './lib/harness.mjs';
+import {
+  actionCount,
+  activateAction,
+  launchApp,
+  launchPlain,
+  removeProfile,
+  waitFor,
+  quietPeriod,
+  scaled,
+} from './lib/harness.mjs';
 
 const SITE = 'https://site.example';
 

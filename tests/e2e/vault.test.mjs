@@ -48,7 +48,7 @@ describe('vault from the page', () => {
     assert.deepEqual(malformed, { ok: false, error: 'malformed sealed blob' });
   });
 
-  test('seal and open take the byte road, and its blobs are the message road\'s', async () => {
+  test("seal and open take the byte road, and its blobs are the message road's", async () => {
     const before = actionCount(app.env, 'test-byte-calls');
     const round = await app.executeAsync(async () => {
       const bridge = globalThis.__ORVANE_BRIDGE__;
@@ -62,7 +62,9 @@ describe('vault from the page', () => {
         const back = await bridge.invoke('vault_open', { blob, label });
         const crossed = await bridge.invoke('vault_open', viaMessage({ blob, label }));
         const other = await bridge.invoke('vault_seal', viaMessage({ plain, label }));
-        out.push(back === plain && crossed === plain && (await bridge.invoke('vault_open', { blob: other, label })) === plain);
+        out.push(
+          back === plain && crossed === plain && (await bridge.invoke('vault_open', { blob: other, label })) === plain,
+        );
       }
       return out;
     });

@@ -44,7 +44,8 @@ function buildPackage(version, binary) {
   mkdirSync(join(root, 'bin'));
   if (binary) copyFileSync(binary, join(root, 'bin', 'orvane'));
   const extensions = binary ? join(dirname(binary), 'web-extensions') : '';
-  if (extensions && existsSync(extensions)) cpSync(extensions, join(root, 'bin', 'web-extensions'), { recursive: true });
+  if (extensions && existsSync(extensions))
+    cpSync(extensions, join(root, 'bin', 'web-extensions'), { recursive: true });
   else writeFileSync(join(root, 'bin', 'orvane'), `#!/bin/sh\necho orvane ${version}\n`);
   chmodSync(join(root, 'bin', 'orvane'), 0o755);
   writeFileSync(join(root, 'VERSION'), `${version}\n`);
