@@ -224,9 +224,10 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
   // The byte road of the web-process extension, when it is there: the one large text of a seal
   // or an open and its answer go as raw bytes, never as a typed array in a message.
   const sendBytes = typeof window.__ORVANE_BYTES__ === 'function' ? window.__ORVANE_BYTES__ : null;
-  const encoder = new TextEncoder();
-  const encode = encoder.encode.bind(encoder);
-  const encodeInto = encoder.encodeInto.bind(encoder);
+  // Made only beside the byte road: a context without it may have no TextEncoder either.
+  const encoder = sendBytes ? new TextEncoder() : null;
+  const encode = encoder ? encoder.encode.bind(encoder) : null;
+  const encodeInto = encoder ? encoder.encodeInto.bind(encoder) : null;
   const subarray = Function.prototype.call.bind(Uint8Array.prototype.subarray);
   // One buffer for the texts sent, kept from call to call (up to a size): fresh memory costs
   // more to touch than the copy into it. The extension has copied the bytes when it returns.
