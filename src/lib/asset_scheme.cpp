@@ -1,7 +1,10 @@
 #include "src/lib/asset_scheme.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -81,6 +84,17 @@ void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
   g_bytes_unref(bytes);
 }
 
+// The compressed bytes of a large asset are pages of the program file that stay in the process
+// once read; they are handed back (a later request reads them in again), whole pages only.
+void page_out_compressed(const EmbeddedAsset& asset) {
+  if (asset.compressed_size < kLargeAsset / 4) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(asset.compressed);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + asset.compressed_size) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
+}
+
 // Worker thread: the large files (runtime module, model) take a while to decompress.
 void decompress_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
   auto* served = static_cast<ServedAsset*>(task_data);
@@ -88,6 +102,7 @@ void decompress_in_thread(GTask* task, gpointer, gpointer task_data, GCancellabl
     served->bytes = std::move(*bytes);
     served->ok = true;
   }
+  page_out_compressed(*served->asset);
   g_task_return_boolean(task, TRUE);
 }
 
