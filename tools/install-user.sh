@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs Orvane for this user, in the layout the updater switches between:
 #   <prefix>/lib/orvane/versions/<version>/bin/orvane     the program of each version
+#   <prefix>/lib/orvane/versions/<version>/bin/web-extensions/  its web-process extension
 #   <prefix>/lib/orvane/current -> versions/<version>      replaced in one rename by an update
 #   <prefix>/bin/orvane -> ../lib/orvane/current/bin/orvane
 #   <prefix>/share/applications/app.orvane.desktop.desktop (Exec through `current`)
@@ -38,6 +39,11 @@ mkdir -p "$root/versions" "$prefix/bin" "$prefix/share/applications"
 incoming=$(mktemp -d "$root/versions/.incoming-XXXXXXXX")
 trap 'rm -rf "$incoming"' EXIT
 install -D -m 0755 "$binary" "$incoming/bin/orvane"
+# The web-process extension the program looks for beside itself, where the build put it.
+for extension in "$(dirname "$binary")"/web-extensions/*.so; do
+  [[ -e "$extension" ]] || continue
+  install -D -m 0644 "$extension" "$incoming/bin/web-extensions/$(basename "$extension")"
+done
 for png in "$here"/icons/hicolor/*/apps/$id.png; do
   [[ -e "$png" ]] || continue
   size=$(basename "$(dirname "$(dirname "$png")")")

@@ -1,19 +1,28 @@
 // Start-up benchmark: time from launch to the first contentful paint of the application's
 // start page, next to the same measure for a bare WebKitGTK window serving one static page
-// from a custom scheme. Prints both medians and their ratio.
+// from a custom scheme; then the memory both hold once settled (the proportional set size of
+// the program and its WebKit processes): the bare window 8 s after its paint, the application
+// 8 s after its sign-in screen is up and 8 s after its chat screen is up with the name model
+// loaded. Prints the medians, their spread over the runs and the ratios.
 //
-//   node bench/startup/run.mjs [--runs N]
+//   node bench/startup/run.mjs [--runs N] [--memory-runs N]
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { launchApp, processTree, quietPeriod, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const runsArg = process.argv.indexOf('--runs');
 const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 7;
+const memoryArg = process.argv.indexOf('--memory-runs');
+const memoryRuns = memoryArg > 0 ? Number(process.argv[memoryArg + 1]) : 5;
+const SETTLE_MS = 8000;
 
-function launchToPaint(binary) {
+// Launches `binary` in a profile of its own; `onPaint(child)` runs once its first paint is
+// reported, and what it resolves with is the launch's result.
+function launchToPaint(binary, onPaint = (child, ms) => ms) {
   const profile = mkdtempSync(join(tmpdir(), 'orvane-bench-'));
   const env = {
     ...process.env,
@@ -35,9 +44,10 @@ function launchToPaint(binary) {
   return new Promise((res, rej) => {
     const started = Date.now();
     const child = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'ignore'], detached: true });
-    const timer = setTimeout(() => finish(new Error(`${binary}: no paint within 30 s`)), 30000);
+    const timer = setTimeout(() => finish(new Error(`${binary}: no paint within 60 s`)), 60000);
     let out = '';
     let done = false;
+    let painted = false;
     // Settles only once the process is gone, so the next launch never meets this one.
     function finish(err, value) {
       if (done) return;
@@ -59,13 +69,20 @@ function launchToPaint(binary) {
     child.stdout.on('data', (d) => {
       out += d;
       const m = /first-paint-epoch-ms ([\d.]+)/.exec(out);
-      if (m) finish(null, Number(m[1]) - started);
+      if (m && !painted) {
+        painted = true;
+        Promise.resolve(onPaint(child, Number(m[1]) - started)).then(
+          (value) => finish(null, value),
+          (err) => finish(err),
+        );
+      }
     });
-    child.once('exit', (code) => finish(new Error(`${binary} exited (${code}) before its first paint`)));
+    child.once('exit', (code) => finish(new Error(`${binary} exited (${code}) before it was measured`)));
   });
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const spread = (xs, digits = 1) => `${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)}`;
 
 const subjects = {
   app: join(root, 'build/test/orvane'),
@@ -82,3 +99,74 @@ console.log(`startup: launch to first paint, median of ${runs}`);
 console.log(`  application  ${app.toFixed(1)} ms   (${times.app.map((t) => t.toFixed(0)).join(' ')})`);
 console.log(`  bare window  ${bare.toFixed(1)} ms   (${times.bare.map((t) => t.toFixed(0)).join(' ')})`);
 console.log(`  ratio        ${(app / bare).toFixed(2)}`);
+
+// Proportional set size in MiB of each process of a tree, by its name.
+function pssOf(processes) {
+  const byName = {};
+  for (const { pid, name } of processes) {
+    try {
+      const kib = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+      byName[name] = (byName[name] ?? 0) + kib / 1024;
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return { total: Object.values(byName).reduce((a, b) => a + b, 0), byName };
+}
+
+const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+
+const bareMemory = () =>
+  launchToPaint(subjects.bare, async (child) => {
+    await quietPeriod(SETTLE_MS);
+    return pssOf(processTree(child.pid).map((pid) => ({ pid, name: commOf(pid) })));
+  });
+
+// Signed in against the stand-in; the name model loaded by its readiness check, as the chat
+// screen's first Kloak text would.
+async function appMemory() {
+  const launched = await launchApp({ standIn: true, keyring: true });
+  try {
+    await launched.waitForPage(60000);
+    await waitForState(launched, 'login', 60000);
+    await quietPeriod(SETTLE_MS);
+    const signIn = pssOf(launched.processes());
+    await launched.execute(() => document.querySelector('button.login-submit').click());
+    await waitForState(launched, 'open', 60000);
+    await waitForChatScreen(launched);
+    if (!(await launched.executeAsync(async () => globalThis.__ORVANE_NAME_FINDER_READY__())))
+      throw new Error('the name model did not load');
+    await quietPeriod(SETTLE_MS);
+    return { signIn, chat: pssOf(launched.processes()) };
+  } finally {
+    await launched.close();
+  }
+}
+
+const memory = { bare: [], signIn: [], chat: [] };
+for (let i = 0; i < memoryRuns; i++) {
+  memory.bare.push(await bareMemory());
+  const { signIn, chat } = await appMemory();
+  memory.signIn.push(signIn);
+  memory.chat.push(chat);
+}
+const totals = (list) => list.map((m) => m.total);
+const parts = (list) =>
+  [...new Set(list.flatMap((m) => Object.keys(m.byName)))]
+    .map((name) => `${name} ${median(list.map((m) => m.byName[name] ?? 0)).toFixed(0)}`)
+    .join(', ');
+const ratios = (list) => list.map((m, i) => m.total / memory.bare[i].total);
+const row = (label, list) =>
+  console.log(
+    `  ${label.padEnd(22)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}`,
+  );
+console.log(`memory: PSS ${SETTLE_MS / 1000} s after the screen is up, median of ${memoryRuns} (spread)`);
+row('bare window', memory.bare);
+row('application, sign-in', memory.signIn);
+row('application, chat', memory.chat);
+console.log(
+  `  ratio at sign-in      ${median(ratios(memory.signIn)).toFixed(2)} (${spread(ratios(memory.signIn), 2)})`,
+);
+console.log(
+  `  ratio on chat         ${median(ratios(memory.chat)).toFixed(2)} (${spread(ratios(memory.chat), 2)})   aim within 2.5`,
+);

@@ -1,9 +1,12 @@
 #include "src/lib/asset_lookup.h"
 
 #include <brotli/decode.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace orvane {
@@ -28,6 +31,24 @@ bool has_dot_segment(std::string_view path) {
     start = end + 1;
   }
   return false;
+}
+
+// Brotli's own buffers (its window alone is up to 16 MiB) come from pages of their own too, so
+// the worker's allocator keeps none of them either. Each block starts with its mapped length.
+constexpr std::size_t kBlockHeader = 16;
+
+void* map_block(void*, std::size_t size) {
+  const std::size_t total = size + kBlockHeader;
+  void* block = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  *static_cast<std::size_t*>(block) = total;
+  return static_cast<char*>(block) + kBlockHeader;
+}
+
+void unmap_block(void*, void* address) {
+  if (!address) return;
+  char* block = static_cast<char*>(address) - kBlockHeader;
+  munmap(block, *reinterpret_cast<std::size_t*>(block));
 }
 
 }  // namespace
@@ -73,23 +94,60 @@ bool is_html_path(std::string_view path) {
   return extension_of(path) == "html";
 }
 
-std::optional<std::string> decompress_asset(const EmbeddedAsset& asset) {
-  BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+MappedBytes::MappedBytes(MappedBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
+  if (this != &other) {
+    MappedBytes gone(std::move(*this));
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+MappedBytes::~MappedBytes() {
+  if (data_) munmap(data_, capacity_);
+}
+
+bool MappedBytes::append(const void* data, std::size_t size) {
+  if (size == 0) return true;
+  if (size_ + size > capacity_) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t wanted = std::max(capacity_ * 2, (size_ + size + page - 1) / page * page);
+    void* grown =
+        data_ ? mremap(data_, capacity_, wanted, MREMAP_MAYMOVE)
+              : mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) return false;
+    data_ = grown;
+    capacity_ = wanted;
+  }
+  std::memcpy(static_cast<char*>(data_) + size_, data, size);
+  size_ += size;
+  return true;
+}
+
+std::optional<MappedBytes> decompress_asset(const EmbeddedAsset& asset) {
+  BrotliDecoderState* state = BrotliDecoderCreateInstance(map_block, unmap_block, nullptr);
   if (!state) return std::nullopt;
-  std::string out;
+  MappedBytes out;
   const uint8_t* next_in = asset.compressed;
   size_t available_in = asset.compressed_size;
   std::array<uint8_t, 64 * 1024> chunk;
   BrotliDecoderResult result;
+  bool stored = true;
   do {
     uint8_t* next_out = chunk.data();
     size_t available_out = chunk.size();
     result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
                                            &next_out, nullptr);
-    out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - available_out);
-  } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+    stored = out.append(chunk.data(), chunk.size() - available_out);
+  } while (stored && result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
   BrotliDecoderDestroyInstance(state);
-  if (result != BROTLI_DECODER_RESULT_SUCCESS) return std::nullopt;
+  if (!stored || result != BROTLI_DECODER_RESULT_SUCCESS) return std::nullopt;
   return out;
 }
 

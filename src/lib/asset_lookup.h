@@ -23,7 +23,29 @@ const EmbeddedAsset* resolve_asset(std::span<const EmbeddedAsset> table, std::st
 std::string_view content_type_for(std::string_view path);
 bool is_html_path(std::string_view path);
 
+// Bytes in pages of their own rather than from the heap: the runtime module and the model are
+// megabytes that the allocator would keep for the life of the process once they were freed, and
+// these go back to the system as soon as they are released. Grows in place where it can.
+class MappedBytes {
+ public:
+  MappedBytes() = default;
+  MappedBytes(MappedBytes&& other) noexcept;
+  MappedBytes& operator=(MappedBytes&& other) noexcept;
+  MappedBytes(const MappedBytes&) = delete;
+  MappedBytes& operator=(const MappedBytes&) = delete;
+  ~MappedBytes();
+
+  // False when there is no memory for it (what was there stays).
+  bool append(const void* data, std::size_t size);
+  std::string_view view() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The asset's bytes, decompressed in full; none when the stored data is not valid Brotli.
-std::optional<std::string> decompress_asset(const EmbeddedAsset& asset);
+std::optional<MappedBytes> decompress_asset(const EmbeddedAsset& asset);
 
 }  // namespace orvane

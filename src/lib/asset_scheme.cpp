@@ -1,5 +1,10 @@
 #include "src/lib/asset_scheme.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -11,7 +16,7 @@ namespace {
 
 struct ServedAsset {
   const EmbeddedAsset* asset = nullptr;
-  std::string bytes;
+  MappedBytes bytes;
   bool ok = false;
 };
 
@@ -34,11 +39,31 @@ void finish_not_found(WebKitURISchemeRequest* request) {
   g_object_unref(stream);
 }
 
+// Serving a large asset leaves freed memory behind in the allocator of the threads that moved
+// it (the view's own copies as well as ours); handing it back takes a moment, so a worker does
+// it once such an asset has been read.
+constexpr std::size_t kLargeAsset = 1 << 20;
+
+void trim_in_thread(GTask* task, gpointer, gpointer, GCancellable*) {
+  malloc_trim(0);
+  g_task_return_boolean(task, TRUE);
+}
+
+void release_served(gpointer data) {
+  auto* kept = static_cast<MappedBytes*>(data);
+  const bool large = kept->view().size() >= kLargeAsset;
+  delete kept;
+  if (!large) return;
+  GTask* task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+  g_task_run_in_thread(task, trim_in_thread);
+  g_object_unref(task);
+}
+
 void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
   const std::string_view path = served.asset->path;
-  auto* kept = new std::string(std::move(served.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      kept->data(), kept->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, kept);
+  auto* kept = new MappedBytes(std::move(served.bytes));
+  GBytes* bytes =
+      g_bytes_new_with_free_func(kept->view().data(), kept->view().size(), release_served, kept);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
@@ -59,6 +84,17 @@ void finish_with_asset(WebKitURISchemeRequest* request, ServedAsset& served) {
   g_bytes_unref(bytes);
 }
 
+// The compressed bytes of a large asset are pages of the program file that stay in the process
+// once read; they are handed back (a later request reads them in again), whole pages only.
+void page_out_compressed(const EmbeddedAsset& asset) {
+  if (asset.compressed_size < kLargeAsset / 4) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(asset.compressed);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + asset.compressed_size) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
+}
+
 // Worker thread: the large files (runtime module, model) take a while to decompress.
 void decompress_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
   auto* served = static_cast<ServedAsset*>(task_data);
@@ -66,6 +102,7 @@ void decompress_in_thread(GTask* task, gpointer, gpointer task_data, GCancellabl
     served->bytes = std::move(*bytes);
     served->ok = true;
   }
+  page_out_compressed(*served->asset);
   g_task_return_boolean(task, TRUE);
 }
 
@@ -99,7 +136,7 @@ void handle_asset_request(WebKitURISchemeRequest* request, gpointer) {
     finish_not_found(request);
     return;
   }
-  auto* served = new ServedAsset{asset, {}, false};
+  auto* served = new ServedAsset{asset, MappedBytes(), false};
   GTask* task = g_task_new(nullptr, nullptr, on_decompressed, g_object_ref(request));
   g_task_set_task_data(task, served, free_served);
   g_task_run_in_thread(task, decompress_in_thread);

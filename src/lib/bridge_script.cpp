@@ -1,5 +1,6 @@
 #include "src/lib/bridge_script.h"
 
+#include "src/byte_channel/byte_call.h"
 #include "src/lib/link_policy.h"
 #include "src/native/web_url.h"
 
@@ -80,6 +81,16 @@ std::string js_string(std::string_view text) {
   for (std::size_t at; (at = out.find("\xE2\x80\xA9")) != std::string::npos;)
     out.replace(at, 3, "\\u2029");
   return out + "\"";
+}
+
+// The byte-road commands and their text keys, as a JS object literal.
+std::string byte_road_object() {
+  std::string out = "{";
+  for (const ByteRoadCommand& entry : kByteRoadCommands) {
+    if (out.size() > 1) out += ",";
+    out += js_string(entry.name) + ":" + js_string(entry.text_key);
+  }
+  return out + "}";
 }
 
 }  // namespace
@@ -199,16 +210,8 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
     if (isView(args)) return { cmd, bytes: toList(new Bytes(args.buffer, args.byteOffset, args.byteLength)), key };
     return { cmd, args: argumentData(cmd, args), key };
   };
-  // Every call settles exactly once: a call that cannot be sent is refused at once.
-  const invoke = (cmd, args) => {
-    if (typeof cmd !== 'string') return reject('Command  not allowed by ACL');
-    let sent;
-    try {
-      sent = message(wellFormed(cmd), args);
-    } catch (refusal) {
-      return reject(typeof refusal === 'string' ? refusal : messageOf(refusal));
-    }
-    return post(sent).then(
+  const viaMessage = (sent) =>
+    post(sent).then(
       (reply) => {
         // A text answer comes as an object already; everything else as JSON text.
         const answer = typeof reply === 'string' ? parse(reply) : reply;
@@ -218,6 +221,67 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
       (failure) => {
         throw typeof failure === 'string' ? failure : String(failure && failure.message || failure);
       });
+  // The byte road of the web-process extension, when it is there: the one large text of a seal
+  // or an open and its answer go as raw bytes, never as a typed array in a message.
+  const sendBytes = typeof window.__ORVANE_BYTES__ === 'function' ? window.__ORVANE_BYTES__ : null;
+  // Made only beside the byte road: a context without it may have no TextEncoder either.
+  const encoder = sendBytes ? new TextEncoder() : null;
+  const encode = encoder ? encoder.encode.bind(encoder) : null;
+  const encodeInto = encoder ? encoder.encodeInto.bind(encoder) : null;
+  const subarray = Function.prototype.call.bind(Uint8Array.prototype.subarray);
+  // One buffer for the texts sent, kept from call to call (up to a size): fresh memory costs
+  // more to touch than the copy into it. The extension has copied the bytes when it returns.
+  const keptScratch = 8 * 1024 * 1024;
+  let scratch = new Bytes(0);
+  const utf8 = (text) => {
+    const most = text.length * 3;  // UTF-8 bytes per UTF-16 unit, at most
+    if (most > keptScratch) return encode(text);
+    if (scratch.length < most) scratch = new Bytes(most);
+    return subarray(scratch, 0, encodeInto(text, scratch).written);
+  };
+  const byteTextKeys = Object.assign(blank(), @BYTE_ROAD@);
+  const PromiseType = Promise;
+  // The texts of a call the byte road can carry as it stands: two texts under the command's
+  // own keys. Anything else takes the message road, which has the answer for it.
+  const byteTexts = (cmd, args) => {
+    const name = byteTextKeys[cmd];
+    if (!sendBytes || name === undefined) return null;
+    try {
+      if (args === null || typeof args !== 'object' || isArray(args) || typeof args.toJSON === 'function') return null;
+      const text = args[name];
+      const label = args.label;
+      return typeof text === 'string' && typeof label === 'string' ? { name, text, label } : null;
+    } catch {
+      return null;
+    }
+  };
+  // A call the host did not take (no value) goes again as a message with the same texts.
+  const viaBytes = (cmd, texts) =>
+    new PromiseType((resolve, reject) => {
+      const done = (ok, value) => {
+        if (ok) resolve(value);
+        else if (typeof value === 'string') reject(value);
+        else {
+          const args = blank();
+          args[texts.name] = wellFormed(texts.text);
+          args.label = wellFormed(texts.label);
+          resolve(viaMessage({ cmd, args, key }));
+        }
+      };
+      if (!sendBytes(cmd, key, encode(texts.label), utf8(texts.text), done)) done(false);
+    });
+  // Every call settles exactly once: a call that cannot be sent is refused at once.
+  const invoke = (cmd, args) => {
+    if (typeof cmd !== 'string') return reject('Command  not allowed by ACL');
+    const texts = byteTexts(cmd, args);
+    if (texts) return viaBytes(cmd, texts);
+    let sent;
+    try {
+      sent = message(wellFormed(cmd), args);
+    } catch (refusal) {
+      return reject(typeof refusal === 'string' ? refusal : messageOf(refusal));
+    }
+    return viaMessage(sent);
   };
   Object.defineProperty(window, '__ORVANE_BRIDGE__', {
     value: Object.freeze({ invoke, serviceBase: @SERVICE@, siteBase: @SITE@ }),
@@ -228,6 +292,7 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
   auto put = [&script](std::string_view mark, const std::string& value) {
     script.replace(script.find(mark), mark.size(), value);
   };
+  put("@BYTE_ROAD@", byte_road_object());
   put("@KEY@", js_string(key));
   put("@SERVICE@", js_string(service_base));
   put("@SITE@", js_string(site_base));

@@ -4,6 +4,7 @@
 #include "src/lib/app_handles.h"
 #include "src/lib/app_state.h"
 #include "src/lib/bridge_script.h"
+#include "src/lib/byte_calls.h"
 #include "src/lib/command_gate.h"
 #include "src/lib/link_policy.h"
 #include "src/lib/main_window.h"
@@ -11,6 +12,7 @@
 #include "src/lib/page_message.h"
 #include "src/native/external_url.h"
 #if ORVANE_TEST_HOOKS
+#include "src/lib/test_hooks/byte_call_count.h"
 #include "src/lib/test_hooks/web_message_action.h"
 #endif
 
@@ -145,10 +147,12 @@ void install_main_view_handlers(WebKitWebView* view, WebKitUserContentManager* c
     g_warning("the command bridge could not be registered");
   }
 
+  install_byte_call_handler(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 #if ORVANE_TEST_HOOKS
   install_web_message_test_action(global_app_handle());
+  install_byte_call_count_action(global_app_handle());
 #endif
 }
 

@@ -10,6 +10,7 @@
 #include "src/dictation/dictation.h"
 #include "src/lib/app_state.h"
 #include "src/lib/asset_scheme.h"
+#include "src/lib/byte_calls.h"
 #include "src/lib/download_handler.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_view_handlers.h"
@@ -96,6 +97,7 @@ WebKitWebContext* main_web_context() {
   g_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   register_asset_scheme(g_context);
+  use_page_extension(g_context);
   install_download_handler(g_context);
   // navigator.languages follows the desktop's language, which picks the catalogue language.
   const std::vector<std::string> languages = preferred_languages_from_environment();

@@ -77,7 +77,7 @@ TEST(EmbeddedAssets, TheTableIsSortedAndEveryEntryDecompresses) {
   ASSERT_NE(index, nullptr);
   for (const auto& asset : table) EXPECT_TRUE(decompress_asset(asset).has_value()) << asset.path;
   auto page = decompress_asset(*index);
-  EXPECT_NE(page->find("<div id=\"root\""), std::string::npos);
+  EXPECT_NE(page->view().find("<div id=\"root\""), std::string::npos);
 
   const EmbeddedAsset broken{"/broken.js",
                              reinterpret_cast<const unsigned char*>("not brotli at all"), 17};

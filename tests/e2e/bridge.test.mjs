@@ -5,12 +5,50 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { activateAction, launchApp, launchPlain, removeProfile, waitFor, quietPeriod, scaled } from './lib/harness.mjs';
+import {
+  actionCount,
+  activateAction,
+  launchApp,
+  launchPlain,
+  removeProfile,
+  waitFor,
+  quietPeriod,
+  scaled,
+} from './lib/harness.mjs';
 
 const SITE = 'https://site.example';
 
 // Raises a native event through the test build's "test-send-to-web" application action.
 const sendToWeb = (env, message) => activateAction(env, 'test-send-to-web', JSON.stringify(message));
+
+// The byte calls the host has received so far (a test-build count).
+const byteCalls = (app) => actionCount(app.env, 'test-byte-calls');
+
+// Calls the web-process extension's byte road straight, bypassing the bridge (so without its
+// key), from the top frame or through a child frame of the same origin; the answer or the
+// refusal, or what happened instead.
+const byteRaw = (app, cmd, key, where = 'top') =>
+  app.executeAsync(
+    async (c, k, w) => {
+      let send = window.__ORVANE_BYTES__;
+      if (w !== 'top') {
+        const frame = document.createElement('iframe');
+        document.body.append(frame);
+        if (typeof frame.contentWindow.__ORVANE_BYTES__ !== 'undefined') return { frameHasIt: true };
+        send = frame.contentWindow.parent.__ORVANE_BYTES__;
+      }
+      const bytes = (text) => new TextEncoder().encode(text);
+      return new Promise((resolve) => {
+        const sent = send(c, k, bytes('orvane.custom-terms.v1'), bytes('plain text'), (ok, value) =>
+          resolve({ ok, value }),
+        );
+        if (!sent) resolve({ sent });
+      });
+    },
+    cmd,
+    key,
+    where,
+  );
 
 // Posts straight to the message handler, bypassing the bridge (so without the key, or with a
 // chosen one), from the top frame or from a child frame.
@@ -184,6 +222,13 @@ describe('command bridge', () => {
         return a.error === 'no bridge' ? null : a;
       });
       assert.deepEqual(answer, { ok: false, error: 'Command app_info not allowed by ACL' });
+      // The bridge there has the key and sends a seal on the byte road: refused all the same.
+      const before = byteCalls(app);
+      assert.deepEqual(await app.invoke('vault_seal', { plain: 'p', label: 'l' }), {
+        ok: false,
+        error: 'Command vault_seal not allowed by ACL',
+      });
+      assert.equal(byteCalls(app), before + 1);
     } finally {
       await app.navigate(home);
       await app.waitForPage();
@@ -209,6 +254,7 @@ describe('command bridge', () => {
       const fromFrame = await app.executeAsync(async () => ({
         origin: String(window.origin),
         bridge: typeof window.__ORVANE_BRIDGE__,
+        bytes: typeof window.__ORVANE_BYTES__,
         answer: JSON.parse(
           await window.webkit.messageHandlers.orvane.postMessage({
             cmd: 'app_info',
@@ -217,7 +263,7 @@ describe('command bridge', () => {
           }),
         ),
       }));
-      assert.deepEqual(fromFrame, { origin: 'null', bridge: 'undefined', answer: refused });
+      assert.deepEqual(fromFrame, { origin: 'null', bridge: 'undefined', bytes: 'undefined', answer: refused });
     } finally {
       await app.session.cmd('POST', '/frame/parent', {});
     }
@@ -227,6 +273,43 @@ describe('command bridge', () => {
       return typeof frame.contentWindow.__ORVANE_BRIDGE__;
     });
     assert.equal(frameBridge, 'undefined');
+  });
+
+  test('byte calls without the key, with a wrong key, from a frame or for another command get the permission error', async () => {
+    const before = byteCalls(app);
+    const refused = { ok: false, value: 'Command vault_seal not allowed by ACL' };
+    assert.deepEqual(await byteRaw(app, 'vault_seal', ''), refused);
+    assert.deepEqual(await byteRaw(app, 'vault_seal', '00000000000000000000'), refused);
+    // Only seal and open take this road, whatever else the page may call.
+    assert.deepEqual(await byteRaw(app, 'app_info', ''), { ok: false, value: 'Command app_info not allowed by ACL' });
+    assert.equal(byteCalls(app), before + 3, 'each reached the host and was refused there');
+    assert.deepEqual(await byteRaw(app, 'vault_seal', '', 'frame'), refused, 'a frame has none of its own');
+  });
+
+  test('the byte road cannot be replaced, and the bridge keeps the one it took', async () => {
+    const outcome = await app.executeAsync(async () => {
+      const original = window.__ORVANE_BYTES__;
+      const attempts = [];
+      try {
+        window.__ORVANE_BYTES__ = () => true;
+      } catch {
+        /* strict pages throw */
+      }
+      try {
+        Object.defineProperty(window, '__ORVANE_BYTES__', { value: () => true });
+      } catch (e) {
+        attempts.push(e.name);
+      }
+      attempts.push(delete window.__ORVANE_BYTES__);
+      let answer;
+      try {
+        answer = await window.__ORVANE_BRIDGE__.invoke('vault_open', { blob: 'qxs1.abc', label: 'l' });
+      } catch (e) {
+        answer = e;
+      }
+      return { same: window.__ORVANE_BYTES__ === original, attempts, answer };
+    });
+    assert.deepEqual(outcome, { same: true, attempts: ['TypeError', false], answer: 'malformed sealed blob' });
   });
 
   test('a page that replaces postMessage later never sees the key', async () => {

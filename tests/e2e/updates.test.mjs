@@ -77,6 +77,8 @@ describe('updates of an installed copy', () => {
       await waitForOpenState(app, 'login');
       await app.execute(() => document.querySelector('button.login-submit').click());
       await waitForOpenState(app, 'open');
+      // The installed program found its web-process extension beside itself.
+      assert.equal(await app.execute(() => typeof window.__ORVANE_BYTES__), 'function');
 
       await app.standIn.set('session.macMinVersion', '1.0.9');
       await app.execute(() => location.reload());
@@ -99,6 +101,9 @@ describe('updates of an installed copy', () => {
       relaunched.push(...processesRunning(next));
       assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.9');
       assert.ok(existsSync(join(copy.version('1.0.8'), 'bin/orvane')), '1.0.8 is kept');
+      // The web-process extension came with the program, in the folder the program looks in.
+      for (const v of ['1.0.8', '1.0.9'])
+        assert.ok(existsSync(join(copy.version(v), 'bin/web-extensions/liborvane_page.so')), `${v} has its extension`);
 
       assert.deepEqual(processesRunning(join(copy.version('1.0.8'), 'bin/orvane')), [], 'the old version ended');
     } finally {

@@ -5,7 +5,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, quietPeriod, ROOT } from './lib/harness.mjs';
+import { actionCount, launchApp, waitFor, quietPeriod, ROOT } from './lib/harness.mjs';
 
 describe('vault from the page', () => {
   let app;
@@ -46,6 +46,31 @@ describe('vault from the page', () => {
     assert.deepEqual(wrong, { ok: false, error: 'open failed' });
     const malformed = await app.invoke('vault_open', { blob: 'qxs1.abc', label: 'x' });
     assert.deepEqual(malformed, { ok: false, error: 'malformed sealed blob' });
+  });
+
+  test("seal and open take the byte road, and its blobs are the message road's", async () => {
+    const before = actionCount(app.env, 'test-byte-calls');
+    const round = await app.executeAsync(async () => {
+      const bridge = globalThis.__ORVANE_BRIDGE__;
+      // A call whose arguments go through toJSON can only take the message road.
+      const viaMessage = (args) => ({ ...args, toJSON: () => ({ ...args }) });
+      const texts = ['', 'a\u0000b', 'héllo ✓ 😀', 'é✓'.repeat(1 << 20)];
+      const out = [];
+      for (const plain of texts) {
+        const label = 'orvane.chats.v2:\u0000é/1';
+        const blob = await bridge.invoke('vault_seal', { plain, label });
+        const back = await bridge.invoke('vault_open', { blob, label });
+        const crossed = await bridge.invoke('vault_open', viaMessage({ blob, label }));
+        const other = await bridge.invoke('vault_seal', viaMessage({ plain, label }));
+        out.push(
+          back === plain && crossed === plain && (await bridge.invoke('vault_open', { blob: other, label })) === plain,
+        );
+      }
+      return out;
+    });
+    assert.deepEqual(round, [true, true, true, true]);
+    // Two byte calls of each text (its seal and open), and one more open of the other blob.
+    assert.equal(actionCount(app.env, 'test-byte-calls'), before + 12);
   });
 
   test('a text cut inside a surrogate pair seals and opens as well-formed text', async () => {

@@ -53,6 +53,7 @@
 //   clipboard(): the text on the display's clipboard (xclip), null when there is none;
 //   windowShot(file): (launchApp) a PNG of the window from the X server; outputDir(name) is the
 //             folder a test keeps such files in;
+//   processes(): (launchApp) the program's process and the WebKit processes below it, {pid, name};
 //   closeWindow(), followNewWindow(): (launchApp) close window "main" as a user does (the
 //             application keeps running), and drive the window it makes next.
 // removeProfile(dir) deletes a profile folder that a test made itself, FUSE mounts and all.
@@ -756,6 +757,13 @@ function childrenOf(pid) {
   return out;
 }
 
+// `pid` and every process below it.
+export function processTree(pid) {
+  const all = [pid];
+  for (let i = 0; i < all.length; i += 1) all.push(...childrenOf(all[i]));
+  return all;
+}
+
 function commOf(pid) {
   try {
     return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
@@ -830,6 +838,12 @@ export async function launchApp(options = {}) {
     audio: prep.audio,
     clipboard: () => readClipboard(prep.env),
     windowShot: (file) => windowShot(prep.env, file),
+    // The application's processes: the program and the WebKit processes it started.
+    processes: () =>
+      childrenOf(driver.pid)
+        .filter((p) => commOf(p) === 'orvane')
+        .flatMap(processTree)
+        .map((pid) => ({ pid, name: commOf(pid) })),
     // Closes window "main" as its title bar's close button does; the application stays.
     async closeWindow() {
       for (const id of visibleWindows(prep.env))
@@ -1067,9 +1081,8 @@ export async function passGates(app) {
   );
 }
 
-// Activates one of the app's actions with a text parameter over the session bus.
-export function activateAction(env, action, text) {
-  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+// One call of the app's org.gtk.Actions interface over the session bus; gdbus's output.
+function actionsCall(env, method, ...args) {
   const r = spawnSync(
     'gdbus',
     [
@@ -1080,14 +1093,26 @@ export function activateAction(env, action, text) {
       '--object-path',
       '/app/orvane/desktop',
       '--method',
-      'org.gtk.Actions.Activate',
-      action,
-      `[<"${quoted}">]`,
-      '{}',
+      `org.gtk.Actions.${method}`,
+      ...args,
     ],
     { env, encoding: 'utf8', timeout: scaled(10000) },
   );
-  if (r.status !== 0) throw new Error(`action ${action}: ${r.stderr}`);
+  if (r.status !== 0) throw new Error(`action ${args[0]}: ${r.stderr}`);
+  return r.stdout;
+}
+
+// Activates one of the app's actions with a text parameter over the session bus.
+export function activateAction(env, action, text) {
+  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+  actionsCall(env, 'Activate', action, `[<"${quoted}">]`, '{}');
+}
+
+// The number a test build's counting action (a uint32 state) holds.
+export function actionCount(env, action) {
+  const count = /<uint32 (\d+)>/.exec(actionsCall(env, 'Describe', action));
+  if (!count) throw new Error(`action ${action} holds no count`);
+  return Number(count[1]);
 }
 
 // Activates the menu bar's item `id`, as a click in the menu does.

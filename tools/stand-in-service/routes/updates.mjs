@@ -4,16 +4,27 @@
 // The feed's public key file (Base64) is in state.json as `updateKey`.
 // Steering (POST /__control/set {key: "updates", value: {...}}), every field optional:
 //   version   offered version; absent or null: no linux-x86_64 entry (nothing offered)
-//   binary    file put in the package as bin/orvane (default: a small script)
+//   binary    file put in the package as bin/orvane (default: a small script), with the
+//             web-extensions folder beside it when there is one
 //   mode      "key" (signed by another key), "comment" (trusted comment names another
 //             version), "bytes" (package changed after signing), "url" (http address),
 //             "userinfo" (address with a user name), "size" (an endless package), "stall"
 //             (the package stops after its first bytes), "notjson", "badsig"
 //   manifest  extra top-level manifest fields, e.g. {minimumSystemVersion: "14"}
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, copyFileSync, chmodSync, rmSync } from 'node:fs';
+import {
+  mkdtempSync,
+  readFileSync,
+  writeFileSync,
+  mkdirSync,
+  copyFileSync,
+  cpSync,
+  chmodSync,
+  rmSync,
+  existsSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { corsHeaders } from '../router.mjs';
 
 const PACKAGE = 'orvane-linux-x86_64.tar.gz';
@@ -32,6 +43,9 @@ function buildPackage(version, binary) {
   const root = mkdtempSync(join(work, 'pkg-'));
   mkdirSync(join(root, 'bin'));
   if (binary) copyFileSync(binary, join(root, 'bin', 'orvane'));
+  const extensions = binary ? join(dirname(binary), 'web-extensions') : '';
+  if (extensions && existsSync(extensions))
+    cpSync(extensions, join(root, 'bin', 'web-extensions'), { recursive: true });
   else writeFileSync(join(root, 'bin', 'orvane'), `#!/bin/sh\necho orvane ${version}\n`);
   chmodSync(join(root, 'bin', 'orvane'), 0o755);
   writeFileSync(join(root, 'VERSION'), `${version}\n`);
