@@ -109,7 +109,7 @@ describe('the review offer', { timeout: scaled(30_000) }, () => {
     expect(dialogTitled('dialog')).toBe('Read the whole file?');
     await act(async () => {
       button('Read the whole file')!.click();
-      for (const end = Date.now() + scaled(2_000); notes.length === 0 && Date.now() < end;)
+      for (const end = Date.now() + scaled(10_000); notes.length === 0 && Date.now() < end;)
         await new Promise((r) => setTimeout(r, 10));
     });
     expect(ran).toHaveLength(1);

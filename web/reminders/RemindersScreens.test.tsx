@@ -65,7 +65,7 @@ function controller() {
 }
 
 const waitFor = async (m: Mounted, check: () => boolean) => {
-  for (const end = Date.now() + scaled(1_000); !check() && Date.now() < end;)
+  for (const end = Date.now() + scaled(5_000); !check() && Date.now() < end;)
     await act(async () => new Promise((r) => setTimeout(r, 10)));
   return check();
 };

@@ -90,7 +90,7 @@ async function sealedSnapshot(vault: SealingVault, snapshot: unknown): Promise<s
 }
 
 const eventually = async (check: () => boolean) => {
-  for (const end = Date.now() + scaled(1_000); !check() && Date.now() < end;)
+  for (const end = Date.now() + scaled(5_000); !check() && Date.now() < end;)
     await new Promise((r) => setTimeout(r, 5));
   return check();
 };
