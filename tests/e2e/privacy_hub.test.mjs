@@ -116,7 +116,7 @@ describe('the document review end to end', () => {
     await app.waitForPage();
     await waitForState(app, 'open');
     await waitForChatScreen(app);
-    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
+    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak');
   });
   after(async () => {
     await app?.close();
