@@ -1,7 +1,7 @@
 // The one place an answer's text is drawn in the thread: a committed answer from its runs, and
 // the answer being streamed, paced and drawn once per frame while it grows.
 import { memo, useEffect, useMemo, useRef, useState } from 'react';
-import { translate } from '../i18n/index';
+import { translate, useLanguageRevision } from '../i18n/index';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import type { StreamMode } from './render/index';
@@ -37,7 +37,9 @@ export const ReplyBody = memo(function ReplyBody({
   onOpenDirect,
   pictures,
 }: ReplyBodyProps) {
-  const texts = useMemo(replyTexts, []);
+  // The texts are drawn again in a new language; the answer itself is not parsed again.
+  const language = useLanguageRevision();
+  const texts = useMemo(replyTexts, [language]);
   return (
     <div className="thread-bubble">
       <RichReply
@@ -63,7 +65,9 @@ export type StreamingBodyProps = {
 
 // Mounted for one streamed answer: the mode it starts with holds until it is committed.
 export function StreamingBody({ text, mode, images, onOpenDirect, options, pictures }: StreamingBodyProps) {
-  const texts = useMemo(replyTexts, []);
+  // The texts are drawn again in a new language; the answer itself is not parsed again.
+  const language = useLanguageRevision();
+  const texts = useMemo(replyTexts, [language]);
   const [spans, setSpans] = useState<readonly DisplayRun[]>([]);
   const reply = useRef<StreamedReply | null>(null);
   const start = useRef({ mode, options });

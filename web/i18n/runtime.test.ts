@@ -8,6 +8,7 @@ import {
   getFormatLocale,
   i18nState,
   normalizeLanguageSetting,
+  subscribeLanguage,
   translate,
 } from './runtime';
 import { macTexts } from './mac_texts';
@@ -196,5 +197,17 @@ describe('macTexts', () => {
         .map(Number)
         .sort((a, b) => a - b),
     ).toEqual([0, 5, 15, 60]);
+  });
+});
+
+describe('subscribeLanguage', () => {
+  it('tells a listener of each new language, not of the same one chosen again', () => {
+    applyLanguageSetting('en-US', { platform: 'mac' });
+    const heard: string[] = [];
+    const stop = subscribeLanguage(() => heard.push(translate('chat.newChat')));
+    for (const choice of ['de', 'de', 'en-US', 'en-GB']) applyLanguageSetting(choice, { platform: 'mac' });
+    stop();
+    applyLanguageSetting('pl', { platform: 'mac' });
+    expect(heard).toEqual([CATALOGS.de['chat.newChat'], CATALOGS.en['chat.newChat'], CATALOGS.en['chat.newChat']]);
   });
 });
