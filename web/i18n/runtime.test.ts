@@ -55,15 +55,20 @@ describe('translate', () => {
     expect(translate('settings.erase.title')).toBe(expected);
   });
 
-  // The Linux build names this computer, never the vendor's machine or its facilities.
+  // The Linux build names this computer, never the vendor's machine or its facilities, nor a
+  // browser it does not run in.
   it.each(['en-US', 'en-GB', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'])(
-    'no desktop text in %s names the Mac or its facilities',
+    'no desktop text in %s names the Mac, its facilities or a browser',
     (language) => {
       applyLanguageSetting(language, { platform: 'mac' });
       const named = Object.keys(CATALOGS.en)
         .filter((key) => !/\.(mac|web|android)$/.test(key))
         .map((key) => [key, translate(key, { count: 2 })] as const)
-        .filter(([, text]) => /\bMac(s|en|-en|a|u|iem|ów)?\b|macOS|Touch ID|Keychain|System Settings/.test(text));
+        .filter(
+          ([, text]) =>
+            /\bMac(s|en|-en|a|u|iem|ów)?\b|macOS|Touch ID|Keychain|System Settings/.test(text) ||
+            /browser|navigateur|navegador|webbläsar|nettleser|przeglądar/i.test(text),
+        );
       expect(named).toEqual([]);
     },
   );
