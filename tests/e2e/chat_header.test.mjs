@@ -94,7 +94,8 @@ const menuProblems = (app) =>
       range.selectNodeContents(item.firstChild);
       if (new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1) problems.push(`${name} wraps`);
       const box = item.getBoundingClientRect();
-      if (box.left < 0 || box.right > innerWidth || box.bottom > innerHeight) problems.push(`${name} leaves the window`);
+      if (box.left < 0 || box.right > innerWidth || box.bottom > innerHeight)
+        problems.push(`${name} leaves the window`);
       for (const y of [box.top + box.height / 2, box.bottom - 3])
         if (!item.contains(document.elementFromPoint(box.left + box.width / 2, y)))
           problems.push(`${name} does not take a click at ${Math.round(y - box.top)} px`);
@@ -220,7 +221,10 @@ describe('the chat header and a language switch end to end', () => {
   });
 
   test('Direct Chat: the header fits at both widths; Deutsch and back redraws the open chat', async () => {
-    await sendAndWait(app, 'Please plan the lantern walk for Saturday evening and tell me what the children should bring');
+    await sendAndWait(
+      app,
+      'Please plan the lantern walk for Saturday evening and tell me what the children should bring',
+    );
     await checkHeader(app, TEXTS.en, 'direct-en');
     await expectOpenChatIn(app, TEXTS.en, 1);
 

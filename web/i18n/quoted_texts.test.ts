@@ -65,7 +65,10 @@ describe('fixed English texts', () => {
     ],
     ['chat.clear.clearForever', 'Clear forever'],
     ['chat.clear.deleteForever', 'Delete forever'],
-    ['chat.clear.keptBody', 'This removes the bookmark from this computer and destroys the thread and on-device vault.'],
+    [
+      'chat.clear.keptBody',
+      'This removes the bookmark from this computer and destroys the thread and on-device vault.',
+    ],
     ['chat.clear.keptTitle', 'Delete bookmark and clear?'],
     ['chat.clear.menu', 'Clear this conversation'],
     [
