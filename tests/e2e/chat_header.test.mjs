@@ -227,6 +227,22 @@ describe('the chat header and a language switch end to end', () => {
     );
     await checkHeader(app, TEXTS.en, 'direct-en');
     await expectOpenChatIn(app, TEXTS.en, 1);
+    // The rail's search finds a word of the title that its shortened row does not show.
+    await app.session.type('.rail-search-input', 'saturday');
+    const found = await waitFor('the search to keep the chat', async () => {
+      const titles = await app.execute(() =>
+        [...document.querySelectorAll('button.rail-link[data-chat] .rail-item-title')].map((t) => t.textContent),
+      );
+      return titles.length > 0 ? titles : null;
+    });
+    assert.match(found[0], /^Please plan the lantern walk/);
+    app.windowShot(join(shots(), 'direct-search.png'));
+    await app.execute(() => {
+      const field = document.querySelector('.rail-search-input');
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, '');
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      return true;
+    });
 
     await chooseLanguage(app, TEXTS.en, 'de');
     await expectOpenChatIn(app, TEXTS.de, 1);
