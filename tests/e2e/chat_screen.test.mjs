@@ -498,10 +498,12 @@ describe('the chat screen’s controls end to end', () => {
 
   test('"Latest" shows while a long answer streams below the screen and goes to its end', async () => {
     const reply = Array.from({ length: 160 }, (_, i) => `Line ${i + 1} of the long answer.`).join('\n\n');
-    await app.standIn.set('chat', { reply, pieces: 8, pieceDelayMs: 900 });
+    await app.standIn.set('chat', { reply });
     await clickButton(app, EN['chat.newChat'], '.rail-head');
     await sendAndWait(app, 'Tell me everything about the ponds');
     await sendAndWait(app, 'And the lanterns?');
+    // Long enough that the button is still up when a loaded machine's driver gets to click it.
+    await app.standIn.set('chat', { reply, pieces: 24, pieceDelayMs: 900 });
     await typeAndEnter(app, 'And the paths between them?');
     await waitFor('"Latest"', () => app.execute(() => document.querySelector('.thread-latest') !== null), {
       timeoutMs: 20000,
