@@ -1,6 +1,6 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
-import { translate } from '../i18n/index';
+import { translate, useLanguageRevision } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
@@ -13,7 +13,7 @@ import { TurnProgress } from './TurnProgress';
 import { AttachmentChips, ImageAnalysisSheet, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions, type RailProfileActions } from './ChatRail';
 import { Composer } from './Composer';
-import { noDictation, type DictationPort, type SpeechPort } from './hooks';
+import { noDictation, type DictationPort, type SpeechPort, type VoiceNotice } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import { replyPlainText } from './render/index';
@@ -197,6 +197,8 @@ const Message = memo(function Message({
   conversationId,
   images,
 }: MessageProps) {
+  // A new language draws the reply's actions again, though nothing else about it changed.
+  useLanguageRevision();
   if (message.role === 'user')
     return (
       <div className="thread-msg thread-user" data-role="user">
@@ -383,7 +385,8 @@ export function ChatScreen({
   const draftNow = useRef(draft);
   draftNow.current = draft;
   const dictating = useSyncExternalStore(dictation.subscribe, dictation.isDictating);
-  const [voiceNotice, setVoiceNotice] = useState('');
+  // Read at each drawing, so that a notice shown before a language switch follows it.
+  const [voiceNotice, setVoiceNotice] = useState<VoiceNotice>(undefined);
   // The index of the reply being read aloud.
   const [reading, setReading] = useState<number | undefined>();
   const [settings, setSettings] = useState<SettingsOpen>(null);
@@ -473,7 +476,7 @@ export function ChatScreen({
     () =>
       dictation.attach({
         setDraft,
-        showNotice: setVoiceNotice,
+        showNotice: (notice) => setVoiceNotice(() => notice),
         focusComposer: () => document.querySelector<HTMLElement>('.composer-field')?.focus(),
       }),
     [dictation],
@@ -498,7 +501,7 @@ export function ChatScreen({
       void speech.speak(text, done).then((result) => {
         if (result === 'started') return;
         done();
-        if (result === 'no-voice') setVoiceNotice(translate('readAloud.noLocalVoice'));
+        if (result === 'no-voice') setVoiceNotice(() => () => translate('readAloud.noLocalVoice'));
       });
     };
   }, [speech, reading]);
@@ -662,9 +665,9 @@ export function ChatScreen({
                 onDismiss={() => setFreshDismissedFor(threadKey)}
               />
             )}
-            {voiceNotice && (
+            {voiceNotice !== undefined && (
               <p className="notice" role="status" data-role="voice-notice">
-                {voiceNotice}
+                {voiceNotice()}
               </p>
             )}
             {view.chatNotice && (

@@ -2,7 +2,7 @@
 // the answer being streamed, paced and drawn at most once per frame while it grows.
 import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
-import { translate } from '../i18n/index';
+import { translate, useLanguageRevision } from '../i18n/index';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import type { StreamMode } from './render/index';
@@ -38,7 +38,9 @@ export const ReplyBody = memo(function ReplyBody({
   onOpenDirect,
   pictures,
 }: ReplyBodyProps) {
-  const texts = useMemo(replyTexts, []);
+  // The texts are drawn again in a new language; the answer itself is not parsed again.
+  const language = useLanguageRevision();
+  const texts = useMemo(replyTexts, [language]);
   return (
     <div className="thread-bubble">
       <RichReply
@@ -64,7 +66,9 @@ export type StreamingBodyProps = {
 
 // Mounted for one streamed answer: the mode it starts with holds until it is committed.
 export function StreamingBody({ text, mode, images, onOpenDirect, options, pictures }: StreamingBodyProps) {
-  const texts = useMemo(replyTexts, []);
+  // The texts are drawn again in a new language; the answer itself is not parsed again.
+  const language = useLanguageRevision();
+  const texts = useMemo(replyTexts, [language]);
   const [spans, setSpans] = useState<readonly DisplayRun[]>([]);
   const reply = useRef<StreamedReply | null>(null);
   const start = useRef({ mode, options });

@@ -1,10 +1,14 @@
 // What the chat screen takes from the areas above it (voice), wired by the app root. Each has a
 // stand-in that does nothing, for the screen without them.
 
+/** A notice of the voice features, as a text read when drawn. */
+export type VoiceNotice = (() => string) | undefined;
+
 /** What dictation needs of the main chat screen. */
 export interface DictationScreen {
   setDraft(text: string): void;
-  showNotice(text: string): void;
+  /** The notice's text, read each time it is drawn so that it follows a language switch; none clears it. */
+  showNotice(text: VoiceNotice): void;
   focusComposer(): void;
 }
 

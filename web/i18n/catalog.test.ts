@@ -113,7 +113,7 @@ describe('catalogue integrity', () => {
   it.each([
     ['settings.version', 'Version'],
     ['settings.language', 'Language'],
-    ['settings.language.hint.web', 'Overrides this browser’s language for Orvane.'],
+    ['settings.language.hint.web', 'Overrides this computer’s language for Orvane.'],
     ['settings.appearance.hint.web', 'Follows your system setting, or stays dark or light.'],
     ['settings.checkUpdate.later', 'Later'],
     ['account.title', 'Account'],
@@ -126,6 +126,19 @@ describe('catalogue integrity', () => {
     ['export.saveHint', 'Tap to save'],
   ])('English %s reads its fixed text', (key, text) => {
     expect(CATALOGS.en[key]).toBe(text);
+  });
+
+  // German says "du" like the rest of the product's German; "Sie" and "Ihr" are only "they" and
+  // "their" there, at the start of a sentence.
+  it('German never addresses the user formally', () => {
+    const formal =
+      /\p{L}+en Sie\b|\b(die|den|das|wenn|ob|was) Sie\b|(?<![.:!?] |^)\b(Ihr|Ihre|Ihren|Ihrem|Ihrer|Ihres|Ihnen)\b/u;
+    const found = Object.entries(CATALOGS.de).flatMap(([key, entry]) =>
+      forms(entry)
+        .filter((text) => formal.test(text))
+        .map((text) => `${key}: ${text}`),
+    );
+    expect(found).toEqual([]);
   });
 
   it('variants have their base key', () => {

@@ -27,5 +27,6 @@ export {
   formatNumber,
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
+export { useLanguageRevision } from './use_language';
 export { MAC_TEXTS, macTexts, type MacTexts } from './mac_texts';
 export { PASSKEY_TEXTS, passkeyTexts, type PasskeyTexts } from './passkey_texts';

@@ -61,11 +61,14 @@ describe('fixed English texts', () => {
     ['bookmark.unfavorite', 'Remove favorite'],
     [
       'chat.clear.body',
-      'This destroys the thread, the on-device vault, and Orvane’s copies in this browser. Servers never keep chat text. Closing a tab does not clear a conversation — this does.',
+      'This destroys the thread, the on-device vault, and Orvane’s copies on this computer. Servers never keep chat text. Closing a tab does not clear a conversation — this does.',
     ],
     ['chat.clear.clearForever', 'Clear forever'],
     ['chat.clear.deleteForever', 'Delete forever'],
-    ['chat.clear.keptBody', 'This removes the bookmark from this browser and destroys the thread and on-device vault.'],
+    [
+      'chat.clear.keptBody',
+      'This removes the bookmark from this computer and destroys the thread and on-device vault.',
+    ],
     ['chat.clear.keptTitle', 'Delete bookmark and clear?'],
     ['chat.clear.menu', 'Clear this conversation'],
     [
@@ -200,7 +203,7 @@ describe('fixed English texts', () => {
     ['picture.wait.stopped', 'Stopped waiting for the picture.'],
     [
       'privacy.analyze.howBody',
-      'This browser cannot read the picture itself.\n\nIn Kloak Chat, the picture stays on this device.\n\nIn Direct Chat, the picture is sent when you attach it so Orvane can answer, and it is not kept.',
+      'Orvane cannot read the picture itself on this computer.\n\nIn Kloak Chat, the picture stays on this device.\n\nIn Direct Chat, the picture is sent when you attach it so Orvane can answer, and it is not kept.',
     ],
     ['privacy.analyze.howTitle', 'How image analysis works'],
     ['privacy.detection.offLine', 'My terms only · Anything else may be sent as written.'],

@@ -8,6 +8,7 @@ import {
   getFormatLocale,
   i18nState,
   normalizeLanguageSetting,
+  subscribeLanguage,
   translate,
 } from './runtime';
 import { macTexts } from './mac_texts';
@@ -54,15 +55,20 @@ describe('translate', () => {
     expect(translate('settings.erase.title')).toBe(expected);
   });
 
-  // The Linux build names this computer, never the vendor's machine or its facilities.
+  // The Linux build names this computer, never the vendor's machine or its facilities, nor a
+  // browser it does not run in.
   it.each(['en-US', 'en-GB', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'])(
-    'no desktop text in %s names the Mac or its facilities',
+    'no desktop text in %s names the Mac, its facilities or a browser',
     (language) => {
       applyLanguageSetting(language, { platform: 'mac' });
       const named = Object.keys(CATALOGS.en)
         .filter((key) => !/\.(mac|web|android)$/.test(key))
         .map((key) => [key, translate(key, { count: 2 })] as const)
-        .filter(([, text]) => /\bMac(s|en|-en|a|u|iem|ów)?\b|macOS|Touch ID|Keychain|System Settings/.test(text));
+        .filter(
+          ([, text]) =>
+            /\bMac(s|en|-en|a|u|iem|ów)?\b|macOS|Touch ID|Keychain|System Settings/.test(text) ||
+            /browser|navigateur|navegador|webbläsar|nettleser|przeglądar/i.test(text),
+        );
       expect(named).toEqual([]);
     },
   );
@@ -196,5 +202,17 @@ describe('macTexts', () => {
         .map(Number)
         .sort((a, b) => a - b),
     ).toEqual([0, 5, 15, 60]);
+  });
+});
+
+describe('subscribeLanguage', () => {
+  it('tells a listener of each new language, not of the same one chosen again', () => {
+    applyLanguageSetting('en-US', { platform: 'mac' });
+    const heard: string[] = [];
+    const stop = subscribeLanguage(() => heard.push(translate('chat.newChat')));
+    for (const choice of ['de', 'de', 'en-US', 'en-GB']) applyLanguageSetting(choice, { platform: 'mac' });
+    stop();
+    applyLanguageSetting('pl', { platform: 'mac' });
+    expect(heard).toEqual([CATALOGS.de['chat.newChat'], CATALOGS.en['chat.newChat'], CATALOGS.en['chat.newChat']]);
   });
 });

@@ -72,15 +72,41 @@ export interface LanguageOptions {
   platform?: unknown;
 }
 
+// Screens that keep texts drawn earlier (memoised replies, notices) listen for a new language.
+const languageListeners = new Set<() => void>();
+let languageRevision = 0;
+
+/** Tells `listener` after every change of the texts' language; gives back the unsubscribe. */
+export function subscribeLanguage(listener: () => void): () => void {
+  languageListeners.add(listener);
+  return () => languageListeners.delete(listener);
+}
+
+/** A number that changes whenever the texts' language does. */
+export function getLanguageRevision(): number {
+  return languageRevision;
+}
+
 export function applyLanguageSetting(value: unknown, options: LanguageOptions = {}): LanguageChoice {
   const choice = normalizeLanguageSetting(value);
   const preferred = choice === 'system' ? systemPreferredLocales() : normalizeLocaleList([choice]);
+  const before = `${state.catalogLocale} ${state.formatLocale} ${state.pseudo} ${state.platform}`;
   state.preferred = preferred;
   state.development = options.development === true;
   state.pseudo = options.pseudo === true || preferred.some((tag) => normalizeLocale(tag) === 'en-XA');
   state.formatLocale = preferred[0] ?? 'en';
   state.catalogLocale = matchCatalogLocale(preferred, CATALOG_TAGS) as CatalogTag;
   if (isPlatform(options.platform)) state.platform = options.platform;
+  if (`${state.catalogLocale} ${state.formatLocale} ${state.pseudo} ${state.platform}` !== before) {
+    languageRevision += 1;
+    for (const listener of [...languageListeners]) {
+      try {
+        listener();
+      } catch {
+        // One screen's failure does not keep the others in the old language.
+      }
+    }
+  }
   return choice;
 }
 

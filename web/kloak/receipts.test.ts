@@ -129,6 +129,35 @@ describe('receipts', () => {
     expect(conversationTally('chat-y')).toMatchObject({ sent: 1, held: 1 });
   });
 
+  it('counts sends whose text held personal details, and reads the stored ledger back', async () => {
+    // Two Direct sends and three Kloak sends, each with a card number in it.
+    const kloak = () => buildReceipt(cardPayload(new PlaceholderVault('k')), { mode: 'kloak', outcome: 'sent' });
+    const direct = () => buildReceipt(cardPayload(new PlaceholderVault('d')), { mode: 'direct', outcome: 'sent' });
+    let stored: unknown;
+    const layer = {
+      read: async () => stored,
+      write: async (l: PrivacyLedger) => {
+        stored = JSON.parse(JSON.stringify(l));
+        return true;
+      },
+      clear: () => undefined,
+    };
+    const clock = { now: () => new Date(2026, 11, 16), later: () => () => undefined };
+    const store = new PrivacyReportStore(layer, clock);
+    await store.load();
+    for (const receipt of [direct(), kloak(), direct(), kloak(), kloak()])
+      store.record({ conversationId: 'chat-mixed', receipt });
+    await store.flush();
+
+    const expected = { sent: 5, kloakSent: 3, directSent: 2, kloaks: { CARD_NUMBER: 3 }, spotted: { CARD_NUMBER: 2 } };
+    expect(store.peek()!.dropped).toBe(0);
+    expect(store.peek()!.months['2026-12']).toMatchObject(expected);
+    // After a restart the stored ledger is the one counting goes on from.
+    const restarted = new PrivacyReportStore(layer, clock);
+    await restarted.load();
+    expect(restarted.peek()!.months['2026-12']).toMatchObject(expected);
+  });
+
   it('"Erase everything" forgets the page report, so its pending write never lands', async () => {
     // A fresh page: the report and the erase share one module instance each.
     vi.resetModules();

@@ -127,12 +127,12 @@ const isPlainObject = (value: unknown): value is Record<string, unknown> =>
   !Array.isArray(value) &&
   Object.getPrototypeOf(value) === Object.prototype;
 
-// The shape rule every receipt, tally and ledger passes: shallow nesting, plain values only.
+// The shape rule every receipt, tally and ledger passes: at most 4 levels of objects (a ledger's
+// months, a month's tally, its type counts), plain values only.
 function wellFormed(value: unknown, depth: number): boolean {
-  if (depth > 4) return false;
   if (typeof value === 'boolean' || isCount(value)) return true;
   if (typeof value === 'string') return allowedStrings.has(value);
-  if (!isPlainObject(value)) return false;
+  if (!isPlainObject(value) || depth > 4) return false;
   return Object.entries(value).every(
     ([key, inner]) => (knownKeys.has(key) || monthKeyPattern.test(key)) && wellFormed(inner, depth + 1),
   );

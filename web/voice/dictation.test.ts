@@ -52,8 +52,15 @@ function fakeNative(language = 'en', start: () => Promise<unknown> = async () =>
   return { native, calls, send };
 }
 
+// The screen draws a notice's text when it gets one; `notices` holds what it drew.
 function screen() {
-  return { setDraft: vi.fn(), showNotice: vi.fn(), focusComposer: vi.fn() };
+  const notices: (string | undefined)[] = [];
+  return {
+    setDraft: vi.fn(),
+    showNotice: (notice: (() => string) | undefined) => notices.push(notice?.()),
+    focusComposer: vi.fn(),
+    notices,
+  };
 }
 
 describe('DictationSession', () => {
@@ -88,7 +95,7 @@ describe('DictationSession', () => {
     session.toggle('');
     send(kind);
     expect(session.isDictating()).toBe(false);
-    expect(view.showNotice).toHaveBeenLastCalledWith(notice);
+    expect(view.notices.at(-1)).toBe(notice);
   });
 
   it('drops text that arrives while not dictating', () => {
@@ -115,6 +122,6 @@ describe('DictationSession', () => {
     session.toggle('Draft');
     await vi.waitFor(() => expect(session.isDictating()).toBe(false));
     expect(changes).toHaveBeenCalledTimes(2);
-    expect(view.showNotice).not.toHaveBeenCalledWith(expect.stringContaining('text:'));
+    expect(view.notices.filter(Boolean)).toEqual([]);
   });
 });

@@ -46,7 +46,7 @@ export class DictationSession implements DictationPort {
       return;
     }
     this.kept = draft;
-    this.screen?.showNotice('');
+    this.screen?.showNotice(undefined);
     this.setDictating(true);
     this.native.start(dictationLocale(this.native.language())).catch(() => this.setDictating(false));
   }
@@ -60,7 +60,7 @@ export class DictationSession implements DictationPort {
     }
     this.setDictating(false);
     const notice = dictationEndNotice(kind);
-    if (notice) this.screen?.showNotice(this.native.text(notice));
+    if (notice) this.screen?.showNotice(() => this.native.text(notice));
     this.screen?.focusComposer();
   }
 

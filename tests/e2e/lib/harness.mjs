@@ -260,7 +260,7 @@ let privateDisplay;
 async function display() {
   if (process.env.DISPLAY) return process.env.DISPLAY;
   if (privateDisplay) return privateDisplay.name;
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-noreset', '-nolisten', 'tcp'], {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-noreset', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     detached: true,
   });
