@@ -312,6 +312,20 @@ describe('loading the model', () => {
 describe('the trained model', () => {
   const detector = detectorOver(fileNerSources());
 
+  it('is not waited for while it loads: the rules answer, and the router has it get ready', async () => {
+    const loading = detectorOver(fileNerSources());
+    const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
+    const router = new ContextualDetector(loading);
+    expect(loading.ready).toBe(false);
+    expect(await router.detect(text)).toEqual(heuristicSpans(text));
+    for (const deadline = Date.now() + 50_000; !loading.ready && Date.now() < deadline;)
+      await new Promise((r) => setTimeout(r, 50));
+    const byModel = await router.detect(text);
+    expect(byModel).toEqual(await loading.detect(text));
+    expect(byModel.map((s) => text.slice(s.start, s.end))).toEqual(['Ysolde Quellby']);
+    expect(heuristicSpans(text)).toEqual([]);
+  }, 60_000);
+
   it('runs: the probe answers true, and short English goes to the model', async () => {
     expect(await modelRuns(detector)).toBe(true);
     const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';

@@ -19,7 +19,15 @@ import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts, importKloakConfig, protectedTerms, recordReceipt, reviewSession, sendHooks } from './chat_ports';
+import {
+  appChatPorts,
+  importKloakConfig,
+  prepareNameFinder,
+  protectedTerms,
+  recordReceipt,
+  reviewSession,
+  sendHooks,
+} from './chat_ports';
 import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
 import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
@@ -61,6 +69,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
       env: pageEnv(),
       ports,
       sendHooks,
+      prepareNameFinder,
       onReceipt: recordReceipt,
       buildId,
       openUrl: (url) => globalThis.location.assign(url),
