@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON
 RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF
 
-.PHONY: all bootstrap web build build-test build-release run test bench clean dictionaries ner-model
+.PHONY: all bootstrap web web-site build build-test build-release run test bench clean dictionaries ner-model
 
 all: build
 
@@ -15,6 +15,10 @@ bootstrap:
 
 web: bootstrap
 	@tools/build-web.sh
+
+# The public site's flavour (help and legal pages), which the stand-in serves under `make run`.
+web-site: bootstrap
+	@tools/build-web-site.sh
 
 build-test: web
 	@tools/configure-build.sh build/test $(TEST_OPTIONS)
@@ -26,7 +30,7 @@ build-release: web
 
 build: build-test build-release
 
-run: build-test
+run: build-test web-site
 	tools/run-app.sh
 
 test: build

@@ -1,6 +1,6 @@
 // Starting and steering the stand-in service from tests (node).
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, mkdtempSync } from 'node:fs';
+import { existsSync, readFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -9,14 +9,25 @@ import { createHash, randomBytes } from 'node:crypto';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-export async function startStandIn({ lifetime = 1800 } = {}) {
-  const stateDir = mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
+// `stateDir` and `keepState` start it in a folder of the caller's, keeping what it kept there;
+// `port` on a port of the caller's choosing (as a later run of `make run` would find it again).
+export async function startStandIn({ lifetime = 1800, stateDir, keepState = false, port } = {}) {
+  stateDir ??= mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
+  const stateFile = join(stateDir, 'state.json');
+  rmSync(stateFile, { force: true });
   const child = spawn(
     process.execPath,
-    [join(here, 'server.mjs'), '--state-dir', stateDir, '--lifetime', String(lifetime)],
+    [
+      join(here, 'server.mjs'),
+      '--state-dir',
+      stateDir,
+      '--lifetime',
+      String(lifetime),
+      ...(keepState ? ['--keep-state'] : []),
+      ...(port ? ['--port', String(port)] : []),
+    ],
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
-  const stateFile = join(stateDir, 'state.json');
   for (let i = 0; i < 200 && !existsSync(stateFile); i++) await new Promise((r) => setTimeout(r, 50));
   if (!existsSync(stateFile)) {
     child.kill();
