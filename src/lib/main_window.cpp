@@ -13,6 +13,7 @@
 #include "src/lib/download_handler.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_view_handlers.h"
+#include "src/lib/main_window_place.h"
 #if ORVANE_TEST_HOOKS
 #include "src/lib/test_hooks/automation.h"
 #include "src/lib/test_hooks/loopback_trust.h"
@@ -143,6 +144,8 @@ WindowResult create_main_window(GtkApplication* app) {
   hints.min_width = kMinWidth;
   hints.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  restore_main_window_place(GTK_WINDOW(window), kMinWidth, kMinHeight);
+  keep_main_window_place(GTK_WINDOW(window));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroyed), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
