@@ -4,7 +4,10 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { launchApp, launchPlain, sleep, waitFor } from './lib/harness.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { PNG } from 'pngjs';
+import { launchApp, launchPlain, outputDir, ROOT, sleep, waitFor } from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
   let app;
@@ -100,6 +103,53 @@ describe('Quit', () => {
       assert.equal(plain.xdotool('key', '--clearmodifiers', 'ctrl+q').status, 0);
       await waitFor('the process to end', () => !plain.alive(), { timeoutMs: 15000 });
       assert.equal(plain.child.exitCode, 0);
+    } finally {
+      await plain.stop();
+    }
+  });
+});
+
+describe('About Orvane', () => {
+  test('shows the application icon from the build tree too, not a missing image', async () => {
+    const plain = await launchPlain();
+    try {
+      await plain.waitForWindows(1);
+      const activated = spawnSync(
+        'gdbus',
+        [
+          'call',
+          '--session',
+          '--dest',
+          'app.orvane.desktop',
+          '--object-path',
+          '/app/orvane/desktop',
+          '--method',
+          'org.gtk.Actions.Activate',
+          'about',
+          '[]',
+          '{}',
+        ],
+        { env: plain.env, encoding: 'utf8', timeout: 10000 },
+      );
+      assert.equal(activated.status, 0, activated.stderr);
+      const file = join(outputDir('menu'), 'about.png');
+      // The icon's violet frame and dark face, once drawn.
+      const logoPixels = () => {
+        const id = plain.xdotool('search', '--onlyvisible', '--name', '^About Orvane$').stdout.split('\n')[0];
+        if (!id) return null;
+        const shot = spawnSync('python3', [join(ROOT, 'tests/e2e/lib/x11-shot.py'), id, file], { env: plain.env });
+        if (shot.status !== 0) return null;
+        const { data } = PNG.sync.read(readFileSync(file));
+        let frame = 0;
+        let face = 0;
+        for (let i = 0; i < data.length; i += 4) {
+          const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+          if (r >= 100 && r < 140 && g >= 40 && g < 80 && b >= 210) frame += 1;
+          if (r < 20 && g < 20 && b < 32) face += 1;
+        }
+        return frame > 500 && face > 3000 ? { frame, face } : null;
+      };
+      assert.ok(await waitFor('the About window with the icon', logoPixels, { timeoutMs: 15000, intervalMs: 300 }));
     } finally {
       await plain.stop();
     }
