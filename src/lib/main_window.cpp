@@ -23,6 +23,10 @@
 namespace orvane {
 namespace {
 
+#if ORVANE_TEST_HOOKS
+constexpr const char* kDebugLogDomain = "orvane";
+#endif
+
 constexpr int kWidth = 1180;
 constexpr int kHeight = 820;
 constexpr int kMinWidth = 720;
@@ -185,14 +189,15 @@ WebKitWebView* main_web_view() {
 
 void evaluate_in_main_view(std::string script) {
   run_on_main([script = std::move(script)] {
+    // Debug lines: printed only with G_MESSAGES_DEBUG=orvane (or all), so a normal run is quiet.
     if (!g_main_view) {
 #if ORVANE_TEST_HOOKS
-      g_message("web message dropped: no window \"main\"");
+      g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG, "web message dropped: no window \"main\"");
 #endif
       return;
     }
 #if ORVANE_TEST_HOOKS
-    g_message("web message evaluated");
+    g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG, "web message evaluated");
 #endif
     webkit_web_view_evaluate_javascript(g_main_view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
