@@ -143,6 +143,7 @@ async function firstSends() {
     await waitForChatScreen(app);
     await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
     for (let i = 0; i < starts; i++) {
+      console.error(`start ${i + 1} of ${starts}`);
       await app.restart();
       await app.waitForPage(60000);
       await waitForState(app, 'open', 60000);

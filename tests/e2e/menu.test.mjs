@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
-import { launchApp, launchPlain, outputDir, ROOT, sleep, waitFor } from './lib/harness.mjs';
+import { activateAction, launchApp, launchPlain, outputDir, ROOT, sleep, waitFor } from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
   let app;
@@ -114,24 +114,7 @@ describe('About Orvane', () => {
     const plain = await launchPlain();
     try {
       await plain.waitForWindows(1);
-      const activated = spawnSync(
-        'gdbus',
-        [
-          'call',
-          '--session',
-          '--dest',
-          'app.orvane.desktop',
-          '--object-path',
-          '/app/orvane/desktop',
-          '--method',
-          'org.gtk.Actions.Activate',
-          'about',
-          '[]',
-          '{}',
-        ],
-        { env: plain.env, encoding: 'utf8', timeout: 10000 },
-      );
-      assert.equal(activated.status, 0, activated.stderr);
+      activateAction(plain.env, 'about');
       const file = join(outputDir('menu'), 'about.png');
       // The icon's violet frame and dark face, once drawn.
       const logoPixels = () => {

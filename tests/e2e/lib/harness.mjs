@@ -991,9 +991,9 @@ export async function passGates(app) {
   );
 }
 
-// Activates one of the app's actions with a text parameter over the session bus.
+// Activates one of the app's actions over the session bus, with a text parameter when given.
 export function activateAction(env, action, text) {
-  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+  const quoted = text?.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
   const r = spawnSync(
     'gdbus',
     [
@@ -1006,7 +1006,7 @@ export function activateAction(env, action, text) {
       '--method',
       'org.gtk.Actions.Activate',
       action,
-      `[<"${quoted}">]`,
+      text === undefined ? '[]' : `[<"${quoted}">]`,
       '{}',
     ],
     { env, encoding: 'utf8', timeout: 10000 },
