@@ -4,6 +4,10 @@ import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { runnerImport, type Plugin } from 'vite';
+import { scaleFor } from './tests/lib/time_scale.mjs';
+
+// The web tests' budgets, stretched by ORVANE_WEB_TIME_SCALE like every wait in them.
+const { scaled } = scaleFor('ORVANE_WEB_TIME_SCALE');
 
 // The repository root (this file's folder); an ES module has no __dirname.
 const root = dirname(fileURLToPath(import.meta.url));
@@ -55,8 +59,10 @@ export default defineConfig({
     root,
     include: ['web/**/*.test.ts', 'web/**/*.test.tsx'],
     environment: 'node',
-    // The suites run side by side on shared machines: these bound a hang, they time nothing.
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    setupFiles: [resolve(root, 'web/lib/testing/setup.ts')],
+    // The suites run side by side on shared machines: these bound a hang, they time nothing,
+    // and stretch with the suite's time scale like every wait in it.
+    testTimeout: scaled(30_000),
+    hookTimeout: scaled(60_000),
   },
 });

@@ -4,8 +4,12 @@
 // the peak heap of refusing a ZIP bomb, and review planning at 100k and 400k characters (within 5×).
 // Run: node bench/documents.bench.mjs
 import { performance } from 'node:perf_hooks';
+import v8 from 'node:v8';
+import vm from 'node:vm';
 import { openWebModules } from './lib/web-modules.mjs';
 
+v8.setFlagsFromString('--expose-gc');
+const collect = vm.runInNewContext('gc');
 const server = await openWebModules();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // One warm-up run first, so the 1× figure does not carry the compiler's first pass.
@@ -19,6 +23,22 @@ function time(run, times = 5) {
   }
   return median(runs);
 }
+// The 1× and the 4× run by turns, each after a collection and each figure the fastest of its
+// rounds: on a shared machine a burst of other work then slows both sizes alike or neither,
+// and one size never pays for the other's garbage.
+function timePair(runOne, runFour, rounds = 9) {
+  runOne();
+  runFour();
+  const best = [Infinity, Infinity];
+  for (let i = 0; i < rounds; i += 1)
+    [runOne, runFour].forEach((run, k) => {
+      collect();
+      const start = performance.now();
+      run();
+      best[k] = Math.min(best[k], performance.now() - start);
+    });
+  return best;
+}
 const verdict = (ratio) => (ratio <= 4.5 ? 'within 4.5×' : 'OVER 4.5×');
 
 try {
@@ -29,10 +49,11 @@ try {
       i % 10 === 0 ? `## Part ${i}` : `Paragraph ${i} with **bold** and *italic* words — “quoted” (v${i}).`,
     ).join('\n\n');
   for (const kind of ['pdf', 'docx', 'pptx']) {
-    const [one, four] = [1000, 4000].map((n) => {
-      const text = reply(n);
-      return time(() => writers.buildExportFile(kind, text));
-    });
+    const [text1, text4] = [reply(1000), reply(4000)];
+    const [one, four] = timePair(
+      () => writers.buildExportFile(kind, text1),
+      () => writers.buildExportFile(kind, text4),
+    );
     console.log(
       `${kind} 1,000 paragraphs: ${one.toFixed(1)} ms; 4,000: ${four.toFixed(1)} ms; ratio ${(four / one).toFixed(2)} (${verdict(four / one)})`,
     );
@@ -43,10 +64,11 @@ try {
       '|---|---|---|',
       ...Array.from({ length: n }, (_, i) => `| r${i} | $${i},000.50 | ${i % 100}% |`),
     ].join('\n');
-  const [x1, x4] = [1000, 4000].map((n) => {
-    const text = table(n);
-    return time(() => writers.buildExportFile('xlsx', text));
-  });
+  const [table1, table4] = [table(1000), table(4000)];
+  const [x1, x4] = timePair(
+    () => writers.buildExportFile('xlsx', table1),
+    () => writers.buildExportFile('xlsx', table4),
+  );
   console.log(
     `xlsx 1,000 rows: ${x1.toFixed(1)} ms; 4,000: ${x4.toFixed(1)} ms; ratio ${(x4 / x1).toFixed(2)} (${verdict(x4 / x1)})`,
   );

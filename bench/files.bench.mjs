@@ -20,13 +20,20 @@ async function saveInPage(mib) {
   await app.execute((size) => {
     globalThis.__benchSave = null;
     void (async () => {
-      // Let the driver's call return before the long synchronous preparation starts.
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      const bytes = new Uint8Array(size * 1024 * 1024);
-      for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
-      let text = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-      const dataBase64 = btoa(text);
+      // The data is made in slices with a pause after each, so that the driver's own calls
+      // (the poll below) get their turn while 80 MiB are prepared. A slice of a multiple of
+      // 3 bytes encodes to Base64 that joins with the next.
+      const slice = 3 * 1024 * 1024;
+      const parts = [];
+      for (let left = size * 1024 * 1024; left > 0; left -= slice) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        const bytes = new Uint8Array(Math.min(slice, left));
+        for (let i = 0; i < bytes.length; i += 65536) crypto.getRandomValues(bytes.subarray(i, i + 65536));
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        parts.push(btoa(text));
+      }
+      const dataBase64 = parts.join('');
       let last = performance.now();
       let worst = 0;
       const ticker = setInterval(() => {
@@ -41,10 +48,21 @@ async function saveInPage(mib) {
       globalThis.__benchSave = { ms, worst };
     })();
   }, mib);
-  return waitFor(`the ${mib} MiB save`, () => app.execute(() => globalThis.__benchSave), {
-    timeoutMs: 300000,
-    intervalMs: 250,
-  });
+  // The slowest of the driver's polls meanwhile: how long the page kept it waiting.
+  let slowestPoll = 0;
+  const result = await waitFor(
+    `the ${mib} MiB save`,
+    async () => {
+      const start = performance.now();
+      try {
+        return await app.execute(() => globalThis.__benchSave);
+      } finally {
+        slowestPoll = Math.max(slowestPoll, performance.now() - start);
+      }
+    },
+    { timeoutMs: 300000, intervalMs: 250 },
+  );
+  return { ...result, slowestPoll };
 }
 
 const cardShown = (app) =>
@@ -59,7 +77,8 @@ try {
   }
   for (const [i, mib] of [20, 80].entries())
     console.log(
-      `save_download ${mib} MiB: ${saves[i].ms.toFixed(0)} ms, longest page pause ${saves[i].worst.toFixed(0)} ms`,
+      `save_download ${mib} MiB: ${saves[i].ms.toFixed(0)} ms, longest page pause ${saves[i].worst.toFixed(0)} ms, ` +
+        `slowest driver poll ${saves[i].slowestPoll.toFixed(0)} ms`,
     );
   const saveRatio = saves[1].ms / saves[0].ms;
   console.log(`save_download 4× size: ${saveRatio.toFixed(2)}× the time (${verdict(saveRatio)})`);

@@ -1,12 +1,15 @@
 // Sync throughput through the stand-in service over loopback TLS: a Mac's engine pushes and
-// pulls 250 and 1,000 Direct chats of about 4 KB each (the pushes as after linking, in batches), with the state sealed after every save
-// as the controller stores it. Prints the time and the peak heap of each run.
-// Run: node bench/sync.bench.mjs
+// pulls 250 and 1,000 Direct chats of about 4 KB each (the pushes as after linking, in
+// batches), with the state sealed after every save as the controller stores it. Prints the
+// time and the peak heap of each run, and fails when a chat is missing or 4× the chats take
+// more than 5× the time. Run: node bench/sync.bench.mjs
 import { performance } from 'node:perf_hooks';
 import { openWebModules } from './lib/web-modules.mjs';
 import { startStandIn } from '../tools/stand-in-service/client.mjs';
 import { createPhone } from '../tests/sync-peer/phone.mjs';
 
+// 4× the chats may take at most 5× the time: linear growth with room for a loaded machine.
+const BOUND = 5;
 const server = await openWebModules();
 const svc = await startStandIn({ lifetime: 900 });
 
@@ -102,8 +105,20 @@ try {
   }
   const ratio = (k) => figures[1000][k].ms / figures[250][k].ms;
   console.log(
-    `1,000 / 250 time: push ${ratio('push').toFixed(2)}x, pull ${ratio('pull').toFixed(2)}x (linear is 4x, the bound 20x)`,
+    `1,000 / 250 time: push ${ratio('push').toFixed(2)}x, pull ${ratio('pull').toFixed(2)}x (linear is 4x, the bound ${BOUND}x)`,
   );
+  const faults = [];
+  for (const count of [250, 1000]) {
+    const { received, stored } = figures[count];
+    if (received !== count || stored !== count)
+      faults.push(`${count} chats: the phone got ${received}, stored ${stored}`);
+  }
+  for (const k of ['push', 'pull'])
+    if (ratio(k) > BOUND) faults.push(`${k}: ${ratio(k).toFixed(2)}x is over the bound of ${BOUND}x`);
+  if (faults.length) {
+    console.error(`sync bench FAILED\n${faults.join('\n')}`);
+    process.exitCode = 1;
+  }
 } finally {
   await svc.stop();
   await server.close();

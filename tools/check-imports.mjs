@@ -33,7 +33,7 @@ const SOURCE = /\.(?:ts|tsx)$/;
 
 // Test files and testing/ folders may reach across layers to wire fakes; they stay out of the
 // cycle check, and product code may not import them.
-function isTestModule(path) {
+export function isTestModule(path) {
   return /\.test\.tsx?$/.test(path) || path.split('/').includes('testing');
 }
 
@@ -48,7 +48,7 @@ function areaOf(path) {
   return APP_ROOT.test(path) ? 'the app root' : path.split('/')[0];
 }
 
-function listSources(root) {
+export function listSources(root) {
   const found = [];
   const walk = (dir) => {
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
@@ -96,7 +96,7 @@ function isFile(path) {
 
 // Bundler resolution of a relative specifier: the file itself, then with .ts/.tsx, then the
 // directory's index. A `.js` specifier may name its `.ts` source.
-function resolveSpecifier(root, from, specifier) {
+export function resolveSpecifier(root, from, specifier) {
   const base = resolve(root, dirname(from), specifier.replace(/[?#].*$/, ''));
   const stem = base.replace(/\.(?:js|jsx|mjs)$/, '');
   const candidates = [

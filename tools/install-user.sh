@@ -7,6 +7,9 @@
 #   <prefix>/share/icons/hicolor/<size>/apps/app.orvane.desktop.{png,svg} (through `current`)
 #   /usr/share/polkit-1/actions/app.orvane.desktop.policy   the vault lock's checks, only when
 #                                                           that folder is writable (root)
+#   $XDG_CONFIG_HOME/autostart/app.orvane.desktop.reminders.desktop: the background mode that
+#     shows reminders while the application is closed, started at each log-in and, when this
+#     session has a bus, right away (replacing one started before)
 # <prefix> is ~/.local unless --root names another folder; --polkit-actions names another
 # folder for the policy (tests).
 #
@@ -71,6 +74,26 @@ Categories=Utility;
 StartupWMClass=$id
 DESKTOP
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+
+# Reminders with the application closed: its background mode, at log-in and from now on.
+autostart="${XDG_CONFIG_HOME:-$HOME/.config}/autostart"
+mkdir -p "$autostart"
+background="$autostart/$id.reminders.desktop"
+cat > "$background" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Orvane reminders
+Comment=Shows Orvane's reminders while Orvane is closed
+Exec=$root/current/bin/orvane --background
+Icon=$id
+Terminal=false
+NoDisplay=true
+X-GNOME-Autostart-enabled=true
+DESKTOP
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$background"; fi
+if [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} || -S ${XDG_RUNTIME_DIR:-/nonexistent}/bus ]]; then
+  setsid "$root/current/bin/orvane" --background </dev/null >/dev/null 2>&1 &
+fi
 echo "installed Orvane $version in $root"
 
 # The vault lock asks polkit, which knows only the actions in this one system folder.

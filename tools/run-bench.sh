@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints their figures (nothing here passes or fails on a figure):
+# Runs the benchmarks and prints their figures (only the sync bench fails, on its bound of 5×):
 # the start-up and name-model benchmarks under Xvfb, the updater's install, verify and move,
 # the photo reader's languages and, in the app, against the tesseract command line, the
 # recogniser's decoding cost, the page's pause when a reply is read aloud, then every

@@ -1,12 +1,22 @@
 // The notification bridge: one scheduler thread with its own main context owns the D-Bus
-// subscriptions, the timer and the scheduler record. Entry points queue their work there in
-// order and return; only the activation of the application moves to the main thread, through
-// g_application_activate, so a click while no window is open makes a new one.
+// subscriptions, the timer and the reading and writing of the scheduler file. Entry points
+// queue their work there in order and return; only the activation of the application moves to
+// the main thread, through g_application_activate, so a click while no window is open makes a
+// new one.
+//
+// The application and its background mode (which runs while the application is closed) share
+// the scheduler file, but only the holder of the bus name "<bundle id>.Reminders" shows
+// reminders, so no reminder shows twice. The background mode takes the name over; the
+// application waits in its queue and delivers while no background mode runs. The action on a
+// reminder notification is taken by the process that showed it, or by the holder once that
+// process is gone; the background mode hands it to the application's Respond method (starting
+// the application when it is not running), which takes calls from the holder only.
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -90,18 +100,48 @@ void post(std::function<void()> job) {
 
 // ---- state, all of it touched only on the scheduler thread ----
 
+const std::string kDeliveryName = ORVANE_BUNDLE_ID ".Reminders";
+const std::string kResponderInterface = ORVANE_BUNDLE_ID ".Reminders";
+
+std::string responder_path() {
+  std::string path = "/" ORVANE_BUNDLE_ID;
+  std::replace(path.begin(), path.end(), '.', '/');
+  return path + "/Reminders";
+}
+
+// How long the background mode keeps trying to hand an action to the application.
+constexpr gint64 kHandOverLimit = 60 * G_USEC_PER_SEC;
+
+enum class Role { application, background };
+
+struct HeldResponse {
+  std::string identifier;
+  std::string action;
+  std::string token;
+  gint64 since = 0;  // monotonic, of the first try
+};
+
 struct Bridge {
   GDBusConnection* session = nullptr;
+  std::string self;  // our unique name on the session bus
   std::filesystem::path file;
-  bool loaded = false;
-  SchedulerState state;
-  std::string server;  // unique name of the server while one is on the bus
-  std::set<std::string> in_flight;
+  GFileMonitor* file_monitor = nullptr;
+  SchedulerState state;  // the file as last read or written here
+  std::string server;    // unique name of the server while one is on the bus
+  bool delivering = false;
+  std::string deliverer;                        // unique name of the delivery name's holder
   std::map<std::uint32_t, std::string> plain;   // id -> server, for plain notices
   std::map<std::uint32_t, std::string> tokens;  // id -> activation token of the latest click
   int timer = -1;
   std::function<std::int64_t()> now;
   std::function<GTimeZone*()> zone;
+  // The background mode's: the application's unique name while it runs, and the actions
+  // waiting to be handed to it.
+  std::string application;
+  std::deque<HeldResponse> held;
+  bool handing = false;            // a Respond call is on its way
+  bool hand_over_armed = false;    // a later try is set
+  gint64 started_application = 0;  // monotonic, of the last start
 };
 
 Bridge& bridge() {
@@ -111,6 +151,10 @@ Bridge& bridge() {
 
 std::atomic<QxReminderResponse> g_response{nullptr};
 std::atomic<QxActivationHook> g_activation_hook{nullptr};
+// Set before the scheduler thread starts, read-only afterwards.
+Role g_role = Role::application;
+std::string g_program;
+std::atomic<QxBackgroundStopped> g_stopped{nullptr};
 
 #if ORVANE_TEST_HOOKS
 // Seconds added to the system clock, read from the file named by ORVANE_TEST_CLOCK.
@@ -142,16 +186,40 @@ std::filesystem::path default_file() {
   return std::filesystem::path(g_get_user_data_dir()) / ORVANE_BUNDLE_ID / "notifications.json";
 }
 
-void save_state() {
-  save_scheduler_file(bridge().file, bridge().state);
+void run_due();
+
+void on_file_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer) {
+  // The other process changed what is pending: the holder shows and re-arms from the file.
+  if (bridge().delivering) run_due();
 }
 
-void ensure_loaded() {
+void use_file(const std::filesystem::path& path) {
   Bridge& b = bridge();
-  if (b.loaded) return;
-  b.loaded = true;
-  if (b.file.empty()) b.file = default_file();
-  b.state = load_scheduler_file(b.file);
+  b.file = path;
+  if (b.file_monitor) {
+    g_file_monitor_cancel(b.file_monitor);
+    g_object_unref(b.file_monitor);
+  }
+  GFile* file = g_file_new_for_path(path.c_str());
+  b.file_monitor = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, nullptr);
+  g_object_unref(file);
+  if (b.file_monitor)
+    g_signal_connect(b.file_monitor, "changed", G_CALLBACK(on_file_changed), nullptr);
+}
+
+const std::filesystem::path& scheduler_file() {
+  if (bridge().file.empty()) use_file(default_file());
+  return bridge().file;
+}
+
+SchedulerState& reread() {
+  bridge().state = read_scheduler_file(scheduler_file());
+  return bridge().state;
+}
+
+SchedulerState& change(const std::function<bool(SchedulerState&)>& how) {
+  bridge().state = change_scheduler_file(scheduler_file(), how);
+  return bridge().state;
 }
 
 std::string escape_markup(const std::string& text) {
@@ -201,7 +269,6 @@ void send_notify(NoticeRequest request, const std::set<std::string>& capabilitie
   g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(ORVANE_BUNDLE_ID));
   const std::string body = markup ? escape_markup(request.body) : request.body;
   auto* pending = new NoticeRequest(std::move(request));
-  const std::string server = b.server;
   g_dbus_connection_call(
       b.session, kServerName, kServerPath, kServerName, "Notify",
       g_variant_new("(susssasa{sv}i)", kApplicationName, 0u, ORVANE_BUNDLE_ID,
@@ -261,27 +328,54 @@ void close_notice(std::uint32_t id) {
 
 void arm_timer();
 
+// A request the server did not show is due again, as it was; one cancelled or replaced since
+// stays as the file now has it.
+void put_back(const PendingRequest& request) {
+  change([&](SchedulerState& s) {
+    const auto it = std::find_if(s.pending.begin(), s.pending.end(),
+                                 [&](auto& p) { return p.identifier == request.identifier; });
+    if (it == s.pending.end()) {
+      if (request.trigger.kind != TriggerKind::date) return false;
+      s.pending.push_back(request);
+      return true;
+    }
+    if (it->trigger != request.trigger) return false;
+    it->after = request.after;
+    return true;
+  });
+}
+
 void run_due() {
   Bridge& b = bridge();
-  ensure_loaded();
   const std::int64_t now = b.now();
   const ZoneRef zone{b.zone()};
-  if (!b.server.empty()) {
-    for (const PendingRequest& request : due_requests(b.state, now, zone.zone)) {
-      if (!b.in_flight.insert(request.identifier).second) continue;
-      const std::string identifier = request.identifier;
-      show_notice({request.title, request.body, true,
-                   [identifier, now](std::optional<std::uint32_t> id, const std::string& server) {
-                     Bridge& b = bridge();
-                     b.in_flight.erase(identifier);
-                     // Without a server it stays due, and shows once one appears.
-                     if (!id) return;
-                     mark_shown(b.state, identifier, now);
-                     add_delivered(b.state, {identifier, *id, server});
-                     save_state();
-                     arm_timer();
-                   }});
-    }
+  reread();
+  if (!b.delivering || b.server.empty() || due_requests(b.state, now, zone.zone).empty()) {
+    arm_timer();
+    return;
+  }
+  // Taken from the file before they are shown, so a deliverer that takes over meanwhile does
+  // not show them again.
+  std::vector<PendingRequest> claimed;
+  change([&](SchedulerState& s) {
+    claimed = due_requests(s, now, zone.zone);
+    for (const PendingRequest& request : claimed) mark_shown(s, request.identifier, now);
+    return !claimed.empty();
+  });
+  for (const PendingRequest& request : claimed) {
+    show_notice({request.title, request.body, true,
+                 [request](std::optional<std::uint32_t> id, const std::string& server) {
+                   // Without a server it stays due, and shows once one appears.
+                   if (!id) {
+                     put_back(request);
+                   } else {
+                     change([&](SchedulerState& s) {
+                       add_delivered(s, {request.identifier, *id, server, bridge().self});
+                       return true;
+                     });
+                   }
+                   arm_timer();
+                 }});
   }
   arm_timer();
 }
@@ -292,9 +386,11 @@ void arm_timer() {
   const std::int64_t now = b.now();
   const ZoneRef zone{b.zone()};
   std::optional<std::int64_t> wake;
-  for (const PendingRequest& p : b.state.pending) {
-    const auto at = next_fire(p.trigger, p.after, zone.zone);
-    if (at && *at > now && (!wake || *at < *wake)) wake = at;
+  if (b.delivering) {
+    for (const PendingRequest& p : b.state.pending) {
+      const auto at = next_fire(p.trigger, p.after, zone.zone);
+      if (at && *at > now && (!wake || *at < *wake)) wake = at;
+    }
   }
   itimerspec spec{};
   // Absolute on the real clock: the test offset comes off again.
@@ -312,7 +408,95 @@ gboolean on_timer(gint fd, GIOCondition, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-// ---- signals of the server, logind and timedated ----
+// ---- handing actions on (the background mode) ----
+
+void stop_background() {
+  run_on_main([] {
+    if (QxBackgroundStopped stopped = g_stopped.load()) stopped();
+  });
+}
+
+void hand_over();
+
+void hand_over_later(guint ms) {
+  if (bridge().hand_over_armed) return;
+  bridge().hand_over_armed = true;
+  GSource* source = g_timeout_source_new(ms);
+  g_source_set_callback(
+      source,
+      [](gpointer) {
+        bridge().hand_over_armed = false;
+        hand_over();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
+  g_source_attach(source, worker().context);
+  g_source_unref(source);
+}
+
+// Starts the application (once a minute at most), with the click's token so the compositor
+// lets its window come forward. Its own session, so it outlives this process.
+void start_application(const std::string& token) {
+  Bridge& b = bridge();
+  const gint64 now = g_get_monotonic_time();
+  if (g_program.empty() || (b.started_application && now - b.started_application < kHandOverLimit))
+    return;
+  b.started_application = now;
+  gchar** env = g_get_environ();
+  if (!token.empty()) {
+    env = g_environ_setenv(env, "XDG_ACTIVATION_TOKEN", token.c_str(), TRUE);
+    env = g_environ_setenv(env, "DESKTOP_STARTUP_ID", token.c_str(), TRUE);
+  }
+  const gchar* argv[] = {g_program.c_str(), nullptr};
+  GPid pid = 0;
+  if (g_spawn_async(
+          nullptr, const_cast<gchar**>(argv), env,
+          static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDIN_FROM_DEV_NULL),
+          [](gpointer) { setsid(); }, nullptr, &pid, nullptr)) {
+    GChildWatchFunc reaped = [](GPid child, gint, gpointer) { g_spawn_close_pid(child); };
+    GSource* reap = g_child_watch_source_new(pid);
+    g_source_set_callback(reap, G_SOURCE_FUNC(reaped), nullptr, nullptr);
+    g_source_attach(reap, worker().context);
+    g_source_unref(reap);
+  }
+  g_strfreev(env);
+}
+
+// Hands the oldest held action to the application, one at a time; an application that is
+// starting may not answer yet, so a refused call is tried again until the limit.
+void hand_over() {
+  Bridge& b = bridge();
+  if (b.handing) return;
+  const gint64 now = g_get_monotonic_time();
+  while (!b.held.empty() && now - b.held.front().since > kHandOverLimit) b.held.pop_front();
+  if (b.held.empty()) return;
+  if (b.application.empty()) {
+    start_application(b.held.front().token);
+    hand_over_later(500);
+    return;
+  }
+  const HeldResponse& r = b.held.front();
+  b.handing = true;
+  g_dbus_connection_call(
+      b.session, b.application.c_str(), responder_path().c_str(), kResponderInterface.c_str(),
+      "Respond", g_variant_new("(sss)", r.identifier.c_str(), r.action.c_str(), r.token.c_str()),
+      nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        Bridge& b = bridge();
+        b.handing = false;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        if (reply) {
+          g_variant_unref(reply);
+          if (!b.held.empty()) b.held.pop_front();
+          hand_over();
+        } else {
+          hand_over_later(250);
+        }
+      },
+      nullptr);
+}
+
+// ---- signals of the server, the bus, logind and timedated ----
 
 void activate_application(std::string token) {
   run_on_main([token = std::move(token)] {
@@ -326,6 +510,54 @@ const char* action_word(const char* key) {
   if (g_strcmp0(key, "qx-snooze-hour") == 0) return "hour";
   if (g_strcmp0(key, "qx-tomorrow") == 0) return "tomorrow";
   return "open";
+}
+
+// The user acted on a reminder notification that this process takes.
+void act_on(const DeliveredNotice& notice, const std::string& word, const std::string& token) {
+  close_notice(notice.server_id);  // a resident notification would otherwise stay
+  if (g_role == Role::background) {
+    bridge().held.push_back({notice.identifier, word, token, g_get_monotonic_time()});
+    if (bridge().held.size() > 64) bridge().held.pop_front();
+    hand_over();
+    return;
+  }
+  if (QxReminderResponse callback = g_response.load())
+    callback(notice.identifier.c_str(), word.c_str());
+  activate_application(token);
+}
+
+// The process that showed the notification takes the action while it is on the bus; after it
+// is gone, the holder of delivery does.
+void take_action(const DeliveredNotice& notice, const std::string& word, const std::string& token) {
+  Bridge& b = bridge();
+  if (notice.by == b.self) {
+    act_on(notice, word, token);
+    return;
+  }
+  if (!b.delivering) return;
+  if (notice.by.empty()) {
+    act_on(notice, word, token);
+    return;
+  }
+  struct Pending {
+    DeliveredNotice notice;
+    std::string word, token;
+  };
+  g_dbus_connection_call(
+      b.session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner", g_variant_new("(s)", notice.by.c_str()), G_VARIANT_TYPE("(b)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        gboolean alive = TRUE;
+        if (reply) {
+          g_variant_get(reply, "(b)", &alive);
+          g_variant_unref(reply);
+        }
+        if (!alive) act_on(pending->notice, pending->word, pending->token);
+      },
+      new Pending{notice, word, token});
 }
 
 void on_server_signal(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
@@ -351,35 +583,33 @@ void on_server_signal(GDBusConnection*, const gchar* sender, const gchar*, const
   else
     g_variant_get(parameters, "(uu)", &id, nullptr);
 
-  // Only what this server showed for us: a signal about another id, or from another
-  // connection, is not ours.
-  auto reminder = std::find_if(b.state.delivered.begin(), b.state.delivered.end(), [&](auto& d) {
-    return d.server_id == id && d.server == (sender ? sender : "");
-  });
+  // Only what this server showed for us: a signal about another id, or from another server
+  // (one restarted since numbers its notifications afresh), is not ours.
+  const std::string from = sender ? sender : "";
+  const auto ours = [&](const DeliveredNotice& d) { return d.server_id == id && d.server == from; };
+  reread();
+  const auto reminder = std::find_if(b.state.delivered.begin(), b.state.delivered.end(), ours);
+  const std::optional<DeliveredNotice> notice =
+      reminder == b.state.delivered.end() ? std::nullopt : std::optional(*reminder);
   const auto plain = b.plain.find(id);
-  const bool plain_ours = plain != b.plain.end() && plain->second == (sender ? sender : "");
-  if (reminder == b.state.delivered.end() && !plain_ours) return;
+  const bool plain_ours = plain != b.plain.end() && plain->second == from;
+  if (!notice && !plain_ours) return;
 
   if (closed) {
-    if (reminder != b.state.delivered.end()) {
-      b.state.delivered.erase(reminder);
-      save_state();
-    }
+    if (notice) change([&](SchedulerState& s) { return std::erase_if(s.delivered, ours) > 0; });
     if (plain_ours) b.plain.erase(plain);
     b.tokens.erase(id);
     return;
-  }
-  if (reminder != b.state.delivered.end()) {
-    if (QxReminderResponse callback = g_response.load())
-      callback(reminder->identifier.c_str(), action_word(key));
-    close_notice(id);  // a resident notification would otherwise stay after its action
   }
   std::string token;
   if (auto it = b.tokens.find(id); it != b.tokens.end()) {
     token = it->second;
     b.tokens.erase(it);
   }
-  activate_application(std::move(token));
+  if (notice)
+    take_action(*notice, action_word(key), token);
+  else
+    activate_application(std::move(token));
 }
 
 void on_server_appeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer) {
@@ -389,6 +619,95 @@ void on_server_appeared(GDBusConnection*, const gchar*, const gchar* owner, gpoi
 
 void on_server_vanished(GDBusConnection*, const gchar*, gpointer) {
   bridge().server.clear();
+}
+
+// NameAcquired and NameLost of the delivery name, which the bus sends to us alone.
+void on_delivery_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                        const gchar* name, GVariant* parameters, gpointer) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) return;
+  const gchar* which = nullptr;
+  g_variant_get(parameters, "(&s)", &which);
+  if (kDeliveryName != which) return;
+  Bridge& b = bridge();
+  if (g_strcmp0(name, "NameAcquired") == 0) {
+    if (b.delivering) return;
+    b.delivering = true;
+    run_due();  // what came due while another process held it, or while none ran
+  } else if (g_strcmp0(name, "NameLost") == 0) {
+    b.delivering = false;
+    arm_timer();
+    // A newer background mode took over.
+    if (g_role == Role::background) stop_background();
+  }
+}
+
+void on_deliverer(GDBusConnection*, const gchar*, const gchar* owner, gpointer) {
+  bridge().deliverer = owner ? owner : "";
+}
+
+void on_no_deliverer(GDBusConnection*, const gchar*, gpointer) {
+  bridge().deliverer.clear();
+}
+
+// The application's Respond: an action that the background mode took on its behalf.
+void on_respond(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                gpointer) {
+  Bridge& b = bridge();
+  if (g_strcmp0(method, "Respond") != 0 || b.deliverer.empty() || b.deliverer == b.self ||
+      g_strcmp0(sender, b.deliverer.c_str()) != 0) {
+    g_dbus_method_invocation_return_dbus_error(invocation,
+                                               "org.freedesktop.DBus.Error.AccessDenied",
+                                               "only the holder of reminder delivery may respond");
+    return;
+  }
+  const gchar* identifier = nullptr;
+  const gchar* action = nullptr;
+  const gchar* token = nullptr;
+  g_variant_get(parameters, "(&s&s&s)", &identifier, &action, &token);
+  if (QxReminderResponse callback = g_response.load()) callback(identifier, action);
+  activate_application(token);
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+void export_responder(GDBusConnection* session) {
+  const std::string xml = "<node><interface name='" + kResponderInterface +
+                          "'><method name='Respond'><arg type='s' name='identifier'/>"
+                          "<arg type='s' name='action'/><arg type='s' name='activation_token'/>"
+                          "</method></interface></node>";
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
+  if (!node) return;
+  static const GDBusInterfaceVTable vtable = {on_respond, nullptr, nullptr, {nullptr}};
+  g_dbus_connection_register_object(session, responder_path().c_str(), node->interfaces[0], &vtable,
+                                    nullptr, nullptr, nullptr);
+  g_dbus_node_info_unref(node);
+}
+
+void on_application(GDBusConnection*, const gchar*, const gchar* owner, gpointer) {
+  bridge().application = owner ? owner : "";
+  hand_over();
+}
+
+void on_no_application(GDBusConnection*, const gchar*, gpointer) {
+  bridge().application.clear();
+}
+
+// Asks for delivery: the application waits in the queue; the background mode takes it over.
+void ask_for_delivery(GDBusConnection* session) {
+  constexpr guint32 kAllowReplacement = 1, kReplaceExisting = 2;
+  constexpr guint32 kPrimaryOwner = 1, kAlreadyOwner = 4;
+  const guint32 flags = kAllowReplacement | (g_role == Role::background ? kReplaceExisting : 0);
+  GVariant* reply = g_dbus_connection_call_sync(
+      session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", kDeliveryName.c_str(), flags), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+  guint32 answer = 0;
+  if (reply) {
+    g_variant_get(reply, "(u)", &answer);
+    g_variant_unref(reply);
+  }
+  bridge().delivering = answer == kPrimaryOwner || answer == kAlreadyOwner;
+  if (g_role == Role::background && !bridge().delivering) stop_background();
 }
 
 void on_woke_or_zone(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
@@ -443,19 +762,33 @@ void start_on_thread() {
   if (!b.zone) b.zone = system_zone;
   b.session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (b.session) {
+    b.self = g_dbus_connection_get_unique_name(b.session) ?: "";
     // With the well-known name as sender, GLib delivers only what its owner sends.
     g_dbus_connection_signal_subscribe(b.session, kServerName, kServerName, nullptr, kServerPath,
                                        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_server_signal, nullptr,
                                        nullptr);
     g_bus_watch_name_on_connection(b.session, kServerName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                    on_server_appeared, on_server_vanished, nullptr, nullptr);
+    g_dbus_connection_signal_subscribe(
+        b.session, "org.freedesktop.DBus", "org.freedesktop.DBus", nullptr, "/org/freedesktop/DBus",
+        kDeliveryName.c_str(), G_DBUS_SIGNAL_FLAGS_NONE, on_delivery_signal, nullptr, nullptr);
+    g_bus_watch_name_on_connection(b.session, kDeliveryName.c_str(), G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                   on_deliverer, on_no_deliverer, nullptr, nullptr);
+    if (g_role == Role::background)
+      g_bus_watch_name_on_connection(b.session, ORVANE_BUNDLE_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                     on_application, on_no_application, nullptr, nullptr);
+    else
+      export_responder(b.session);
+    ask_for_delivery(b.session);
+  } else if (g_role == Role::background) {
+    stop_background();
   }
   if (GDBusConnection* system = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr))
     subscribe_system(system);
   b.timer = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (b.timer >= 0) {
     GSource* source = g_unix_fd_source_new(b.timer, G_IO_IN);
-    g_source_set_callback(source, reinterpret_cast<GSourceFunc>(+on_timer), nullptr, nullptr);
+    g_source_set_callback(source, G_SOURCE_FUNC(on_timer), nullptr, nullptr);
     g_source_attach(source, worker().context);
     g_source_unref(source);
   }
@@ -577,10 +910,7 @@ std::optional<std::vector<PendingRequest>> read_items(const char* text) {
 }  // namespace
 
 void notify_set_scheduler_file(const std::filesystem::path& path) {
-  post([path] {
-    bridge().file = path;
-    bridge().loaded = false;
-  });
+  post([path] { use_file(path); });
 }
 
 void notify_set_clock(std::function<std::int64_t()> now, std::function<GTimeZone*()> zone) {
@@ -591,11 +921,7 @@ void notify_set_clock(std::function<std::int64_t()> now, std::function<GTimeZone
 }
 
 void notify_reload_scheduler() {
-  post([] {
-    bridge().loaded = false;
-    bridge().in_flight.clear();
-    run_due();
-  });
+  post(run_due);
 }
 
 void notify_wake_scheduler() {
@@ -607,6 +933,13 @@ void notify_flush() {
   auto future = done.get_future();
   post([&done] { done.set_value(); });
   future.wait();
+}
+
+bool notify_delivering() {
+  std::promise<bool> delivering;
+  auto future = delivering.get_future();
+  post([&delivering] { delivering.set_value(bridge().delivering); });
+  return future.get();
 }
 
 }  // namespace orvane
@@ -635,7 +968,14 @@ extern "C" void qx_notify(const char* title, const char* body) {
 
 extern "C" void qx_reminders_init(QxReminderResponse callback) {
   g_response.store(callback);
-  // What came due while the application was closed shows now, once.
+  // What came due while neither the application nor its background mode ran shows now, once.
+  post(run_due);
+}
+
+extern "C" void qx_reminders_serve(const char* program, QxBackgroundStopped stopped) {
+  g_role = Role::background;
+  g_program = text_of(program);
+  g_stopped.store(stopped);
   post(run_due);
 }
 
@@ -644,10 +984,11 @@ extern "C" void qx_reminders_set_activation_hook(QxActivationHook hook) {
 }
 
 extern "C" void qx_reminders_categories(const char* done, const char* hour, const char* tomorrow) {
-  post([done = text_of(done), hour = text_of(hour), tomorrow = text_of(tomorrow)] {
-    ensure_loaded();
-    bridge().state.titles = {done, hour, tomorrow};
-    save_state();
+  post([titles = ActionTitles{text_of(done), text_of(hour), text_of(tomorrow)}] {
+    change([&](SchedulerState& s) {
+      s.titles = titles;
+      return true;
+    });
   });
 }
 
@@ -658,11 +999,14 @@ extern "C" void qx_reminders_schedule(const char* items, void* ctx, BridgeComple
       complete(ctx, completion, QX_STATUS_FAILED, "");
       return;
     }
-    ensure_loaded();
     Bridge& b = bridge();
     const ZoneRef zone{b.zone()};
-    const std::size_t added = add_requests(b.state, std::move(*requests), b.now(), zone.zone);
-    save_state();
+    const std::int64_t now = b.now();
+    std::size_t added = 0;
+    change([&](SchedulerState& s) {
+      added = add_requests(s, std::move(*requests), now, zone.zone);
+      return true;
+    });
     arm_timer();
     complete(ctx, completion, QX_STATUS_OK, std::to_string(added));
   });
@@ -670,9 +1014,8 @@ extern "C" void qx_reminders_schedule(const char* items, void* ctx, BridgeComple
 
 extern "C" void qx_reminders_pending(void* ctx, BridgeCompletion completion) {
   post([ctx, completion] {
-    ensure_loaded();
     nlohmann::json out = nlohmann::json::array();
-    for (const PendingRequest& p : bridge().state.pending)
+    for (const PendingRequest& p : reread().pending)
       if (p.identifier.starts_with("rem-")) out.push_back(p.identifier);
     complete(ctx, completion, QX_STATUS_OK, out.dump());
   });
@@ -680,9 +1023,10 @@ extern "C" void qx_reminders_pending(void* ctx, BridgeCompletion completion) {
 
 extern "C" void qx_reminders_cancel(const char* identifiers) {
   post([ids = string_array(identifiers)] {
-    ensure_loaded();
-    cancel_requests(bridge().state, ids);
-    save_state();
+    change([&](SchedulerState& s) {
+      cancel_requests(s, ids);
+      return true;
+    });
     arm_timer();
   });
 }
@@ -690,9 +1034,12 @@ extern "C" void qx_reminders_cancel(const char* identifiers) {
 extern "C" void qx_reminders_clear_delivered(const char* reminder_ids) {
   post([ids = string_array(reminder_ids)] {
     if (ids.empty()) return;
-    ensure_loaded();
-    for (const DeliveredNotice& notice : take_delivered_of(bridge().state, ids))
+    std::vector<DeliveredNotice> taken;
+    change([&](SchedulerState& s) {
+      taken = take_delivered_of(s, ids);
+      return !taken.empty();
+    });
+    for (const DeliveredNotice& notice : taken)
       if (notice.server == bridge().server) close_notice(notice.server_id);
-    save_state();
   });
 }

@@ -20,5 +20,7 @@ void notify_reload_scheduler();
 void notify_wake_scheduler();
 // Returns once everything queued before the call has run on the scheduler thread.
 void notify_flush();
+// Whether this process holds reminder delivery now.
+bool notify_delivering();
 
 }  // namespace orvane

@@ -1,6 +1,11 @@
 #include "native/notify/scheduler.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -112,9 +117,35 @@ std::optional<DeliveredNotice> read_delivered(const json& value) {
   if (!identifier || !server || !id || !is_valid_reminder_id(*identifier) || *id <= 0 ||
       *id > std::numeric_limits<std::uint32_t>::max() || server->empty() || server->size() > 255)
     return std::nullopt;
+  // Files of earlier versions name no process.
+  std::string by;
+  if (value.contains("by")) {
+    const auto named = text_field(value, "by");
+    if (!named || named->size() > 255) return std::nullopt;
+    by = *named;
+  }
   return DeliveredNotice{std::move(*identifier), static_cast<std::uint32_t>(*id),
-                         std::move(*server)};
+                         std::move(*server), std::move(by)};
 }
+
+// An exclusive lock of the file's folder, held while it lives; the file itself is replaced by
+// every write, so it cannot carry the lock. A missing folder has no file to guard.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
 
 void keep_soonest(SchedulerState& state, std::int64_t now, GTimeZone* zone) {
   if (state.pending.size() <= kMaxPendingRequests) return;
@@ -217,7 +248,8 @@ std::string scheduler_file_text(const SchedulerState& state) {
                        {"after", p.after}});
   json delivered = json::array();
   for (const DeliveredNotice& d : state.delivered)
-    delivered.push_back({{"identifier", d.identifier}, {"id", d.server_id}, {"server", d.server}});
+    delivered.push_back(
+        {{"identifier", d.identifier}, {"id", d.server_id}, {"server", d.server}, {"by", d.by}});
   const json titles = {{"done", state.titles.done},
                        {"hour", state.titles.hour},
                        {"tomorrow", state.titles.tomorrow}};
@@ -260,6 +292,21 @@ bool save_scheduler_file(const std::filesystem::path& path, const SchedulerState
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
   return write_file_atomically(path, scheduler_file_text(state));
+}
+
+SchedulerState read_scheduler_file(const std::filesystem::path& path) {
+  const FolderLock lock(path.parent_path());
+  return load_scheduler_file(path);
+}
+
+SchedulerState change_scheduler_file(const std::filesystem::path& path,
+                                     const std::function<bool(SchedulerState&)>& change) {
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  const FolderLock lock(path.parent_path());
+  SchedulerState state = load_scheduler_file(path);
+  if (change(state)) save_scheduler_file(path, state);
+  return state;
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct DeliveredNotice {
   std::string identifier;
   std::uint32_t server_id = 0;
   std::string server;  // unique bus name of the server that showed it
+  std::string by;      // unique bus name of our process that asked for it; empty when unknown
   bool operator==(const DeliveredNotice&) const = default;
 };
 
@@ -84,5 +86,13 @@ SchedulerState parse_scheduler_file(std::string_view text);
 // atomic and 0600.
 SchedulerState load_scheduler_file(const std::filesystem::path& path);
 bool save_scheduler_file(const std::filesystem::path& path, const SchedulerState& state);
+
+// The application and its background mode both keep the file: each reads and changes it under
+// an exclusive lock of its folder, so neither loses what the other wrote. `change` answers
+// whether it changed the state; only then is the file written. Changing makes a missing folder.
+// Both answer the state as the file now holds it. Blocking; any thread.
+SchedulerState read_scheduler_file(const std::filesystem::path& path);
+SchedulerState change_scheduler_file(const std::filesystem::path& path,
+                                     const std::function<bool(SchedulerState&)>& change);
 
 }  // namespace orvane

@@ -128,14 +128,18 @@ std::string unpack(const uint8_t* package, size_t size, const fs::path& into) {
       return "package holds a special file: " + path->string();
     }
     // Parents must be directories this package made, so nothing is written through a link.
-    for (fs::path parent = path->parent_path(); !parent.empty(); parent = parent.parent_path()) {
-      if (directories.count(parent)) break;
+    // A package need not list its folders: the missing ones are made, outermost first.
+    std::vector<fs::path> missing;
+    for (fs::path parent = path->parent_path(); !parent.empty() && !directories.count(parent);
+         parent = parent.parent_path())
+      missing.push_back(parent);
+    for (auto parent = missing.rbegin(); parent != missing.rend(); ++parent) {
       std::error_code ec;
-      fs::create_directory(into / parent, ec);
-      if (ec || fs::is_symlink(fs::symlink_status(into / parent)))
-        return "cannot unpack " + parent.string();
-      fs::permissions(into / parent, fs::perms(0755), ec);
-      directories.insert(parent);
+      fs::create_directory(into / *parent, ec);
+      if (ec || fs::is_symlink(fs::symlink_status(into / *parent)))
+        return "cannot unpack " + parent->string();
+      fs::permissions(into / *parent, fs::perms(0755), ec);
+      directories.insert(*parent);
     }
     if (type == AE_IFDIR) {
       if (directories.count(*path)) continue;

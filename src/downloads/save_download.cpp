@@ -11,9 +11,9 @@
 #include <random>
 #include <system_error>
 
+#include "native/core/strict_base64.h"
 #include "native/misc/qx_misc.h"
 #include "src/downloads/download_names.h"
-#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {
@@ -68,7 +68,7 @@ std::optional<std::string> downloads_folder() {
 }
 
 CommandResult save_download_into(const std::optional<std::string>& folder, std::string_view name,
-                                 std::string_view data_base64) {
+                                 std::string_view data_base64, const PathTaken& taken) {
   if (data_base64.size() > kSaveDownloadMaxBase64) return CommandResult::failure("size");
   auto data = base64_decode_strict(data_base64);
   if (!data) return CommandResult::failure("bad data");
@@ -81,7 +81,7 @@ CommandResult save_download_into(const std::optional<std::string>& folder, std::
     return CommandResult::failure("no downloads folder");
 
   const std::string clean = clean_download_name(name);
-  const std::string path = choose_free_download_path(*folder, clean, path_taken_on_disk);
+  const std::string path = choose_free_download_path(*folder, clean, taken);
 
   std::string part;
   const int fd = create_hidden_part(*folder, part);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/downloads/download_names.h"
 #include "src/lib/command_result.h"
 
 namespace orvane {
@@ -18,8 +19,10 @@ inline constexpr std::size_t kSaveDownloadMaxBytes = 209'715'200;
 std::optional<std::string> downloads_folder();
 
 // The body of `save_download` with the folder given: the stored file name, or "size",
-// "bad data", "no downloads folder", "write failed: <reason>".
+// "bad data", "no downloads folder", "write failed: <reason>". `taken` picks the free name; a
+// file that appears under it before the move (another program's) is still never replaced.
 CommandResult save_download_into(const std::optional<std::string>& folder, std::string_view name,
-                                 std::string_view data_base64);
+                                 std::string_view data_base64,
+                                 const PathTaken& taken = path_taken_on_disk);
 
 }  // namespace orvane

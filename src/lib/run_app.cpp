@@ -22,6 +22,7 @@
 #include "src/lib/main_window.h"
 #include "src/lib/setup_app.h"
 #include "src/menu/menu_bar.h"
+#include "src/reminders/background_mode.h"
 #include "src/settings/settings.h"
 #include "src/updater/background.h"
 
@@ -137,13 +138,20 @@ gboolean on_quit_signal(gpointer app) {
 }  // namespace
 
 int run_app(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], kBackgroundOption) == 0)
+    return run_reminders_background(argv[0]);
   read_launch_options(argc, argv);
   set_app_config(build_config_on_own_thread());
 
+  // The window's class (WM_CLASS on X11, the app id on Wayland) is the desktop entry's id, so
+  // docks match the window to its launcher. GTK's start derives a capitalised class from the
+  // program name, so the class is set again after it.
+  g_set_prgname(app_config().identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fputs("Orvane failed to start: cannot open display\n", stderr);
     return 1;
   }
+  gdk_set_program_class(app_config().identifier.c_str());
   GtkApplication* app =
       gtk_application_new(app_config().identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   if (!app) {

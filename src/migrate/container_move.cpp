@@ -162,12 +162,11 @@ MoveOutcome move_attempt(const MovePaths& paths, const MoveSeams& seams) {
     if (ec) return failed("cannot clear " + moving.string() + ": " + ec.message());
     error = fails(MoveStep::copy) ? "cannot copy" : copy_tree(paths.old_web, moving);
     if (error.empty() && !sync_file_system(moving)) error = "cannot sync the copy";
-    if (error.empty() && !fails(MoveStep::compare)) {
+    if (error.empty() && seams.copied) seams.copied(moving);
+    if (error.empty()) {
       const Totals source = totals_of(paths.old_web), copy = totals_of(moving);
       if (source.files != copy.files || source.bytes != copy.bytes)
         error = "the copy is incomplete";
-    } else if (error.empty()) {
-      error = "the copy is incomplete";
     }
     if (!error.empty()) {
       fs::remove_all(moving, ec);

@@ -26,10 +26,12 @@ MovePaths move_paths(const std::filesystem::path& home, const std::filesystem::p
                      const std::string& bundle_id);
 
 // The steps an attempt may fail at; tests fail each one (as root no permission stops a write).
-enum class MoveStep { folders, clear, copy, compare, place, settings, marker };
+enum class MoveStep { folders, clear, copy, place, settings, marker };
 
 struct MoveSeams {
   std::function<bool(MoveStep)> fail;  // true = fail this step
+  // Called once the copy is written and synced, before it is compared with the container.
+  std::function<void(const std::filesystem::path& copy)> copied;
   // The choice alert: true when the user keeps the newer (current) data.
   std::function<bool()> keep_newer;
   int64_t now = 0;  // whole seconds since 1970, once per attempt

@@ -2,10 +2,10 @@
 #include <string>
 
 #include "native/core/bridge_contract.h"
+#include "native/core/strict_base64.h"
 #include "native/ocr/qx_ocr.h"
 #include "src/lib/command_bodies.h"
 #include "src/session/callback_url.h"
-#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {

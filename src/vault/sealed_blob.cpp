@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 
-#include "src/session/callback_url.h"  // is_valid_utf8
 #include "native/core/strict_base64.h"
+#include "src/session/callback_url.h"  // is_valid_utf8
 
 namespace orvane {
 namespace {

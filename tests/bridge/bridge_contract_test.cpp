@@ -1,5 +1,6 @@
 // Built twice: in test_bridge and, with ThreadSanitizer, in test_bridge_tsan.
 #include "native/core/bridge_contract.h"
+#include "tests/time_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(BridgeCall, DeliversOnlyTheFirstResult) {
   for (const Case& c : cases) {
     PendingBridgeCall call = start_bridge_call();
     fake_bridge(call.ctx, bridge_reply_callback, c.sends);
-    const auto result = call.result.wait_for(10s);
+    const auto result = call.result.wait_for(orvane::testing::scaled(10s));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
     EXPECT_EQ(std::string(result->bytes.begin(), result->bytes.end()), c.bytes);
@@ -106,14 +107,14 @@ TEST(BridgeCall, AResultForATaskThatStoppedWaitingIsDropped) {
 TEST(BridgeCall, ADroppedCallEndsTheWaitAsClosed) {
   PendingBridgeCall call = start_bridge_call();
   std::thread([ctx = call.ctx] { abandon_bridge_call(ctx); }).detach();
-  EXPECT_FALSE(call.result.wait_for(10s).has_value());
+  EXPECT_FALSE(call.result.wait_for(orvane::testing::scaled(10s)).has_value());
 }
 
 TEST(OneShot, WaitForTimesOutWithoutAValue) {
   auto [sender, receiver] = make_one_shot<int>();
   EXPECT_FALSE(receiver.wait_for(10ms).has_value());
   EXPECT_TRUE(sender.send(7));
-  EXPECT_EQ(receiver.wait_for(1s), 7);
+  EXPECT_EQ(receiver.wait_for(orvane::testing::scaled(1s)), 7);
 }
 
 }  // namespace

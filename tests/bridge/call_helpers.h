@@ -1,6 +1,7 @@
 #pragma once
 // Runs one call through a responder and waits (bounded) for its answer.
 #include "src/lib/dispatcher.h"
+#include "tests/time_scale.h"
 
 #include <chrono>
 #include <future>
@@ -16,7 +17,8 @@ std::optional<CommandResult> answer_of(const std::string& name, Start start) {
     Responder responder(name, [promise](const CommandResult& r) { promise->set_value(r); });
     start(responder);
   }
-  if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return std::nullopt;
+  if (future.wait_for(scaled(std::chrono::seconds(20))) != std::future_status::ready)
+    return std::nullopt;
   return future.get();
 }
 

@@ -2,6 +2,7 @@
 #include "src/lib/async_runtime.h"
 #include "src/lib/dispatcher.h"
 #include "tests/bridge/call_helpers.h"
+#include "tests/time_scale.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -52,7 +53,7 @@ struct Counted {
 
   bool wait_all(std::chrono::seconds limit) {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, limit, [this] {
+    return changed.wait_for(lock, orvane::testing::scaled(limit), [this] {
       for (int a : answers)
         if (a == 0) return false;
       return true;
@@ -76,7 +77,7 @@ TEST(AsyncDispatch, EveryAsyncCommandAnswersExactlyOnceEvenWhenItsBodyThrows) {
     }
     ASSERT_TRUE(counted.wait_all(std::chrono::seconds(20))) << mode;
     // Let any stray second answer land before counting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    orvane::testing::quiet_period(std::chrono::milliseconds(50));
     std::lock_guard<std::mutex> lock(counted.mutex);
     for (std::size_t i = 0; i < table.size(); ++i) {
       const std::string name(table[i].name);
@@ -106,8 +107,9 @@ CommandResult rendezvous_body(const CommandArgs&) {
   std::unique_lock<std::mutex> lock(g_rendezvous.mutex);
   ++g_rendezvous.arrived;
   g_rendezvous.all_in.notify_all();
-  const bool met = g_rendezvous.all_in.wait_for(
-      lock, std::chrono::seconds(20), [] { return g_rendezvous.arrived >= g_rendezvous.expected; });
+  const bool met =
+      g_rendezvous.all_in.wait_for(lock, orvane::testing::scaled(std::chrono::seconds(20)),
+                                   [] { return g_rendezvous.arrived >= g_rendezvous.expected; });
   return met ? CommandResult::success(true) : CommandResult::failure("starved");
 }
 
@@ -147,7 +149,8 @@ struct Gate {
   }
   bool wait() {
     std::unique_lock<std::mutex> lock(mutex);
-    return opened_cv.wait_for(lock, std::chrono::seconds(20), [this] { return opened; });
+    return opened_cv.wait_for(lock, orvane::testing::scaled(std::chrono::seconds(20)),
+                              [this] { return opened; });
   }
 };
 Gate g_gate;
@@ -198,7 +201,7 @@ bool limit_threads(rlim_t tasks) {
   }
   g_gate.open();
   if (!counted.wait_all(std::chrono::seconds(30))) std::_Exit(3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  orvane::testing::quiet_period(std::chrono::milliseconds(50));  // a stray second answer
   std::lock_guard<std::mutex> lock(counted.mutex);
   for (std::size_t i = 0; i < kCalls; ++i) {
     const std::string name(table[i % table.size()].name);
@@ -250,11 +253,13 @@ TEST(WorkerPoolTest, NeverRunsMoreThreadsThanItsCapAndStillRunsEveryTask) {
   {
     // The tasks held at the gate fill the pool before any of them ends.
     std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return running == kCap; }));
+    ASSERT_TRUE(changed.wait_for(lock, orvane::testing::scaled(std::chrono::seconds(20)),
+                                 [&] { return running == kCap; }));
   }
   gate.open();
   std::unique_lock<std::mutex> lock(mutex);
-  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == kTasks; }));
+  ASSERT_TRUE(changed.wait_for(lock, orvane::testing::scaled(std::chrono::seconds(20)),
+                               [&] { return done == kTasks; }));
   EXPECT_LE(threads.size(), kCap);
   EXPECT_LE(most, kCap);
 }

@@ -101,8 +101,8 @@ TEST(AppConfig, PolicyHasItsFifteenDirectivesInOrderAndServedPagesAddTheScriptHa
 
 TEST(AppConfig, UpdateSectionCarriesAMinisignPublicKey) {
   const UpdaterSection u = app_context().updater;
-  EXPECT_EQ(u.endpoints,
-            std::vector<std::string>{std::string(ORVANE_DOWNLOAD_HOST) + "/mac/stable/latest.json"});
+  EXPECT_EQ(u.endpoints, std::vector<std::string>{std::string(ORVANE_DOWNLOAD_HOST) +
+                                                  "/mac/stable/latest.json"});
   ASSERT_EQ(u.pubkey.size(), 152u);
   std::istringstream file(base64_decode(u.pubkey));
   std::string comment, key_line;

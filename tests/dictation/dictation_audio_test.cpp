@@ -14,6 +14,7 @@
 
 #include "native/core/bridge_status.h"
 #include "native/dictation/qx_dictation.h"
+#include "tests/time_scale.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class Recorder {
   // Waits until an event with `status` arrived; false after `limit`.
   bool wait_for(std::int32_t status, std::chrono::milliseconds limit = 20s) {
     std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, limit, [&] {
+    return changed_.wait_for(guard, orvane::testing::scaled(limit), [&] {
       for (const auto& e : events_)
         if (e.status == status) return true;
       return false;
@@ -77,7 +78,7 @@ std::size_t source_outputs() {
 // Polls `done` every 20 ms for at most `limit`.
 template <typename Done>
 bool eventually(Done done, std::chrono::milliseconds limit = 15s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
+  const auto until = std::chrono::steady_clock::now() + orvane::testing::scaled(limit);
   while (std::chrono::steady_clock::now() < until) {
     if (done()) return true;
     std::this_thread::sleep_for(20ms);
@@ -136,7 +137,7 @@ TEST_F(DictationAudio, StopWhileTheDecoderLoadsGivesOnlyEnded) {
   qx_dictation_start("en-GB", &recorder, Recorder::callback);
   qx_dictation_stop();
   ASSERT_TRUE(recorder.wait_for(QX_STATUS_DICTATION_ENDED));
-  std::this_thread::sleep_for(200ms);  // nothing may follow the end
+  orvane::testing::quiet_period(200ms);  // nothing may follow the end
   const auto events = recorder.events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].status, QX_STATUS_DICTATION_ENDED);
@@ -161,7 +162,7 @@ TEST_F(DictationAudio, CancelEndsTheSessionWithoutCallback) {
   qx_dictation_cancel();
   EXPECT_TRUE(eventually([] { return source_outputs() == 0; }, 5s));
   qx_dictation_stop();
-  std::this_thread::sleep_for(200ms);
+  orvane::testing::quiet_period(200ms);  // a stop after the cancel reports nothing
   EXPECT_TRUE(recorder.events().empty());
 }
 
@@ -193,7 +194,7 @@ TEST(DictationRefusals, EachGivesOneStatus) {
     Recorder recorder;
     qx_dictation_start(row.locale, &recorder, Recorder::callback);
     EXPECT_TRUE(recorder.wait_for(row.status, 10s));
-    std::this_thread::sleep_for(200ms);
+    orvane::testing::quiet_period(200ms);  // and nothing after it
     const auto events = recorder.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].text.empty());

@@ -4,10 +4,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { unzipSync, strFromU8 } from 'fflate';
+import { scaleFor } from '../lib/time_scale.mjs';
+
+// LibreOffice's start is what a busy machine stretches most (ORVANE_DOCUMENTS_TIME_SCALE).
+const { scaled } = scaleFor('ORVANE_DOCUMENTS_TIME_SCALE');
 
 const writers = await import(process.env.ORVANE_WRITERS_BUNDLE);
 const PYTHON = '/usr/bin/python3';
@@ -204,7 +208,7 @@ test('PPTX: the package is closed and the deck follows the slide rules', () => {
   save('deck.pptx', bytes);
 });
 
-test('LibreOffice opens the DOCX, XLSX and PPTX', { timeout: 180_000 }, () => {
+test('LibreOffice opens the DOCX, XLSX and PPTX', { timeout: scaled(180_000) }, () => {
   const folder = join(dir, 'soffice');
   mkdirSync(folder);
   const inputs = [

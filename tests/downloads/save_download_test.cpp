@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "native/core/strict_base64.h"
 #include "src/downloads/download_names.h"
 #include "src/downloads/save_download.h"
 #include "src/lib/command_bodies.h"
-#include "native/core/strict_base64.h"
 
 namespace orvane {
 namespace {
@@ -209,6 +209,19 @@ TEST_F(SaveDownload, AnExistingFileStaysByteIdentical) {
   ASSERT_TRUE(save("a.pdf", "new").ok);
   EXPECT_EQ(read_file(downloads() / "a.pdf"), original);
   EXPECT_EQ(read_file(downloads() / "a 2.pdf"), "new");
+}
+
+TEST_F(SaveDownload, AFileThatAppearsAfterTheNameWasChosenIsNeverReplaced) {
+  fs::create_directories(downloads());
+  const std::string theirs = "another program's file";
+  std::ofstream(downloads() / "report.pdf", std::ios::binary) << theirs;
+  // The probe saw the name free; the other program wrote it before the move.
+  const auto result = save_download_into(downloads().string(), "report.pdf", b64("ours"),
+                                         [](const std::string&) { return false; });
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "write failed: File exists");
+  EXPECT_EQ(read_file(downloads() / "report.pdf"), theirs);
+  EXPECT_EQ(listing(downloads()), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(SaveDownload, DownloadsAsAPlainFileIsNoFolder) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { activateAction, launchApp, launchPlain, removeProfile, waitFor, sleep } from './lib/harness.mjs';
+import { activateAction, launchApp, launchPlain, removeProfile, waitFor, quietPeriod, scaled } from './lib/harness.mjs';
 
 const SITE = 'https://site.example';
 
@@ -102,7 +102,7 @@ describe('command bridge', () => {
     const seal = 'invalid args `plain` for command `vault_seal`: ';
     // Each call is built in the page (a function or a Symbol cannot come through WebDriver)
     // and given a short while: a call that never settles shows as "pending".
-    const outcomes = await app.executeAsync(async () => {
+    const outcomes = await app.executeAsync(async (patience) => {
       const deep = [];
       let at = deep;
       for (let i = 0; i < 100000; i += 1) {
@@ -126,7 +126,7 @@ describe('command bridge', () => {
       };
       const out = {};
       for (const [name, [cmd, args]] of Object.entries(calls)) {
-        const pending = new Promise((resolve) => setTimeout(() => resolve('pending'), 3000));
+        const pending = new Promise((resolve) => setTimeout(() => resolve('pending'), patience));
         const settled = window.__ORVANE_BRIDGE__.invoke(cmd, args).then(
           (value) => ({ value }),
           (error) => ({ error }),
@@ -134,7 +134,7 @@ describe('command bridge', () => {
         out[name] = await Promise.race([settled, pending]);
       }
       return out;
-    });
+    }, scaled(3000));
     assert.deepEqual(outcomes.function, { error: `${seal}invalid type: function, expected a JSON value` });
     assert.deepEqual(outcomes.symbol, { error: `${seal}invalid type: symbol, expected a JSON value` });
     assert.deepEqual(outcomes.bigint, { error: `${seal}invalid type: bigint, expected a JSON value` });
@@ -331,7 +331,7 @@ describe('command bridge', () => {
     });
     for (const id of ['probe-same', 'probe-mail', 'probe-blank', 'probe-terms', 'probe-http', 'probe-open']) {
       await app.session.click(`#${id}`);
-      await sleep(200);
+      await quietPeriod(200); // each click a gesture of its own
     }
     assert.deepEqual(await app.execute(() => window.__opened), [null, null]);
     const lines = await recorder.settle(5);
@@ -352,11 +352,11 @@ describe('command bridge', () => {
     await app.execute(() => {
       location.href = 'http://example.com/away';
     });
-    await sleep(500);
+    await quietPeriod(500); // a navigation let through would have left by now
     await app.execute(() => {
       location.href = 'data:text/html,<p>x</p>';
     });
-    await sleep(500);
+    await quietPeriod(500); // likewise
     assert.equal(await app.url(), before);
     assert.deepEqual(await recorder.settle(0), []);
   });
@@ -384,7 +384,7 @@ describe('native events with window "main" closed', () => {
     const evaluatedBefore = plain.output().split('web message evaluated').length;
     sendToWeb(plain.env, { type: 'menu', id: 'settings' });
     await waitFor('the dropped event', () => plain.output().includes('web message dropped: no window "main"'));
-    await sleep(300);
+    await quietPeriod(300); // an evaluation after the drop would show by now
     assert.equal(plain.output().split('web message evaluated').length, evaluatedBefore);
     assert.equal(plain.windows().length, 0);
     assert.ok(plain.alive());

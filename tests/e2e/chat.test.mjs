@@ -8,13 +8,13 @@ import { join } from 'node:path';
 import {
   launchApp,
   waitFor,
-  sleep,
+  quietPeriod,
   outputDir,
   waitForState,
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
-  PAGE_ORIGIN,
+  pageSummary,
 } from './lib/harness.mjs';
 
 // The key of a chat record in the chat database.
@@ -302,8 +302,8 @@ describe('chat screen end to end', () => {
     await waitFor('the Stop button', () => app.execute(() => document.querySelector('.composer-send.stop') !== null));
     await waitFor('the call to reach the service', async () => (await chatCallsSince(app, mark)).length === 1);
     await app.session.click('.composer-send.stop');
-    // Longer than the whole answer would take.
-    await sleep(7000);
+    // Watched for longer than the whole answer would take.
+    await quietPeriod(7000);
     const shown = await thread(app);
     assert.deepEqual(shown.at(-1), { role: 'user', text: 'Tell me a long story' });
     assert.equal(shown.filter((m) => m.role === 'assistant').length, 1);
@@ -348,7 +348,7 @@ describe('chat screen end to end', () => {
       async () => (await noticeText(app)).includes('Connect to the internet to send this message.'),
       { timeoutMs: 5000 },
     );
-    await sleep(1000);
+    await quietPeriod(1000); // a late send would reach the service by now
     assert.deepEqual(await chatCallsSince(app, mark), []);
     assert.deepEqual(await thread(app), before);
     // The draft is given back.
@@ -456,15 +456,18 @@ describe('chat screen end to end', () => {
     await app.waitForPage();
     await waitForState(app, 'open');
     await waitForChatScreen(app);
-    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
+    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak');
     const keptBefore = await keptChatCount(app);
     const mark = await lastSeq(app);
     await typeAndEnter(app, `Write to ${EMAIL} about the picnic`);
     // Review before sending lists the address as protected; sending keeps it so.
-    await waitFor('the review before sending', () =>
-      app.execute(() =>
-        [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Send protected'),
-      ),
+    await waitFor(
+      'the review before sending',
+      () =>
+        app.execute(() =>
+          [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Send protected'),
+        ),
+      { seen: () => pageSummary(app) },
     );
     await app.execute(() =>
       [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Send protected').click(),
@@ -496,7 +499,7 @@ describe('chat screen end to end', () => {
     );
 
     // Nothing kept yet, however long it waits.
-    await sleep(1500);
+    await quietPeriod(1500);
     assert.equal(await keptChatCount(app), keptBefore);
     await clickButton(app, 'Keep Chat', '.header');
     await clickButton(app, 'Keep Chat', '.or-modal');
@@ -506,8 +509,9 @@ describe('chat screen end to end', () => {
     const records = await openedChatRecords(app);
     const kloak = records.find((r) => r.text.includes('[TOKEN_1]'));
     assert.ok(kloak, 'the kept Kloak record');
-    // Kept means sealed: the address and the words are in no file of the profile.
-    await sleep(1000);
+    // Kept means sealed: the address and the words are in no file of the profile, also once
+    // the writes after the keep have landed.
+    await quietPeriod(1000);
     const needles = [EMAIL, 'about the picnic'].flatMap((text) => [
       Buffer.from(text, 'utf8'),
       Buffer.from(text, 'utf16le'),

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, utimesSync, writeFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchPlain, waitFor } from './lib/harness.mjs';
+import { launchApp, launchPlain, waitFor, scaled } from './lib/harness.mjs';
 
 const ID = 'app.orvane.desktop';
 const containerData = (home) => join(home, '.var/app', ID, 'data');
@@ -32,7 +32,7 @@ function profileWith(fill) {
 const exitOf = (child, timeoutMs) =>
   new Promise((resolve) => {
     if (child.exitCode !== null) return resolve(child.exitCode);
-    const timer = setTimeout(() => resolve(null), timeoutMs);
+    const timer = setTimeout(() => resolve(null), scaled(timeoutMs));
     child.once('exit', (code) => {
       clearTimeout(timer);
       resolve(code);

@@ -1,27 +1,38 @@
 // Reading a long file in full, in the real application against the stand-in service: a file
 // over the limit is refused before any job call, a long one is offered, read as a document job
-// and saved as a review chat, and a question about it is answered in the thread from the review.
+// and saved as a review chat, and a question about it is answered in the thread from the review;
+// in German, a file that cannot be read and a review the service gave up on say why in German.
 // One signed-in launch.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, passGates, ROOT } from './lib/harness.mjs';
+
+const GERMAN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/de.json'), 'utf8'));
 
 const PAGE_ORIGIN = 'orvane://localhost';
+const DOCX = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 
-// Attaches a text file through the composer's file field, as a pick would.
-async function attachText(app, name, text) {
-  await app.execute(
-    (fileName, body) => {
+// Picks a file through the composer's file field.
+const pickFile = (app, name, text, type = 'text/plain') =>
+  app.execute(
+    (fileName, body, mime) => {
       const field = document.querySelector('.chat-screen input[type="file"]');
       const files = new DataTransfer();
-      files.items.add(new File([body], fileName, { type: 'text/plain' }));
+      files.items.add(new File([body], fileName, { type: mime }));
       field.files = files.files;
       field.dispatchEvent(new Event('change', { bubbles: true }));
     },
     name,
     text,
+    type,
   );
+
+// Attaches a text file through the composer's file field, as a pick would.
+async function attachText(app, name, text) {
+  await pickFile(app, name, text);
   await waitFor('the file card', () =>
     app.execute(
       (fileName) => (document.querySelector('.file-list')?.textContent ?? '').includes(fileName.slice(0, 8)),
@@ -188,5 +199,86 @@ describe('deep document review end to end', () => {
       [['document_followup', undefined, undefined]],
     );
     app.windowShot(join(outputDir('deep_review'), 'follow-up.png'));
+  });
+
+  test('after the keyring loses "vault-key", the next file is still read in full', async () => {
+    const cleared = spawnSync('secret-tool', ['clear', 'service', 'app.orvane.desktop', 'account', 'vault-key'], {
+      env: app.env,
+      encoding: 'utf8',
+      timeout: 10000,
+    });
+    assert.equal(cleared.status, 0, cleared.stderr);
+    await app.restart();
+    await app.waitForPage();
+    await waitForState(app, 'open', 45000);
+    await waitFor('the chat screen to be ready', () =>
+      app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+    );
+    await passGates(app);
+    const uploads = (await jobCalls(app)).filter((c) => c.path.endsWith('/payload')).length;
+    await attachText(app, 'Second_Agreement.txt', fileOf(30_000));
+    await send(app, 'Review this thoroughly');
+    await waitFor('the offer', async () => (await dialogTitle(app)) === 'Read the whole file?');
+    await app.execute(() =>
+      [...document.querySelectorAll('.or-modal button')].find((b) => b.textContent === 'Read the whole file').click(),
+    );
+    await waitFor(
+      'the review to be ready',
+      () =>
+        app.execute(
+          () => (document.querySelector('.deep-review-status')?.textContent ?? '') === 'Your file is ready · View',
+        ),
+      { timeoutMs: 60000 },
+    );
+    assert.equal((await jobCalls(app)).filter((c) => c.path.endsWith('/payload')).length, uploads + 1);
+    app.windowShot(join(outputDir('deep_review'), 'ready-after-keyring-reset.png'));
+  });
+
+  test('in German, a file that cannot be read and a review the service gave up on say why in German', async () => {
+    await app.execute(() => {
+      localStorage.setItem('orvane.language.v1', 'de');
+      location.reload();
+    });
+    await app.waitForPage();
+    await waitForState(app, 'open', 45000);
+    await waitFor('the chat screen to be ready', () =>
+      app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
+    );
+    await passGates(app);
+    const shots = outputDir('deep_review');
+
+    // A Word file that is no Word file: read on the device, it fails, and nothing is sent.
+    await pickFile(app, 'Vertrag.docx', 'PK not a real document', DOCX);
+    const unread = await waitFor('the notice of the unread file', () =>
+      app.execute((wanted) => {
+        const shown = [...document.querySelectorAll('.notice')].map((n) => n.textContent.trim());
+        return shown.includes(wanted) ? shown : null;
+      }, GERMAN['attach.readFailed']),
+    );
+    assert.ok(unread);
+    app.windowShot(join(shots, 'de-unreadable-file.png'));
+
+    // The service reads a while and then gives up on the file.
+    await app.standIn.set('documentJobs', { stages: ['mapping', 'failed'], resultAfterPolls: 99 });
+    await attachText(app, 'Liefervertrag.txt', fileOf(30_000));
+    await send(app, 'Review this thoroughly');
+    await waitFor('the offer', async () => (await dialogTitle(app)) === GERMAN['deepReview.offer.title']);
+    await app.execute(
+      (label) => [...document.querySelectorAll('.or-modal button')].find((b) => b.textContent === label).click(),
+      GERMAN['deepReview.offer.read'],
+    );
+    const stopped = await waitFor(
+      'the review to stop with its reason',
+      () =>
+        app.execute(() => {
+          const notice = document.querySelector('.notice.warn[role="alert"]')?.textContent ?? '';
+          const status = document.querySelector('.deep-review-status')?.textContent ?? '';
+          return notice ? { notice, status } : null;
+        }),
+      { timeoutMs: 60000 },
+    );
+    assert.equal(stopped.status, GERMAN['deepReview.status.needsConnection']);
+    assert.equal(stopped.notice, GERMAN['deepReview.error.failed']);
+    app.windowShot(join(shots, 'de-review-stopped.png'));
   });
 });

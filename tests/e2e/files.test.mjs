@@ -30,8 +30,11 @@ function docxOf(paragraphs, dir) {
   return readFileSync(file);
 }
 
+// The attached files' names; the card of a file still being read is not one.
 const attachedNames = (app) =>
-  app.execute(() => [...document.querySelectorAll('.file-list .file-name')].map((n) => n.textContent));
+  app.execute(() =>
+    [...document.querySelectorAll('.file-list .file-card:not(.reading) .file-name')].map((n) => n.textContent),
+  );
 
 describe('files in and out end to end', () => {
   let app;
@@ -199,6 +202,16 @@ describe('files in and out end to end', () => {
       await waitFor(`${name} written`, () => readFileSync(join(downloads, name)).includes('%%EOF'));
       assert.equal(spawnSync('qpdf', ['--check', join(downloads, name)]).status, 0, name);
     }
+    // The files sent with the first question are pills, as on the screen, and every word a
+    // reader places stays inside the page's right margin.
+    const chatFile = join(downloads, 'orvane-chat.pdf');
+    const laid = spawnSync('pdftotext', ['-bbox', chatFile, '-'], { encoding: 'utf8' }).stdout;
+    const words = [...laid.matchAll(/<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</g)];
+    const chatText = words.map((w) => w[2]).join(' ');
+    assert.match(chatText, /PDF report\.pdf DOCX notes\.docx/);
+    assert.doesNotMatch(chatText, /\[FILE:/);
+    for (const [, xMax, word] of words) assert.ok(Number(xMax) <= 612 - 48 + 0.5, `${word} ends at ${xMax}`);
+    spawnSync('pdftoppm', ['-png', '-r', '90', '-f', '1', '-l', '1', chatFile, join(outputDir('files'), 'chat-pdf')]);
   });
   test('with a plain file where Downloads should be, the card says the file could not be saved', async () => {
     rmSync(downloads, { recursive: true, force: true });

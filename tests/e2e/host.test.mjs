@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchPlain, removeProfile, runOnce, waitFor, sleep } from './lib/harness.mjs';
+import { launchApp, launchPlain, removeProfile, runOnce, waitFor, sleep, quietPeriod } from './lib/harness.mjs';
 
 test('without a display the binary reports the failed start and exits non-zero', () => {
   const r = runOnce([], { unset: ['DISPLAY', 'WAYLAND_DISPLAY'] });
@@ -41,12 +41,19 @@ describe('window "main"', () => {
     assert.deepEqual([settled.width, settled.height], [720, 520]);
   });
 
+  // Docks match a window to its launcher by the class the desktop entry names (StartupWMClass).
+  test("its WM_CLASS is the desktop entry's id", async () => {
+    const [id] = await plain.waitForWindows(1);
+    const r = plain.x(['xprop', '-id', id, 'WM_CLASS']);
+    assert.equal(r.stdout.trim(), 'WM_CLASS(STRING) = "app.orvane.desktop", "app.orvane.desktop"');
+  });
+
   test('closing the window keeps the process, and a second launch shows exactly one window', async () => {
     const [id] = await plain.waitForWindows(1);
     const closed = plain.geometry(id);
     plain.closeWindow(id);
     await plain.waitForWindows(0);
-    await sleep(500);
+    await quietPeriod(500); // a quit with the window would have happened by now
     assert.ok(plain.alive(), 'the application quit with its window');
 
     // The window comes back as it was left.
@@ -57,7 +64,7 @@ describe('window "main"', () => {
 
     // With the window open, another launch only brings it forward.
     assert.equal(await plain.launchAgain(), 0);
-    await sleep(500);
+    await quietPeriod(500); // a second window would show by now
     assert.equal(plain.windows().length, 1);
   });
 });
@@ -221,7 +228,7 @@ describe('the embedded web client', () => {
         (r) => r.status,
         (e) => String(e),
       );
-      await new Promise((r) => setTimeout(r, 200));
+      await new Promise((r) => setTimeout(r, 200)); // violations are reported by now
       return { inlineRan: window.__inlineRan === true, other, health, violations };
     }, app.standIn.baseUrl);
     assert.equal(result.inlineRan, false);

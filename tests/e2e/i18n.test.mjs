@@ -4,14 +4,14 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { launchApp, waitFor } from './lib/harness.mjs';
+import { launchApp, waitFor, scaled } from './lib/harness.mjs';
 
 // The host's sign-in window with this exact title, as xdotool finds it on the app's display.
 const windowsTitled = (app, title) =>
   spawnSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
     env: app.env,
     encoding: 'utf8',
-    timeout: 10000,
+    timeout: scaled(10000),
   })
     .stdout.split('\n')
     .filter(Boolean);

@@ -1,7 +1,8 @@
 // The chat-history import in the real application against the stand-in service: a ZIP dropped
 // on the window opens the import on its settings page, a Direct import lists its chats, the same
-// export a second time finds nothing new, and a Kloak import keeps placeholders, not the details.
-// The exports are synthetic, made here.
+// export a second time finds nothing new, a Kloak import keeps placeholders, not the details,
+// and a chat the user continued on the screen stays through a newer export and the removal of
+// its import. The exports are synthetic, made here.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -10,12 +11,12 @@ import { launchApp, waitFor, outputDir, waitForState, passGates } from './lib/ha
 
 const EMAIL = 'odile.marchetti@example.org';
 
-function gptConversation(id, title, ask) {
+function gptConversation(id, title, ask, updateTime = 1_700_000_100) {
   return {
     id,
     title,
     create_time: 1_700_000_000,
-    update_time: 1_700_000_100,
+    update_time: updateTime,
     current_node: `${id}-b`,
     mapping: {
       [`${id}-a`]: {
@@ -51,6 +52,10 @@ const DIRECT = exportZip([
   gptConversation('d2', 'Bike gears', 'Which gear for a steep hill?'),
 ]);
 const KLOAK = exportZip([gptConversation('k1', 'Letter to the landlord', `Write to ${EMAIL} about the heating.`)]);
+const GARDEN_ASK = 'What should I plant in April?';
+const GARDEN = exportZip([gptConversation('g1', 'Garden plan', GARDEN_ASK)]);
+// The same conversation exported again after it changed at the other service.
+const GARDEN_NEWER = exportZip([gptConversation('g1', 'Garden plan', GARDEN_ASK, 1_700_500_000)]);
 
 async function screenReady(app) {
   await waitFor('the chat screen to be ready', () =>
@@ -83,6 +88,7 @@ async function clickIn(app, selector, label) {
       if (!button) return false;
       document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
       button.setAttribute('data-e2e-target', '');
+      button.scrollIntoView({ block: 'center' });
       return true;
     },
     selector,
@@ -94,6 +100,51 @@ async function clickIn(app, selector, label) {
 
 const railTitles = (app) =>
   app.execute(() => [...document.querySelectorAll('.rail .rail-item-title')].map((t) => t.textContent));
+
+// Opens the one chat of the rail with this title, with the driver's pointer.
+async function openFromRail(app, title) {
+  const found = await waitFor(`one chat "${title}" in the rail`, () =>
+    app.execute((wanted) => {
+      const titles = [...document.querySelectorAll('.rail .rail-item-title')].filter((t) => t.textContent === wanted);
+      if (titles.length !== 1) return false;
+      document.querySelectorAll('[data-e2e-rail]').forEach((b) => b.removeAttribute('data-e2e-rail'));
+      titles[0].closest('button').setAttribute('data-e2e-rail', '');
+      return true;
+    }, title),
+  );
+  assert.ok(found);
+  await app.session.click('[data-e2e-rail]');
+}
+
+// The thread's messages as drawn, once the composer is not busy.
+const settledThread = (app, count) =>
+  waitFor(
+    `a thread of ${count} messages`,
+    () =>
+      app.execute((wanted) => {
+        if (document.querySelector('.composer-send.stop')) return null;
+        const shown = [...document.querySelectorAll('.thread-msg')].map((m) => ({
+          role: m.getAttribute('data-role'),
+          text: m.querySelector('.thread-bubble')?.innerText.trim() ?? '',
+        }));
+        return shown.length === wanted ? shown : null;
+      }, count),
+    { timeoutMs: 45000 },
+  );
+
+async function importDirect(app, base64, name, count, expect = []) {
+  await dropZip(app, base64, name);
+  const preview = await waitFor('the preview', async () => {
+    const text = await panelText(app);
+    return text.includes(`Found ${count} chat`) ? text : null;
+  });
+  for (const line of expect) assert.ok(preview.includes(line), `"${line}" in ${preview}`);
+  await app.execute(() => document.querySelector('.import-panel input[value="direct"]')?.click());
+  await clickIn(app, '.import-panel', `Import ${count} chat${count === 1 ? '' : 's'}`);
+  await waitFor('the import to finish', async () => ((await panelText(app)).includes('imported.') ? true : null), {
+    timeoutMs: 30000,
+  });
+}
 
 describe('chat-history import', () => {
   let app;
@@ -123,9 +174,7 @@ describe('chat-history import', () => {
     await waitFor(
       'the import to finish',
       async () => ((await panelText(app)).includes('2 chats imported.') ? true : null),
-      {
-        timeoutMs: 30000,
-      },
+      { timeoutMs: 30000, seen: async () => ({ panel: await panelText(app) }) },
     );
     app.windowShot(join(outputDir('import'), 'import-done.png'));
     const titles = await waitFor('the imported chats in the rail', async () => {
@@ -184,5 +233,67 @@ describe('chat-history import', () => {
     assert.equal(drawn.text.includes(EMAIL), false, drawn.text);
     assert.ok(drawn.pills >= 1, `the e-mail is drawn as a placeholder: ${drawn.text}`);
     app.windowShot(join(outputDir('import'), 'import-kloak.png'));
+  });
+
+  test('a chat continued on the screen stays through a newer export and the removal of its import', async () => {
+    await importDirect(app, GARDEN, 'chatgpt-garden.zip', 1);
+    await clickIn(app, '.import-panel', 'Open chats');
+    await openFromRail(app, 'Garden plan');
+    await settledThread(app, 2);
+    await app.session.type('textarea.composer-field', 'And which of them in the shade?');
+    await app.session.type('textarea.composer-field', '\uE007');
+    const continued = await settledThread(app, 4);
+    assert.equal(continued[2].text, 'And which of them in the shade?');
+
+    // The newer export is added beside the continued chat, which keeps the user's turn.
+    await importDirect(app, GARDEN_NEWER, 'chatgpt-garden-later.zip', 1, [
+      '1 chat you continued comes in again as a newer copy.',
+    ]);
+    const both = await waitFor('both copies in the rail', async () => {
+      const titles = await railTitles(app);
+      return titles.includes('Garden plan') && titles.includes('Garden plan (from ChatGPT, newer)') ? titles : null;
+    });
+    assert.equal(both.filter((t) => t === 'Garden plan').length, 1);
+    app.windowShot(join(outputDir('import'), 'import-newer-copy.png'));
+
+    // Removing the import the continued chat came from keeps it: it has nothing left to remove.
+    const runs = await waitFor('the four imports listed', () =>
+      app.execute(() => {
+        const rows = [...document.querySelectorAll('.import-panel .import-run')];
+        return rows.length === 4 ? rows.map((r) => r.querySelector('span').textContent) : null;
+      }),
+    );
+    assert.match(runs[1], /^ChatGPT, .*: 1 chat$/);
+    await app.execute(() => {
+      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
+      const button = document.querySelectorAll('.import-panel .import-run button')[1];
+      button.setAttribute('data-e2e-target', '');
+      button.scrollIntoView({ block: 'center' });
+    });
+    await app.session.click('[data-e2e-target]');
+    const confirm = await waitFor('the removal to be confirmed', () =>
+      app.execute(() => document.querySelector('.import-panel [role="alertdialog"] p')?.textContent ?? null),
+    );
+    assert.equal(confirm, 'Remove 0 imported chats? Chats you continued stay.');
+    app.windowShot(join(outputDir('import'), 'import-remove-continued.png'));
+    await clickIn(app, '.import-panel [role="alertdialog"]', 'Remove this import');
+    await waitFor('the import to be gone from the list', () =>
+      app.execute(() => document.querySelectorAll('.import-panel .import-run').length === 3),
+    );
+
+    // From the store after a reload: the continued chat with its four messages, and the copy.
+    await app.execute(() => location.reload());
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await screenReady(app);
+    await openFromRail(app, 'Garden plan');
+    const kept = await settledThread(app, 4);
+    assert.deepEqual(
+      kept.map((m) => m.role),
+      ['user', 'assistant', 'user', 'assistant'],
+    );
+    assert.equal(kept[0].text, GARDEN_ASK);
+    assert.equal(kept[2].text, 'And which of them in the shade?');
+    assert.ok((await railTitles(app)).includes('Garden plan (from ChatGPT, newer)'));
   });
 });

@@ -15,10 +15,11 @@ import {
   waitForChatScreen,
   lastSeq,
   chatCallsSince,
-  PAGE_ORIGIN,
   clickButton,
   typeAndEnter,
   newKloakChat,
+  scaled,
+  pageSummary,
 } from './lib/harness.mjs';
 
 const NAME = 'Tamsin Quellby';
@@ -49,6 +50,7 @@ const reviewPills = (app) =>
 const waitForReview = (app) =>
   waitFor('the review before sending', async () => ((await reviewPills(app)).length > 0 ? true : null), {
     timeoutMs: 20000,
+    seen: () => pageSummary(app),
   });
 
 const reviewNote = (app) =>
@@ -101,7 +103,7 @@ describe('Kloak Chat end to end', () => {
   });
 
   test('the on-device name model runs in the web view', async () => {
-    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak Chat');
+    assert.equal(await app.execute(() => document.querySelector('.header-title-text')?.textContent), 'Kloak');
     assert.equal(await app.executeAsync(() => globalThis.__ORVANE_NAME_FINDER_READY__()), true);
   });
 
@@ -141,7 +143,8 @@ describe('Kloak Chat end to end', () => {
     assert.equal(lastUserContent(call), 'Charge [TOKEN_1] for the ferry');
     assert.equal(call.body.includes('1111'), false);
 
-    await clickButton(app, 'What left this device', '.header');
+    await clickButton(app, 'Chat options', '.header');
+    await clickButton(app, 'What left this device', '.header [role="menu"]');
     await waitFor('the report', () => app.execute(() => document.querySelector('.report-card') !== null));
     const report = await app.execute(() => ({
       title: document.querySelector('.report-card .or-title')?.textContent,
@@ -176,7 +179,7 @@ describe('Kloak Chat end to end', () => {
     mkdirSync(dir, { recursive: true });
     const made = spawnSync('/usr/bin/python3', [join(ROOT, 'tests/e2e/lib/text-images.py'), dir, ...OCR_LINES], {
       encoding: 'utf8',
-      timeout: 30000,
+      timeout: scaled(30000),
     });
     assert.equal(made.status, 0, made.stderr);
     const pictures = made.stdout

@@ -7,12 +7,22 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
-import { activateAction, launchApp, launchPlain, outputDir, ROOT, sleep, waitFor } from './lib/harness.mjs';
+import {
+  activateAction,
+  launchApp,
+  launchPlain,
+  outputDir,
+  quietPeriod,
+  ROOT,
+  sleep,
+  waitFor,
+  scaled,
+} from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
   let app;
   const x = (...args) => {
-    const r = spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: 10000 });
+    const r = spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: scaled(10000) });
     assert.equal(r.status, 0, `${args.join(' ')}: ${r.stderr}`);
     return r.stdout;
   };
@@ -36,7 +46,7 @@ describe('menu bar and desktop appearance', () => {
   test('Ctrl+N, Ctrl+Shift+S and Ctrl+2 arrive as menu messages; Ctrl+S does nothing', async () => {
     for (const keys of ['ctrl+n', 'ctrl+s', 'ctrl+shift+s', 'ctrl+2']) press(keys);
     await waitFor('three menu messages', async () => (await app.execute(() => globalThis.__menuSeen.length)) >= 3);
-    await sleep(300);
+    await quietPeriod(300); // a fourth message (from Ctrl+S) would arrive by now
     const seen = await app.execute(() => globalThis.__menuSeen);
     assert.deepEqual(seen, [
       { id: 'new-chat', type: 'menu' },

@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, readdirSync, lstatSync, writeFileSync, exist
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchApp, waitFor, outputDir, waitForState, waitForChatScreen } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, waitForChatScreen, scaled, pageSummary } from './lib/harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ZONE = 'Europe/Amsterdam';
@@ -32,7 +32,7 @@ function notifyMock(env, ...args) {
   const r = spawnSync('/usr/bin/python3', [join(here, 'lib/notify-mock.py'), ...args], {
     env,
     encoding: 'utf8',
-    timeout: 10000,
+    timeout: scaled(10000),
   });
   if (r.status !== 0) throw new Error(`notify-mock ${args.join(' ')}: ${r.stderr.trim()}`);
   return r.stdout.trim() ? JSON.parse(r.stdout) : null;
@@ -232,7 +232,7 @@ describe('reminders end to end', () => {
         app.execute(() =>
           [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Geschützt senden'),
         ),
-      { timeoutMs: 30000 },
+      { timeoutMs: 30000, seen: () => pageSummary(app) },
     );
     await app.execute(() =>
       [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Geschützt senden').click(),

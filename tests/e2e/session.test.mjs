@@ -8,11 +8,12 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, startStandIn, waitFor, waitForState, ROOT } from './lib/harness.mjs';
+import { launchApp, startStandIn, waitFor, waitForState, ROOT, scaled } from './lib/harness.mjs';
 
 const SIGN_IN_TITLE = '^Sign in to Orvane$';
 
-const run = (app, args) => spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: 10000 });
+const run = (app, args) =>
+  spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: scaled(10000) });
 
 // The "device-session" item as the Secret Service holds it, or null.
 function storedSession(app) {
@@ -119,12 +120,13 @@ describe('device sign-in', () => {
       await startSignIn(app, 'plain');
       // Bounded: a window left showing the page would never answer.
       const outcome = await app.executeAsync(
-        async (n) =>
+        async (n, patience) =>
           Promise.race([
             window[n],
-            new Promise((r) => setTimeout(() => r({ ok: false, error: 'still waiting' }), 15000)),
+            new Promise((r) => setTimeout(() => r({ ok: false, error: 'still waiting' }), patience)),
           ]),
         'plain',
+        scaled(15000),
       );
       assert.deepEqual(outcome, { ok: false, error: 'sign-in failed' });
       await waitFor('no sign-in window', () => signInWindows(app).length === 0);

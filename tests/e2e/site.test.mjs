@@ -7,7 +7,16 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchBrowser, outputDir, ROOT, sleep, startStandIn, waitFor } from './lib/harness.mjs';
+import {
+  launchApp,
+  launchBrowser,
+  outputDir,
+  ROOT,
+  quietPeriod,
+  startStandIn,
+  waitFor,
+  scaled,
+} from './lib/harness.mjs';
 
 const APP = 'orvane://localhost';
 
@@ -36,7 +45,7 @@ function fillBetaForm(app) {
 
 const submitAndRead = async (app) => {
   await app.execute(() => document.querySelector('.beta-submit').click());
-  await sleep(600);
+  await quietPeriod(600); // the click's send starts (and disables the button) within it
   // The button stays disabled while the application is on its way; a busy machine answers late.
   await waitFor('the send to end', () => app.execute(() => !document.querySelector('.beta-submit')?.disabled), {
     timeoutMs: 30000,
@@ -98,7 +107,11 @@ test('the embedded client holds the static pages, their sheets and the beta chun
 let siteBuilt = false;
 function buildSite() {
   if (siteBuilt) return;
-  const built = spawnSync(join(ROOT, 'tools/build-web-site.sh'), [], { cwd: ROOT, encoding: 'utf8', timeout: 300000 });
+  const built = spawnSync(join(ROOT, 'tools/build-web-site.sh'), [], {
+    cwd: ROOT,
+    encoding: 'utf8',
+    timeout: scaled(300000),
+  });
   assert.equal(built.status, 0, built.stderr);
   siteBuilt = true;
 }
@@ -111,7 +124,7 @@ describe('public pages', () => {
     const built = spawnSync(join(ROOT, 'tools/build-web-site.sh'), [], {
       cwd: ROOT,
       encoding: 'utf8',
-      timeout: 300000,
+      timeout: scaled(300000),
     });
     assert.equal(built.status, 0, built.stderr);
     const profile = mkdtempSync(join(tmpdir(), 'orvane-site-'));
@@ -238,14 +251,14 @@ describe('public pages', () => {
 
     // No path shows the landing page in the window: an unknown one, nor the wordmark.
     await app.navigate(`${APP}/nowhere`);
-    await sleep(800);
+    await quietPeriod(800); // a landing page would draw by now
     assert.equal(await app.execute(() => !!document.querySelector('.lp')), false);
     await app.navigate(`${APP}/beta`);
     await waitFor('the beta page', () => app.execute(() => !!document.querySelector('.qx-home')), {
       timeoutMs: 40000,
     });
     await app.execute(() => document.querySelector('.qx-home').click());
-    await sleep(800);
+    await quietPeriod(800); // likewise
     assert.equal(
       await app.execute(() => !!document.querySelector('.lp') || !!document.querySelector('.beta-page')),
       false,
@@ -320,10 +333,10 @@ describe('public pages', () => {
     // A feed whose answers take 2.5 s: never two at once, nothing after leaving.
     await app.standIn.fault({ path: '/ops/speed.json', delayMs: 2500 });
     await goInPage(app, '/ops/speed');
-    await sleep(9000);
+    await quietPeriod(9000); // the feed is watched for several of its answers
     await goInPage(app, '/ops');
     const left = Date.now();
-    await sleep(4500);
+    await quietPeriod(4500); // and for longer than one answer after leaving
     const feed = (await app.standIn.requests()).filter((r) => r.path === '/ops/speed.json').map((r) => r.time);
     assert.ok(feed.length >= 2, `${feed.length} speed requests`);
     for (let i = 1; i < feed.length; i += 1)

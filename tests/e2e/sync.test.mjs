@@ -9,7 +9,17 @@ import { spawnSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu } from './lib/harness.mjs';
+import {
+  launchApp,
+  waitFor,
+  outputDir,
+  waitForState,
+  ROOT,
+  passGates,
+  activateMenu,
+  scaled,
+  pageSummary,
+} from './lib/harness.mjs';
 import { createPhone } from '../sync-peer/phone.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
@@ -18,10 +28,12 @@ const shown = (key) => EN[`${key}.mac`] ?? EN[key];
 const MARKER = 'Lindenpolder';
 const TEXT = `Which ferry leaves for ${MARKER} first?`;
 
-// Clicks the button whose text is `label`, the last one when there are several.
+// Clicks the button whose text or accessible name is `label`, the last one when there are several.
 async function clickButton(app, label) {
   const found = await app.execute((wanted) => {
-    const button = [...document.querySelectorAll('button')].filter((b) => b.textContent.trim() === wanted).at(-1);
+    const button = [...document.querySelectorAll('button')]
+      .filter((b) => b.textContent.trim() === wanted || b.getAttribute('aria-label') === wanted)
+      .at(-1);
     if (!button) return false;
     document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
     button.setAttribute('data-e2e-target', '');
@@ -39,7 +51,7 @@ async function scanPairing(app, file) {
       app.windowShot(file);
       const r = spawnSync('zbarimg', ['--quiet', '--raw', '-Sdisable', '-Sqrcode.enable', file], {
         encoding: 'utf8',
-        timeout: 10000,
+        timeout: scaled(10000),
       });
       const text = r.stdout.trim();
       return text.startsWith('QXS1:') ? text : null;
@@ -116,7 +128,8 @@ function phoneChat({ title, text, mode = 'open_research' }) {
   };
 }
 
-const run = (app, args) => spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: 10000 });
+const run = (app, args) =>
+  spawnSync(args[0], args.slice(1), { env: app.env, encoding: 'utf8', timeout: scaled(10000) });
 
 describe('device sync end to end', () => {
   let app;
@@ -223,14 +236,17 @@ describe('device sync end to end', () => {
     const CARD = '4111 1111 1111 1111';
     activateMenu(app.env, 'mode-kloak');
     await waitFor('Kloak Chat', () =>
-      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak Chat'),
+      app.execute(() => document.querySelector('.header-title-text')?.textContent === 'Kloak'),
     );
     await app.session.type('textarea.composer-field', `Mail ${EMAIL} that card ${CARD} is blocked`);
     await app.session.type('textarea.composer-field', '\uE007');
-    await waitFor('the review before sending', () =>
-      app.execute(() =>
-        [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Send protected'),
-      ),
+    await waitFor(
+      'the review before sending',
+      () =>
+        app.execute(() =>
+          [...document.querySelectorAll('.or-card button')].some((b) => b.textContent === 'Send protected'),
+        ),
+      { seen: () => pageSummary(app) },
     );
     await app.execute(() =>
       [...document.querySelectorAll('.or-card button')].find((b) => b.textContent === 'Send protected').click(),
@@ -270,11 +286,14 @@ describe('device sync end to end', () => {
   test('"Delete Chat…" deletes the open chat; the phone hears "del", sent again after a forced 401', async () => {
     await app.standIn.fault({ path: '/v1/sync/send', status: 401, times: 1 });
     activateMenu(app.env, 'delete-chats');
-    await waitFor('the delete confirmation', () =>
-      app.execute(
-        (body) => document.querySelector('[role="dialog"]')?.textContent.includes(body) ?? false,
-        EN['bookmark.deleteOpenBody.web'].replace('{device}', 'computer'),
-      ),
+    await waitFor(
+      'the delete confirmation',
+      () =>
+        app.execute(
+          (body) => document.querySelector('[role="dialog"]')?.textContent.includes(body) ?? false,
+          EN['bookmark.deleteOpenBody.web'].replace('{device}', 'computer'),
+        ),
+      { seen: () => pageSummary(app) },
     );
     await clickButton(app, shown('bookmark.deleteConfirm'));
     await waitFor('the rail to be empty', async () => (await rail(app)).length === 0, { timeoutMs: 30000 });

@@ -1,22 +1,35 @@
 // Updates in the real application, installed per user in a temporary root and fed by the
 // stand-in service's signed feed: the must-update screen's install and relaunch, and the
 // install at quit.
-import { test, describe, before, after } from 'node:test';
+import { test, describe, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { APP_BINARY, ROOT, launchApp, outputDir, sleep, waitFor, waitForState } from './lib/harness.mjs';
+import {
+  APP_BINARY,
+  ROOT,
+  launchApp,
+  outputDir,
+  quietPeriod,
+  framePainted,
+  waitFor,
+  waitForState,
+} from './lib/harness.mjs';
 
 // Installs the test build as version 1.0.8 under a fresh prefix; returns its paths.
 function installCopy() {
   const prefix = mkdtempSync(join(tmpdir(), 'orvane-install-'));
-  // The polkit policy goes beside it, not into the machine's own folder.
+  // The polkit policy and the autostart entry go beside it, not into the machine's or the
+  // user's own folders, and with no session bus the background mode is not started.
+  const env = { ...process.env, XDG_CONFIG_HOME: join(prefix, 'config') };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.XDG_RUNTIME_DIR;
   execFileSync(
     join(ROOT, 'tools/install-user.sh'),
     ['--root', prefix, '--binary', APP_BINARY, '--polkit-actions', join(prefix, 'polkit-actions')],
-    { stdio: 'ignore' },
+    { stdio: 'ignore', env },
   );
   const root = join(prefix, 'lib/orvane');
   // The desktop entry is valid and its icon goes through `current`.
@@ -108,7 +121,7 @@ describe('updates of an installed copy', () => {
       await app.close();
       closed = true;
       assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.9');
-      await sleep(1500);
+      await quietPeriod(1500); // a relaunch would be running by now
       assert.deepEqual(processesRunning(join(copy.version('1.0.9'), 'bin/orvane')), [], 'nothing relaunched');
     } finally {
       if (!closed) await app.close().catch(() => {});
@@ -130,10 +143,12 @@ describe('updates of an installed copy', () => {
         app.execute(() => document.querySelector('.mac-update-go')?.textContent),
       );
       assert.equal(await app.execute(() => document.querySelector('.mac-update-go').textContent), 'Download update');
-      await sleep(800); // let the frame paint before the picture
+      await framePainted(app);
       app.windowShot(join(outputDir('updates'), 'update-banner.png'));
       app.recorder.clear();
-      await app.execute(() => document.querySelector('.mac-update-go').click());
+      // The first-use gate is still up: the banner stays above it and takes a real click.
+      assert.equal(await app.execute(() => document.querySelector('.disclaimer-gate') !== null), true);
+      await app.session.click('.mac-update-go');
       assert.deepEqual(await app.recorder.settle(1), [`${app.standIn.baseUrl}/mac/beta/orvane-linux-x86_64.tar.gz`]);
       const status = await app.invoke('update_status');
       assert.equal(status.value.state, 'ready', 'nothing was installed');

@@ -5,7 +5,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchApp, waitFor, sleep, ROOT } from './lib/harness.mjs';
+import { launchApp, waitFor, quietPeriod, ROOT } from './lib/harness.mjs';
 
 describe('vault from the page', () => {
   let app;
@@ -189,7 +189,7 @@ describe('vault lock with the owner check and the sleep signal', () => {
 
     await markPage(app);
     emitPrepareForSleep(app, false);
-    await sleep(QUIET_MS);
+    await quietPeriod(QUIET_MS);
     assert.equal(await pageWasReloaded(app), false);
     assert.equal(await invokeText(app, 'vault_status'), status(true, false));
 
@@ -209,7 +209,7 @@ describe('vault lock with the owner check and the sleep signal', () => {
 
     await markPage(app);
     emitPrepareForSleep(app, true);
-    await sleep(QUIET_MS);
+    await quietPeriod(QUIET_MS);
     assert.equal(await pageWasReloaded(app), false);
     assert.equal(await invokeText(app, 'vault_status'), status(false, false));
   });

@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu } from './lib/harness.mjs';
+import { launchApp, waitFor, outputDir, waitForState, ROOT, passGates, activateMenu, scaled } from './lib/harness.mjs';
 
 const MIC = '.composer-tools .pill-btn';
 const macText = (language, key) => JSON.parse(readFileSync(join(ROOT, `web/i18n/mac/${language}.json`), 'utf8'))[key];
@@ -21,7 +21,7 @@ function spokenWav(dir, name, words) {
     ['espeak-ng', ['-v', 'en-us', '-s', '150', '-w', raw, words]],
     ['sox', [raw, '-r', '16000', '-c', '1', wav]],
   ]) {
-    const r = spawnSync(cmd, args, { encoding: 'utf8', timeout: 30000 });
+    const r = spawnSync(cmd, args, { encoding: 'utf8', timeout: scaled(30000) });
     assert.equal(r.status, 0, `${cmd}: ${r.stderr}`);
   }
   return wav;
@@ -238,6 +238,44 @@ describe('dictation end to end', () => {
     });
     await app.session.click('.settings-close');
   });
+
+  test("every country's voices can be chosen, and the UK male one reads with the US male voice", async () => {
+    activateMenu(app.env, 'settings');
+    await waitFor('the settings sheet', () =>
+      app.execute(() => document.querySelectorAll('.settings-nav-item').length > 0),
+    );
+    await app.execute((title) => {
+      [...document.querySelectorAll('.settings-nav-item')].find((b) => b.textContent === title).click();
+    }, catalogText('settings.voice'));
+    // The chips follow the voices the web view lists, which may come late.
+    await waitFor(
+      'six chips, none disabled',
+      () =>
+        app.execute(() => {
+          const chips = [...document.querySelectorAll('.settings-body[data-page="voice"] .voice-chip')];
+          return chips.length === 6 && chips.every((chip) => !chip.disabled);
+        }),
+      { timeoutMs: 20000 },
+    );
+    await app.execute(() => {
+      globalThis.__spoken = [];
+      const speak = speechSynthesis.speak.bind(speechSynthesis);
+      speechSynthesis.speak = (utterance) => {
+        globalThis.__spoken.push({ text: utterance.text, voice: utterance.voice?.name ?? null });
+        speak(utterance);
+      };
+    });
+    const ukMale = `.set-row[aria-label="${catalogText('settings.readAloud.uk')}"] .voice-chip:nth-child(2)`;
+    await app.session.click(ukMale);
+    const [sample] = await waitFor('the sample spoken', async () => {
+      const list = await app.execute(() => globalThis.__spoken);
+      return list.length > 0 ? list : null;
+    });
+    assert.deepEqual(sample, { text: 'This is how Orvane will read replies.', voice: 'rms' });
+    assert.equal(await app.execute((css) => document.querySelector(css).getAttribute('aria-pressed'), ukMale), 'true');
+    app.windowShot(join(outputDir('voice'), 'read-aloud-voices.png'));
+    await app.session.click('.settings-close');
+  });
 });
 
 // Its own launch: a fresh page, so nothing else in it decides how soon the reload starts.
@@ -269,7 +307,10 @@ describe('dictation and the page reload', () => {
         setTimeout(() => location.reload(), 0);
         return Date.now();
       });
-      const closed = await Promise.race([watch.removed, new Promise((res) => setTimeout(() => res(null), 15000))]);
+      const closed = await Promise.race([
+        watch.removed,
+        new Promise((res) => setTimeout(() => res(null), scaled(15000))),
+      ]);
       assert.ok(closed !== null, 'the record stream closed');
       // How soon is a figure, not a check: a loaded machine stretches it.
       t.diagnostic(`closed ${closed - reloaded} ms after the reload`);

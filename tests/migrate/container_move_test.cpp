@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -135,9 +136,8 @@ TEST_F(Move, AFailureAtAnyStepKeepsTheDataAndWritesNoMarker) {
   const struct {
     MoveStep step;
     bool copy_left;  // after a failure in placing, the copy stays for the next attempt
-  } cases[] = {{MoveStep::folders, false}, {MoveStep::clear, false}, {MoveStep::copy, false},
-               {MoveStep::compare, false}, {MoveStep::place, true},  {MoveStep::settings, false},
-               {MoveStep::marker, false}};
+  } cases[] = {{MoveStep::folders, false}, {MoveStep::clear, false},    {MoveStep::copy, false},
+               {MoveStep::place, true},    {MoveStep::settings, false}, {MoveStep::marker, false}};
   for (const auto& c : cases) {
     SetUp();
     container_chats("container");
@@ -155,6 +155,36 @@ TEST_F(Move, AFailureAtAnyStepKeepsTheDataAndWritesNoMarker) {
       EXPECT_EQ(read(paths_.current_web / "IndexedDB/chats.sqlite3"), "current") << step;
       EXPECT_EQ(fs::exists(kept("webkit.moving")), c.copy_left) << step;
     }
+  }
+}
+
+// The real comparison of file count and byte sum, with the container still being written to
+// while the copy was made (or a file lost on the way).
+TEST_F(Move, ACopyThatDiffersFromTheContainerIsIncomplete) {
+  const struct {
+    const char* what;
+    std::function<void(const MovePaths&, const fs::path& copy)> change;
+  } cases[] = {
+      {"the container grew",
+       [](const MovePaths& p, const fs::path&) {
+         std::ofstream(p.old_web / "IndexedDB/chats.sqlite3", std::ios::app) << "more";
+       }},
+      {"an empty file is missing",
+       [](const MovePaths&, const fs::path& copy) { fs::remove(copy / "IndexedDB/empty.wal"); }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    container_chats("container");
+    write(paths_.old_web / "IndexedDB/empty.wal", "");
+    current_chats("current");
+    MoveSeams seams;
+    seams.copied = [&](const fs::path& copy) { c.change(paths_, copy); };
+    const MoveOutcome outcome = attempt(seams);
+    EXPECT_FALSE(outcome.ok) << c.what;
+    EXPECT_EQ(outcome.error, "the copy is incomplete") << c.what;
+    EXPECT_FALSE(fs::exists(paths_.marker)) << c.what;
+    EXPECT_FALSE(fs::exists(kept("webkit.moving"))) << c.what;
+    EXPECT_EQ(read(paths_.current_web / "IndexedDB/chats.sqlite3"), "current") << c.what;
   }
 }
 

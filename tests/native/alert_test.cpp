@@ -1,4 +1,5 @@
 #include "native/misc/qx_misc.h"
+#include "tests/time_scale.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -70,8 +71,8 @@ TEST_F(AlertTest, FromAWorkerItRunsOnTheMainThreadAndBlocksTheWorker) {
         },
         loop);
   });
-  guint guard = g_timeout_add_seconds(
-      30,
+  guint guard = g_timeout_add(
+      orvane::testing::scaled(std::chrono::seconds(30)).count(),
       [](gpointer l) {
         g_main_loop_quit(static_cast<GMainLoop*>(l));
         return G_SOURCE_REMOVE;

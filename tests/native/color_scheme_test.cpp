@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native/misc/qx_misc.h"
+#include "tests/time_scale.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ void record(int32_t scheme) {
   g_reports.push_back(scheme);
 }
 
-// Runs the default main context until `count` reports arrived or two seconds passed.
+// Runs the default main context until `count` reports arrived or two seconds (scaled) passed.
 void wait_for_reports(size_t count) {
-  const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+  const gint64 deadline =
+      g_get_monotonic_time() + orvane::testing::scaled(std::chrono::seconds(2)).count() * 1000;
   while (g_reports.size() < count && g_get_monotonic_time() < deadline)
     g_main_context_iteration(nullptr, FALSE);
 }

@@ -1,5 +1,6 @@
 #include "native/misc/qx_misc.h"
 #include "src/lib/command_bodies.h"
+#include "tests/time_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,8 @@ RecorderHandler& RecorderHandler::instance() {
 
 std::vector<std::string> RecorderHandler::wait_for_lines(std::size_t count) const {
   std::vector<std::string> lines;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline =
+      std::chrono::steady_clock::now() + orvane::testing::scaled(std::chrono::seconds(20));
   for (;;) {
     lines.clear();
     std::ifstream in(log);
@@ -127,7 +129,7 @@ TEST(OpenExternal, HandsExactlyTheNormalisedExternalUrlsToTheDefaultHandler) {
   }
   auto received = recorder.wait_for_lines(expected.size());
   // Anything opened by mistake would show up shortly after the expected ones.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  orvane::testing::quiet_period(std::chrono::milliseconds(300));
   received = recorder.wait_for_lines(expected.size());
   std::sort(received.begin(), received.end());
   std::sort(expected.begin(), expected.end());
@@ -163,7 +165,7 @@ TEST(OpenExternal, RefusesOverlongAddressesAndPassesOnlyTheMailFieldsItKnows) {
     if (c.opened) expected.push_back(c.received);
   }
   auto received = recorder.wait_for_lines(expected.size());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  orvane::testing::quiet_period(std::chrono::milliseconds(300));
   received = recorder.wait_for_lines(expected.size());
   // Long lines are compared whole but shown by their start and size.
   auto brief = [](std::vector<std::string> lines) {

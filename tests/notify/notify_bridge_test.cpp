@@ -15,6 +15,8 @@
 #include "native/core/bridge_contract.h"
 #include "native/notify/notify_testing.h"
 #include "native/notify/qx_notify.h"
+#include "native/notify/scheduler.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -44,7 +46,8 @@ void record_response(const char* identifier, const char* action) {
 }
 
 bool wait_until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end =
+      std::chrono::steady_clock::now() + orvane::testing::scaled(std::chrono::seconds(10));
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -337,6 +340,149 @@ TEST_F(NotifyBridge, OnlyTheServerActsOnOurIds) {
   std::lock_guard<std::mutex> guard(g_responses_lock);
   ASSERT_EQ(g_responses.size(), 1u);
   EXPECT_EQ(g_responses[0], (std::pair<std::string, std::string>{"rem-a-1-x", "hour"}));
+}
+
+// A restarted server numbers its notifications from 1 again: the action on another program's
+// notification that now has the old reminder's id is not the reminder's.
+TEST_F(NotifyBridge, ARestartedServerReusingAnIdDoesNotActOnTheOldReminder) {
+  g_now = utc(2026, 6, 1, 0, 0);
+  qx_reminders_init(record_response);
+  ASSERT_EQ(schedule(R"([
+      {"identifier":"rem-a-1-x","title":"A","body":"","trigger":{"type":"daily","hour":9,"minute":0}},
+      {"identifier":"rem-b-1-x","title":"B","body":"","trigger":{"type":"daily","hour":10,"minute":0}}])"),
+            "0:2");
+  step_clock_to(utc(2026, 6, 1, 7, 0));
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  stop_server();
+  start_server("actions body");
+  GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+      g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ASSERT_TRUE(other);
+  GVariant* posted = g_dbus_connection_call_sync(
+      other, kName, kPath, kName, "Notify",
+      g_variant_new_parsed("('Mail', uint32 0, '', 'New mail', '', ['default', ''], "
+                           "@a{sv} {}, -1)"),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  ASSERT_TRUE(posted);
+  guint32 reused = 0;
+  g_variant_get(posted, "(u)", &reused);
+  g_variant_unref(posted);
+  ASSERT_EQ(reused, 1u) << "the restarted server gives the old id again";
+  step_clock_to(utc(2026, 6, 1, 8, 0));  // B shows on the new server, as id 2
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 2; }));
+  ASSERT_TRUE(
+      mock_call("EmitSignal",
+                g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 1>, <'qx-done'>])")));
+  ASSERT_TRUE(mock_call(
+      "EmitSignal",
+      g_variant_new_parsed("('', 'ActionInvoked', 'us', [<uint32 2>, <'qx-snooze-hour'>])")));
+  // Signals of one sender arrive in order: once B's is seen, the one before it was handled.
+  ASSERT_TRUE(wait_until([] {
+    std::lock_guard<std::mutex> guard(g_responses_lock);
+    return !g_responses.empty();
+  }));
+  notify_flush();
+  std::lock_guard<std::mutex> guard(g_responses_lock);
+  EXPECT_EQ(g_responses, (std::vector<std::pair<std::string, std::string>>{{"rem-b-1-x", "hour"}}));
+  g_object_unref(other);
+}
+
+constexpr const char* kDelivery = "app.orvane.desktop.Reminders";
+
+// Another process on the session bus, as the background mode is.
+struct OtherProcess {
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ~OtherProcess() { g_object_unref(bus); }
+  guint32 bus_call(const char* method, const char* name, guint32 flags = 0) {
+    GVariant* args = std::string(method) == "RequestName" ? g_variant_new("(su)", name, flags)
+                                                          : g_variant_new("(s)", name);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, args,
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    guint32 answer = 0;
+    if (reply) g_variant_get(reply, "(u)", &answer), g_variant_unref(reply);
+    return answer;
+  }
+  // Takes reminder delivery over, as a background mode starting does.
+  void take_delivery() {
+    ASSERT_EQ(bus_call("RequestName", kDelivery, 1 | 2), 1u);
+    ASSERT_TRUE(wait_until([] { return !notify_delivering(); }));
+  }
+  void give_delivery_back() { ASSERT_EQ(bus_call("ReleaseName", kDelivery), 1u); }
+  // The application's Respond, called as this process; the D-Bus error name, or "" when taken.
+  std::string respond(const char* identifier, const char* action) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, g_dbus_connection_get_unique_name(session()), "/app/orvane/desktop/Reminders",
+        kDelivery, "Respond", g_variant_new("(sss)", identifier, action, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (reply) g_variant_unref(reply);
+    if (!error) return "";
+    gchar* name = g_dbus_error_get_remote_error(error);
+    std::string out = name ? name : error->message;
+    g_free(name);
+    g_error_free(error);
+    return out;
+  }
+};
+
+// One process delivers at a time: while another holds delivery nothing shows here, and what
+// came due shows once it is gone.
+TEST_F(NotifyBridge, WhileAnotherProcessDeliversNothingShowsHere) {
+  g_now = utc(2026, 6, 1, 0, 0);
+  qx_reminders_init(record_response);
+  ASSERT_TRUE(notify_delivering());
+  ASSERT_EQ(schedule(R"([{"identifier":"rem-a-1-x","title":"A","body":"",
+      "trigger":{"type":"daily","hour":9,"minute":0}}])"),
+            "0:1");
+  OtherProcess background;
+  background.take_delivery();
+  step_clock_to(utc(2026, 6, 1, 7, 0));
+  EXPECT_EQ(notify_calls().size(), 0u);
+  EXPECT_EQ(call_and_wait(qx_reminders_pending), "0:[\"rem-a-1-x\"]");
+  background.give_delivery_back();
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_TRUE(notify_delivering());
+}
+
+// Respond carries an action the background mode took; only the holder of delivery is heard.
+TEST_F(NotifyBridge, RespondIsTakenFromTheDelivererOnly) {
+  qx_reminders_init(record_response);
+  OtherProcess other;
+  EXPECT_EQ(other.respond("rem-a-1-x", "done"), "org.freedesktop.DBus.Error.AccessDenied");
+  other.take_delivery();
+  EXPECT_EQ(other.respond("rem-a-1-x", "hour"), "");
+  other.give_delivery_back();
+  ASSERT_TRUE(wait_until([] { return notify_delivering(); }));
+  std::lock_guard<std::mutex> guard(g_responses_lock);
+  EXPECT_EQ(g_responses, (std::vector<std::pair<std::string, std::string>>{{"rem-a-1-x", "hour"}}));
+}
+
+// A request the other process wrote into the file shows at its minute: the timer, not a
+// forced run, with a clock that runs with the real one.
+TEST_F(NotifyBridge, ARequestTheOtherProcessAddsShowsAtItsMinute) {
+  const std::int64_t offset = utc(2026, 6, 1, 6, 59) + 58 - g_get_real_time() / G_USEC_PER_SEC;
+  notify_set_clock([offset] { return g_get_real_time() / G_USEC_PER_SEC + offset; },
+                   [] { return g_time_zone_new_identifier("Europe/Amsterdam"); });
+  qx_reminders_init(record_response);
+  notify_flush();
+  change_scheduler_file(file_, [&](SchedulerState& s) {
+    s.pending.push_back({"rem-o-1-x",
+                         "Other",
+                         "",
+                         {.kind = TriggerKind::date, .year = 2026, .month = 6, .day = 1, .hour = 9},
+                         utc(2026, 6, 1, 6, 0)});
+    return true;
+  });
+  ASSERT_TRUE(wait_until([] { return notify_calls().size() == 1; }));
+  EXPECT_EQ(notify_calls()[0].summary, "Other");
 }
 
 TEST_F(NotifyBridge, ServerWithoutActionsShowsNoButtons) {

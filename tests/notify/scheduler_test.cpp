@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -96,9 +98,9 @@ TEST(Scheduler, DateLeavesOnceShown) {
 
 TEST(Scheduler, ClearDeliveredMatchesWholeIdsOnly) {
   SchedulerState s;
-  add_delivered(s, {"rem-abc-1-x", 1, ":1.5"});
-  add_delivered(s, {"rem-abc-2-y", 2, ":1.5"});
-  add_delivered(s, {"rem-abcd-1-x", 3, ":1.5"});
+  add_delivered(s, {"rem-abc-1-x", 1, ":1.5", ":1.7"});
+  add_delivered(s, {"rem-abc-2-y", 2, ":1.5", ":1.7"});
+  add_delivered(s, {"rem-abcd-1-x", 3, ":1.5", ":1.7"});
   const auto taken = take_delivered_of(s, {"abc"});
   EXPECT_EQ(taken.size(), 2u);
   ASSERT_EQ(s.delivered.size(), 1u);
@@ -109,7 +111,7 @@ TEST(SchedulerFile, RoundTripsAndDropsWhatFailsTheChecks) {
   SchedulerState s;
   s.pending.push_back(daily("rem-a-1-x", 9));
   s.pending[0].after = 1780000000;
-  s.delivered.push_back({"rem-a-0-x", 7, ":1.9"});
+  s.delivered.push_back({"rem-a-0-x", 7, ":1.9", ":1.4"});
   s.titles = {"Erledigt", "1 Stunde", "Morgen"};
   EXPECT_EQ(parse_scheduler_file(scheduler_file_text(s)), s);
 
@@ -118,10 +120,12 @@ TEST(SchedulerFile, RoundTripsAndDropsWhatFailsTheChecks) {
     {"identifier":"nope","title":"t","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1},
     {"identifier":"rem-h-1-x","title":"t","body":"","trigger":{"type":"daily","hour":24,"minute":0},"after":1},
     {"identifier":"rem-c-1-x","title":"a\nb","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1}
-  ],"delivered":[],"titles":{}})";
+  ],"delivered":[{"identifier":"rem-old-1-x","id":3,"server":":1.2"}],"titles":{}})";
   const SchedulerState read = parse_scheduler_file(bad_entries);
   ASSERT_EQ(read.pending.size(), 1u);
   EXPECT_EQ(read.pending[0].identifier, "rem-ok-1-x");
+  // An earlier version's notice names no process.
+  EXPECT_EQ(read.delivered, (std::vector<DeliveredNotice>{{"rem-old-1-x", 3, ":1.2", ""}}));
 }
 
 TEST(SchedulerFile, UnreadableFilesReadAsEmpty) {
@@ -156,6 +160,34 @@ TEST(SchedulerFile, SymlinkReadsAsEmptyAndWritesAre0600UnderUmaskZero) {
   EXPECT_EQ(load_scheduler_file(dir / "link.json"), SchedulerState{});
   EXPECT_FALSE(save_scheduler_file(dir / "link.json", s));
   std::filesystem::remove_all(dir);
+}
+
+// The application and its background mode change the file at once: neither loses the other's
+// changes.
+TEST(SchedulerFile, TwoProcessesChangingItLoseNothing) {
+  char base[] = "/tmp/notify-file-XXXXXX";
+  ASSERT_TRUE(mkdtemp(base));
+  const std::filesystem::path file = std::filesystem::path(base) / "app" / "notifications.json";
+  constexpr std::uint32_t kEach = 60;
+  const auto add = [&](std::uint32_t first) {
+    for (std::uint32_t id = first; id < first + kEach; ++id)
+      change_scheduler_file(file, [id](SchedulerState& s) {
+        add_delivered(s, {"rem-a-1-x", id, ":1.5", ":1.7"});
+        return true;
+      });
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    add(1000);
+    _exit(0);
+  }
+  add(1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(read_scheduler_file(file).delivered.size(), 2 * kEach);
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "native/core/bridge_contract.h"
+#include "native/core/strict_base64.h"
 #include "native/ocr/qx_ocr.h"
 #include "src/lib/command_bodies.h"
-#include "native/core/strict_base64.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -85,7 +86,10 @@ BridgeResult read(const std::vector<uint8_t>& bytes) {
   PendingBridgeCall call = start_bridge_call();
   qx_read_text(bytes.empty() ? nullptr : bytes.data(), static_cast<intptr_t>(bytes.size()),
                call.ctx, bridge_reply_callback);
-  auto result = call.result.wait();
+  auto result = call.result.wait_for(orvane::testing::scaled(std::chrono::seconds(60)));
+  EXPECT_TRUE(result.has_value()) << "no answer from qx_read_text within "
+                                  << orvane::testing::scaled(std::chrono::seconds(60)).count()
+                                  << " ms";
   return result ? std::move(*result) : BridgeResult{};
 }
 
@@ -115,7 +119,15 @@ TEST(ReadText, RefusesWhatIsNoImageAndWhatIsOverThePixelCap) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(read(huge_png_header()).status, QX_STATUS_FAILED);
   // Refused from the header alone: decoding it would take seconds and gigabytes.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started,
+            orvane::testing::scaled(std::chrono::seconds(5)));
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
 }
 
 TEST(ReadTextCommand, AnswersByTheTable) {
@@ -127,6 +139,8 @@ TEST(ReadTextCommand, AnswersByTheTable) {
   const std::vector<uint8_t> png = draw_png("HELLO");
   const std::vector<Row> rows = {
       {std::string(40'000'001, 'A'), false, "too large"},
+      // Exactly at the limit is read: 30 MB of text, which is no image.
+      {repeated("QUJD", 10'000'000), false, "failed"},
       {"not base64!", false, "bad image"},
       {"", false, "failed"},
       {base64_encode(reinterpret_cast<const uint8_t*>("plain"), 5).substr(0, 8), false, "failed"},

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "src/session/http_client.h"
 #include "native/core/loopback_host.h"
+#include "src/session/http_client.h"
 #include "tests/session/stand_in.h"
 
 namespace orvane {

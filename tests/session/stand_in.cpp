@@ -1,4 +1,5 @@
 #include "tests/session/stand_in.h"
+#include "tests/time_scale.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +55,10 @@ std::unique_ptr<StandIn> StandIn::start(int lifetime_seconds) {
   auto service = std::unique_ptr<StandIn>(new StandIn);
   service->state_dir_ = pattern;
   const std::string server = std::string(ORVANE_SOURCE_DIR) + "/tools/stand-in-service/server.mjs";
-  const std::string lifetime = std::to_string(lifetime_seconds);
+  // The service ends itself after its lifetime: a busy machine (or TSan) stretches the tests
+  // it serves, so the lifetime stretches with them.
+  const std::string lifetime = std::to_string(
+      orvane::testing::scaled(std::chrono::seconds(lifetime_seconds)).count() / 1000);
   const char* argv[] = {"node",       server.c_str(),   "--state-dir", service->state_dir_.c_str(),
                         "--lifetime", lifetime.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -65,11 +70,13 @@ std::unique_ptr<StandIn> StandIn::start(int lifetime_seconds) {
   if (rc != 0) return nullptr;
 
   const std::string state_file = service->state_dir_ + "/state.json";
-  for (int i = 0; i < 300 && !std::filesystem::exists(state_file); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The service renames the file in whole once it listens.
+  if (!orvane::testing::eventually([&] { return std::filesystem::exists(state_file); },
+                                   std::chrono::seconds(15), std::chrono::milliseconds(50))) {
+    std::fprintf(stderr, "stand-in service wrote no %s within %lld ms\n", state_file.c_str(),
+                 static_cast<long long>(orvane::testing::scaled(std::chrono::seconds(15)).count()));
+    return nullptr;
   }
-  if (!std::filesystem::exists(state_file)) return nullptr;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the writer finish the file
   const Json info = Json::parse(read_file(state_file), nullptr, false);
   if (!info.is_object()) return nullptr;
   service->base_url_ = info.value("baseUrl", "");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/session/session_fixture.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -51,7 +52,8 @@ class TokenCacheTest : public testing::StandInSuite {
     CommandResult in_flight;
     std::thread refresh([&] { in_flight = session_access_token(ctx(), false); });
     const bool reached =
-        gate->reached.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        gate->reached.get_future().wait_for(orvane::testing::scaled(std::chrono::seconds(10))) ==
+        std::future_status::ready;
     EXPECT_TRUE(reached) << "the refresh never asked for its client";
     if (reached) between();
     gate->armed = false;
@@ -141,8 +143,8 @@ TEST_F(TokenCacheTest, CallersQueuedBehindAStalledRefreshShareItsOutcome) {
       });
     {
       std::unique_lock lock(mutex);  // the stall ends with the first answer
-      ASSERT_TRUE(
-          settled_cv.wait_for(lock, std::chrono::seconds(20), [&] { return !order.empty(); }));
+      ASSERT_TRUE(settled_cv.wait_for(lock, orvane::testing::scaled(std::chrono::seconds(20)),
+                                      [&] { return !order.empty(); }));
     }
     ASSERT_TRUE(session_sign_in(ctx()).ok);
     CommandResult sixth;

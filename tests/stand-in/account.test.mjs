@@ -1,11 +1,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 const bearer = (session) => ({ authorization: `Bearer ${session.access_token}` });
 
 test('signed-in Macs: the bearer sees its own entry; removing it revokes that session', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   const mine = await svc.signInDevice();
   const other = await svc.signInDevice();
@@ -29,7 +29,7 @@ test('signed-in Macs: the bearer sees its own entry; removing it revokes that se
 });
 
 test('passkeys: config, wrong password, register, list, delete', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   const me = bearer(await svc.signInDevice());
 
@@ -52,7 +52,7 @@ test('passkeys: config, wrong password, register, list, delete', async (t) => {
 });
 
 test('legal notice: none, set, failing, unreadable; early access takes only complete requests', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   const notice = { version: '3', digest: 'a'.repeat(64), title: 'Terms', body: 'B', effective_date: '2026-12-01' };
   const cases = [

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 const application = (email, extra = {}) => ({
   email,
@@ -16,7 +16,7 @@ const owner = { authorization: 'Bearer tok-owner' };
 const other = { authorization: 'Bearer tok-other' };
 
 test('beta applications: one row per e-mail, the fake token, and the refusal modes', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   await svc.set('ops.tokens', { 'tok-owner': 'owner@example.test' });
 
@@ -53,7 +53,7 @@ test('beta applications: one row per e-mail, the fake token, and the refusal mod
 });
 
 test('ops endpoints answer the owner only; the export neutralises formula cells', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   await svc.set('ops.tokens', { 'tok-owner': 'owner@example.test', 'tok-other': 'someone@example.test' });
   const signedIn = await svc.signInDevice();
@@ -88,7 +88,7 @@ test('ops endpoints answer the owner only; the export neutralises formula cells'
 });
 
 test('the public site is served from its folder, never outside it', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   const dir = mkdtempSync(join(tmpdir(), 'orvane-site-'));
   t.after(async () => {
     await svc.stop();

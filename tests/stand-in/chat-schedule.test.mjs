@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { scheduleOfferFor } from '../../tools/stand-in-service/routes/chat.mjs';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 const ask = (content, extra = {}) => ({ schedule_cards: 1, messages: [{ role: 'user', content }], ...extra });
 
@@ -37,7 +37,7 @@ test('stand-in chat: reminder offers from what the user asked', () => {
 });
 
 test('stand-in chat: a steered schedule_offer wins over the one from the text', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   const read = async () => {
     const answer = await svc.call('POST', '/v1/chat', ask('remind me to call Anna at 10:00'));

@@ -1,9 +1,9 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 test('stand-in service: records requests and applies faults once', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   assert.equal((await svc.call('GET', '/health')).status, 200);
   await svc.fault({ path: '/health', status: 503, times: 1 });
@@ -17,10 +17,10 @@ test('stand-in service: records requests and applies faults once', async (t) => 
 });
 
 test('stand-in service: /health answers the steered status and body', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   for (const [value, status, text] of [
-    [undefined, 200, '{"ok":true}'],
+    [undefined, 200, '{"ok":true,"context_window":4096,"system_overhead_tokens":1100,"reply_reserve_tokens":1024}'],
     [{ status: 503, body: { ok: false, reason: 'capacity' } }, 503, '{"ok":false,"reason":"capacity"}'],
     [{ body: 'not json' }, 200, 'not json'],
   ]) {

@@ -4,7 +4,7 @@ import { createHash } from 'node:crypto';
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 const s256 = (text) => createHash('sha256').update(text, 'ascii').digest('base64url');
 const verifier = 'dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk';
@@ -20,7 +20,7 @@ async function signInCode(svc, state = 'st') {
 }
 
 test('device session: one-time codes bound to the challenge, refresh tokens never rotate', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
 
   const code = await signInCode(svc);
@@ -53,7 +53,7 @@ test('device session: one-time codes bound to the challenge, refresh tokens neve
 });
 
 test('device session: settings shape the answers and a reset forgets every session', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   await svc.set('mac.expiresIn', 30);
   await svc.set('mac.account', null);
@@ -82,7 +82,7 @@ test('device session: settings shape the answers and a reset forgets every sessi
 test('device session: with --keep-state sessions and sign-outs outlive the run, in a private folder', async (t) => {
   const dir = mkdtempSync(join(tmpdir(), 'orvane-kept-'));
   t.after(() => rmSync(dir, { recursive: true, force: true }));
-  const first = await startStandIn({ lifetime: 60, stateDir: dir, keepState: true });
+  const first = await startService({ lifetime: 60, stateDir: dir, keepState: true });
   const kept = await first.signInDevice();
   const left = await first.signInDevice();
   assert.equal((await first.call('POST', '/v1/mac/sign-out', { refresh_token: left.refresh_token })).status, 200);
@@ -90,7 +90,7 @@ test('device session: with --keep-state sessions and sign-outs outlive the run, 
   assert.equal(statSync(dir).mode & 0o777, 0o700);
   assert.equal(statSync(join(dir, 'kept.json')).mode & 0o777, 0o600);
 
-  const second = await startStandIn({ lifetime: 60, stateDir: dir, keepState: true });
+  const second = await startService({ lifetime: 60, stateDir: dir, keepState: true });
   const again = await second.call('POST', '/v1/mac/refresh', { refresh_token: kept.refresh_token });
   assert.equal(again.status, 200);
   assert.equal(again.json().device_id, kept.device_id);
@@ -99,7 +99,7 @@ test('device session: with --keep-state sessions and sign-outs outlive the run, 
   await second.stop();
 
   // Without the flag the folder's sessions are not read: a test's stand-in starts empty.
-  const plain = await startStandIn({ lifetime: 60, stateDir: dir });
+  const plain = await startService({ lifetime: 60, stateDir: dir });
   t.after(() => plain.stop());
   assert.equal((await plain.call('POST', '/v1/mac/refresh', { refresh_token: kept.refresh_token })).status, 401);
 });

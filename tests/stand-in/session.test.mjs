@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { request } from 'node:https';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { startService } from './service.mjs';
 
 function getSession(svc, headers = {}) {
   return new Promise((resolve, reject) => {
@@ -19,7 +19,7 @@ function getSession(svc, headers = {}) {
 }
 
 test('stand-in /v1/session answers SessionInfo, steerable through settings', async (t) => {
-  const svc = await startStandIn({ lifetime: 60 });
+  const svc = await startService({ lifetime: 60 });
   t.after(() => svc.stop());
   const signedIn = { authorization: 'Bearer mat_abc' };
   const cases = [

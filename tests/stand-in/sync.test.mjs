@@ -4,7 +4,8 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { webcrypto, createHash } from 'node:crypto';
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { scaled, startService } from './service.mjs';
+import { until } from '../lib/time_scale.mjs';
 import { createPhone, newKeys, b64u } from '../sync-peer/phone.mjs';
 
 const bearer = { authorization: 'Bearer mat_test' };
@@ -28,7 +29,7 @@ async function offer(svc, keys, kind = 'mac') {
 }
 
 test('sync relay: bearer first, then the signed header; a nonce is spent only by an accepted call', async (t) => {
-  const svc = await startStandIn({ lifetime: 120 });
+  const svc = await startService({ lifetime: 120 });
   t.after(() => svc.stop());
   const phone = await createPhone({ baseUrl: svc.baseUrl, caPath: svc.caPath });
   const path = '/v1/sync/devices';
@@ -57,7 +58,7 @@ test('sync relay: bearer first, then the signed header; a nonce is spent only by
 });
 
 test('sync relay: 403 outside the group, 409 when full, link codes expire', async (t) => {
-  const svc = await startStandIn({ lifetime: 120 });
+  const svc = await startService({ lifetime: 120 });
   t.after(() => svc.stop());
   const phone = await createPhone({ baseUrl: svc.baseUrl, caPath: svc.caPath });
   const keys = await newKeys();
@@ -75,8 +76,8 @@ test('sync relay: 403 outside the group, 409 when full, link codes expire', asyn
   await svc.set('sync.maxDevices', 5);
   await svc.set('sync.linkTtl', 0);
   const late = (await offer(svc, await newKeys())).json();
-  await new Promise((r) => setTimeout(r, 20));
-  assert.equal(await state(late.device_id), 'expired');
+  // A link that lives 0 ms is expired once the clock has moved on.
+  await until('the link offer to expire', async () => (await state(late.device_id)) === 'expired', scaled(2000));
   await assert.rejects(
     phone.signed('POST', '/v1/sync/link/accept', { device_id: late.device_id, code: late.code }),
     /410/,
@@ -84,7 +85,7 @@ test('sync relay: 403 outside the group, 409 when full, link codes expire', asyn
 });
 
 test('sync relay: inbox ids need URL-encoding, pages follow them, resync starts once, wait is bounded', async (t) => {
-  const svc = await startStandIn({ lifetime: 120 });
+  const svc = await startService({ lifetime: 120 });
   t.after(() => svc.stop());
   const phone = await createPhone({ baseUrl: svc.baseUrl, caPath: svc.caPath });
   const tablet = await createPhone({ baseUrl: svc.baseUrl, caPath: svc.caPath, kind: 'web' });
@@ -109,7 +110,7 @@ test('sync relay: inbox ids need URL-encoding, pages follow them, resync starts 
 });
 
 test('sync relay: a pending override, a 404 wait and a 403 on the next call', async (t) => {
-  const svc = await startStandIn({ lifetime: 120 });
+  const svc = await startService({ lifetime: 120 });
   t.after(() => svc.stop());
   const phone = await createPhone({ baseUrl: svc.baseUrl, caPath: svc.caPath });
   await svc.set(`sync.fault.${phone.id}`, { pending: 601, waitNotFound: true, forbidNext: true });

@@ -7,6 +7,8 @@
 #   - two X servers for the idle lock, one idle and one with a moving pointer, in parallel.
 set -uo pipefail
 cd "$ORVANE_ROOT" || exit 1
+source tests/suites/time-scale.bash
+bound=$(scaled ORVANE_NATIVE_TIME_SCALE 300)
 bin=$ORVANE_ROOT/build/test/tests/vault/test_vault_services
 conf=$ORVANE_ROOT/tests/suites/bus-no-services.conf
 out=$ORVANE_SUITE_RESULTS
@@ -17,7 +19,7 @@ isolated() {
   local home; home=$(mktemp -d)
   HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
   XDG_RUNTIME_DIR=$home/run GSETTINGS_BACKEND=memory \
-    timeout -k 10 300 dbus-run-session --config-file="$conf" -- bash -c '
+    timeout -k 10 "$bound" dbus-run-session --config-file="$conf" -- bash -c '
       mkdir -p -m 700 "$XDG_RUNTIME_DIR"
       { read -r DBUS_SYSTEM_BUS_ADDRESS; read -r system_bus_pid; } < <(dbus-daemon --config-file="$0" --fork --print-address=1 --print-pid=1)
       export DBUS_SYSTEM_BUS_ADDRESS

@@ -3,6 +3,8 @@
 # bus, with a private "system" bus so that no real logind or timedated reaches it.
 set -uo pipefail
 cd "$ORVANE_ROOT" || exit 1
+source tests/suites/time-scale.bash
+bound=$(scaled ORVANE_NATIVE_TIME_SCALE 300)
 bin=$ORVANE_ROOT/build/test/tests/notify/test_notify_services
 conf=$ORVANE_ROOT/tests/suites/bus-no-services.conf
 out=$ORVANE_SUITE_RESULTS
@@ -11,7 +13,7 @@ out=$ORVANE_SUITE_RESULTS
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME=$home XDG_DATA_HOME=$home/.local/share XDG_RUNTIME_DIR=$home/run TZ=Europe/Amsterdam \
-  timeout -k 10 300 dbus-run-session --config-file="$conf" -- bash -c '
+  timeout -k 10 "$bound" dbus-run-session --config-file="$conf" -- bash -c '
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     { read -r DBUS_SYSTEM_BUS_ADDRESS; read -r system_bus_pid; } < <(dbus-daemon --config-file="$0" --fork --print-address=1 --print-pid=1)
     export DBUS_SYSTEM_BUS_ADDRESS

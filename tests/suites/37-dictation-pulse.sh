@@ -4,6 +4,8 @@
 # wrong cookie.
 set -uo pipefail
 cd "$ORVANE_ROOT" || exit 1
+source tests/suites/time-scale.bash
+bound=$(scaled ORVANE_NATIVE_TIME_SCALE 300)
 bin=$ORVANE_ROOT/build/test/tests/dictation/test_dictation_audio
 out=$ORVANE_SUITE_RESULTS
 [[ -x $bin ]] || { echo "missing $bin"; exit 1; }
@@ -19,9 +21,10 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=st
   2>"$home/pulse.log" &
 pulse=$!
 trap 'kill "$pulse" 2>/dev/null; wait "$pulse" 2>/dev/null; rm -rf "$home"' EXIT
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+ready_by=$((SECONDS + $(scaled ORVANE_NATIVE_TIME_SCALE 10)))
+until pactl info >/dev/null 2>&1 || ((SECONDS > ready_by)); do sleep 0.1; done
 pactl set-default-sink dictation && pactl set-default-source dictation.monitor || {
   cat "$home/pulse.log"; exit 1; }
 
-ORVANE_TEST_PULSE_TCP=tcp:127.0.0.1:$port timeout -k 10 300 \
+ORVANE_TEST_PULSE_TCP=tcp:127.0.0.1:$port timeout -k 10 "$bound" \
   "$bin" --gtest_output=xml:"$out/dictation-audio.xml"

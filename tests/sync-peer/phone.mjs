@@ -172,7 +172,9 @@ export async function createPhone({ baseUrl, caPath, token = 'mat_phone', kind =
             let json = {};
             try {
               json = JSON.parse(text);
-            } catch {}
+            } catch {
+              // not JSON: the status alone answers
+            }
             resolve({ status: res.statusCode, json });
           });
         },

@@ -100,8 +100,9 @@ TEST_F(InstallRoot, PackagesWithLinksDevicesOrEscapingPathsAreRefused) {
       {"symbolic link", "mkdir bin && echo x > bin/orvane && ln -s /etc/passwd bin/link", ""},
       {"hard link", "mkdir bin && echo x > bin/orvane && ln bin/orvane bin/again", ""},
       {"fifo", "mkdir bin && echo x > bin/orvane && mkfifo bin/pipe", ""},
-      {"parent path", "mkdir bin && echo x > bin/orvane && echo x > ../escape",
-       "--transform=s,^./bin/orvane,./../escape, --show-transformed-names"},
+      // Complete but for one member that climbs out of the incoming folder to the root.
+      {"parent path", "mkdir bin && echo x > bin/orvane && echo x > escape",
+       "--transform=s,^./escape,./../../escape, --show-transformed-names"},
       {"no program", "mkdir share && echo x > share/x", ""},
   };
   for (const auto& c : cases) {
@@ -110,10 +111,27 @@ TEST_F(InstallRoot, PackagesWithLinksDevicesOrEscapingPathsAreRefused) {
     EXPECT_EQ(current(), "versions/1.0.8") << c.what;
     EXPECT_FALSE(fs::exists(root_ / "versions" / "1.0.9")) << c.what;
     EXPECT_FALSE(fs::exists(root_ / "escape")) << c.what;
+    EXPECT_FALSE(fs::exists(root_ / "versions" / "escape")) << c.what;
   }
   const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'g', 'z'};
   EXPECT_FALSE(install("1.0.9", junk).ok);
   EXPECT_FALSE(install("../x", good_package("1.0.9")).ok) << "a version naming another folder";
+}
+
+// Tar writers need not store folders: every missing parent of a member is made, however deep.
+TEST_F(InstallRoot, APackageWithoutFolderEntriesInstalls) {
+  const auto bytes = package(
+      "mkdir -p bin share/d0/d1/d2 && echo x > bin/orvane && echo y > share/d0/d1/d2/f && "
+      "echo z > share/d0/g",
+      "--no-recursion ./bin/orvane ./share/d0/d1/d2/f ./share/d0/g");
+  const InstallOutcome outcome = install("1.0.9", bytes);
+  ASSERT_TRUE(outcome.ok) << outcome.error;
+  const fs::path placed = root_ / "versions" / "1.0.9";
+  EXPECT_TRUE(fs::is_regular_file(placed / "share" / "d0" / "d1" / "d2" / "f"));
+  EXPECT_TRUE(fs::is_regular_file(placed / "share" / "d0" / "g"));
+  struct stat info {};
+  ASSERT_EQ(::stat((placed / "share" / "d0" / "d1").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 TEST_F(InstallRoot, OnlyARealInstallRootCanInstall) {

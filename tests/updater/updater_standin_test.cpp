@@ -11,6 +11,7 @@
 #include "native/core/strict_base64.h"
 #include "src/updater/update_check.h"
 #include "tests/session/stand_in.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -32,7 +33,8 @@ class UpdaterFeed : public StandInSuite {
       fetches_ += 1;
       return fetch_update_file(url, limits, service_->ca_path());
     };
-    env.limits.stall_seconds = 2;
+    // The feed's "stall" mode must end the check soon; a busy machine gets room.
+    env.limits.stall_seconds = orvane::testing::scaled(std::chrono::seconds(2)).count() / 1000;
     env.install_root = [root] { return root; };
     return env;
   }

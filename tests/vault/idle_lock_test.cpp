@@ -13,6 +13,7 @@
 #include "native/lock/lock.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
+#include "tests/time_scale.h"
 #include "tests/vault/vault_test_support.h"
 
 namespace orvane {
@@ -40,7 +41,7 @@ class IdleLock : public ::testing::Test {
 TEST_F(IdleLock, LocksWithoutInput) {
   const auto start = std::chrono::steady_clock::now();
   bool locked = false;
-  while (!locked && std::chrono::steady_clock::now() - start < 100s) {
+  while (!locked && std::chrono::steady_clock::now() - start < orvane::testing::scaled(100s)) {
     std::this_thread::sleep_for(kCheckEvery);
     const double idle = qx_idle_seconds();
     locked = idle_lock_check();

@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "native/core/strict_base64.h"
 #include "src/lib/command_bodies.h"
 #include "src/vault/sealed_blob.h"
-#include "native/core/strict_base64.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/vault_test_support.h"
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include "tests/time_scale.h"
 
 namespace orvane::testing {
 
@@ -33,10 +34,10 @@ inline bool name_has_owner(GBusType type, const char* name) {
   return owned;
 }
 
-// Iterates the default main context until done() or the bound passes.
+// Iterates the default main context until done() or the bound (scaled) passes.
 inline bool spin_until(const std::function<bool()>& done,
                        std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-  const auto end = std::chrono::steady_clock::now() + bound;
+  const auto end = std::chrono::steady_clock::now() + scaled(bound);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     while (g_main_context_iteration(nullptr, FALSE)) {
@@ -44,6 +45,17 @@ inline bool spin_until(const std::function<bool()>& done,
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// Iterates the default main context for a bounded observation that nothing happens (not
+// scaled: no condition ends it).
+inline void spin_quietly(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < end) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // One python3-dbusmock template on the system bus, for the life of the object.

@@ -274,8 +274,8 @@ class SleepWatcher : public VaultOwnerChecks {
           g_variant_new("(sssss)", "org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
                         "ret = '/org/freedesktop/login1/session/c1'")));
       qx_watch_sleep(on_sleep);
-      testing::spin_until([] { return false; },
-                          std::chrono::milliseconds(500));  // subscriptions made
+      // The bus shows no subscription it holds: room for them, stretched like every wait.
+      testing::spin_quietly(orvane::testing::scaled(std::chrono::milliseconds(500)));
       watching = true;
     }
     ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
@@ -302,8 +302,8 @@ GVariant* one_bool(bool b) {
 TEST_F(SleepWatcher, PrepareForSleepLocksAndReloads) {
   emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
        one_bool(false));
-  testing::spin_until([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_TRUE(vault_state_has_key());  // waking up is no reason to lock
+  testing::spin_quietly(std::chrono::milliseconds(300));  // waking up is no reason to lock
+  EXPECT_TRUE(vault_state_has_key());
   emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
        one_bool(true));
   EXPECT_TRUE(locked_and_reloaded());

@@ -192,7 +192,6 @@ export const shortWords = {
   avi: 'it',
   eli: 'es',
   ema: 'pl',
-  ian: 'pl',
   ivo: 'pt',
   jon: 'sv',
   leo: 'it',

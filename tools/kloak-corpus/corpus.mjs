@@ -67,6 +67,8 @@ const LOCALES = {
       'Please send the contract to {EMAIL} and copy {NAME}; my mobile is {PHONE_INTL}.',
       'The card {CARD} was charged ⟦45⟧ pounds. I work at {ORG} and the office is at {ADDR}.',
       'Meeting with {NAME} at ⟦10:30⟧ on ⟦Monday⟧, address: {ADDR}. Questions to {EMAIL}.',
+      '{GIVEN} and {OTHER} are coming later, will save you a seat.',
+      'Assigned to: {NAME}. The offer from {DOUBLE} arrived on ⟦Monday⟧.',
     ],
   },
   nl: {
@@ -83,6 +85,8 @@ const LOCALES = {
       'Stuur het contract naar {EMAIL} en zet {NAME} in de cc; mijn mobiel is {PHONE_INTL}.',
       'Op de kaart {CARD} is ⟦45⟧ euro afgeschreven. Ik werk bij {ORG} en het kantoor is op {ADDR}.',
       'Afspraak met {NAME} om ⟦10:30⟧ op ⟦maandag⟧, adres: {ADDR}. Vragen naar {EMAIL}.',
+      '{GIVEN} en {OTHER} komen ⟦morgen⟧ langs.',
+      'Bel meneer {SURNAME} even terug over het ⟦contract⟧.',
     ],
   },
   fr: {
@@ -99,6 +103,8 @@ const LOCALES = {
       'Envoyez le contrat à {EMAIL} avec {NAME} en copie ; mon portable est le {PHONE_INTL}.',
       'La carte {CARD} a été débitée de ⟦45⟧ euros. Je travaille chez {ORG} et le bureau est au {ADDR}.',
       'Rendez-vous avec {NAME} à ⟦10:30⟧ ⟦lundi⟧, adresse : {ADDR}. Questions à {EMAIL}.',
+      '{GIVEN} et {OTHER} arrivent ⟦demain⟧ matin.',
+      'Pouvez-vous prévenir Mme {SURNAME} avant ⟦lundi⟧ ?',
     ],
   },
   de: {
@@ -115,6 +121,8 @@ const LOCALES = {
       'Bitte schick den Vertrag an {EMAIL} und setz {NAME} in Kopie; meine Handynummer ist {PHONE_INTL}.',
       'Von der Karte {CARD} wurden ⟦45⟧ Euro abgebucht. Ich arbeite bei {ORG}, das Büro ist in der {ADDR}.',
       'Termin mit {NAME} um ⟦10:30⟧ am ⟦Montag⟧, Adresse: {ADDR}. Fragen an {EMAIL}.',
+      'Kannst du {GIVEN} die ⟦Unterlagen⟧ schicken? {OTHER} hat sie schon.',
+      'Können Sie Herrn {SURNAME} informieren? Das Angebot von {DOUBLE} liegt seit ⟦Montag⟧ vor.',
     ],
   },
   it: {
@@ -131,6 +139,8 @@ const LOCALES = {
       'Manda il contratto a {EMAIL} e metti {NAME} in copia; il mio cellulare è {PHONE_INTL}.',
       'Sulla carta {CARD} sono stati addebitati ⟦45⟧ euro. Lavoro presso {ORG} e l’ufficio è in {ADDR}.',
       'Incontro con {NAME} alle ⟦10:30⟧ di ⟦lunedì⟧, indirizzo: {ADDR}. Domande a {EMAIL}.',
+      '{GIVEN} e {OTHER} arrivano ⟦domani⟧ mattina.',
+      'Scrivi alla sig.ra {SURNAME} entro ⟦venerdì⟧.',
     ],
   },
   es: {
@@ -151,6 +161,8 @@ const LOCALES = {
       'Envía el contrato a {EMAIL} con copia a {NAME}; mi móvil es el {PHONE_INTL}.',
       'A la tarjeta {CARD} le cobraron ⟦45⟧ euros. Trabajo en {ORG} y la oficina está en {ADDR}.',
       'Reunión con {NAME} a las ⟦10:30⟧ el ⟦lunes⟧, dirección: {ADDR}. Preguntas a {EMAIL}.',
+      '{GIVEN} y {OTHER} llegan ⟦mañana⟧ a las diez.',
+      'Llama al Sr. {SURNAME} el ⟦lunes⟧ por la mañana.',
     ],
   },
   pt: {
@@ -167,6 +179,8 @@ const LOCALES = {
       'Envie o contrato para {EMAIL} com cópia para {NAME}; o meu telemóvel é {PHONE_INTL}.',
       'No cartão {CARD} foram cobrados ⟦45⟧ euros. Trabalho na {ORG} e o escritório fica na {ADDR}.',
       'Reunião com {NAME} às ⟦10:30⟧ na ⟦segunda-feira⟧, morada: {ADDR}. Perguntas para {EMAIL}.',
+      '{GIVEN} e {OTHER} chegam ⟦amanhã⟧.',
+      'Fale com o Sr. {SURNAME} na ⟦segunda-feira⟧.',
     ],
   },
   sv: {
@@ -187,6 +201,8 @@ const LOCALES = {
       'Skicka avtalet till {EMAIL} och sätt {NAME} på kopia; mitt mobilnummer är {PHONE_INTL}.',
       'Kortet {CARD} drogs på ⟦45⟧ kronor. Jag jobbar på {ORG} och kontoret ligger på {ADDR}.',
       'Möte med {NAME} klockan ⟦10:30⟧ på ⟦måndag⟧, adress: {ADDR}. Frågor till {EMAIL}.',
+      '{GIVEN} och {OTHER} kommer i kväll.',
+      'Ring herr {SURNAME} på ⟦måndag⟧ om ⟦avtalet⟧.',
     ],
   },
   da: {
@@ -203,6 +219,8 @@ const LOCALES = {
       'Send kontrakten til {EMAIL} og sæt {NAME} på cc; mit mobilnummer er {PHONE_INTL}.',
       'Kortet {CARD} blev trukket ⟦45⟧ kroner. Jeg arbejder hos {ORG}, og kontoret ligger på {ADDR}.',
       'Møde med {NAME} klokken ⟦10:30⟧ på ⟦mandag⟧, adresse: {ADDR}. Spørgsmål til {EMAIL}.',
+      '{GIVEN} og {OTHER} kommer i aften.',
+      'Spørg fru {SURNAME} om ⟦nøglerne⟧ på ⟦mandag⟧.',
     ],
   },
   nb: {
@@ -223,6 +241,8 @@ const LOCALES = {
       'Send kontrakten til {EMAIL} og sett {NAME} på kopi; mobilnummeret mitt er {PHONE_INTL}.',
       'Kortet {CARD} ble belastet ⟦45⟧ kroner. Jeg jobber i {ORG}, og kontoret ligger i {ADDR}.',
       'Møte med {NAME} klokka ⟦10:30⟧ på ⟦mandag⟧, adresse: {ADDR}. Spørsmål til {EMAIL}.',
+      '{GIVEN} og {OTHER} kommer i morgen.',
+      'Ring herr {SURNAME} på ⟦mandag⟧ om ⟦kontrakten⟧.',
     ],
   },
   pl: {
@@ -243,6 +263,8 @@ const LOCALES = {
       'Wyślij umowę na {EMAIL} i daj {NAME} do wiadomości; mój numer komórki to {PHONE_INTL}.',
       'Z karty {CARD} pobrano ⟦45⟧ złotych. Pracuję w {ORG}, a biuro jest przy {ADDR}.',
       'Spotkanie z {NAME} o ⟦10:30⟧ w ⟦poniedziałek⟧, adres: {ADDR}. Pytania na {EMAIL}.',
+      '{GIVEN} i {OTHER} przyjdą trochę później.',
+      'Pan {SURNAME} dzwonił w ⟦poniedziałek⟧ rano.',
     ],
   },
 };
@@ -256,10 +278,21 @@ const SLOT_TYPES = {
   CARD: 'CARD_NUMBER',
   ADDR: 'ADDRESS',
   ORG: 'ORGANIZATION',
+  GIVEN: 'PERSON_NAME',
+  OTHER: 'PERSON_NAME',
+  SURNAME: 'PERSON_NAME',
+  DOUBLE: 'PERSON_NAME',
 };
 
 const asciiMail = (s) =>
-  s.normalize('NFD').replace(/\p{M}/gu, '').replace(/[łŁ]/g, 'l').replace(/ø/g, 'o').toLowerCase();
+  s
+    .normalize('NFD')
+    .replace(/\p{M}/gu, '')
+    .replace(/[łŁ]/g, 'l')
+    .replace(/ø/g, 'o')
+    .replace(/ı/g, 'i')
+    .toLowerCase()
+    .replace(/[^a-z0-9.'-]/g, '');
 
 function personName(rand, locale) {
   const fresh = rand() < 0.3;
@@ -270,8 +303,15 @@ function personName(rand, locale) {
 
 function fill(rand, locale, template) {
   const person = personName(rand, locale);
+  const other = personName(rand, locale);
+  const second = personName(rand, locale);
+  const unseenOf = { NAME: person, GIVEN: person, SURNAME: person, DOUBLE: person, OTHER: other };
   const values = {
     NAME: () => person.text,
+    GIVEN: () => title(person.given),
+    OTHER: () => title(other.given),
+    SURNAME: () => title(person.surname),
+    DOUBLE: () => `${person.text}-${title(second.surname)}`,
     EMAIL: () =>
       `${asciiMail(person.given)}.${asciiMail(person.surname)}@${pick(rand, ['example.org', 'mail.example.com', 'post.example.net'])}`,
     PHONE_NAT: () => locale.phoneNat(rand),
@@ -301,7 +341,7 @@ function fill(rand, locale, template) {
       end: text.length + value.length,
       type: SLOT_TYPES[slot],
       slot,
-      unseen: slot === 'NAME' ? person.unseen : undefined,
+      unseen: unseenOf[slot]?.unseen,
       text: value,
     });
     text += value;
@@ -322,4 +362,24 @@ export function buildCorpus(seed = 1729, perLanguage = 200) {
     }
   }
   return messages;
+}
+
+/** Per language, one long message of at least `length` characters made of corpus messages, so
+ * that findings stand near every cut the engine makes; the same for the same seed. */
+export function buildLongTexts(seed = 1729, length = 40_000) {
+  const rand = mulberry32(seed + 1);
+  return LANGUAGES.map((lang) => {
+    const locale = LOCALES[lang];
+    let text = '';
+    const gold = [];
+    const keep = [];
+    for (let i = 0; text.length < length; i++) {
+      const message = fill(rand, locale, locale.templates[i % locale.templates.length]);
+      const at = text.length;
+      gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
+      keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
+      text += `${message.text}${i % 5 === 4 ? '\n\n' : ' '}`;
+    }
+    return { lang, text, gold, keep };
+  });
 }

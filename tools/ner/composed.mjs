@@ -159,6 +159,10 @@ cc {X} and {X}
 attn: {X}
 from: {X}
 to: {X}
+Handed over to: {X}
+Participants: {X}, {X}
+Owner: {X}
+Reviewed by {X}
 {X} ({R})
 {X} - {R} at {O}`.split('\n');
 
@@ -249,6 +253,66 @@ the Premier League
 Kind regards
 Best wishes`.split('\n');
 
+// Clauses of words that stand where a name could and are not: imperatives, section labels,
+// words that open a sentence, products, places in a row, titles of works.
+const wordClauses = `{V} the pasta for {N} minutes
+{V} the supplier about {Q}
+{V} {Q} before {D}
+{V} {Q} with the team
+{V} it for {N} minutes, then serve
+{V} the rows where the total is above {N}
+{V} everything and {V} {Q}
+Please {V} {Q} {W}
+{V} the {R} about {Q}
+{U} driven this week: {N}
+{U} starts at {T}
+{U} is on the second floor
+{L}: on time
+{L}: {N} new hires
+{L}: closed the month
+{L}: done
+{L}: {Q} is ready
+{L}: waiting for {Q}
+{L}: up {N} percent
+{K} and {K} run on the build server
+the {K} image is too big
+restart the {K} service
+{K} crashed again
+ask {K} to set a timer
+update {K} to the latest version
+the {K} query returns nothing
+{C}, {C}, {C} and {C} by train
+day one {C}, day two {C}, then {C}
+from {C} via {C} to {C}
+flights to {C} are cheaper in June
+I finished {A} on the plane
+we watched {A} again
+reading {A} for the book club
+a copy of {A}`.split('\n');
+
+// Words that stand where a name could and are not: imperatives, section labels, words that open
+// a sentence, software and products, titles of works. Filled in literally, never as a name.
+const verbs = `drain check review pick bake stir mark grant boil chop mix pour update file print scan sign book pack
+ship wrap label sort clean wipe measure order cancel confirm forward archive delete rename merge deploy test fix
+reset close lock charge water feed walk fold iron paint sand drill plug restart install export import upload sync
+tag pin mute rinse grill fry roast season whisk simmer knead peel slice dice`.split(/\s+/);
+const labels = `Marketing Sales Finance Support Legal Logistics Procurement Engineering Design Operations Facilities
+Security Payroll Recruiting Purchasing Billing Warehouse Inventory Returns Customs Catering Cleaning Maintenance
+Status Summary Owner Priority Budget Timeline Risks Blockers Decisions Actions Notes Agenda Location
+Deadline Scope Progress Outcome`.split(/\s+/);
+const leadWords = `Delivery Onboarding Planning Testing Packing Cleaning Parking Lunch Breakfast Registration Check-in
+Boarding Nothing Everything Somebody Anybody Everyone Miles Hours Sales Returns`.split(/\s+/);
+const techWords = `Linux Windows macOS Android iOS Python Java Rust Golang Node React Angular Postgres MySQL Redis Kafka
+Nginx Apache Jenkins Terraform Ansible Slack Teams Zoom Jira Confluence Trello Notion Figma Excel Word PowerPoint
+Outlook Chrome Firefox Safari Alexa Cortana Bixby GitHub GitLab Bitbucket WordPress Shopify Stripe PayPal Spotify
+Netflix Dropbox OneDrive WhatsApp Telegram Signal Podman Helm Grafana Prometheus`.split(/\s+/);
+const works = `War and Peace|Moby Dick|The Great Gatsby|Jane Eyre|Wuthering Heights|Great Expectations|The Hobbit|
+Little Women|Anna Karenina|Don Quixote|The Odyssey|Brave New World|Animal Farm|The Godfather|Casablanca|
+Gone with the Wind|Hotel California|Bohemian Rhapsody|Sense and Sensibility|Romeo and Juliet|Crime and Punishment|
+The Catcher in the Rye|Of Mice and Men|Lord of the Flies`
+  .split('|')
+  .map((w) => w.trim());
+
 const openers = `Hi {X}, |Hey {X}! |Hello {X}, |Dear {X},\n|Morning {X}! |Hi {X}\n|Thanks {X}. |{X}, |{X} -
 |Hi, |Hey, |Hello! |Quick one: |FYI |Btw, |Also, |Sorry, |Okay so |Honestly, |Urgent: |Update: |Good morning,\n|
 Dear all,\n|Team, |Hi there, |So |Oh and |PS |Reminder: |Note: |Re: `
@@ -289,11 +353,17 @@ export function composedTemplate(random) {
       .replace(/\{R\}/g, () => pick(random, roles))
       .replace(/\{Q\}/g, () => pick(random, things))
       .replace(/\{W\}/g, () => pick(random, timeWords))
-      .replace(/\{E\}/g, () => pick(random, events));
+      .replace(/\{E\}/g, () => pick(random, events))
+      .replace(/\{V\}/g, () => pick(random, verbs))
+      .replace(/\{L\}/g, () => pick(random, labels))
+      .replace(/\{U\}/g, () => pick(random, leadWords))
+      .replace(/\{K\}/g, () => pick(random, techWords))
+      .replace(/\{A\}/g, () => pick(random, works));
   let text = random() < 0.35 ? expand(pick(random, openers)) : '';
   const count = random() < 0.55 ? 1 : random() < 0.75 ? 2 : 3;
   for (let i = 0; i < count; i++) {
-    const clause = expand(pick(random, random() < 0.72 ? personClauses : otherClauses));
+    const r = random();
+    const clause = expand(pick(random, r < 0.72 ? personClauses : r < 0.92 ? otherClauses : wordClauses));
     const lead = i === 0 ? '' : pick(random, joiners);
     const opens = i === 0 ? text === '' || /[.!?:\n-]\s*$/.test(text) : /[.!?\n]\s*$/.test(lead);
     text += lead + (opens || random() < 0.5 ? sentenceCase(clause) : clause);

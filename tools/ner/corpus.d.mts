@@ -16,6 +16,7 @@ export interface NamePools {
 export const labels: string[];
 export const defaultCounts: { train: number; eval: number; composed: number; templated: number; dev: number };
 export const templates: string[];
+export function pick<T>(random: () => number, list: readonly T[]): T;
 export function makeSplits(options: { seed: number; lists: NamePools; trainCount: number; evalCount: number }): {
   train: LabelledText[];
   eval: LabelledText[];

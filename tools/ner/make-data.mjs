@@ -4,6 +4,7 @@
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { allLocales } from '@faker-js/faker';
 import { openWebModules } from '../../bench/lib/web-modules.mjs';
 import { defaultCounts, pieceLabels, trainingSets } from './corpus.mjs';
 
@@ -25,9 +26,20 @@ try {
   const tokenizer = await server.load('/web/kloak/ner_tokenizer.ts');
   const vocab = tokenizer.parseVocabulary(readFileSync(join(root, 'web/kloak/ner/vocab.txt'), 'utf8'));
   const words = (s) => s.split(' ').filter(Boolean);
+  // The names the model learns from are the everyday names of the countries' person data, not
+  // the long tail of the shipped lists: rare names that look like places or words would teach it
+  // that any capitalised word is a person.
+  const everyday = new Set(
+    Object.values(allLocales).flatMap((locale) =>
+      [locale.person?.first_name, locale.person?.last_name]
+        .flatMap((x) => (x == null ? [] : Array.isArray(x) ? x : Object.values(x).flat()))
+        .filter((v) => typeof v === 'string')
+        .map((v) => v.normalize('NFC').toLowerCase()),
+    ),
+  );
   const lists = {
-    given: words(data.givenNameList),
-    surnames: words(data.surnameList),
+    given: words(data.givenNameList).filter((w) => everyday.has(w)),
+    surnames: words(data.surnameList).filter((w) => everyday.has(w)),
     cities: words(data.placeList),
   };
   const splits = trainingSets({ seed, lists, trainCount, evalCount, composedCount, templateCount, devCount });

@@ -11,7 +11,14 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 // `stateDir` and `keepState` start it in a folder of the caller's, keeping what it kept there;
 // `port` on a port of the caller's choosing (as a later run of `make run` would find it again).
-export async function startStandIn({ lifetime = 1800, stateDir, keepState = false, port } = {}) {
+// `startTimeoutMs`: how long the service may take to listen (a busy machine needs more).
+export async function startStandIn({
+  lifetime = 1800,
+  startTimeoutMs = 10000,
+  stateDir,
+  keepState = false,
+  port,
+} = {}) {
   stateDir ??= mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
   const stateFile = join(stateDir, 'state.json');
   rmSync(stateFile, { force: true });
@@ -28,10 +35,15 @@ export async function startStandIn({ lifetime = 1800, stateDir, keepState = fals
     ],
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
-  for (let i = 0; i < 200 && !existsSync(stateFile); i++) await new Promise((r) => setTimeout(r, 50));
+  // The service renames the file in whole once it listens.
+  const deadline = Date.now() + startTimeoutMs;
+  while (!existsSync(stateFile) && Date.now() < deadline && child.exitCode === null) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
   if (!existsSync(stateFile)) {
     child.kill();
-    throw new Error('stand-in service did not start');
+    const why = child.exitCode === null ? `not listening after ${startTimeoutMs} ms` : `exited (${child.exitCode})`;
+    throw new Error(`stand-in service did not start: ${why}`);
   }
   const info = JSON.parse(readFileSync(stateFile, 'utf8'));
   const agent = new Agent({ ca: readFileSync(info.caPath) });

@@ -82,7 +82,7 @@ const server = createServer({ key: readFileSync(tls.keyPath), cert: readFileSync
 });
 
 server.listen(port, '127.0.0.1', () => {
-  const actual = server.address().port;
+  const actual = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
   const info = {
     port: actual,
     baseUrl: `https://127.0.0.1:${actual}`,

@@ -1,7 +1,8 @@
 // A small menu anchored to its trigger: it opens with focus on the first enabled item, the
 // arrows move between enabled items (wrapping), Home and End jump, and Escape, Tab, a press
-// outside or a window resize close it. Escape gives focus back to the trigger.
-import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+// outside or a window resize close it. Escape gives focus back to the trigger. The rail's
+// context menu draws the same list at the pointer.
+import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type ReactNode } from 'react';
 
 export type AnchoredMenuItem =
   | { kind?: 'item'; label: string; hint?: string; danger?: boolean; disabled?: boolean; onSelect: () => void }
@@ -13,33 +14,33 @@ export type AnchoredMenuProps = {
   items: readonly AnchoredMenuItem[];
   placement?: 'below-end' | 'above-start';
   note?: string;
+  // Told when the list opens and closes, for the guidance that waits while a menu is open.
+  onOpenChange?: (open: boolean) => void;
 };
 
-export function AnchoredMenu({ label, trigger, items, placement = 'below-end', note }: AnchoredMenuProps) {
-  const [open, setOpen] = useState(false);
-  const frame = useRef<HTMLSpanElement>(null);
-  const button = useRef<HTMLButtonElement>(null);
+/**
+ * The list of a menu: takes focus on its first enabled item and handles the keys; `onClose`
+ * is told whether focus should go back to what opened it.
+ */
+export function MenuList({
+  label,
+  items,
+  className,
+  style,
+  note,
+  onClose,
+}: {
+  label: string;
+  items: readonly AnchoredMenuItem[];
+  className: string;
+  style?: CSSProperties;
+  note?: string;
+  onClose: (returnFocus: boolean) => void;
+}) {
   const list = useRef<HTMLDivElement>(null);
-
-  const close = (returnFocus: boolean) => {
-    setOpen(false);
-    if (returnFocus) button.current?.focus();
-  };
-
   useEffect(() => {
-    if (!open) return;
     list.current?.querySelector<HTMLButtonElement>('[role="menuitem"]:not(:disabled)')?.focus();
-    const onPress = (event: PointerEvent | MouseEvent) => {
-      if (!frame.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onResize = () => setOpen(false);
-    document.addEventListener('pointerdown', onPress);
-    globalThis.addEventListener('resize', onResize);
-    return () => {
-      document.removeEventListener('pointerdown', onPress);
-      globalThis.removeEventListener('resize', onResize);
-    };
-  }, [open]);
+  }, []);
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const buttons = [...(list.current?.querySelectorAll<HTMLButtonElement>('[role="menuitem"]:not(:disabled)') ?? [])];
@@ -59,15 +60,97 @@ export function AnchoredMenu({ label, trigger, items, placement = 'below-end', n
         focus(-1);
         break;
       case 'Escape':
-        close(true);
+        event.stopPropagation();
+        onClose(true);
         break;
       case 'Tab':
-        close(false);
+        onClose(false);
         return;
       default:
         return;
     }
     event.preventDefault();
+  };
+
+  return (
+    <div ref={list} role="menu" aria-label={label} className={className} style={style} onKeyDown={onKeyDown}>
+      {items.map((item, k) =>
+        item.kind === 'separator' ? (
+          <div key={k} className="anchored-sep" role="separator" />
+        ) : (
+          <button
+            key={k}
+            type="button"
+            role="menuitem"
+            className={item.danger ? 'anchored-item danger' : 'anchored-item'}
+            disabled={item.disabled}
+            tabIndex={-1}
+            onClick={() => {
+              onClose(false);
+              item.onSelect();
+            }}
+          >
+            {item.label}
+            {item.hint && <span className="anchored-hint">{item.hint}</span>}
+          </button>
+        ),
+      )}
+      {note && <p className="anchored-note">{note}</p>}
+    </div>
+  );
+}
+
+/** Tells `onOpenChange` when a menu opens, and again when it closes or goes away. */
+export function useOpenChange(open: boolean, onOpenChange: ((open: boolean) => void) | undefined): void {
+  const told = useRef(onOpenChange);
+  told.current = onOpenChange;
+  useEffect(() => {
+    if (!open) return undefined;
+    told.current?.(true);
+    return () => told.current?.(false);
+  }, [open]);
+}
+
+/** Closes on a press outside `inside` or on a window resize, while `open`. */
+export function useDismissOutside(open: boolean, inside: () => Node | null, close: () => void): void {
+  const current = useRef({ inside, close });
+  current.current = { inside, close };
+  useEffect(() => {
+    if (!open) return undefined;
+    const onPress = (event: PointerEvent | MouseEvent) => {
+      if (!current.current.inside()?.contains(event.target as Node)) current.current.close();
+    };
+    const onResize = () => current.current.close();
+    document.addEventListener('pointerdown', onPress);
+    globalThis.addEventListener('resize', onResize);
+    return () => {
+      document.removeEventListener('pointerdown', onPress);
+      globalThis.removeEventListener('resize', onResize);
+    };
+  }, [open]);
+}
+
+export function AnchoredMenu({
+  label,
+  trigger,
+  items,
+  placement = 'below-end',
+  note,
+  onOpenChange,
+}: AnchoredMenuProps) {
+  const [open, setOpen] = useState(false);
+  const frame = useRef<HTMLSpanElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+  useOpenChange(open, onOpenChange);
+  useDismissOutside(
+    open,
+    () => frame.current,
+    () => setOpen(false),
+  );
+
+  const close = (returnFocus: boolean) => {
+    setOpen(false);
+    if (returnFocus) button.current?.focus();
   };
 
   const minWidth =
@@ -87,37 +170,14 @@ export function AnchoredMenu({ label, trigger, items, placement = 'below-end', n
         {trigger.content}
       </button>
       {open && (
-        <div
-          ref={list}
-          role="menu"
-          aria-label={label}
+        <MenuList
+          label={label}
+          items={items}
           className={`anchored-menu ${placement}`}
           style={minWidth ? { minWidth } : undefined}
-          onKeyDown={onKeyDown}
-        >
-          {items.map((item, k) =>
-            item.kind === 'separator' ? (
-              <div key={k} className="anchored-sep" role="separator" />
-            ) : (
-              <button
-                key={k}
-                type="button"
-                role="menuitem"
-                className={item.danger ? 'anchored-item danger' : 'anchored-item'}
-                disabled={item.disabled}
-                tabIndex={-1}
-                onClick={() => {
-                  close(false);
-                  item.onSelect();
-                }}
-              >
-                {item.label}
-                {item.hint && <span className="anchored-hint">{item.hint}</span>}
-              </button>
-            ),
-          )}
-          {note && <p className="anchored-note">{note}</p>}
-        </div>
+          note={note}
+          onClose={close}
+        />
       )}
     </span>
   );

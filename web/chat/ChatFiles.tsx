@@ -4,9 +4,11 @@
 import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type ReactElement } from 'react';
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/index';
+import { ModalCard } from './ModalCard';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
 import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
+import type { PickerKind } from './Composer';
 
 export const ACCEPT_LIST =
   '.txt,.pdf,.docx,image/*,text/plain,application/pdf,application/vnd.openxmlformats-officedocument.wordprocessingml.document,image/png,image/jpeg,image/heic,image/webp,image/gif';
@@ -18,11 +20,14 @@ export type ChatFiles = {
   reading: boolean;
   notice: string | undefined;
   pendingPhoto: PendingPhoto | undefined;
-  openPicker(): void;
+  // The file picker: every attachable file, or photos from the library or the camera.
+  openPicker(kind?: PickerKind): void;
   // The composer's paste: a pasted photo or document is attached instead of pasted as text.
   onPaste(event: ClipboardEvent): void;
   // The composer's export of the latest reply.
   exportLatest(format: ExportFormat): void;
+  // The whole chat as a PDF in Downloads (the menu bar's and the conversation menu's export).
+  exportChat(): void;
   // The thumbnails of sent photos, by the index of the message that carried them.
   thumbs: Readonly<Record<number, Thumbnail>>;
   remove(index: number): void;
@@ -33,8 +38,7 @@ export type ChatFiles = {
   overlay: ReactElement | null;
 };
 
-const noticeText = (outcome: AttachOutcome) =>
-  outcome.kind === 'failed' ? outcome.text : outcome.kind === 'notice' ? translate(outcome.key) : undefined;
+const noticeText = (outcome: AttachOutcome) => (outcome.kind === 'notice' ? translate(outcome.key) : undefined);
 
 export function useChatFiles(input: {
   files: FilesPort;
@@ -112,18 +116,28 @@ export function useChatFiles(input: {
     [busy, reading, slots.first, files, kloak, requestThumb],
   );
 
-  // The menu bar's file commands.
+  const exportChat = useCallback(
+    () =>
+      void files.exportChat(messages.current).then((stored) => {
+        if (stored === null) setNotice(translate('export.failed'));
+      }),
+    [files],
+  );
+  // The menu bar's file commands; "Attach…" does nothing while a message is being sent.
+  const busyNow = useRef(busy);
+  busyNow.current = busy;
   useEffect(
     () =>
       onNativeEvent((message) => {
         if (message.type !== 'menu') return;
-        if (message.id === 'attach') field.current?.click();
-        if (message.id === 'export-pdf')
-          void files.exportChat(messages.current).then((stored) => {
-            if (stored === null) setNotice(translate('export.failed'));
-          });
+        if (message.id === 'attach' && !busyNow.current && field.current) {
+          field.current.accept = ACCEPT_LIST;
+          field.current.removeAttribute('capture');
+          field.current.click();
+        }
+        if (message.id === 'export-pdf') exportChat();
       }),
-    [files],
+    [exportChat],
   );
 
   // Drops on the window; only drags that carry files count.
@@ -171,7 +185,14 @@ export function useChatFiles(input: {
     reading,
     notice,
     pendingPhoto,
-    openPicker: () => field.current?.click(),
+    openPicker: (kind = 'files') => {
+      const input = field.current;
+      if (!input || busy) return;
+      input.accept = kind === 'files' ? ACCEPT_LIST : 'image/*';
+      if (kind === 'camera') input.setAttribute('capture', 'environment');
+      else input.removeAttribute('capture');
+      input.click();
+    },
     onPaste: (event) => {
       if (busy || reading) return;
       const data = event.clipboardData;
@@ -184,6 +205,7 @@ export function useChatFiles(input: {
       event.preventDefault();
       void attach(file);
     },
+    exportChat,
     exportLatest: (format) =>
       void files.exportLatestReply(format, messages.current).then((saved) => {
         if (!saved) setNotice(translate('export.failed'));
@@ -235,14 +257,21 @@ export function useChatFiles(input: {
 
 export function AttachmentChips({
   files,
+  reading = false,
   onRemove,
 }: {
   files: readonly AttachedFile[];
+  reading?: boolean;
   onRemove: (i: number) => void;
 }) {
-  if (files.length === 0) return null;
+  if (files.length === 0 && !reading) return null;
   return (
     <div className="file-list">
+      {reading && (
+        <span className="file-card reading" role="status">
+          <span className="file-name">{translate('attach.reading')}</span>
+        </span>
+      )}
       {files.map((file, index) => (
         <span key={`${index}-${file.name}`} className="file-card">
           <span className="file-badge">{file.image ? 'IMG' : (file.name.split('.').pop() ?? '').toUpperCase()}</span>
@@ -266,38 +295,62 @@ export function PhotoDialog({
   onSend,
   onOpenDirect,
   onRemove,
+  onHowItWorks,
 }: {
   kloak: boolean;
   onSend: () => void;
   onOpenDirect: () => void;
   onRemove: () => void;
+  // "How image analysis works", which the screen opens as a sheet of its own.
+  onHowItWorks?: () => void;
 }) {
   return (
-    <div className="or-modal" onClick={onRemove}>
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="photo-dialog-title"
-        className="or-card"
-        onClick={(event) => event.stopPropagation()}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') onRemove();
-        }}
-      >
-        <h2 id="photo-dialog-title" className="or-title">
-          {translate(kloak ? 'attach.vision.kloakTitle' : 'attach.vision.directTitle')}
-        </h2>
-        <p className="or-body">{translate(kloak ? 'attach.vision.kloakBody' : 'send.photoVision')}</p>
-        <p className="or-note">{translate(kloak ? 'attach.vision.kloakNote' : 'attach.sentNotKept')}</p>
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onRemove}>
-            {translate('attach.vision.remove')}
-          </button>
-          <button type="button" className="or-go" autoFocus onClick={kloak ? onOpenDirect : onSend}>
-            {translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send')}
-          </button>
-        </div>
+    <ModalCard
+      labelId="photo-dialog-title"
+      title={translate(kloak ? 'attach.vision.kloakTitle' : 'attach.vision.directTitle')}
+      dismissOnScrim
+      onDismiss={onRemove}
+    >
+      <p className="or-body">{translate(kloak ? 'attach.vision.kloakBody' : 'send.photoVision')}</p>
+      <p className="or-note">{translate(kloak ? 'attach.vision.kloakNote' : 'attach.sentNotKept')}</p>
+      {onHowItWorks && (
+        <button type="button" className="link-btn" onClick={onHowItWorks}>
+          {translate('privacy.analyze.howTitle')}
+        </button>
+      )}
+      <div className="or-actions">
+        <button type="button" className="ghost" onClick={onRemove}>
+          {translate('attach.vision.remove')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={kloak ? onOpenDirect : onSend}>
+          {translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send')}
+        </button>
       </div>
-    </div>
+    </ModalCard>
+  );
+}
+
+// "How image analysis works": what happens to a picture in either mode.
+export function ImageAnalysisSheet({ onClose }: { onClose: () => void }) {
+  return (
+    <ModalCard
+      labelId="image-analysis-title"
+      title={translate('privacy.analyze.howTitle')}
+      frameClassName="sheet"
+      onDismiss={onClose}
+    >
+      {translate('privacy.analyze.howBody')
+        .split(/\n+/)
+        .map((paragraph) => (
+          <p key={paragraph} className="or-body">
+            {paragraph}
+          </p>
+        ))}
+      <div className="or-actions">
+        <button type="button" className="or-go" autoFocus onClick={onClose}>
+          {translate('common.close')}
+        </button>
+      </div>
+    </ModalCard>
   );
 }

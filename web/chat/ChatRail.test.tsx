@@ -51,7 +51,13 @@ function newWorld(): World {
   };
 }
 
-async function keep(id: string, title: string, mode: ConversationMode, answers = 0) {
+async function keep(
+  id: string,
+  title: string,
+  mode: ConversationMode,
+  answers = 0,
+  extra: { kind?: 'chat' | 'deep_review'; unread?: boolean } = {},
+) {
   const history: { role: 'user' | 'assistant'; content: string }[] = [{ role: 'user', content: title }];
   for (let i = 0; i < answers; i++)
     history.push(
@@ -67,13 +73,14 @@ async function keep(id: string, title: string, mode: ConversationMode, answers =
       settings: defaultViewSettings,
       state: { wireHistory: history, displayHistory: history },
       conversationMode: mode,
+      ...extra,
     },
     world.stores,
   );
   expect(result).toEqual({ id });
 }
 
-async function mount() {
+async function mount(extra: Omit<Parameters<typeof ChatScreen>[0], 'controller'> = {}) {
   screen = new ChatScreenController({
     apiBase: 'https://service.test',
     fetch: async () => new Response('{}', { status: 503 }),
@@ -98,8 +105,11 @@ async function mount() {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
-  await act(async () => root!.render(<ChatScreen controller={screen} now={() => new Date('2026-03-04T06:00:00Z')} />));
-  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull());
+  await act(async () =>
+    root!.render(<ChatScreen controller={screen} now={() => new Date('2026-03-04T06:00:00Z')} {...extra} />),
+  );
+  // The start reads the stores; on a loaded machine that takes more than a second.
+  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull(), { timeout: 10_000 });
 }
 
 beforeEach(async () => {
@@ -283,5 +293,248 @@ describe('the menu\'s "Delete Chat…"', () => {
     await deleteFromMenu();
     expect(dialog()).toBeNull();
     expect((await listChats(world.stores)).length).toBe(2);
+  });
+});
+
+const BIKE_ID = '44444444-4444-4444-8444-444444444444';
+const rowButton = (title: string) => rowOf(title).querySelector<HTMLButtonElement>('.rail-link')!;
+const selectedTitles = () =>
+  [...container.querySelectorAll('.rail-item.selected .rail-item-title')].map((t) => t.textContent).sort();
+const shownTitles = () => [...container.querySelectorAll('.rail-list .rail-item-title')].map((t) => t.textContent);
+const pointer = (element: HTMLElement, type: 'click' | 'contextmenu', init: MouseEventInit = {}) =>
+  act(async () => {
+    element.dispatchEvent(
+      new MouseEvent(type, { bubbles: true, cancelable: true, button: type === 'click' ? 0 : 2, ...init }),
+    );
+  });
+const keyOn = (element: Element, key: string, init: KeyboardEventInit = {}) =>
+  act(async () => {
+    element.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...init }));
+  });
+const menuLabels = () =>
+  [...container.querySelectorAll('[role="menu"] [role="menuitem"], [role="menu"] [role="separator"]')].map((e) =>
+    e.getAttribute('role') === 'separator' ? '—' : e.firstChild!.textContent,
+  );
+const anyDialog = () => container.querySelector<HTMLElement>('[role="dialog"], [role="alertdialog"]');
+
+describe('rail selection', () => {
+  beforeEach(async () => {
+    await keep(BIKE_ID, 'Bike repair', 'open_research');
+  });
+
+  it('Control-click selects rows without opening them; Delete and the menu ask about them, not the open chat', async () => {
+    await mount();
+    await click(rowButton('Garden plans'));
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(DIRECT_ID));
+    await pointer(rowButton('Tax letter'), 'click', { ctrlKey: true });
+    await pointer(rowButton('Bike repair'), 'click', { metaKey: true });
+    expect(selectedTitles()).toEqual(['Bike repair', 'Tax letter']);
+    expect(screen.snapshot().openId).toBe(DIRECT_ID);
+
+    const asksAboutTwo = translate('bookmark.deleteManyBody', { count: 2 });
+    await keyOn(rowButton('Tax letter'), 'Delete');
+    expect(dialog()!.textContent).toContain(asksAboutTwo);
+    await click(button(translate('common.cancel'), dialog()!));
+    expect(rowOf('Tax letter').classList.contains('pending')).toBe(false);
+    await act(async () => {
+      globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail: { type: 'menu', id: 'delete-chats' } }));
+    });
+    expect(dialog()!.textContent).toContain(asksAboutTwo);
+    expect(rowOf('Tax letter').classList.contains('pending')).toBe(true);
+    await click(button(translate('bookmark.deleteConfirm'), dialog()!));
+    await vi.waitFor(async () => expect((await listChats(world.stores)).map((c) => c.id)).toEqual([DIRECT_ID]));
+    expect(screen.snapshot().openId).toBe(DIRECT_ID);
+    expect(selectedTitles()).toEqual([]);
+  });
+
+  it('Shift-click ranges from the anchor, Control-A takes every row shown, and Escape steps back one thing at a time', async () => {
+    await mount();
+    const [first, , third] = shownTitles() as string[];
+    await click(rowButton(first));
+    await pointer(rowButton(third), 'click', { shiftKey: true });
+    expect(selectedTitles()).toEqual([...shownTitles()].sort());
+
+    // The context menu of a selected row acts on the whole selection; chats of both modes go
+    // into no one project, so it offers no move.
+    await pointer(rowButton(third), 'contextmenu', { clientX: 40, clientY: 200 });
+    expect(menuLabels()).toEqual([translate('bookmark.menu.deleteMany', { count: 3 })]);
+    await keyOn(document.activeElement!, 'Escape');
+    expect(container.querySelector('[role="menu"]')).toBeNull();
+    expect(selectedTitles()).toHaveLength(3);
+    await keyOn(rowButton(third), 'Escape');
+    expect(selectedTitles()).toEqual([]);
+
+    await keyOn(rowButton(first), 'a', { ctrlKey: true });
+    expect(selectedTitles()).toHaveLength(3);
+    await keyOn(rowButton(first), 'Escape');
+    await fill(container.querySelector<HTMLInputElement>('.rail-search-input')!, 'Tax');
+    expect(shownTitles()).toEqual(['Tax letter']);
+    await keyOn(container.querySelector('.rail-search-input')!, 'Escape');
+    expect(shownTitles()).toHaveLength(3);
+  });
+
+  it('one row’s context menu offers Open, Move to project… and Delete chat; the arrows move between rows', async () => {
+    await mount();
+    await pointer(rowButton('Tax letter'), 'contextmenu', { clientX: 40, clientY: 200 });
+    expect(menuLabels()).toEqual([
+      translate('bookmark.menu.open'),
+      translate('projects.move'),
+      translate('bookmark.menu.delete'),
+    ]);
+    expect(document.activeElement?.textContent).toBe(translate('bookmark.menu.open'));
+    await keyOn(document.activeElement!, 'ArrowDown');
+    expect(document.activeElement?.textContent).toBe(translate('projects.move'));
+    await keyOn(document.activeElement!, 'ArrowUp');
+    await click(document.activeElement as HTMLElement);
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(KLOAK_ID));
+
+    const [top, next] = shownTitles() as string[];
+    rowButton(top).focus();
+    await keyOn(rowButton(top), 'ArrowDown');
+    expect(document.activeElement).toBe(rowButton(next));
+    await keyOn(rowButton(next), 'ArrowUp');
+    expect(document.activeElement).toBe(rowButton(top));
+  });
+});
+
+describe('the rail’s profile menu', () => {
+  it('offers Settings, How privacy works, Contact support and Log off, each doing its own', async () => {
+    const renderSettings = vi.fn(() => null);
+    const profile = { howPrivacy: vi.fn(), contactSupport: vi.fn(), logOff: vi.fn() };
+    await mount({ renderSettings, profile });
+    const trigger = container.querySelector<HTMLElement>('.rail-foot .rail-profile')!;
+    await click(trigger);
+    expect(menuLabels()).toEqual([
+      translate('settings.title'),
+      translate('settings.howPrivacy'),
+      translate('settings.contact'),
+      '—',
+      translate('web.logOff.confirm'),
+    ]);
+    await keyOn(document.activeElement!, 'Escape');
+    expect(document.activeElement).toBe(trigger);
+    for (const [label, spy] of [
+      [translate('settings.howPrivacy'), profile.howPrivacy],
+      [translate('settings.contact'), profile.contactSupport],
+      [translate('web.logOff.confirm'), profile.logOff],
+    ] as const) {
+      await click(trigger);
+      await click(button(label, container.querySelector('[role="menu"]')!));
+      expect(spy).toHaveBeenCalledTimes(1);
+    }
+    await click(trigger);
+    await click(button(translate('settings.title'), container.querySelector('[role="menu"]')!));
+    expect(renderSettings).toHaveBeenLastCalledWith(undefined, expect.any(Function));
+  });
+});
+
+describe('the conversation menu of a kept chat', () => {
+  const header = () => container.querySelector<HTMLElement>('.header')!;
+  const openMenu = () => click(header().querySelector<HTMLElement>(`[aria-label="${translate('chat.menu.a11y')}"]`)!);
+  const metaOf = async (id: string) => (await listChats(world.stores)).find((c) => c.id === id);
+
+  it('renames in the title bar, marks a favourite, exports the chat and clears it for good', async () => {
+    const exportChat = vi.fn(async () => 'orvane-chat.pdf');
+    await mount({ files: { ...withPorts().files, exportChat } });
+    await click(rowButton('Garden plans'));
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(DIRECT_ID));
+    await openMenu();
+    expect(menuLabels()).toEqual([
+      translate('chat.menu.rename'),
+      translate('bookmark.favorite'),
+      translate('chat.menu.exportPdf'),
+      '—',
+      translate('chat.clear.menu'),
+    ]);
+
+    await click(button(translate('chat.menu.rename'), container.querySelector('[role="menu"]')!));
+    const field = header().querySelector<HTMLInputElement>('.header-title-input')!;
+    expect(field.value).toBe('Garden plans');
+    expect(field.maxLength).toBe(72);
+    await fill(field, '  Allotment   plans ');
+    await keyOn(field, 'Enter');
+    expect(header().querySelector('.header-title-text')?.textContent).toBe('Allotment plans');
+    await vi.waitFor(async () => expect((await metaOf(DIRECT_ID))?.title).toBe('Allotment plans'));
+    await vi.waitFor(() => expect(rowOf('Allotment plans')).toBeDefined());
+
+    await openMenu();
+    await click(button(translate('bookmark.favorite'), container.querySelector('[role="menu"]')!));
+    await vi.waitFor(async () => expect((await metaOf(DIRECT_ID))?.favorite).toBe(true));
+    expect(header().querySelector('.header-bookmark')?.getAttribute('aria-pressed')).toBe('true');
+
+    await openMenu();
+    await click(
+      [...container.querySelectorAll<HTMLElement>('[role="menuitem"]')].find(
+        (item) => item.firstChild?.textContent === translate('chat.menu.exportPdf'),
+      )!,
+    );
+    expect(exportChat).toHaveBeenCalledWith([{ role: 'user', content: 'Garden plans' }]);
+
+    await openMenu();
+    await click(button(translate('chat.clear.menu'), container.querySelector('[role="menu"]')!));
+    expect(anyDialog()!.querySelector('h2')?.textContent).toBe(translate('chat.clear.keptTitle'));
+    expect(anyDialog()!.textContent).toContain(translate('chat.clear.note'));
+    await keyOn(document.activeElement!, 'Escape');
+    expect(anyDialog()).toBeNull();
+    expect(await metaOf(DIRECT_ID)).toBeDefined();
+    await openMenu();
+    await click(button(translate('chat.clear.menu'), container.querySelector('[role="menu"]')!));
+    await click(button(translate('chat.clear.deleteForever'), anyDialog()!));
+    await vi.waitFor(async () => expect(await metaOf(DIRECT_ID)).toBeUndefined());
+    expect(screen.snapshot()).toMatchObject({ messages: [], openId: undefined, kept: false });
+  });
+
+  it('an empty title changes nothing', async () => {
+    await mount();
+    await click(rowButton('Tax letter'));
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(KLOAK_ID));
+    await openMenu();
+    await click(button(translate('chat.menu.rename'), container.querySelector('[role="menu"]')!));
+    const field = header().querySelector<HTMLInputElement>('.header-title-input')!;
+    await fill(field, '   ');
+    await act(async () => field.blur());
+    expect(header().querySelector('.header-title-text')?.textContent).toBe('Tax letter');
+    expect((await metaOf(KLOAK_ID))?.title).toBe('Tax letter');
+  });
+});
+
+describe('a review result', () => {
+  it('is marked read when it is opened', async () => {
+    const REVIEW_ID = '55555555-5555-4555-8555-555555555555';
+    await keep(REVIEW_ID, 'Deep Review of the lease', 'protected', 1, { kind: 'deep_review', unread: true });
+    await mount();
+    expect(rowOf('Deep Review of the lease').classList.contains('unread')).toBe(true);
+    await click(rowButton('Deep Review of the lease'));
+    await vi.waitFor(async () =>
+      expect((await listChats(world.stores)).find((c) => c.id === REVIEW_ID)?.unread).toBeUndefined(),
+    );
+    await vi.waitFor(() => expect(rowOf('Deep Review of the lease').classList.contains('unread')).toBe(false));
+    expect(container.querySelector('.header-title-text')?.textContent).toBe('Deep Review of the lease');
+    // Saved again (here under a new title), it stays a review result.
+    expect(await screen.renameChat('Lease review')).toBe(true);
+    await vi.waitFor(async () =>
+      expect((await listChats(world.stores)).find((c) => c.id === REVIEW_ID)).toMatchObject({
+        title: 'Lease review',
+        kind: 'deep_review',
+      }),
+    );
+  });
+});
+
+describe('Save in the Files picture viewer', () => {
+  it.each([
+    ['the stored name', 'orvane 2.png', 'Saved to Downloads as orvane 2.png.'],
+    ['a refused save', null, translate('files.openFailed')],
+  ] as const)('tells %s', async (_case, stored, said) => {
+    const name = await world.pictures.keep(png(), DIRECT_ID);
+    const save = vi.fn(async () => stored);
+    await mount({ pictures: { load: async () => undefined, save, report: () => undefined } });
+    await click(button(translate('chats.filter.files')));
+    await vi.waitFor(() => expect(container.querySelectorAll('.picture-tile')).toHaveLength(1));
+    await click(container.querySelector<HTMLElement>('.picture-tile')!);
+    await vi.waitFor(() => expect(dialog()!.querySelector('img.picture-full')).not.toBeNull());
+    await click(button(translate('common.save'), dialog()!));
+    expect(save).toHaveBeenCalledWith(png(), name.endsWith('.jpg') ? 'orvane.jpg' : 'orvane.png');
+    await vi.waitFor(() => expect(dialog()!.querySelector('.notice, .error-line')?.textContent).toBe(said));
   });
 });

@@ -1,20 +1,24 @@
 // The rail: "New chat", the filter and search, the projects, the open chat that is not kept
 // yet, the kept chats in date groups, and under "Files" the review results and the pictures.
-import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
 import { formatDateTime, getFormatLocale, translate } from '../i18n/index';
 import type { ChatMeta } from './chat_records';
 import {
+  escapeStep,
   groupRows,
   metaLineOf,
   monthGroupLabel,
   orderProjects,
   railGroupKey,
+  rangeSelection,
   sectionItems,
+  toggleSelection,
   visibleRows,
   type ChatFilter,
   type MetaLine,
   type RailGroup,
 } from './chat_list';
+import { AnchoredMenu, MenuList, useDismissOutside, useOpenChange, type AnchoredMenuItem } from './AnchoredMenu';
 import { PictureGrid, PictureViewer, type PictureSource } from './PictureShelf';
 import type { PictureEntry } from './picture_store';
 import {
@@ -40,6 +44,8 @@ export type RailActions = {
   pictureThumb: PictureSource;
   picture: PictureSource;
   removePicture: (name: string) => Promise<boolean>;
+  // Saves a picture into Downloads; without it the viewer offers no Save.
+  savePicture?: (dataUrl: string, fileName: 'orvane.jpg' | 'orvane.png') => Promise<string | null>;
   deleteChats: (ids: readonly string[]) => Promise<void>;
 };
 
@@ -67,9 +73,33 @@ export type ChatRailProps = {
   collapsed?: boolean;
   // Entry buttons of other views (reminders), drawn under the filter.
   entries?: ReactNode;
-  // Raised (counted up) by the menu's "Delete Chat…": asks to delete the open chat.
+  // Raised (counted up) by the menu's "Delete Chat…": asks to delete the selection, or the
+  // open chat when none is selected.
   deleteRequest?: number;
+  // The profile menu at the foot of the rail; an entry the app does not offer is left out.
+  profile?: RailProfileActions;
+  // Told when the context or profile menu opens and closes.
+  onMenuOpenChange?: (open: boolean) => void;
 };
+
+export type RailProfileActions = {
+  settings: () => void;
+  howPrivacy?: () => void;
+  contactSupport?: () => void;
+  logOff?: () => void;
+};
+
+function profileItems(profile: RailProfileActions): AnchoredMenuItem[] {
+  const items: AnchoredMenuItem[] = [{ label: translate('settings.title'), onSelect: profile.settings }];
+  if (profile.howPrivacy) items.push({ label: translate('settings.howPrivacy'), onSelect: profile.howPrivacy });
+  if (profile.contactSupport) items.push({ label: translate('settings.contact'), onSelect: profile.contactSupport });
+  if (profile.logOff)
+    items.push(
+      { kind: 'separator' },
+      { label: translate('web.logOff.confirm'), danger: true, onSelect: profile.logOff },
+    );
+  return items;
+}
 
 function groupLabel(group: RailGroup): string {
   switch (group.kind) {
@@ -133,16 +163,22 @@ function emptyTexts(filter: ChatFilter, query: string, anyChats: boolean): strin
 }
 
 type RailDialog =
-  | { kind: 'new-project'; moving?: string; failed?: boolean }
+  | { kind: 'new-project'; moving?: readonly string[]; failed?: boolean }
   | { kind: 'project'; id: string }
   | { kind: 'rename'; id: string }
   | { kind: 'instructions'; id: string }
   | { kind: 'delete-project'; id: string }
-  | { kind: 'move'; chatId: string }
+  | { kind: 'move'; chatIds: readonly string[] }
   | { kind: 'picture'; name: string }
   | { kind: 'delete-chats'; ids: readonly string[] };
 
-type RowMenu = { id: string; x: number; y: number };
+// The context menu: the rows it acts on and where it opened.
+type RowMenu = { ids: readonly string[]; x: number; y: number };
+
+// The row buttons of the list in shown order, for the arrow keys.
+const rowButtons = (list: HTMLElement | null) => [
+  ...(list?.querySelectorAll<HTMLButtonElement>('button.rail-link[data-chat]') ?? []),
+];
 
 export function ChatRail({
   chats,
@@ -163,6 +199,8 @@ export function ChatRail({
   collapsed = false,
   entries,
   deleteRequest = 0,
+  profile,
+  onMenuOpenChange,
 }: ChatRailProps) {
   const newChat = useRef<HTMLButtonElement>(null);
   useEffect(() => {
@@ -173,15 +211,33 @@ export function ChatRail({
   const [projectsExpanded, setProjectsExpanded] = useState(false);
   const [dialog, setDialog] = useState<RailDialog | undefined>(undefined);
   const [menu, setMenu] = useState<RowMenu | undefined>(undefined);
+  // The selection (rows that are still listed) and the row a Shift-click ranges from.
+  const [chosen, setChosen] = useState<readonly string[]>([]);
+  const [anchor, setAnchor] = useState<string | undefined>(undefined);
+  const selected = chosen.filter((id) => chats.some((c) => c.id === id));
+  const list = useRef<HTMLElement>(null);
+  const menuFrame = useRef<HTMLDivElement>(null);
+  useDismissOutside(
+    menu !== undefined,
+    () => menuFrame.current,
+    () => setMenu(undefined),
+  );
+  useOpenChange(menu !== undefined, onMenuOpenChange);
 
+  // Delete asks about the selection, or else the open kept chat; nothing when neither exists.
+  const askDelete = (ids: readonly string[]) => {
+    const pending = ids.length > 0 ? ids : openId && chats.some((c) => c.id === openId) ? [openId] : [];
+    if (pending.length > 0) setDialog({ kind: 'delete-chats', ids: pending });
+  };
   // Only a raise after mounting asks; the count a screen starts with does not.
   const seenRequest = useRef(deleteRequest);
+  const askFromMenu = useRef(askDelete);
+  askFromMenu.current = () => askDelete(selected);
   useEffect(() => {
     if (deleteRequest === seenRequest.current) return;
     seenRequest.current = deleteRequest;
-    const pending = openId && chats.some((c) => c.id === openId) ? [openId] : [];
-    if (pending.length > 0) setDialog({ kind: 'delete-chats', ids: pending });
-  }, [deleteRequest, openId, chats]);
+    askFromMenu.current([]);
+  }, [deleteRequest]);
 
   const projectById = new Map((projects ?? []).map((p) => [p.id, p]));
   const projectOfChat = (chatId: string) => projectById.get(members[chatId] ?? '');
@@ -191,12 +247,70 @@ export function ChatRail({
   const titleOfChat = (id: string | undefined) => chats.find((c) => c.id === id)?.title;
   const close = () => setDialog(undefined);
 
+  const shownIds = groups.flatMap((g) => g.rows.map((r) => r.id));
+
+  // Escape undoes one thing at a time; with nothing left to undo, the narrow rail closes.
   const onRailKey = (event: KeyboardEvent) => {
     if (event.key !== 'Escape') return;
-    if (menu) setMenu(undefined);
-    else if (query) setQuery('');
+    const step = escapeStep({
+      menuOpen: menu !== undefined,
+      confirming: dialog?.kind === 'delete-chats',
+      editing: false,
+      selected,
+      query,
+    });
+    if (step === 'close_menu') setMenu(undefined);
+    else if (step === 'close_confirmation') setDialog(undefined);
+    else if (step === 'clear_selection') setChosen([]);
+    else if (step === 'clear_query') setQuery('');
+    else if (open) onClose?.();
     else return;
     event.stopPropagation();
+  };
+
+  // The list's keys: arrows move between rows, Delete or Backspace asks to delete the selection
+  // (or the open chat), Control- or Command-A selects every row shown.
+  const onListKey = (event: KeyboardEvent<HTMLElement>) => {
+    const target = event.target as HTMLElement;
+    if (!target.matches('button.rail-link[data-chat]')) return;
+    const rows = rowButtons(list.current);
+    const at = rows.indexOf(target as HTMLButtonElement);
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      rows[Math.min(rows.length - 1, Math.max(0, at + (event.key === 'ArrowDown' ? 1 : -1)))]?.focus();
+    } else if (event.key === 'Delete' || event.key === 'Backspace') {
+      askDelete(selected);
+    } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'a') {
+      setChosen(shownIds);
+    } else return;
+    event.preventDefault();
+  };
+
+  // A click opens the chat; Shift ranges from the anchor, Control or Command toggles one row.
+  const onRowClick = (event: MouseEvent, id: string) => {
+    // Only the main button opens or selects; the context menu has its own event.
+    if (event.button !== 0) return;
+    if (event.shiftKey) {
+      setChosen(rangeSelection(shownIds, anchor, id));
+      return;
+    }
+    setAnchor(id);
+    if (event.ctrlKey || event.metaKey) {
+      setChosen(toggleSelection(selected, id));
+      return;
+    }
+    setChosen([]);
+    onOpen(id);
+  };
+
+  const onRowMenu = (event: MouseEvent, id: string) => {
+    if (!actions) return;
+    event.preventDefault();
+    const ids = selected.includes(id) && selected.length > 1 ? selected : [id];
+    if (!selected.includes(id)) setChosen([]);
+    // A menu opened from the keyboard has no pointer position: it opens at the row.
+    const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
+    const fromKeys = event.clientX === 0 && event.clientY === 0;
+    setMenu({ ids, x: fromKeys ? box.left + 16 : event.clientX, y: fromKeys ? box.bottom : event.clientY });
   };
 
   const ordered = projects ? orderProjects(projects, chats, (id) => members[id] ?? null) : [];
@@ -211,20 +325,33 @@ export function ChatRail({
         )
       : (pictures ?? []);
 
-  const menuChat = menu && chats.find((c) => c.id === menu.id);
+  const menuChats = menu ? chats.filter((c) => menu.ids.includes(c.id)) : [];
+  const menuItems: AnchoredMenuItem[] = [];
+  if (menuChats.length === 1)
+    menuItems.push({ label: translate('bookmark.menu.open'), onSelect: () => onOpen(menuChats[0].id) });
+  const movable = menuChats.filter((c) => c.kind === 'chat');
+  if (projects && movable.length > 0 && movable.every((c) => c.conversationMode === movable[0].conversationMode))
+    menuItems.push({
+      label: translate('projects.move'),
+      onSelect: () => setDialog({ kind: 'move', chatIds: movable.map((c) => c.id) }),
+    });
+  if (menuChats.length > 0)
+    menuItems.push({
+      label:
+        menuChats.length === 1
+          ? translate('bookmark.menu.delete')
+          : translate('bookmark.menu.deleteMany', { count: menuChats.length }),
+      danger: true,
+      onSelect: () => askDelete(menuChats.map((c) => c.id)),
+    });
+  const pending = dialog?.kind === 'delete-chats' ? dialog.ids : [];
 
   return (
     <aside
       id="chat-rail"
       className={`rail${open ? ' open' : ''}${collapsed ? ' collapsed' : ''}`}
       aria-label={translate('chats.rail.a11y')}
-      onKeyDown={(event) => {
-        if (event.key === 'Escape' && open) {
-          onClose?.();
-          return;
-        }
-        onRailKey(event);
-      }}
+      onKeyDown={onRailKey}
     >
       <div className="rail-head">
         <button ref={newChat} type="button" className="rail-new" onClick={onNewChat}>
@@ -259,7 +386,7 @@ export function ChatRail({
       </div>
       {aboveList}
       {entries && <div className="rail-entries">{entries}</div>}
-      <nav className="rail-scroll">
+      <nav className="rail-scroll" ref={list} onKeyDown={onListKey}>
         {projects && actions && (
           <section className="rail-group" aria-labelledby="rail-projects-title">
             <h2 id="rail-projects-title" className="rail-group-title">
@@ -322,18 +449,22 @@ export function ChatRail({
               <ul className="rail-list">
                 {groupRowsOf.map((meta) => {
                   const active = meta.id === openId;
+                  const marks = [
+                    active && 'active',
+                    meta.unread && 'unread',
+                    selected.includes(meta.id) && 'selected',
+                    pending.includes(meta.id) && 'pending',
+                  ].filter(Boolean);
                   return (
-                    <li key={meta.id} className={`rail-item${active ? ' active' : ''}${meta.unread ? ' unread' : ''}`}>
+                    <li key={meta.id} className={['rail-item', ...marks].join(' ')}>
                       <button
                         type="button"
                         className="rail-link"
+                        data-chat={meta.id}
                         aria-current={active ? 'true' : undefined}
-                        onClick={() => onOpen(meta.id)}
-                        onContextMenu={(event) => {
-                          if (!actions) return;
-                          event.preventDefault();
-                          setMenu({ id: meta.id, x: event.clientX, y: event.clientY });
-                        }}
+                        aria-pressed={selected.length > 0 ? selected.includes(meta.id) : undefined}
+                        onClick={(event) => onRowClick(event, meta.id)}
+                        onContextMenu={(event) => onRowMenu(event, meta.id)}
                       >
                         <span className="rail-item-title">{meta.title}</span>
                         <span className="rail-item-meta">{metaText(meta)}</span>
@@ -345,7 +476,7 @@ export function ChatRail({
                             className="icon-btn"
                             aria-label={translate('projects.move')}
                             title={translate('projects.move')}
-                            onClick={() => setDialog({ kind: 'move', chatId: meta.id })}
+                            onClick={() => setDialog({ kind: 'move', chatIds: [meta.id] })}
                           >
                             …
                           </button>
@@ -367,40 +498,48 @@ export function ChatRail({
           />
         )}
       </nav>
-      {menu && menuChat && (
-        <div
-          className="anchored-menu rail-context"
-          role="menu"
-          style={{ left: menu.x, top: menu.y }}
-          onKeyDown={(event) => {
-            if (event.key === 'Escape') setMenu(undefined);
-          }}
-        >
-          <button
-            type="button"
-            role="menuitem"
-            className="anchored-item"
-            autoFocus
-            onClick={() => {
+      {menu && menuItems.length > 0 && (
+        <div ref={menuFrame}>
+          <MenuList
+            label={translate('chats.rail.a11y')}
+            items={menuItems}
+            className="anchored-menu rail-context"
+            style={{ left: menu.x, top: menu.y }}
+            onClose={(returnFocus) => {
+              const ids = menu.ids;
               setMenu(undefined);
-              onOpen(menuChat.id);
+              if (returnFocus) list.current?.querySelector<HTMLElement>(`[data-chat="${ids[0]}"]`)?.focus();
             }}
-          >
-            {translate('bookmark.menu.open')}
-          </button>
-          {menuChat.kind === 'chat' && (
-            <button
-              type="button"
-              role="menuitem"
-              className="anchored-item"
-              onClick={() => {
-                setMenu(undefined);
-                setDialog({ kind: 'move', chatId: menuChat.id });
-              }}
-            >
-              {translate('projects.move')}
-            </button>
-          )}
+          />
+        </div>
+      )}
+      {profile && (
+        <div className="rail-foot">
+          <AnchoredMenu
+            label={translate('account.title')}
+            trigger={{
+              className: 'rail-profile',
+              content: (
+                <>
+                  <svg
+                    className="icon"
+                    viewBox="0 0 24 24"
+                    aria-hidden="true"
+                    fill="none"
+                    stroke="currentColor"
+                    strokeWidth="2"
+                  >
+                    <circle cx="12" cy="8" r="4" />
+                    <path d="M4 21c1.5-4 4.5-6 8-6s6.5 2 8 6" />
+                  </svg>
+                  <span className="rail-label">{translate('account.title')}</span>
+                </>
+              ),
+            }}
+            items={profileItems(profile)}
+            placement="above-start"
+            onOpenChange={onMenuOpenChange}
+          />
         </div>
       )}
       {dialog && actions && (
@@ -416,6 +555,7 @@ export function ChatRail({
           actions={actions}
           onOpen={onOpen}
           openId={openId}
+          onDeleted={(ids) => setChosen((current) => current.filter((id) => !ids.includes(id)))}
         />
       )}
     </aside>
@@ -434,6 +574,7 @@ function RailDialogFor({
   actions,
   onOpen,
   openId,
+  onDeleted,
 }: {
   dialog: RailDialog;
   setDialog: (next: RailDialog | undefined) => void;
@@ -446,14 +587,15 @@ function RailDialogFor({
   actions: RailActions;
   onOpen: (id: string) => void;
   openId: string | undefined;
+  onDeleted: (ids: readonly string[]) => void;
 }) {
   const chatsOf = (id: string) => chats.filter((c) => members[c.id] === id);
   switch (dialog.kind) {
     case 'new-project': {
-      const moving = dialog.moving ? chats.find((c) => c.id === dialog.moving) : undefined;
+      const moving = dialog.moving ? chats.filter((c) => dialog.moving!.includes(c.id)) : [];
       return (
         <NewProjectDialog
-          mode={moving?.conversationMode ?? mode}
+          mode={moving[0]?.conversationMode ?? mode}
           failed={dialog.failed}
           onCancel={close}
           onCreate={async (fields) => {
@@ -462,8 +604,12 @@ function RailDialogFor({
               setDialog({ ...dialog, failed: true });
               return;
             }
-            if (moving) await actions.moveChats([moving.id], made.id);
-            setDialog(moving ? undefined : { kind: 'project', id: made.id });
+            if (moving.length > 0)
+              await actions.moveChats(
+                moving.map((c) => c.id),
+                made.id,
+              );
+            setDialog(moving.length > 0 ? undefined : { kind: 'project', id: made.id });
           }}
         />
       );
@@ -537,18 +683,23 @@ function RailDialogFor({
       );
     }
     case 'move': {
-      const chat = chats.find((c) => c.id === dialog.chatId);
+      const moving = chats.filter((c) => dialog.chatIds.includes(c.id));
+      const chat = moving[0];
       if (!chat) return null;
+      const current = moving.every((c) => members[c.id] === members[chat.id]) ? members[chat.id] : undefined;
       return (
         <MoveToProjectDialog
           mode={chat.conversationMode}
-          current={members[chat.id]}
+          current={current}
           projects={[...projectById.values()]}
           onCancel={close}
-          onNewProject={() => setDialog({ kind: 'new-project', moving: chat.id })}
+          onNewProject={() => setDialog({ kind: 'new-project', moving: moving.map((c) => c.id) })}
           onMove={async (projectId) => {
             close();
-            await actions.moveChats([chat.id], projectId);
+            await actions.moveChats(
+              moving.map((c) => c.id),
+              projectId,
+            );
           }}
         />
       );
@@ -561,6 +712,7 @@ function RailDialogFor({
           onCancel={close}
           onDelete={async () => {
             close();
+            onDeleted(dialog.ids);
             await actions.deleteChats(dialog.ids);
           }}
         />
@@ -574,6 +726,7 @@ function RailDialogFor({
           entry={entry}
           title={chat?.title}
           load={actions.picture}
+          onSave={actions.savePicture}
           onClose={close}
           onShowChat={
             chat

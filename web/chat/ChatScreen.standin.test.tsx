@@ -11,6 +11,7 @@ import { startStandIn } from '../../tools/stand-in-service/client.mjs';
 import { applyLanguageSetting, translate } from '../i18n/index';
 import { createLocalSeal } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { ChatScreen, leaveHandlers } from './ChatScreen';
@@ -20,6 +21,7 @@ import { ChatScreenController, type ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
 import type { ScreenEnv } from './screen_env';
 import { standInFetch } from './testing/stand_in_fetch.node';
+import { quietPeriod, scaled } from '../lib/testing/time';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -34,8 +36,8 @@ type StandIn = {
 let svc: StandIn;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
-}, 30_000);
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
@@ -116,7 +118,8 @@ async function mount(
   document.body.append(container);
   root = createRoot(container);
   await act(async () => root!.render(<ChatScreen controller={screen} />));
-  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull());
+  // The start reads the stores; on a loaded machine that takes more than a second.
+  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull(), { timeout: 10_000 });
   return screen;
 }
 
@@ -162,7 +165,7 @@ async function send(text: string) {
 }
 
 // Real TLS and IndexedDB on a shared machine: a turn can take seconds, which is no fault.
-describe('ChatScreen', { timeout: 20_000 }, () => {
+describe('ChatScreen', { timeout: scaled(20_000) }, () => {
   it('log off stops the screen, erases, then signs out and ends on sign-in with an empty Kloak Chat', async () => {
     await svc.set('chat', { reply: 'Noted.' });
     const order: string[] = [];
@@ -177,7 +180,7 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
       onLoggedOff: () => void order.push('sign-in screen'),
     });
     await send('Remember this');
-    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await vi.waitFor(() => expect(messages()).toHaveLength(2), { timeout: 10_000 });
     await vi.waitFor(() => expect(screen.snapshot().chats).toHaveLength(1));
     await act(async () => screen.endSession('log-off'));
     expect(order).toEqual(['erase', 'sign out', 'sign-in screen']);
@@ -258,8 +261,12 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await svc.set('health', { status: 503, body: { ok: false } });
     world.online = false;
     await mount();
-    // The first probe runs 250 ms after mounting.
-    await act(async () => new Promise((r) => setTimeout(r, 600)));
+    // The first probe runs 250 ms after mounting; its failed answer is what Send reads.
+    await vi.waitFor(async () =>
+      expect((await svc.requests()).some((r: { path: string }) => r.path === '/health')).toBe(true),
+    );
+    // The screen shows nothing of the answer until Send: room for it to be read.
+    await act(async () => quietPeriod(scaled(300)));
     await send('Is anyone there?');
     expect(container.querySelector('.notice')?.textContent).toBe('Connect to the internet to send this message.');
     expect(await chatPosts()).toEqual([]);
@@ -310,7 +317,8 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await vi.waitFor(() => expect(byLabel(translate('chrome.stop'))).not.toBeNull());
     await vi.waitFor(async () => expect(await chatPosts()).toHaveLength(1));
     await click(byLabel(translate('chrome.stop')));
-    await act(async () => new Promise((r) => setTimeout(r, 1_500)));
+    // The stopped answer's remaining parts (400 ms apart) would have drawn by now.
+    await act(async () => quietPeriod(1_500));
     expect(messages()).toEqual([['user', 'Tell me a long story']]);
     expect(byLabel(translate('chrome.send'))).not.toBeNull();
   });
@@ -342,9 +350,7 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
 
     expect(await listChats(world.stores)).toEqual([]);
     await click(
-      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-        (b) => b.textContent === translate('chats.keep.confirm'),
-      )!,
+      container.querySelector<HTMLElement>(`.header-actions [aria-label="${translate('chats.keep.confirm')}"]`),
     );
     const dialog = container.querySelector('[role="dialog"]');
     expect(dialog?.querySelector('h2')?.textContent).toBe(translate('chats.keep.title'));
@@ -561,5 +567,125 @@ describe('ChatScreen', { timeout: 20_000 }, () => {
     await send('Be brief');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
     expect(JSON.parse(String((await chatPosts())[0].body))).toMatchObject({ answer_effort: 'quick' });
+  });
+
+  // The service's "/health" also says it supports answer effort, which shows when it was read.
+  it.each([
+    ['the default window of 4,096 tokens sends it whole', { answer_effort_version: 1 }, false],
+    ['a window of 2,048 from the service clips it', { answer_effort_version: 1, context_window: 2048 }, true],
+    ['a window under 512 is ignored', { answer_effort_version: 1, context_window: 400 }, false],
+  ])('a long Kloak turn: %s', async (_case, health, clipped) => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('health', { status: 200, body: { ok: true, ...health } });
+    await svc.set('chat', { reply: 'Sorted.' });
+    const screen = await mount();
+    await vi.waitFor(() => expect(screen.composerFacts().effortReady).toBe(true));
+    const long = `Sort these notes:\n${'The lanterns line the northern path. '.repeat(80)}`.trim();
+    await send(long);
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    const sent = JSON.parse(String((await chatPosts())[0].body)).messages.at(-1).content as string;
+    expect(sent.length < long.length).toBe(clipped);
+    if (!clipped) expect(sent).toBe(long);
+  });
+
+  it('an answer the service had to clip brings the fresh-chat banner at once', async () => {
+    await svc.set('chat', { reply: 'From what is left: the lease.', done: { context_clipped: true } });
+    await mount();
+    await send('What did we say about the lease?');
+    await vi.waitFor(() =>
+      expect(container.querySelector('.banner-title')?.textContent).toBe(translate('banner.freshTitle')),
+    );
+    await svc.set('chat', { reply: 'Again.' });
+    await click(
+      [...container.querySelectorAll<HTMLElement>('.banner button')].find(
+        (b) => b.textContent === translate('notify.notNow'),
+      )!,
+    );
+    expect(container.querySelector('.banner')).toBeNull();
+  });
+
+  it('an unkept Kloak chat keeps the title it was given; Clear destroys it and stores nothing', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Noted.' });
+    const screen = await mount();
+    await send('Remember the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    expect(await screen.renameChat('  Lease   notes  ')).toBe(true);
+    expect(container.querySelector('.header-title-text')?.textContent).toBe('Lease notes');
+    expect(await listChats(world.stores)).toEqual([]);
+
+    const clearing = screen.clearConversation();
+    await vi.waitFor(() =>
+      expect(container.querySelector('[role="alertdialog"] h2')?.textContent).toBe(translate('chat.clear.title')),
+    );
+    await click(
+      [...container.querySelectorAll<HTMLElement>('[role="alertdialog"] button')].find(
+        (b) => b.textContent === translate('chat.clear.clearForever'),
+      )!,
+    );
+    expect(await clearing).toBe(true);
+    expect(screen.snapshot()).toMatchObject({ messages: [], mode: 'protected', title: undefined });
+    expect(await listChats(world.stores)).toEqual([]);
+
+    await send('The lease again');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await screen.renameChat('Lease, second go');
+    const keeping = screen.keepOrFavourite();
+    await click(
+      await vi.waitFor(() => {
+        const keep = [...container.querySelectorAll<HTMLElement>('[role="dialog"] button')].find(
+          (b) => b.textContent === translate('chats.keep.confirm'),
+        );
+        expect(keep).toBeDefined();
+        return keep!;
+      }),
+    );
+    expect(await keeping).toBe(true);
+    await vi.waitFor(async () =>
+      expect((await listChats(world.stores)).map((c) => c.title)).toEqual(['Lease, second go']),
+    );
+  });
+
+  it('a first run starts in Direct Chat whatever the start mode; each new conversation is reported with the one it replaced', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Noted.' });
+    const started: unknown[] = [];
+    const screen = new ChatScreenController({
+      apiBase: svc.baseUrl,
+      fetch: standInFetch(svc.caPath),
+      stores: world.stores,
+      storage: world.local,
+      env: env(),
+      ports: withPorts(),
+      buildId: 'test',
+      openUrl: () => undefined,
+      firstRun: true,
+      onNewConversation: (mode, left) => started.push([mode, left.mode, left.messages.map((m) => m.role)]),
+    });
+    container = document.createElement('div');
+    document.body.append(container);
+    root = createRoot(container);
+    await act(async () => root!.render(<ChatScreen controller={screen} />));
+    await vi.waitFor(() => expect(screen.snapshot().ready).toBe(true));
+    expect(screen.snapshot().mode).toBe('open_research');
+    await send('Plan the walk');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await act(async () => screen.newChat('protected'));
+    await act(async () => screen.newChat('open_research'));
+    expect(started).toEqual([
+      ['protected', 'open_research', ['user', 'assistant']],
+      ['open_research', 'protected', []],
+    ]);
+  });
+
+  it('preferences a linked device changed are read again on the settings event', async () => {
+    const screen = await mount();
+    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: false, answer: { effort: 'auto' } });
+    world.local.setItem(STORAGE_KEYS.kloakWebSearch, '1');
+    world.local.setItem(STORAGE_KEYS.answerEffort, 'quick');
+    await act(async () => {
+      globalThis.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['kloakWebSearch.v1'] } }));
+    });
+    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: true, answer: { effort: 'quick' } });
   });
 });

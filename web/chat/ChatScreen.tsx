@@ -4,20 +4,28 @@ import { translate } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
+import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
-import { AttachmentChips, PhotoDialog, useChatFiles } from './ChatFiles';
-import { ChatRail, type RailActions } from './ChatRail';
+import { ChatHeader } from './ChatHeader';
+import { LeaveKloakDialog } from './LeaveKloakDialog';
+import { ModalCard } from './ModalCard';
+import { TurnProgress } from './TurnProgress';
+import { AttachmentChips, ImageAnalysisSheet, PhotoDialog, useChatFiles } from './ChatFiles';
+import { ChatRail, type RailActions, type RailProfileActions } from './ChatRail';
 import { Composer } from './Composer';
 import { noDictation, type DictationPort, type SpeechPort } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
+import { replyPlainText } from './render/index';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort, type RemindersPort } from './ports';
-import { splitFilePills } from './prompt';
+import { isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
+import { useThreadScroll } from './thread_scroll';
+import type { WebImage } from './chat_types';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
 // unkept Kloak chat with messages is dropped.
@@ -72,49 +80,51 @@ const DISCARD_KEYS: ConfirmKeys = {
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
 };
-const SWITCH_DIRECT_KEYS: ConfirmKeys = {
-  title: 'research.leave.title',
-  body: 'research.leave.body',
-  cancel: 'research.keep',
-  confirm: 'research.switch',
-};
-const OPEN_CHAT_KEYS: ConfirmKeys = {
-  title: 'bookmark.openThis',
-  body: 'bookmark.openThisBody',
+// "Clear this conversation": a kept chat is deleted with it, which its texts say.
+const clearKeys = (kept: boolean): ConfirmKeys & { note: string } => ({
+  title: kept ? 'chat.clear.keptTitle' : 'chat.clear.title',
+  body: kept ? 'chat.clear.keptBody' : 'chat.clear.body',
+  note: 'chat.clear.note',
   cancel: 'common.cancel',
-  confirm: 'bookmark.openCta',
-};
+  confirm: kept ? 'chat.clear.deleteForever' : 'chat.clear.clearForever',
+});
 
-function ConfirmDialog({ keys, onYes, onNo }: { keys: ConfirmKeys; onYes: () => void; onNo: () => void }) {
+function ConfirmDialog({
+  keys,
+  danger = false,
+  onYes,
+  onNo,
+}: {
+  keys: ConfirmKeys & { note?: string };
+  danger?: boolean;
+  onYes: () => void;
+  onNo: () => void;
+}) {
   return (
-    <div className="or-modal">
-      <div
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby="screen-confirm-title"
-        className="or-card"
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') onNo();
-        }}
-      >
-        <h2 id="screen-confirm-title" className="or-title">
-          {translate(keys.title)}
-        </h2>
-        <p className="or-body">{translate(keys.body)}</p>
-        <div className="or-actions">
-          <button type="button" className="ghost" autoFocus onClick={onNo}>
-            {translate(keys.cancel)}
-          </button>
-          <button type="button" className="or-go" onClick={onYes}>
-            {translate(keys.confirm)}
-          </button>
-        </div>
+    <ModalCard labelId="screen-confirm-title" title={translate(keys.title)} role="alertdialog" onDismiss={onNo}>
+      <p className="or-body">{translate(keys.body)}</p>
+      {keys.note && <p className="or-note">{translate(keys.note)}</p>}
+      <div className="or-actions">
+        <button type="button" className="ghost" autoFocus onClick={onNo}>
+          {translate(keys.cancel)}
+        </button>
+        <button type="button" className={danger ? 'danger-solid' : 'or-go'} onClick={onYes}>
+          {translate(keys.confirm)}
+        </button>
       </div>
-    </div>
+    </ModalCard>
   );
 }
 
-function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: ChatScreenController }) {
+function DialogFor({
+  dialog,
+  controller,
+  reviewRunning,
+}: {
+  dialog: ScreenDialog;
+  controller: ChatScreenController;
+  reviewRunning: () => boolean;
+}) {
   const yes = () => controller.answer(true);
   const no = () => controller.answer(false);
   switch (dialog.kind) {
@@ -133,9 +143,11 @@ function DialogFor({ dialog, controller }: { dialog: ScreenDialog; controller: C
     case 'discard':
       return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
     case 'open-chat':
-      return <ConfirmDialog keys={OPEN_CHAT_KEYS} onYes={yes} onNo={no} />;
+      return <LeaveKloakDialog kind="saved-chat" deepReviewActive={reviewRunning()} onKeep={no} onLeave={yes} />;
     case 'switch-direct':
-      return <ConfirmDialog keys={SWITCH_DIRECT_KEYS} onYes={yes} onNo={no} />;
+      return <LeaveKloakDialog kind="switch-direct" deepReviewActive={reviewRunning()} onKeep={no} onLeave={yes} />;
+    case 'clear':
+      return <ConfirmDialog keys={clearKeys(dialog.kept)} danger onYes={yes} onNo={no} />;
   }
 }
 
@@ -162,6 +174,8 @@ type MessageProps = {
   onSpeak?: (index: number, text: string) => void;
   reminders: RemindersPort;
   conversationId: string;
+  // The answer's image results (Direct Chat).
+  images?: readonly WebImage[];
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -181,6 +195,7 @@ const Message = memo(function Message({
   onSpeak,
   reminders,
   conversationId,
+  images,
 }: MessageProps) {
   if (message.role === 'user')
     return (
@@ -198,15 +213,17 @@ const Message = memo(function Message({
     previous: earlier(messages, index, 'assistant'),
     kloak: !direct,
   });
+  const spans = controller.replyRuns(index, fileExport?.shown || message.content);
   return (
     <div className="thread-msg thread-assistant" data-role="assistant">
       <ReplyBody
-        spans={controller.replyRuns(index, fileExport?.shown || message.content)}
+        spans={spans}
         images={direct}
         verifiedSources={message.sources}
         onOpenDirect={onOpenDirect}
         pictures={pictures}
       />
+      {direct && images && <AnswerPhotos images={images} />}
       {fileExport?.card}
       {reminders.card({
         conversationId,
@@ -218,7 +235,7 @@ const Message = memo(function Message({
       })}
       {!busy && (
         <ReplyActions
-          copyText={message.content}
+          copyText={replyPlainText(spans)}
           onRegenerate={() => void controller.reask(index)}
           speaking={speaking}
           onSpeak={onSpeak && (() => onSpeak(index, message.content))}
@@ -309,6 +326,19 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
 export type SettingsRenderer = (page: string | undefined, onClose: () => void) => ReactNode;
 /** Draws the open chat's privacy report ("What left this device") over the screen. */
 export type ChatReportRenderer = (tally: MonthTally | undefined, onClose: () => void) => ReactNode;
+/** What guidance over the screen (the Kloak nudge) waits for, and how it starts a Kloak Chat. */
+export type GuidanceFacts = {
+  ready: boolean;
+  mode: ScreenView['mode'];
+  threadEmpty: boolean;
+  draftEmpty: boolean;
+  sending: boolean;
+  // A sheet, dialog or menu of the screen is open.
+  overlayOpen: boolean;
+  startKloakChat: () => void;
+};
+/** Guidance the app root draws over the screen. */
+export type GuidanceRenderer = (facts: GuidanceFacts) => ReactNode;
 
 // The settings sheet is open with its page, or closed (null).
 type SettingsOpen = { page: string | undefined } | null;
@@ -322,9 +352,12 @@ export function ChatScreen({
   now = () => new Date(),
   renderSettings,
   railTop,
+  dockTop,
   renderChatReport,
   dictation = noDictation,
   speech,
+  profile,
+  guidance,
 }: {
   controller: ChatScreenController;
   documents?: DocumentsPort;
@@ -336,9 +369,14 @@ export function ChatScreen({
   renderSettings?: SettingsRenderer;
   // Rows the app root draws above the chat list.
   railTop?: ReactNode;
+  // Notices the app root draws at the top of the dock (settings a linked phone changed).
+  dockTop?: ReactNode;
   renderChatReport?: ChatReportRenderer;
   dictation?: DictationPort;
   speech?: SpeechPort;
+  // The rail's profile menu beyond "Settings", which the screen opens itself.
+  profile?: Omit<RailProfileActions, 'settings'>;
+  guidance?: GuidanceRenderer;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
   const [draft, setDraft] = useState('');
@@ -350,11 +388,21 @@ export function ChatScreen({
   const [reading, setReading] = useState<number | undefined>();
   const [settings, setSettings] = useState<SettingsOpen>(null);
   const [reportOpen, setReportOpen] = useState(false);
+  const [imageSheet, setImageSheet] = useState(false);
+  // Menus open over the screen (the conversation, rail and attach menus), which guidance waits for.
+  const [menusOpen, setMenusOpen] = useState(0);
+  const onMenuOpenChange = useCallback((open: boolean) => setMenusOpen((n) => Math.max(0, n + (open ? 1 : -1))), []);
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
   // "Not now" holds for this thread until it is emptied or another chat opens.
   const [freshDismissedFor, setFreshDismissedFor] = useState<string | undefined>(undefined);
   const leave = useMemo(() => leaveHandlers(controller), [controller]);
-  const rail = useMemo(() => railActions(controller), [controller]);
+  const rail = useMemo(
+    () => ({
+      ...railActions(controller),
+      savePicture: pictures && ((url: string, name: 'orvane.jpg' | 'orvane.png') => pictures.save(url, name)),
+    }),
+    [controller, pictures],
+  );
   const answers = view.messages.filter((m) => m.role === 'assistant').length;
   const threadKey = view.openId ?? '';
   if (freshDismissedFor !== undefined && (view.messages.length === 0 || freshDismissedFor !== threadKey))
@@ -381,20 +429,26 @@ export function ChatScreen({
     history: view.messages,
     onImport: () => openSettings('research_mode'),
   });
+  const scroll = useThreadScroll(view.messages, view.streaming);
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
   const openDirect = useCallback(() => void controller.openDirectChat(), [controller]);
+  // The facts are the controller's, read again whenever it publishes a new view.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   const facts = useMemo(() => controller.composerFacts(), [controller, view]);
   const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
-  // The files' export reads the latest thread; a ref keeps the commands stable across renders.
+  // The files' export and picker read the latest state; refs keep the commands stable across renders.
   const exportLatest = useRef(chatFiles.exportLatest);
   exportLatest.current = chatFiles.exportLatest;
+  const openPicker = useRef(chatFiles.openPicker);
+  openPicker.current = chatFiles.openPicker;
   const commands: Omit<SlashActions, 'setDraft'> = useMemo(
     () => ({
       newChat: () => void controller.newChat(),
       chooseMode: (mode) => void controller.chooseMode(mode),
       setEffort: (effort) => controller.chooseAnswer({ effort }),
+      openFilePicker: () => openPicker.current(),
       exportReply: (format) => exportLatest.current(format),
     }),
     [controller],
@@ -482,6 +536,9 @@ export function ChatScreen({
   const conversationId = view.conversationId;
   const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
+  const photoOpen = chatFiles.pendingPhoto !== undefined && !view.dialog;
+  const overlayOpen =
+    settings !== null || reportOpen || imageSheet || view.dialog !== undefined || photoOpen || menusOpen > 0;
 
   return (
     <div className="chat-screen" data-ready={view.ready ? 'true' : 'false'}>
@@ -510,49 +567,37 @@ export function ChatScreen({
         collapsed={railCollapsed}
         entries={reminders.railEntry({ onOpen: () => setRailOpen(false) })}
         deleteRequest={deleteRequest}
+        profile={{ settings: () => openSettings(), ...profile }}
+        onMenuOpenChange={onMenuOpenChange}
       />
       {railOpen && <div className="rail-scrim" aria-hidden="true" onClick={() => setRailOpen(false)} />}
       <main className="chat-pane">
-        <header className="header">
-          <button
-            type="button"
-            className="header-rail-toggle icon-btn"
-            aria-label={translate('chats.rail.a11y')}
-            aria-controls="chat-rail"
-            aria-expanded={railOpen}
-            onClick={() => setRailOpen((open) => !open)}
-          >
-            ≡
-          </button>
-          <h1 className="header-title">
-            <span className="header-title-text">
-              {view.title || translate(kloak ? 'chrome.mode.kloak' : 'chrome.mode.direct')}
-            </span>
-          </h1>
-          <div className="header-actions">
-            {kloak && (
-              <button
-                type="button"
-                className="icon-btn"
-                aria-pressed={view.revealed}
-                onClick={() => controller.toggleReveal()}
-              >
-                {translate(view.revealed ? 'privacy.reveal.shown' : 'privacy.reveal.hidden')}
-              </button>
-            )}
-            {renderChatReport && view.messages.length > 0 && (
-              <button type="button" className="icon-btn header-report" onClick={() => setReportOpen(true)}>
-                {translate('chat.menu.privacyReport')}
-              </button>
-            )}
-            {kloak && !view.kept && view.messages.length > 0 && (
-              <button type="button" className="chip" onClick={() => void controller.keepChat()}>
-                {translate('chats.keep.confirm')}
-              </button>
-            )}
-          </div>
-        </header>
-        <section className="thread" aria-label={translate('thread.a11y')} aria-live="polite">
+        <ChatHeader
+          mode={view.mode}
+          title={view.title}
+          chatKind={view.chatKind}
+          hasMessages={view.messages.length > 0}
+          kept={view.kept}
+          favourite={view.favourite}
+          revealed={view.revealed}
+          ready={view.ready}
+          railOpen={railOpen}
+          onToggleRail={() => setRailOpen((open) => !open)}
+          onToggleReveal={() => controller.toggleReveal()}
+          onRename={(title) => void controller.renameChat(title)}
+          onKeepOrFavourite={() => void controller.keepOrFavourite()}
+          onExportPdf={chatFiles.exportChat}
+          onPrivacyReport={renderChatReport && (() => setReportOpen(true))}
+          onClear={() => void controller.clearConversation()}
+          onMenuOpenChange={onMenuOpenChange}
+        />
+        <section
+          className="thread"
+          aria-label={translate('thread.a11y')}
+          aria-live="polite"
+          ref={scroll.ref}
+          onScroll={scroll.onScroll}
+        >
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
             {view.messages.map((message, index) => (
@@ -573,6 +618,7 @@ export function ChatScreen({
                 onSpeak={onSpeak}
                 reminders={reminders}
                 conversationId={conversationId}
+                images={view.images[index]}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -586,21 +632,31 @@ export function ChatScreen({
                 />
               </div>
             )}
-            {view.busy && view.streaming === undefined && (
-              <p className="thread-phase" role="status">
-                {translate(`progress.${view.phase ?? 'thinking'}`)}
-              </p>
-            )}
+            <TurnProgress
+              busy={view.busy}
+              streaming={view.streaming !== undefined}
+              progress={view.progress}
+              pictureWait={view.pictureWait}
+              announcement={view.announcement}
+              now={controller.now}
+              onCancelPicture={() => controller.stopTurn()}
+            />
           </div>
+          {view.busy && scroll.far && (
+            <button type="button" className="thread-latest" onClick={scroll.toEnd}>
+              {translate('thread.latest')} ↓
+            </button>
+          )}
         </section>
         <div className="dock">
           <div className="dock-inner">
+            {dockTop}
             {view.notice && (
               <p className="notice" role="status">
                 {view.notice}
               </p>
             )}
-            {answers >= FRESH_CHAT_ANSWERS && !freshDismissed && (
+            {(answers >= FRESH_CHAT_ANSWERS || view.contextClipped) && !freshDismissed && (
               <FreshChatBanner
                 onNewChat={() => void leave.onNewChat()}
                 onDismiss={() => setFreshDismissedFor(threadKey)}
@@ -635,7 +691,7 @@ export function ChatScreen({
                 {chatFiles.notice}
               </p>
             )}
-            <AttachmentChips files={chatFiles.attachments} onRemove={chatFiles.remove} />
+            <AttachmentChips files={chatFiles.attachments} reading={chatFiles.reading} onRemove={chatFiles.remove} />
             {!kloak && chatFiles.attachments[0]?.image && (
               <p className="notice muted small">{translate('attach.sentNotKept')}</p>
             )}
@@ -667,23 +723,47 @@ export function ChatScreen({
               onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
               commands={commands}
               onPaste={chatFiles.onPaste}
+              attach={{
+                attached: chatFiles.attachments.length > 0,
+                reading: chatFiles.reading,
+                longFile: chatFiles.attachments.some((file) => !file.image && isLongAttachment(file)),
+                onAttach: chatFiles.openPicker,
+              }}
+              onMenuOpenChange={onMenuOpenChange}
               dictation={dictation === noDictation ? undefined : { dictating, onToggle: () => dictation.toggle(draft) }}
             />
           </div>
         </div>
       </main>
       {reminders.screens({ conversationId })}
-      {view.dialog && <DialogFor dialog={view.dialog} controller={controller} />}
+      {view.dialog && (
+        <DialogFor
+          dialog={view.dialog}
+          controller={controller}
+          reviewRunning={() => documents.reviewRunning?.() ?? false}
+        />
+      )}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
       {reportOpen && renderChatReport?.(controller.chatReportTally(), () => setReportOpen(false))}
-      {chatFiles.pendingPhoto && !view.dialog && (
+      {photoOpen && !imageSheet && (
         <PhotoDialog
           kloak={kloak}
           onSend={chatFiles.sendPhoto}
-          onOpenDirect={() => void controller.newChat('open_research')}
+          onOpenDirect={() => void controller.startDirectChat()}
           onRemove={chatFiles.dropPhoto}
+          onHowItWorks={() => setImageSheet(true)}
         />
       )}
+      {imageSheet && <ImageAnalysisSheet onClose={() => setImageSheet(false)} />}
+      {guidance?.({
+        ready: view.ready,
+        mode: view.mode,
+        threadEmpty: view.messages.length === 0,
+        draftEmpty: draft.trim() === '',
+        sending: view.busy,
+        overlayOpen,
+        startKloakChat: () => void controller.newChat('protected'),
+      })}
       {chatFiles.overlay}
     </div>
   );

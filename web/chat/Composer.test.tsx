@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { act, useState } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { translate } from '../i18n/index';
 import type { Effort, NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './chat_screen_state';
@@ -14,6 +14,7 @@ const facts: ComposerFacts = {
   effortReady: true,
   thoroughAvailable: true,
   automaticDetection: true,
+  ownModel: true,
 };
 
 let root: Root | undefined;
@@ -228,5 +229,92 @@ describe('Composer chips', () => {
   it('Kloak Chat with automatic detection off says only the terms are hidden', () => {
     mount({ mode: 'protected', facts: { ...facts, automaticDetection: false } });
     expect(host.querySelector('.composer-note')!.textContent).toBe(translate('privacy.detection.offLine'));
+  });
+});
+
+describe('Composer attach', () => {
+  const attachButton = () => host.querySelector<HTMLButtonElement>('.composer-attach')!;
+  const send = () => host.querySelector<HTMLButtonElement>('.composer-send')!;
+  const withPointer = (coarse: boolean) =>
+    vi
+      .spyOn(globalThis, 'matchMedia')
+      .mockImplementation((query: string) => ({ matches: coarse && query === '(pointer: coarse)' }) as MediaQueryList);
+  afterEach(() => vi.restoreAllMocks());
+
+  it('a mouse gets one "Attach a file" button that opens the file picker; "/file" opens it too', () => {
+    withPointer(false);
+    const picked: string[] = [];
+    mount({
+      attach: { attached: false, reading: false, onAttach: (kind) => void picked.push(kind) },
+      commands: {
+        newChat: () => undefined,
+        chooseMode: () => undefined,
+        setEffort: () => undefined,
+        openFilePicker: () => void picked.push('slash'),
+        exportReply: () => undefined,
+      },
+    });
+    expect(attachButton().getAttribute('aria-label')).toBe(translate('attach.button'));
+    act(() => attachButton().click());
+    type('/');
+    expect(rows()).toHaveLength(12);
+    type('/fi');
+    key('Enter');
+    expect(picked).toEqual(['files', 'slash']);
+  });
+
+  it('a touch screen gets a menu of Photos, Camera and Files with the mode’s note', () => {
+    withPointer(true);
+    const picked: string[] = [];
+    mount({
+      mode: 'protected',
+      attach: { attached: false, reading: false, onAttach: (kind) => void picked.push(kind) },
+    });
+    act(() => attachButton().click());
+    const menu = host.querySelector('[role="menu"]')!;
+    expect([...menu.querySelectorAll('[role="menuitem"]')].map((i) => i.textContent)).toEqual([
+      translate('attach.menu.photos'),
+      translate('attach.menu.camera'),
+      translate('attach.menu.files'),
+    ]);
+    expect(menu.querySelector('.anchored-note')?.textContent).toBe(translate('attach.sheet.kloak'));
+    act(() => (menu.querySelectorAll('[role="menuitem"]')[1] as HTMLElement).click());
+    expect(picked).toEqual(['camera']);
+  });
+
+  it.each([
+    ['a file alone can be sent', { attached: true, reading: false }, '', false, 1, 'attach.placeholder'],
+    [
+      'a long file asks for a focus',
+      { attached: true, reading: false, longFile: true },
+      '',
+      false,
+      1,
+      'attach.placeholderReview',
+    ],
+    [
+      'nothing goes while a file is read',
+      { attached: true, reading: true },
+      'Sum it up',
+      true,
+      0,
+      'attach.placeholder',
+    ],
+    [
+      'an empty draft without a file does not send',
+      { attached: false, reading: false },
+      '',
+      true,
+      0,
+      'chrome.composer.placeholder',
+    ],
+  ])('%s', (_case, state, draft, disabled, sent, placeholder) => {
+    withPointer(false);
+    const calls = mount({ attach: { ...state, onAttach: () => undefined } }, draft);
+    expect(field().placeholder).toBe(translate(placeholder));
+    expect(send().disabled).toBe(disabled);
+    key('Enter');
+    expect(calls.send).toBe(sent);
+    expect(attachButton().disabled).toBe(state.reading);
   });
 });

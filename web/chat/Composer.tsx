@@ -1,5 +1,5 @@
-// The composer: the draft with its slash commands, the mode and answer chips, and the send
-// button that becomes Stop while a turn runs.
+// The composer: the draft with its slash commands, the attach control, the mode and answer
+// chips, and the send button that becomes Stop while a turn runs.
 import {
   useLayoutEffect,
   useMemo,
@@ -12,6 +12,7 @@ import {
 import { macTexts, translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './chat_screen_state';
+import { AnchoredMenu } from './AnchoredMenu';
 import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
 import type { ConversationMode } from './record';
 import {
@@ -49,7 +50,73 @@ export type ComposerProps = {
   onPaste?: (event: ClipboardEvent<HTMLTextAreaElement>) => void;
   // The microphone button, when dictation is wired.
   dictation?: { dictating: boolean; onToggle: () => void };
+  // The attach control: whether a file is attached or being read, whether it is a long one
+  // that a thorough review could read, and what opens the picker.
+  attach?: AttachControl;
+  onMenuOpenChange?: (open: boolean) => void;
 };
+
+export type PickerKind = 'files' | 'photos' | 'camera';
+export type AttachControl = {
+  attached: boolean;
+  reading: boolean;
+  longFile?: boolean;
+  onAttach: (kind: PickerKind) => void;
+};
+
+// A touch screen gets a menu of photos, camera and files; a mouse gets one button.
+const coarsePointer = () => globalThis.matchMedia?.('(pointer: coarse)').matches === true;
+
+function placeholderKey(attach: AttachControl | undefined, ownModel: boolean): string {
+  if (!attach?.attached) return 'chrome.composer.placeholder';
+  return attach.longFile && ownModel ? 'attach.placeholderReview' : 'attach.placeholder';
+}
+
+function AttachButton({
+  attach,
+  kloak,
+  disabled,
+  onMenuOpenChange,
+}: {
+  attach: AttachControl;
+  kloak: boolean;
+  disabled: boolean;
+  onMenuOpenChange?: (open: boolean) => void;
+}) {
+  const label = translate('attach.button');
+  const mark = (
+    <svg className="icon" viewBox="0 0 24 24" aria-hidden="true" fill="none" stroke="currentColor" strokeWidth="2">
+      <path d="M21 11.5l-8.6 8.6a5.5 5.5 0 01-7.8-7.8l9-9a3.7 3.7 0 015.2 5.2l-9 9a1.8 1.8 0 01-2.6-2.6l8.3-8.3" />
+    </svg>
+  );
+  if (coarsePointer() && !disabled)
+    return (
+      <AnchoredMenu
+        label={label}
+        trigger={{ content: mark, className: 'icon-btn composer-attach' }}
+        placement="above-start"
+        note={translate(kloak ? 'attach.sheet.kloak' : 'attach.sheet.direct')}
+        items={[
+          { label: translate('attach.menu.photos'), onSelect: () => attach.onAttach('photos') },
+          { label: translate('attach.menu.camera'), onSelect: () => attach.onAttach('camera') },
+          { label: translate('attach.menu.files'), onSelect: () => attach.onAttach('files') },
+        ]}
+        onOpenChange={onMenuOpenChange}
+      />
+    );
+  return (
+    <button
+      type="button"
+      className="icon-btn composer-attach"
+      aria-label={label}
+      title={label}
+      disabled={disabled}
+      onClick={() => attach.onAttach('files')}
+    >
+      {mark}
+    </button>
+  );
+}
 
 const firstReady = (rows: readonly SlashRow[]) =>
   Math.max(
@@ -68,6 +135,10 @@ export function Composer(props: ComposerProps) {
   const [dismissed, setDismissed] = useState<string | undefined>();
   const [highlight, setHighlight] = useState<{ draft: string; index: number } | undefined>();
   const empty = draft.trim() === '';
+  const attached = props.attach?.attached ?? false;
+  const reading = props.attach?.reading ?? false;
+  // A file alone can be sent; nothing is sent while one is being read.
+  const canSend = (!empty || attached) && !reading && !disabled;
   const kloak = mode === 'protected';
 
   const context: SlashContext = useMemo(
@@ -97,7 +168,7 @@ export function Composer(props: ComposerProps) {
 
   const submit = () => {
     if (busy) onStop();
-    else if (!empty && !disabled) onSend();
+    else if (canSend) onSend();
   };
 
   const run = (row: SlashRow | undefined) => {
@@ -185,7 +256,7 @@ export function Composer(props: ComposerProps) {
           aria-expanded={menuOpen}
           aria-controls={menuOpen ? menuId : undefined}
           aria-activedescendant={menuOpen && rows[active] ? `${menuId}-${rows[active].command.id}` : undefined}
-          placeholder={translate('chrome.composer.placeholder')}
+          placeholder={translate(placeholderKey(props.attach, facts.ownModel))}
           value={draft}
           rows={1}
           onChange={(event) => onDraft(event.target.value)}
@@ -202,8 +273,17 @@ export function Composer(props: ComposerProps) {
           }}
         />
         <div className="composer-tools">
+          {props.attach && (
+            <AttachButton
+              attach={props.attach}
+              kloak={kloak}
+              disabled={busy || reading || disabled}
+              onMenuOpenChange={props.onMenuOpenChange}
+            />
+          )}
           <button
             ref={modeChip}
+            id="mode-pill"
             type="button"
             className={kloak ? 'chip kloak' : 'chip direct'}
             aria-label={translate(kloak ? 'chrome.modeChip.kloakA11y' : 'chrome.modeChip.directA11y')}
@@ -231,12 +311,7 @@ export function Composer(props: ComposerProps) {
             ■
           </button>
         ) : (
-          <button
-            type="submit"
-            className="composer-send"
-            aria-label={translate('chrome.send')}
-            disabled={empty || disabled}
-          >
+          <button type="submit" className="composer-send" aria-label={translate('chrome.send')} disabled={!canSend}>
             {translate('chrome.send')}
           </button>
         )}

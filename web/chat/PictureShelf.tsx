@@ -1,7 +1,8 @@
 // "Files" in the rail: the made pictures kept on this device, newest first, with their
 // thumbnails; one opens full-window.
 import { useEffect, useState } from 'react';
-import { translate } from '../i18n/index';
+import { macTexts, translate } from '../i18n/index';
+import { FocusTrap } from '../shell/FocusTrap';
 import type { PictureEntry } from './picture_store';
 
 export type PictureSource = (name: string) => Promise<string | undefined>;
@@ -62,10 +63,15 @@ export function PictureGrid({
   );
 }
 
+// A stored picture is saved under the name its kind gives it.
+export const savedPictureName = (name: string): 'orvane.jpg' | 'orvane.png' =>
+  name.endsWith('.jpg') ? 'orvane.jpg' : 'orvane.png';
+
 export function PictureViewer({
   entry,
   title,
   load,
+  onSave,
   onShowChat,
   onDelete,
   onClose,
@@ -73,12 +79,24 @@ export function PictureViewer({
   entry: PictureEntry;
   title: string | undefined;
   load: PictureSource;
+  // Saves the opened picture into Downloads: the name it was stored under, or null.
+  onSave?: (dataUrl: string, fileName: 'orvane.jpg' | 'orvane.png') => Promise<string | null>;
   onShowChat: (() => void) | undefined;
   onDelete: () => void;
   onClose: () => void;
 }) {
   const [src, setSrc] = useState<string | undefined | null>(null);
   const [confirming, setConfirming] = useState(false);
+  const [saveStatus, setSaveStatus] = useState<{ ok: boolean; text: string } | undefined>(undefined);
+  const save = async () => {
+    if (!src || !onSave) return;
+    const stored = await onSave(src, savedPictureName(entry.name)).catch(() => null);
+    setSaveStatus(
+      stored === null
+        ? { ok: false, text: translate('files.openFailed') }
+        : { ok: true, text: macTexts().savedToDownloads(stored) },
+    );
+  };
   useEffect(() => {
     let current = true;
     void load(entry.name).then((url) => {
@@ -91,18 +109,8 @@ export function PictureViewer({
   const label = title ?? translate('files.picture');
   return (
     <div className="or-modal sheet">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={label}
-        className="or-card"
-        onKeyDown={(event) => {
-          if (event.key !== 'Escape') return;
-          event.stopPropagation();
-          if (confirming) setConfirming(false);
-          else onClose();
-        }}
-      >
+      <div role="dialog" aria-modal="true" aria-label={label} className="or-card">
+        <FocusTrap onEscape={() => (confirming ? setConfirming(false) : onClose())} />
         {src ? (
           <img className="picture-full" src={src} alt={label} />
         ) : (
@@ -131,6 +139,11 @@ export function PictureViewer({
             <button type="button" className="ghost" autoFocus onClick={onClose}>
               {translate('common.close')}
             </button>
+            {onSave && src && (
+              <button type="button" className="ghost" onClick={() => void save()}>
+                {translate('common.save')}
+              </button>
+            )}
             {onShowChat && (
               <button type="button" className="ghost" onClick={onShowChat}>
                 {translate('files.showChat')}
@@ -140,6 +153,11 @@ export function PictureViewer({
               {translate('files.delete')}
             </button>
           </div>
+        )}
+        {saveStatus && (
+          <p className={saveStatus.ok ? 'notice ok' : 'error-line'} role={saveStatus.ok ? 'status' : 'alert'}>
+            {saveStatus.text}
+          </p>
         )}
       </div>
     </div>

@@ -4,9 +4,11 @@ import { useState, type ReactNode } from 'react';
 import { formatNumber, translate } from '../i18n/index';
 import { cutAtCodePoint } from '../lib/code_points';
 import type { ChatMeta } from './chat_records';
+import { ModalCard } from './ModalCard';
 import { PROJECT_INSTRUCTIONS_LIMIT, PROJECT_NAME_LIMIT, cleanProjectName, type ProjectRecord } from './projects';
 import type { ConversationMode } from './record';
 
+// The project screens share the chat screen's modal frame.
 function Card({
   labelId,
   title,
@@ -19,25 +21,9 @@ function Card({
   children: ReactNode;
 }) {
   return (
-    <div className="or-modal">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={labelId}
-        className="or-card"
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') {
-            event.stopPropagation();
-            onClose();
-          }
-        }}
-      >
-        <h2 id={labelId} className="or-title">
-          {title}
-        </h2>
-        {children}
-      </div>
-    </div>
+    <ModalCard labelId={labelId} title={title} onDismiss={onClose}>
+      {children}
+    </ModalCard>
   );
 }
 

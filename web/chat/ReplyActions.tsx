@@ -2,7 +2,6 @@
 // regenerate, and the "more" menu with the problem report.
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
-import { AnchoredMenu } from './AnchoredMenu';
 
 export const COPIED_MS = 1_200;
 

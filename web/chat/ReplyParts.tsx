@@ -20,7 +20,8 @@ export type RichReplyTexts = {
 export type ReplyPictures = {
   /** An object URL or data text of a made picture; undefined when it is not on this device. */
   load(name: string): Promise<string | undefined>;
-  save(dataUrl: string, fileName: 'orvane.png' | 'orvane.jpg'): Promise<boolean>;
+  /** Saves into Downloads: the name it was stored under, or null when it was not saved. */
+  save(dataUrl: string, fileName: 'orvane.png' | 'orvane.jpg'): Promise<string | null>;
   report(dataUrl: string): void;
 };
 

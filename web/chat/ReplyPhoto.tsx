@@ -18,8 +18,8 @@ function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 
     return () => document.removeEventListener('keydown', onKey);
   }, [onClose]);
   const save = async () => {
-    const saved = await pictures?.save(src, mime === 'image/png' ? 'orvane.png' : 'orvane.jpg').catch(() => false);
-    setStatus(saved ? texts.saved : texts.saveFailed);
+    const saved = await pictures?.save(src, mime === 'image/png' ? 'orvane.png' : 'orvane.jpg').catch(() => null);
+    setStatus(typeof saved === 'string' ? texts.saved : texts.saveFailed);
   };
   return createPortal(
     <div className="photo-viewer" role="dialog" aria-modal="true" aria-label={texts.photo}>

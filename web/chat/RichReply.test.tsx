@@ -182,7 +182,7 @@ describe('RichReply photos', () => {
   });
 
   it('reserves the space of an inline PNG and opens it full-window', async () => {
-    const save = vi.fn(async () => false);
+    const save = vi.fn(async (): Promise<string | null> => null);
     const report = vi.fn();
     const pictures: ReplyPictures = { load: async () => undefined, save, report };
     const src = pngData(800, 400);
@@ -207,7 +207,11 @@ describe('RichReply photos', () => {
     ['not on this device', undefined, '.rich-missing'],
     ['handed back as a web address', 'https://example.com/a.png', '.rich-missing'],
   ])('loads a made picture from the store: %s', async (_name, found, selector) => {
-    const pictures: ReplyPictures = { load: async () => found, save: async () => true, report: () => undefined };
+    const pictures: ReplyPictures = {
+      load: async () => found,
+      save: async () => 'orvane.png',
+      report: () => undefined,
+    };
     const page = draw({ spans: text('![Photo](orvane-made:orvane-made-ab12.png)'), images: true, pictures });
     await act(async () => undefined);
     expect(page.querySelector(selector)).not.toBeNull();

@@ -61,12 +61,6 @@ export function isChatRecordPath(path: string): boolean {
   );
 }
 
-/** The chat id of a record path, or nothing. */
-export function chatIdOfRecordPath(path: string): string | undefined {
-  if (!isChatRecordPath(path)) return undefined;
-  return withoutTemporarySuffix(path).slice(chatRecordPrefix().length, -'.enc'.length);
-}
-
 /** A directory is the root or a path whose last segment holds no ".". */
 export function isDirectoryPath(path: string): boolean {
   if (path === DOCUMENT_DIRECTORY || path === 'web://') return true;

@@ -29,7 +29,8 @@ export type ChatMeta = {
   updatedAt: string;
   conversationMode: ConversationMode;
   kind: ChatKind;
-  unread?: true;
+  // Stored records hold only `true`; a masked sync copy says `false` outright.
+  unread?: boolean;
   favorite?: true;
   picture?: string;
   lastMessageAt?: string;

@@ -16,11 +16,16 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
-import { deleteChat, listChats, loadChat, saveChat, type ChatStores } from './chat_store';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
+import { deleteChat, listChats, loadChat, markChatRead, saveChat, type ChatStores } from './chat_store';
 import type { PictureEntry, PictureStore } from './picture_store';
 import { projectMasker, type NewProject, type ProjectPatch, type ProjectRecord, type ProjectStore } from './projects';
 import { noticeText, subscribeChatNotices } from './chat_notices';
-import type { ChatMeta } from './chat_records';
+import type { ChatKind, ChatMeta } from './chat_records';
+import type { WebImage } from './chat_types';
+import { isPhase, PhaseDisplay, type Phase, type PictureKind } from './progress';
+import { cutAtCodePoint } from '../lib/code_points';
+import { deletionOrder } from './chat_list';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
 import type { ChatPorts, PendingOffer } from './ports';
@@ -45,6 +50,7 @@ import {
   type Effort,
   type NaturalLevel,
 } from './answer_settings';
+import { healthWindowValues, windowSettingsFromHealth } from './context';
 import { displayRuns, type DisplayRun } from './display_runs';
 import { ownModel } from './models';
 import type { StreamMode } from './render/index';
@@ -55,7 +61,8 @@ export type ScreenDialog =
   | { kind: 'discard' }
   | { kind: 'kloak-consent'; model: string }
   | { kind: 'open-chat' }
-  | { kind: 'switch-direct' };
+  | { kind: 'switch-direct' }
+  | { kind: 'clear'; kept: boolean };
 
 // What leaving an unkept Kloak chat asks: a new chat, another chat, or Direct Chat.
 export type LeaveAsk = 'discard' | 'open-chat' | 'switch-direct';
@@ -67,7 +74,12 @@ export type ScreenView = {
   // The reply reference of each answer, by its display index.
   references: Record<number, string>;
   busy: boolean;
-  phase: string | undefined;
+  // The turn's progress line: the phase shown, since when, and when the turn began.
+  progress: TurnProgress | undefined;
+  // The picture wait, while it stands in for the phases.
+  pictureWait: { kind: PictureKind; since: number } | undefined;
+  // The catalogue key last announced to assistive technology when a picture wait ended.
+  announcement: string | undefined;
   streaming: string | undefined;
   errorLine: string | undefined;
   notice: string | undefined;
@@ -87,12 +99,20 @@ export type ScreenView = {
   conversationId: string;
   kept: boolean;
   title: string | undefined;
+  chatKind: ChatKind;
+  favourite: boolean;
+  // The service said the answer had to leave earlier parts of the chat out.
+  contextClipped: boolean;
+  // The image results of the answers, by display index (Direct Chat).
+  images: Record<number, WebImage[]>;
   revealed: boolean;
   dialog: ScreenDialog | undefined;
   // The answer chip's choices, as stored.
   answer: { effort: Effort; level: NaturalLevel };
   kloakWebSearch: boolean;
 };
+
+export type TurnProgress = { phase: Phase; caption: string | undefined; since: number; startedAt: number };
 
 // What the composer's mode chip, answer chip and slash commands need to know of the service.
 export type ComposerFacts = {
@@ -101,6 +121,8 @@ export type ComposerFacts = {
   thoroughAvailable: boolean;
   // Kloak Chat hides only the protected terms when automatic detection is off.
   automaticDetection: boolean;
+  // The service's own model is chosen (a long file then offers its thorough review).
+  ownModel: boolean;
 };
 
 export type ChatScreenDeps = {
@@ -128,6 +150,10 @@ export type ChatScreenDeps = {
   prepareNameFinder?: () => void;
   // Every chat call's privacy receipt, for the ledger behind the privacy reports.
   onReceipt?: (envelope: ReceiptEnvelope) => void;
+  // The first run is not done yet: the screen starts in Direct Chat whatever the start mode.
+  firstRun?: boolean;
+  // A new conversation starts once the screen is ready: its mode, and the one it replaced.
+  onNewConversation?: (mode: ConversationMode, left: { mode: ConversationMode; messages: ChatMessage[] }) => void;
 };
 
 // How a session ends: the erases, the sign-out and the reload, as the application wires them.
@@ -157,8 +183,12 @@ export function readHealth(value: unknown): Health {
   if (words(h.protected_external_providers)) out.protected_external_providers = h.protected_external_providers;
   if (words(h.thorough_providers)) out.thorough_providers = h.thorough_providers;
   if (h.answer_effort_version === 1) out.answer_effort_version = 1;
-  return out;
+  // The context window the service answers within; fitting follows it.
+  return { ...out, ...healthWindowValues(h) };
 }
+
+// The longest title the title bar takes.
+const TITLE_MAX = 72;
 
 const startsDirect = (storage: KeyValueStorage) => storage.getItem(STORAGE_KEYS.defaultResearch) !== '0';
 
@@ -192,6 +222,8 @@ export class ChatScreenController {
   private attached = 0;
   private health: Health = {};
   private readonly scrubber = new Scrubber();
+  private readonly phases: PhaseDisplay;
+  private phaseTimer: { cancel(): void } | undefined;
   private readonly monitor: ConnectivityMonitor;
   private pending: Pending | undefined;
   private nameFinderAsked = false;
@@ -204,15 +236,24 @@ export class ChatScreenController {
       void this.session.saveThread(this.session.viewSettings, this.session.thread, this.session.mode);
   };
 
+  // A linked device changed preferences the screen shows: they are read again.
+  private readonly onSettingsSynced = () =>
+    this.set({
+      answer: { effort: readEffort(this.deps.storage), level: readNaturalLevel(this.deps.storage) },
+      kloakWebSearch: this.deps.storage.getItem(STORAGE_KEYS.kloakWebSearch) === '1',
+    });
+
   constructor(private readonly deps: ChatScreenDeps) {
-    const mode: ConversationMode = startsDirect(deps.storage) ? 'open_research' : 'protected';
+    const mode: ConversationMode = deps.firstRun || startsDirect(deps.storage) ? 'open_research' : 'protected';
     this.view = {
       ready: false,
       mode,
       messages: [],
       references: {},
       busy: false,
-      phase: undefined,
+      progress: undefined,
+      pictureWait: undefined,
+      announcement: undefined,
       streaming: undefined,
       errorLine: undefined,
       notice: undefined,
@@ -227,6 +268,10 @@ export class ChatScreenController {
       conversationId: '',
       kept: false,
       title: undefined,
+      chatKind: 'chat',
+      favourite: false,
+      contextClipped: false,
+      images: {},
       revealed: false,
       dialog: undefined,
       answer: { effort: readEffort(deps.storage), level: readNaturalLevel(deps.storage) },
@@ -235,6 +280,7 @@ export class ChatScreenController {
     this.monitor = new ConnectivityMonitor(deps.env, healthProbe(deps.apiBase, deps.fetch), () =>
       this.set({ notice: this.monitor.notice }),
     );
+    this.phases = new PhaseDisplay(() => deps.env.now());
     this.session = this.newSession(mode);
     this.view = { ...this.view, conversationId: this.session.conversationId };
     // A Kloak project's name and instructions are masked into its own vault, fail closed.
@@ -244,6 +290,9 @@ export class ChatScreenController {
   // ---- the view's side -------------------------------------------------------------------
 
   snapshot = (): ScreenView => this.view;
+
+  /** The screen's clock, which the progress and the picture wait are timed by. */
+  now = (): number => this.deps.env.now();
 
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -269,6 +318,7 @@ export class ChatScreenController {
         const text = noticeText(notice);
         if (text) this.set({ chatNotice: text });
       });
+      globalThis.addEventListener?.(SETTINGS_SYNCED_EVENT, this.onSettingsSynced);
       const stopProjects = this.deps.projects?.subscribe(() => this.showProjects());
       const stopPictures = this.deps.pictures?.subscribe(() => void this.refreshPictures());
       this.stopShelves = () => {
@@ -285,6 +335,7 @@ export class ChatScreenController {
       if (this.attached > 0) return;
       this.monitor.stop();
       globalThis.removeEventListener?.('pagehide', this.onPageHide);
+      globalThis.removeEventListener?.(SETTINGS_SYNCED_EVENT, this.onSettingsSynced);
       this.stopNotices?.();
       this.stopNotices = undefined;
       this.stopShelves?.();
@@ -329,6 +380,8 @@ export class ChatScreenController {
     const deps = this.deps;
     const auth = deps.authHeaders ?? (() => ({}));
     const id = conversationId ?? (deps.randomId ?? (() => crypto.randomUUID()))();
+    // The getters below are read at each send; inside them `this` is the options object.
+    // eslint-disable-next-line @typescript-eslint/no-this-alias
     const screen = this;
     const options = {
       scheduleCards: () => deps.ports.reminders.scheduleCards(),
@@ -357,6 +410,9 @@ export class ChatScreenController {
         get health() {
           return screen.health;
         },
+        get windowSettings() {
+          return windowSettingsFromHealth(screen.health);
+        },
         isOnline: () => this.monitor.connectivity !== 'offline',
         pictures: deps.pictures,
         project: () => {
@@ -375,8 +431,19 @@ export class ChatScreenController {
         onThread: (thread) => {
           if (session === this.session) this.set({ messages: thread.displayHistory, streaming: undefined });
         },
-        onStatus: (phase) => {
-          if (session === this.session) this.set({ phase });
+        onStatus: (phase, caption) => {
+          if (session === this.session && isPhase(phase)) this.showPhase(phase, caption);
+        },
+        onPictureWait: (kind, announcement) => {
+          if (session !== this.session) return;
+          if (kind) this.set({ pictureWait: { kind, since: this.deps.env.now() }, announcement: undefined });
+          else this.set({ pictureWait: undefined, announcement });
+        },
+        onContextClipped: () => {
+          if (session === this.session) this.set({ contextClipped: true });
+        },
+        onImages: (index, images) => {
+          if (session === this.session) this.set({ images: { ...this.view.images, [index]: images } });
         },
         onPieces: (text) => {
           if (session === this.session) this.set({ streaming: text });
@@ -494,6 +561,47 @@ export class ChatScreenController {
     pending?.resolve(yes);
   }
 
+  // ---- the turn's progress ----------------------------------------------------------------
+
+  // A status phase of the running turn: a later one waits until the shown one has stayed its
+  // least time, and the timer brings it then.
+  private showPhase(phase: Phase, caption?: string): void {
+    if (!this.view.busy) return;
+    this.phases.receive(phase, caption);
+    this.publishPhase();
+  }
+
+  private publishPhase(): void {
+    this.phaseTimer?.cancel();
+    this.phaseTimer = undefined;
+    const shown = this.phases.shown;
+    if (!shown) return;
+    const startedAt = this.view.progress?.startedAt ?? this.phases.shownAt;
+    this.set({ progress: { phase: shown, caption: this.phases.caption, since: this.phases.shownAt, startedAt } });
+    const due = this.phases.dueIn();
+    if (due !== undefined)
+      this.phaseTimer = this.deps.env.after(due, () => {
+        this.phases.tick();
+        this.publishPhase();
+      });
+  }
+
+  // A turn begins: its progress starts at "thinking".
+  private beginProgress(): Partial<ScreenView> {
+    this.phaseTimer?.cancel();
+    this.phases.clear();
+    this.phases.receive('thinking');
+    const at = this.deps.env.now();
+    return { progress: { phase: 'thinking', caption: undefined, since: at, startedAt: at }, announcement: undefined };
+  }
+
+  private endProgress(): Partial<ScreenView> {
+    this.phaseTimer?.cancel();
+    this.phaseTimer = undefined;
+    this.phases.clear();
+    return { progress: undefined, pictureWait: undefined };
+  }
+
   // ---- operations ------------------------------------------------------------------------
 
   async sendMessage(
@@ -506,13 +614,13 @@ export class ChatScreenController {
     const session = this.session;
     const turn = ++this.turn;
     const generation = this.generation;
-    this.set({ busy: true, errorLine: undefined, chatNotice: undefined, phase: 'thinking' });
+    this.set({ busy: true, errorLine: undefined, chatNotice: undefined, ...this.beginProgress() });
     const result = await session.sendMessage(text, attachments, options);
     if (generation !== this.generation || session !== this.session) return result;
     const reference = session.lastReplyReference;
     const references = { ...this.view.references };
     if (result.status === 'sent' && reference) references[session.thread.displayHistory.length - 1] = reference;
-    if (turn === this.turn) this.set({ busy: false, phase: undefined, streaming: undefined, references });
+    if (turn === this.turn) this.set({ busy: false, ...this.endProgress(), streaming: undefined, references });
     else this.set({ references });
     return result;
   }
@@ -520,7 +628,7 @@ export class ChatScreenController {
   stopTurn(): void {
     this.turn += 1;
     this.session.stop();
-    this.set({ busy: false, phase: undefined, streaming: undefined });
+    this.set({ busy: false, ...this.endProgress(), streaming: undefined });
   }
 
   async reask(index: number): Promise<void> {
@@ -528,13 +636,13 @@ export class ChatScreenController {
     const session = this.session;
     const generation = this.generation;
     const turn = ++this.turn;
-    this.set({ busy: true, errorLine: undefined, phase: 'thinking' });
+    this.set({ busy: true, errorLine: undefined, ...this.beginProgress() });
     const result = await session.reask(index);
     if (generation !== this.generation || session !== this.session || turn !== this.turn) return;
     const references = { ...this.view.references };
     if (result.status === 'sent' && session.lastReplyReference)
       references[session.thread.displayHistory.length - 1] = session.lastReplyReference;
-    this.set({ busy: false, phase: undefined, streaming: undefined, references });
+    this.set({ busy: false, ...this.endProgress(), streaming: undefined, references });
   }
 
   reportProblem(kind: ReportKind, reference: string | undefined): void {
@@ -550,6 +658,51 @@ export class ChatScreenController {
     return ok;
   }
 
+  /** The title bar's rename: trimmed, at most 72 characters; an empty title changes nothing. */
+  async renameChat(title: string): Promise<boolean> {
+    const chosen = cutAtCodePoint(title.replace(/\s+/g, ' ').trim(), TITLE_MAX);
+    if (!chosen || chosen === this.view.title) return false;
+    const session = this.session;
+    const before = this.view.title;
+    this.set({ title: chosen });
+    const ok = await session.rename(chosen);
+    if (session !== this.session) return ok;
+    if (!ok) this.set({ title: before, errorLine: this.keepFailedText() });
+    else if (session.kept) void this.refreshList();
+    return ok;
+  }
+
+  // The bookmark button and the menu's "Keep Chat", "Favorite" or "Remove favorite": an unkept
+  // Kloak chat is kept first (its dialog asks), a kept one flips its favourite.
+  async keepOrFavourite(): Promise<boolean> {
+    const session = this.session;
+    if (!session.kept) return this.keepChat();
+    const favourite = !this.view.favourite;
+    this.set({ favourite });
+    const ok = await session.setFavourite(favourite);
+    if (session !== this.session) return ok;
+    if (!ok) this.set({ favourite: !favourite });
+    else void this.refreshList();
+    return ok;
+  }
+
+  /**
+   * "Clear this conversation": asked first; a kept chat is deleted from this device and from
+   * sync, and the conversation starts again empty in its mode.
+   */
+  async clearConversation(): Promise<boolean> {
+    if (!this.view.ready) return false;
+    const keptId = this.session.kept?.id;
+    if (!(await this.ask({ kind: 'clear', kept: keptId !== undefined }))) return false;
+    if (keptId && this.session.kept?.id !== keptId) return false;
+    this.reset(this.session.mode);
+    if (keptId) {
+      await deleteChat(keptId, {}, this.deps.stores).catch(() => undefined);
+      await this.refreshList().catch(() => undefined);
+    }
+    return true;
+  }
+
   // An unkept Kloak chat with messages is left only when the user says so: every way out of it
   // (New chat, the fresh-chat banner, a Direct link in a reply, another chat) asks here first.
   async askBeforeDiscard(kind: LeaveAsk = 'discard'): Promise<boolean> {
@@ -559,17 +712,20 @@ export class ChatScreenController {
   }
 
   private reset(mode: ConversationMode): void {
+    const left = { mode: this.session.mode, messages: this.session.thread.displayHistory };
     this.generation += 1;
     this.nextProject = undefined;
     this.turn += 1;
     this.session.close();
     this.session = this.newSession(mode);
+    if (this.view.ready) this.deps.onNewConversation?.(mode, left);
     this.set({
       mode,
       messages: [],
       references: {},
       busy: false,
-      phase: undefined,
+      ...this.endProgress(),
+      announcement: undefined,
       streaming: undefined,
       errorLine: undefined,
       chatNotice: undefined,
@@ -577,6 +733,10 @@ export class ChatScreenController {
       openId: undefined,
       kept: false,
       title: undefined,
+      chatKind: 'chat',
+      favourite: false,
+      contextClipped: false,
+      images: {},
       revealed: false,
     });
   }
@@ -649,8 +809,7 @@ export class ChatScreenController {
   // One by one through the chat store, the open chat last (closed first).
   private async deleteEach(ids: readonly string[]): Promise<void> {
     const openId = this.view.openId;
-    const ordered = [...ids.filter((c) => c !== openId), ...ids.filter((c) => c === openId)];
-    for (const chatId of ordered) {
+    for (const chatId of deletionOrder(ids, openId)) {
       if (chatId === openId) this.reset(this.session.mode);
       try {
         await deleteChat(chatId, {}, this.deps.stores);
@@ -714,10 +873,15 @@ export class ChatScreenController {
       id: record.meta.id,
       title: record.meta.title,
       createdAt: Date.parse(record.meta.createdAt),
-      kind: 'chat',
+      kind: record.meta.kind,
       favourite: record.meta.favorite === true,
     };
     this.session = session;
+    // A review result not opened before is read now.
+    if (record.meta.unread)
+      void markChatRead(record.meta.id, this.deps.stores).then((marked) => {
+        if (marked) void this.refreshList().catch(() => undefined);
+      });
     this.set({
       mode,
       messages: deriveDisplayHistory(
@@ -728,13 +892,18 @@ export class ChatScreenController {
       ),
       references: {},
       busy: false,
-      phase: undefined,
+      ...this.endProgress(),
+      announcement: undefined,
       streaming: undefined,
       errorLine: undefined,
       openId: record.meta.id,
       projectId: this.deps.projects?.projectOf(record.meta.id) ?? undefined,
       kept: true,
       title: record.meta.title,
+      chatKind: record.meta.kind,
+      favourite: record.meta.favorite === true,
+      contextClipped: false,
+      images: {},
       revealed: restored.settings.viewMode === 'restored',
     });
   }
@@ -809,6 +978,7 @@ export class ChatScreenController {
       effortReady: health.answer_effort_version === 1,
       thoroughAvailable: thorough.includes(this.session.model),
       automaticDetection: this.deps.storage.getItem(STORAGE_KEYS.automaticDetection) !== '0',
+      ownModel: this.session.model === ownModel,
     };
   }
 

@@ -404,12 +404,14 @@ export async function saveChat(thread: ChatThread, stores: ChatStores = chatStor
       const index = await readIndex(files);
       const old = await readRecord(files, thread.id);
       const gained = historyGained(old?.snapshot.displayHistory, thread.state.displayHistory);
+      // A chat whose history grew is the user's own now: a newer import adds beside it, removing
+      // the import keeps it, and it reaches linked devices. One only opened stays untouched.
       const record = recordOfThread(thread, now, {
         lastMessageAt: gained ? now : old?.meta.lastMessageAt,
         source: old?.meta.source,
         importBatch: old?.meta.importBatch,
         useForMemory: old?.meta.useForMemory,
-        localOnly: old?.meta.localOnly,
+        localOnly: gained ? undefined : old?.meta.localOnly,
       });
       if (!record) return { error: 'invalid' };
       await writeRecord(files, record);

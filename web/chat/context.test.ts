@@ -14,6 +14,7 @@ import {
   type BriefStream,
 } from './context';
 import type { WireMessage } from './chat_types';
+import { readHealth } from './chat_screen_state';
 
 const user = (content: string): WireMessage => ({ role: 'user', content });
 const assistant = (content: string): WireMessage => ({ role: 'assistant', content });
@@ -45,6 +46,24 @@ describe('window budgets', () => {
     [null, 4096],
   ])('/health %j gives a window of %i', (health, window) => {
     expect(windowSettingsFromHealth(health).contextWindow).toBe(window);
+  });
+
+  // The screen keeps what passes; fitting reads it from there.
+  it.each([
+    [
+      { context_window: 8192.7, system_overhead_tokens: 900, reply_reserve_tokens: 2048, open_research: 'on' },
+      { context_window: 8192, system_overhead_tokens: 900, reply_reserve_tokens: 2048, open_research: 'on' },
+      { contextWindow: 8192, systemOverhead: 900, replyReserve: 2048 },
+    ],
+    [{ context_window: 511, system_overhead_tokens: 63, reply_reserve_tokens: 255 }, {}, defaultWindowSettings],
+    [
+      { context_window: Infinity, system_overhead_tokens: '900', reply_reserve_tokens: null },
+      {},
+      defaultWindowSettings,
+    ],
+  ])('/health %j is read as %j and fits in %j', (health, read, settings) => {
+    expect(readHealth(health)).toEqual(read);
+    expect(windowSettingsFromHealth(readHealth(health))).toEqual(settings);
   });
 
   it('counts tokens and the window of a turn', () => {
@@ -114,6 +133,7 @@ describe('compressContext', () => {
   });
 
   it('a failing brief call leaves the history fitted, never dropping the newest user turn', async () => {
+    // eslint-disable-next-line require-yield -- a stream that fails before its first part
     const stream: BriefStream = async function* () {
       throw new Error('down');
     };

@@ -36,16 +36,30 @@ export function briefNote(brief: string): string {
   return `${briefNoteHead}\n\n${brief}`;
 }
 
+// The "/health" fields of the window settings, each with the least value it is taken at.
+const healthWindowFields = [
+  ['context_window', 'contextWindow', 512],
+  ['system_overhead_tokens', 'systemOverhead', 64],
+  ['reply_reserve_tokens', 'replyReserve', 256],
+] as const;
+
+/** The window fields of a "/health" answer that pass their check (a finite number, floored). */
+export function healthWindowValues(health: unknown): Partial<Record<(typeof healthWindowFields)[number][0], number>> {
+  const h = (typeof health === 'object' && health !== null ? health : {}) as Record<string, unknown>;
+  const out: Partial<Record<(typeof healthWindowFields)[number][0], number>> = {};
+  for (const [field, , least] of healthWindowFields) {
+    const value = h[field];
+    if (typeof value === 'number' && Number.isFinite(value) && value >= least) out[field] = Math.floor(value);
+  }
+  return out;
+}
+
 // Window settings from GET /health; values outside their range keep the default.
 export function windowSettingsFromHealth(health: unknown): WindowSettings {
-  const h = (typeof health === 'object' && health !== null ? health : {}) as Record<string, unknown>;
-  const pick = (value: unknown, least: number, fallback: number) =>
-    typeof value === 'number' && Number.isFinite(value) && value >= least ? Math.floor(value) : fallback;
-  return {
-    contextWindow: pick(h.context_window, 512, defaultWindowSettings.contextWindow),
-    systemOverhead: pick(h.system_overhead_tokens, 64, defaultWindowSettings.systemOverhead),
-    replyReserve: pick(h.reply_reserve_tokens, 256, defaultWindowSettings.replyReserve),
-  };
+  const values = healthWindowValues(health);
+  const settings: WindowSettings = { ...defaultWindowSettings };
+  for (const [field, setting] of healthWindowFields) settings[setting] = values[field] ?? settings[setting];
+  return settings;
 }
 
 const contentLength = (messages: readonly WireMessage[]) => messages.reduce((n, m) => n + m.content.length, 0);

@@ -10,6 +10,7 @@ import { createDirectGate, createKloakGate } from './gates';
 import { unwiredPorts } from './ports';
 import { ChatSession, type ChatSessionDeps, type SendResult } from './send_flow';
 import { standInFetch } from './testing/stand_in_fetch.node';
+import { scaled } from '../lib/testing/time';
 
 type StandIn = {
   baseUrl: string;
@@ -22,9 +23,9 @@ type StandIn = {
 let svc: StandIn;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
   applyLanguageSetting('en-US', { pseudo: true, platform: 'mac' });
-}, 30_000);
+}, scaled(30_000));
 afterAll(async () => {
   applyLanguageSetting('en-US', { platform: 'mac' });
   await svc?.stop();

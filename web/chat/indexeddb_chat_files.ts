@@ -17,7 +17,7 @@ import {
   type ChatFiles,
 } from './chat_files';
 import { DATABASES } from '../store/storage_keys';
-import { openObjectStoreDatabase } from '../store/indexeddb_open';
+import { databaseListed, openObjectStoreDatabase } from '../store/indexeddb_open';
 
 const STORE = 'files';
 const VERSION = 1;
@@ -42,23 +42,8 @@ function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   return opening;
 }
 
-/** Closes the cached connection of the factory, if any (tests and page teardown). */
-export async function closeChatDatabase(factory: IDBFactory): Promise<void> {
-  const cached = connections.get(factory);
-  connections.delete(factory);
-  openConnections.delete(factory);
-  if (cached) (await cached.catch(() => null))?.close();
-}
-
 async function databaseExists(factory: IDBFactory): Promise<boolean> {
-  if (openConnections.has(factory)) return true;
-  if (typeof factory.databases !== 'function') return true;
-  try {
-    const listed = await factory.databases();
-    return listed.some((db) => db.name === DATABASES.chats);
-  } catch {
-    return true;
-  }
+  return openConnections.has(factory) || databaseListed(factory, DATABASES.chats);
 }
 
 function inTransaction<T>(

@@ -214,9 +214,9 @@ describe('picture wait', () => {
   ])('expected %s, reply %j -> %s', (expected, reply, shows) => expect(pictureWaitShows(expected, reply)).toBe(shows));
 
   it.each([
-    [true, made, 'Stopped waiting for the picture.'],
-    [false, made, 'Your picture is ready.'],
-    [false, 'I could not make that.', 'Orvane replied.'],
+    [true, made, 'picture.wait.stopped'],
+    [false, made, 'picture.wait.ready'],
+    [false, 'I could not make that.', 'picture.wait.replied'],
   ])('cancelled %s -> %s', (cancelled, answer, line) =>
     expect(pictureWaitEndAnnouncement(cancelled, answer)).toBe(line),
   );

@@ -269,9 +269,10 @@ export function pictureWaitShows(expected: boolean, replySoFar: string): boolean
   return expected && ('Here it is'.startsWith(text) || text.startsWith('Here it is'));
 }
 
+/** The catalogue key announced when the picture wait ends. */
 export function pictureWaitEndAnnouncement(cancelled: boolean, lastAnswerText: string | undefined): string {
-  if (cancelled) return 'Stopped waiting for the picture.';
+  if (cancelled) return 'picture.wait.stopped';
   return /!\[[^\]]*\]\((?:data:image\/|orvane-made:|https:\/\/)/.test(lastAnswerText ?? '')
-    ? 'Your picture is ready.'
-    : 'Orvane replied.';
+    ? 'picture.wait.ready'
+    : 'picture.wait.replied';
 }

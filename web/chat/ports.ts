@@ -89,6 +89,8 @@ export type DocumentsPort = {
   }): Promise<string>;
   // A send that asked for a long file to be read in full: the offer, or the size dialog.
   longFileRefused(input: LongFileRefusal): void;
+  // Whether a review is running now (leaving Kloak Chat then says it goes on).
+  reviewRunning?(): boolean;
   // The review's dialogs, status line and ready card for the open conversation.
   reviewView(input: {
     conversationId: string;
@@ -142,12 +144,11 @@ export type ExtractedSize = { chars: number; pages: number };
 export type AttachSlot = 'first' | 'second';
 export type PendingPhoto = { name: string; mime: string; data: string };
 // What one attached file became: a slot's attachment, the photo dialog's pending photo, or a
-// notice (a catalogue key, or a document's own failure text) with the slot to empty.
+// notice (a catalogue key) with the slot to empty.
 export type AttachOutcome =
   | { kind: 'slot'; slot: AttachSlot; file: AttachedFile }
   | { kind: 'photo-dialog'; photo: PendingPhoto }
-  | { kind: 'notice'; key: string; emptySlot?: AttachSlot }
-  | { kind: 'failed'; text: string; emptySlot: AttachSlot };
+  | { kind: 'notice'; key: string; emptySlot?: AttachSlot };
 
 // `previous`: the nearest earlier answer, exported when this one is nothing but file talk.
 export type ReplyFileInput = { ask: string; reply: string; previous?: string; kloak: boolean };

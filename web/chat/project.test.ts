@@ -177,10 +177,12 @@ describe('project instructions of a turn', () => {
     },
   };
 
+  // A lower-case name that no word list holds, so that only the finder reports it.
+  const lowerName = 'quorvelle';
   const lowerFinder: NameDetector = {
     async detect(text: string) {
-      const at = text.indexOf('tamsin');
-      return at < 0 ? [] : [{ start: at, end: at + 6, type: 'PERSON_NAME' as const, confidence: 0.95 }];
+      const at = text.indexOf(lowerName);
+      return at < 0 ? [] : [{ start: at, end: at + lowerName.length, type: 'PERSON_NAME' as const, confidence: 0.95 }];
     },
   };
 
@@ -201,7 +203,7 @@ describe('project instructions of a turn', () => {
     expect(kloakVault.getByPlaceholder('[TOKEN_1]')?.original).toBe(NAME);
     // Direct Chat leaves the finder out: a lower-case name it alone would report stays as written.
     const direct = await projectForTurn(
-      { mode: 'open_research', instructions: 'always greet tamsin politely.' },
+      { mode: 'open_research', instructions: `always greet ${lowerName} politely.` },
       'open_research',
       new Scrubber(),
       new PlaceholderVault('d'),
@@ -210,10 +212,10 @@ describe('project instructions of a turn', () => {
     );
     expect(direct).toMatchObject({
       status: 'sealed',
-      project: { instructions: { scrubbed: 'always greet tamsin politely.' } },
+      project: { instructions: { scrubbed: `always greet ${lowerName} politely.` } },
     });
     const kloakLower = await projectForTurn(
-      { mode: 'protected', instructions: 'always greet tamsin politely.' },
+      { mode: 'protected', instructions: `always greet ${lowerName} politely.` },
       'protected',
       new Scrubber(),
       new PlaceholderVault('k2'),

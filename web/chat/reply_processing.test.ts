@@ -4,7 +4,7 @@ import { askSuggestions, forkCard } from './suggestions';
 import { repairClippedEnding, formatByWritingHint } from './writing';
 import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './reply_text';
 import { displayRuns, revealedSentences } from './display_runs';
-import { PhaseDisplay, pictureWaitLine } from './progress';
+import { PhaseDisplay, phaseSecondLineKey, pictureClock, pictureWaitLineKey } from './progress';
 import { nextPortion, paceStream } from './pacing';
 
 describe('suggestions and fork cards', () => {
@@ -113,9 +113,32 @@ describe('display', () => {
     now = 2000;
     phases.tick();
     expect(phases.shown).toBe('forming');
-    now = 8700;
-    expect(phases.secondLine()).toBe('Writing it up.');
-    expect(pictureWaitLine('edit', 30_000)).toBe('Still working. An edit can take a minute or two.');
+    expect(phaseSecondLineKey('forming', 2000 - phases.shownAt)).toBeUndefined();
+    expect(phaseSecondLineKey('forming', 8000)).toBe('progress.formingLong');
+  });
+
+  it('tells when the queued phase is due, and shows it then', () => {
+    let now = 0;
+    const phases = new PhaseDisplay(() => now);
+    phases.receive('thinking', 'compressing context...');
+    phases.receive('searching', 'Looking up the ferry');
+    expect([phases.shown, phases.caption, phases.dueIn()]).toEqual(['thinking', 'compressing context...', 700]);
+    now = 300;
+    expect(phases.dueIn()).toBe(400);
+    now = 700;
+    phases.tick();
+    expect([phases.shown, phases.caption, phases.dueIn()]).toEqual(['searching', 'Looking up the ferry', undefined]);
+  });
+
+  it.each([
+    ['make', 0, 'picture.wait.make', undefined],
+    ['edit', 30_000, 'picture.wait.editLong', '0:30'],
+    ['combine', 89_999, 'picture.wait.combineLong', '1:29'],
+    ['make', 90_000, 'picture.wait.checking', '1:30'],
+    ['edit', 240_000, 'picture.wait.slow', '4:00'],
+  ] as const)('a %s picture after %i ms reads %s with the clock %s', (kind, ms, key, clock) => {
+    expect(pictureWaitLineKey(kind, ms)).toBe(key);
+    expect(pictureClock(ms)).toBe(clock);
   });
 });
 

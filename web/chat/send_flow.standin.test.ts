@@ -19,6 +19,7 @@ import { ChatSession, type ChatSessionDeps } from './send_flow';
 import { unwiredPorts, withPorts } from './ports';
 import { mergeSnippetNote } from './snippet_recall';
 import { resealClippedTurn } from './reseal';
+import { quietPeriod } from '../lib/testing/time';
 
 type Seen = { path: string; body: string };
 type StandIn = {
@@ -166,7 +167,7 @@ describe('Kloak send', () => {
     const { s } = session('protected', { askKloakConsent: () => consent });
     s.model = 'gpt_default';
     const sending = s.sendMessage('Plan my week');
-    await new Promise((r) => setTimeout(r, 200));
+    await quietPeriod(200); // nothing leaves while the consent is open
     expect(await chatBodies()).toEqual([]);
     answer(true);
     expect((await sending).status).toBe('sent');
@@ -550,7 +551,7 @@ describe('pictures and projects in the send flow', () => {
     expect((await s.sendMessage('Draw a picture of a fox')).status).toBe('sent');
     expect(waits[0]).toEqual(['make', undefined]);
     expect(phases).toEqual(['forming']);
-    expect(waits.at(-1)).toEqual([undefined, 'Orvane replied.']);
+    expect(waits.at(-1)).toEqual([undefined, 'picture.wait.replied']);
     const plain = session('protected', { onPictureWait: (kind, line) => waits.push([kind, line]) });
     waits.length = 0;
     expect((await plain.s.sendMessage('Draw a picture of a fox')).status).toBe('sent');

@@ -157,7 +157,6 @@ describe('ports before the call', () => {
     'a follow-up the documents unit claims is answered from the review in the thread (%s)',
     async (mode) => {
       const asked: { question: string; history: number; sameVault: boolean }[] = [];
-      let s!: ChatSession;
       const documents = {
         ...unwiredPorts.documents,
         isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
@@ -170,7 +169,7 @@ describe('ports before the call', () => {
           return 'Clause 4 was signed by the supplier.';
         },
       };
-      s = session(mode, { ports: withPorts({ documents }), needsReview: () => false });
+      const s: ChatSession = session(mode, { ports: withPorts({ documents }), needsReview: () => false });
       expect(await s.sendMessage('In that report, who signed?')).toEqual({ status: 'sent' });
       expect(asked).toEqual([{ question: 'In that report, who signed?', history: 0, sameVault: true }]);
       expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([

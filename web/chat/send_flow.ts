@@ -13,7 +13,7 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { ChatTurnError } from './errors';
-import type { ChatDone, ChatImage, SourceLink, WireMessage, WritingHint } from './chat_types';
+import type { ChatDone, ChatImage, SourceLink, WebImage, WireMessage, WritingHint } from './chat_types';
 import type { DirectGate, KloakGate } from './gates';
 import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
 import type { ChatNotice, ChatPorts, PhotoShelf, ReviewChoices } from './ports';
@@ -88,11 +88,11 @@ import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { texts } from './texts';
-import { deriveTitle } from './chat_records';
+import { deriveTitle, type ChatKind } from './chat_records';
 
 export const replyTimeoutMs = 600_000;
 
-export type KeptChat = { id: string; title: string; createdAt: number; kind: 'chat'; favourite: boolean };
+export type KeptChat = { id: string; title: string; createdAt: number; kind: ChatKind; favourite: boolean };
 
 export type KeyValueStorage = { getItem(key: string): string | null; setItem(key: string, value: string): void };
 
@@ -121,6 +121,10 @@ export type ChatSessionDeps = {
   onPieces?: (textSoFar: string) => void;
   // The picture wait: a kind while it shows, nothing when it ends (with the line to announce).
   onPictureWait?: (kind: PictureKind | undefined, announcement?: string) => void;
+  // The service had to drop earlier parts of the conversation to answer (the fresh-chat banner).
+  onContextClipped?: () => void;
+  // The image results of an answer, by its display index (shown as "Photos for this answer").
+  onImages?: (index: number, images: WebImage[]) => void;
   // Units of other parts of the application, wired once at the application root.
   ports: ChatPorts;
   // The sealed store of made pictures, which a reply's "orvane-made:" links name.
@@ -202,6 +206,7 @@ type TurnState = {
   hint: WritingHint | undefined;
   done: ChatDone | undefined;
   sources: SourceLink[] | undefined;
+  images: WebImage[] | undefined;
 };
 
 // The turn as fitted to the window: the history to send (its last message the turn), the
@@ -250,7 +255,6 @@ export class ChatSession {
   ready = true;
   readingAttachment = false;
   readonly modelConfig: ModelConfig;
-  readonly windowSettings: WindowSettings;
   private running: AbortController | undefined;
   private starting = false;
   private turn = 0;
@@ -261,6 +265,8 @@ export class ChatSession {
   lastReplyReference: string | undefined;
   // The text of the first document sent before the chat was kept, for its title.
   private titleDocument: string | undefined;
+  // A title the user gave before the chat was kept, which keeping takes.
+  private chosenTitle: string | undefined;
 
   constructor(
     private readonly deps: ChatSessionDeps,
@@ -270,12 +276,16 @@ export class ChatSession {
     this.mode = mode;
     this.vault = new PlaceholderVault(conversationId);
     this.modelConfig = modelConfigFromHealth(deps.health);
-    this.windowSettings = deps.windowSettings ?? defaultWindowSettings;
     if (mode === 'open_research') this.grant = mintDirectGrant(conversationId);
   }
 
   get conversationId(): string {
     return this.vault.conversationId;
+  }
+
+  // Read at each turn: the service's "/health" may answer after the session began.
+  get windowSettings(): WindowSettings {
+    return this.deps.windowSettings ?? defaultWindowSettings;
   }
 
   get busy(): boolean {
@@ -620,6 +630,7 @@ export class ChatSession {
       hint: undefined,
       done: undefined,
       sources: undefined,
+      images: undefined,
     };
   }
 
@@ -791,6 +802,9 @@ export class ChatSession {
       onSources: (sources: SourceLink[]) => {
         state.sources = sources;
       },
+      onImages: (images: WebImage[]) => {
+        state.images = images;
+      },
       // The picture wait stands in for the phases while it shows.
       onStatus: (phase: string, caption?: string) => {
         if (!this.isStale(call) && !picture.waiting) this.deps.onStatus?.(phase, caption);
@@ -843,6 +857,7 @@ export class ChatSession {
     }
     const next = markForkOk(attachSources(this.withAnswer(final), state.sources), state.done?.forkOk);
     this.show(next);
+    if (state.done?.contextClipped) this.deps.onContextClipped?.();
     if (state.picture.question) this.pictureQuestions.record(this.conversationId, next.wireHistory.at(-1)!.content);
     const userIndex = next.displayHistory.length - 2;
     if (state.picture.candidateUsed && options.candidateImage && state.ownDirect) {
@@ -856,6 +871,7 @@ export class ChatSession {
     }
     this.lastReplyReference = takeReplyReference();
     const index = next.displayHistory.length - 1;
+    if (state.images?.length && !kloak) this.deps.onImages?.(index, state.images);
     const offer = state.done?.scheduleOffer;
     if (offer) this.ports.reminders.offerReminder(this.conversationId, offer, index, kloak ? 'kloak' : 'direct');
     await this.saveThread(this.viewSettings, next, this.mode);
@@ -930,10 +946,12 @@ export class ChatSession {
   private newKeptChat(thread: ThreadState): KeptChat {
     return {
       id: (this.deps.randomId ?? (() => crypto.randomUUID()))(),
-      title: deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), {
-        mode: this.mode,
-        extractedText: this.titleDocument,
-      }),
+      title:
+        this.chosenTitle ??
+        deriveTitle(thread.displayHistory, new Date((this.deps.now ?? Date.now)()), {
+          mode: this.mode,
+          extractedText: this.titleDocument,
+        }),
       createdAt: (this.deps.now ?? Date.now)(),
       kind: 'chat',
       favourite: false,
@@ -965,6 +983,29 @@ export class ChatSession {
       this.kept = undefined;
       this.deps.onErrorLine?.(texts.keepFailed(), 'keep-failed');
     }
+    return ok;
+  }
+
+  /** The title the user gave in the title bar; a kept chat is saved with it at once. */
+  async rename(title: string): Promise<boolean> {
+    if (!this.kept) {
+      this.chosenTitle = title;
+      return true;
+    }
+    const before = this.kept;
+    this.kept = { ...before, title };
+    const ok = await this.saveThread(this.viewSettings, this.thread, this.mode);
+    if (!ok && this.kept.title === title) this.kept = before;
+    return ok;
+  }
+
+  /** Marks a kept chat as a favourite, or no longer. */
+  async setFavourite(favourite: boolean): Promise<boolean> {
+    if (!this.kept) return false;
+    const before = this.kept;
+    this.kept = { ...before, favourite };
+    const ok = await this.saveThread(this.viewSettings, this.thread, this.mode);
+    if (!ok && this.kept.favourite === favourite) this.kept = before;
     return ok;
   }
 

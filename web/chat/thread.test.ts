@@ -140,6 +140,8 @@ function deriveRestored(thread: ThreadState, vault: PlaceholderVault) {
   );
 }
 
+type ParsedConversation = NonNullable<ReturnType<typeof parseConversation>>;
+
 describe('conversation record', () => {
   const base = {
     v: 1,
@@ -152,7 +154,7 @@ describe('conversation record', () => {
     {
       name: 'viewMode weird reads as protected',
       input: { ...base, mappings: [], viewMode: 'weird' },
-      check: (r: any) => expect(r.viewMode).toBe('protected'),
+      check: (r: ParsedConversation) => expect(r.viewMode).toBe('protected'),
     },
     {
       name: 'a restorable floor mapping reads as not restorable',
@@ -162,17 +164,17 @@ describe('conversation record', () => {
           { placeholder: '[TOKEN_1]', original: '4111 1111 1111 1111', type: 'CARD_NUMBER', rehydratable: true },
         ],
       },
-      check: (r: any) => expect(r.mappings[0]).toMatchObject({ rehydratable: false, confidence: 0.9 }),
+      check: (r: ParsedConversation) => expect(r.mappings[0]).toMatchObject({ rehydratable: false, confidence: 0.9 }),
     },
     {
       name: 'a bookmark that is not UUID-shaped is dropped',
       input: { ...base, mappings: [], bookmarkId: 'nope' },
-      check: (r: any) => expect(r).not.toHaveProperty('bookmarkId'),
+      check: (r: ParsedConversation) => expect(r).not.toHaveProperty('bookmarkId'),
     },
     {
       name: 'a UUID bookmark is kept',
       input: { ...base, mappings: [], bookmarkId: '123e4567-e89b-42d3-a456-426614174000' },
-      check: (r: any) => expect(r.bookmarkId).toBe('123e4567-e89b-42d3-a456-426614174000'),
+      check: (r: ParsedConversation) => expect(r.bookmarkId).toBe('123e4567-e89b-42d3-a456-426614174000'),
     },
     {
       name: 'mappings with an empty or ordinary-word placeholder or an unbounded original are dropped',
@@ -187,17 +189,18 @@ describe('conversation record', () => {
           { placeholder: '[TOKEN_5]', original: 'Ann', type: 'PERSON_NAME' },
         ],
       },
-      check: (r: any) => expect(r.mappings.map((m: PlaceholderMapping) => m.placeholder)).toEqual(['[TOKEN_5]']),
+      check: (r: ParsedConversation) =>
+        expect(r.mappings.map((m: PlaceholderMapping) => m.placeholder)).toEqual(['[TOKEN_5]']),
     },
     {
       name: 'floor types never stay in extraNonRehydratable',
       input: { ...base, mappings: [], extraNonRehydratable: ['SSN', 'EMAIL', 'EMAIL', 'NOPE'] },
-      check: (r: any) => expect(r.extraNonRehydratable).toEqual(['EMAIL']),
+      check: (r: ParsedConversation) => expect(r.extraNonRehydratable).toEqual(['EMAIL']),
     },
   ])('$name', ({ input, check }) => {
     const record = parseConversation(input);
     expect(record).toBeDefined();
-    check(record);
+    check(record!);
   });
 
   it.each([

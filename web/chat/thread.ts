@@ -113,8 +113,6 @@ export type TurnOptions = {
   ignoreOriginals?: string[];
 };
 
-const plain = (m: ChatMessage): ChatMessage => ({ role: m.role, content: m.content });
-
 export function appendUserTurn(
   result: SealedPayload,
   vault: PlaceholderVault,
@@ -198,5 +196,3 @@ export function truncateThread(thread: ThreadState, n: number): ThreadState {
   }
   return { wireHistory: thread.wireHistory.slice(0, cut), displayHistory: thread.displayHistory.slice(0, n) };
 }
-
-export { plain as plainMessage };

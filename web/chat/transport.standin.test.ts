@@ -7,6 +7,7 @@ import { ChatTransport, takeReplyReference } from './transport';
 import { withReceipt } from './receipt_wrapper';
 import { buildReceipt, type ReceiptEnvelope } from '../kloak/index';
 import type { ChatDone } from './chat_types';
+import { scaled } from '../lib/testing/time';
 
 type StandIn = {
   baseUrl: string;
@@ -20,7 +21,7 @@ let svc: StandIn;
 let transport: ChatTransport;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
   transport = new ChatTransport(
     `${svc.baseUrl}/`,
     standInFetch(svc.caPath),
@@ -30,7 +31,7 @@ beforeAll(async () => {
       scheduleCards: () => true,
     },
   );
-}, 30_000);
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });

@@ -4,7 +4,9 @@ import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } fro
 import { ReplyBody } from '../chat/ReplyBody';
 import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
-import type { DeepReviewController, ReviewProgressView, ReviewView } from './deep_review_controller';
+import { failureReplyText } from '../chat/failure_texts';
+import { ownModel } from '../chat/models';
+import type { DeepReviewController, ReviewNotice, ReviewProgressView, ReviewView } from './deep_review_controller';
 
 const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
   preparing: 'deepReview.status.preparing',
@@ -30,10 +32,22 @@ const STAGE_KEYS: Record<string, string> = {
   synthesizing: 'deepReview.stage.synthesizing',
 };
 
-const NOTICE_KEYS: Record<NonNullable<ReviewView['notice']>, string> = {
+const NOTICE_KEYS: Record<Extract<ReviewNotice, string>, string> = {
   'cancel-failed': 'deepReview.cancelFailed',
   'no-match': 'deepReview.noMatch',
+  otherMode: 'deepReview.directOnly',
+  saveBeforeStart: 'deepReview.error.saveBeforeStart',
+  saveReservation: 'deepReview.error.saveReservation',
+  saveAfterUpload: 'deepReview.error.saveAfterUpload',
+  saveResult: 'deepReview.error.saveResult',
+  saveProgress: 'deepReview.error.saveProgress',
+  saveMap: 'deepReview.error.saveMap',
+  failed: 'deepReview.error.failed',
 };
+
+// A refusal of the service reads as the chat's failures do: its own words, else the catalogue's.
+const noticeText = (notice: ReviewNotice) =>
+  typeof notice === 'string' ? translate(NOTICE_KEYS[notice]) : failureReplyText(notice, ownModel);
 
 // Status lines that lead to the finished report when pressed.
 const VIEWABLE = new Set<ReviewView['status']>(['ready', 'finished-first', 'not-saved']);
@@ -114,7 +128,7 @@ function StatusPanel({
       {view.progress ? <Progress progress={view.progress} /> : null}
       {view.notice ? (
         <p className="notice warn" role="alert">
-          {translate(NOTICE_KEYS[view.notice])}
+          {noticeText(view.notice)}
         </p>
       ) : null}
       <div className="or-actions">
@@ -318,7 +332,7 @@ export function DeepReviewView({
       ) : null}
       {view.notice && view.panel !== 'status' ? (
         <p className="notice warn" role="alert">
-          {translate(NOTICE_KEYS[view.notice])}
+          {noticeText(view.notice)}
         </p>
       ) : null}
       {view.panel === 'status' ? (

@@ -4,6 +4,7 @@
 // without a page. The screen applies the outcome.
 import type { AttachedFile, AttachOutcome, AttachSlot } from '../chat/ports';
 import { cutAtCodePoint } from '../lib/code_points';
+import { ExtractError, type ExtractCode } from './extract_errors';
 import { isPhotoFile, type PackedPhoto } from './photos';
 
 export const ATTACHED_TEXT_MAX = 40_000;
@@ -19,18 +20,28 @@ export type AttachPorts = {
   /** Text read on the device from a photo; '' when there is none or reading failed. */
   readPhotoText(file: File): Promise<string>;
   packPhoto(file: File): Promise<PackedPhoto | { tooLarge: true }>;
-  /** The document's text; rejects with an error that may carry a `userMessage`. */
+  /** The document's text; rejects with an `ExtractError` when the file cannot be read. */
   extractText(file: File): Promise<string>;
 };
 
-/** Catalogue keys of the notices; a document's own failure text is shown as it is. */
+/** Catalogue keys of the notices. */
 export const ATTACH_NOTICES = Object.freeze({
   littleText: 'attach.photoLittleText',
   secondPhoto: 'attach.secondPhotoNeedsDirect',
   shrinkFailed: 'attach.shrinkFailed',
   photoUnreadable: 'attach.photoUnreadable',
 });
-export const DOCUMENT_FAILED = 'Could not read that file on this device. Nothing was sent.';
+
+/** The notice of each way reading a document fails, in the screen's language. */
+export const DOCUMENT_FAILURE_KEYS: Readonly<Record<ExtractCode, string>> = Object.freeze({
+  unsupported: 'attach.unsupported',
+  empty: 'attach.noPdfText',
+  failed: 'attach.readFailed',
+});
+
+// A failure that is no ExtractError (pdf.js did not load) reads as the file not being read.
+const documentFailureKey = (error: unknown) =>
+  DOCUMENT_FAILURE_KEYS[error instanceof ExtractError ? error.code : 'failed'];
 
 const withText = (name: string, text: string): AttachedFile => ({
   name,
@@ -65,7 +76,6 @@ export async function attachFile(file: File, context: AttachContext, ports: Atta
     return { kind: 'slot', slot: context.slot, file: withText(file.name, await ports.extractText(file)) };
   } catch (error) {
     if (photo) return { kind: 'notice', key: ATTACH_NOTICES.photoUnreadable, emptySlot: context.slot };
-    const own = (error as { userMessage?: unknown } | null)?.userMessage;
-    return { kind: 'failed', text: typeof own === 'string' && own ? own : DOCUMENT_FAILED, emptySlot: context.slot };
+    return { kind: 'notice', key: documentFailureKey(error), emptySlot: context.slot };
   }
 }

@@ -12,6 +12,7 @@ import {
 } from './deep_job';
 import { createDeepJobStore, DEEP_JOB_DB, followUpKey, resumableProtocolV2Job } from './deep_job_store';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
 
 function job(extra: Partial<DeepReviewJob> = {}): DeepReviewJob {
   const at = '2026-03-01T10:00:00.000Z';
@@ -106,6 +107,45 @@ describe('deep job store', () => {
     expect(await makeStore().loadActiveDeepDocumentJob()).toBeNull();
   });
 
+  it('a key the vault no longer opens is replaced: saving works again and nothing old is read', async () => {
+    const store = makeStore();
+    await store.saveActiveDeepDocumentJob(job({ objective: 'old' }));
+    await store.saveDeepReviewFollowUp('chat-1', job({ documentMap: oneChunkMap(), answer: 'Done' }));
+    const oldKey = await raw('aes-gcm', 'meta');
+    vault.rekey();
+    const next = makeStore();
+    expect(await next.saveActiveDeepDocumentJob(job({ objective: 'new' }))).toBe(true);
+    expect(await raw('aes-gcm', 'meta')).not.toBe(oldKey);
+    expect((await makeStore().loadActiveDeepDocumentJob())?.objective).toBe('new');
+    expect(await raw(followUpKey('chat-1'))).toBeUndefined();
+  });
+
+  it('a key the vault cannot open for now (locked) is kept, and the job reads once it opens', async () => {
+    await makeStore().saveActiveDeepDocumentJob(job({ objective: 'kept' }));
+    const key = await raw('aes-gcm', 'meta');
+    vault.openFailure = 'locked';
+    expect(await makeStore().saveActiveDeepDocumentJob(job())).toBe(false);
+    expect(await makeStore().loadActiveDeepDocumentJob()).toBeNull();
+    expect(await raw('aes-gcm', 'meta')).toBe(key);
+    vault.openFailure = null;
+    expect((await makeStore().loadActiveDeepDocumentJob())?.objective).toBe('kept');
+  });
+
+  it('reading and deleting never create the database, so an erase stays erased', async () => {
+    const store = makeStore();
+    expect(await store.loadActiveDeepDocumentJob()).toBeNull();
+    expect(await store.loadDeepReviewFollowUp('chat-1')).toBeNull();
+    await store.deleteActiveDeepDocumentJob();
+    await store.deleteDeepReviewFollowUp('chat-1');
+    expect((await factory.databases()).map((d) => d.name)).not.toContain(DEEP_JOB_DB);
+    await store.saveActiveDeepDocumentJob(job());
+    await store.wipeDeepDocumentJobDb();
+    const next = makeStore();
+    expect(await next.loadActiveDeepDocumentJob()).toBeNull();
+    await next.deleteDeepReviewFollowUp('chat-1');
+    expect((await factory.databases()).map((d) => d.name)).not.toContain(DEEP_JOB_DB);
+  });
+
   it('"active.bak" is read when "active" is missing', async () => {
     const store = makeStore();
     await store.saveActiveDeepDocumentJob(job({ objective: 'first' }));
@@ -127,21 +167,12 @@ describe('deep job store', () => {
 
   it('follow-ups are kept per chat without payload, checkpoint or section text', async () => {
     const store = makeStore();
-    const map = {
-      version: 1 as const,
-      sourceId: 'document-a',
-      pageCount: 1,
-      chunkCount: 1,
-      sections: [],
-      chunkAnalyses: [],
-      consolidated: {},
-    };
     expect(await store.saveDeepReviewFollowUp('chat-1', job())).toBe(false);
     expect(
       await store.saveDeepReviewFollowUp(
         'chat-1',
         job({
-          documentMap: map,
+          documentMap: oneChunkMap(),
           answer: 'Done',
           checkpoint: { version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [] },
         }),

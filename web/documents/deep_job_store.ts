@@ -1,8 +1,11 @@
 // The deep-review job store: its own IndexedDB database, every record encrypted with AES-GCM.
 // The key's 32 bytes are kept in "meta" sealed by the native vault (a CryptoKey object would be
 // written to disk raw by the web view); they are imported non-extractable once per load and
-// the bytes are zeroed at once.
+// the bytes are zeroed at once. Reading never creates the database; only a save does, so an
+// erased store stays erased until a review is kept again.
+import { databaseListed } from '../store/indexeddb_open';
 import { localSeal, type LocalSeal } from '../store/local_seal';
+import { isSealLost } from '../store/seal_errors';
 import { DATABASES } from '../store/storage_keys';
 import { validateDeepReviewJob, followUpForm, type DeepReviewJob } from './deep_job';
 
@@ -81,20 +84,48 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
     key = null;
   }
 
-  async function loadKey(connection: IDBDatabase): Promise<CryptoKey> {
-    const stored = await request(connection.transaction(META).objectStore(META).get(KEY_NAME));
-    let bytes: Uint8Array;
-    if (typeof stored === 'string') {
-      bytes = fromBase64(await deps.seal().open(stored, SEAL_LABEL));
-    } else {
-      bytes = crypto.getRandomValues(new Uint8Array(32));
-      const sealed = await deps.seal().seal(toBase64(bytes), SEAL_LABEL);
-      const tx = connection.transaction(META, 'readwrite');
-      tx.objectStore(META).put(sealed, KEY_NAME);
-      await done(tx);
+  // The stored key's bytes, or null when the vault will never open it again (its key was
+  // replaced after a keyring reset). A vault that is only locked rejects, and the key stays.
+  async function openStoredKey(stored: string): Promise<Uint8Array | null> {
+    let text: string;
+    try {
+      text = await deps.seal().open(stored, SEAL_LABEL);
+    } catch (error) {
+      if (isSealLost(error)) return null;
+      throw error;
     }
     try {
-      if (bytes.length !== 32) throw new Error('deep job key has the wrong length');
+      const bytes = fromBase64(text);
+      if (bytes.length === 32) return bytes;
+      bytes.fill(0);
+    } catch {
+      // Not Base64: as lost as a key that does not open.
+    }
+    return null;
+  }
+
+  // A new key; one that replaces a lost key takes every record with it, since none of them
+  // can be read without the old one.
+  async function makeKey(connection: IDBDatabase, replacing: boolean): Promise<Uint8Array> {
+    const bytes = crypto.getRandomValues(new Uint8Array(32));
+    try {
+      const sealed = await deps.seal().seal(toBase64(bytes), SEAL_LABEL);
+      const tx = connection.transaction([META, JOBS], 'readwrite');
+      tx.objectStore(META).put(sealed, KEY_NAME);
+      if (replacing) tx.objectStore(JOBS).clear();
+      await done(tx);
+      return bytes;
+    } catch (error) {
+      bytes.fill(0);
+      throw error;
+    }
+  }
+
+  async function loadKey(connection: IDBDatabase): Promise<CryptoKey> {
+    const stored = await request(connection.transaction(META).objectStore(META).get(KEY_NAME));
+    const found = typeof stored === 'string' ? await openStoredKey(stored) : null;
+    const bytes = found ?? (await makeKey(connection, stored !== undefined));
+    try {
       return await crypto.subtle.importKey('raw', bytes as BufferSource, 'AES-GCM', false, ['encrypt', 'decrypt']);
     } finally {
       bytes.fill(0);
@@ -129,16 +160,31 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
     return validateDeepReviewJob(JSON.parse(new TextDecoder().decode(plain)));
   }
 
-  async function read(name: string): Promise<unknown> {
-    const connection = await open();
+  // The connection for a read or a delete, or null when there is no database to read.
+  async function openExisting(): Promise<IDBDatabase | null> {
+    const factory = deps.indexedDB();
+    if (!db && (!factory || !(await databaseListed(factory, DEEP_JOB_DB)))) return null;
+    return open();
+  }
+
+  function read(connection: IDBDatabase, name: string): Promise<unknown> {
     return request(connection.transaction(JOBS).objectStore(JOBS).get(name));
   }
 
   async function remove(names: string[]): Promise<void> {
-    const connection = await open();
+    const connection = await openExisting();
+    if (!connection) return;
     const tx = connection.transaction(JOBS, 'readwrite');
     for (const name of names) tx.objectStore(JOBS).delete(name);
     await done(tx);
+  }
+
+  async function readJob(names: string[]): Promise<DeepReviewJob | null> {
+    const connection = await openExisting();
+    if (!connection) return null;
+    let value: unknown;
+    for (const name of names) if ((value = await read(connection, name)) !== undefined) break;
+    return value === undefined ? null : decrypt(connection, value);
   }
 
   return {
@@ -148,7 +194,7 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
         if (!valid) return false;
         const connection = await open();
         const value = await encrypt(connection, valid);
-        const previous = await read(ACTIVE);
+        const previous = await read(connection, ACTIVE);
         const tx = connection.transaction(JOBS, 'readwrite');
         if (previous !== undefined) tx.objectStore(JOBS).put(previous, BACKUP);
         tx.objectStore(JOBS).put(value, ACTIVE);
@@ -161,9 +207,7 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
     },
     async loadActiveDeepDocumentJob(): Promise<DeepReviewJob | null> {
       try {
-        const connection = await open();
-        const value = (await read(ACTIVE)) ?? (await read(BACKUP));
-        return value === undefined ? null : await decrypt(connection, value);
+        return await readJob([ACTIVE, BACKUP]);
       } catch {
         return null;
       }
@@ -189,8 +233,7 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
     },
     async loadDeepReviewFollowUp(chatId: string): Promise<DeepReviewJob | null> {
       try {
-        const connection = await open();
-        const job = await decrypt(connection, await read(followUpKey(chatId)));
+        const job = await readJob([followUpKey(chatId)]);
         return job?.documentMap ? job : null;
       } catch {
         return null;

@@ -13,6 +13,7 @@ import { runDeepReview, sealJobPayload, type FlowDeps } from './deep_review_flow
 import { DeepReviewRunner } from './deep_review_runner';
 import { documentJobCalls } from './document_jobs';
 import { planDocumentReview } from './review_plan';
+import { scaled } from '../lib/testing/time';
 
 type Recorded = { path: string; body: string };
 type StandIn = {
@@ -27,8 +28,8 @@ type StandIn = {
 let svc: StandIn;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
-}, 30_000);
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
@@ -85,7 +86,7 @@ async function kloakUpload(j: DeepReviewJob) {
   return { payload, job: { ...j, objective: objective.scrubbed } };
 }
 
-describe('document job calls', { timeout: 30_000 }, () => {
+describe('document job calls', { timeout: scaled(30_000) }, () => {
   it('a reservation is idempotent by key', async () => {
     const c = calls();
     const first = await c.createDocumentJob({
@@ -123,7 +124,7 @@ describe('document job calls', { timeout: 30_000 }, () => {
   });
 });
 
-describe('deep review against the stand-in', { timeout: 30_000 }, () => {
+describe('deep review against the stand-in', { timeout: scaled(30_000) }, () => {
   it('protocol 2: placeholders only, uploaded once, with extracted_chars; a resumed run polls only', async () => {
     const text = fileText();
     const saves: DeepReviewJob[] = [];

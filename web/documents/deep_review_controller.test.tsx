@@ -4,10 +4,16 @@ import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ChatThread } from '../chat/chat_store';
 import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index';
+import { ChatPlanError } from '../chat/errors';
+import { applyLanguageSetting, translate } from '../i18n/index';
 import type { DeepReviewJob } from './deep_job';
+import { DeepReviewFlowError } from './deep_review_flow';
+import { documentJobError } from './document_jobs';
 import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
+import { scaled } from '../lib/testing/time';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 afterEach(() => document.body.replaceChildren());
@@ -86,7 +92,7 @@ const input = (text: string, extra: Partial<LongFileInput> = {}): LongFileInput 
   ...extra,
 });
 
-describe('the review offer', { timeout: 30_000 }, () => {
+describe('the review offer', { timeout: scaled(30_000) }, () => {
   it.each([
     [1, 30_000, ' (~30k characters)'],
     [12, 30_000, ' (~12 pages, ~30k characters)'],
@@ -103,7 +109,8 @@ describe('the review offer', { timeout: 30_000 }, () => {
     expect(dialogTitled('dialog')).toBe('Read the whole file?');
     await act(async () => {
       button('Read the whole file')!.click();
-      for (let i = 0; i < 200 && notes.length === 0; i++) await new Promise((r) => setTimeout(r, 10));
+      for (const end = Date.now() + scaled(2_000); notes.length === 0 && Date.now() < end;)
+        await new Promise((r) => setTimeout(r, 10));
     });
     expect(ran).toHaveLength(1);
     const job = ran[0];
@@ -194,18 +201,7 @@ describe('a job found at start-up', () => {
     ['an unfinished protocol-2 job runs again', stored(2), { removed: 0, ran: 1, chats: 1 }],
     [
       'a finished one is saved as its chat without a run',
-      stored(2, {
-        answer: 'Report',
-        documentMap: {
-          version: 1,
-          sourceId: 'document-a',
-          pageCount: 1,
-          chunkCount: 1,
-          sections: [],
-          chunkAnalyses: [],
-          consolidated: {},
-        },
-      }),
+      stored(2, { answer: 'Report', documentMap: oneChunkMap() }),
       { removed: 0, ran: 0, chats: 1 },
     ],
   ])('%s', async (_name, job, expected) => {
@@ -219,15 +215,7 @@ describe('a job found at start-up', () => {
   });
 });
 
-const MAP = {
-  version: 1 as const,
-  sourceId: 'document-a',
-  pageCount: 1,
-  chunkCount: 1,
-  sections: [],
-  chunkAnalyses: [],
-  consolidated: {},
-};
+const MAP = oneChunkMap();
 const AUTH = {
   jobId: '0123456789abcdef0123456789abcdef',
   jobToken: 't'.repeat(24),
@@ -253,11 +241,11 @@ const settle = () => act(async () => new Promise((r) => setTimeout(r, 20)));
 // Masking the file takes a while on a loaded machine: wait for the run to report.
 const running = (controller: { view(): { status: unknown } }) =>
   act(async () => {
-    for (let i = 0; i < 500 && controller.view().status !== 'analyzing'; i++)
+    for (const end = Date.now() + scaled(5_000); controller.view().status !== 'analyzing' && Date.now() < end;)
       await new Promise((r) => setTimeout(r, 10));
   });
 
-describe('follow-up questions after a review', { timeout: 30_000 }, () => {
+describe('follow-up questions after a review', { timeout: scaled(30_000) }, () => {
   const finished = async () => {
     const { controller } = setup({
       run: async (job) => ({ answer: 'Report', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } }),
@@ -311,7 +299,7 @@ describe('follow-up questions after a review', { timeout: 30_000 }, () => {
   });
 });
 
-describe('the status panel', { timeout: 30_000 }, () => {
+describe('the status panel', { timeout: scaled(30_000) }, () => {
   it('opens from the status line with the progress, closes with Escape, and waits for a streaming reply', async () => {
     const { run, release } = heldRun();
     const { controller } = setup({ run });
@@ -402,7 +390,7 @@ describe('the status panel', { timeout: 30_000 }, () => {
   });
 });
 
-describe('a review that lost its connection', { timeout: 30_000 }, () => {
+describe('a review that lost its connection', { timeout: scaled(30_000) }, () => {
   it('its line opens the status panel, and "Check status" runs it again', async () => {
     let runs = 0;
     const { controller } = setup({
@@ -426,7 +414,43 @@ describe('a review that lost its connection', { timeout: 30_000 }, () => {
   });
 });
 
-describe('the result panel', { timeout: 30_000 }, () => {
+describe('a review that stops', { timeout: scaled(30_000) }, () => {
+  it.each([
+    [
+      'on a record it cannot save',
+      new DeepReviewFlowError('saveReservation'),
+      'Orvane konnte die Reservierung für diese Datei nicht sicher speichern.',
+    ],
+    [
+      'on a refusal in the service’s own words',
+      new ChatPlanError('quota', 'Kontingent aufgebraucht.'),
+      'Kontingent aufgebraucht.',
+    ],
+    ['on a sign-in refusal without words', documentJobError(401, {}), 'send.signIn'],
+    ['on a lost connection', new TypeError('Failed to fetch'), null],
+  ])('%s says why in the screen’s language', async (_name, failure, notice) => {
+    applyLanguageSetting('de', { platform: 'mac' });
+    try {
+      const { controller } = setup({
+        run: async () => {
+          throw failure;
+        },
+      });
+      render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+      act(() => controller.longFileRefused(input(contract())));
+      await act(async () => controller.confirmOffer(false));
+      expect(document.querySelector('.deep-review-status')?.textContent).toBe(
+        translate('deepReview.status.needsConnection'),
+      );
+      const shown = document.querySelector('.notice.warn[role="alert"]')?.textContent ?? null;
+      expect(shown).toBe(notice?.startsWith('send.') ? translate(notice) : notice);
+    } finally {
+      applyLanguageSetting('en-US', { platform: 'mac' });
+    }
+  });
+});
+
+describe('the result panel', { timeout: scaled(30_000) }, () => {
   it('a failed save can be retried: then "Saved to Chats" and the ready card', async () => {
     let attempts = 0;
     const { controller } = setup({

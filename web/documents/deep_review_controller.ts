@@ -2,6 +2,8 @@
 // that asked for a review in full, the job made from the file, its run in the background, the
 // report saved as a chat of kind "deep_review", the ready card and the notification.
 import type { SaveChatResult, ChatThread } from '../chat/chat_store';
+import { ChatCapacityError, ChatPlanError } from '../chat/errors';
+import type { ChatFailure } from '../chat/failure_texts';
 import type { WireMessage } from '../chat/chat_types';
 import type { ConversationMode } from '../chat/record';
 import type { PlaceholderVault, SealedPayload, ViewSettings } from '../kloak/index';
@@ -10,8 +12,10 @@ import { fitJobTexts, reviewChatId, reviewChatTitle, type DeepReviewJob } from '
 import {
   DEEP_REVIEW_MAX_CHARS,
   DEFAULT_OBJECTIVE,
+  DeepReviewFlowError,
   exceedsDeepReviewLength,
   sealJobPayload,
+  type FlowFailure,
   type StatusLine,
 } from './deep_review_flow';
 import { isDocumentFollowUp } from './review_records';
@@ -30,6 +34,20 @@ export type ReviewDialog =
   | { kind: 'too-large'; pages: number; k: number }
   | { kind: 'offer'; pages: number; chars: number; input: LongFileInput };
 
+/**
+ * Why the review says something beside its status line: a cancel that failed, a saved review
+ * of another chat, a stop of the run's own (its failure code), or a refusal of the service.
+ */
+export type ReviewNotice = 'cancel-failed' | 'no-match' | FlowFailure | ChatFailure;
+
+// The notice of a failed run; a failure that may pass with the connection has none.
+function failureNotice(error: unknown): ReviewNotice | null {
+  if (error instanceof DeepReviewFlowError) return error.code;
+  if (error instanceof ChatPlanError || error instanceof ChatCapacityError)
+    return { code: error.code, serviceMessage: error.serviceMessage };
+  return null;
+}
+
 export type ReviewProgressView = { stage: string; completed: number; total: number; updatedAt?: string };
 
 export type ReviewView = {
@@ -41,7 +59,7 @@ export type ReviewView = {
   save: 'saving' | 'saved' | 'failed' | null;
   /** The finished report shown in the result panel. */
   answer: string | null;
-  notice: 'cancel-failed' | 'no-match' | null;
+  notice: ReviewNotice | null;
   /** The saved review chat whose card shows in the thread. */
   card: { chatId: string; conversationId: string; mode: ConversationMode } | null;
 };
@@ -228,8 +246,13 @@ export function createDeepReviewController(deps: ControllerDeps) {
       await deps.notify(deps.texts.readyTitle(), deps.texts.readyBody()).catch(() => undefined);
     } catch (error) {
       if (controller.signal.aborted) return;
-      const otherMode = error instanceof Error && error.message === 'This review belongs to a different chat mode.';
-      set({ running: false, progress: null, status: otherMode ? 'other-mode' : 'failed' });
+      const otherMode = error instanceof DeepReviewFlowError && error.code === 'otherMode';
+      set({
+        running: false,
+        progress: null,
+        status: otherMode ? 'other-mode' : 'failed',
+        notice: otherMode ? null : failureNotice(error),
+      });
     } finally {
       if (abort === controller) abort = null;
     }

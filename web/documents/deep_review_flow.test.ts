@@ -13,6 +13,8 @@ import {
 } from './deep_review_flow';
 import type { DocumentJob, DocumentJobCalls } from './document_jobs';
 import { planDocumentReview } from './review_plan';
+import { oneChunkMap } from './testing/review_fixtures';
+import { scaled } from '../lib/testing/time';
 
 const NOW = 1_800_000_000_000;
 const ID = '0123456789abcdef0123456789abcdef';
@@ -135,7 +137,7 @@ describe('authorization', () => {
   });
 });
 
-describe('sealed payloads', { timeout: 30_000 }, () => {
+describe('sealed payloads', { timeout: scaled(30_000) }, () => {
   it.each([
     [
       'an unsealed document',
@@ -180,7 +182,7 @@ describe('sealed payloads', { timeout: 30_000 }, () => {
   });
 });
 
-describe('runDeepReview', { timeout: 30_000 }, () => {
+describe('runDeepReview', { timeout: scaled(30_000) }, () => {
   it('protocol 2 uploads once, drops the payload and collects the result', async () => {
     const { calls, log } = fakeCalls([reply({ progress: { stage: 'mapping', completed: 1, total: 3 } })]);
     const { d, saves } = deps(calls);
@@ -273,15 +275,7 @@ describe('runDeepReview', { timeout: 30_000 }, () => {
           hooks.onStageMetric({ task: 'document_map', attempt: 1, outputChars: 10, hasObject: true, parseOk: true });
           await hooks.onCheckpoint({ version: 1, sourceId: 'document-a', chunkCount: 1, chunkAnalyses: [{}] });
           return {
-            map: {
-              version: 1,
-              sourceId: 'document-a',
-              pageCount: 1,
-              chunkCount: 1,
-              sections: [],
-              chunkAnalyses: [],
-              consolidated: {},
-            },
+            map: oneChunkMap(),
             answer: 'Client report',
           };
         },

@@ -18,7 +18,6 @@ import {
 } from './document_jobs';
 
 export const DEEP_REVIEW_MAX_CHARS = DEEP_REVIEW_LIMIT;
-export const POLICY_VERSION = 'web-protocol-v2';
 export const DEFAULT_OBJECTIVE =
   'Review this document thoroughly. Summarize its material facts, obligations, risks, exceptions, and open questions. Prefer a concrete timeline and named roles when the document supplies them; do not invent HR boilerplate.';
 
@@ -33,6 +32,16 @@ export const FLOW_TEXTS = Object.freeze({
   background: 'Orvane keeps reading your file in the background.',
   failed: 'Orvane could not finish reading this file.',
 });
+
+export type FlowFailure = Exclude<keyof typeof FLOW_TEXTS, 'background'>;
+
+/** A run stopped by the flow itself; its code names the catalogue text the screen shows. */
+export class DeepReviewFlowError extends Error {
+  constructor(readonly code: FlowFailure) {
+    super(FLOW_TEXTS[code]);
+    this.name = 'DeepReviewFlowError';
+  }
+}
 
 export function exceedsDeepReviewLength(_pages: number, characters: number): boolean {
   return characters > DEEP_REVIEW_MAX_CHARS;
@@ -139,7 +148,7 @@ export async function ensureJobAuthorization(job: DeepReviewJob, deps: FlowDeps)
   let current = job;
   if (!current.reservationKey) {
     current = { ...current, reservationKey: reservationKey(deps) };
-    if (!(await deps.save(current))) throw new Error(FLOW_TEXTS.saveReservation);
+    if (!(await deps.save(current))) throw new DeepReviewFlowError('saveReservation');
   }
   const chars = current.payloadText?.length ?? current.plan.chunks.reduce((n, c) => n + c.text.length, 0);
   const reply = await deps.calls.createDocumentJob({
@@ -214,8 +223,8 @@ function defaultSleep(ms: number, signal: AbortSignal): Promise<void> {
   });
 }
 
-async function saved(deps: FlowDeps, job: DeepReviewJob, failure: string): Promise<DeepReviewJob> {
-  if (!(await deps.save(job))) throw new Error(failure);
+async function saved(deps: FlowDeps, job: DeepReviewJob, failure: FlowFailure): Promise<DeepReviewJob> {
+  if (!(await deps.save(job))) throw new DeepReviewFlowError(failure);
   return job;
 }
 
@@ -253,7 +262,7 @@ async function pollForResult(job: DeepReviewJob, deps: FlowDeps, hooks: RunHooks
       continue;
     }
     failures = 0;
-    if (status.progress?.stage === 'failed') throw new Error(FLOW_TEXTS.failed);
+    if (status.progress?.stage === 'failed') throw new DeepReviewFlowError('failed');
     showStage(hooks, status.progress);
     if (status.result) {
       const done: DeepReviewJob = {
@@ -262,7 +271,7 @@ async function pollForResult(job: DeepReviewJob, deps: FlowDeps, hooks: RunHooks
         answer: status.result.answer,
         delivered: false,
       };
-      return saved(deps, done, FLOW_TEXTS.saveResult);
+      return saved(deps, done, 'saveResult');
     }
     await sleep(POLL_INTERVAL_MS, signal);
   }
@@ -282,11 +291,11 @@ async function runOnClient(job: DeepReviewJob, deps: FlowDeps, hooks: RunHooks):
         parseOk: m.parseOk,
       }),
     onCheckpoint: async (checkpoint) => {
-      current = await saved(deps, { ...current, checkpoint }, FLOW_TEXTS.saveProgress);
+      current = await saved(deps, { ...current, checkpoint }, 'saveProgress');
     },
   });
   const { map, answer } = await runner.review(job.plan, job.objective, job.checkpoint);
-  current = await saved(deps, { ...current, documentMap: map, answer, delivered: false }, FLOW_TEXTS.saveMap);
+  current = await saved(deps, { ...current, documentMap: map, answer, delivered: false }, 'saveMap');
   await deps.calls.completeDocumentJob(auth.jobId, auth.jobToken).catch(() => undefined);
   return current;
 }
@@ -298,27 +307,28 @@ export async function runDeepReview(
   hooks: RunHooks,
 ): Promise<{ answer: string; job: DeepReviewJob }> {
   const protocol = job.serverAuthorization?.protocolVersion;
-  if (protocol !== 2 && (job.conversationMode ?? 'protected') !== hooks.chatMode) throw new Error(FLOW_TEXTS.otherMode);
+  if (protocol !== 2 && (job.conversationMode ?? 'protected') !== hooks.chatMode)
+    throw new DeepReviewFlowError('otherMode');
   let current = job;
   if (!current.reservationKey)
-    current = await saved(deps, { ...current, reservationKey: reservationKey(deps) }, FLOW_TEXTS.saveBeforeStart);
+    current = await saved(deps, { ...current, reservationKey: reservationKey(deps) }, 'saveBeforeStart');
   hooks.onStatus?.('preparing');
-  current = await saved(deps, await ensureJobAuthorization(current, deps), FLOW_TEXTS.saveReservation);
+  current = await saved(deps, await ensureJobAuthorization(current, deps), 'saveReservation');
   if (signal.aborted) throw abortError();
   const auth = current.serverAuthorization!;
   if (auth.protocolVersion === 2) {
     if (current.payloadText !== undefined) {
-      if (!hooks.buildUpload) throw new Error(FLOW_TEXTS.failed);
+      if (!hooks.buildUpload) throw new DeepReviewFlowError('failed');
       const built = await hooks.buildUpload(current);
       const payload = requireSealedJobPayload(built.payload);
       await deps.calls.uploadDocumentJobPayload(auth.jobId, auth.jobToken, payload);
       hooks.countUpload?.();
       const { payloadText: _uploaded, ...rest } = built.job;
-      current = await saved(deps, rest as DeepReviewJob, FLOW_TEXTS.saveAfterUpload);
+      current = await saved(deps, rest as DeepReviewJob, 'saveAfterUpload');
     }
     current = await pollForResult(current, deps, hooks, signal);
   } else {
-    if (!hooks.runner) throw new Error(FLOW_TEXTS.failed);
+    if (!hooks.runner) throw new DeepReviewFlowError('failed');
     current = await runOnClient(current, deps, hooks);
   }
   return { answer: current.answer ?? '', job: current };

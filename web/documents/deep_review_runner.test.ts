@@ -14,6 +14,7 @@ import {
   sortDates,
   stripFences,
 } from './review_records';
+import { scaled } from '../lib/testing/time';
 
 describe('structured replies', () => {
   it('a json fence broken off inside a list after its first entry and a comma parses', () => {
@@ -103,7 +104,7 @@ describe('structured replies', () => {
   });
 });
 
-describe('follow-up questions', { timeout: 30_000 }, () => {
+describe('follow-up questions', { timeout: scaled(30_000) }, () => {
   const opinion = `UNITED STATES COURT OF APPEALS\n\nBefore SMITH, JONES and LEE, Circuit Judges.\n\n${'The facts of the dispute are set out here. '.repeat(4000)}\n\nClause 4 termination applies on notice.\n\nAFFIRMED.`;
   const plan = planDocumentReview({ sourceId: 'document-a', text: opinion });
 
@@ -181,7 +182,7 @@ const contract = Array.from(
   (_, i) => `Clause ${i} binds the supplier to deliver batch ${i} on time.`,
 ).join('\n\n');
 
-describe('DeepReviewRunner', { timeout: 30_000 }, () => {
+describe('DeepReviewRunner', { timeout: scaled(30_000) }, () => {
   it('maps each chunk with the job id and token, masks what goes out, and saves checkpoints', async () => {
     const plan = planDocumentReview({ sourceId: 'document-a', text: `Contact ana@example.com\n\n${contract}` });
     const gate = fakeGate((task) => (task === 'document_synthesis' ? '# Report' : '{"summary":"part","facts":["f"]}'));

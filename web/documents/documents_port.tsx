@@ -126,6 +126,7 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
       controller.isFollowUp(text, conversationId, mode, history),
     answerFollowUp: (input) => controller.answerFollowUp(input),
     longFileRefused: (input) => controller.longFileRefused(input),
+    reviewRunning: () => controller.view().running,
     reviewView: ({ conversationId, mode, busy, openChat, refreshList }) => (
       <DeepReviewView
         controller={controller}

@@ -12,6 +12,7 @@ import {
   PAGE_SEPARATOR,
 } from './extract';
 import type { PdfLib } from './pdf_text';
+import { scaled } from '../lib/testing/time';
 
 const bytes = (text: string) => new TextEncoder().encode(text);
 
@@ -163,13 +164,17 @@ describe('extractDocumentText', () => {
 });
 
 describe('docx inflate guard', () => {
-  it('refuses an XML part that inflates past 64 MiB at a high ratio, before mammoth', async () => {
-    const bomb = zipSync({ 'word/document.xml': [new Uint8Array(65 * 1024 * 1024), { level: 1 }] });
-    expect(bomb.length).toBeLessThan(1024 * 1024);
-    expect(docxWithinLimits(bomb)).toBe(false);
-    const error = await extractDocumentText({ name: 'bomb.docx', bytes: bomb }).catch((e: ExtractError) => e);
-    expect((error as ExtractError).code).toBe('failed');
-  }, 60_000);
+  it(
+    'refuses an XML part that inflates past 64 MiB at a high ratio, before mammoth',
+    async () => {
+      const bomb = zipSync({ 'word/document.xml': [new Uint8Array(65 * 1024 * 1024), { level: 1 }] });
+      expect(bomb.length).toBeLessThan(1024 * 1024);
+      expect(docxWithinLimits(bomb)).toBe(false);
+      const error = await extractDocumentText({ name: 'bomb.docx', bytes: bomb }).catch((e: ExtractError) => e);
+      expect((error as ExtractError).code).toBe('failed');
+    },
+    scaled(60_000),
+  );
 
   it('lets ordinary documents through', () => {
     expect(docxWithinLimits(zipSync({ 'word/document.xml': strToU8('<w:document/>') }))).toBe(true);

@@ -1,7 +1,8 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it } from 'vitest';
-import { listChats, loadChat, saveChats, type ChatStores } from '../chat/chat_store';
+import { listChats, loadChat, saveChat, type ChatStores } from '../chat/chat_store';
+import { restoreConversation } from '../chat/record';
 import { ProjectStore } from '../chat/projects';
 import { createLocalSeal } from '../store/local_seal';
 import { MemoryStorage } from '../store/testing/memory_storage';
@@ -58,6 +59,35 @@ async function importAll(
   return { preview: previewed.preview, result: await run.done };
 }
 
+// What the chat screen does when the user opens an imported chat and sends a follow-up: the
+// thread is restored from the record, gains the turn and its answer, and is saved.
+// Saves the chat as the screen does; with no follow-up it was only opened and closed.
+async function continueChat(id: string, stores: ChatStores, followUp?: string): Promise<void> {
+  const record = await loadChat(id, {}, stores);
+  const { vault, settings, state } = restoreConversation(record!.snapshot);
+  const turn =
+    followUp === undefined
+      ? []
+      : [
+          { role: 'user' as const, content: followUp },
+          { role: 'assistant' as const, content: `About ${followUp}` },
+        ];
+  const saved = await saveChat(
+    {
+      id,
+      title: record!.meta.title,
+      createdAt: record!.meta.createdAt,
+      vault,
+      settings,
+      state: { wireHistory: [...state.wireHistory, ...turn], displayHistory: [...state.displayHistory, ...turn] },
+      conversationMode: record!.meta.conversationMode,
+      kind: 'chat',
+    },
+    stores,
+  );
+  expect(saved).toEqual({ id });
+}
+
 const gpt = (id: string, title: string, text: string, fields = {}) =>
   chatgptConversation(
     id,
@@ -89,9 +119,7 @@ describe('chat-history import through the chat store', () => {
     const { deps, stores } = setup();
     await importAll(deps, [exportFile([gpt('kept', 'Taxes', 'tax form'), gpt('left', 'Trip', 'train to Lyon')])]);
     const keptId = await importChatId('chatgpt', 'kept');
-    const continued = await loadChat(keptId, {}, stores);
-    const { localOnly: _dropped, ...meta } = continued!.meta;
-    await saveChats([{ ...continued!, meta }], stores);
+    await continueChat(keptId, stores, 'and the deadline?');
     const later = { update_time: 1_800_000_000 };
     const newer = [gpt('kept', 'Taxes', 'tax form', later), gpt('left', 'Trip', 'train to Lyon', later)];
     const { result } = await importAll(deps, [exportFile(newer)]);
@@ -102,7 +130,15 @@ describe('chat-history import through the chat store', () => {
       stores,
     );
     expect(copy?.meta.title).toBe('Taxes (from ChatGPT, newer)');
-    expect((await loadChat(keptId, {}, stores))?.meta.localOnly).toBeUndefined();
+    const kept = await loadChat(keptId, {}, stores);
+    expect(kept?.meta).toMatchObject({ title: 'Taxes', importBatch: expect.any(String), source: { id: 'kept' } });
+    expect(kept?.meta.localOnly).toBeUndefined();
+    expect(kept?.snapshot.displayHistory.map((m) => m.content)).toEqual([
+      'tax form',
+      'About tax form',
+      'and the deadline?',
+      'About and the deadline?',
+    ]);
     const replaced = await loadChat(await importChatId('chatgpt', 'left'), {}, stores);
     expect(replaced?.meta.source?.updatedAt).toBe(new Date(1_800_000_000_000).toISOString());
   });
@@ -119,8 +155,7 @@ describe('chat-history import through the chat store', () => {
       fingerprint: previewed!.fingerprint,
       resume: null,
     };
-    let run: ReturnType<typeof runImport> | undefined;
-    run = runImport(files, { ...input, onProgress: () => run?.stop() }, deps);
+    const run: ReturnType<typeof runImport> = runImport(files, { ...input, onProgress: () => run.stop() }, deps);
     const stopped = await run.done;
     expect(stopped?.stopped).toBe(true);
     expect(stopped!.imported).toBeGreaterThanOrEqual(50);
@@ -171,9 +206,8 @@ describe('chat-history import through the chat store', () => {
     const { deps, stores } = setup();
     const { result } = await importAll(deps, [exportFile([gpt('r1', 'One', 'first'), gpt('r2', 'Two', 'second')])]);
     const id = await importChatId('chatgpt', 'r1');
-    const chat = await loadChat(id, {}, stores);
-    const { localOnly: _dropped, ...meta } = chat!.meta;
-    await saveChats([{ ...chat!, meta }], stores);
+    await continueChat(id, stores, 'one more thing');
+    await continueChat(await importChatId('chatgpt', 'r2'), stores);
     expect(await removeImportBatch(result!.checkpoint.batchId, deps)).toEqual({ removed: 1, kept: 1 });
     expect((await deps.listChats()).map((c) => c.id)).toEqual([id]);
     expect((await loadImportState(deps)).runs).toEqual([]);

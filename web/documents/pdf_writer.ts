@@ -1,5 +1,8 @@
 // The PDF writer of its own: PDF 1.4, the standard Helvetica fonts, US Letter pages, printable
-// ASCII only. A reply becomes styled lines; a whole chat becomes plain lines. Pure.
+// ASCII only. A reply becomes styled lines; a whole chat becomes plain lines wrapped by their
+// drawn width, with attached files as pills. Pure.
+import { splitFilePills } from '../chat/prompt';
+import { helveticaWidth } from './pdf_metrics';
 import { isHeadingLike, replyBlocks, rowText, styledRuns, EMPTY_REPLY, type StyledRun } from './reply_blocks';
 
 const common: Record<string, string> = {
@@ -147,7 +150,8 @@ function serialise(objects: readonly string[]): Uint8Array {
 
 const stream = (content: string) => `<< /Length ${content.length} >>\nstream\n${content}\nendstream`;
 
-function pdfOf(pages: readonly string[][], fonts: readonly string[], resources: string, prelude: string[]): Uint8Array {
+// `pages`: each page's whole content stream, one operator per entry.
+function pdfOf(pages: readonly string[][], fonts: readonly string[], resources: string): Uint8Array {
   const first = 3 + fonts.length;
   const pageIds = pages.map((_, i) => first + 2 * i + 1);
   const objects = [
@@ -157,7 +161,7 @@ function pdfOf(pages: readonly string[][], fonts: readonly string[], resources: 
   ];
   pages.forEach((ops, i) => {
     const content = first + 2 * i;
-    objects.push(stream(['BT', ...prelude, ...ops, 'ET'].join('\n')));
+    objects.push(stream(ops.join('\n')));
     objects.push(
       `<< /Type /Page /Parent 2 0 R ${PAGE_BOX} /Contents ${content} 0 R /Resources << /Font << ${resources} >> >> >>`,
     );
@@ -167,52 +171,169 @@ function pdfOf(pages: readonly string[][], fonts: readonly string[], resources: 
 
 export function replyPdf(text: string): Uint8Array {
   return pdfOf(
-    replyPages(replyPdfLines(text)),
+    replyPages(replyPdfLines(text)).map((ops) => ['BT', ...ops, 'ET']),
     ['Helvetica', 'Helvetica-Bold', 'Helvetica-Oblique'],
     '/F1 3 0 R /F2 4 0 R /F3 5 0 R',
-    [],
   );
 }
 
 export type ChatLine = { role: 'user' | 'assistant'; content: string };
 
-function wrapWords(line: string, width: number): string[] {
-  const words = line.split(/\s+/).filter(Boolean);
-  if (words.length === 0) return [''];
+/** One line of the whole-chat PDF: text, or an attached file drawn as a pill, as on screen. */
+export type ChatPdfLine = { text: string; pill?: { badge: string } };
+
+const CHAT_SIZE = 11;
+const CHAT_LEFT = 48;
+// The page less a margin of 48 points on either side.
+export const CHAT_TEXT_WIDTH = 612 - 2 * CHAT_LEFT;
+const BADGE_SIZE = 8;
+// A pill: padding, the badge (its text padded 4 points each side), a gap, the name, an end.
+const PILL_PADDING = 4;
+const PILL_GAP = 6;
+const PILL_END = 8;
+
+const widthOf = (text: string) => helveticaWidth(text, CHAT_SIZE);
+
+// The longest start of the word that fits the width, at least one character.
+function fittingStart(word: string, width: number): number {
+  let end = 1;
+  while (end < word.length && widthOf(word.slice(0, end + 1)) <= width) end += 1;
+  return end;
+}
+
+// Words joined by single spaces while the line stays within the width; a word wider than a
+// line is broken across lines.
+export function wrapToWidth(line: string, width: number): string[] {
   const out: string[] = [];
   let current = '';
-  for (const word of words) {
-    if (current && current.length + 1 + word.length > width) {
-      out.push(current);
-      current = word;
-    } else current = current ? `${current} ${word}` : word;
+  for (let word of line.split(/\s+/).filter(Boolean)) {
+    if (current && widthOf(`${current} ${word}`) <= width) {
+      current = `${current} ${word}`;
+      continue;
+    }
+    if (current) out.push(current);
+    while (widthOf(word) > width) {
+      const end = fittingStart(word, width);
+      out.push(word.slice(0, end));
+      word = word.slice(end);
+    }
+    current = word;
   }
   out.push(current);
   return out;
 }
 
-export function chatPdfLines(messages: readonly ChatLine[]): string[] {
-  const lines = ['Orvane chat', ''];
-  if (messages.length === 0) lines.push('Empty chat.');
+const badgeOf = (name: string) => (name.split('.').pop() ?? '').slice(0, 4).toUpperCase();
+const badgeWidth = (badge: string) => helveticaWidth(badge, BADGE_SIZE) + 8;
+
+// The file's name as the pill holds it: cut with "..." when the pill would pass the margin.
+function pillName(name: string, badge: string): string {
+  const room = CHAT_TEXT_WIDTH - PILL_PADDING - badgeWidth(badge) - PILL_GAP - PILL_END;
+  if (widthOf(name) <= room) return name;
+  let end = name.length;
+  while (end > 0 && widthOf(`${name.slice(0, end)}...`) > room) end -= 1;
+  return `${name.slice(0, end)}...`;
+}
+
+function messageLines(message: ChatLine): ChatPdfLine[] {
+  const pieces =
+    message.role === 'user' ? splitFilePills(message.content) : [{ kind: 'text' as const, text: message.content }];
+  const out: ChatPdfLine[] = [];
+  for (const piece of pieces) {
+    if (piece.kind === 'file') {
+      const name = chatAscii(piece.name);
+      const badge = badgeOf(name);
+      out.push({ text: pillName(name, badge), pill: { badge } });
+      continue;
+    }
+    // The line break before and after a pill belongs to the pill's own line.
+    const text = piece.text.replace(/^\n/, '').replace(/\n$/, '');
+    if (!text && pieces.length > 1) continue;
+    for (const textLine of chatAscii(text).split('\n'))
+      out.push(...wrapToWidth(textLine, CHAT_TEXT_WIDTH).map((t) => ({ text: t })));
+  }
+  return out;
+}
+
+export function chatPdfLines(messages: readonly ChatLine[]): ChatPdfLine[] {
+  const lines: ChatPdfLine[] = [{ text: 'Orvane chat' }, { text: '' }];
+  if (messages.length === 0) lines.push({ text: 'Empty chat.' });
   for (const message of messages) {
-    lines.push(message.role === 'user' ? 'You' : 'Orvane');
-    for (const textLine of chatAscii(message.content).split('\n')) lines.push(...wrapWords(textLine, 86));
-    lines.push('');
+    lines.push({ text: message.role === 'user' ? 'You' : 'Orvane' });
+    lines.push(...messageLines(message));
+    lines.push({ text: '' });
   }
   return lines;
 }
 
+// A closed path of a rectangle with rounded corners, for "f" (fill) or "S" (stroke).
+function roundedBox(x: number, y: number, w: number, h: number, r: number): string[] {
+  const k = r * 0.5523;
+  const n = (v: number) => Number(v.toFixed(2)).toString();
+  const at = (...values: number[]) => values.map(n).join(' ');
+  return [
+    `${at(x + r, y)} m`,
+    `${at(x + w - r, y)} l`,
+    `${at(x + w - r + k, y, x + w, y + r - k, x + w, y + r)} c`,
+    `${at(x + w, y + h - r)} l`,
+    `${at(x + w, y + h - r + k, x + w - r + k, y + h, x + w - r, y + h)} c`,
+    `${at(x + r, y + h)} l`,
+    `${at(x + r - k, y + h, x, y + h - r + k, x, y + h - r)} c`,
+    `${at(x, y + r)} l`,
+    `${at(x, y + r - k, x + r - k, y, x + r, y)} c`,
+    'h',
+  ];
+}
+
+// The pill's frame and badge go under the text; its texts join the page's text.
+function pillOps(line: ChatPdfLine & { pill: { badge: string } }, y: number) {
+  const badge = badgeWidth(line.pill.badge);
+  const nameX = CHAT_LEFT + PILL_PADDING + badge + PILL_GAP;
+  const width = nameX - CHAT_LEFT + widthOf(line.text) + PILL_END;
+  const graphics = [
+    'q',
+    '0.95 0.96 0.97 rg',
+    '0.82 0.84 0.86 RG',
+    '0.75 w',
+    ...roundedBox(CHAT_LEFT, y - 4, width, 15, 5),
+    'B',
+    '0.059 0.463 0.431 rg',
+    ...roundedBox(CHAT_LEFT + PILL_PADDING, y - 2, badge, 11, 3),
+    'f',
+    'Q',
+  ];
+  const text = [
+    `/F1 ${BADGE_SIZE} Tf`,
+    '1 g',
+    `1 0 0 1 ${CHAT_LEFT + PILL_PADDING + 4} ${y + 0.5} Tm`,
+    `(${escapePdfText(line.pill.badge)}) Tj`,
+    '0 g',
+    `/F1 ${CHAT_SIZE} Tf`,
+    `1 0 0 1 ${Number(nameX.toFixed(2))} ${y} Tm`,
+    `(${escapePdfText(line.text)}) Tj`,
+  ];
+  return { graphics, text };
+}
+
 export function chatPdf(messages: readonly ChatLine[]): Uint8Array {
-  const pages: string[][] = [[]];
+  const pages: { graphics: string[]; text: string[] }[] = [{ graphics: [], text: [] }];
   let y = 770;
   for (const line of chatPdfLines(messages)) {
     if (y < 56) {
-      pages.push([]);
+      pages.push({ graphics: [], text: [] });
       y = 770;
     }
-    // Cut before escaping: a cut inside "\(" would leave an open string.
-    pages[pages.length - 1].push(`1 0 0 1 48 ${y} Tm`, `(${escapePdfText(line.slice(0, 120))}) Tj`);
+    const page = pages[pages.length - 1];
+    if (line.pill) {
+      const ops = pillOps({ ...line, pill: line.pill }, y);
+      page.graphics.push(...ops.graphics);
+      page.text.push(...ops.text);
+    } else page.text.push(`1 0 0 1 ${CHAT_LEFT} ${y} Tm`, `(${escapePdfText(line.text)}) Tj`);
     y -= 16;
   }
-  return pdfOf(pages, ['Helvetica'], '/F1 3 0 R', ['/F1 11 Tf']);
+  return pdfOf(
+    pages.map((p) => [...p.graphics, 'BT', `/F1 ${CHAT_SIZE} Tf`, ...p.text, 'ET']),
+    ['Helvetica'],
+    '/F1 3 0 R',
+  );
 }

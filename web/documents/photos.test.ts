@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { attachFile } from './attach_flow';
+import { ExtractError } from './extract_errors';
 import { createPhotoShelf } from './photo_shelf';
 import {
   attachableKind,
@@ -267,15 +268,17 @@ describe('attach flow', () => {
     expect(outcome.kind === 'slot' && outcome.file.text).toBe('a'.repeat(39_999));
   });
 
-  it('shows a document failure in its own words, or the general one', async () => {
-    const own = await attachFile(
-      doc,
-      direct,
-      ports({ extractText: () => Promise.reject({ userMessage: 'Own text.' }) }),
-    );
-    expect(own).toEqual({ kind: 'failed', text: 'Own text.', emptySlot: 'first' });
-    const plain = await attachFile(doc, direct, ports({ extractText: () => Promise.reject(new Error('x')) }));
-    expect(plain).toMatchObject({ text: 'Could not read that file on this device. Nothing was sent.' });
+  it.each([
+    ['a type it cannot read', new ExtractError('unsupported'), 'attach.unsupported'],
+    ['a PDF without text', new ExtractError('empty'), 'attach.noPdfText'],
+    ['a file that fails to read', new ExtractError('failed'), 'attach.readFailed'],
+    ['a reader that did not load', new Error('pdf.js failed to load'), 'attach.readFailed'],
+  ])('%s gives the notice of its code', async (_name, failure, key) => {
+    const outcome = await attachFile(doc, direct, ports({ extractText: () => Promise.reject(failure) }));
+    expect(outcome).toEqual({ kind: 'notice', key, emptySlot: 'first' });
+  });
+
+  it('a photo that cannot be packed gives its own notice', async () => {
     const brokenPhoto = await attachFile(photo, direct, ports({ packPhoto: () => Promise.reject(new Error('x')) }));
     expect(brokenPhoto).toEqual({ kind: 'notice', key: 'attach.photoUnreadable', emptySlot: 'first' });
   });

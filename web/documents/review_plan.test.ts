@@ -8,6 +8,7 @@ import {
   planDocumentReview,
   splitDocumentPages,
 } from './review_plan';
+import { scaled } from '../lib/testing/time';
 
 // Distinct sentences so overlaps and cuts can be told apart.
 function contractText(tokens: number): string {
@@ -74,7 +75,7 @@ describe('sections', () => {
   });
 });
 
-describe('planDocumentReview', { timeout: 30_000 }, () => {
+describe('planDocumentReview', { timeout: scaled(30_000) }, () => {
   it('a short text is one body chunk', () => {
     const plan = planDocumentReview({ sourceId: ' document-a ', text: 'abc' });
     expect(plan.sourceId).toBe('document-a');
@@ -96,6 +97,29 @@ describe('planDocumentReview', { timeout: 30_000 }, () => {
       expect(chunk.continuesPrevious).toBe(true);
       expect(chunk.text.startsWith(`${OVERLAP_MARKER}\n`)).toBe(true);
     }
+  });
+
+  it.each([
+    ['sentences', (i: number) => `Sentence ${i} of the clause binds the supplier to deliver on time.`],
+    ['no sentence breaks at all', (i: number) => `word${i} and more words`],
+  ])('one paragraph of 30,000 tokens in %s stays within 8,809 tokens a chunk, its overlap included', (_n, part) => {
+    const parts: string[] = [];
+    for (let i = 0, n = 0; n < 90_000; i += 1) {
+      parts.push(part(i));
+      n += parts[i].length + 1;
+    }
+    const paragraph = parts.join(' ');
+    const plan = planDocumentReview({ sourceId: 'document-a', text: `Agreement\n\n${paragraph}` });
+    expect(plan.chunks.length).toBeGreaterThanOrEqual(4);
+    for (const chunk of plan.chunks) expect(chunk.estimatedTokens).toBeLessThanOrEqual(8_809);
+    const bodies = plan.chunks.map((c, i) => {
+      if (i === 0) return c.text;
+      expect(c.continuesPrevious).toBe(true);
+      expect(c.text.startsWith(`${OVERLAP_MARKER}\n`)).toBe(true);
+      return c.text.slice(c.text.indexOf('\n\n') + 2);
+    });
+    // Every word of the paragraph is in exactly one chunk's own part, in order.
+    expect(bodies.join(' ').split(/\s+/)).toEqual(paragraph.split(/\s+/));
   });
 
   it('a 15,000-token text is two chunks, the second continuing the first', () => {

@@ -413,22 +413,41 @@ function sequentialChunks(ctx: Context, blocks: Block[], budget: number, overlap
       role: 'body',
     });
   };
-  // The overlap counts against the chunk, so a continuing chunk stays within the same budget.
-  const open = (piece: Piece) => {
+  // The overlap counts against the chunk, so a continuing chunk stays within the same budget:
+  // a piece that no longer fits beside it is cut, and its rest opens the next chunk. Gives the
+  // rest, or nothing when the piece fitted whole.
+  const open = (piece: Piece): Piece | undefined => {
     const previous = chunks[chunks.length - 1];
     continues = Boolean(previous?.sectionIds.includes(piece.sectionId));
     group = [piece];
     text = continues ? withOverlap(previous.text, piece.text, overlap, ctx.count) : piece.text;
+    if (!continues || ctx.count(text) <= budget) return undefined;
+    const lead = text.slice(0, text.length - piece.text.length);
+    const end = prefixEnd(piece.text, budget, (t) => ctx.count(lead + t));
+    const kept = piece.text.slice(0, end).trimEnd();
+    const rest = piece.text.slice(end).trim();
+    group = [{ ...piece, text: kept }];
+    text = lead + kept;
+    return rest ? { ...piece, text: rest } : undefined;
   };
-  for (const piece of pieces) {
+  // A chunk opened with a piece that had to be cut is full: it closes, and the rest comes next.
+  const startAt = (index: number) => {
+    const rest = open(pieces[index]);
+    if (!rest) return;
+    close();
+    group = [];
+    pieces.splice(index + 1, 0, rest);
+  };
+  for (let index = 0; index < pieces.length; index += 1) {
+    const piece = pieces[index];
     if (group.length === 0) {
-      open(piece);
+      startAt(index);
       continue;
     }
     const next = `${text}\n\n${piece.text}`;
     if (ctx.count(next) > budget) {
       close();
-      open(piece);
+      startAt(index);
     } else {
       group.push(piece);
       text = next;

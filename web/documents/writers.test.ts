@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { strFromU8, unzipSync } from 'fflate';
 import { buildExportFile } from './export_file';
-import { chatPdf, chatPdfLines, replyPdf, wrapRuns } from './pdf_writer';
+import { CHAT_TEXT_WIDTH, chatPdf, chatPdfLines, replyPdf, wrapRuns, wrapToWidth } from './pdf_writer';
 import { buildDeck, cutTitle, shortenBullet } from './pptx_deck';
 import { cellValue, columnName, isSafeFormula, replyXlsx } from './xlsx_writer';
 import { xmlText } from './xml_text';
@@ -22,13 +22,15 @@ describe('PDF writer', () => {
     }
   });
 
-  it('cuts a whole-chat line at 120 characters before escaping', () => {
-    const text = ascii(chatPdf([{ role: 'user', content: `${'x'.repeat(119)}(tail` }]));
-    expect(text).toContain(`(${'x'.repeat(119)}\\() Tj`);
+  it('writes an empty chat as its two header lines and "Empty chat."', () => {
+    expect(chatPdfLines([]).map((l) => l.text)).toEqual(['Orvane chat', '', 'Empty chat.']);
   });
 
-  it('writes an empty chat as its two header lines and "Empty chat."', () => {
-    expect(chatPdfLines([])).toEqual(['Orvane chat', '', 'Empty chat.']);
+  it('breaks a word wider than the line, and escapes what it cuts', () => {
+    const lines = wrapToWidth(`${'x'.repeat(119)}(tail`, CHAT_TEXT_WIDTH);
+    expect(lines.join('')).toBe(`${'x'.repeat(119)}(tail`);
+    expect(lines.length).toBeGreaterThan(1);
+    expect(ascii(chatPdf([{ role: 'user', content: `${'x'.repeat(119)}(tail` }]))).toContain('\\(tail) Tj');
   });
 
   it('wraps at the width without breaking at white space', () => {
@@ -136,6 +138,7 @@ describe('hostile reply text', () => {
         if (file!.name.endsWith('.pdf')) expect(ascii(file!.bytes.slice(0, 8))).toBe('%PDF-1.4');
         else
           for (const xml of Object.values(unzipSync(file!.bytes)).map((b) => strFromU8(b)))
+            // eslint-disable-next-line no-control-regex -- the characters XML cannot hold
             expect(xml).not.toMatch(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/);
       }
     }

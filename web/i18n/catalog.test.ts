@@ -186,11 +186,11 @@ const FAMILY_SIZES: Readonly<Record<string, number>> = {
 // labels, clearing a chat, the file review's status and result panels, the document review's
 // screens) sit in these families beyond their full size.
 const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
-  attach: 14,
+  attach: 16,
   chat: 14,
   chrome: 11,
-  deepReview: 26,
-  privacy: 10,
+  deepReview: 33,
+  privacy: 12,
   reply: 6,
   report: 2,
   send: 12,

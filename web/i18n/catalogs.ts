@@ -55,7 +55,3 @@ export const CATALOGS: Readonly<Record<CatalogTag, Dictionary>> = Object.freeze(
   nb: nb as Dictionary,
   pl: pl as Dictionary,
 });
-
-export function isCatalogTag(tag: string): tag is CatalogTag {
-  return (CATALOG_TAGS as readonly string[]).includes(tag);
-}

@@ -33,14 +33,14 @@ export function pluralRulesFor(locale: string): Intl.PluralRules | null {
 function inLocaleOrEnglish<T, R>(
   locale: string,
   make: (locale: string) => T | null,
-  use: (made: T) => R,
+  apply: (made: T) => R,
   fallback: () => R,
 ): R {
   for (const candidate of [locale, 'en']) {
     const made = make(candidate);
     if (!made) continue;
     try {
-      return use(made);
+      return apply(made);
     } catch {
       // try the next locale
     }
@@ -72,7 +72,6 @@ function parseDate(text: string): Date | null {
 }
 
 const DATE_DEFAULTS: Intl.DateTimeFormatOptions = { year: 'numeric', month: 'long', day: 'numeric' };
-const TIME_OPTIONS: Intl.DateTimeFormatOptions = { hour: 'numeric', minute: '2-digit' };
 const DATE_TIME_OPTIONS: Intl.DateTimeFormatOptions = {
   year: 'numeric',
   month: 'short',
@@ -91,10 +90,6 @@ export function formatDateIn(
   return date ? formatWith(date, locale, options) : '';
 }
 
-export function formatTimeIn(locale: string, text: string): string {
-  return formatDateIn(locale, text, TIME_OPTIONS);
-}
-
 export function formatDateTimeIn(locale: string, text: string): string {
   return formatDateIn(locale, text, DATE_TIME_OPTIONS);
 }
@@ -106,14 +101,6 @@ export function formatNumberIn(locale: string, value: number, options: Intl.Numb
     (formatter) => formatter.format(value),
     () => String(value),
   );
-}
-
-function defaultLocale(): string {
-  try {
-    return new Intl.DateTimeFormat().resolvedOptions().locale;
-  } catch {
-    return '';
-  }
 }
 
 function regionOf(locale: string): string {
@@ -142,10 +129,6 @@ export function clientRegionFor(locale: string, inBrowserPage: boolean): string 
   if (region === '') return '';
   if (inBrowserPage && region === 'US' && locale.split('-')[0]?.toLowerCase() === 'en') return '';
   return region;
-}
-
-export function clientRegionOfDefault(inBrowserPage: boolean): string {
-  return clientRegionFor(defaultLocale(), inBrowserPage);
 }
 
 export function clientTimezone(): string {

@@ -23,10 +23,8 @@ export {
   naturalHint,
   naturalShort,
   formatDate,
-  formatTime,
   formatDateTime,
   formatNumber,
-  clientRegion,
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
 export { MAC_TEXTS, macTexts, type MacTexts } from './mac_texts';

@@ -198,6 +198,11 @@ describe('fixed English texts', () => {
     ['picture.wait.replied', 'Orvane replied.'],
     ['picture.wait.slow', 'This one is taking longer than usual. You can keep waiting or cancel.'],
     ['picture.wait.stopped', 'Stopped waiting for the picture.'],
+    [
+      'privacy.analyze.howBody',
+      'This browser cannot read the picture itself.\n\nIn Kloak Chat, the picture stays on this device.\n\nIn Direct Chat, the picture is sent when you attach it so Orvane can answer, and it is not kept.',
+    ],
+    ['privacy.analyze.howTitle', 'How image analysis works'],
     ['privacy.detection.offLine', 'My terms only · Anything else may be sent as written.'],
     [
       'privacy.external.body',
@@ -214,6 +219,7 @@ describe('fixed English texts', () => {
       'Nothing to unmask in this tab. Names reveal only while this session still has the vault.',
     ],
     ['privacy.reveal.shown', 'Names revealed'],
+    ['progress.compressing', 'compressing context...'],
     ['progress.forming', 'Forming response'],
     ['progress.formingLong', 'Writing it up.'],
     ['progress.searching', 'Researching'],

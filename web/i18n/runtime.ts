@@ -4,14 +4,7 @@ import { CATALOGS, CATALOG_TAGS, type CatalogEntry, type CatalogTag } from './ca
 import { matchCatalogLocale, normalizeLocale, normalizeLocaleList, systemLocale } from './locale';
 import { isPlatform, platformKey, platformTerms, PLATFORM_TERM_NAMES, type Platform } from './platform';
 import { pseudoLocalize } from './pseudo';
-import {
-  clientRegionOfDefault,
-  formatDateIn,
-  formatDateTimeIn,
-  formatNumberIn,
-  formatTimeIn,
-  pluralCategory,
-} from './format';
+import { formatDateIn, formatDateTimeIn, formatNumberIn, pluralCategory } from './format';
 
 export interface I18nState {
   preferred: string[];
@@ -192,18 +185,10 @@ export function formatDate(text: string, options?: Intl.DateTimeFormatOptions): 
   return formatDateIn(state.formatLocale, text, options);
 }
 
-export function formatTime(text: string): string {
-  return formatTimeIn(state.formatLocale, text);
-}
-
 export function formatDateTime(text: string): string {
   return formatDateTimeIn(state.formatLocale, text);
 }
 
 export function formatNumber(value: number, options?: Intl.NumberFormatOptions): string {
   return formatNumberIn(state.formatLocale, value, options);
-}
-
-export function clientRegion(): string {
-  return clientRegionOfDefault(state.platform === 'web');
 }

@@ -1,14 +1,8 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
 import * as passes from './dictionary_passes';
-import {
-  exceptionFilters,
-  lenderClassFilter,
-  publicEntityFilter,
-  publicQuestionFilter,
-  reducedFilters,
-  runFilters,
-} from './filters';
+import { exceptionFilters, lenderClassFilter, publicEntityFilter, publicQuestionFilter, runFilters } from './filters';
+import { officeTitles } from './cue_words';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
@@ -63,13 +57,6 @@ const strictlyInside = (inner: Finding, outer: Finding) =>
 
 function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
-}
-
-function reducedCollect(text: string, config: Required<CollectConfig>): Finding[] {
-  const primary = [...findProtectedTerms(text, config.customTerms), ...cues.labelCues(text)];
-  let findings = mergeFindings(primary, runPatterns(text, config.patterns));
-  findings = runFilters(text, findings, reducedFilters);
-  return sortFromEnd(cues.extendPhoneExtensions(text, withoutDates(findings)));
 }
 
 function fullCollect(
@@ -129,6 +116,7 @@ function fullCollect(
     runFilters(text, [...dictionary], exceptionFilters),
   );
 
+  findings = passes.withAdjoiningSurnames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.
@@ -158,8 +146,17 @@ function fullCollect(
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 
-  findings = cues.extendPhoneExtensions(text, findings);
+  findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
   return sortFromEnd(reclassifyChecksummed(findings));
+}
+
+// An office before a name (Chancellor, Koning) stays as written: only the name is the person's.
+function withoutOfficeTitle(f: Finding): Finding {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
+  const m = /^([\p{L}-]+)[ \t]+(?=\p{Lu})/u.exec(f.original);
+  if (!m || !officeTitles.has(m[1].toLowerCase())) return f;
+  const cut = m[0].length;
+  return { ...f, start: f.start + cut, original: f.original.slice(cut) };
 }
 
 function configOf(configIn: CollectConfig): Required<CollectConfig> {
@@ -170,15 +167,37 @@ function configOf(configIn: CollectConfig): Required<CollectConfig> {
   };
 }
 
-// Cuts a long text into pieces of at most `limit` characters, each ending at whitespace where
-// there is some, so that every piece can run the full pipeline.
+// How much of its neighbours each piece of a long text also reads, on both sides. A value that
+// starts in a piece is read whole as long as it is shorter than this, and the cues before it
+// (a title, a label, a request verb) are read with it.
+export const pieceContext = 400;
+
+// Where a cut may fall, best first: a blank line, a line break, a sentence end, then a blank
+// that does not stand between two capitalised words (the inside of a name).
+const cutPlaces = [/\n[ \t]*\n/g, /\n/g, /[.!?…][ \t]+(?=\S)/g, /[ \t]+(?!\p{Lu})/gu, /[ \t]+/g];
+
+function bestCut(text: string, from: number, to: number): number {
+  const stretch = text.slice(from, to);
+  for (const place of cutPlaces) {
+    let last = -1;
+    for (const m of stretch.matchAll(place)) last = m.index! + m[0].length;
+    if (last > 0) return from + last;
+  }
+  return from + cutAtCodePoint(stretch, stretch.length).length;
+}
+
+// Cuts a long text into pieces of about equal length whose reading windows (the piece and
+// `pieceContext` characters on both sides) stay within `limit`, each cut at the best place of
+// the last fifth of its piece. Returns the pieces; together they cover the text exactly.
 export function chunkBounds(text: string, limit = fullPipelineLimit): Array<[number, number]> {
+  const room = limit - 2 * pieceContext;
+  const count = Math.ceil(text.length / room);
+  if (count <= 1) return [[0, text.length]];
   const out: Array<[number, number]> = [];
   let start = 0;
-  while (text.length - start > limit) {
-    const piece = cutAtCodePoint(text.slice(start, start + limit + 1), limit);
-    const blank = Math.max(piece.lastIndexOf(' '), piece.lastIndexOf('\n'), piece.lastIndexOf('\t'));
-    const end = start + (blank > 0 ? blank + 1 : piece.length);
+  for (let k = 1; k < count; k++) {
+    const target = Math.min(start + room, Math.round((text.length * k) / count));
+    const end = bestCut(text, Math.max(start + 1, target - Math.floor(room / 5)), target);
     out.push([start, end]);
     start = end;
   }
@@ -194,24 +213,47 @@ function spansIn(spans: readonly DetectorSpan[], start: number, end: number): De
     .map((s) => ({ ...s, start: s.start - start, end: s.end - start }));
 }
 
+// The window a piece is read in: the piece with up to `pieceContext` characters on both sides,
+// the context beginning at a sentence start and ending at a sentence end where it has one (so
+// that a window reads as the text does, not from the middle of a word).
+function windowOf(text: string, [start, end]: [number, number]): [number, number] {
+  let from = Math.max(0, start - pieceContext);
+  if (from > 0) {
+    const head = text.slice(from, start);
+    const boundary = /[.!?…]\s+|\n/u.exec(head) ?? /\s+/u.exec(head);
+    from = boundary ? from + boundary.index + boundary[0].length : start;
+  }
+  let to = Math.min(text.length, end + pieceContext);
+  if (to < text.length) {
+    const tail = text.slice(end, to);
+    let last = -1;
+    for (const m of tail.matchAll(/[.!?…](?=\s)|\n/gu)) last = m.index + m[0].length;
+    if (last < 0) last = Math.max(tail.lastIndexOf(' '), tail.lastIndexOf('\t'));
+    to = last >= 0 ? end + last : end;
+  }
+  return [from, to];
+}
+
+// The findings that start in the piece, read with its window, in text offsets.
 function chunkFindings(
   text: string,
-  [start, end]: [number, number],
+  piece: [number, number],
   vault: PlaceholderVault,
   viewSettings: ViewSettings,
   spans: readonly DetectorSpan[],
   options: CollectOptions,
   config: Required<CollectConfig>,
 ): Finding[] {
-  const piece = text.slice(start, end);
-  return fullCollect(piece, vault, viewSettings, spans, options, config).map((f) => shifted(f, start));
+  const [from, to] = windowOf(text, piece);
+  return fullCollect(text.slice(from, to), vault, viewSettings, spans, options, config)
+    .map((f) => shifted(f, from))
+    .filter((f) => f.start >= piece[0] && f.start < piece[1]);
 }
 
-// The pieces' findings together, with the values that cross a cut (from the pattern and label
-// rows over the whole text) first, then further mentions of the names found anywhere.
+// The pieces' findings together, the protected terms over the whole text first, then further
+// mentions of the names found anywhere.
 function joinChunks(text: string, pieces: Finding[], config: Required<CollectConfig>, aggressive: boolean): Finding[] {
-  const whole = reducedCollect(text, config).filter((f) => isFloorType(f.type) || f.source === 'custom');
-  let findings = mergeFindings(whole, pieces);
+  let findings = mergeFindings(findProtectedTerms(text, config.customTerms), pieces);
   if (aggressive) {
     findings = mergeFindings(findings, passes.nameReplication(text, findings));
     findings = mergeFindings(findings, passes.organizationReplication(text, findings));
@@ -230,9 +272,25 @@ export function collect(
   const config = configOf(configIn);
   if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
   if (text.length <= fullPipelineLimit) return fullCollect(text, vault, viewSettings, contextualSpans, options, config);
-  const pieces = chunkBounds(text).flatMap((b) =>
-    chunkFindings(text, b, vault, viewSettings, spansIn(contextualSpans, b[0], b[1]), options, config),
-  );
+  return collectInPieces(text, vault, viewSettings, contextualSpans, options, configIn);
+}
+
+// A long text read piece by piece, each piece through the full pipeline. `limit` is the
+// pipeline's own limit; tests pass a smaller one to compare a text read whole and in pieces.
+export function collectInPieces(
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  contextualSpans: readonly DetectorSpan[] = [],
+  options: CollectOptions = {},
+  configIn: CollectConfig = {},
+  limit = fullPipelineLimit,
+): Finding[] {
+  const config = configOf(configIn);
+  const pieces = chunkBounds(text, limit).flatMap((b) => {
+    const [from, to] = windowOf(text, b);
+    return chunkFindings(text, b, vault, viewSettings, spansIn(contextualSpans, from, to), options, config);
+  });
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }
 
@@ -253,7 +311,8 @@ export async function collectAsync(
     return fullCollect(text, vault, viewSettings, await detect(text), options, config);
   const pieces: Finding[] = [];
   for (const b of chunkBounds(text)) {
-    const spans = await detect(text.slice(b[0], b[1]));
+    const [from, to] = windowOf(text, b);
+    const spans = await detect(text.slice(from, to));
     pieces.push(...chunkFindings(text, b, vault, viewSettings, spans, options, config));
     await yieldToPage();
   }

@@ -2,9 +2,10 @@
 // the contextual name finder and its router). A value counts as masked only when every one of
 // its characters was replaced.
 import { beforeAll, describe, expect, it } from 'vitest';
-import { buildCorpus, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
+import { buildCorpus, buildLongTexts, LANGUAGES } from '../../tools/kloak-corpus/corpus.mjs';
 import { PlaceholderVault, Scrubber, defaultViewSettings, webChatContextualDetector } from './index';
 import { replacedCharacters } from './testing/replaced_characters';
+import { scaled } from '../lib/testing/time';
 
 type Span = { start: number; end: number; type?: string; slot?: string; unseen?: boolean; text: string };
 type Message = { lang: string; text: string; gold: Span[]; keep: Span[] };
@@ -37,18 +38,23 @@ function classOf(span: Span): string {
 
 const corpus = buildCorpus(1729, 200) as Message[];
 
+// Which characters of the message the scrubber replaced, scrubbed as a Kloak turn is.
+async function replacedIn(message: Message): Promise<Uint8Array> {
+  const vault = new PlaceholderVault(`corpus-${message.lang}`);
+  const payload = await new Scrubber().scrubWithDetector(
+    message.text,
+    vault,
+    defaultViewSettings,
+    webChatContextualDetector,
+    { failClosed: false },
+  );
+  const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
+  return replacedCharacters(message.text, payload.scrubbed, originals);
+}
+
 beforeAll(async () => {
   for (const message of corpus) {
-    const vault = new PlaceholderVault(`corpus-${message.lang}`);
-    const payload = await new Scrubber().scrubWithDetector(
-      message.text,
-      vault,
-      defaultViewSettings,
-      webChatContextualDetector,
-      { failClosed: false },
-    );
-    const originals = new Map(vault.all().map((m) => [m.placeholder, m.original]));
-    const replaced = replacedCharacters(message.text, payload.scrubbed, originals);
+    const replaced = await replacedIn(message);
     for (const span of message.gold) {
       for (const key of [classOf(span), `${classOf(span)}:${message.lang}`]) {
         const t = tallyOf(key);
@@ -79,7 +85,7 @@ beforeAll(async () => {
         .join('\n'),
       tallyOf('keep').misses,
     );
-}, 240_000);
+}, scaled(240_000));
 
 describe('the corpus', () => {
   it('holds at least 200 messages per language, the same for the same seed, with 30% unseen names', () => {
@@ -98,6 +104,10 @@ describe('the corpus', () => {
     ['phone', 0.95],
     ['address', 0.9],
     ['org', 0.9],
+    // Names the dictionaries know, and names they do not (found from their cues and context);
+    // unseen names are in no shipped list, so they rest on cues alone.
+    ['name', 0.99],
+    ['name-unseen', 0.88],
   ])('%s values are masked whole at least %d of the time', (kind, floor) => {
     expect(rate(kind), tallyOf(kind).misses.join(' | ')).toBeGreaterThanOrEqual(floor);
   });
@@ -109,4 +119,27 @@ describe('the corpus', () => {
   it('text that must stay (greetings, weekdays, times, amounts) is rarely touched', () => {
     expect(rate('keep'), tallyOf('keep').misses.join(' | ')).toBeGreaterThanOrEqual(0.95);
   });
+});
+
+// One 40,000-character message per language, read in pieces: values near every cut.
+describe('the long messages of the corpus', () => {
+  const long = buildLongTexts(1729, 40_000) as Message[];
+
+  it.each(LANGUAGES)(
+    '%s: every floor value, e-mail and "+" phone is masked whole, and names as in short messages',
+    async (lang) => {
+      const message = long.find((m) => m.lang === lang)!;
+      expect(message.text.length).toBeGreaterThanOrEqual(40_000);
+      const replaced = await replacedIn(message);
+      const missed = message.gold
+        .filter((s) => ['floor', 'email', 'phone+'].includes(classOf(s)))
+        .filter((s) => !everyCharacter(replaced, s))
+        .map((s) => s.text);
+      expect(missed).toEqual([]);
+      const names = message.gold.filter((s) => s.type === 'PERSON_NAME');
+      const whole = names.filter((s) => everyCharacter(replaced, s)).length / names.length;
+      expect(whole).toBeGreaterThanOrEqual(rate(`name:${lang}`) - 0.1);
+    },
+    240_000,
+  );
 });

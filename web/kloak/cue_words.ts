@@ -32,9 +32,13 @@ venninne sjef nabo kollega søn datter kæreste ven veninde
 tata mama dziadek babcia brat siostra wujek ciocia syn córka kuzyn kuzynka żona mąż chłopak dziewczyna przyjaciel
 przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
 
-export const titles = words(`mr mrs ms miss mx dr prof sir madam herr frau fräulein monsieur madame mademoiselle mme
-mlle m señor señora señorita sr sra srta don doña signor signore signora signorina sig dott dott.ssa dottor dottore
-dottoressa meneer mevrouw dhr mevr heer senhor senhora sra pan pani panna fröken herr fru hr fr`);
+// Every written form counts: German Herrn, the Polish cases of pan and pani, the Spanish and
+// Portuguese abbreviations with their feminine forms.
+export const titles = words(`mr mrs ms miss mx dr prof sir madam herr herrn frau fräulein monsieur madame mademoiselle
+mme mlle m señor señora señorita sr sra srta srs sres don doña dra dres doctor doctora profesor profesora signor
+signore signora signorina sig dott dott.ssa dottor dottore dottoressa avv ing meneer mevrouw dhr mevr heer juf
+senhor senhora sr sra srª dr dra doutor doutora professor professora pan pana panu panem panie pani panią panny
+panna państwo fröken herr fru hr fr frk doktor`);
 
 export const greetings = words(`hi hey hello dear hej hallo ciao salut bonjour bonsoir coucou hola buenas cześć witam
 liebe lieber kära käre querido querida caro cara cher chère beste geachte morning moin servus hei halla hejsa olá
@@ -97,7 +101,13 @@ pick up|meet|met|apologise to|apologize to|say sorry to|reply to|write to|respon
 break up with|dump|surprise|visit|hug|miss|date|frag|frage|sag|sage|ruf|rufe|schreib|schreibe|erinnere|besuche|
 triff|demande à|dis à|appelle|écris à|rappelle|remercie|pregunta a|dile a|llama a|escribe a|recuerda a|visita a|
 chiedi a|chiama|scrivi a|di' a|ricorda a|vraag|zeg tegen|bel|schrijf|stuur|pergunta a|diz a|liga pra|liga para|
-escreve a|zapytaj|powiedz|zadzwoń do|napisz do|fråga|säg till|ring|skriv till|spør|si til|skriv til|spørg|sig til`);
+escreve a|zapytaj|powiedz|zadzwoń do|napisz do|fråga|säg till|ring|skriv till|spør|si til|skriv til|spørg|sig til|
+fragen sie|rufen sie|schreiben sie|sagen sie|pregúntale a|pregúntele a|dile a|dígale a|llámale a|escríbele a|
+pídele a|avisa a|chiedi al|chiedi alla|scrivi al|scrivi alla|chiama il|chiama la|di' al|di' alla|pergunta à|
+pergunta ao|pergunte à|pergunte ao|diz à|diz ao|fala com|fale com|liga à|liga ao|ligue para|demandez à|dites à|
+appelez|écrivez à|prévenir|préviens|prévenez|vraag aan|vraag het aan|bel met|zapytaj o|powiedz o|spytaj|
+fråga om|hälsa|spør om|spørg om|hils|copy|cc|bcc|zet|setz|setze|metti|con copia a|copia a|com cópia para|
+cópia para|sätt|sæt|sett|daj`);
 
 export const messageToPhrases = phrases(`text to|message to|note to|card to|email to|letter to|dm to|reply to|text for|
 message for|note for|card for|email for|letter for|nachricht an|brief an|karte für|message pour|lettre à|carte pour|
@@ -137,7 +147,8 @@ export const conjunctions = words('and & or und oder et ou y e o en of og eller 
 export const placePrepositions = words(`in to from at near nach von aus bei à en de a desde da di naar uit em para w z
 do i på från fra til till ved vid mot into onto`);
 
-export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla');
+// Words a person's name often follows ("with", "mit", "avec" ...).
+export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla z ze avec con com met med');
 
 export const nameParticleWords = words('van von der den de del della da dos das du le la di bin al ten ter zu');
 
@@ -148,3 +159,12 @@ export const yesNoWords = words('yes no yeah yep nope ok okay ja nein oui non s�
 
 export const financeWords = words(`bank iban account card credit debit loan mortgage invoice payment konto karte
 compte carte crédit cuenta tarjeta conto carta rekening kaart conta cartão kort karta rachunek`);
+
+// Offices written before the name of their holder; the office is not the person's name.
+export const officeTitles = words(`chancellor president vice-president king queen prince princess minister
+prime senator governor mayor pope chairman chairwoman bundeskanzler bundeskanzlerin kanzler kanzlerin präsident
+präsidentin bundespräsident bundespräsidentin könig königin prinz prinzessin ministerin bürgermeister
+bürgermeisterin koning koningin prins prinses premier président présidente roi reine princesse ministre maire
+presidente rey reina príncipe princesa ministro ministra alcalde alcaldesa re regina principe principessa
+sindaco rei rainha prefeito prefeita kung drottning prinsessan statsminister kong dronning prinsesse konge
+statsministeren król królowa książę księżna prezydent premier papież papa`);

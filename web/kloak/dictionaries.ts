@@ -29,6 +29,7 @@ let loaded:
       multiOccupations: ReadonlySet<string>;
       organizationKinds: ReadonlySet<string>;
       institutionWords: ReadonlySet<string>;
+      commonWords: ReadonlyMap<string, ReadonlySet<string>>;
     }
   | undefined;
 
@@ -52,6 +53,7 @@ function lists() {
     multiOccupations: barred(data.multiWordOccupationList),
     organizationKinds: spaced(data.organizationKindList),
     institutionWords: spaced(data.institutionWordList),
+    commonWords: new Map(Object.entries(data.commonWordLists).map(([lang, list]) => [lang, spaced(list)])),
   };
   return loaded;
 }
@@ -192,5 +194,24 @@ export const isOccupation = (text: string): boolean => {
   return lists().occupations.has(key) || lists().multiOccupations.has(key);
 };
 export const isOrganizationKind = (word: string): boolean => lists().organizationKinds.has(wordKey(word));
-export const isInstitutionWord = (word: string): boolean => lists().institutionWords.has(wordKey(word));
 export const institutionWordList = (): readonly string[] => [...lists().institutionWords];
+
+// Whether the word is one of the frequent ordinary words of one of the languages (any of them
+// when none is given). Names that the languages' own sources give are not among them.
+export const isCommonWord = memo((word: string, languages: readonly string[]): boolean => {
+  const key = wordKey(word);
+  const { commonWords } = lists();
+  const where = languages.length > 0 ? languages : [...commonWords.keys()];
+  return where.some((lang) => commonWords.get(lang)?.has(key) ?? false);
+});
+
+// How many of the words are frequent words of each language, for the router.
+export function commonWordCounts(keys: readonly string[]): Map<string, number> {
+  const counts = new Map<string, number>();
+  for (const [lang, set] of lists().commonWords)
+    counts.set(
+      lang,
+      keys.reduce((n, k) => n + (set.has(k) ? 1 : 0), 0),
+    );
+  return counts;
+}

@@ -5,6 +5,7 @@ import { cueLanguages, type Word, isCapitalisedWord, nameWordPattern, nonOverlap
 import * as cue from './cue_words';
 import {
   isAmbiguousName,
+  isCommonWord,
   isGivenName,
   isOccupation,
   isPlaceText,
@@ -161,6 +162,31 @@ function isTitleWord(w: Word | undefined): boolean {
   return !!w && cue.titles.has(w.key.replace(/\.$/, ''));
 }
 
+// A word of the text's language that is no name: a frequent ordinary word (a German noun among
+// them) or a name the language also uses as a word.
+function isOrdinaryWord(ctx: PassContext, w: Word): boolean {
+  return cue.functionWords.has(w.key) || isCommonWord(w.text, ctx.languages) || isAmbiguousName(w.text, ctx.languages);
+}
+
+// A capitalised word that may stand in a name beside a given name: no ordinary word, place,
+// public entity or calendar word.
+function mayBeNamePart(ctx: PassContext, w: Word | undefined): boolean {
+  return (
+    !!w &&
+    w.capitalised &&
+    [...w.key].length >= 2 &&
+    !isOrdinaryWord(ctx, w) &&
+    !isPlace(w.text) &&
+    !isPublicEntity(w.text) &&
+    !cue.calendarWords.has(w.key) &&
+    !cue.greetings.has(w.key) &&
+    !cue.signOffs.has(w.key) &&
+    !cue.titles.has(w.key) &&
+    !cue.relationWords.has(w.key) &&
+    !cue.groupWords.has(w.key)
+  );
+}
+
 function isCommon(ctx: PassContext, w: Word): boolean {
   if (cue.functionWords.has(w.key)) return true;
   return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
@@ -192,13 +218,19 @@ function neverName(ctx: PassContext, i: number): boolean {
 
 const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$)/u;
 
+// Titles written with an inner full stop, which the word split cuts in two (sig.ra, dott.ssa).
+const dottedTitle = /(?:^|[^\p{L}])(?:sig\.ra|sig\.na|dott\.ssa|dr\.ssa|prof\.ssa|avv\.to|sr\.ª|sra\.ª)[ \t]+$/iu;
+
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (prev && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
+  // The French M. is a title only as written, capital and full stop.
+  const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
+  if (prev && !lone && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
     const abbreviated = ctx.text[prev.end] === '.';
     if (!abbreviated || !isCommon(ctx, w)) return 'title';
   }
+  if (dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) && !isCommon(ctx, w)) return 'title';
   const near = ctx.text.slice(Math.max(0, w.start - 4), w.start).replace(/[ \t]+$/, '');
   const mark = near[near.length - 1];
   if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
@@ -257,6 +289,12 @@ function weakCueBefore(ctx: PassContext, i: number): boolean {
   );
 }
 
+// The word follows "with", "mit", "from" and their like, which a person's name often follows.
+function afterPersonWord(ctx: PassContext, i: number): boolean {
+  const prev = ctx.words[i - 1];
+  return !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, ctx.words[i]);
+}
+
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
   return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
 }
@@ -269,14 +307,24 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   const letters = [...w.key].length;
   if (!given) {
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w);
+    // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
       (ctx.casual && w.lower) ||
-      (w.capitalised && ctx.german && isSurname(w.text, ctx.languages));
+      (w.capitalised && ctx.german && (isSurname(w.text, ctx.languages) || !isOrdinaryWord(ctx, w)));
     if (cued && shapeOk && letters >= 3 && !isPlace(w.text) && !isCommon(ctx, w) && !ambiguous) return true;
-    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || cue.surnameAfterWords.has(prev.key)))
-      return !isPlace(w.text);
-    return false;
+    const afterPerson = afterPersonWord(ctx, i);
+    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || afterPerson)) return !isPlace(w.text);
+    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
+    const next = ctx.words[i + 1];
+    return (
+      afterPerson &&
+      letters >= 3 &&
+      mayBeNamePart(ctx, w) &&
+      !!next &&
+      joinedByBlank(ctx, w, next) &&
+      mayBeNamePart(ctx, next)
+    );
   }
   if (letters < 3 || cue.functionWords.has(w.key)) return false;
   const prepBefore = prev && cue.placePrepositions.has(prev.key) && joinedByBlank(ctx, prev, w);
@@ -291,12 +339,18 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     if (w.capitalised) return true;
     return w.lower && (ctx.casual || !!anyCue);
   }
+  // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
+  if (w.lower && !ctx.casual) return false;
   if (anyCue) return true;
   if (prev && cue.conjunctions.has(prev.key) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && isSurname(next.text, ctx.languages))
     return true;
+  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && isSurname(prev.text, ctx.languages))
+    return true;
   if (ctx.german) {
+    // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
+    if (isCommonWord(w.text, ctx.languages)) return false;
     if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
     return w.capitalised && !sentenceStart(ctx, w);
   }
@@ -356,6 +410,12 @@ export function dictionaryNamePass(text: string): Finding[] {
     if (endsInSBeforeCapital(ctx, i)) continue;
     if (weakSignal(ctx, i) || leadingLowerName(ctx, i)) marked[i] = true;
   }
+  // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
+  // word that is no ordinary word of the language (Przemek i Kasia).
+  const joinable = (a: number, b: number) =>
+    isGivenName(words[b].text, languages)
+      ? !cue.functionWords.has(words[b].key)
+      : isGivenName(words[a].text, languages) && [...words[b].key].length >= 3 && mayBeNamePart(ctx, words[b]);
   for (let sweep = 0; sweep < 2; sweep++) {
     for (let i = 1; i + 1 < words.length; i++) {
       if (!cue.conjunctions.has(words[i].key)) continue;
@@ -363,24 +423,21 @@ export function dictionaryNamePass(text: string): Finding[] {
         [i - 1, i + 1],
         [i + 1, i - 1],
       ]) {
-        if (
-          marked[a] &&
-          !marked[b] &&
-          !skip[b] &&
-          isGivenName(words[b].text, languages) &&
-          !cue.functionWords.has(words[b].key)
-        )
-          marked[b] = true;
+        if (marked[a] && !marked[b] && !skip[b] && joinable(a, b)) marked[b] = true;
       }
     }
   }
   // Every other occurrence of a marked word is marked too; a lower-case word marked by a cue
-  // counts in lower case, so the same text scrubbed again finds nothing new.
+  // counts in lower case, so the same text scrubbed again finds nothing new. A word the text also
+  // writes as an ordinary word, or an ordinary word of its language, is not copied: one weak
+  // mark must not spread through a long text.
   const markedKeys = new Map<string, boolean>();
   words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
+  const writtenLower = new Set(words.filter((w, i) => w.lower && !marked[i]).map((w) => w.key));
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
+    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || isOrdinaryWord(ctx, w))) continue;
     if (w.capitalised || markedKeys.get(w.key) || isGivenName(w.text, languages)) marked[i] = true;
   }
   return runsOf(ctx, marked, strong, skip);
@@ -399,6 +456,16 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   );
 }
 
+// A surname written first: a capitalised word, a comma and a given name (Forsberg, Saga).
+function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
+  const w = ctx.words[i];
+  const prev = ctx.words[i - 1];
+  if (!prev || skip[i - 1] || !isGivenName(w.text, ctx.languages)) return false;
+  if (isGivenName(prev.text, ctx.languages) && !isSurname(prev.text, ctx.languages)) return false;
+  if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
+  return isSurname(prev.text, ctx.languages) || mayBeNamePart(ctx, prev);
+}
+
 function isCasual(text: string): boolean {
   const starts = [...text.matchAll(/(?:^|[.!?]\s+|\n\s*)(\p{L})/gu)].map((m) => m[1]);
   if (starts.length === 0) return true;
@@ -411,7 +478,8 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
   const { words, text, languages } = ctx;
   let i = 0;
   while (i < words.length) {
-    if (!marked[i]) {
+    // A surname written before its given name joins the given name's run.
+    if (!marked[i] || (marked[i + 1] && surnameBefore(ctx, i + 1, skip))) {
       i++;
       continue;
     }
@@ -432,13 +500,19 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
       else if (w.capitalised && !isPublicEntity(w.text) && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
-        extends_ = !ctx.german || strong[i] || isGivenName(w.text, languages);
+        extends_ =
+          !ctx.german ||
+          strong[i] ||
+          isGivenName(w.text, languages) ||
+          // A capitalised word right after a found name or a given name is its surname unless it
+          // is a word of the language (German nouns are capitalised too).
+          ((j === i + 1 || isGivenName(words[last].text, languages)) && mayBeNamePart(ctx, w));
       if (!extends_) break;
       if (!particle) last = j;
       added++;
       j++;
     }
-    const start = words[i].start;
+    const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : words[i].start;
     const end = words[last].end;
     const surface = text.slice(start, end);
     if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {
@@ -449,6 +523,37 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
     i = last + 1;
   }
   return out;
+}
+
+// A name found by any source takes the surname written right before it with a comma (Okonkwo,
+// Emeka) or right after it, when that word may be part of a name: otherwise the surname leaks.
+export function withAdjoiningSurnames(text: string, findings: readonly Finding[]): Finding[] {
+  const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
+  if (names.length === 0) return [...findings];
+  const words = splitWords(text);
+  const ctx: PassContext = {
+    text,
+    words,
+    languages: cueLanguages(text),
+    german: false,
+    casual: false,
+    billText: false,
+  };
+  const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
+  return findings.map((f) => {
+    if (!names.includes(f) || /\s/.test(f.original.trim())) return f;
+    const at = words.findIndex((w) => w.start === f.start);
+    if (at < 0) return f;
+    const prev = words[at - 1];
+    if (
+      prev &&
+      /^,[ \t]+$/.test(text.slice(prev.end, f.start)) &&
+      mayBeNamePart(ctx, prev) &&
+      !taken(prev.start, f.start, f)
+    )
+      return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };
+    return f;
+  });
 }
 
 // ---------------------------------------------------------------- self-introductions
@@ -919,13 +1024,34 @@ function addOccurrences(
   return out;
 }
 
+const atSentenceStart = (text: string, at: number) =>
+  /(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, at - 8), at));
+
+// Whether a name found in the text may be copied onto the further mentions of its given name:
+// only a name found as a person on its own merits. A lone capitalised word at a sentence start
+// that no cue and no dictionary backs, an ordinary word of the text's language and a word the
+// text also writes in lower case are not copied.
+function replicable(text: string, f: Finding, given: string, languages: readonly string[]): boolean {
+  if (f.source === 'custom' || f.source === 'vault' || f.source === 'self') return true;
+  if (isCommonWord(given, languages) || isAmbiguousName(given, languages) || cue.functionWords.has(wordKey(given)))
+    return false;
+  const lower = given.toLowerCase();
+  if (lower !== given && new RegExp(`(?<![\\p{L}\\p{N}])${escape(lower)}(?![\\p{L}\\p{N}])`, 'u').test(text))
+    return false;
+  const uncued = f.source === 'regex' || f.source === 'contextual';
+  return !(uncued && atSentenceStart(text, f.start) && !isGivenName(given, languages));
+}
+
 export function nameReplication(text: string, findings: readonly Finding[]): Finding[] {
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
+  let languages: string[] | undefined;
   for (const f of findings) {
     if (f.type !== 'PERSON_NAME' || isPlaceholder(f.original)) continue;
     const parts = f.original.trim().split(/\s+/);
     const given = parts[0].replace(/['’]s$/u, '');
+    languages ??= cueLanguages(text);
+    if (!replicable(text, f, given, languages)) continue;
     const minimum = parts.length === 1 ? 3 : 4;
     if ([...given].length < minimum || !/^\p{L}[\p{L}'’-]*$/u.test(given)) continue;
     if (!fullNames.has(given)) fullNames.set(given, new Set());

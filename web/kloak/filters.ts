@@ -264,19 +264,6 @@ export const exceptionFilters: readonly Filter[] = [
   documentWords,
 ];
 
-// The reduced pipeline runs only the document filters.
-export const reducedFilters: readonly Filter[] = [
-  legalCitationBank,
-  courtBank,
-  citationWords,
-  statutes,
-  partyRoles,
-  filingStamps,
-  docketCaptions,
-  documentWords,
-  financeAndLab,
-];
-
 export function runFilters(text: string, findings: Finding[], filters: readonly Filter[]): Finding[] {
   return filters.reduce((acc, filter) => filter(text, acc), findings);
 }

@@ -9,6 +9,7 @@ import { Scrubber } from './scrubber';
 import type { EntityType, Finding } from './types';
 import { PlaceholderVault } from './vault';
 import { defaultViewSettings } from './view_settings';
+import { scaled } from '../lib/testing/time';
 
 const shown = (found: Finding[]) => found.map((f) => [f.type, f.original]);
 
@@ -248,15 +249,19 @@ describe('bad input', () => {
     );
   });
 
-  it('100,000 capitalised words: spans stay in range and never overlap', async () => {
-    const text = Array.from({ length: 100_000 }, (_, i) => (i % 7 === 0 ? 'Tamsin' : 'Word')).join(' ');
-    const found = await new Scrubber().collectWithDetector(
-      text,
-      new PlaceholderVault('p'),
-      defaultViewSettings,
-      undefined,
-    );
-    const sorted = [...found].sort((a, b) => a.start - b.start);
-    expect(sorted.every((f, i) => f.end <= text.length && (i === 0 || f.start >= sorted[i - 1].end))).toBe(true);
-  }, 120_000);
+  it(
+    '100,000 capitalised words: spans stay in range and never overlap',
+    async () => {
+      const text = Array.from({ length: 100_000 }, (_, i) => (i % 7 === 0 ? 'Tamsin' : 'Word')).join(' ');
+      const found = await new Scrubber().collectWithDetector(
+        text,
+        new PlaceholderVault('p'),
+        defaultViewSettings,
+        undefined,
+      );
+      const sorted = [...found].sort((a, b) => a.start - b.start);
+      expect(sorted.every((f, i) => f.end <= text.length && (i === 0 || f.start >= sorted[i - 1].end))).toBe(true);
+    },
+    scaled(120_000),
+  );
 });

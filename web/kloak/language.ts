@@ -1,4 +1,5 @@
 // Script and language routing from letter counts and stop words. Reads at most 8,000 characters.
+import { commonWordCounts } from './dictionaries';
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
@@ -87,18 +88,39 @@ function scriptOf(text: string): LanguageRoute['script'] {
   return 'other';
 }
 
-function stopWordCounts(text: string): Map<RoutedLanguage, number> {
+function stopWordCounts(words: readonly string[]): Map<RoutedLanguage, number> {
   const counts = new Map<RoutedLanguage, number>();
-  const lower = text
-    .normalize('NFC')
-    .toLowerCase()
-    .replace(/\u2019/g, "'");
-  for (const word of lower.match(/\p{L}+(?:'\p{L}+)*/gu) ?? []) {
+  for (const word of words) {
     for (const lang of routedLanguages) {
       if (stopWords[lang].has(word)) counts.set(lang, (counts.get(lang) ?? 0) + 1);
     }
   }
   return counts;
+}
+
+// Below this many stop words of the leading language a text is too short to tell by them: one
+// shared word ("to" is Polish too) would decide. Such a text is English when more of its words
+// are frequent English words than frequent words of any other language.
+const fewStopWords = 3;
+
+function wordsOf(text: string): string[] {
+  return (
+    text
+      .normalize('NFC')
+      .toLowerCase()
+      .replace(/\u2019/g, "'")
+      .match(/\p{L}+(?:'\p{L}+)*/gu) ?? []
+  );
+}
+
+function languageCounts(text: string): Map<RoutedLanguage, number> {
+  const words = wordsOf(text);
+  const stops = stopWordCounts(words);
+  if (Math.max(0, ...stops.values()) >= fewStopWords) return stops;
+  const common = commonWordCounts(words);
+  const english = common.get('en') ?? 0;
+  const others = Math.max(0, ...[...common].filter(([lang]) => lang !== 'en').map(([, n]) => n));
+  return english > others ? new Map([['en', english]]) : stops;
 }
 
 function leaders(counts: Map<RoutedLanguage, number>): RoutedLanguage[] {
@@ -123,7 +145,7 @@ export function routeLanguage(text: string): LanguageRoute {
       untitledTitleCasePerson: /\p{Lu}/u.test(head),
     };
   }
-  const top = leaders(stopWordCounts(head));
+  const top = leaders(languageCounts(head));
   let language = 'und';
   let nonEnglish = false;
   if (top.length === 1) language = top[0];
@@ -143,6 +165,6 @@ export function detectorRoute(route: LanguageRoute): 'onnx' | 'none' {
 export function candidateLanguages(text: string): string[] {
   const head = text.slice(0, routerLimit);
   if (scriptOf(head) !== 'latin') return [];
-  const top = leaders(stopWordCounts(head));
+  const top = leaders(languageCounts(head));
   return top.includes('en') ? ['en'] : top;
 }

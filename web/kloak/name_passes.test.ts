@@ -24,7 +24,7 @@ describe('dictionary name pass', () => {
   it.each([
     ['en: a request verb is a weak signal', 'ask Tamsin about the invoice', [['Tamsin', 0.8]]],
     ['en: a title makes a strong run', 'Mr Tamsin Quellby called', [['Tamsin Quellby', 0.86]]],
-    ['en: no cue, not a listed given name', 'Tamsin went home.', []],
+    ['en: no cue, not a listed given name', 'Quorvelle went home.', []],
     [
       'en: listed given names joined by and',
       'Anna and Lars went home.',
@@ -38,7 +38,8 @@ describe('dictionary name pass', () => {
     ['fr: a name after a sign-off', 'Cordialement,\nMarc Dubois', [['Marc Dubois', 0.86]]],
     ['pl: an inflected given name after a request verb', 'Powiedz Annie, że przyjdę', [['Annie', 0.8]]],
     ['en: a relation word before the name', 'my sister Ysolde is late', [['Ysolde', 0.86]]],
-    ['de: a capitalised noun after a request verb is not taken', 'frag Ysolde nach dem Termin', []],
+    ['de: an unknown capitalised word after a request verb', 'frag Ysolde nach dem Termin', [['Ysolde', 0.8]]],
+    ['de: a capitalised noun after a request verb is not taken', 'schreib Bescheid, wenn du da bist', []],
     ['nl: a field label', 'Voornaam: Ysolde', [['Ysolde', 0.86]]],
     ['sv: a naming phrase', 'Hej! Jag heter Ysolde Quellby.', [['Ysolde Quellby', 0.86]]],
     ['en: calendar words and assistants are never names', 'Ask Siri on Monday', []],

@@ -1,5 +1,5 @@
 import { createHash } from 'node:crypto';
-import { readFileSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { defaultCounts, makeSplits } from '../../tools/ner/corpus.mjs';
@@ -10,6 +10,7 @@ import { decodeWindow, keepsModelSpan, labelTable } from './ner_decode';
 import { NerModelLoader, OnnxNameDetector, modelRuns, readConfigUrl, type NerSources } from './ner_model';
 import { modelWindows, parseVocabulary, windowStarts, wordPieces } from './ner_tokenizer';
 import { configDataUrl, fileNerSources, nerDir } from './testing/ner_files';
+import { scaled } from '../lib/testing/time';
 
 const vocabText = readFileSync(join(nerDir, 'vocab.txt'), 'utf8');
 const vocab = parseVocabulary(vocabText);
@@ -281,90 +282,106 @@ describe('loading the model', () => {
     60_000,
   );
 
-  it('loads once for every caller, and a failed load is not tried again', async () => {
-    let fetched = 0;
-    const model = fileNerSources().model;
-    const detector = detectorOver(
-      fileNerSources({
-        model: () => {
-          fetched += 1;
-          return model();
-        },
-      }),
-    );
-    await Promise.all([detector.detect('Ask Tamsin.'), detector.detect('Ask Ysolde.'), modelRuns(detector)]);
-    expect(fetched).toBe(1);
+  it(
+    'loads once for every caller, and a failed load is not tried again',
+    async () => {
+      let fetched = 0;
+      const model = fileNerSources().model;
+      const detector = detectorOver(
+        fileNerSources({
+          model: () => {
+            fetched += 1;
+            return model();
+          },
+        }),
+      );
+      await Promise.all([detector.detect('Ask Tamsin.'), detector.detect('Ask Ysolde.'), modelRuns(detector)]);
+      expect(fetched).toBe(1);
 
-    let tries = 0;
-    const failing = detectorOver(
-      fileNerSources({
-        model: () => {
-          tries += 1;
-          return Promise.reject(new Error('ner asset unavailable'));
-        },
-      }),
-    );
-    for (let i = 0; i < 3; i++) await expect(failing.detect(text)).rejects.toThrow();
-    expect(tries).toBe(1);
-  }, 60_000);
+      let tries = 0;
+      const failing = detectorOver(
+        fileNerSources({
+          model: () => {
+            tries += 1;
+            return Promise.reject(new Error('ner asset unavailable'));
+          },
+        }),
+      );
+      for (let i = 0; i < 3; i++) await expect(failing.detect(text)).rejects.toThrow();
+      expect(tries).toBe(1);
+    },
+    scaled(60_000),
+  );
 });
 
 describe('the trained model', () => {
   const detector = detectorOver(fileNerSources());
 
-  it('is not waited for while it loads: the rules answer, and the router has it get ready', async () => {
-    const loading = detectorOver(fileNerSources());
-    const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
-    const router = new ContextualDetector(loading);
-    expect(loading.ready).toBe(false);
-    expect(await router.detect(text)).toEqual(heuristicSpans(text));
-    for (const deadline = Date.now() + 50_000; !loading.ready && Date.now() < deadline;)
-      await new Promise((r) => setTimeout(r, 50));
-    const byModel = await router.detect(text);
-    expect(byModel).toEqual(await loading.detect(text));
-    expect(byModel.map((s) => text.slice(s.start, s.end))).toEqual(['Ysolde Quellby']);
-    expect(heuristicSpans(text)).toEqual([]);
-  }, 60_000);
+  it(
+    'is not waited for while it loads: the rules answer, and the router has it get ready',
+    async () => {
+      const loading = detectorOver(fileNerSources());
+      const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
+      const router = new ContextualDetector(loading);
+      expect(loading.ready).toBe(false);
+      expect(await router.detect(text)).toEqual(heuristicSpans(text));
+      for (const deadline = Date.now() + scaled(50_000); !loading.ready && Date.now() < deadline;)
+        await new Promise((r) => setTimeout(r, 50));
+      const byModel = await router.detect(text);
+      expect(byModel).toEqual(await loading.detect(text));
+      expect(byModel.map((s) => text.slice(s.start, s.end))).toEqual(['Ysolde Quellby']);
+      expect(heuristicSpans(text)).toEqual([]);
+    },
+    scaled(60_000),
+  );
 
-  it('runs: the probe answers true, and short English goes to the model', async () => {
-    expect(await modelRuns(detector)).toBe(true);
-    const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
-    const found = await new ContextualDetector(detector).detect(text);
-    expect(found).toEqual(await detector.detect(text));
-    expect(Object.isFrozen(found)).toBe(true);
-    expect(found.every((s) => s.start >= 0 && s.end <= text.length && s.confidence >= 0.72)).toBe(true);
-  }, 60_000);
+  it(
+    'runs: the probe answers true, and short English goes to the model',
+    async () => {
+      expect(await modelRuns(detector)).toBe(true);
+      const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
+      const found = await new ContextualDetector(detector).detect(text);
+      expect(found).toEqual(await detector.detect(text));
+      expect(Object.isFrozen(found)).toBe(true);
+      expect(found.every((s) => s.start >= 0 && s.end <= text.length && s.confidence >= 0.72)).toBe(true);
+    },
+    scaled(60_000),
+  );
 
-  it('finds people in the evaluation split (unseen sentences and names) with recall and precision of 0.90', async () => {
-    const words = (s: string) => s.split(' ').filter(Boolean);
-    const { eval: texts } = makeSplits({
-      seed: 1729,
-      lists: { given: words(givenNameList), surnames: words(surnameList), cities: words(placeList) },
-      trainCount: defaultCounts.train,
-      evalCount: defaultCounts.eval,
-    });
-    let hit = 0;
-    let gold = 0;
-    let found = 0;
-    for (const { text, spans } of texts) {
-      const want = new Set(spans.filter((s) => s.label === 'PERSON').map((s) => `${s.start}:${s.end}`));
-      const got = (await detector.detect(text))
-        .filter((s) => s.type === 'PERSON_NAME')
-        .map((s) => `${s.start}:${s.end}`);
-      gold += want.size;
-      found += got.length;
-      hit += got.filter((s) => want.has(s)).length;
-    }
-    const recall = hit / gold;
-    const precision = hit / found;
-    expect({
-      recall: recall >= 0.9,
-      precision: precision >= 0.9,
-      recall_: recall,
-      precision_: precision,
-    }).toMatchObject({
-      recall: true,
-      precision: true,
-    });
-  }, 600_000);
+  it(
+    'finds people in the evaluation split (unseen sentences and names) with recall and precision of 0.90',
+    async () => {
+      const words = (s: string) => s.split(' ').filter(Boolean);
+      const { eval: texts } = makeSplits({
+        seed: 1729,
+        lists: { given: words(givenNameList), surnames: words(surnameList), cities: words(placeList) },
+        trainCount: defaultCounts.train,
+        evalCount: defaultCounts.eval,
+      });
+      let hit = 0;
+      let gold = 0;
+      let found = 0;
+      for (const { text, spans } of texts) {
+        const want = new Set(spans.filter((s) => s.label === 'PERSON').map((s) => `${s.start}:${s.end}`));
+        const got = (await detector.detect(text))
+          .filter((s) => s.type === 'PERSON_NAME')
+          .map((s) => `${s.start}:${s.end}`);
+        gold += want.size;
+        found += got.length;
+        hit += got.filter((s) => want.has(s)).length;
+      }
+      const recall = hit / gold;
+      const precision = hit / found;
+      expect({
+        recall: recall >= 0.9,
+        precision: precision >= 0.9,
+        recall_: recall,
+        precision_: precision,
+      }).toMatchObject({
+        recall: true,
+        precision: true,
+      });
+    },
+    scaled(600_000),
+  );
 });

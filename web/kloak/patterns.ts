@@ -23,7 +23,6 @@ import {
   US_SUFFIX,
   US_WORD,
   alt,
-  ci,
   nameRun,
 } from './pattern_blocks';
 import { sortCodeAt } from './sort_code';

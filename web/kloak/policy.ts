@@ -110,8 +110,8 @@ export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): 
 export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
   return findings.map((f) => {
     if (isFloorType(f.type)) return f;
-    const bare = f.original.replace(/[ \t.\-]/g, '');
-    if (/^[\d \t.\-]+$/.test(f.original) && /^\d{15,19}$/.test(bare) && luhnValid(bare)) {
+    const bare = f.original.replace(/[ \t.-]/g, '');
+    if (/^[\d \t.-]+$/.test(f.original) && /^\d{15,19}$/.test(bare) && luhnValid(bare)) {
       return { ...f, type: 'CARD_NUMBER' };
     }
     const compact = f.original.replace(/\s/g, '');

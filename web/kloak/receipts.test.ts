@@ -54,6 +54,8 @@ describe('receipts', () => {
 
   it.each([
     ['an extra key', { x: 1 }],
+    ['an extra key of the ledger', { startedDay: 3 }],
+    ['an extra count of the tally', { kloakSent: 1 }],
     ['a negative count', { photos: -1 }],
     ['a fraction', { webCalls: 1.5 }],
     ['an unknown string', { web: 'lots' }],

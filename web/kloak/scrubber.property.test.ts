@@ -5,6 +5,7 @@ import { restoreText } from './placeholders';
 import { scrub } from './scrubber';
 import { PlaceholderVault } from './vault';
 import { defaultViewSettings } from './view_settings';
+import { scaled } from '../lib/testing/time';
 
 // Lower-case prose without digits, so any digit left after masking came from a value.
 const proseWords = [
@@ -98,30 +99,38 @@ function placed(length: number, offset: number, value: string, seed: number): st
 }
 
 describe('floor values never leave', () => {
-  it('at any offset of a short text', () => {
-    fc.assert(
-      fc.property(floorValue, fc.integer({ min: 1, max: 600 }), fc.nat(1000), (value, offset, seed) => {
-        const text = placed(offset + 200, offset, value, seed);
-        expect(leaks(scrub(text, new PlaceholderVault('p'), defaultViewSettings).scrubbed, value)).toBe(false);
-      }),
-      { numRuns: 60 },
-    );
-  }, 30_000);
-
-  it('at every offset across the window cuts of a 12,000-character text', () => {
-    const offsets = [...Array(31).keys()].map((i) => 4980 + i).concat([...Array(21).keys()].map((i) => 9740 + i));
-    fc.assert(
-      fc.property(floorValue, fc.nat(1000), (value, seed) => {
-        for (const offset of offsets) {
-          const text = placed(12_000, offset, value, seed);
-          expect(text.length).toBe(12_000);
+  it(
+    'at any offset of a short text',
+    () => {
+      fc.assert(
+        fc.property(floorValue, fc.integer({ min: 1, max: 600 }), fc.nat(1000), (value, offset, seed) => {
+          const text = placed(offset + 200, offset, value, seed);
           expect(leaks(scrub(text, new PlaceholderVault('p'), defaultViewSettings).scrubbed, value)).toBe(false);
-        }
-      }),
-      { numRuns: 3 },
-    );
-    // 156 full scrubs of 12,000 characters, each with every name pass.
-  }, 60_000);
+        }),
+        { numRuns: 60 },
+      );
+    },
+    scaled(30_000),
+  );
+
+  it(
+    'at every offset across the window cuts of a 12,000-character text',
+    () => {
+      const offsets = [...Array(31).keys()].map((i) => 4980 + i).concat([...Array(21).keys()].map((i) => 9740 + i));
+      fc.assert(
+        fc.property(floorValue, fc.nat(1000), (value, seed) => {
+          for (const offset of offsets) {
+            const text = placed(12_000, offset, value, seed);
+            expect(text.length).toBe(12_000);
+            expect(leaks(scrub(text, new PlaceholderVault('p'), defaultViewSettings).scrubbed, value)).toBe(false);
+          }
+        }),
+        { numRuns: 3 },
+      );
+      // 156 full scrubs of 12,000 characters, each with every name pass.
+    },
+    scaled(60_000),
+  );
 });
 
 const astral = fc.constantFrom('🙂', '👩‍👩‍👧', '𝒜', '𠀀', '🇩🇪', 'é', '\u0301');

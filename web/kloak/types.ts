@@ -41,9 +41,6 @@ export const placeholderPrefix: Readonly<Record<EntityType, string>> = Object.fr
   Object.fromEntries(entityTypes.map((t) => [t, 'TOKEN'])) as Record<EntityType, string>,
 );
 
-// "[" upper-case letters or underscores "_" digits "]".
-export const placeholderPattern = /\[[A-Z_]+_\d+\]/g;
-
 export function containsPlaceholder(text: string): boolean {
   return /\[[A-Z_]+_\d+\]/.test(text);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { EntityType, PlaceholderMapping } from './types';
-import { PlaceholderVault, givenNameOf, normalizeOriginal, parseStoredMapping, vaultFromStored } from './vault';
+import { givenNameOf, normalizeOriginal, parseStoredMapping, vaultFromStored } from './vault';
 
 const mapping = (
   n: number,

@@ -17,6 +17,7 @@ import { ReminderCardSlot, RemindersRailEntry, RemindersScreens } from './Remind
 import { RemindersController } from './reminders_controller';
 import { putReminder } from './reminders_snapshot';
 import { createRemindersStore, indexedDbKeyValue } from './reminders_store';
+import { scaled } from '../lib/testing/time';
 
 let mounted: Mounted | undefined;
 beforeEach(() => applyLanguageSetting('en-US', { platform: 'mac' }));
@@ -64,7 +65,8 @@ function controller() {
 }
 
 const waitFor = async (m: Mounted, check: () => boolean) => {
-  for (let i = 0; i < 100 && !check(); i += 1) await act(async () => new Promise((r) => setTimeout(r, 10)));
+  for (const end = Date.now() + scaled(1_000); !check() && Date.now() < end;)
+    await act(async () => new Promise((r) => setTimeout(r, 10)));
   return check();
 };
 

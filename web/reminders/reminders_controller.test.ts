@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { eraseAllData } from '../store/erase';
 import { onEraseData, runBeforeEraseData } from '../store/erase_hooks';
 import { createLocalSeal } from '../store/local_seal';
@@ -11,6 +11,7 @@ import { parseReminderResponses, reminderFacade, syncChain, type HostReminderCal
 import { RemindersController } from './reminders_controller';
 import { putReminder } from './reminders_snapshot';
 import { createRemindersStore, indexedDbKeyValue } from './reminders_store';
+import { quietPeriod } from '../lib/testing/time';
 
 // 14:12:40 local on 1 June 2026.
 const NOW = new Date(2026, 5, 1, 14, 12, 40);
@@ -60,7 +61,9 @@ const record = (id: string, over: Partial<ReminderRecord> = {}): ReminderRecord 
   ...over,
 });
 
-const settle = () => new Promise((r) => setTimeout(r, 150));
+// The controller has read the pending requests and the responses of its first synchronisation.
+const mounted = (t: { host: { commands(): string[] } }) =>
+  vi.waitFor(() => expect(t.host.commands()).toContain('takeResponses'));
 
 function setup(
   options: { factory?: IDBFactory; vault?: ReturnType<typeof createSealingVault>; pending?: string[] } = {},
@@ -92,7 +95,8 @@ describe('reminders controller', () => {
   it('synchronisation with nothing to change asks for the pending requests and nothing else', async () => {
     const t = setup();
     const stop = t.controller.mount();
-    await settle();
+    await vi.waitFor(() => expect(t.host.commands()).toEqual(['pending', 'takeResponses']));
+    await quietPeriod(150); // and nothing after them
     expect(t.host.commands()).toEqual(['pending', 'takeResponses']);
     stop();
   });
@@ -100,11 +104,11 @@ describe('reminders controller', () => {
   it('a card saved while notifications are granted becomes a scheduled request', async () => {
     const t = setup();
     const stop = t.controller.mount();
-    await settle();
+    await mounted(t);
     t.controller.takeOffer('chat-1', 1, offer, 'direct');
-    await settle();
+    await vi.waitFor(() => expect(t.store.current()?.cards).toHaveLength(1));
     t.controller.saveCard('chat-1:1', 'call Anna');
-    await settle();
+    await vi.waitFor(() => expect(t.host.calls.filter((c) => c.cmd === 'schedule')).toHaveLength(1));
     const snapshot = t.store.current()!;
     expect(snapshot.reminders).toHaveLength(1);
     expect(snapshot.reminders[0]).toMatchObject({
@@ -126,15 +130,13 @@ describe('reminders controller', () => {
     t.host.state.status = 'ask';
     const stop = t.controller.mount();
     t.controller.takeOffer('chat-1', 1, offer, 'direct');
-    await settle();
+    await vi.waitFor(() => expect(t.store.current()?.cards).toHaveLength(1));
     t.controller.saveCard('chat-1:1', 'call Anna');
-    await settle();
-    expect(t.controller.snapshot().prompt).toBe(true);
+    await vi.waitFor(() => expect(t.controller.snapshot().prompt).toBe(true));
     expect(t.store.current()!.reminders).toHaveLength(0);
     t.controller.notNow();
-    await settle();
+    await vi.waitFor(() => expect(t.store.current()!.reminders).toHaveLength(1));
     expect(t.controller.snapshot().prompt).toBe(false);
-    expect(t.store.current()!.reminders).toHaveLength(1);
     expect(t.host.commands()).not.toContain('ask');
     stop();
   });
@@ -147,9 +149,10 @@ describe('reminders controller', () => {
     await t.store.update((s) => putReminder(s, record('r1', { due: '2026-06-01T14:00' })));
     t.host.state.responses = [{ identifier: 'rem-r1-0-abc', action }];
     const stop = t.controller.mount();
-    await settle();
-    expect(t.store.current()!.reminders[0]).toMatchObject(expected);
-    if (action === 'done') expect(t.host.calls).toContainEqual({ cmd: 'clearDelivered', args: ['r1'] });
+    await vi.waitFor(() => expect(t.store.current()!.reminders[0]).toMatchObject(expected));
+    if (action === 'done') {
+      await vi.waitFor(() => expect(t.host.calls).toContainEqual({ cmd: 'clearDelivered', args: ['r1'] }));
+    }
     stop();
   });
 
@@ -160,8 +163,8 @@ describe('reminders controller', () => {
       { identifier: 'rem-gone-0-abc', action: 'open' },
     ];
     const stop = t.controller.mount();
-    await settle();
-    expect(t.controller.snapshot().listOpen).toBe(true);
+    await vi.waitFor(() => expect(t.controller.snapshot().listOpen).toBe(true));
+    await quietPeriod(150); // the deleted reminder's response changes nothing after it
     expect(t.store.current()!.reminders).toEqual([]);
     expect(t.host.commands()).not.toContain('clearDelivered');
     stop();
@@ -176,7 +179,8 @@ describe('reminders controller', () => {
     vault.openFailure = 'vault locked';
     const t = setup({ factory, vault, pending: ['rem-r1-0-x'] });
     const stop = t.controller.mount();
-    await settle();
+    await vi.waitFor(() => expect(t.store.current()).not.toBeUndefined());
+    await quietPeriod(150); // no synchronisation starts after the load
     expect(t.host.commands()).not.toContain('pending');
     expect(t.host.commands()).not.toContain('cancel');
     stop();
@@ -185,7 +189,7 @@ describe('reminders controller', () => {
   it('the pending offer summary names the open card of the conversation only', async () => {
     const t = setup();
     t.controller.takeOffer('chat-1', 1, offer, 'kloak');
-    await settle();
+    await vi.waitFor(() => expect(t.controller.pendingSummary('chat-1')).toBeDefined());
     expect(t.controller.pendingSummary('chat-1')).toEqual({ kind: 'reminder', what: 'call Anna', whenWords: '' });
     expect(t.controller.pendingSummary('chat-2')).toBeUndefined();
   });
@@ -237,7 +241,7 @@ describe('erase', () => {
     const off = onEraseData(() => chain.clearAll(['r1', 'gone1']));
     try {
       const erased = runBeforeEraseData();
-      await settle();
+      await quietPeriod(150); // the erase waits for the sync held at the gate
       expect(host.calls.map((c) => c.cmd)).not.toContain('clearDelivered');
       release();
       await erased;

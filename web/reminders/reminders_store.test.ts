@@ -24,6 +24,7 @@ import {
   REMINDERS_LABEL,
   type RemindersStore,
 } from './reminders_store';
+import { scaled } from '../lib/testing/time';
 
 const NOW = new Date('2026-06-01T10:00:00.000Z');
 
@@ -89,7 +90,8 @@ async function sealedSnapshot(vault: SealingVault, snapshot: unknown): Promise<s
 }
 
 const eventually = async (check: () => boolean) => {
-  for (let i = 0; i < 200 && !check(); i += 1) await new Promise((r) => setTimeout(r, 5));
+  for (const end = Date.now() + scaled(1_000); !check() && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 5));
   return check();
 };
 

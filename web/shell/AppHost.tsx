@@ -7,12 +7,21 @@ import { ChatScreenController } from '../chat/chat_screen_state';
 import { pictureStore } from '../chat/picture_store';
 import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
-import { attachSyncToChatScreen, leaveSyncForLogOff, pageSync, SyncCard, SyncLockedRow } from '../sync/index';
+import {
+  attachSyncToChatScreen,
+  leaveSyncForLogOff,
+  pageSync,
+  SyncCard,
+  SyncLockedRow,
+  SyncSettingsNotices,
+} from '../sync/index';
 import { AccountCard } from '../account/AccountCard';
 import { LogOffDialog } from '../account/LogOffDialog';
 import { EraseDataCard } from '../ui/EraseDataCard';
 import { MacSettingsSection } from '../ui/MacSettingsSection';
-import { replayWelcome } from '../ui/onboarding';
+import { replayWelcome, tutorialDone } from '../ui/onboarding';
+import { FirstRun, KloakNudgeHost } from '../ui/ChatGuidance';
+import { nudgeState } from '../ui/nudge';
 import { openRemindersList } from '../reminders/reminders_port';
 import type { SettingsCards } from '../ui/SettingsSheet';
 import { browserStores } from '../store/browser_stores';
@@ -55,11 +64,21 @@ import { nativeApp, onNativeEvent } from './bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
-function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
+function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gatesCleared: boolean }) {
   const [ports] = useState(() => appChatPorts());
+  const [nudge] = useState(() => nudgeState(globalThis.localStorage));
+  const [syncNotices] = useState(() => ({
+    storage: globalThis.localStorage,
+    accept: (kind: 'suggestDirect' | 'suggestWebSearch') => pageSync().acceptSyncSuggestion(kind),
+  }));
   const [controller] = useState(() => {
     const stores = chatStores();
     return new ChatScreenController({
+      firstRun: !tutorialDone(globalThis.localStorage),
+      // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
+      onNewConversation: (mode, left) => {
+        if (mode === 'open_research') nudge.startingDirectChat(left.mode, left.messages);
+      },
       apiBase: apiBase(),
       fetch: (url, init) => globalThis.fetch(url, init),
       stores,
@@ -140,6 +159,21 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
         pictures={pictures}
         files={ports.files}
         railTop={<SyncLockedRow sync={pageSync()} />}
+        dockTop={<SyncSettingsNotices port={syncNotices} />}
+        profile={{
+          howPrivacy: () => setOverlay('howPrivacy'),
+          contactSupport: () => controller.reportProblem('contact', undefined),
+          logOff: () => setLoggingOff(true),
+        }}
+        guidance={(facts) => (
+          <KloakNudgeHost
+            facts={facts}
+            nudge={nudge}
+            gatesCleared={gatesCleared}
+            onboardingDone={tutorialDone(globalThis.localStorage) && overlay !== 'howPrivacy'}
+            appOverlayOpen={loggingOff || overlay !== undefined || explaining}
+          />
+        )}
         renderChatReport={(tally, onClose) => (
           <ChatPrivacyReportSheet
             tally={tally}
@@ -168,6 +202,7 @@ function OpenChat({ onLoggedOff }: { onLoggedOff: () => void }) {
           />
         )}
       />
+      <FirstRun controller={controller} storage={globalThis.localStorage} nudge={nudge} gatesCleared={gatesCleared} />
       {loggingOff && (
         <LogOffDialog onCancel={() => setLoggingOff(false)} onLogOff={() => controller.endSession('log-off')} />
       )}
@@ -209,8 +244,11 @@ function gateStorage(): Pick<Storage, 'getItem' | 'setItem'> {
   return { getItem: (key) => memory.get(key) ?? null, setItem: (key, value) => void memory.set(key, value) };
 }
 
-/** The open state: the terms gate, the application (inert until both gates clear), the disclaimer. */
-function OpenState({ children }: { children: React.ReactNode }) {
+/**
+ * The open state: the terms gate, the application (inert until both gates clear), the
+ * disclaimer. The application is told when the gates have cleared.
+ */
+function OpenState({ children }: { children: (gatesCleared: boolean) => React.ReactNode }) {
   const [storage] = useState(gateStorage);
   const [accepted, setAccepted] = useState(() => isDisclaimerAccepted(storage));
   const [ready, setReady] = useState(false);
@@ -224,7 +262,7 @@ function OpenState({ children }: { children: React.ReactNode }) {
         inert={inert}
         aria-hidden={inert || undefined}
       >
-        {children}
+        {children(!inert)}
       </div>
       {accepted ? null : (
         <DisclaimerGate base={apiBase()} fetch={pageFetch} storage={storage} onAccepted={() => setAccepted(true)} />
@@ -276,9 +314,11 @@ export function AppHost() {
         <>
           <UpdateBanner />
           <OpenState>
-            <ChatErrorBoundary>
-              <OpenChat onLoggedOff={() => setState('login')} />
-            </ChatErrorBoundary>
+            {(gatesCleared) => (
+              <ChatErrorBoundary>
+                <OpenChat onLoggedOff={() => setState('login')} gatesCleared={gatesCleared} />
+              </ChatErrorBoundary>
+            )}
           </OpenState>
         </>
       );

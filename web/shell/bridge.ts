@@ -10,7 +10,6 @@ interface PageBridge {
 
 declare global {
   // Installed by the native shell before any page script runs (top frame only).
-  // eslint-disable-next-line no-var
   var __ORVANE_BRIDGE__: PageBridge | undefined;
 }
 

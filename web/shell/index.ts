@@ -10,7 +10,7 @@ export {
   nativeReminders,
 } from './bridge';
 export type { ReminderItemWire, ReminderResponseWire, ReminderTriggerWire } from './bridge';
-export { NATIVE_ERRORS, type NativeError } from './native_errors';
+export { NATIVE_ERRORS } from './native_errors';
 export type { WebMessage, SessionStatus, VaultStatus, AppInfo, Settings, UpdateStatus } from './bridge';
 export {
   MENU_ITEM_IDS,

@@ -21,5 +21,3 @@ export const NATIVE_ERRORS = Object.freeze({
   lockFailed: 'lock failed',
   unlockFailed: 'unlock failed',
 } as const);
-
-export type NativeError = (typeof NATIVE_ERRORS)[keyof typeof NATIVE_ERRORS];

@@ -9,15 +9,21 @@ afterEach(() => {
 
 describe('the viewer saving a picture', () => {
   it.each([
-    ['a PNG data URL goes to Downloads as its Base64', 'data:image/png;base64,iVBORw0K', 'ok', true, 'iVBORw0K'],
-    ['a native failure is a failed save', 'data:image/jpeg;base64,/9j/4A==', 'fail', false, '/9j/4A=='],
-    ['an object URL is not sent', 'blob:orvane://localhost/5e2c', 'ok', false, undefined],
-    ['text without a comma is not sent', 'data:image/png;base64', 'ok', false, undefined],
+    [
+      'a PNG data URL goes to Downloads as its Base64',
+      'data:image/png;base64,iVBORw0K',
+      'ok',
+      'orvane 2.png',
+      'iVBORw0K',
+    ],
+    ['a native failure is a failed save', 'data:image/jpeg;base64,/9j/4A==', 'fail', null, '/9j/4A=='],
+    ['an object URL is not sent', 'blob:orvane://localhost/5e2c', 'ok', null, undefined],
+    ['text without a comma is not sent', 'data:image/png;base64', 'ok', null, undefined],
   ])('%s', async (_case, src, native, saved, sent) => {
     const bridge = installFakeBridge({
       save_download: () => {
         if (native === 'fail') throw 'write failed';
-        return '/home/me/Downloads/orvane.png';
+        return 'orvane 2.png';
       },
     });
     expect(await replyPictures(() => {}).save(src, 'orvane.png')).toBe(saved);

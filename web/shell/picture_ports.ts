@@ -11,12 +11,11 @@ export function replyPictures(reportPicture: () => void): ReplyPictures {
     load: (name) => store.picture(name),
     async save(dataUrl, fileName) {
       const comma = dataUrl.indexOf(',');
-      if (!dataUrl.startsWith('data:image/') || comma < 0) return false;
+      if (!dataUrl.startsWith('data:image/') || comma < 0) return null;
       try {
-        await nativeApp.saveDownload(fileName, dataUrl.slice(comma + 1));
-        return true;
+        return await nativeApp.saveDownload(fileName, dataUrl.slice(comma + 1));
       } catch {
-        return false;
+        return null;
       }
     },
     report: () => reportPicture(),

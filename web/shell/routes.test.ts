@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { currentRoute, navigateTo, routeFromHash } from './routes';
 import { installFakeBridge } from './testing/fake_bridge';
 

@@ -34,3 +34,16 @@ export function openObjectStoreDatabase(
     request.onblocked = () => reject(new Error('IndexedDB open blocked'));
   });
 }
+
+/**
+ * Whether the database may hold something, asked before a read so that reading never creates
+ * it: true when the browser cannot list its databases or the listing fails.
+ */
+export async function databaseListed(factory: IDBFactory, name: string): Promise<boolean> {
+  if (typeof factory.databases !== 'function') return true;
+  try {
+    return (await factory.databases()).some((db) => db.name === name);
+  } catch {
+    return true;
+  }
+}

@@ -1,3 +1,5 @@
+import { VAULT_ERRORS } from './vault_port';
+
 export const SEAL_UNAVAILABLE_MESSAGE = 'The local encryption key is unavailable. Nothing was written.';
 
 /** A seal (or a storage job) refused: nothing was written. */
@@ -6,4 +8,16 @@ export class SealUnavailableError extends Error {
     super(SEAL_UNAVAILABLE_MESSAGE);
     this.name = 'SealUnavailableError';
   }
+}
+
+const LOST_TEXTS = [VAULT_ERRORS.openFailed, VAULT_ERRORS.notSealedBlob, VAULT_ERRORS.malformedSealedBlob];
+
+/**
+ * A sealed text that will never open: the vault key that sealed it is gone (a keyring reset
+ * makes a new one) or it was never a sealed blob. A locked or missing vault is not this; its
+ * texts may open later and must not be replaced.
+ */
+export function isSealLost(error: unknown): boolean {
+  const text = typeof error === 'string' ? error : error instanceof Error ? error.message : String(error);
+  return LOST_TEXTS.some((lost) => text.includes(lost));
 }

@@ -55,7 +55,7 @@ function port(status: Partial<SyncStatus>, calls: Partial<SyncCardPort> = {}) {
   return p;
 }
 
-const buttons = (host: HTMLElement) => [...document.body.querySelectorAll('button')].map((b) => b.textContent);
+const buttons = () => [...document.body.querySelectorAll('button')].map((b) => b.textContent);
 const press = async (text: string) => {
   const button = [...document.body.querySelectorAll('button')].find((b) => b.textContent === text)!;
   await act(async () => button.click());
@@ -71,7 +71,7 @@ describe('sync card', () => {
     const p = port({ error: 'lost' });
     const host = render(<SyncCard sync={p} />);
     expect(host.textContent).toContain('The key that protected sync on this computer is gone');
-    expect(buttons(host)).not.toContain('Reset sync');
+    expect(buttons()).not.toContain('Reset sync');
     await press('Link to your phone');
     expect(document.body.querySelector('[role="dialog"]')?.textContent).toContain('Linking shares your kept chats');
     await press('Show the code');

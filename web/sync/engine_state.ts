@@ -1,6 +1,5 @@
 // The engine's state record: what it holds between pulls, saved encrypted after every step that
 // changes it. One parse function normalises whatever was stored.
-import { isDeviceId } from './base64url';
 import { parseRosterDevice, type DeviceKind, type RosterDevice } from './roster';
 
 export const STATE_FORMAT = 5;
@@ -138,5 +137,3 @@ export function parseSyncState(value: unknown): SyncState | null {
 }
 
 export const isLinked = (state: SyncState): boolean => state.root !== null && state.linkSecret === undefined;
-
-export const isCanonicalState = (state: SyncState): boolean => isDeviceId(state.deviceId);

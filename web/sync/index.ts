@@ -1,6 +1,7 @@
 // Device sync: what the rest of the application mounts and calls.
 export { SyncCard, type SyncCardPort } from './SyncCard';
 export { SyncLockedRow, type SyncLockedRowPort } from './SyncLockedRow';
+export { SyncSettingsNotices, type SyncSettingsNoticesPort } from './SyncSettingsNotices';
 export {
   pageSync,
   existingPageSync,

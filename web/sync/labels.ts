@@ -9,20 +9,6 @@ export const SYNC_LABELS = {
   request: 'orvane-sync-req-v1',
 } as const;
 
-/** Where each failure of the sync formats stops, as a code. */
-export type SyncCode =
-  | 'base64'
-  | 'prf'
-  | 'key'
-  | 'blob'
-  | 'device_id'
-  | 'too_large'
-  | 'size'
-  | 'format'
-  | 'not_mine'
-  | 'signature'
-  | 'decrypt';
-
 export type Outcome<T> = { ok: true; value: T } | { ok: false; code: string };
 
 export const succeed = <T>(value: T): Outcome<T> => ({ ok: true, value });

@@ -26,9 +26,12 @@ describe('maskForSync', () => {
       messages: [['user', 'Tamsin Quellby and  tamsin met Tamsinella']],
       mappings: [tamsin],
     });
+    record.meta.unread = true;
     const out = maskForSync(record, false);
     expect(out?.masked).toBe(true);
     expect(out?.record.meta.title).toBe('About [TOKEN_1]');
+    // The copy says "read" in so many words, so an unread mark on the other device is cleared.
+    expect(out?.record.meta).toHaveProperty('unread', false);
     expect(out?.record.snapshot.displayHistory[0].content).toBe('[TOKEN_1] and  [TOKEN_1] met Tamsinella');
     expect(out?.record.snapshot.mappings).toEqual([]);
   });

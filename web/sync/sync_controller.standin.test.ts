@@ -10,6 +10,7 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import type { SyncController } from './sync_controller';
 import { chat } from './testing/chat_fixtures';
 import { controllerOver, controllerWorld, until, type ControllerWorld } from './testing/controller_fixture.node';
+import { quietPeriod, scaled } from '../lib/testing/time';
 
 type Change = Record<string, unknown> & { t: string };
 type Phone = {
@@ -30,8 +31,8 @@ type Svc = {
 let svc: Svc;
 const controllers: SyncController[] = [];
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 600 });
-}, 30_000);
+  svc = await startStandIn({ lifetime: scaled(600_000) / 1000, startTimeoutMs: scaled(10_000) });
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
@@ -88,7 +89,9 @@ describe('linking and catch-up', () => {
   });
 
   it('reads a replaced vault key as a lost keychain, keeps the queue and offers to link again', async () => {
-    const { world } = await linkedWorld();
+    const { world, controller } = await linkedWorld();
+    // The page that linked is gone, as after a restart: its poll saves nothing more.
+    controller.stopLongPoll();
     world.storage.setItem(STORAGE_KEYS.syncQueued, JSON.stringify({ x: 0 }));
     world.vault.rekey();
     const again = open(world);
@@ -151,7 +154,7 @@ describe('pushes and the offline queue', () => {
       got.push(...(await phone.pull()));
       return got.some((g) => g.change.t === 'chat');
     });
-    await new Promise((r) => setTimeout(r, 100));
+    await quietPeriod(100); // a second copy of the chat would arrive by now
     got = [...got, ...(await phone.pull())].filter((g) => g.change.t === 'chat');
     expect(got).toHaveLength(1);
   });
@@ -177,7 +180,7 @@ describe('pushes and the offline queue', () => {
     const world = controllerWorld();
     const controller = open(world);
     controller.noteChatSaved(chat().meta.id);
-    await new Promise((r) => setTimeout(r, 50));
+    await quietPeriod(50); // nothing is queued after the save
     expect(world.storage.getItem(STORAGE_KEYS.syncQueued)).toBeNull();
   });
 });

@@ -6,6 +6,7 @@
 import type { ChatRecord } from '../chat/chat_records';
 import type { ChatSaveObserver, SyncedChatOverlay } from '../chat/chat_store';
 import type { MembershipMove, ProjectChange, ProjectDocument, ProjectObserver } from '../chat/projects';
+import { isSealLost } from '../store/seal_errors';
 import { applyingSyncedChange } from '../store/setting_changes';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { fromBase64url, isDeviceId, toBase64url } from './base64url';
@@ -225,9 +226,7 @@ export class SyncController {
       const sealed = await this.deps.seal.seal(toBase64url(secret), DEVICE_SECRET_LABEL);
       return { ok: true, credentialId: sealed, secret };
     } catch (err) {
-      const text = String((err as { message?: unknown })?.message ?? err);
-      const lost = credentialId !== undefined && (text.includes('open failed') || text.includes('sealed blob'));
-      return { ok: false, code: lost ? 'keychain_lost' : 'keychain' };
+      return { ok: false, code: credentialId !== undefined && isSealLost(err) ? 'keychain_lost' : 'keychain' };
     }
   }
 

@@ -10,6 +10,7 @@ import { standInFetch } from '../chat/testing/stand_in_fetch.node';
 import { maskForSync } from './sync_masking';
 import { chat, chatId } from './testing/chat_fixtures';
 import { offerStandInMac, type StandInMac } from './testing/standin_mac.node';
+import { scaled } from '../lib/testing/time';
 
 type Svc = {
   baseUrl: string;
@@ -40,8 +41,8 @@ type Phone = {
 
 let svc: Svc;
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 600 });
-}, 30_000);
+  svc = await startStandIn({ lifetime: scaled(600_000) / 1000, startTimeoutMs: scaled(10_000) });
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });
@@ -227,6 +228,31 @@ describe('relay faults', () => {
     await tablet.send(mac.deviceId, { t: 'chat', rec: c, masked: false });
     const result = await mac.engine.pull();
     expect(result.changed).toEqual([c.meta.id]);
+  });
+
+  it('applies an envelope that the relay delivers twice only once', async () => {
+    const phone = await newPhone();
+    const mac = await offerStandInMac(svc);
+    await phone.link(mac.pairing, { chats: 2 });
+    const first = chat({ title: 'First of two' });
+    await phone.send(
+      mac.deviceId,
+      { t: 'chat', rec: first, masked: false },
+      { order: (items) => [...items, ...items] },
+    );
+    const result = await mac.engine.pull();
+    expect(result).toMatchObject({ changed: [first.meta.id], rejected: 1 });
+    // The copy seen before does not count as the second chat of the catch-up.
+    expect(mac.engine.catchUp()).toMatchObject({ expected: 2, got: 1, done: false });
+  });
+
+  it('saves the dirty mark before it sends, so a send cut short is sent again after a reload', async () => {
+    const { mac } = await linked();
+    const c = chat({ title: 'Cut short' });
+    mac.chats.records.set(c.meta.id, c);
+    await svc.fault({ path: '/v1/sync/send', status: 500, times: 1 });
+    await expect(mac.engine.pushChat(c.meta.id)).rejects.toThrow();
+    expect(mac.lastSavedState()?.dirty[c.meta.id]).toBe(0);
   });
 
   it('drops an envelope sent 11 minutes ahead and applies one 9 minutes ahead', async () => {

@@ -14,7 +14,6 @@ export type MaskedChat = { record: ChatRecord; masked: boolean };
 const PLACEHOLDER = /\[(?:TOKEN|Kloak)_\d+\]/gi;
 
 export const placeholdersIn = (text: string): string[] => text.match(PLACEHOLDER) ?? [];
-export const hasPlaceholder = (text: string): boolean => placeholdersIn(text).length > 0;
 
 export function replacementList(
   mappings: readonly { original: string; placeholder: string; type: string }[],
@@ -103,10 +102,9 @@ export function maskForSync(value: ChatRecord, forceMasked: boolean): MaskedChat
   const list = replacementList(record.snapshot.mappings);
   const copy: ChatRecord = {
     version: 1,
-    meta: { ...record.meta, title: maskText(record.meta.title, list) },
+    meta: { ...record.meta, title: maskText(record.meta.title, list), unread: false },
     snapshot: maskedSnapshot(record.snapshot, list),
   };
-  delete copy.meta.unread;
   if (textsOf(copy).some((t) => stillMatches(t, list))) return null;
   return { record: copy, masked: true };
 }

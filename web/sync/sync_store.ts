@@ -68,16 +68,3 @@ export function indexedDbSyncStore(factory: IDBFactory | null | undefined = glob
     },
   };
 }
-
-/** A store in memory, for tests and for a web view without IndexedDB. */
-export function memorySyncStore(): SyncStore & { map: Map<string, unknown> } {
-  const map = new Map<string, unknown>();
-  return {
-    map,
-    get: async (key) => structuredClone(map.get(key)),
-    put: async (key, value) => void map.set(key, structuredClone(value)),
-    remove: async (key) => void map.delete(key),
-    keys: async () => [...map.keys()],
-    clear: async () => map.clear(),
-  };
-}

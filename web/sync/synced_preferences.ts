@@ -96,6 +96,11 @@ function setNotice(storage: PreferenceStorage, notice: SyncNotice, on: boolean):
   writePlain(storage, STORAGE_KEYS.syncAnnounce, JSON.stringify(notices));
 }
 
+/** The user has read a notice, or declined a suggestion: it is not shown again. */
+export function dismissSyncNotice(storage: PreferenceStorage, notice: SyncNotice): void {
+  setNotice(storage, notice, false);
+}
+
 export { SETTINGS_SYNCED_EVENT };
 
 export function announceSettingsSynced(keys: string[]): void {

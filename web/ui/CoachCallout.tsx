@@ -96,6 +96,8 @@ export function CoachCallout(props: CoachCalloutProps) {
     };
   }, [anchorId, preview, phase]);
 
+  // Measured after every render; an unchanged height sets nothing, so no render follows.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const height = card.current?.getBoundingClientRect().height;
     if (height) setCardHeight(height);

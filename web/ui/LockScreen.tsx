@@ -28,6 +28,8 @@ export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
     return () => {
       mounted.current = false;
     };
+    // Once per mount: a new callback from the parent must not ask the system again.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   return (

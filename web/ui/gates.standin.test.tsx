@@ -10,6 +10,7 @@ import { MemoryStorage } from '../store/testing/memory_storage';
 import { DisclaimerGate } from './DisclaimerGate';
 import { LEGAL_TEXTS, fetchLegalNotice, type NoticeFetch } from './legal_notice';
 import { UpdatedTermsGate } from './UpdatedTermsGate';
+import { scaled } from '../lib/testing/time';
 
 type StandIn = {
   baseUrl: string;
@@ -22,9 +23,9 @@ let svc: StandIn;
 let fetchImpl: NoticeFetch;
 
 beforeAll(async () => {
-  svc = await startStandIn({ lifetime: 300 });
+  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
   fetchImpl = standInFetch(svc.caPath);
-}, 30_000);
+}, scaled(30_000));
 afterAll(async () => {
   await svc?.stop();
 });

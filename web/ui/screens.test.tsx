@@ -4,7 +4,6 @@ import { applyLanguageSetting } from '../i18n/index';
 import { mountDom, type Mounted } from '../shell/testing/render_dom';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { EraseDataCard } from './EraseDataCard';
-import { LeaveKloakDialog } from './LeaveKloakDialog';
 import { showNudge } from './KloakNudge';
 import { TutorialModal } from './TutorialModal';
 
@@ -74,23 +73,6 @@ describe('TutorialModal', () => {
     await view.key('Escape');
     expect(onDone).toHaveBeenCalledTimes(1);
     expect(storage.writes).toEqual([]);
-  });
-});
-
-describe('LeaveKloakDialog', () => {
-  it.each([
-    ['saved-chat', false, 'Open this chat?', 'Open chat'],
-    ['direct', true, 'Switch to Direct Chat?', 'Switch to Direct Chat'],
-  ])('%s (deep review %s)', async (kind, deep, title, leave) => {
-    const onKeep = vi.fn();
-    const onLeave = vi.fn();
-    view = await mountDom(<LeaveKloakDialog kind={kind} deepReviewActive={deep} onKeep={onKeep} onLeave={onLeave} />);
-    expect(view.container.querySelector('h2')?.textContent).toBe(title);
-    expect(document.activeElement?.textContent).toBe('Keep Kloak Chat');
-    expect(view.text().includes('keep reading your file')).toBe(deep);
-    await view.key('Escape');
-    await view.click(view.button(leave));
-    expect([onKeep.mock.calls.length, onLeave.mock.calls.length]).toEqual([1, 1]);
   });
 });
 

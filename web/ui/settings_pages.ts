@@ -13,11 +13,6 @@ export const SETTINGS_PAGES = [
 
 export type SettingsPageId = (typeof SETTINGS_PAGES)[number]['id'];
 
-/** A page id of the sheet, or nothing for any other value (the sheet then picks by layout). */
-export function settingsPageId(value: unknown): SettingsPageId | undefined {
-  return SETTINGS_PAGES.find((page) => page.id === value)?.id;
-}
-
 /** The sync keys whose change makes the sheet read its rows again. */
 export const SYNCED_ROW_KEYS = ['language.v1', 'startMode.v1', 'openHistory.v1', 'persona.v1', 'naturalWriting.v1'];
 

@@ -1,5 +1,6 @@
 // Settings > Voice: the English voice replies are read with, one Female and one Male chip per
-// country; a chip of a voice this computer lacks is disabled.
+// country; a chip is disabled only when this computer has neither its voice nor the US voice of
+// its kind, which reads for it.
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
 import { SETTINGS_SYNCED_EVENT } from '../store/index';

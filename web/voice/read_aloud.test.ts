@@ -67,7 +67,12 @@ describe('voices', () => {
   it.each([
     ['us-female', FLITE, 'slt'],
     ['us-male', FLITE, 'rms'],
-    ['uk-female', FLITE, 'kal'], // no British voice: the first en-US one
+    // No British or Australian voice: the US voice of the same kind.
+    ['uk-female', FLITE, 'slt'],
+    ['uk-male', FLITE, 'rms'],
+    ['au-female', FLITE, 'slt'],
+    ['au-male', FLITE, 'rms'],
+    ['au-male', [voice('Samantha', 'en-US')], 'Samantha'], // no male voice at all: the first English one
     ['uk-male', [voice('Oliver', 'en-GB'), voice('Daniel', 'en_GB')], 'Daniel'],
     ['us-female', [voice('Samantha', 'en-US', false), ...FLITE], 'slt'],
   ] as const)('%s among the listed voices reads with %s', (id, voices, name) => {
@@ -80,9 +85,17 @@ describe('voices', () => {
     expect(chooseVoice(FLITE, 'nl', 'us-female')).toBeUndefined();
   });
 
-  it('available ids follow the voices', () => {
-    expect(availableVoiceIds(FLITE)).toEqual(['us-female', 'us-male']);
-    expect(availableVoiceIds([])).toEqual(['us-female']);
+  it.each([
+    [
+      'Flite: every country reads with the US voices',
+      FLITE,
+      ['us-female', 'us-male', 'uk-female', 'uk-male', 'au-female', 'au-male'],
+    ],
+    ['no voice', [], ['us-female']],
+    ['only a female US voice', [voice('Samantha', 'en-US')], ['us-female', 'uk-female', 'au-female']],
+    ['a British male voice', [voice('Daniel', 'en-GB')], ['uk-male']],
+  ] as const)('available ids: %s', (_name, voices, ids) => {
+    expect(availableVoiceIds(voices)).toEqual(ids);
   });
 });
 

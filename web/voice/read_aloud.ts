@@ -82,7 +82,38 @@ function defaultTag(language: string): string {
   return (DICTATION_LOCALES[language] ?? 'en-US').toLowerCase();
 }
 
-/** The voice to read `language` with: for English the chosen id's, else the language's own. */
+// The US voice of the same kind, which reads for a country whose own voices are missing.
+const US_VOICE_OF: Readonly<Record<SpeakVoiceId, SpeakVoiceId>> = {
+  'us-female': 'us-female',
+  'us-male': 'us-male',
+  'uk-female': 'us-female',
+  'uk-male': 'us-male',
+  'au-female': 'us-female',
+  'au-male': 'us-male',
+};
+
+// The id's own voice among the local ones: the earliest of its preferred names wins.
+function ownVoice(local: readonly SpeechVoice[], voiceId: SpeakVoiceId): SpeechVoice | undefined {
+  const wanted = SPEAK_VOICES[voiceId];
+  const prefix = wanted.lang.toLowerCase();
+  let best: SpeechVoice | undefined;
+  let bestRank = Infinity;
+  for (const voice of local) {
+    if (!tagOf(voice).startsWith(prefix)) continue;
+    const haystack = `${voice.name} ${voice.voiceURI} ${voice.lang}`.toLowerCase();
+    const rank = wanted.names.findIndex((name) => haystack.includes(name.toLowerCase()));
+    if (rank >= 0 && rank < bestRank) {
+      best = voice;
+      bestRank = rank;
+    }
+  }
+  return best;
+}
+
+/**
+ * The voice to read `language` with: for English the chosen id's, else the US voice of the same
+ * kind (this platform has US voices only), else the language's own.
+ */
 export function chooseVoice(
   voices: readonly SpeechVoice[],
   language: string,
@@ -90,20 +121,8 @@ export function chooseVoice(
 ): SpeechVoice | undefined {
   const local = voices.filter(isLocalVoice);
   if (language === 'en') {
-    const wanted = SPEAK_VOICES[voiceId];
-    const prefix = wanted.lang.toLowerCase();
-    let best: SpeechVoice | undefined;
-    let bestRank = Infinity;
-    for (const voice of local) {
-      if (!tagOf(voice).startsWith(prefix)) continue;
-      const haystack = `${voice.name} ${voice.voiceURI} ${voice.lang}`.toLowerCase();
-      const rank = wanted.names.findIndex((name) => haystack.includes(name.toLowerCase()));
-      if (rank >= 0 && rank < bestRank) {
-        best = voice;
-        bestRank = rank;
-      }
-    }
-    if (best) return best;
+    const chosen = ownVoice(local, voiceId) ?? ownVoice(local, US_VOICE_OF[voiceId]);
+    if (chosen) return chosen;
   }
   const ofLanguage = local.filter((voice) => dictationLanguage(tagOf(voice)) === language);
   return ofLanguage.find((voice) => tagOf(voice) === defaultTag(language)) ?? ofLanguage[0];
@@ -215,16 +234,11 @@ export function webSpeech(): SpeechPlatform | undefined {
   };
 }
 
-/** The ids whose voice exists now; none: only "us-female". */
+/** The ids whose voice, or whose US voice of the same kind, exists now; none: only "us-female". */
 export function availableVoiceIds(voices: readonly SpeechVoice[]): SpeakVoiceId[] {
-  const ids = (Object.keys(SPEAK_VOICES) as SpeakVoiceId[]).filter((id) => {
-    const chosen = chooseVoice(voices, 'en', id);
-    if (!chosen) return false;
-    const haystack = `${chosen.name} ${chosen.voiceURI} ${chosen.lang}`.toLowerCase();
-    return (
-      tagOf(chosen).startsWith(SPEAK_VOICES[id].lang.toLowerCase()) &&
-      SPEAK_VOICES[id].names.some((n) => haystack.includes(n.toLowerCase()))
-    );
-  });
+  const local = voices.filter(isLocalVoice);
+  const ids = (Object.keys(SPEAK_VOICES) as SpeakVoiceId[]).filter(
+    (id) => ownVoice(local, id) !== undefined || ownVoice(local, US_VOICE_OF[id]) !== undefined,
+  );
   return ids.length ? ids : ['us-female'];
 }

@@ -14,6 +14,8 @@ describe('normalizeSpokenNumbers', () => {
     ['triple', 'triple nine one two three four', 'en', '9991234'],
     ['a repeat before a written digit', 'double 4 one two three four five', 'en', '4412345'],
     ['fewer than seven digits', 'I have two cats and three dogs', 'en-US', 'I have two cats and three dogs'],
+    ['six spoken digits stay words', 'one two three four five six', 'en', 'one two three four five six'],
+    ['seven spoken digits become a number', 'one two three four five six seven', 'en', '1234567'],
     ['three digits', 'five five five', 'en-US', 'five five five'],
     ['"oh" between digits', 'one two three four five six seven oh eight', 'en-US', '123456708'],
     ['a leading "oh" stays', 'oh six one two three four five six', 'en-US', 'oh 6123456'],

@@ -31,6 +31,7 @@ export function sampleId(text: string): string {
 }
 
 // Control characters (but tab and line feed) and the bidirectional controls.
+// eslint-disable-next-line no-control-regex -- the controls are what it removes
 const REMOVED = /[\u0000-\u0008\u000B-\u001F\u007F-\u009F\u202A-\u202E\u2066-\u2069]/g;
 
 /** Line ends as line feeds, tabs as spaces, no control or bidi characters, trimmed. */

@@ -49,4 +49,3 @@ export const handOver = (app, how, files) =>
     how,
     files.map((f) => ({ ...f, b64: Buffer.from(f.bytes).toString('base64'), bytes: undefined })),
   );
-

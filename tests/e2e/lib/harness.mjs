@@ -15,11 +15,15 @@
 //
 //   const plain = await launchPlain();                   // no WebDriver: window tests
 //   const [id] = await plain.waitForWindows(1);  plain.geometry(id);  plain.closeWindow(id);
-//   await plain.launchAgain();  plain.alive();
+//   await plain.launchAgain();  plain.alive();  plain.x(['xprop', '-id', id, 'WM_CLASS']);
 //   await plain.stop();
 //
 //   runOnce(args, { env, unset: ['DISPLAY'] })           // one bounded run: {status, stdout, stderr}
 //   await waitFor('what', () => probe(), { timeoutMs })  // polls until probe() is truthy
+//
+// Every budget below (timeoutMs and the like) is what an idle machine needs; the harness
+// stretches it by the suite's time scale (ORVANE_E2E_TIME_SCALE, see lib/time.mjs), and a wait
+// that runs out names what it waited for and what it saw last.
 //
 // Options of both launchers:
 //   standIn: true (start one), or a running stand-in from startStandIn(); the app then gets
@@ -71,33 +75,71 @@ import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Session, wdRequest } from './webdriver.mjs';
-import { startStandIn } from '../../../tools/stand-in-service/client.mjs';
+import { pollPause, quietPeriod, scaled, shown } from './time.mjs';
+import { startStandIn as startStandInService } from '../../../tools/stand-in-service/client.mjs';
 
-export { startStandIn };
+export { scaled, quietPeriod, shown };
+
+// The stand-in service with a start budget stretched like every other wait.
+export const startStandIn = (options = {}) => startStandInService({ startTimeoutMs: scaled(10000), ...options });
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const ROOT = resolve(here, '../../..');
 export const APP_BINARY = process.env.ORVANE_APP_BINARY ?? join(ROOT, 'build/test/orvane');
 export const START_URL = 'orvane://localhost/index.html';
 
-const LAUNCH_TIMEOUT_MS = 45000;
+const LAUNCH_TIMEOUT_MS = scaled(45000);
+// What a page script and a page load may take.
+const SCRIPT_TIMEOUT_MS = scaled(30000);
 
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100 } = {}) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
+// Polls probe() until it returns something truthy, and returns that; `timeoutMs` is scaled.
+// Running out, it names what it waited for and the last value or error the probe gave.
+// `seen`, when given, is asked at the end what the screen shows, for the message.
+export async function waitFor(what, probe, { timeoutMs = 15000, intervalMs = 100, seen } = {}) {
+  const budget = scaled(timeoutMs);
+  const deadline = Date.now() + budget;
+  let last = { value: undefined };
+  for (;;) {
     try {
       const value = await probe();
       if (value) return value;
+      last = { value };
     } catch (err) {
-      last = err;
+      last = { error: err };
     }
-    await sleep(intervalMs);
+    if (Date.now() >= deadline) break;
+    await pollPause(intervalMs);
   }
-  throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
+  const gave = last.error ? `the probe failed: ${shown(last.error)}` : `it last gave ${shown(last.value)}`;
+  const showing = seen
+    ? `; ${await Promise.resolve()
+        .then(seen)
+        .then(shown, (err) => `(could not look: ${shown(err)})`)}`
+    : '';
+  throw new Error(`timed out after ${budget} ms waiting for ${what}; ${gave}${showing}`);
 }
+
+// What the window shows, in short, for a wait's failure: the start state, an open dialog's
+// and the cards' text, the notice, the buttons.
+export const pageSummary = (app) =>
+  app.execute(() => {
+    const text = (el, n = 160) => (el?.textContent ?? '').replace(/\s+/g, ' ').trim().slice(0, n) || undefined;
+    return {
+      page: location.hash || location.pathname,
+      startState: document.querySelector('[data-start-state]')?.getAttribute('data-start-state'),
+      dialog: text(document.querySelector('[role="dialog"]')),
+      cards: [...document.querySelectorAll('.or-card')].map((c) => text(c, 80)).slice(-3),
+      notice: text(document.querySelector('.notice')),
+      buttons: [...document.querySelectorAll('button')]
+        .map((b) => text(b, 30))
+        .filter(Boolean)
+        .slice(0, 20),
+    };
+  });
+
+// Two animation frames have passed in the page: what it drew is on the screen for a picture.
+export const framePainted = (app) =>
+  app.executeAsync(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
 
 // The origin of the app's own pages, as the stand-in sees it in a request's Origin header.
 export const PAGE_ORIGIN = 'orvane://localhost';
@@ -201,10 +243,11 @@ function killGroup(child, signal = 'SIGKILL') {
   }
 }
 
+// Whether the child ends within the (scaled) budget.
 function exited(child, timeoutMs) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(true);
   return new Promise((res) => {
-    const t = setTimeout(() => res(false), timeoutMs);
+    const t = setTimeout(() => res(false), scaled(timeoutMs));
     child.once('exit', () => {
       clearTimeout(t);
       res(true);
@@ -222,7 +265,7 @@ async function display() {
   });
   const number = await new Promise((res, rej) => {
     let text = '';
-    const t = setTimeout(() => rej(new Error('Xvfb did not start')), 10000);
+    const t = setTimeout(() => rej(new Error('Xvfb did not start')), scaled(10000));
     xvfb.stdio[3].on('data', (d) => {
       text += d;
       if (text.includes('\n')) {
@@ -259,11 +302,11 @@ function installRecorder(profile, paths) {
   return {
     lines,
     clear: () => rmSync(log, { force: true }),
-    // Waits until `count` launches are recorded, then a little longer so that a stray extra
-    // launch would show too.
+    // Waits until `count` launches are recorded, then watches a little longer so that a stray
+    // extra launch would show too.
     async settle(count) {
       await waitFor(`${count} recorded launches`, () => lines().length >= count, { timeoutMs: 15000 }).catch(() => {});
-      await sleep(700);
+      await quietPeriod(700);
       return lines();
     },
   };
@@ -296,11 +339,15 @@ export function windowShot(env, file) {
   const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Orvane$'], {
     env,
     encoding: 'utf8',
-    timeout: 10000,
+    timeout: scaled(10000),
   });
   const id = found.stdout?.split('\n').find(Boolean);
   if (!id) throw new Error('no visible Orvane window');
-  const r = spawnSync('python3', [join(here, 'x11-shot.py'), id, file], { env, encoding: 'utf8', timeout: 20000 });
+  const r = spawnSync('python3', [join(here, 'x11-shot.py'), id, file], {
+    env,
+    encoding: 'utf8',
+    timeout: scaled(20000),
+  });
   if (r.status !== 0) throw new Error(`x11-shot: ${r.error?.message ?? r.stderr.trim()}`);
   return file;
 }
@@ -310,14 +357,14 @@ function visibleWindows(env) {
   const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Orvane$'], {
     env,
     encoding: 'utf8',
-    timeout: 10000,
+    timeout: scaled(10000),
   });
   return (found.stdout ?? '').split('\n').filter(Boolean);
 }
 
 // The text on the X clipboard (the CLIPBOARD selection) of the launch's display.
 export function readClipboard(env) {
-  const r = spawnSync('xclip', ['-o', '-selection', 'clipboard'], { env, encoding: 'utf8', timeout: 5000 });
+  const r = spawnSync('xclip', ['-o', '-selection', 'clipboard'], { env, encoding: 'utf8', timeout: scaled(5000) });
   if (r.error) throw new Error(`xclip: ${r.error.message}`);
   return r.status === 0 ? r.stdout : null;
 }
@@ -334,7 +381,7 @@ async function startDaemon(args, env, what) {
     const t = setTimeout(() => {
       killGroup(bus);
       rej(new Error(`${what} did not start`));
-    }, 10000);
+    }, scaled(10000));
     bus.stdout.on('data', (d) => {
       text += d;
       if (text.includes('\n')) {
@@ -386,7 +433,7 @@ const MOCK_BUS_NAMES = { polkitd: 'org.freedesktop.PolicyKit1', logind: 'org.fre
 const SYSTEM_BUS_CONFIG = join(ROOT, 'tests/suites/bus-no-services.conf');
 
 function gdbusSystem(env, args, timeoutMs = 10000) {
-  const r = spawnSync('gdbus', ['call', '--system', ...args], { env, encoding: 'utf8', timeout: timeoutMs });
+  const r = spawnSync('gdbus', ['call', '--system', ...args], { env, encoding: 'utf8', timeout: scaled(timeoutMs) });
   if (r.status !== 0) throw new Error(`gdbus ${args.join(' ')}: ${r.error?.message ?? r.stderr.trim()}`);
   return r.stdout.trim();
 }
@@ -478,7 +525,7 @@ function unmountLazily(point) {
     ['fusermount', '-uz'],
     ['umount', '-l'],
   ]) {
-    if (spawnSync(cmd, [...args, point], { stdio: 'ignore', timeout: 5000 }).status === 0) return;
+    if (spawnSync(cmd, [...args, point], { stdio: 'ignore', timeout: scaled(5000) }).status === 0) return;
   }
 }
 
@@ -496,15 +543,16 @@ function unmountUnder(profile) {
 
 // Deletes a profile folder; a mount that goes away a moment late is retried for a bounded time.
 export async function removeProfile(profile, timeoutMs = 5000) {
-  const deadline = Date.now() + timeoutMs;
+  const deadline = Date.now() + scaled(timeoutMs);
   for (;;) {
     unmountUnder(profile);
     try {
       rmSync(profile, { recursive: true, force: true });
       return;
     } catch (err) {
-      if (Date.now() > deadline) throw new Error(`could not remove the profile ${profile}: ${err.message}`);
-      await sleep(100);
+      if (Date.now() > deadline)
+        throw new Error(`could not remove the profile ${profile}: ${err.message}`, { cause: err });
+      await pollPause(100);
     }
   }
 }
@@ -516,7 +564,28 @@ async function startKeyring(env) {
     detached: true,
   });
   keyring.stdin.end('\n'); // empty password: the login keyring is created unlocked
-  await sleep(500);
+  const owned = () =>
+    spawnSync(
+      'gdbus',
+      [
+        'call',
+        '--session',
+        '--dest',
+        'org.freedesktop.DBus',
+        '--object-path',
+        '/org/freedesktop/DBus',
+        '--method',
+        'org.freedesktop.DBus.NameHasOwner',
+        'org.freedesktop.secrets',
+      ],
+      { env, encoding: 'utf8', timeout: scaled(5000) },
+    ).stdout?.trim() === '(true,)';
+  try {
+    await waitFor('the keyring on the session bus', () => keyring.exitCode === null && owned(), { timeoutMs: 10000 });
+  } catch (err) {
+    killGroup(keyring);
+    throw err;
+  }
   return keyring;
 }
 
@@ -538,7 +607,7 @@ async function startAudio(env) {
     ],
     { env, stdio: ['ignore', 'ignore', 'ignore'], detached: true },
   );
-  const pactl = (...args) => spawnSync('pactl', args, { env, encoding: 'utf8', timeout: 10000 });
+  const pactl = (...args) => spawnSync('pactl', args, { env, encoding: 'utf8', timeout: scaled(10000) });
   try {
     await waitFor('the sound server', () => pactl('info').status === 0, { timeoutMs: 10000 });
     for (const args of [
@@ -555,14 +624,14 @@ async function startAudio(env) {
   return {
     server,
     play: (wav) => {
-      const r = spawnSync('paplay', [wav], { env, encoding: 'utf8', timeout: 60000 });
+      const r = spawnSync('paplay', [wav], { env, encoding: 'utf8', timeout: scaled(60000) });
       if (r.status !== 0) throw new Error(`paplay: ${r.stderr?.trim() || r.error?.message}`);
     },
     record: (file, ms) => {
       const r = spawnSync(
         'timeout',
         [String(ms / 1000), 'parecord', '--device=orvane_test.monitor', '--file-format=wav', file],
-        { env, encoding: 'utf8', timeout: ms + 10000 },
+        { env, encoding: 'utf8', timeout: ms + scaled(10000) },
       );
       return r.status === 0 || r.status === 124;
     },
@@ -725,7 +794,7 @@ export async function launchApp(options = {}) {
   try {
     await waitFor(
       'WebKitWebDriver',
-      async () => (await wdRequest(wdBase, 'GET', '/status', undefined, 2000)).ready !== false,
+      async () => (await wdRequest(wdBase, 'GET', '/status', undefined, scaled(2000))).ready !== false,
       { timeoutMs: 10000 },
     );
     session = await Session.create(
@@ -735,7 +804,7 @@ export async function launchApp(options = {}) {
       },
       LAUNCH_TIMEOUT_MS,
     );
-    await session.setTimeouts({ script: 30000, pageLoad: 30000, implicit: 0 });
+    await session.setTimeouts({ script: SCRIPT_TIMEOUT_MS, pageLoad: SCRIPT_TIMEOUT_MS, implicit: 0 });
   } catch (err) {
     killGroup(driver);
     if (!options._prepared) await prep.teardown();
@@ -764,7 +833,7 @@ export async function launchApp(options = {}) {
     // Closes window "main" as its title bar's close button does; the application stays.
     async closeWindow() {
       for (const id of visibleWindows(prep.env))
-        spawnSync('python3', [join(here, 'x11-close.py'), id], { env: prep.env, timeout: 10000 });
+        spawnSync('python3', [join(here, 'x11-close.py'), id], { env: prep.env, timeout: scaled(10000) });
       await waitFor('the window to close', () => visibleWindows(prep.env).length === 0);
     },
     // Once the application has made a new window (after a notification's click, say), the
@@ -808,24 +877,29 @@ export async function launchApp(options = {}) {
           { timeoutMs },
         );
       } catch (error) {
-        throw new Error(`${error.message}; last seen ${seen}`);
+        throw new Error(`${error.message}; last seen ${seen}`, { cause: error });
       }
     },
-    // Calls a native command through the page bridge; never rejects.
+    // Calls a native command through the page bridge: {ok, value} or {ok: false, error} with the
+    // rejection's text. A call that does not answer in time throws, naming the command.
     invoke: (cmd, args = {}) =>
-      session.executeAsync(
-        async (c, a) => {
-          const bridge = globalThis.__ORVANE_BRIDGE__;
-          if (!bridge) return { ok: false, error: 'no bridge' };
-          try {
-            return { ok: true, value: await bridge.invoke(c, a) };
-          } catch (e) {
-            return { ok: false, error: e };
-          }
-        },
-        cmd,
-        args,
-      ),
+      session
+        .executeAsync(
+          async (c, a) => {
+            const bridge = globalThis.__ORVANE_BRIDGE__;
+            if (!bridge) return { ok: false, error: 'no bridge' };
+            try {
+              return { ok: true, value: await bridge.invoke(c, a) };
+            } catch (e) {
+              return { ok: false, error: e instanceof Error ? `${e.name}: ${e.message}` : e };
+            }
+          },
+          cmd,
+          args,
+        )
+        .catch((err) => {
+          throw new Error(`${cmd} gave no answer within ${SCRIPT_TIMEOUT_MS} ms: ${err.message}`, { cause: err });
+        }),
     async restart() {
       await stopApp();
       const next = await launchApp({ ...options, _prepared: prep });
@@ -853,7 +927,7 @@ export async function launchPlain(options = {}) {
     return child;
   };
   const first = start(options.args);
-  const x = (args) => spawnSync(args[0], args.slice(1), { env: prep.env, encoding: 'utf8', timeout: 10000 });
+  const x = (args) => spawnSync(args[0], args.slice(1), { env: prep.env, encoding: 'utf8', timeout: scaled(10000) });
   const plain = {
     child: first,
     pid: first.pid,
@@ -892,6 +966,8 @@ export async function launchPlain(options = {}) {
       };
     },
     xdotool: (...args) => x(['xdotool', ...args]),
+    // Any X client of the display (xprop, xwininfo): {status, stdout, stderr}.
+    x,
     // Closes a window the way the title bar's close button does.
     closeWindow: (id) => x(['python3', join(here, 'x11-close.py'), id]),
     // A second launch on the same bus and profile; resolves with its exit code.
@@ -919,7 +995,7 @@ export function runOnce(args = [], { env = {}, unset = [], timeoutMs = 20000 } =
   const { profile, paths } = makeProfile();
   const full = { ...process.env, ...paths, ...env };
   for (const name of unset) delete full[name];
-  const r = spawnSync(APP_BINARY, args, { env: full, encoding: 'utf8', timeout: timeoutMs });
+  const r = spawnSync(APP_BINARY, args, { env: full, encoding: 'utf8', timeout: scaled(timeoutMs) });
   rmSync(profile, { recursive: true, force: true });
   return { status: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
 }
@@ -943,7 +1019,7 @@ export async function launchBrowser(options = {}) {
   try {
     await waitFor(
       'WebKitWebDriver',
-      async () => (await wdRequest(wdBase, 'GET', '/status', undefined, 2000)).ready !== false,
+      async () => (await wdRequest(wdBase, 'GET', '/status', undefined, scaled(2000))).ready !== false,
       { timeoutMs: 10000 },
     );
     const args = ['--automation', ...(options.scripts === false ? ['--enable-javascript-markup=false'] : [])];
@@ -952,7 +1028,7 @@ export async function launchBrowser(options = {}) {
       { acceptInsecureCerts: true, 'webkitgtk:browserOptions': { binary: MINIBROWSER, args } },
       LAUNCH_TIMEOUT_MS,
     );
-    await session.setTimeouts({ script: 30000, pageLoad: 30000, implicit: 0 });
+    await session.setTimeouts({ script: SCRIPT_TIMEOUT_MS, pageLoad: SCRIPT_TIMEOUT_MS, implicit: 0 });
   } catch (err) {
     killGroup(driver);
     await prep.teardown();
@@ -1009,7 +1085,7 @@ export function activateAction(env, action, text) {
       text === undefined ? '[]' : `[<"${quoted}">]`,
       '{}',
     ],
-    { env, encoding: 'utf8', timeout: 10000 },
+    { env, encoding: 'utf8', timeout: scaled(10000) },
   );
   if (r.status !== 0) throw new Error(`action ${action}: ${r.stderr}`);
 }

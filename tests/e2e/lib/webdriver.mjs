@@ -1,23 +1,32 @@
 // A small W3C WebDriver client over fetch, enough to drive the application through
-// WebKitWebDriver. Every call is bounded in time.
+// WebKitWebDriver. Every call is bounded in time (budgets scaled, see time.mjs).
+import { scaled } from './time.mjs';
+
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverError extends Error {
-  constructor(status, body) {
+  constructor(status, body, what) {
     const value = body?.value ?? {};
-    super(`webdriver ${status}: ${value.error ?? 'error'}: ${value.message ?? JSON.stringify(body)}`);
+    const said = value.message || JSON.stringify(body) || 'no message';
+    super(`webdriver ${what} answered ${status}: ${value.error ?? 'error'}: ${said}`);
     this.status = status;
     this.error = value.error;
   }
 }
 
-export async function wdRequest(base, method, path, body, timeoutMs = 30000) {
-  const res = await fetch(`${base}${path}`, {
-    method,
-    headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(timeoutMs),
-  });
+export async function wdRequest(base, method, path, body, timeoutMs = scaled(30000) + 5000) {
+  const what = `${method} ${path.replace(/^\/session\/[^/]+/, '')}`;
+  let res;
+  try {
+    res = await fetch(`${base}${path}`, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeoutMs),
+    });
+  } catch (err) {
+    throw new Error(`webdriver ${what} gave no answer within ${timeoutMs} ms: ${err.message}`, { cause: err });
+  }
   const text = await res.text();
   let json;
   try {
@@ -25,7 +34,7 @@ export async function wdRequest(base, method, path, body, timeoutMs = 30000) {
   } catch {
     json = { value: { message: text } };
   }
-  if (!res.ok) throw new WebDriverError(res.status, json);
+  if (!res.ok) throw new WebDriverError(res.status, json, what);
   return json.value;
 }
 
@@ -35,7 +44,7 @@ export class Session {
     this.id = id;
   }
 
-  static async create(base, capabilities, timeoutMs = 60000) {
+  static async create(base, capabilities, timeoutMs = scaled(60000)) {
     const value = await wdRequest(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, timeoutMs);
     return new Session(base, value.sessionId);
   }
@@ -91,7 +100,7 @@ export class Session {
     return this.cmd('POST', '/timeouts', t);
   }
   delete() {
-    return wdRequest(this.base, 'DELETE', `/session/${this.id}`, undefined, 15000);
+    return wdRequest(this.base, 'DELETE', `/session/${this.id}`, undefined, scaled(15000));
   }
 }
 

@@ -6,6 +6,8 @@
 //   reply      the answer text (default: an echo of the last user message as it arrived)
 //   pieces     how many text pieces the answer is cut into (default 3)
 //   pieceDelayMs  a pause before each text piece (default none), so a test can act mid-stream
+//   statuses   the status events sent after "thinking", before the answer: [{phase, caption}]
+//              (default one "forming")
 //   done       extra fields of the done event (merged over the default done)
 //   requestId  the x-request-id header (default: 16 hex digits from the request count)
 //   error      {code, message} of the mid-stream error event
@@ -165,7 +167,8 @@ export function register(router, state) {
       });
       return undefined;
     }
-    res.write(event('status', { phase: 'forming' }));
+    const statuses = Array.isArray(settings.statuses) ? settings.statuses.slice(0, 8) : [{ phase: 'forming' }];
+    for (const status of statuses) res.write(event('status', status));
     if (mode === 'error-event') {
       res.write(delta(pieces[0] ?? ''));
       res.write(event('error', { error: settings.error ?? {} }));

@@ -3,14 +3,18 @@
 import { afterAll, beforeAll, beforeEach } from 'vitest';
 // @ts-expect-error the stand-in client is plain JavaScript
 import { startStandIn } from '../../../tools/stand-in-service/client.mjs';
+import { scaled } from './time';
 
 type Service = { reset(): Promise<unknown>; stop(): Promise<unknown> };
 
 export function standInSuite<S extends Service>(): S {
   let running: S | undefined;
   beforeAll(async () => {
-    running = (await startStandIn({ lifetime: 300 })) as unknown as S;
-  }, 30_000);
+    running = (await startStandIn({
+      lifetime: scaled(300_000) / 1000,
+      startTimeoutMs: scaled(10_000),
+    })) as unknown as S;
+  }, scaled(30_000));
   afterAll(async () => {
     await running?.stop();
   });

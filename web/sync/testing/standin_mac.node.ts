@@ -84,6 +84,8 @@ export interface StandInMac {
   prims: SyncPrims;
   /** The state as last saved, sealed the way the controller stores it. */
   lastSaved(): string | null;
+  /** The state as last saved, before sealing: what a reload would start from. */
+  lastSavedState(): SyncState | null;
   deviceId: string;
   pairing: string;
   setNow(ms: number | null): void;
@@ -121,6 +123,7 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
     now,
   });
   let saved: string | null = null;
+  let savedState: SyncState | null = null;
   const history = await deriveSyncKeys(prims, prims.randomBytes(32));
   if (!history.ok) throw new Error(history.code);
   const engine = new SyncEngine({
@@ -128,6 +131,7 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
     identity,
     state,
     saveState: async (s: SyncState) => {
+      savedState = structuredClone(s);
       saved = await encryptStoreText(prims, history.value.history, JSON.stringify(s), 'state');
     },
     fetch,
@@ -146,6 +150,7 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
     identity,
     prims,
     lastSaved: () => saved,
+    lastSavedState: () => savedState,
     deviceId: answer.device_id,
     pairing: pairingText({
       code: answer.code,

@@ -1,0 +1,49 @@
+// @vitest-environment happy-dom
+import 'fake-indexeddb/auto';
+import { afterEach, expect, it } from 'vitest';
+import { deleteChat, loadChat, saveChat } from '../chat/chat_store';
+import { defaultViewSettings, PlaceholderVault } from '../kloak/index';
+import { loadDeepReviewFollowUp, saveDeepReviewFollowUp } from '../documents/deep_job_store';
+import { planDocumentReview } from '../documents/review_plan';
+import { oneChunkMap } from '../documents/testing/review_fixtures';
+import { installFakeVault, type FakeVault } from '../store/testing/fake_vault';
+import { wireStorePorts } from './store_ports';
+
+let vault: FakeVault | undefined;
+afterEach(() => vault?.bridge.uninstall());
+
+it("deleting a saved review chat also forgets its review's follow-up record", async () => {
+  vault = installFakeVault();
+  wireStorePorts();
+  const id = '01234567-89ab-4def-8123-456789abcdef';
+  const at = '2026-03-01T10:00:00.000Z';
+  const messages = [
+    { role: 'user' as const, content: 'Review it' },
+    { role: 'assistant' as const, content: 'The report' },
+  ];
+  const saved = await saveChat({
+    id,
+    title: 'Contract',
+    createdAt: at,
+    vault: new PlaceholderVault(id),
+    settings: defaultViewSettings,
+    state: { wireHistory: messages, displayHistory: messages },
+    conversationMode: 'open_research',
+    kind: 'deep_review',
+  });
+  expect(saved).toEqual({ id });
+  const job = {
+    version: 1 as const,
+    conversationId: 'conv-1',
+    objective: 'Review it',
+    createdAt: at,
+    updatedAt: at,
+    plan: planDocumentReview({ sourceId: 'document-a', text: 'Clause one.' }),
+    documentMap: oneChunkMap(),
+    answer: 'The report',
+  };
+  expect(await saveDeepReviewFollowUp(id, job)).toBe(true);
+  await deleteChat(id);
+  expect(await loadChat(id)).toBeNull();
+  expect(await loadDeepReviewFollowUp(id)).toBeNull();
+});
