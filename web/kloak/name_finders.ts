@@ -156,9 +156,8 @@ export function heuristicSpans(text: string): DetectorSpan[] {
 
 export const heuristicNameDetector = new HeuristicNameDetector();
 
-// A model detector as the router sees it. One that says it is not ready yet is loading: the
-// router asks it to get ready and lets the rules answer meanwhile.
-export type ModelDetector = NameDetector & { readonly ready?: boolean; prepare?(): Promise<boolean> };
+// A model detector as the router sees it.
+export type ModelDetector = NameDetector;
 
 export function mayUseModel(text: string): boolean {
   if (text.length === 0 || text.length > routerLimit) return false;
@@ -171,10 +170,6 @@ export class ContextualDetector implements NameDetector {
 
   async detect(text: string): Promise<readonly DetectorSpan[]> {
     if (!this.model || !mayUseModel(text)) return heuristicNameDetector.detect(text);
-    if (this.model.ready === false) {
-      void this.model.prepare?.();
-      return heuristicNameDetector.detect(text);
-    }
     try {
       return await this.model.detect(text);
     } catch {
@@ -192,7 +187,8 @@ export const webOnnxNameDetector = new OnnxNameDetector(webNerLoader, { throwOnF
 // to the rules.
 export const webChatContextualDetector = new ContextualDetector(webOnnxNameDetector);
 
-/** Loads the page's model in the background and runs it once; the chat screen asks for it. */
+/** Loads the page's model in the background and runs it once, so the first send finds it loaded
+ * (or joins the load under way); the chat screen asks for it. */
 export function prepareWebNameFinder(): Promise<boolean> {
   return webOnnxNameDetector.prepare();
 }

@@ -318,19 +318,26 @@ describe('the trained model', () => {
   const detector = detectorOver(fileNerSources());
 
   it(
-    'is not waited for while it loads: the rules answer, and the router has it get ready',
+    'a send during the background load joins it: the model answers, not the rules, from one load',
     async () => {
-      const loading = detectorOver(fileNerSources());
+      let fetched = 0;
+      const model = fileNerSources().model;
+      const loading = detectorOver(
+        fileNerSources({
+          model: () => {
+            fetched += 1;
+            return model();
+          },
+        }),
+      );
       const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
-      const router = new ContextualDetector(loading);
-      expect(loading.ready).toBe(false);
-      expect(await router.detect(text)).toEqual(heuristicSpans(text));
-      for (const deadline = Date.now() + scaled(50_000); !loading.ready && Date.now() < deadline;)
-        await new Promise((r) => setTimeout(r, 50));
-      const byModel = await router.detect(text);
-      expect(byModel).toEqual(await loading.detect(text));
-      expect(byModel.map((s) => text.slice(s.start, s.end))).toEqual(['Ysolde Quellby']);
+      const prepared = loading.prepare();
+      const found = await new ContextualDetector(loading).detect(text);
+      expect(found.map((s) => text.slice(s.start, s.end))).toEqual(['Ysolde Quellby']);
       expect(heuristicSpans(text)).toEqual([]);
+      expect(await prepared).toBe(true);
+      expect(loading.prepare()).toBe(prepared);
+      expect(fetched).toBe(1);
     },
     scaled(60_000),
   );

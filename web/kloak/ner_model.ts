@@ -140,7 +140,6 @@ export interface OnnxDetectorOptions {
 export class OnnxNameDetector implements NameDetector {
   readonly throwOnFailure: boolean;
   readonly model: ModelId;
-  private ran = false;
   private preparing: Promise<boolean> | undefined;
 
   constructor(
@@ -163,7 +162,6 @@ export class OnnxNameDetector implements NameDetector {
         const logits = await this.loader.runOne(() => windowLogits(loaded, window.inputIds));
         spans.push(...decodeWindow(text, window.pieces, logits, loaded.labels));
       }
-      this.ran = true;
       return Object.freeze(spans.filter((s) => keepsModelSpan(text, s, this.model)));
     } catch (error) {
       if (this.throwOnFailure) throw error;
@@ -171,12 +169,8 @@ export class OnnxNameDetector implements NameDetector {
     }
   }
 
-  /** True once the model has loaded and run: its first run pays for compiling, later ones do not. */
-  get ready(): boolean {
-    return this.ran;
-  }
-
-  /** Loads the model and runs it once on the probe, a single time for every caller. */
+  /** Loads the model and runs it once on the probe (its first run pays for compiling), a single
+   * time for every caller. */
   prepare(): Promise<boolean> {
     this.preparing ??= modelRuns(this);
     return this.preparing;
