@@ -1,20 +1,17 @@
 // The name model in the application's web view: the cold load (runtime, model and first run),
-// the page's longest stall meanwhile, and warm runs, next to the same warm runs in node; then
-// the first Kloak send after each start of the app beside the warm send after it.
+// the page's longest stall meanwhile, and warm runs, next to the same warm runs in node; then the
+// first Kloak send after a start beside a warm one (first_send.mjs).
 // Prints figures only.   xvfb-run node bench/ner/run.mjs [--runs N] [--starts N]
-import { cpus, loadavg } from 'node:os';
 import { performance } from 'node:perf_hooks';
-import { launchApp, typeAndEnter, waitFor, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
+import { launchApp, waitFor } from '../../tests/e2e/lib/harness.mjs';
 import { openWebModules } from '../lib/web-modules.mjs';
+import { firstSendAfterStart } from './first_send.mjs';
 
-const option = (name, fallback) => {
-  const at = process.argv.indexOf(`--${name}`);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-};
-const runs = option('runs', 30);
-const starts = option('starts', 5);
+const runsArg = process.argv.indexOf('--runs');
+const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 30;
+const startsArg = process.argv.indexOf('--starts');
+const starts = startsArg > 0 ? Number(process.argv[startsArg + 1]) : 5;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const spread = (xs) => `${Math.min(...xs).toFixed(0)}..${Math.max(...xs).toFixed(0)}`;
 
 async function inWebView() {
   const app = await launchApp({ standIn: true });
@@ -89,75 +86,6 @@ async function inNode() {
   }
 }
 
-// One send in the open Kloak chat, timed in the page from the Enter key: when the user's
-// message shows and when the answer does.
-async function timedSend(app, text) {
-  await app.execute(() => {
-    const slot = { state: 'pending' };
-    globalThis.__sendBench = slot;
-    const count = (role) => document.querySelectorAll(`.thread-msg[data-role="${role}"]`).length;
-    const users = count('user');
-    const answers = count('assistant');
-    let pressed;
-    const onKey = (event) => {
-      if (event.key === 'Enter' && pressed === undefined) pressed = performance.now();
-    };
-    document.addEventListener('keydown', onKey, true);
-    const watch = new MutationObserver(() => {
-      if (pressed === undefined) return;
-      const now = performance.now();
-      if (slot.shown === undefined && count('user') > users) slot.shown = now - pressed;
-      if (count('assistant') > answers) {
-        slot.answered = now - pressed;
-        slot.state = 'done';
-        watch.disconnect();
-        document.removeEventListener('keydown', onKey, true);
-      }
-    });
-    watch.observe(document.body, { childList: true, subtree: true });
-  });
-  await typeAndEnter(app, text);
-  return waitFor(
-    'the answer',
-    async () => {
-      const slot = await app.execute(() => globalThis.__sendBench);
-      if (await app.execute(() => document.querySelector('[role="dialog"] .chip.kloak') !== null))
-        throw new Error('the bench text asked for a review');
-      return slot.state === 'done' ? slot : null;
-    },
-    { timeoutMs: 120000, intervalMs: 100 },
-  );
-}
-
-// The first Kloak send right after each start (the model loading meanwhile) and a warm one
-// after it, in the same chat.
-async function firstSends() {
-  const app = await launchApp({ standIn: true, keyring: true });
-  const first = [];
-  const warm = [];
-  try {
-    await app.waitForPage();
-    await waitForState(app, 'login');
-    await app.session.click('button.login-submit');
-    await waitForState(app, 'open', 60000);
-    await waitForChatScreen(app);
-    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
-    for (let i = 0; i < starts; i++) {
-      console.error(`start ${i + 1} of ${starts}`);
-      await app.restart();
-      await app.waitForPage(60000);
-      await waitForState(app, 'open', 60000);
-      await waitForChatScreen(app);
-      first.push(await timedSend(app, 'Please draft a short note about the harbour festival next week.'));
-      warm.push(await timedSend(app, 'Now make the note a little shorter and friendlier.'));
-    }
-  } finally {
-    await app.close();
-  }
-  return { first, warm };
-}
-
-const sends = await firstSends();
 const web = await inWebView();
 const node = await inNode();
 console.log('name model (one probe sentence per run)');
@@ -169,19 +97,4 @@ console.log(
 );
 console.log(`  node:     cold load ${node.cold.toFixed(0)} ms, warm median ${median(node.warm).toFixed(1)} ms`);
 console.log(`  warm web view / node: ${(median(web.warm) / median(node.warm)).toFixed(2)}x`);
-const answered = (xs) => xs.map((x) => x.answered);
-const shown = (xs) => xs.map((x) => x.shown);
-const firstMs = median(answered(sends.first));
-const warmMs = median(answered(sends.warm));
-console.log(
-  `first Kloak send after start, ${starts} starts (median, spread), load ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`,
-);
-console.log(
-  `  first send: answer ${firstMs.toFixed(0)} ms (${spread(answered(sends.first))}), own message shown ${median(shown(sends.first)).toFixed(0)} ms (${spread(shown(sends.first))})`,
-);
-console.log(
-  `  warm send:  answer ${warmMs.toFixed(0)} ms (${spread(answered(sends.warm))}), own message shown ${median(shown(sends.warm)).toFixed(0)} ms (${spread(shown(sends.warm))})`,
-);
-console.log(
-  `  first - warm: ${(firstMs - warmMs).toFixed(0)} ms (target: within 2000 ms on an idle machine), first / warm ${(firstMs / warmMs).toFixed(2)}x`,
-);
+await firstSendAfterStart(starts);
