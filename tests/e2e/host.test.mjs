@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchPlain, removeProfile, runOnce, waitFor, sleep, quietPeriod } from './lib/harness.mjs';
+import { launchApp, launchPlain, removeProfile, runOnce, waitFor, quietPeriod } from './lib/harness.mjs';
 
 test('without a display the binary reports the failed start and exits non-zero', () => {
   const r = runOnce([], { unset: ['DISPLAY', 'WAYLAND_DISPLAY'] });

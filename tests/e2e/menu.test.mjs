@@ -4,7 +4,8 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
 import {
@@ -13,9 +14,12 @@ import {
   launchPlain,
   outputDir,
   quietPeriod,
+  removeProfile,
   ROOT,
-  sleep,
+  startStandIn,
   waitFor,
+  waitForChatScreen,
+  waitForState,
   scaled,
 } from './lib/harness.mjs';
 
@@ -147,4 +151,74 @@ describe('About Orvane', () => {
       await plain.stop();
     }
   });
+});
+
+// The file chooser is the toolkit's own, which an automated launch never shows: the launch that
+// opens it is a plain one, signed in beforehand by an automated one on the same profile.
+describe('File › Attach… (Ctrl+O)', () => {
+  let standIn;
+  let profile;
+  let plain;
+  before(async () => {
+    standIn = await startStandIn();
+    profile = mkdtempSync(join(tmpdir(), 'orvane-chooser-'));
+    const app = await launchApp({ standIn, keyring: true, profile });
+    try {
+      await app.waitForPage();
+      await waitForState(app, 'login');
+      await app.session.click('button.login-submit');
+      await waitForState(app, 'open', 45000);
+      await waitForChatScreen(app);
+    } finally {
+      await app.close();
+    }
+    plain = await launchPlain({ standIn, keyring: true, profile });
+  });
+  after(async () => {
+    await plain?.stop();
+    await standIn?.stop();
+    if (profile) await removeProfile(profile);
+  });
+
+  const windowNames = () =>
+    plain
+      .xdotool('search', '--onlyvisible', '--name', '.')
+      .stdout.split('\n')
+      .filter(Boolean)
+      .map((id) => ({ id, name: plain.xdotool('getwindowname', id).stdout.trim() }));
+
+  // Ctrl+O again now and then: the page takes it only once its chat screen is up.
+  async function openChooser() {
+    const [main] = await plain.waitForWindows(1, 45000);
+    let presses = 0;
+    return waitFor(
+      'the file chooser',
+      () => {
+        const chooser = windowNames().find((w) => w.name && w.name !== 'Orvane');
+        if (chooser) return chooser;
+        if (presses++ % 30 === 0) {
+          plain.xdotool('windowfocus', '--sync', main);
+          plain.xdotool('key', 'ctrl+o');
+        }
+        return null;
+      },
+      { timeoutMs: 60000 },
+    );
+  }
+
+  for (const [how, close] of [
+    ['Escape', (chooser) => plain.xdotool('windowfocus', '--sync', chooser.id) && plain.xdotool('key', 'Escape')],
+    ["the title bar's close button", (chooser) => plain.closeWindow(chooser.id)],
+  ]) {
+    test(`closed with ${how}, it leaves no Gtk-CRITICAL on stderr`, async () => {
+      const chooser = await openChooser();
+      assert.equal(chooser.name, 'Select File');
+      const before = plain.output().length;
+      close(chooser);
+      await waitFor('the chooser closed', () => !windowNames().some((w) => w.id === chooser.id));
+      await quietPeriod(1000); // what the close prints comes right after it
+      assert.ok(plain.alive(), 'the application quit');
+      assert.doesNotMatch(plain.output().slice(before), /Gtk-CRITICAL|Gtk-WARNING|GLib-GObject-CRITICAL/);
+    });
+  }
 });

@@ -15,11 +15,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 export async function startStandIn({
   lifetime = 1800,
   startTimeoutMs = 10000,
-  stateDir,
+  stateDir = mkdtempSync(join(tmpdir(), 'orvane-stand-in-')),
   keepState = false,
-  port,
+  port = 0,
 } = {}) {
-  stateDir ??= mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
   const stateFile = join(stateDir, 'state.json');
   rmSync(stateFile, { force: true });
   const child = spawn(
