@@ -901,7 +901,7 @@ export async function launchApp(options = {}) {
           throw new Error(`${cmd} gave no answer within ${SCRIPT_TIMEOUT_MS} ms: ${err.message}`, { cause: err });
         }),
     async restart() {
-      await stopApp();
+      await app._stopApp(); // the current launch's: after a restart it is no longer this one
       const next = await launchApp({ ...options, _prepared: prep });
       Object.assign(app, next, { close: app.close, restart: app.restart });
       return app;
