@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TEST_HOOKS=ON -DORVANE_BUILD_TESTS=ON
 RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_HOOKS=OFF -DORVANE_BUILD_TESTS=OFF
 
-.PHONY: all bootstrap web build build-app build-test build-release run test bench clean dictionaries ner-model
+.PHONY: all bootstrap web web-site build build-test build-app build-release run test bench clean dictionaries ner-model
 
 all: build
 
@@ -16,14 +16,18 @@ bootstrap:
 web: bootstrap
 	@tools/build-web.sh
 
-# What `make run` starts, alone: the application of the test tree, without the test programs.
-build-app: web
-	@tools/configure-build.sh build/test $(TEST_OPTIONS)
-	cmake --build build/test -j $(JOBS) --target orvane
+# The public site's flavour (help and legal pages), which the stand-in serves under `make run`.
+web-site: bootstrap
+	@tools/build-web-site.sh
 
 build-test: web
 	@tools/configure-build.sh build/test $(TEST_OPTIONS)
 	cmake --build build/test -j $(JOBS)
+
+# What `make run` needs: the test build's application, without its test programs.
+build-app: web
+	@tools/configure-build.sh build/test $(TEST_OPTIONS)
+	cmake --build build/test -j $(JOBS) --target orvane
 
 build-release: web
 	@tools/configure-build.sh build/release $(RELEASE_OPTIONS)
@@ -31,7 +35,7 @@ build-release: web
 
 build: build-test build-release
 
-run: build-app
+run: build-app web-site
 	tools/run-app.sh
 
 test: build

@@ -10,19 +10,7 @@ export LC_ALL=C
 export VITE_ORVANE_DESKTOP=1
 
 stamp=build/web-dist.sha256
-
-# Names and contents of the files below, one digest.
-digest_of() {
-  find "$@" -type f ! -name '*.test.ts' ! -name '*.test.tsx' -print0 2>/dev/null \
-    | sort -z | xargs -0 -r sha256sum | sha256sum | cut -d' ' -f1
-}
-
-# What the build reads: the client's sources, the tool configuration, the installed packages
-# (by their lock), and the build settings Vite takes from the environment.
-inputs_digest() {
-  { digest_of web vite.config.ts tsconfig.json package.json package-lock.json
-    env | grep -E '^(VITE_|NODE_ENV=)' | sort || true; } | sha256sum | cut -d' ' -f1
-}
+source tools/web-inputs.sh
 
 want_inputs=$(inputs_digest)
 if [[ -f "$stamp" && -d web-dist ]] && [[ "$(cat "$stamp")" == "$want_inputs $(digest_of web-dist)" ]]; then

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the stand-in service and the application pointed at it. It runs the test build: only
-# that build trusts the stand-in's per-run test CA (and only for loopback addresses).
+# that build trusts the stand-in's per-run test CA (and only for loopback addresses). The
+# stand-in keeps its device sessions in its folder (the user's alone) from one run to the next,
+# so the application stays signed in; `make clean` forgets them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 state_dir=build/stand-in
 rm -f "$state_dir/state.json"
-mkdir -p "$state_dir"
-node tools/stand-in-service/server.mjs --state-dir "$state_dir" --lifetime 86400 &
+mkdir -p -m 700 "$state_dir"
+node tools/stand-in-service/server.mjs --state-dir "$state_dir" --lifetime 86400 --keep-state &
 service=$!
 trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true' EXIT
 

@@ -1,15 +1,19 @@
 // The name model in the application's web view: the cold load (runtime, model and first run),
-// the page's longest stall meanwhile, and warm runs, next to the same warm runs in node.
-// Then one full 128-token window, the web view's onnxruntime-web against onnxruntime-node, one
-// thread each. Prints figures only.   xvfb-run node bench/ner/run.mjs [--runs N]
+// the page's longest stall meanwhile, and warm runs, next to the same warm runs in node. Then one
+// full 128-token window, the web view's onnxruntime-web against onnxruntime-node, one thread
+// each; then the first Kloak send after a start beside a warm one (first_send.mjs).
+// Prints figures only.   xvfb-run node bench/ner/run.mjs [--runs N] [--starts N]
 import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { performance } from 'node:perf_hooks';
 import { launchApp, waitFor } from '../../tests/e2e/lib/harness.mjs';
 import { openWebModules } from '../lib/web-modules.mjs';
+import { firstSendAfterStart } from './first_send.mjs';
 
 const runsArg = process.argv.indexOf('--runs');
 const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 30;
+const startsArg = process.argv.indexOf('--starts');
+const starts = startsArg > 0 ? Number(process.argv[startsArg + 1]) : 5;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const spread = (xs) => `${Math.min(...xs).toFixed(1)}-${Math.max(...xs).toFixed(1)}`;
 
@@ -98,6 +102,7 @@ console.log(
 console.log(`  node:     cold load ${node.cold.toFixed(0)} ms, warm median ${median(node.warm).toFixed(1)} ms`);
 console.log(`  warm web view / node: ${(median(web.warm) / median(node.warm)).toFixed(2)}x`);
 await fullWindow();
+await firstSendAfterStart(starts);
 
 // A text of exactly one full window (126 word pieces between [CLS] and [SEP]) and its input ids.
 async function fullWindowText(server) {

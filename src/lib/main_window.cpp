@@ -14,6 +14,7 @@
 #include "src/lib/download_handler.h"
 #include "src/lib/launch_options.h"
 #include "src/lib/main_view_handlers.h"
+#include "src/lib/main_window_place.h"
 #if ORVANE_TEST_HOOKS
 #include "src/lib/test_hooks/automation.h"
 #include "src/lib/test_hooks/loopback_trust.h"
@@ -22,6 +23,10 @@
 
 namespace orvane {
 namespace {
+
+#if ORVANE_TEST_HOOKS
+constexpr const char* kDebugLogDomain = "orvane";
+#endif
 
 constexpr int kWidth = 1180;
 constexpr int kHeight = 820;
@@ -145,6 +150,8 @@ WindowResult create_main_window(GtkApplication* app) {
   hints.min_width = kMinWidth;
   hints.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  restore_main_window_place(GTK_WINDOW(window), kMinWidth, kMinHeight);
+  keep_main_window_place(GTK_WINDOW(window));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroyed), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
@@ -184,14 +191,15 @@ WebKitWebView* main_web_view() {
 
 void evaluate_in_main_view(std::string script) {
   run_on_main([script = std::move(script)] {
+    // Debug lines: printed only with G_MESSAGES_DEBUG=orvane (or all), so a normal run is quiet.
     if (!g_main_view) {
 #if ORVANE_TEST_HOOKS
-      g_message("web message dropped: no window \"main\"");
+      g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG, "web message dropped: no window \"main\"");
 #endif
       return;
     }
 #if ORVANE_TEST_HOOKS
-    g_message("web message evaluated");
+    g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG, "web message evaluated");
 #endif
     webkit_web_view_evaluate_javascript(g_main_view, script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,

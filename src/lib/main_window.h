@@ -15,8 +15,9 @@ struct WindowResult {
   std::string error;            // set when window is null
 };
 
-// Builds window "main" (1180 by 820, at least 720 by 520, titled with the product name) on
-// the process's web context and starts loading the start page. Used at setup and on Reopen.
+// Builds window "main" (1180 by 820 or where it was last left, at least 720 by 520, titled with
+// the product name) on the process's web context and starts loading the start page. Used at
+// setup and on Reopen.
 WindowResult create_main_window(GtkApplication* app);
 
 // The window labelled "main", or null while it does not exist.

@@ -6,6 +6,7 @@
 
 #include "native/core/parent_window.h"
 #include "src/lib/app_handles.h"
+#include "src/lib/app_icon.h"
 #include "src/lib/app_state.h"
 #include "src/lib/main_window.h"
 #include "src/lib/run_app.h"
@@ -62,6 +63,7 @@ SetupResult setup_app(GtkApplication* app) {
   }
 
   register_reminder_responses(main_window_focused, give_main_window_startup_id);
+  load_default_window_icon();
 
   if (WindowResult window = create_main_window(app); !window.window) return {false, window.error};
 

@@ -75,10 +75,17 @@ void on_menu(GSimpleAction*, GVariant* target, gpointer) {
   handle_menu_event(g_variant_get_string(target, nullptr));
 }
 
+// The installed icon by its name; a copy that is not installed shows the windows' default icon,
+// read from the embedded assets (a name the icon theme lacks would draw a missing image).
 void on_about(GSimpleAction*, GVariant*, gpointer app) {
   GtkWindow* parent = active_window(GTK_APPLICATION(app));
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), ORVANE_BUNDLE_ID)) {
+    gtk_show_about_dialog(parent, "program-name", "Orvane", "version", ORVANE_VERSION, "copyright",
+                          ORVANE_MAKER_NOTICE, "logo-icon-name", ORVANE_BUNDLE_ID, nullptr);
+    return;
+  }
   gtk_show_about_dialog(parent, "program-name", "Orvane", "version", ORVANE_VERSION, "copyright",
-                        ORVANE_MAKER_NOTICE, "logo-icon-name", "app.orvane.desktop", nullptr);
+                        ORVANE_MAKER_NOTICE, nullptr);
 }
 
 // Hide has no Linux counterpart of its own: like Minimize, it iconifies the window.

@@ -450,7 +450,8 @@ describe('native events with window "main" closed', () => {
   let profile;
   before(async () => {
     profile = mkdtempSync(join(tmpdir(), 'orvane-bridge-'));
-    plain = await launchPlain({ profile });
+    // The host says what it does with each message only when its debug lines are asked for.
+    plain = await launchPlain({ profile, env: { G_MESSAGES_DEBUG: 'orvane' } });
   });
   after(async () => {
     await plain?.stop();

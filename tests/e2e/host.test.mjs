@@ -2,7 +2,10 @@
 // under orvane://localhost and the policy they are served with.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchApp, launchPlain, runOnce, waitFor, quietPeriod } from './lib/harness.mjs';
+import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchApp, launchPlain, removeProfile, runOnce, waitFor, quietPeriod } from './lib/harness.mjs';
 
 test('without a display the binary reports the failed start and exits non-zero', () => {
   const r = runOnce([], { unset: ['DISPLAY', 'WAYLAND_DISPLAY'] });
@@ -47,21 +50,78 @@ describe('window "main"', () => {
 
   test('closing the window keeps the process, and a second launch shows exactly one window', async () => {
     const [id] = await plain.waitForWindows(1);
+    const closed = plain.geometry(id);
     plain.closeWindow(id);
     await plain.waitForWindows(0);
     await quietPeriod(500); // a quit with the window would have happened by now
     assert.ok(plain.alive(), 'the application quit with its window');
 
+    // The window comes back as it was left.
     assert.equal(await plain.launchAgain(), 0);
     const [reopened] = await plain.waitForWindows(1);
     const g = plain.geometry(reopened);
-    assert.deepEqual([g.width, g.height], [1180, 820]);
+    assert.deepEqual([g.width, g.height], [closed.width, closed.height]);
 
     // With the window open, another launch only brings it forward.
     assert.equal(await plain.launchAgain(), 0);
     await quietPeriod(500); // a second window would show by now
     assert.equal(plain.windows().length, 1);
   });
+});
+
+describe('window "main" opens where it was left', () => {
+  const keptFile = (profile) => join(profile, 'data', 'app.orvane.desktop', 'window.json');
+  const place = (g) => [g.x, g.y, g.width, g.height];
+
+  test('moved and resized, it opens there on the next start; the file is private', async () => {
+    const profile = mkdtempSync(join(tmpdir(), 'orvane-window-'));
+    let plain;
+    try {
+      plain = await launchPlain({ profile });
+      const [id] = await plain.waitForWindows(1);
+      plain.xdotool('windowsize', id, '900', '640');
+      plain.xdotool('windowmove', id, '100', '80');
+      await waitFor('the place kept', () => {
+        try {
+          const kept = JSON.parse(readFileSync(keptFile(profile), 'utf8'));
+          return place(kept).join() === '100,80,900,640';
+        } catch {
+          return false;
+        }
+      });
+      assert.equal(statSync(keptFile(profile)).mode & 0o777, 0o600);
+      await plain.stop();
+      plain = undefined;
+
+      plain = await launchPlain({ profile });
+      const [again] = await plain.waitForWindows(1);
+      assert.deepEqual(place(plain.geometry(again)), [100, 80, 900, 640]);
+    } finally {
+      await plain?.stop();
+      await removeProfile(profile);
+    }
+  });
+
+  // The display is 1280 by 900.
+  for (const [what, kept, expected] of [
+    ['off the screen and below the minimum', { x: 5000, y: 3000, width: 300, height: 200 }, [560, 380, 720, 520]],
+    ['larger than the screen', { x: -50, y: -50, width: 3000, height: 2000 }, [0, 0, 1280, 900]],
+  ]) {
+    test(`a kept place ${what} opens within the screen, at least 720 by 520`, async () => {
+      const profile = mkdtempSync(join(tmpdir(), 'orvane-window-'));
+      let plain;
+      try {
+        mkdirSync(join(profile, 'data', 'app.orvane.desktop'), { recursive: true });
+        writeFileSync(keptFile(profile), JSON.stringify({ ...kept, maximized: false }));
+        plain = await launchPlain({ profile });
+        const [id] = await plain.waitForWindows(1);
+        assert.deepEqual(place(plain.geometry(id)), expected);
+      } finally {
+        await plain?.stop();
+        await removeProfile(profile);
+      }
+    });
+  }
 });
 
 describe('the embedded web client', () => {

@@ -232,4 +232,31 @@ describe('Kloak Chat end to end', () => {
     assert.ok(kept?.startsWith('qxs1.'), String(kept).slice(0, 12));
     assert.equal(kept.includes(TERM), false);
   });
+
+  test('the first send after a start shows its message at once, before the answer', async () => {
+    await app.restart();
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await waitForChatScreen(app);
+    // The answer is held back, so what the screen shows meanwhile can be read.
+    await app.standIn.fault({ path: '/v1/chat', delayMs: 3000, times: 1 });
+    const mark = await lastSeq(app);
+    const text = 'Plan a quiet weekend by the sea';
+    // The page notes how many answers there were when the message first showed.
+    await app.execute((t) => {
+      const watch = new MutationObserver(() => {
+        const users = [...document.querySelectorAll('.thread-msg[data-role="user"]')];
+        if (!users.some((m) => m.textContent.includes(t))) return;
+        globalThis.__answersWhenShown = document.querySelectorAll('.thread-msg[data-role="assistant"]').length;
+        watch.disconnect();
+      });
+      watch.observe(document.body, { childList: true, subtree: true, characterData: true });
+    }, text);
+    await typeAndEnter(app, text);
+    await waitFor('the message shown', () => app.execute(() => globalThis.__answersWhenShown !== undefined));
+    app.windowShot(join(shots, 'first-send-after-start.png'));
+    assert.equal(await app.execute(() => globalThis.__answersWhenShown), 0);
+    await waitFor('the answer', async () => (await assistantCount(app)) === 1, { timeoutMs: 30000 });
+    assert.equal((await chatCallsSince(app, mark)).length, 1);
+  });
 });

@@ -4,7 +4,24 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { launchApp, launchPlain, quietPeriod, waitFor, scaled } from './lib/harness.mjs';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { PNG } from 'pngjs';
+import {
+  activateAction,
+  launchApp,
+  launchPlain,
+  outputDir,
+  quietPeriod,
+  removeProfile,
+  ROOT,
+  startStandIn,
+  waitFor,
+  waitForChatScreen,
+  waitForState,
+  scaled,
+} from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
   let app;
@@ -104,4 +121,104 @@ describe('Quit', () => {
       await plain.stop();
     }
   });
+});
+
+describe('About Orvane', () => {
+  test('shows the application icon from the build tree too, not a missing image', async () => {
+    const plain = await launchPlain();
+    try {
+      await plain.waitForWindows(1);
+      activateAction(plain.env, 'about');
+      const file = join(outputDir('menu'), 'about.png');
+      // The icon's violet frame and dark face, once drawn.
+      const logoPixels = () => {
+        const id = plain.xdotool('search', '--onlyvisible', '--name', '^About Orvane$').stdout.split('\n')[0];
+        if (!id) return null;
+        const shot = spawnSync('python3', [join(ROOT, 'tests/e2e/lib/x11-shot.py'), id, file], { env: plain.env });
+        if (shot.status !== 0) return null;
+        const { data } = PNG.sync.read(readFileSync(file));
+        let frame = 0;
+        let face = 0;
+        for (let i = 0; i < data.length; i += 4) {
+          const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+          if (r >= 100 && r < 140 && g >= 40 && g < 80 && b >= 210) frame += 1;
+          if (r < 20 && g < 20 && b < 32) face += 1;
+        }
+        return frame > 500 && face > 3000 ? { frame, face } : null;
+      };
+      assert.ok(await waitFor('the About window with the icon', logoPixels, { timeoutMs: 15000, intervalMs: 300 }));
+    } finally {
+      await plain.stop();
+    }
+  });
+});
+
+// The file chooser is the toolkit's own, which an automated launch never shows: the launch that
+// opens it is a plain one, signed in beforehand by an automated one on the same profile.
+describe('File › Attach… (Ctrl+O)', () => {
+  let standIn;
+  let profile;
+  let plain;
+  before(async () => {
+    standIn = await startStandIn();
+    profile = mkdtempSync(join(tmpdir(), 'orvane-chooser-'));
+    const app = await launchApp({ standIn, keyring: true, profile });
+    try {
+      await app.waitForPage();
+      await waitForState(app, 'login');
+      await app.session.click('button.login-submit');
+      await waitForState(app, 'open', 45000);
+      await waitForChatScreen(app);
+    } finally {
+      await app.close();
+    }
+    plain = await launchPlain({ standIn, keyring: true, profile });
+  });
+  after(async () => {
+    await plain?.stop();
+    await standIn?.stop();
+    if (profile) await removeProfile(profile);
+  });
+
+  const windowNames = () =>
+    plain
+      .xdotool('search', '--onlyvisible', '--name', '.')
+      .stdout.split('\n')
+      .filter(Boolean)
+      .map((id) => ({ id, name: plain.xdotool('getwindowname', id).stdout.trim() }));
+
+  // Ctrl+O again now and then: the page takes it only once its chat screen is up.
+  async function openChooser() {
+    const [main] = await plain.waitForWindows(1, 45000);
+    let presses = 0;
+    return waitFor(
+      'the file chooser',
+      () => {
+        const chooser = windowNames().find((w) => w.name && w.name !== 'Orvane');
+        if (chooser) return chooser;
+        if (presses++ % 30 === 0) {
+          plain.xdotool('windowfocus', '--sync', main);
+          plain.xdotool('key', 'ctrl+o');
+        }
+        return null;
+      },
+      { timeoutMs: 60000 },
+    );
+  }
+
+  for (const [how, close] of [
+    ['Escape', (chooser) => plain.xdotool('windowfocus', '--sync', chooser.id) && plain.xdotool('key', 'Escape')],
+    ["the title bar's close button", (chooser) => plain.closeWindow(chooser.id)],
+  ]) {
+    test(`closed with ${how}, it leaves no Gtk-CRITICAL on stderr`, async () => {
+      const chooser = await openChooser();
+      assert.equal(chooser.name, 'Select File');
+      const before = plain.output().length;
+      close(chooser);
+      await waitFor('the chooser closed', () => !windowNames().some((w) => w.id === chooser.id));
+      await quietPeriod(1000); // what the close prints comes right after it
+      assert.ok(plain.alive(), 'the application quit');
+      assert.doesNotMatch(plain.output().slice(before), /Gtk-CRITICAL|Gtk-WARNING|GLib-GObject-CRITICAL/);
+    });
+  }
 });

@@ -4,9 +4,11 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, waitFor, ROOT, scaled } from './lib/harness.mjs';
+import { launchApp, startStandIn, waitFor, waitForState, ROOT, scaled } from './lib/harness.mjs';
 
 const SIGN_IN_TITLE = '^Sign in to Orvane$';
 
@@ -148,5 +150,35 @@ describe('device sign-in', () => {
     assert.equal(storedSession(app), null);
     assert.deepEqual(await app.invoke('session_status'), { ok: true, value: { signedIn: false, account: '' } });
     assert.deepEqual(await app.invoke('session_access_token', {}), { ok: false, error: 'signed_out' });
+  });
+});
+
+// `make run` starts a new stand-in each time, in the same folder and keeping its sessions.
+describe('a stand-in that keeps its state, as under make run', () => {
+  let app;
+  let standIn;
+  const dir = mkdtempSync(join(tmpdir(), 'orvane-kept-stand-in-'));
+  before(async () => {
+    standIn = await startStandIn({ stateDir: dir, keepState: true });
+    app = await launchApp({ standIn, keyring: true });
+    await app.waitForPage();
+  });
+  after(async () => {
+    await app?.close();
+    await standIn?.stop();
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('the device signed in on one run is still signed in on the next', async () => {
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await standIn.stop();
+    standIn = await startStandIn({ stateDir: dir, keepState: true, port: standIn.port });
+    await app.restart();
+    await app.waitForPage();
+    await waitForState(app, 'open', 45000);
+    const refreshed = (await standIn.requests()).filter((r) => r.path === '/v1/mac/refresh');
+    assert.ok(refreshed.length > 0, 'the new run refreshed the kept session');
   });
 });

@@ -1,6 +1,9 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { startService } from './service.mjs';
 
 const s256 = (text) => createHash('sha256').update(text, 'ascii').digest('base64url');
@@ -74,4 +77,29 @@ test('device session: settings shape the answers and a reset forgets every sessi
   const held = await svc.call('GET', `/mac/sign-in?challenge=${s256(verifier)}&state=x`);
   assert.equal(held.status, 200);
   assert.match(held.text, /href="orvane-mac:\/\/signed-in\?state=x&code=mc1_/);
+});
+
+test('device session: with --keep-state sessions and sign-outs outlive the run, in a private folder', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'orvane-kept-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const first = await startService({ lifetime: 60, stateDir: dir, keepState: true });
+  const kept = await first.signInDevice();
+  const left = await first.signInDevice();
+  assert.equal((await first.call('POST', '/v1/mac/sign-out', { refresh_token: left.refresh_token })).status, 200);
+  await first.stop();
+  assert.equal(statSync(dir).mode & 0o777, 0o700);
+  assert.equal(statSync(join(dir, 'kept.json')).mode & 0o777, 0o600);
+
+  const second = await startService({ lifetime: 60, stateDir: dir, keepState: true });
+  const again = await second.call('POST', '/v1/mac/refresh', { refresh_token: kept.refresh_token });
+  assert.equal(again.status, 200);
+  assert.equal(again.json().device_id, kept.device_id);
+  assert.equal((await second.call('POST', '/v1/mac/refresh', { refresh_token: left.refresh_token })).status, 401);
+  assert.equal((await second.signInDevice()).device_id, 'dev_3');
+  await second.stop();
+
+  // Without the flag the folder's sessions are not read: a test's stand-in starts empty.
+  const plain = await startService({ lifetime: 60, stateDir: dir });
+  t.after(() => plain.stop());
+  assert.equal((await plain.call('POST', '/v1/mac/refresh', { refresh_token: kept.refresh_token })).status, 401);
 });

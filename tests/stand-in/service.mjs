@@ -5,6 +5,6 @@ import { scaleFor } from '../lib/time_scale.mjs';
 
 export const { scaled } = scaleFor('ORVANE_STAND_IN_TIME_SCALE');
 
-// `lifetime`: the seconds an idle machine needs the service for.
-export const startService = ({ lifetime = 60 } = {}) =>
-  startStandIn({ lifetime: scaled(lifetime * 1000) / 1000, startTimeoutMs: scaled(10000) });
+// `lifetime`: the seconds an idle machine needs the service for; the rest as startStandIn takes them.
+export const startService = ({ lifetime = 60, ...rest } = {}) =>
+  startStandIn({ ...rest, lifetime: scaled(lifetime * 1000) / 1000, startTimeoutMs: scaled(10000) });

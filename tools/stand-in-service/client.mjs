@@ -1,6 +1,6 @@
 // Starting and steering the stand-in service from tests (node).
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, mkdtempSync } from 'node:fs';
+import { existsSync, readFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -9,15 +9,31 @@ import { createHash, randomBytes } from 'node:crypto';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
+// `stateDir` and `keepState` start it in a folder of the caller's, keeping what it kept there;
+// `port` on a port of the caller's choosing (as a later run of `make run` would find it again).
 // `startTimeoutMs`: how long the service may take to listen (a busy machine needs more).
-export async function startStandIn({ lifetime = 1800, startTimeoutMs = 10000 } = {}) {
-  const stateDir = mkdtempSync(join(tmpdir(), 'orvane-stand-in-'));
+export async function startStandIn({
+  lifetime = 1800,
+  startTimeoutMs = 10000,
+  stateDir = mkdtempSync(join(tmpdir(), 'orvane-stand-in-')),
+  keepState = false,
+  port = 0,
+} = {}) {
+  const stateFile = join(stateDir, 'state.json');
+  rmSync(stateFile, { force: true });
   const child = spawn(
     process.execPath,
-    [join(here, 'server.mjs'), '--state-dir', stateDir, '--lifetime', String(lifetime)],
+    [
+      join(here, 'server.mjs'),
+      '--state-dir',
+      stateDir,
+      '--lifetime',
+      String(lifetime),
+      ...(keepState ? ['--keep-state'] : []),
+      ...(port ? ['--port', String(port)] : []),
+    ],
     { stdio: ['ignore', 'inherit', 'inherit'] },
   );
-  const stateFile = join(stateDir, 'state.json');
   // The service renames the file in whole once it listens.
   const deadline = Date.now() + startTimeoutMs;
   while (!existsSync(stateFile) && Date.now() < deadline && child.exitCode === null) {

@@ -31,6 +31,7 @@ export function handleControl(state, req, res, url, body) {
       state.faults.length = 0;
       state.settings = {};
       for (const reset of Object.values(state.families)) reset.reset?.();
+      state.changed?.();
       return reply(res, 200, { ok: true });
     case 'POST /__control/fault':
       if (typeof input.path !== 'string') return reply(res, 400, { error: 'path required' });

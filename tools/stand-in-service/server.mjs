@@ -2,9 +2,10 @@
 // The stand-in service: our own HTTPS service on 127.0.0.1 speaking the service API, the
 // public site's sign-in page and the update feed, for tests and for running on one machine.
 //
-//   node tools/stand-in-service/server.mjs --state-dir DIR [--port N] [--lifetime SECONDS]
+//   node tools/stand-in-service/server.mjs --state-dir DIR [--port N] [--lifetime SECONDS] [--keep-state]
 //
-// It writes DIR/state.json ({ port, baseUrl, caPath, pid }) once it listens. Tests steer it
+// It writes DIR/state.json ({ port, baseUrl, caPath, pid }) once it listens. With --keep-state
+// the device sessions outlive the run (kept_state.mjs); DIR is then the user's alone. Tests steer it
 // through /__control/* (see control.mjs). It stops by itself after --lifetime seconds
 // (default 3600) or when its parent process goes away.
 import { readFileSync, writeFileSync, readdirSync, renameSync } from 'node:fs';
@@ -13,6 +14,7 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { makeTestCa } from './ca.mjs';
 import { createState, handleControl, applyFault } from './control.mjs';
+import { privateDir, restoreKept, saveKept } from './kept_state.mjs';
 import { Router, corsHeaders, readBody } from './router.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -25,9 +27,13 @@ function arg(name, fallback) {
 const stateDir = arg('state-dir', join(process.cwd(), 'build', 'stand-in'));
 const port = Number(arg('port', '0'));
 const lifetime = Number(arg('lifetime', '3600'));
+const keepState = process.argv.includes('--keep-state');
 
+if (keepState) privateDir(stateDir);
 const tls = makeTestCa(stateDir);
 const state = createState();
+// A family calls this after each change of what it keeps.
+state.changed = keepState ? () => saveKept(stateDir, state.families) : () => {};
 const router = new Router();
 
 // Every file in routes/ registers one family of calls.
@@ -37,6 +43,7 @@ for (const file of readdirSync(join(here, 'routes'))
   const mod = await import(pathToFileURL(join(here, 'routes', file)).href);
   mod.register(router, state);
 }
+if (keepState) restoreKept(stateDir, state.families);
 
 const server = createServer({ key: readFileSync(tls.keyPath), cert: readFileSync(tls.certPath) }, async (req, res) => {
   const url = new URL(req.url, 'https://127.0.0.1');

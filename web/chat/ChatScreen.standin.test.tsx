@@ -90,8 +90,10 @@ function controller(
   sessionEnd?: ChatScreenDeps['sessionEnd'],
   onReceipt?: ChatScreenDeps['onReceipt'],
   ports = withPorts(),
+  extra: Partial<ChatScreenDeps> = {},
 ): ChatScreenController {
   return new ChatScreenController({
+    ...extra,
     sessionEnd,
     onReceipt,
     apiBase: svc.baseUrl,
@@ -109,8 +111,9 @@ async function mount(
   sessionEnd?: ChatScreenDeps['sessionEnd'],
   onReceipt?: ChatScreenDeps['onReceipt'],
   ports?: ChatScreenDeps['ports'],
+  extra?: Partial<ChatScreenDeps>,
 ): Promise<ChatScreenController> {
-  const screen = controller(sessionEnd, onReceipt, ports);
+  const screen = controller(sessionEnd, onReceipt, ports, extra);
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
@@ -287,6 +290,23 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       expect(receipts[0].receipt).toMatchObject({ mode, outcome: 'sent', kloaks });
       expect(receipts[0].conversationId).toBeTruthy();
       expect(receipts[0].conversationId).toBe(screen.snapshot().conversationId);
+    },
+  );
+
+  it.each([
+    ['Kloak Chat', 1, '0'],
+    ['Direct Chat', 0, '1'],
+  ])(
+    'started in %s, the name model is asked to load %i time(s) at once, and once in all',
+    async (_mode, atStart, pref) => {
+      world.local.setItem(STORAGE_KEYS.defaultResearch, pref);
+      let asked = 0;
+      const screen = await mount(undefined, undefined, undefined, { prepareNameFinder: () => void (asked += 1) });
+      expect(asked).toBe(atStart);
+      await act(async () => screen.chooseMode('protected'));
+      await act(async () => screen.chooseMode('open_research'));
+      await act(async () => screen.chooseMode('protected'));
+      expect(asked).toBe(1);
     },
   );
 

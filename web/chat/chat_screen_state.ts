@@ -145,6 +145,9 @@ export type ChatScreenDeps = {
     'freshScrubber' | 'contextualDetector' | 'heuristicDetector' | 'needsReview' | 'onHeld'
   >;
   sessionEnd?: SessionEnd;
+  // Starts loading Kloak Chat's name model in the background; asked once, when the screen is up
+  // in Kloak Chat (or first turns to it), so the first send does not pay for the load.
+  prepareNameFinder?: () => void;
   // Every chat call's privacy receipt, for the ledger behind the privacy reports.
   onReceipt?: (envelope: ReceiptEnvelope) => void;
   // The first run is not done yet: the screen starts in Direct Chat whatever the start mode.
@@ -223,6 +226,7 @@ export class ChatScreenController {
   private phaseTimer: { cancel(): void } | undefined;
   private readonly monitor: ConnectivityMonitor;
   private pending: Pending | undefined;
+  private nameFinderAsked = false;
   private stopNotices: (() => void) | undefined;
   private stopShelves: (() => void) | undefined;
   // The project a new chat started from a project screen joins when it is kept.
@@ -297,6 +301,10 @@ export class ChatScreenController {
 
   private set(patch: Partial<ScreenView>): void {
     this.view = { ...this.view, ...patch, conversationId: this.session.conversationId };
+    if (!this.nameFinderAsked && this.view.ready && this.view.mode === 'protected') {
+      this.nameFinderAsked = true;
+      this.deps.prepareNameFinder?.();
+    }
     for (const listener of this.listeners) listener();
   }
 

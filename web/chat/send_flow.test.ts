@@ -48,16 +48,54 @@ describe('review before sending', () => {
         });
       },
     };
-    const s = session('protected', { ports: withPorts({ review }) });
+    const shown: string[][] = [];
+    const s = session('protected', {
+      ports: withPorts({ review }),
+      onThread: (thread) => shown.push(thread.displayHistory.map((m) => m.content)),
+    });
     const first = s.sendMessage(`Write to ${NAME}`);
     for (let i = 0; i < 50 && asked.length === 0; i++) await new Promise((r) => setImmediate(r));
     expect(asked).toEqual([`Write to ${NAME}`]);
+    expect(shown.at(-1)).toEqual([`Write to ${NAME}`]);
     expect(s.busy).toBe(true);
     expect(await s.sendMessage('Something else')).toEqual({ status: 'refused', reason: 'busy' });
     answer(null);
     expect(await first).toEqual({ status: 'refused', reason: 'review-cancelled' });
     expect(s.busy).toBe(false);
     expect(s.thread.displayHistory).toEqual([]);
+    expect(shown.at(-1)).toEqual([]);
+  });
+
+  it("the user's message shows while the name finder is still looking, before anything is sent", async () => {
+    let found!: () => void;
+    const slowFinder: NameDetector = {
+      detect: () => new Promise((resolve) => (found = () => resolve([]))),
+    };
+    const calls: string[] = [];
+    const shown: string[][] = [];
+    const s = session('protected', {
+      contextualDetector: slowFinder,
+      kloakGate: createKloakGate(
+        'https://service.test',
+        async (url: string) => {
+          calls.push(url);
+          throw new Error('stop here');
+        },
+        () => ({}),
+      ),
+      onThread: (thread) => shown.push(thread.displayHistory.map((m) => m.content)),
+    });
+    const sent = s.sendMessage('Write to the landlord today');
+    for (let i = 0; i < 50 && !found; i++) await new Promise((r) => setImmediate(r));
+    expect(shown.at(-1)).toEqual(['Write to the landlord today']);
+    expect(calls).toEqual([]);
+    for (let i = 0; i < 100 && calls.length === 0; i++) {
+      found();
+      await new Promise((r) => setImmediate(r));
+    }
+    await sent;
+    expect(calls.length).toBeGreaterThan(0);
+    expect(shown.at(-1)?.[0]).toBe('Write to the landlord today');
   });
 });
 

@@ -228,6 +228,11 @@ function isEcho(reply: string, display: string, raw: string): boolean {
   return r.length > 8 && (r === collapse(display) || r === collapse(raw));
 }
 
+const withUserMessage = (thread: ThreadState, display: string): ThreadState => ({
+  ...thread,
+  displayHistory: [...thread.displayHistory, { role: 'user', content: display }],
+});
+
 // The history as the photo rules read it: user messages as shown, answers as sent. Wire and
 // display line up once system notes are left out.
 function reuseHistory(thread: ThreadState): HistoryEntry[] {
@@ -469,12 +474,17 @@ export class ChatSession {
     let reviewed: { review: ReviewChoices | undefined; scrubber: Scrubber } | undefined;
     // A second press while the review dialog is open is ignored like one during the send.
     this.starting = true;
+    // The user's message shows while the findings are looked for; the turn still starts from
+    // the thread as it was, and a send that goes no further takes the message off again.
+    const shown = this.thread;
+    this.deps.onThread?.(withUserMessage(shown, prompt.display));
     try {
       reviewed = kloak
         ? await this.reviewPrompt(prompt, documents[0] ?? photos[0])
         : { review: undefined, scrubber: this.deps.scrubber };
     } finally {
       this.starting = false;
+      if (!reviewed && this.thread === shown) this.deps.onThread?.(shown);
     }
     if (!reviewed) return refuse('review-cancelled');
     if (options.confirmedReview)
@@ -642,7 +652,7 @@ export class ChatSession {
     if (state.ownDirect && expectsPicture(state.typed, priorAnswer, priorUser, Boolean(options.image)))
       this.setPictureWait(state, true);
     else this.deps.onStatus?.('thinking');
-    this.show({ ...before, displayHistory: [...before.displayHistory, { role: 'user', content: prompt.display }] });
+    this.show(withUserMessage(before, prompt.display));
     const { result, state: next } = await prepareTurn(
       state.scrubber,
       prompt.raw,

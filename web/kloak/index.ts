@@ -49,6 +49,7 @@ export {
   heuristicNameDetector,
   webChatContextualDetector,
   webNameFinderReady,
+  prepareWebNameFinder,
   mayUseModel,
 } from './name_finders';
 export * from './review';

@@ -187,6 +187,12 @@ export const webOnnxNameDetector = new OnnxNameDetector(webNerLoader, { throwOnF
 // to the rules.
 export const webChatContextualDetector = new ContextualDetector(webOnnxNameDetector);
 
+/** Loads the page's model in the background and runs it once, so the first send finds it loaded
+ * (or joins the load under way); the chat screen asks for it. */
+export function prepareWebNameFinder(): Promise<boolean> {
+  return webOnnxNameDetector.prepare();
+}
+
 /** Whether the page's model runs: once on a fixed sentence (the bench hands in a longer text); false when it cannot load or run. */
 export function webNameFinderReady(text?: string): Promise<boolean> {
   return modelRuns(webOnnxNameDetector, text);

@@ -329,6 +329,31 @@ describe('the trained model', () => {
   const detector = detectorOver(fileNerSources());
 
   it(
+    'a send during the background load joins it: the model answers, not the rules, from one load',
+    async () => {
+      let fetched = 0;
+      const model = fileNerSources().model;
+      const loading = detectorOver(
+        fileNerSources({
+          model: () => {
+            fetched += 1;
+            return model();
+          },
+        }),
+      );
+      const text = 'Please forward the signed lease to Ysolde Quellby before Friday.';
+      const prepared = loading.prepare();
+      const found = await new ContextualDetector(loading).detect(text);
+      expect(found.map((s) => text.slice(s.start, s.end))).toEqual(['Ysolde Quellby']);
+      expect(heuristicSpans(text)).toEqual([]);
+      expect(await prepared).toBe(true);
+      expect(loading.prepare()).toBe(prepared);
+      expect(fetched).toBe(1);
+    },
+    scaled(60_000),
+  );
+
+  it(
     'runs: the probe answers true, and short English goes to the model',
     async () => {
       expect(await modelRuns(detector)).toBe(true);

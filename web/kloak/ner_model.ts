@@ -159,6 +159,7 @@ export interface OnnxDetectorOptions {
 export class OnnxNameDetector implements NameDetector {
   readonly throwOnFailure: boolean;
   readonly model: ModelId;
+  private preparing: Promise<boolean> | undefined;
 
   constructor(
     private readonly loader: NerModelLoader,
@@ -185,6 +186,13 @@ export class OnnxNameDetector implements NameDetector {
       if (this.throwOnFailure) throw error;
       return Object.freeze([]);
     }
+  }
+
+  /** Loads the model and runs it once on the probe (its first run pays for compiling), a single
+   * time for every caller. */
+  prepare(): Promise<boolean> {
+    this.preparing ??= modelRuns(this);
+    return this.preparing;
   }
 }
 

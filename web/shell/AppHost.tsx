@@ -28,7 +28,15 @@ import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from './BrandMark';
 import { buildId } from './build_info';
-import { appChatPorts, importKloakConfig, protectedTerms, recordReceipt, reviewSession, sendHooks } from './chat_ports';
+import {
+  appChatPorts,
+  importKloakConfig,
+  prepareNameFinder,
+  protectedTerms,
+  recordReceipt,
+  reviewSession,
+  sendHooks,
+} from './chat_ports';
 import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
 import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
@@ -80,6 +88,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       env: pageEnv(),
       ports,
       sendHooks,
+      prepareNameFinder,
       onReceipt: recordReceipt,
       buildId,
       openUrl: (url) => globalThis.location.assign(url),

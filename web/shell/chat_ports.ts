@@ -16,12 +16,14 @@ import {
   findingsNeedReview,
   getPrivacyReport,
   heuristicNameDetector,
+  prepareWebNameFinder,
   ProtectedTermsStore,
   Scrubber,
   webChatContextualDetector,
 } from '../kloak/index';
 import { localSeal } from '../store/index';
 import { ReviewSession } from '../ui/review_session';
+import { afterPaintWhenIdle } from './after_paint';
 import { syncChatPort } from './sync_ports';
 import { samplesVoicePort } from '../voice/index';
 
@@ -76,6 +78,9 @@ export const sendHooks: NonNullable<ChatScreenDeps['sendHooks']> = {
   // A message held back by the fail-closed rule is counted in the privacy report.
   onHeld: (conversationId) => getPrivacyReport().held(conversationId),
 };
+
+// Kloak Chat's name model loads once the screen has drawn, never in the way of its first frame.
+export const prepareNameFinder = () => afterPaintWhenIdle(() => void prepareWebNameFinder());
 
 // Each chat call's receipt goes to the ledger the privacy reports read.
 export const recordReceipt: NonNullable<ChatScreenDeps['onReceipt']> = (envelope) =>

@@ -915,7 +915,7 @@ export async function launchApp(options = {}) {
           throw new Error(`${cmd} gave no answer within ${SCRIPT_TIMEOUT_MS} ms: ${err.message}`, { cause: err });
         }),
     async restart() {
-      await stopApp();
+      await app._stopApp(); // the current launch's: after a restart it is no longer this one
       const next = await launchApp({ ...options, _prepared: prep });
       Object.assign(app, next, { close: app.close, restart: app.restart });
       return app;
@@ -1102,10 +1102,10 @@ function actionsCall(env, method, ...args) {
   return r.stdout;
 }
 
-// Activates one of the app's actions with a text parameter over the session bus.
+// Activates one of the app's actions over the session bus, with a text parameter when given.
 export function activateAction(env, action, text) {
-  const quoted = text.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
-  actionsCall(env, 'Activate', action, `[<"${quoted}">]`, '{}');
+  const quoted = text?.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+  actionsCall(env, 'Activate', action, text === undefined ? '[]' : `[<"${quoted}">]`, '{}');
 }
 
 // The number a test build's counting action (a uint32 state) holds.

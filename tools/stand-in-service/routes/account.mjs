@@ -73,6 +73,7 @@ export function register(router, state) {
       return;
     }
     target.revoked = true;
+    state.changed();
     ctx.res.writeHead(204, corsHeaders(ctx.req));
     ctx.res.end();
   });

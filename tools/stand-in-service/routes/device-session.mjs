@@ -8,6 +8,7 @@
 //   mac.signInRedirect an address: the sign-in page redirects there instead of to the callback
 // The exchange's record carries `pkce` {challenge, verifier, matches} for assertions.
 // Refresh tokens are never rotated: the refresh answers the token it was given.
+// The sessions and the device count are what a run started with --keep-state keeps.
 import { createHash, randomBytes } from 'node:crypto';
 import { parseJsonObject, sendJson } from '../router.mjs';
 
@@ -23,6 +24,15 @@ export function register(router, state) {
     family.sessions.clear();
     family.accessTokens.clear();
     family.devices = 0;
+  };
+  family.kept = {
+    save: () => ({ devices: family.devices, sessions: [...family.sessions.values()] }),
+    restore(saved) {
+      if (!Array.isArray(saved?.sessions)) return;
+      for (const session of saved.sessions)
+        if (typeof session?.refreshToken === 'string') family.sessions.set(session.refreshToken, session);
+      if (Number.isInteger(saved.devices)) family.devices = saved.devices;
+    },
   };
   state.families.deviceSession = family;
 
@@ -86,6 +96,7 @@ export function register(router, state) {
     };
     family.sessions.set(session.refreshToken, session);
     const answer = sessionAnswer(session);
+    state.changed();
     if (setting('mac.omitRefresh', false)) delete answer.refresh_token;
     sendJson(ctx, 200, answer, probeCookie);
   });
@@ -104,11 +115,13 @@ export function register(router, state) {
       return;
     }
     sendJson(ctx, 200, sessionAnswer(session));
+    state.changed();
   });
 
   router.post('/v1/mac/sign-out', (ctx) => {
     const session = liveSession(ctx);
     if (session) session.revoked = true;
+    state.changed();
     sendJson(ctx, 200, { ok: true });
   });
 }

@@ -1,0 +1,106 @@
+// The first Kloak send after each start of the app, beside a warm send after it in the same
+// chat: the wait from the Enter key to the answer, and to the user's own message on screen.
+// The first send goes as soon as the chat screen is up, while the name model still loads.
+import { cpus, loadavg } from 'node:os';
+import { launchApp, typeAndEnter, waitFor, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
+
+const FIRST_TEXT = 'Please draft a short note about the harbour festival next week.';
+const WARM_TEXT = 'Now make the note a little shorter and friendlier.';
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const spread = (xs) => `${Math.min(...xs).toFixed(0)}..${Math.max(...xs).toFixed(0)}`;
+
+// One send in the open chat, timed in the page from the Enter key.
+async function timedSend(app, text) {
+  await app.execute(() => {
+    const slot = { state: 'pending' };
+    globalThis.__sendBench = slot;
+    const count = (role) => document.querySelectorAll(`.thread-msg[data-role="${role}"]`).length;
+    const users = count('user');
+    const answers = count('assistant');
+    let pressed;
+    const onKey = (event) => {
+      if (event.key === 'Enter' && pressed === undefined) pressed = performance.now();
+    };
+    document.addEventListener('keydown', onKey, true);
+    const watch = new MutationObserver(() => {
+      if (pressed === undefined) return;
+      const now = performance.now();
+      if (slot.shown === undefined && count('user') > users) slot.shown = now - pressed;
+      if (count('assistant') > answers) {
+        slot.answered = now - pressed;
+        slot.state = 'done';
+        watch.disconnect();
+        document.removeEventListener('keydown', onKey, true);
+      }
+    });
+    watch.observe(document.body, { childList: true, subtree: true });
+  });
+  await typeAndEnter(app, text);
+  return waitFor(
+    'the answer',
+    async () => {
+      if (await app.execute(() => document.querySelector('[role="dialog"] .chip.kloak') !== null))
+        throw new Error('the bench text asked for a review');
+      const slot = await app.execute(() => globalThis.__sendBench);
+      return slot.state === 'done' ? slot : null;
+    },
+    { timeoutMs: 120000, intervalMs: 100 },
+  );
+}
+
+async function measure(starts) {
+  const app = await launchApp({ standIn: true, keyring: true });
+  const first = [];
+  const warm = [];
+  try {
+    await app.waitForPage();
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 60000);
+    await waitForChatScreen(app);
+    // Each start opens in Kloak Chat.
+    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
+    for (let i = 0; i < starts; i++) {
+      console.error(`start ${i + 1} of ${starts}`);
+      await app.restart();
+      await app.waitForPage(60000);
+      await waitForState(app, 'open', 60000);
+      await waitForChatScreen(app);
+      first.push(await timedSend(app, FIRST_TEXT));
+      warm.push(await timedSend(app, WARM_TEXT));
+    }
+  } finally {
+    await app.close();
+  }
+  return { first, warm };
+}
+
+/** Measures `starts` starts and prints the figures. */
+export async function firstSendAfterStart(starts) {
+  const load = loadavg()[0];
+  const { first, warm } = await measure(starts);
+  const answered = (xs) => xs.map((x) => x.answered);
+  const shown = (xs) => xs.map((x) => x.shown);
+  const firstMs = median(answered(first));
+  const warmMs = median(answered(warm));
+  const line = (label, xs) =>
+    `  ${label} answer ${median(answered(xs)).toFixed(0)} ms (${spread(answered(xs))}), own message shown ` +
+    `${median(shown(xs)).toFixed(0)} ms (${spread(shown(xs))})`;
+  console.log(
+    `first Kloak send after start, ${starts} starts (median, spread min..max), load ${load.toFixed(1)} ` +
+      `before / ${loadavg()[0].toFixed(1)} after, on ${cpus().length} cores`,
+  );
+  console.log(line('first send:', first));
+  console.log(line('warm send: ', warm));
+  console.log(
+    `  warm floor ${Math.min(...answered(warm)).toFixed(0)} ms; first - warm ${(firstMs - warmMs).toFixed(0)} ms ` +
+      `(target: within 2000 ms on an idle machine); first / warm ${(firstMs / warmMs).toFixed(2)}x`,
+  );
+}
+
+// Alone: xvfb-run node bench/ner/first_send.mjs [--starts N]
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const at = process.argv.indexOf('--starts');
+  await firstSendAfterStart(at > 0 ? Number(process.argv[at + 1]) : 5);
+}
