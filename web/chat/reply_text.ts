@@ -24,11 +24,34 @@ export function stripAttachmentEcho(text: string): string {
     .trim();
 }
 
+const documentMarker = /\s*\[document-[A-Za-z0-9-]+(?::[^\]]*)?\](?:\([^)]*\))?/g;
+
+// Only a line a marker came out of is tidied: elsewhere a run of blanks is the answer's own
+// (code indentation, nested lists, aligned tables), and its leading indentation stays too.
+function tidyLine(line: string): string {
+  const [, lead, rest] = /^([ \t]*)(.*)$/s.exec(line)!;
+  const body = rest.replace(/[ \t]{2,}/g, ' ').replace(/[ \t]+$/, '');
+  return body ? lead + body : '';
+}
+
 export function stripDocumentMarkers(text: string): string {
-  return text
-    .replace(/\s*\[document-[A-Za-z0-9-]+(?::[^\]]*)?\](?:\([^)]*\))?/g, '')
-    .replace(/[ \t]+\n/g, '\n')
-    .replace(/[ \t]{2,}/g, ' ');
+  const touched = new Set<number>();
+  let out = '';
+  let from = 0;
+  let line = 0;
+  for (const match of text.matchAll(documentMarker)) {
+    const kept = text.slice(from, match.index);
+    for (let k = kept.indexOf('\n'); k >= 0; k = kept.indexOf('\n', k + 1)) line++;
+    out += kept;
+    touched.add(line);
+    from = match.index + match[0].length;
+  }
+  if (!touched.size) return text;
+  out += text.slice(from);
+  return out
+    .split('\n')
+    .map((l, k) => (touched.has(k) ? tidyLine(l) : l))
+    .join('\n');
 }
 
 function photoLines(text: string): string[] {
