@@ -39,11 +39,6 @@ export function isHeadingLike(block: Block): boolean {
   return filled.length > 0 && filled.every((i) => i.kind === 'text' && i.bold);
 }
 
-/** A table's rows of cell texts, the header row first when it has one. */
-export function tableTexts(block: Extract<Block, { kind: 'table' }>): string[][] {
-  return [block.headers, ...block.rows].filter((row) => row.length > 0).map((row) => row.map(plainText));
-}
-
 /** A code block's lines, as written: tabs become four spaces, nothing else changes. */
 export function codeLines(block: Extract<Block, { kind: 'code' }>): string[] {
   return plainText(block.inlines).replace(/\t/g, '    ').split('\n');
