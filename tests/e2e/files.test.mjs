@@ -278,8 +278,12 @@ describe('files in and out end to end', () => {
     assert.equal(said, `Saved to Downloads as ${name}.`);
     app.windowShot(join(outputDir('files'), 'saved-to-downloads.png'));
     await app.session.click('.dock .saved-download button');
+    // GIO hands a local folder over as its path or as its file URL, as the handler asks.
     const opened = await app.recorder.settle(1);
-    assert.deepEqual(opened, [`file://${downloads}`]);
+    assert.deepEqual(
+      opened.map((o) => o.replace(/^file:\/\//, '')),
+      [downloads],
+    );
   });
 
   test('with a plain file where Downloads should be, the card says the file could not be saved', async () => {
@@ -289,6 +293,8 @@ describe('files in and out end to end', () => {
       document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
       const cards = document.querySelectorAll('.reply-export-card');
       cards[cards.length - 1].setAttribute('data-e2e-target', '');
+      // Later answers may have scrolled it away.
+      cards[cards.length - 1].scrollIntoView({ block: 'center' });
     });
     await app.session.click('[data-e2e-target]');
     const said = await waitFor('the failure on the card', () =>
