@@ -1,7 +1,7 @@
 #pragma once
 // Small platform calls: open a link in the user's default application, start a fresh copy of
 // the application, ask a two-button question, read the first preferred language, follow the
-// desktop's colour scheme, find the Downloads folder.
+// desktop's colour scheme, find the Downloads folder and show it in the file manager.
 // Texts are NUL-terminated UTF-8 (see c_string); the caller keeps ownership.
 #include <stddef.h>
 #include <stdint.h>
@@ -45,6 +45,11 @@ void qx_watch_color_scheme(qx_color_scheme_callback callback);
 // home folder) with its NUL; false when there is none or it does not fit. The folder may not
 // exist yet. Main thread (the desktop's folder list is read once and cached).
 bool qx_downloads_folder(char* buffer, ptrdiff_t size);
+
+// True when `path` is an absolute path of an existing folder and was handed to the default
+// file manager; the launch runs on the main thread and its outcome is not reported. Any
+// thread; never blocks; never goes through a shell.
+bool qx_open_folder(const char* path);
 
 #ifdef __cplusplus
 }

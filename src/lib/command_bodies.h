@@ -36,6 +36,8 @@ CommandResult cmd_update_status();
 
 // Downloads (src/downloads/).
 CommandResult cmd_save_download(const std::string& name, const std::string& data_base64);
+// Shows the Downloads folder in the file manager: false when there is none to show.
+CommandResult cmd_open_downloads();
 
 // Notifications and reminders (src/reminders/).
 CommandResult cmd_notify_permission();  // async

@@ -106,7 +106,7 @@ CommandResult session_access_token(const CommandArgs& a) {
 
 using enum CommandRun;
 
-constexpr std::array<CommandEntry, 31> kCommands{{
+constexpr std::array<CommandEntry, 32> kCommands{{
     {"vault_status", sync, no_args<cmd_vault_status>},
     {"vault_unlock", async, vault_unlock},
     {"vault_lock", sync, no_args<cmd_vault_lock>},
@@ -122,6 +122,7 @@ constexpr std::array<CommandEntry, 31> kCommands{{
     {"update_install", async, no_args<cmd_update_install>},
     {"update_status", sync, no_args<cmd_update_status>},
     {"save_download", sync, save_download},
+    {"open_downloads", sync, no_args<cmd_open_downloads>},
     {"notify_permission", async, no_args<cmd_notify_permission>},
     {"notify_status", async, no_args<cmd_notify_status>},
     {"notify", sync, notify},

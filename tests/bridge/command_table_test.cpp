@@ -36,7 +36,7 @@ TEST(CommandGate, EventCommandsAnswerNull) {
   }
 }
 
-TEST(CommandTable, HoldsTheThirtyOneNamesAndTheTwelveAsyncOnes) {
+TEST(CommandTable, HoldsTheThirtyTwoNamesAndTheTwelveAsyncOnes) {
   const std::set<std::string_view> async_names{
       "vault_unlock",      "vault_set_lock",     "session_sign_in",   "session_access_token",
       "session_sign_out",  "read_text",          "notify_permission", "notify_status",
@@ -49,7 +49,7 @@ TEST(CommandTable, HoldsTheThirtyOneNamesAndTheTwelveAsyncOnes) {
     EXPECT_GE(entry.name.size(), 6u);
     EXPECT_LE(entry.name.size(), 25u);
   }
-  EXPECT_EQ(names.size(), 31u);
+  EXPECT_EQ(names.size(), 32u);
 }
 
 struct ArgCase {

@@ -29,11 +29,11 @@ TEST(AppConfig, IdentityAndPermissions) {
   EXPECT_EQ(c.identifier, ORVANE_BUNDLE_ID);
   EXPECT_EQ(c.package_name, "orvane-mac");
 
-  ASSERT_EQ(application_commands().size(), 31u);
+  ASSERT_EQ(application_commands().size(), 32u);
   EXPECT_EQ(
       std::set<std::string>(application_commands().begin(), application_commands().end()).size(),
-      31u);
-  ASSERT_EQ(c.command_permissions.size(), 31u);
+      32u);
+  ASSERT_EQ(c.command_permissions.size(), 32u);
   std::set<std::string> names;
   for (const auto& p : c.command_permissions) {
     names.insert(p.allow);
@@ -52,7 +52,7 @@ TEST(AppConfig, IdentityAndPermissions) {
 TEST(AppConfig, CapabilityGrantsExactlyTheCommandsToOwnPagesInWindowMain) {
   const Capability& cap = app_context().capability;
   EXPECT_EQ(cap.identifier, "main");
-  EXPECT_EQ(cap.commands.size(), 35u);
+  EXPECT_EQ(cap.commands.size(), 36u);
   struct Case {
     const char* command;
     bool own_page;

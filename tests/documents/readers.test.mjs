@@ -49,6 +49,53 @@ test('PDF: text is mapped to printable ASCII', () => {
   assert.match(pdftotext(path), /R\?sum\? - "Draft" \(v2\) back\\slash/);
 });
 
+const MARKDOWN = [
+  '## Plan',
+  '',
+  '| Item | Qty | Where |',
+  '| --- | --- | --- |',
+  '| Tent | 1 | Car roof |',
+  '| Stove | 2 | Boot |',
+  '',
+  '```',
+  'def pack(bag):',
+  '    if bag:',
+  '        return 1',
+  '```',
+].join('\n');
+
+test('PDF: pdftotext lays a table out in columns and code with its indentation', () => {
+  const path = save('markdown.pdf', writers.replyPdf(MARKDOWN));
+  qpdfClean(path);
+  const lines = pdftotext(path).split('\n');
+  const line = (word) => lines.find((l) => l.includes(word)) ?? assert.fail(`${word} in ${lines.join('\n')}`);
+  const header = line('Item');
+  for (const row of [line('Tent'), line('Stove')]) {
+    const cells = row.trim().split(/\s{2,}/);
+    ['Item', 'Qty', 'Where'].forEach((head, c) => assert.equal(row.indexOf(cells[c]), header.indexOf(head), row));
+  }
+  const [def, branch, back] = ['def pack', 'if bag', 'return 1'].map((w) => line(w).search(/\S/));
+  assert.ok(def < branch && branch < back, `${def} ${branch} ${back}`);
+  assert.doesNotMatch(lines.join('\n'), /##|\||```/);
+});
+
+test('DOCX: python-docx reads the table as a table and the code line by line', () => {
+  const path = save('markdown.docx', writers.replyDocx(MARKDOWN));
+  const read = python(
+    'import sys,json,docx\nd=docx.Document(sys.argv[1])\nprint(json.dumps({"tables":[[[c.text for c in r.cells] for r in t.rows] for t in d.tables],"paragraphs":[p.text for p in d.paragraphs]}))',
+    path,
+  );
+  assert.deepEqual(read.tables, [
+    [
+      ['Item', 'Qty', 'Where'],
+      ['Tent', '1', 'Car roof'],
+      ['Stove', '2', 'Boot'],
+    ],
+  ]);
+  for (const code of ['def pack(bag):', '    if bag:', '        return 1'])
+    assert.ok(read.paragraphs.includes(code), code);
+});
+
 test('PDF: 200 paragraphs make several clean pages', () => {
   const text = Array.from({ length: 200 }, (_, i) => `Paragraph ${i + 1} of the notes.`).join('\n\n');
   const path = save('long.pdf', writers.replyPdf(text));
@@ -212,12 +259,12 @@ test('LibreOffice opens the DOCX, XLSX and PPTX', { timeout: scaled(180_000) }, 
   const folder = join(dir, 'soffice');
   mkdirSync(folder);
   const inputs = [
-    save('lo-doc.docx', writers.replyDocx('# Word check\n\nHello from the writer.')),
+    save('lo-doc.docx', writers.replyDocx(`# Word check\n\nHello from the writer.\n\n${MARKDOWN}`)),
     save(
       'lo-sheet.xlsx',
       writers.replyXlsx('| Item | Cost |\n|---|---|\n| a | 1 |\n| b | 2 |\n| Total | =SUM(B2:B3) |'),
     ),
-    save('lo-deck.pptx', writers.replyPptx('# Deck check\n\n## Part\n\n- Bullet from the writer')),
+    save('lo-deck.pptx', writers.replyPptx(`# Deck check\n\n## Part\n\n- Bullet from the writer\n\n${MARKDOWN}`)),
   ];
   // Its exit status says little; the files it writes are what count.
   run('soffice', [
@@ -231,7 +278,10 @@ test('LibreOffice opens the DOCX, XLSX and PPTX', { timeout: scaled(180_000) }, 
   ]);
   const textOf = (name) => pdftotext(join(folder, name));
   assert.match(textOf('lo-doc.pdf'), /Hello from the writer/);
+  assert.match(textOf('lo-doc.pdf'), /Tent\s+1\s+Car roof/);
+  assert.match(textOf('lo-doc.pdf'), / {4}if bag:/);
   assert.match(textOf('lo-deck.pdf'), /Bullet from the writer/);
+  assert.match(textOf('lo-deck.pdf'), /return 1/);
   const sheet = textOf('lo-sheet.pdf');
   assert.match(sheet, /Total\s+3(?:\.00)?/, 'LibreOffice computes the SUM');
 });

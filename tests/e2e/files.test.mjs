@@ -213,6 +213,79 @@ describe('files in and out end to end', () => {
     for (const [, xMax, word] of words) assert.ok(Number(xMax) <= 612 - 48 + 0.5, `${word} ends at ${xMax}`);
     spawnSync('pdftoppm', ['-png', '-r', '90', '-f', '1', '-l', '1', chatFile, join(outputDir('files'), 'chat-pdf')]);
   });
+  test("File, Export Chat as PDF draws a reply's table in columns and its code with its indentation, and says where the file went", async () => {
+    const reply = [
+      '## Packing plan',
+      '',
+      'Bring **two** tents; see [the list](https://example.com/list).',
+      '',
+      '| Item | Qty | Where |',
+      '| --- | --- | --- |',
+      '| Tent | 1 | Car roof |',
+      '| Stove | 2 | Boot |',
+      '',
+      '```python',
+      'def pack(bag):',
+      '    if bag:',
+      '        return 1',
+      '```',
+    ].join('\n');
+    await app.standIn.set('chat', { reply });
+    await sendAndWait('Show me the packing plan');
+    const before = new Set(readdirSync(downloads));
+    app.recorder.clear();
+    activateMenu(app.env, 'export-pdf');
+    const name = await waitFor('the chat PDF', () => readdirSync(downloads).find((n) => !before.has(n)) ?? null);
+    const file = join(downloads, name);
+    await waitFor(`${name} written`, () => readFileSync(file).includes('%%EOF'));
+    const check = spawnSync('qpdf', ['--check', file], { encoding: 'utf8' });
+    assert.equal(check.status, 0, check.stdout + check.stderr);
+
+    const text = spawnSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' }).stdout;
+    for (const raw of ['## ', '**', '| ---', '```', '](']) assert.ok(!text.includes(raw), `${raw} in\n${text}`);
+    const lines = text.split('\n');
+    const lineWith = (pattern) => {
+      const line = lines.find((l) => pattern.test(l));
+      assert.ok(line, `${pattern} in\n${text}`);
+      return line;
+    };
+    // Each cell starts in its header's column.
+    const header = lineWith(/Item\s+Qty\s+Where/);
+    for (const row of [lineWith(/Tent\s+1\s+Car roof/), lineWith(/Stove\s+2\s+Boot/)]) {
+      const cells = row.trim().split(/\s{2,}/);
+      ['Item', 'Qty', 'Where'].forEach((head, c) => assert.equal(row.indexOf(cells[c]), header.indexOf(head), row));
+    }
+    // The code keeps its lines and its indentation: each level sits further right.
+    const column = (pattern) => lineWith(pattern).search(/\S/);
+    const [def, branch, back] = [/def pack\(bag\):/, /if bag:/, /return 1/].map(column);
+    assert.ok(def < branch && branch < back, `${def} ${branch} ${back}\n${text}`);
+    spawnSync('pdftoppm', [
+      '-png',
+      '-r',
+      '90',
+      '-f',
+      '1',
+      '-l',
+      '1',
+      file,
+      join(outputDir('files'), 'chat-pdf-markdown'),
+    ]);
+
+    // The screen names the stored file and opens the folder it is in.
+    const said = await waitFor('the saved notice', () =>
+      app.execute(() => document.querySelector('.dock .saved-download span')?.textContent ?? null),
+    );
+    assert.equal(said, `Saved to Downloads as ${name}.`);
+    app.windowShot(join(outputDir('files'), 'saved-to-downloads.png'));
+    await app.session.click('.dock .saved-download button');
+    // GIO hands a local folder over as its path or as its file URL, as the handler asks.
+    const opened = await app.recorder.settle(1);
+    assert.deepEqual(
+      opened.map((o) => o.replace(/^file:\/\//, '')),
+      [downloads],
+    );
+  });
+
   test('with a plain file where Downloads should be, the card says the file could not be saved', async () => {
     rmSync(downloads, { recursive: true, force: true });
     writeFileSync(downloads, 'not a folder');
@@ -220,6 +293,8 @@ describe('files in and out end to end', () => {
       document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
       const cards = document.querySelectorAll('.reply-export-card');
       cards[cards.length - 1].setAttribute('data-e2e-target', '');
+      // Later answers may have scrolled it away.
+      cards[cards.length - 1].scrollIntoView({ block: 'center' });
     });
     await app.session.click('[data-e2e-target]');
     const said = await waitFor('the failure on the card', () =>

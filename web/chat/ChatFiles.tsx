@@ -19,6 +19,12 @@ export type ChatFiles = {
   attachments: AttachedFile[];
   reading: boolean;
   notice: string | undefined;
+  // The name the latest export was stored under in Downloads, until another notice or chat.
+  saved: string | undefined;
+  // An export from a reply's card or menu was stored under the name.
+  announceSaved(name: string): void;
+  // Shows the Downloads folder; when it cannot be, the notice says so.
+  openDownloads(): void;
   pendingPhoto: PendingPhoto | undefined;
   // The file picker: every attachable file, or photos from the library or the camera.
   openPicker(kind?: PickerKind): void;
@@ -54,7 +60,17 @@ export function useChatFiles(input: {
   const { files, kloak, busy } = input;
   const [slots, setSlots] = useState<Slots>({ first: null, second: null });
   const [reading, setReading] = useState(false);
-  const [notice, setNotice] = useState<string>();
+  const [notice, setNoticeText] = useState<string>();
+  const [saved, setSaved] = useState<string>();
+  // One notice at a time: a new one replaces the saved-to-Downloads line.
+  const setNotice = useCallback((text: string | undefined) => {
+    setNoticeText(text);
+    if (text) setSaved(undefined);
+  }, []);
+  const announceSaved = useCallback((name: string) => {
+    setNoticeText(undefined);
+    setSaved(name);
+  }, []);
   const [pendingPhoto, setPendingPhoto] = useState<PendingPhoto>();
   const [dragDepth, setDragDepth] = useState(0);
   const field = useRef<HTMLInputElement>(null);
@@ -80,6 +96,7 @@ export function useChatFiles(input: {
     },
     [files],
   );
+  useEffect(() => setSaved(undefined), [input.conversationId]);
   useEffect(() => {
     setThumbState((state) =>
       bindThumbs(
@@ -113,15 +130,16 @@ export function useChatFiles(input: {
         setSlots((s) => (empty === 'first' ? { first: s.second, second: null } : { ...s, second: null }));
       }
     },
-    [busy, reading, slots.first, files, kloak, requestThumb],
+    [busy, reading, slots.first, files, kloak, requestThumb, setNotice],
   );
 
   const exportChat = useCallback(
     () =>
       void files.exportChat(messages.current).then((stored) => {
         if (stored === null) setNotice(translate('export.failed'));
+        else announceSaved(stored);
       }),
-    [files],
+    [files, setNotice, announceSaved],
   );
   // The menu bar's file commands; "Attach…" does nothing while a message is being sent.
   const busyNow = useRef(busy);
@@ -174,7 +192,7 @@ export function useChatFiles(input: {
       globalThis.removeEventListener('dragover', over);
       globalThis.removeEventListener('drop', drop);
     };
-  }, [attach, busy, files]);
+  }, [attach, busy, files, setNotice]);
 
   useEffect(() => {
     document.querySelector('.chat-screen')?.classList.toggle('drop-over', dragDepth > 0);
@@ -184,6 +202,12 @@ export function useChatFiles(input: {
     attachments: [slots.first, slots.second].filter((f): f is AttachedFile => f !== null),
     reading,
     notice,
+    saved,
+    announceSaved,
+    openDownloads: () =>
+      void files.openDownloads().then((shown) => {
+        if (!shown) setNotice(translate('export.openFolderFailed'));
+      }),
     pendingPhoto,
     openPicker: (kind = 'files') => {
       const input = field.current;
@@ -207,8 +231,9 @@ export function useChatFiles(input: {
     },
     exportChat,
     exportLatest: (format) =>
-      void files.exportLatestReply(format, messages.current).then((saved) => {
-        if (!saved) setNotice(translate('export.failed'));
+      void files.exportLatestReply(format, messages.current).then((stored) => {
+        if (stored === null) setNotice(translate('export.failed'));
+        else announceSaved(stored);
       }),
     remove: (index) =>
       setSlots((s) => (index === 0 ? { first: s.second, second: null } : { first: s.first, second: null })),

@@ -7,7 +7,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
-import { translate } from '../i18n/index';
+import { macTexts, translate } from '../i18n/index';
 import { createLocalSeal } from '../store/local_seal';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
@@ -432,6 +432,29 @@ describe('the conversation menu of a kept chat', () => {
   const header = () => container.querySelector<HTMLElement>('.header')!;
   const openMenu = () => click(header().querySelector<HTMLElement>(`[aria-label="${translate('chat.menu.a11y')}"]`)!);
   const metaOf = async (id: string) => (await listChats(world.stores)).find((c) => c.id === id);
+
+  it('says where the exported chat went, and says so when the folder cannot be shown', async () => {
+    const exportChat = vi.fn(async () => 'orvane-chat 2.pdf');
+    const openDownloads = vi.fn(async () => false);
+    await mount({ files: { ...withPorts().files, exportChat, openDownloads } });
+    await click(rowButton('Garden plans'));
+    await vi.waitFor(() => expect(screen.snapshot().openId).toBe(DIRECT_ID));
+    await openMenu();
+    await click(
+      [...container.querySelectorAll<HTMLElement>('[role="menuitem"]')].find(
+        (item) => item.firstChild?.textContent === translate('chat.menu.exportPdf'),
+      )!,
+    );
+    const saved = await vi.waitFor(() => container.querySelector<HTMLElement>('.dock .saved-download')!);
+    expect(saved.getAttribute('role')).toBe('status');
+    expect(saved.textContent).toContain(macTexts().savedToDownloads('orvane-chat 2.pdf'));
+    await click(button(translate('export.openFolder'), saved));
+    expect(openDownloads).toHaveBeenCalledTimes(1);
+    await vi.waitFor(() =>
+      expect(container.querySelector('.dock [role="alert"]')?.textContent).toBe(translate('export.openFolderFailed')),
+    );
+    expect(container.querySelector('.saved-download')).toBeNull();
+  });
 
   it('renames in the title bar, marks a favourite, exports the chat and clears it for good', async () => {
     const exportChat = vi.fn(async () => 'orvane-chat.pdf');

@@ -1,6 +1,6 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
-import { translate, useLanguageRevision } from '../i18n/index';
+import { macTexts, translate, useLanguageRevision } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
@@ -176,6 +176,8 @@ type MessageProps = {
   conversationId: string;
   // The answer's image results (Direct Chat).
   images?: readonly WebImage[];
+  // A file saved from the answer's card or menu was stored under the name.
+  onSaved?: (name: string) => void;
 };
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
@@ -196,6 +198,7 @@ const Message = memo(function Message({
   reminders,
   conversationId,
   images,
+  onSaved,
 }: MessageProps) {
   // A new language draws the reply's actions again, though nothing else about it changed.
   useLanguageRevision();
@@ -214,6 +217,7 @@ const Message = memo(function Message({
     reply: message.content,
     previous: earlier(messages, index, 'assistant'),
     kloak: !direct,
+    onSaved,
   });
   const spans = controller.replyRuns(index, fileExport?.shown || message.content);
   return (
@@ -243,7 +247,12 @@ const Message = memo(function Message({
           onSpeak={onSpeak && (() => onSpeak(index, message.content))}
           onReport={() => controller.reportProblem('reply', reference)}
           moreItems={({ markFailed, close }) =>
-            files.exportMenu({ reply: fileExport?.shown || message.content, onFailed: markFailed, onClose: close })
+            files.exportMenu({
+              reply: fileExport?.shown || message.content,
+              onFailed: markFailed,
+              onClose: close,
+              onSaved,
+            })
           }
         />
       )}
@@ -622,6 +631,7 @@ export function ChatScreen({
                 reminders={reminders}
                 conversationId={conversationId}
                 images={view.images[index]}
+                onSaved={chatFiles.announceSaved}
               />
             ))}
             {view.busy && view.streaming !== undefined && (
@@ -692,6 +702,14 @@ export function ChatScreen({
             {chatFiles.notice && (
               <p className="notice warn" role="alert">
                 {chatFiles.notice}
+              </p>
+            )}
+            {chatFiles.saved && (
+              <p className="notice ok saved-download" role="status">
+                <span>{macTexts().savedToDownloads(chatFiles.saved)}</span>{' '}
+                <button type="button" className="link-btn" onClick={chatFiles.openDownloads}>
+                  {translate('export.openFolder')}
+                </button>
               </p>
             )}
             <AttachmentChips files={chatFiles.attachments} reading={chatFiles.reading} onRemove={chatFiles.remove} />

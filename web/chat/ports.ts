@@ -150,8 +150,15 @@ export type AttachOutcome =
   | { kind: 'photo-dialog'; photo: PendingPhoto }
   | { kind: 'notice'; key: string; emptySlot?: AttachSlot };
 
-// `previous`: the nearest earlier answer, exported when this one is nothing but file talk.
-export type ReplyFileInput = { ask: string; reply: string; previous?: string; kloak: boolean };
+// `previous`: the nearest earlier answer, exported when this one is nothing but file talk;
+// `onSaved` hears the stored name of every file saved from it.
+export type ReplyFileInput = {
+  ask: string;
+  reply: string;
+  previous?: string;
+  kloak: boolean;
+  onSaved?: (name: string) => void;
+};
 export type ChatTranscriptLine = { role: 'user' | 'assistant'; content: string };
 
 export type FilesPort = {
@@ -169,13 +176,15 @@ export type FilesPort = {
   replyExport(input: ReplyFileInput): { shown: string; card: ReactNode } | null;
   // The reply's "More" menu entry with its list of formats; a pick closes the menu, a failure
   // marks its button.
-  exportMenu(input: { reply: string; onFailed(): void; onClose(): void }): ReactNode;
+  exportMenu(input: { reply: string; onFailed(): void; onClose(): void; onSaved?(name: string): void }): ReactNode;
   // The whole chat as a PDF in Downloads (menu command "export-pdf"): the stored name, or null
   // when the save was refused.
   exportChat(messages: readonly ChatTranscriptLine[]): Promise<string | null>;
-  // The composer's export: the latest reply with something to export, in the format; false
-  // when there was none or the file could not be made.
-  exportLatestReply(format: ExportFormat, messages: readonly ChatTranscriptLine[]): Promise<boolean>;
+  // The composer's export: the latest reply with something to export, in the format; the
+  // stored name, or null when there was none or the file could not be made.
+  exportLatestReply(format: ExportFormat, messages: readonly ChatTranscriptLine[]): Promise<string | null>;
+  // Shows the Downloads folder in the file manager; false when it could not be shown.
+  openDownloads(): Promise<boolean>;
 };
 
 export type NoticeCode = 'deep-review-suggested' | 'instructions-not-sent' | 'context-fitted';
@@ -250,7 +259,8 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     replyExport: () => null,
     exportMenu: () => null,
     exportChat: async () => null,
-    exportLatestReply: async () => false,
+    exportLatestReply: async () => null,
+    openDownloads: async () => false,
   },
   // Without sync no chat is a copy from another device.
   sync: { unwired: true, isReadOnly: () => false, prepareOpen: async () => undefined },

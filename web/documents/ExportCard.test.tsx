@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { translate } from '../i18n/index';
+import { macTexts, translate } from '../i18n/index';
 import { ExportCard } from './ExportCard';
 import { ExportMenu } from './ExportMenu';
 
@@ -24,7 +24,7 @@ const click = (element: Element) =>
 
 describe('ExportCard', () => {
   it.each([
-    ['a save that works', 'of-meeting-notes.pdf', translate('export.saveHint'), null],
+    ['a save that works', 'of-meeting-notes 2.pdf', macTexts().savedToDownloads('of-meeting-notes 2.pdf'), null],
     ['a refused save', null, translate('export.failed'), 'alert'],
   ])('%s', async (_, stored, hint, role) => {
     const save = vi.fn(async () => stored);

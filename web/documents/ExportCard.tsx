@@ -1,6 +1,7 @@
-// The card under a reply whose ask wanted a file: one press saves it into Downloads.
+// The card under a reply whose ask wanted a file: one press saves it into Downloads, and the
+// card then names the file it was stored as.
 import { useState } from 'react';
-import { translate } from '../i18n/index';
+import { macTexts, translate } from '../i18n/index';
 import type { ExportKind } from './export_request';
 
 export type ExportCardProps = {
@@ -13,13 +14,15 @@ export type ExportCardProps = {
 
 export function ExportCard({ kind, name, kloak, onSave }: ExportCardProps) {
   const [failed, setFailed] = useState(false);
+  const [stored, setStored] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const save = async () => {
     if (saving) return;
     setSaving(true);
-    const stored = await onSave();
+    const name = await onSave();
     setSaving(false);
-    setFailed(stored === null);
+    setFailed(name === null);
+    setStored(name);
   };
   return (
     <button
@@ -37,7 +40,9 @@ export function ExportCard({ kind, name, kloak, onSave }: ExportCardProps) {
           {translate('export.failed')}
         </span>
       ) : (
-        <span className="file-hint muted">{translate('export.saveHint')}</span>
+        <span className="file-hint muted">
+          {stored === null ? translate('export.saveHint') : macTexts().savedToDownloads(stored)}
+        </span>
       )}
     </button>
   );

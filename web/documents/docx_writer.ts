@@ -1,6 +1,6 @@
-// The Word writer: a WordprocessingML package of one document part, one paragraph per block,
-// text kept as written. Pure.
-import { isHeadingLike, replyBlocks, rowText, styledRuns, EMPTY_REPLY, type StyledRun } from './reply_blocks';
+// The Word writer: a WordprocessingML package of one document part. Tables become Word tables,
+// code one Courier New paragraph a line with its indentation; text is kept as written. Pure.
+import { codeLines, isHeadingLike, replyBlocks, styledRuns, EMPTY_REPLY, type StyledRun } from './reply_blocks';
 import { XML_HEADER, xmlText } from './xml_text';
 import { zipPackage } from './zip_package';
 
@@ -8,11 +8,17 @@ const W = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
 const REL = 'http://schemas.openxmlformats.org/package/2006/relationships';
 const OFFICE_DOCUMENT = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument';
 
-type Paragraph = { runs: StyledRun[]; size?: number; heading?: boolean; indent?: boolean };
+type Paragraph = { runs: StyledRun[]; size?: number; heading?: boolean; indent?: boolean; code?: boolean };
+type Table = { rows: StyledRun[][][]; header: boolean };
+/** A body element: a paragraph or a table. */
+export type DocxBlock = ({ kind: 'p' } & Paragraph) | ({ kind: 'table' } & Table);
+
+const MONO = '<w:rFonts w:ascii="Courier New" w:hAnsi="Courier New" w:cs="Courier New"/>';
 
 function runXml(run: StyledRun, size?: number): string {
   if (!run.text) return '';
   const props = [
+    run.mono ? MONO : '',
     run.bold ? '<w:b/>' : '',
     run.italic ? '<w:i/>' : '',
     size ? `<w:sz w:val="${size}"/><w:szCs w:val="${size}"/>` : '',
@@ -22,37 +28,72 @@ function runXml(run: StyledRun, size?: number): string {
 
 function paragraphXml(p: Paragraph): string {
   const props = [
-    p.heading ? '<w:spacing w:before="200" w:after="80"/>' : '',
-    p.indent ? '<w:ind w:left="360"/>' : '',
+    p.code ? '<w:shd w:val="clear" w:color="auto" w:fill="F3F4F6"/>' : '',
+    p.heading ? '<w:spacing w:before="200" w:after="80"/>' : p.code ? '<w:spacing w:before="0" w:after="0"/>' : '',
+    p.indent || p.code ? '<w:ind w:left="360"/>' : '',
   ].join('');
   return `<w:p>${props ? `<w:pPr>${props}</w:pPr>` : ''}${p.runs.map((r) => runXml(r, p.size)).join('')}</w:p>`;
 }
 
+// The text width of a Letter page with one-inch margins, in twentieths of a point.
+const TEXT_TWIPS = 9360;
+const border = (side: string) => `<w:${side} w:val="single" w:sz="4" w:space="0" w:color="D1D5DB"/>`;
+const BORDERS = `<w:tblBorders>${['top', 'left', 'bottom', 'right', 'insideH', 'insideV'].map(border).join('')}</w:tblBorders>`;
+
+function tableXml(t: Table): string {
+  const columns = Math.max(...t.rows.map((row) => row.length));
+  const width = Math.floor(TEXT_TWIPS / columns);
+  const grid = `<w:tblGrid>${`<w:gridCol w:w="${width}"/>`.repeat(columns)}</w:tblGrid>`;
+  const rows = t.rows.map((row, r) => {
+    const head = t.header && r === 0;
+    const cells = Array.from({ length: columns }, (_, c) => {
+      const runs = (row[c] ?? []).map((run) => (head ? { ...run, bold: true } : run));
+      const shade = head ? '<w:shd w:val="clear" w:color="auto" w:fill="F3F4F6"/>' : '';
+      return `<w:tc><w:tcPr><w:tcW w:w="${width}" w:type="dxa"/>${shade}</w:tcPr>${paragraphXml({ runs })}</w:tc>`;
+    }).join('');
+    return `<w:tr>${head ? '<w:trPr><w:tblHeader/></w:trPr>' : ''}${cells}</w:tr>`;
+  });
+  const props = `<w:tblPr><w:tblW w:w="${width * columns}" w:type="dxa"/>${BORDERS}<w:tblCellMar><w:left w:w="80" w:type="dxa"/><w:right w:w="80" w:type="dxa"/></w:tblCellMar></w:tblPr>`;
+  // A paragraph after the table keeps the next block, or the section's end, apart from it.
+  return `<w:tbl>${props}${grid}${rows.join('')}</w:tbl><w:p/>`;
+}
+
 const headingSize = { 1: 32, 2: 28, 3: 26 } as const;
 
-export function docxParagraphs(text: string): Paragraph[] {
-  const out: Paragraph[] = [];
+export function docxBlocks(text: string): DocxBlock[] {
+  const out: DocxBlock[] = [];
   for (const b of replyBlocks(text)) {
     if (b.kind === 'image') continue;
     if (b.kind === 'table') {
-      [b.headers, ...b.rows]
-        .filter((row) => row.length > 0)
-        .forEach((row, r) =>
-          out.push({ runs: [{ text: rowText(row), bold: r === 0 && b.headers.length > 0, italic: false }] }),
-        );
+      const rows = [b.headers, ...b.rows].filter((row) => row.length > 0).map((row) => row.map((c) => styledRuns(c)));
+      out.push({ kind: 'table', rows, header: b.headers.length > 0 });
+    } else if (b.kind === 'code') {
+      for (const line of codeLines(b))
+        out.push({ kind: 'p', code: true, size: 20, runs: [{ text: line, bold: false, italic: false, mono: true }] });
     } else if (b.kind === 'h' || isHeadingLike(b)) {
-      out.push({ runs: styledRuns(b.inlines, true), size: b.kind === 'h' ? headingSize[b.level] : 28, heading: true });
+      out.push({
+        kind: 'p',
+        runs: styledRuns(b.inlines, true),
+        size: b.kind === 'h' ? headingSize[b.level] : 28,
+        heading: true,
+      });
     } else if (b.kind === 'li') {
       const prefix = b.ordered && b.index !== undefined ? `${b.index}. ` : '\u2022 ';
-      out.push({ runs: [{ text: prefix, bold: false, italic: false }, ...styledRuns(b.inlines)], indent: true });
-    } else out.push({ runs: styledRuns(b.inlines) });
+      out.push({
+        kind: 'p',
+        runs: [{ text: prefix, bold: false, italic: false }, ...styledRuns(b.inlines)],
+        indent: true,
+      });
+    } else out.push({ kind: 'p', runs: styledRuns(b.inlines) });
   }
-  if (out.length === 0) out.push({ runs: [{ text: EMPTY_REPLY, bold: false, italic: false }] });
+  if (out.length === 0) out.push({ kind: 'p', runs: [{ text: EMPTY_REPLY, bold: false, italic: false }] });
   return out;
 }
 
 export function replyDocx(text: string): Uint8Array {
-  const body = docxParagraphs(text).map(paragraphXml).join('');
+  const body = docxBlocks(text)
+    .map((b) => (b.kind === 'table' ? tableXml(b) : paragraphXml(b)))
+    .join('');
   return zipPackage([
     [
       '[Content_Types].xml',

@@ -2,7 +2,7 @@
 // packing, the export card and menu of a reply, and the whole chat as a PDF. Extraction and the
 // writers load lazily, the first time they are needed.
 import type { FilesPort } from '../chat/ports';
-import { readImageText, saveBlobDownload } from '../shell/index';
+import { openDownloadsFolder, readImageText, saveBlobDownload } from '../shell/index';
 import { attachFile } from './attach_flow';
 import { ExportCard } from './ExportCard';
 import { ExportMenu } from './ExportMenu';
@@ -48,7 +48,7 @@ export function createFilesPort(): FilesPort {
     },
     pasteChoice: (files) => pasteChoice(files),
     thumbnail: (image) => makeThumbnail(image),
-    replyExport({ ask, reply, previous, kloak }) {
+    replyExport({ ask, reply, previous, kloak, onSaved }) {
       const kind = detectExportRequest(ask);
       if (!kind) return null;
       const shown = cleanExportText(reply);
@@ -56,16 +56,29 @@ export function createFilesPort(): FilesPort {
       const name = cardName(ask, kind);
       return {
         shown,
-        card: <ExportCard kind={kind} name={name} kloak={kloak} onSave={() => exportKind(kind, text, name)} />,
+        card: (
+          <ExportCard
+            kind={kind}
+            name={name}
+            kloak={kloak}
+            onSave={async () => {
+              const stored = await exportKind(kind, text, name);
+              if (stored !== null) onSaved?.(stored);
+              return stored;
+            }}
+          />
+        ),
       };
     },
-    exportMenu({ reply, onFailed, onClose }) {
+    exportMenu({ reply, onFailed, onClose, onSaved }) {
       return (
         <ExportMenu
           formats={exportFormatsFor(reply)}
           onPick={async (kind) => {
             onClose();
-            return (await exportKind(kind, reply)) !== null;
+            const stored = await exportKind(kind, reply);
+            if (stored !== null) onSaved?.(stored);
+            return stored !== null;
           }}
           onFailed={onFailed}
         />
@@ -73,11 +86,12 @@ export function createFilesPort(): FilesPort {
     },
     async exportLatestReply(format, messages) {
       const text = latestExportText(messages);
-      return text !== null && (await exportKind(format, text)) !== null;
+      return text === null ? null : exportKind(format, text);
     },
     async exportChat(messages) {
       const { exportChatPdf } = await import('./export_file');
       return exportChatPdf(saveBlobDownload, messages);
     },
+    openDownloads: () => openDownloadsFolder(),
   };
 }

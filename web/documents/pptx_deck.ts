@@ -1,13 +1,14 @@
 // A reply's Markdown as a slide deck: the title, sections from the headings, at most six
-// bullets a slide, small tables as table slides, long bullets shortened with the whole text in
-// the notes. Pure; the package is written by ./pptx_writer.
+// bullets a slide, small tables as table slides, code on slides of its own, long bullets
+// shortened with the whole text in the notes. Pure; the package is written by ./pptx_writer.
 import { cutAtCodePoint } from '../lib/code_points';
 
 export type DeckBullet = { text: string; level: 0 | 1; bold: boolean };
 export type DeckSlide =
   | { kind: 'title'; title: string; subtitle: string }
   | { kind: 'bullets'; title: string; bullets: DeckBullet[]; notes: string[] }
-  | { kind: 'table'; title: string; rows: string[][]; notes: string[] };
+  | { kind: 'table'; title: string; rows: string[][]; notes: string[] }
+  | { kind: 'code'; title: string; lines: string[]; notes: string[] };
 export type Deck = { title: string; slides: DeckSlide[] };
 
 type MdBlock =
@@ -21,6 +22,7 @@ export const BULLETS_PER_SLIDE = 6;
 export const TABLE_ROWS_PER_SLIDE = 8;
 export const TABLE_MAX_COLUMNS = 6;
 export const BULLET_MAX = 120;
+export const CODE_LINES_PER_SLIDE = 14;
 
 function inlineClean(text: string): string {
   return text
@@ -140,6 +142,19 @@ class SlideMaker {
     }
   }
 
+  // Code stands on slides of its own, line by line as written.
+  code(text: string) {
+    this.close();
+    const lines = text.replace(/\t/g, '    ').split('\n');
+    for (let at = 0; at < lines.length; at += CODE_LINES_PER_SLIDE)
+      this.slides.push({
+        kind: 'code',
+        title: this.title,
+        lines: lines.slice(at, at + CODE_LINES_PER_SLIDE),
+        notes: [],
+      });
+  }
+
   close(previous?: DeckSlide) {
     if (this.bullets.length === 0 && this.notes.length > 0) {
       const last = this.slides[this.slides.length - 1] ?? previous;
@@ -164,7 +179,7 @@ function sectionSlides(
     if (block.kind === 'bullet') maker.bullet(block.text, block.level, false);
     else if (block.kind === 'para') maker.bullet(block.text, 0, false);
     else if (block.kind === 'heading') maker.bullet(block.text, 0, true);
-    else if (block.kind === 'code') maker.note(block.text);
+    else if (block.kind === 'code') maker.code(block.text);
     else {
       const columns = Math.max(0, ...block.rows.map((r) => r.length));
       if (columns <= TABLE_MAX_COLUMNS && block.rows.length >= 2) maker.table(block.rows);

@@ -54,6 +54,14 @@ function bulletParagraph(bullet: DeckBullet): string {
   return `<a:p>${bullet.level ? '<a:pPr lvl="1"/>' : ''}${runs}<a:endParaRPr lang="en-US"/></a:p>`;
 }
 
+const CODE_RUN = ' sz="1400"><a:latin typeface="Courier New"/><a:cs typeface="Courier New"/></a:rPr';
+
+// A line of code: no bullet, Courier New, its leading spaces kept.
+function codeParagraph(line: string): string {
+  const text = line ? `<a:r><a:rPr lang="en-US"${CODE_RUN}><a:t>${xmlText(line)}</a:t></a:r>` : '';
+  return `<a:p><a:pPr marL="0" indent="0"><a:spcBef><a:spcPts val="0"/></a:spcBef><a:buNone/></a:pPr>${text}<a:endParaRPr lang="en-US" sz="1400"/></a:p>`;
+}
+
 function slideXml(slide: DeckSlide): string {
   let shapes: string;
   if (slide.kind === 'title') {
@@ -67,6 +75,17 @@ function slideXml(slide: DeckSlide): string {
     shapes =
       placeholder(2, 'Title 1', '<p:ph type="title"/>', '', paragraph(slide.title)) +
       placeholder(3, 'Content 2', '<p:ph idx="1"/>', '', body, '<a:bodyPr><a:normAutofit/></a:bodyPr>');
+  } else if (slide.kind === 'code') {
+    shapes =
+      placeholder(2, 'Title 1', '<p:ph type="title"/>', '', paragraph(slide.title)) +
+      placeholder(
+        3,
+        'Content 2',
+        '<p:ph idx="1"/>',
+        '',
+        slide.lines.map(codeParagraph).join(''),
+        '<a:bodyPr><a:normAutofit/></a:bodyPr>',
+      );
   } else {
     const columns = Math.max(...slide.rows.map((r) => r.length));
     const width = Math.floor(10972800 / columns);

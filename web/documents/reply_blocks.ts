@@ -2,7 +2,8 @@
 // the PDF and Word writers share. Pure.
 import { inlineText, parseReply, type Block, type Inline } from '../chat/render/index';
 
-export type StyledRun = { text: string; bold: boolean; italic: boolean };
+// `mono`: code, drawn in a fixed-width font.
+export type StyledRun = { text: string; bold: boolean; italic: boolean; mono?: boolean };
 
 export const EMPTY_REPLY = 'Empty reply.';
 
@@ -11,13 +12,23 @@ export function replyBlocks(text: string): Block[] {
   return parseReply([{ kind: 'text', text: normalised }]);
 }
 
+// A bare address is shown on screen by its host; on paper the address itself is what counts.
+const shownText = (inline: Inline) =>
+  inline.kind === 'pill' ? inline.span.text : inline.kind === 'link' && inline.hostLabel ? inline.href : inline.text;
+
 export function styledRuns(inlines: readonly Inline[], forceBold = false): StyledRun[] {
   return inlines.map((inline) => {
-    if (inline.kind === 'text')
-      return { text: inline.text, bold: forceBold || Boolean(inline.bold), italic: Boolean(inline.italic) };
-    return { text: inline.kind === 'pill' ? inline.span.text : inline.text, bold: forceBold, italic: false };
+    const run: StyledRun = { text: shownText(inline), bold: forceBold, italic: false };
+    if (inline.kind !== 'text') return run;
+    run.bold = forceBold || Boolean(inline.bold);
+    run.italic = Boolean(inline.italic);
+    if (inline.code) run.mono = true;
+    return run;
   });
 }
+
+/** The plain text of inlines as an export shows it. */
+export const plainText = (inlines: readonly Inline[]) => inlines.map(shownText).join('');
 
 /** A paragraph of 1 to 72 characters whose every non-empty run is bold. */
 export function isHeadingLike(block: Block): boolean {
@@ -28,6 +39,7 @@ export function isHeadingLike(block: Block): boolean {
   return filled.length > 0 && filled.every((i) => i.kind === 'text' && i.bold);
 }
 
-export function rowText(cells: readonly Inline[][]): string {
-  return cells.map(inlineText).join('   ');
+/** A code block's lines, as written: tabs become four spaces, nothing else changes. */
+export function codeLines(block: Extract<Block, { kind: 'code' }>): string[] {
+  return plainText(block.inlines).replace(/\t/g, '    ').split('\n');
 }

@@ -37,6 +37,7 @@ describe('invokeNative', () => {
     [() => nativeVault.open('b', 'l'), 'vault_open', { blob: 'b', label: 'l' }],
     [() => nativeApp.setSettings({ lock: true }), 'app_set_settings', { patch: { lock: true } }],
     [() => nativeApp.saveDownload('a.pdf', 'AA=='), 'save_download', { name: 'a.pdf', dataBase64: 'AA==' }],
+    [() => nativeApp.openDownloads(), 'open_downloads', {}],
     [() => nativeApp.dictationStart('en-GB'), 'dictation_start', { locale: 'en-GB' }],
   ])('facade call %#', async (call, cmd, args) => {
     const fake = installFakeBridge({ [cmd]: () => null });

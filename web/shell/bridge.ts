@@ -114,6 +114,7 @@ export const nativeApp = {
   checkUpdate: () => invokeNative<UpdateStatus>('update_check'),
   installUpdate: () => invokeNative<null>('update_install'),
   saveDownload: (name: string, dataBase64: string) => invokeNative<string>('save_download', { name, dataBase64 }),
+  openDownloads: () => invokeNative<boolean>('open_downloads'),
   updateStatus: () => invokeNative<UpdateStatus>('update_status'),
   notifyPermission: () => invokeNative<boolean>('notify_permission'),
   notify: (title: string, body: string) => invokeNative<boolean>('notify', { title, body }),

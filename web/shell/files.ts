@@ -21,6 +21,14 @@ export async function readImageText(file: Blob): Promise<string> {
 }
 
 /** Saves the Blob into Downloads; resolves with the stored file name. */
+/** Shows the Downloads folder in the file manager; false when it could not be shown. */
+export async function openDownloadsFolder(): Promise<boolean> {
+  return nativeApp.openDownloads().then(
+    (shown) => shown === true,
+    () => false,
+  );
+}
+
 export async function saveBlobDownload(file: Blob, name: string): Promise<string> {
   return nativeApp.saveDownload(name, await fileToBase64(file));
 }

@@ -25,7 +25,7 @@ export { isSignedIn, setSignedOutHandler } from './signed_in';
 export { getInstallId, installHeaders } from './install_id';
 export { isOlderVersion } from './version';
 export { helpLink } from './help_link';
-export { fileToBase64, readImageText, saveBlobDownload, saveUrlDownload } from './files';
+export { fileToBase64, openDownloadsFolder, readImageText, saveBlobDownload, saveUrlDownload } from './files';
 export {
   KNOWN_ROUTES,
   EXTERNAL_ROUTES,

@@ -281,8 +281,8 @@ async function display() {
   return privateDisplay.name;
 }
 
-// The profile's default handler for https and mailto links: it only writes down the URL it was
-// given, one line per launch, so a test can read what the application opened.
+// The profile's default handler for https and mailto links and for folders: it only writes down
+// the URL it was given, one line per launch, so a test can read what the application opened.
 function installRecorder(profile, paths) {
   const log = join(profile, 'opened.txt');
   const script = join(profile, 'record.sh');
@@ -290,10 +290,10 @@ function installRecorder(profile, paths) {
   chmodSync(script, 0o755);
   const desktop =
     '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
-    `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`;
+    `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;\n`;
   const defaults =
     '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
-    'x-scheme-handler/mailto=orvane-recorder.desktop\n';
+    'x-scheme-handler/mailto=orvane-recorder.desktop\ninode/directory=orvane-recorder.desktop\n';
   const apps = join(paths.XDG_DATA_HOME, 'applications');
   mkdirSync(apps, { recursive: true });
   writeFileSync(join(apps, 'orvane-recorder.desktop'), desktop);
