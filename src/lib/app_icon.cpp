@@ -34,8 +34,9 @@ void read_icon(GTask* task, gpointer, gpointer, GCancellable*) {
     if (auto bytes = decompress_asset(*asset)) {
       GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
       if (loader) {
+        const std::string_view png = bytes->view();
         const bool written = gdk_pixbuf_loader_write(
-            loader, reinterpret_cast<const guchar*>(bytes->data()), bytes->size(), nullptr);
+            loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr);
         if (gdk_pixbuf_loader_close(loader, nullptr) && written) {
           pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
           if (pixbuf) g_object_ref(pixbuf);
