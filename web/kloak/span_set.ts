@@ -1,3 +1,5 @@
+import { firstAbove } from '../lib/sorted';
+
 // Spans taken so far in a text, held disjoint in start order so that whether a new span is
 // free is one binary search: merging and replication over long texts stay near linear.
 export class SpanSet {
@@ -6,14 +8,7 @@ export class SpanSet {
 
   // The index of the first held span that ends after `start`.
   private firstEndingAfter(start: number): number {
-    let lo = 0;
-    let hi = this.ends.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (this.ends[mid] <= start) lo = mid + 1;
-      else hi = mid;
-    }
-    return lo;
+    return firstAbove(this.ends, start);
   }
 
   /** Whether [start, end) overlaps no held span. */

@@ -3,6 +3,7 @@
 // streaming: `ReplyParser` keeps every block whose lines are finished and that looked at no
 // line still being written, and reads again only from there.
 import { sharedPrefixLength } from '../../lib/code_points';
+import { firstAbove } from '../../lib/sorted';
 import type { DisplayRun } from '../display_runs';
 import type { Block, Inline } from './blocks';
 import { markedText, markerClose, markerOpen, parseInlines } from './inline';
@@ -393,13 +394,7 @@ export class ReplyParser {
   }
 
   private textFrom(start: number): string {
-    let lo = 0;
-    let hi = this.ends.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (this.ends[mid] <= start) lo = mid + 1;
-      else hi = mid;
-    }
+    const lo = firstAbove(this.ends, start);
     if (lo >= this.segments.length) return '';
     const first = this.segments[lo].slice(start - (lo ? this.ends[lo - 1] : 0));
     return lo + 1 < this.segments.length ? first + this.segments.slice(lo + 1).join('') : first;
