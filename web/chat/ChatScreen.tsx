@@ -214,8 +214,14 @@ const Message = memo(function Message({
     kloak: !direct,
   });
   const spans = controller.replyRuns(index, fileExport?.shown || message.content);
+  // A failure's text is a notice, not a reply: nothing to copy, read aloud or export.
+  const failed = message.ending === 'failed';
   return (
-    <div className="thread-msg thread-assistant" data-role="assistant">
+    <div
+      className={failed ? 'thread-msg thread-assistant thread-failed' : 'thread-msg thread-assistant'}
+      data-role="assistant"
+      data-ending={message.ending}
+    >
       <ReplyBody
         spans={spans}
         images={direct}
@@ -233,15 +239,23 @@ const Message = memo(function Message({
         kloak: !direct,
         restore: (text) => controller.restoreOfferText(text),
       })}
+      {message.ending === 'stopped' && <p className="thread-meta reply-stopped">{translate('reply.stopped')}</p>}
       {!busy && (
         <ReplyActions
-          copyText={replyPlainText(spans)}
+          copyText={failed ? '' : replyPlainText(spans)}
           onRegenerate={() => void controller.reask(index)}
           speaking={speaking}
-          onSpeak={onSpeak && (() => onSpeak(index, message.content))}
+          onSpeak={onSpeak && !failed ? () => onSpeak(index, message.content) : undefined}
           onReport={() => controller.reportProblem('reply', reference)}
-          moreItems={({ markFailed, close }) =>
-            files.exportMenu({ reply: fileExport?.shown || message.content, onFailed: markFailed, onClose: close })
+          moreItems={
+            failed
+              ? undefined
+              : ({ markFailed, close }) =>
+                  files.exportMenu({
+                    reply: fileExport?.shown || message.content,
+                    onFailed: markFailed,
+                    onClose: close,
+                  })
           }
         />
       )}

@@ -63,6 +63,7 @@ import {
   appendAssistantTurn,
   attachSources,
   emptyThread,
+  markEnding,
   markForkOk,
   prepareTurn,
   truncateThread,
@@ -177,6 +178,8 @@ type CallState = {
   readonly controller: AbortController;
   timedOut: boolean;
   timer: ReturnType<typeof setTimeout> | undefined;
+  // The turn number the user's stop left; nothing newer began while it still holds.
+  stoppedAt?: number;
 };
 
 type PictureWait = {
@@ -250,7 +253,7 @@ export class ChatSession {
   ready = true;
   readingAttachment = false;
   readonly modelConfig: ModelConfig;
-  private running: AbortController | undefined;
+  private runningCall: CallState | undefined;
   private starting = false;
   private turn = 0;
   private generation = 0;
@@ -284,12 +287,13 @@ export class ChatSession {
   }
 
   get busy(): boolean {
-    return this.starting || this.running !== undefined;
+    return this.starting || this.runningCall !== undefined;
   }
 
   stop(): void {
     this.turn += 1;
-    this.running?.abort();
+    if (this.runningCall) this.runningCall.stoppedAt = this.turn;
+    this.runningCall?.controller.abort();
   }
 
   // The conversation ends (new chat, another chat opened, erase or log off): its grant goes.
@@ -343,7 +347,7 @@ export class ChatSession {
       timedOut: false,
       timer: undefined,
     };
-    this.running = call.controller;
+    this.runningCall = call;
     call.timer = setTimeout(() => {
       call.timedOut = true;
       onTimeout?.();
@@ -363,7 +367,7 @@ export class ChatSession {
 
   private endCall(call: CallState): void {
     clearTimeout(call.timer);
-    if (this.running === call.controller) this.running = undefined;
+    if (this.runningCall === call) this.runningCall = undefined;
   }
 
   // The made picture of the last answer, opened from the store; the send counts as starting
@@ -817,6 +821,24 @@ export class ChatSession {
     }
   }
 
+  // The text the user saw before stopping stays as the answer, marked as stopped. Nothing
+  // when the chat was replaced or another call began since.
+  private async keepStoppedReply(state: TurnState): Promise<SendResult> {
+    const { call } = state;
+    const partial = formatByWritingHint(state.reply, state.hint, true);
+    const untouched = call.stoppedAt === this.turn && call.generation === this.generation;
+    if (untouched && state.turnAdded && cleanReplyForWire(partial).trim()) {
+      this.show(markEnding(this.withAnswer(partial), 'stopped'));
+      await this.saveThread(this.viewSettings, this.thread, this.mode);
+    }
+    return { status: 'stopped' };
+  }
+
+  // The thread with a failure's text as the answer: shown and kept, but not a reply.
+  private withFailure(text: string): ThreadState {
+    return markEnding(this.withAnswer(text), 'failed');
+  }
+
   // The thread with the text appended as the assistant's answer.
   private withAnswer(text: string): ThreadState {
     return appendAssistantTurn(text, this.vault, this.viewSettings, this.thread, {
@@ -827,7 +849,7 @@ export class ChatSession {
   // The reply becomes the answer, with its extras, and the turn is saved.
   private async finishStage(state: TurnState, result: SealedPayload, wire: WireMessage[]): Promise<SendResult> {
     const { call, kloak, options, prompt } = state;
-    if (this.wasStopped(call)) return { status: 'stopped' };
+    if (this.wasStopped(call)) return this.keepStoppedReply(state);
     if (call.controller.signal.aborted)
       throw call.timedOut ? new ChatTurnError('timeout') : new DOMException('Aborted', 'AbortError');
     let final = formatByWritingHint(state.reply, state.hint, true);
@@ -836,7 +858,7 @@ export class ChatSession {
       (!cleanReplyForWire(final).trim() && !/(^|\n)::fork/.test(final)) ||
       isEcho(final, prompt.display, prompt.raw)
     ) {
-      this.show(this.withAnswer(texts.miss()));
+      this.show(this.withFailure(texts.miss()));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
       return {
         status: 'failed',
@@ -879,17 +901,17 @@ export class ChatSession {
 
   private async failStage(state: TurnState, error: unknown): Promise<SendResult> {
     const { call, before } = state;
-    if (this.wasStopped(call)) return { status: 'stopped' };
+    if (this.wasStopped(call)) return this.keepStoppedReply(state);
     if (error instanceof FailClosedError) this.deps.onHeld?.(this.conversationId);
     else if (!call.timedOut && error instanceof DOMException && error.name === 'AbortError')
-      return { status: 'stopped' };
+      return this.keepStoppedReply(state);
     const failure = chatFailureOf(error, {
       timedOut: call.timedOut,
       whilePictureWait: state.picture.timedOutWhileWaiting,
     });
     const replyText = failureReplyText(failure, this.model);
     if (state.turnAdded) {
-      this.show(this.withAnswer(replyText));
+      this.show(this.withFailure(replyText));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
     } else {
       this.show(before);
