@@ -295,19 +295,48 @@ describe('chat screen end to end', () => {
     assert.equal(body.includes('You said'), false);
   });
 
-  test('Stop leaves the message unanswered', async () => {
-    await app.standIn.set('chat', { requestId: 'ABCDEF0123456789', pieces: 4, pieceDelayMs: 1500 });
-    const mark = await lastSeq(app);
+  test('Stop keeps the text shown so far, marked "Stopped"', async () => {
+    await app.standIn.set('chat', {
+      requestId: 'ABCDEF0123456789',
+      mode: 'stall',
+      reply: 'Once upon a time',
+      pieces: 1,
+    });
     await typeAndEnter(app, 'Tell me a long story');
-    await waitFor('the Stop button', () => app.execute(() => document.querySelector('.composer-send.stop') !== null));
-    await waitFor('the call to reach the service', async () => (await chatCallsSince(app, mark)).length === 1);
+    await waitFor('the first words on screen', () =>
+      app.execute(() => document.querySelector('[data-role="streaming"]')?.textContent.includes('Once') === true),
+    );
     await app.session.click('.composer-send.stop');
-    // Watched for longer than the whole answer would take.
-    await quietPeriod(7000);
-    const shown = await thread(app);
-    assert.deepEqual(shown.at(-1), { role: 'user', text: 'Tell me a long story' });
-    assert.equal(shown.filter((m) => m.role === 'assistant').length, 1);
-    assert.equal(await app.execute(() => document.querySelector('.composer-send.stop')), null);
+    const shown = await waitFor('the stopped answer', () =>
+      app.execute(() => {
+        const last = [...document.querySelectorAll('.thread-msg')].at(-1);
+        return last?.getAttribute('data-ending') === 'stopped' && !document.querySelector('.composer-send.stop')
+          ? {
+              text: last.querySelector('.thread-bubble')?.innerText.trim(),
+              note: last.querySelector('.reply-stopped')?.textContent,
+            }
+          : null;
+      }),
+    );
+    assert.deepEqual(shown, { text: 'Once upon a time', note: 'Stopped' });
+    app.windowShot(join(outputDir('chat'), 'chat-stopped.png'));
+  });
+
+  test('a failed reply shows as a failure notice with no Copy or Read aloud', async () => {
+    await app.standIn.set('chat', { mode: 'http', status: 500 });
+    const answers = (await thread(app)).filter((m) => m.role === 'assistant').length + 1;
+    await typeAndEnter(app, 'Plan a picnic');
+    const shown = await waitForAnswers(app, answers);
+    assert.deepEqual(shown.at(-1), { role: 'assistant', text: 'Reply didn’t come through. Send again.' });
+    const actions = await app.execute(() => {
+      const last = [...document.querySelectorAll('.thread-msg')].at(-1);
+      return {
+        ending: last.getAttribute('data-ending'),
+        buttons: [...last.querySelectorAll('.reply-actions button')].map((b) => b.getAttribute('aria-label')),
+      };
+    });
+    assert.deepEqual(actions, { ending: 'failed', buttons: ['Regenerate reply', 'More actions'] });
+    app.windowShot(join(outputDir('chat'), 'chat-failed-reply.png'));
     await app.standIn.set('chat', { requestId: 'ABCDEF0123456789' });
   });
 
