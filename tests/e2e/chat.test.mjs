@@ -295,7 +295,7 @@ describe('chat screen end to end', () => {
     assert.equal(body.includes('You said'), false);
   });
 
-  test('Stop keeps the text shown so far, marked "Stopped"', async () => {
+  test('Stop adds nothing to the thread: the question stays unanswered and the dock says "Stopped"', async () => {
     await app.standIn.set('chat', {
       requestId: 'ABCDEF0123456789',
       mode: 'stall',
@@ -307,18 +307,15 @@ describe('chat screen end to end', () => {
       app.execute(() => document.querySelector('[data-role="streaming"]')?.textContent.includes('Once') === true),
     );
     await app.session.click('.composer-send.stop');
-    const shown = await waitFor('the stopped answer', () =>
+    const shown = await waitFor('the stop to end the turn', () =>
       app.execute(() => {
         const last = [...document.querySelectorAll('.thread-msg')].at(-1);
-        return last?.getAttribute('data-ending') === 'stopped' && !document.querySelector('.composer-send.stop')
-          ? {
-              text: last.querySelector('.thread-bubble')?.innerText.trim(),
-              note: last.querySelector('.reply-stopped')?.textContent,
-            }
-          : null;
+        return document.querySelector('.composer-send.stop')
+          ? null
+          : { last: last?.getAttribute('data-role'), notice: document.querySelector('.dock .notice')?.textContent };
       }),
     );
-    assert.deepEqual(shown, { text: 'Once upon a time', note: 'Stopped' });
+    assert.deepEqual(shown, { last: 'user', notice: 'Stopped' });
     app.windowShot(join(outputDir('chat'), 'chat-stopped.png'));
   });
 

@@ -302,21 +302,16 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     expect(byLabel(translate('chrome.send'))).not.toBeNull();
   });
 
-  it('Stop after some text keeps it as the answer with the stopped note', async () => {
+  it('Stop after some text adds nothing to the thread and says it stopped', async () => {
     await svc.set('chat', { mode: 'stall', reply: 'Once upon a time', pieces: 1 });
     await mount();
     await send('Tell me a long story');
     await vi.waitFor(() => expect(container.querySelector('[data-role="streaming"]')?.textContent).toContain('Once'));
     await click(byLabel(translate('chrome.stop')));
     await vi.waitFor(() =>
-      expect(messages()).toEqual([
-        ['user', 'Tell me a long story'],
-        ['assistant', 'Once upon a time'],
-      ]),
+      expect(container.querySelector('.dock .notice')?.textContent).toBe(translate('reply.stopped')),
     );
-    const answer = container.querySelector('[data-role="assistant"]')!;
-    expect(answer.querySelector('.reply-stopped')?.textContent).toBe(translate('reply.stopped'));
-    await vi.waitFor(() => expect(answer.querySelector(`[aria-label="${translate('reply.copy')}"]`)).not.toBeNull());
+    expect(messages()).toEqual([['user', 'Tell me a long story']]);
   });
 
   it('a failed reply is shown as a failure, without Copy or Export', async () => {

@@ -239,7 +239,6 @@ const Message = memo(function Message({
         kloak: !direct,
         restore: (text) => controller.restoreOfferText(text),
       })}
-      {message.ending === 'stopped' && <p className="thread-meta reply-stopped">{translate('reply.stopped')}</p>}
       {!busy && (
         <ReplyActions
           copyText={failed ? '' : replyPlainText(spans)}

@@ -239,15 +239,12 @@ describe('A reply that fails or is stopped', () => {
   }
 
   it.each(['protected', 'open_research'] as const)(
-    '%s: Stop keeps the text shown so far, marked as stopped',
+    '%s: Stop after some text appends nothing: the question stays without an answer',
     async (mode) => {
       const { s, result, receipts } = await stopAfterFirstPiece(mode);
       expect(result).toEqual({ status: 'stopped' });
       expect(s.busy).toBe(false);
-      expect(s.thread.displayHistory.map((m) => [m.role, m.content, m.ending])).toEqual([
-        ['user', 'Tell me a story', undefined],
-        ['assistant', 'The first half of the story', 'stopped'],
-      ]);
+      expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([['user', 'Tell me a story']]);
       expect(receipts.map((r) => r.receipt.outcome)).toEqual(['stopped']);
     },
   );

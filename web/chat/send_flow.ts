@@ -178,8 +178,6 @@ type CallState = {
   readonly controller: AbortController;
   timedOut: boolean;
   timer: ReturnType<typeof setTimeout> | undefined;
-  // The turn number the user's stop left; nothing newer began while it still holds.
-  stoppedAt?: number;
 };
 
 type PictureWait = {
@@ -292,7 +290,6 @@ export class ChatSession {
 
   stop(): void {
     this.turn += 1;
-    if (this.runningCall) this.runningCall.stoppedAt = this.turn;
     this.runningCall?.controller.abort();
   }
 
@@ -821,19 +818,6 @@ export class ChatSession {
     }
   }
 
-  // The text the user saw before stopping stays as the answer, marked as stopped. Nothing
-  // when the chat was replaced or another call began since.
-  private async keepStoppedReply(state: TurnState): Promise<SendResult> {
-    const { call } = state;
-    const partial = formatByWritingHint(state.reply, state.hint, true);
-    const untouched = call.stoppedAt === this.turn && call.generation === this.generation;
-    if (untouched && state.turnAdded && cleanReplyForWire(partial).trim()) {
-      this.show(markEnding(this.withAnswer(partial), 'stopped'));
-      await this.saveThread(this.viewSettings, this.thread, this.mode);
-    }
-    return { status: 'stopped' };
-  }
-
   // The thread with a failure's text as the answer: shown and kept, but not a reply.
   private withFailure(text: string): ThreadState {
     return markEnding(this.withAnswer(text), 'failed');
@@ -849,7 +833,7 @@ export class ChatSession {
   // The reply becomes the answer, with its extras, and the turn is saved.
   private async finishStage(state: TurnState, result: SealedPayload, wire: WireMessage[]): Promise<SendResult> {
     const { call, kloak, options, prompt } = state;
-    if (this.wasStopped(call)) return this.keepStoppedReply(state);
+    if (this.wasStopped(call)) return { status: 'stopped' };
     if (call.controller.signal.aborted)
       throw call.timedOut ? new ChatTurnError('timeout') : new DOMException('Aborted', 'AbortError');
     let final = formatByWritingHint(state.reply, state.hint, true);
@@ -901,10 +885,10 @@ export class ChatSession {
 
   private async failStage(state: TurnState, error: unknown): Promise<SendResult> {
     const { call, before } = state;
-    if (this.wasStopped(call)) return this.keepStoppedReply(state);
+    if (this.wasStopped(call)) return { status: 'stopped' };
     if (error instanceof FailClosedError) this.deps.onHeld?.(this.conversationId);
     else if (!call.timedOut && error instanceof DOMException && error.name === 'AbortError')
-      return this.keepStoppedReply(state);
+      return { status: 'stopped' };
     const failure = chatFailureOf(error, {
       timedOut: call.timedOut,
       whilePictureWait: state.picture.timedOutWhileWaiting,

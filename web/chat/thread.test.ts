@@ -245,10 +245,10 @@ describe('conversation record', () => {
     expect(parseConversation(JSON.parse(JSON.stringify(record)))).toEqual(record);
   });
 
-  // A kept failure or stopped answer must not come back as a real reply.
+  // A kept failure must not come back as a real reply.
   it.each([
     ['failed', 'failed'],
-    ['stopped', 'stopped'],
+    ['stopped', undefined],
     ['done', undefined],
     [true, undefined],
   ])('reads the ending %j of a kept answer as %j', (ending, kept) => {

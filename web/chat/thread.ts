@@ -29,12 +29,12 @@ export type ChatMessage = {
   forkOk?: true;
   recall?: MessageRecall;
   sources?: SourceLink[];
-  // An answer that is not a real reply: the failure's text, or the part shown before a stop.
+  // An answer that is not a real reply: the failure's text.
   ending?: ReplyEnding;
 };
 
-export type ReplyEnding = 'failed' | 'stopped';
-export const replyEndings: readonly ReplyEnding[] = ['failed', 'stopped'];
+export type ReplyEnding = 'failed';
+export const replyEndings: readonly ReplyEnding[] = ['failed'];
 
 export type ThreadState = { wireHistory: ChatMessage[]; displayHistory: ChatMessage[] };
 
