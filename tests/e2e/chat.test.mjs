@@ -323,19 +323,45 @@ describe('chat screen end to end', () => {
     assert.equal(body.includes('You said'), false);
   });
 
-  test('Stop leaves the message unanswered', async () => {
-    await app.standIn.set('chat', { requestId: 'ABCDEF0123456789', pieces: 4, pieceDelayMs: 1500 });
-    const mark = await lastSeq(app);
+  test('Stop adds nothing to the thread: the question stays unanswered and the dock says "Stopped"', async () => {
+    await app.standIn.set('chat', {
+      requestId: 'ABCDEF0123456789',
+      mode: 'stall',
+      reply: 'Once upon a time',
+      pieces: 1,
+    });
     await typeAndEnter(app, 'Tell me a long story');
-    await waitFor('the Stop button', () => app.execute(() => document.querySelector('.composer-send.stop') !== null));
-    await waitFor('the call to reach the service', async () => (await chatCallsSince(app, mark)).length === 1);
+    await waitFor('the first words on screen', () =>
+      app.execute(() => document.querySelector('[data-role="streaming"]')?.textContent.includes('Once') === true),
+    );
     await app.session.click('.composer-send.stop');
-    // Watched for longer than the whole answer would take.
-    await quietPeriod(7000);
-    const shown = await thread(app);
-    assert.deepEqual(shown.at(-1), { role: 'user', text: 'Tell me a long story' });
-    assert.equal(shown.filter((m) => m.role === 'assistant').length, 1);
-    assert.equal(await app.execute(() => document.querySelector('.composer-send.stop')), null);
+    const shown = await waitFor('the stop to end the turn', () =>
+      app.execute(() => {
+        const last = [...document.querySelectorAll('.thread-msg')].at(-1);
+        return document.querySelector('.composer-send.stop')
+          ? null
+          : { last: last?.getAttribute('data-role'), notice: document.querySelector('.dock .notice')?.textContent };
+      }),
+    );
+    assert.deepEqual(shown, { last: 'user', notice: 'Stopped' });
+    app.windowShot(join(outputDir('chat'), 'chat-stopped.png'));
+  });
+
+  test('a failed reply shows as a failure notice with no Copy or Read aloud', async () => {
+    await app.standIn.set('chat', { mode: 'http', status: 500 });
+    const answers = (await thread(app)).filter((m) => m.role === 'assistant').length + 1;
+    await typeAndEnter(app, 'Plan a picnic');
+    const shown = await waitForAnswers(app, answers);
+    assert.deepEqual(shown.at(-1), { role: 'assistant', text: 'Reply didn’t come through. Send again.' });
+    const actions = await app.execute(() => {
+      const last = [...document.querySelectorAll('.thread-msg')].at(-1);
+      return {
+        ending: last.getAttribute('data-ending'),
+        buttons: [...last.querySelectorAll('.reply-actions button')].map((b) => b.getAttribute('aria-label')),
+      };
+    });
+    assert.deepEqual(actions, { ending: 'failed', buttons: ['Regenerate reply', 'More actions'] });
+    app.windowShot(join(outputDir('chat'), 'chat-failed-reply.png'));
     await app.standIn.set('chat', { requestId: 'ABCDEF0123456789' });
   });
 

@@ -118,6 +118,35 @@ describe('files in and out end to end', () => {
     assert.match(lastUser(await sendAndWait('And this?')), /Buy lantern oil/);
   });
 
+  test('a third file says which one it replaced; the same photo twice is refused', async () => {
+    const notice = () => app.execute(() => document.querySelector('.dock .notice.warn')?.textContent ?? null);
+    for (const name of ['one.txt', 'two.txt', 'three.txt']) {
+      await handOver(app, 'drop', [{ name, type: 'text/plain', bytes: Buffer.from(`Text of ${name}`) }]);
+      await waitFor(`the card of ${name}`, async () => (await attachedNames(app)).includes(name), { timeoutMs: 30000 });
+    }
+    assert.deepEqual(await attachedNames(app), ['one.txt', 'three.txt']);
+    assert.equal(await notice(), EN['attach.replacedSecond'].replace('{name}', 'two.txt'));
+    app.windowShot(join(outputDir('files'), 'attach-third-file.png'));
+    for (const name of ['one.txt', 'three.txt']) await app.session.click(`.file-card [aria-label="Remove ${name}"]`);
+    await waitFor('no cards', async () => (await attachedNames(app)).length === 0);
+
+    const dot = Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==',
+      'base64',
+    );
+    await handOver(app, 'drop', [{ name: 'dot.png', type: 'image/png', bytes: dot }]);
+    await waitFor('the photo card', async () => (await attachedNames(app)).length === 1, { timeoutMs: 30000 });
+    const [photoName] = await attachedNames(app);
+    await handOver(app, 'drop', [{ name: 'dot-copy.png', type: 'image/png', bytes: dot }]);
+    await waitFor('the refusal', async () => (await notice()) === EN['attach.duplicate'].replace('{name}', photoName), {
+      timeoutMs: 30000,
+    });
+    assert.deepEqual(await attachedNames(app), [photoName]);
+    app.windowShot(join(outputDir('files'), 'attach-duplicate-photo.png'));
+    await app.session.click(`.file-card [aria-label="Remove ${photoName}"]`);
+    await waitFor('no cards', async () => (await attachedNames(app)).length === 0);
+  });
+
   test('a 4000 by 3000 noise photo leaves shrunk to at most 3,500,000 bytes', async () => {
     await app.executeAsync(async () => {
       const canvas = document.createElement('canvas');

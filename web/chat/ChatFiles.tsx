@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type Rea
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/index';
 import { ModalCard } from './ModalCard';
+import { placeAttachment, type AttachSlots } from './attach_slots';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
 import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
@@ -12,8 +13,6 @@ import type { PickerKind } from './Composer';
 
 export const ACCEPT_LIST =
   '.txt,.pdf,.docx,image/*,text/plain,application/pdf,application/vnd.openxmlformats-officedocument.wordprocessingml.document,image/png,image/jpeg,image/heic,image/webp,image/gif';
-
-type Slots = { first: AttachedFile | null; second: AttachedFile | null };
 
 export type ChatFiles = {
   attachments: AttachedFile[];
@@ -58,7 +57,7 @@ export function useChatFiles(input: {
   onImport?: () => void;
 }): ChatFiles {
   const { files, kloak, busy } = input;
-  const [slots, setSlots] = useState<Slots>({ first: null, second: null });
+  const [slots, setSlots] = useState<AttachSlots>({ first: null, second: null });
   const [reading, setReading] = useState(false);
   const [notice, setNoticeText] = useState<string>();
   const [saved, setSaved] = useState<string>();
@@ -117,11 +116,15 @@ export function useChatFiles(input: {
       setReading(false);
       setNotice(noticeText(outcome));
       if (outcome.kind === 'slot') {
+        const placed = placeAttachment(slots, outcome.slot, outcome.file);
+        if (placed.kind === 'duplicate') {
+          setNotice(translate('attach.duplicate', { name: placed.name }));
+          return;
+        }
+        if (placed.replaced) setNotice(translate('attach.replacedSecond', { name: placed.replaced }));
         requestThumb(outcome.slot, outcome.file);
         setPendingPhoto(undefined);
-        setSlots((s) =>
-          outcome.slot === 'first' ? { first: outcome.file, second: s.second } : { ...s, second: outcome.file },
-        );
+        setSlots(placed.slots);
       } else if (outcome.kind === 'photo-dialog') {
         setPendingPhoto(outcome.photo);
         setSlots({ first: null, second: null });
@@ -130,7 +133,7 @@ export function useChatFiles(input: {
         setSlots((s) => (empty === 'first' ? { first: s.second, second: null } : { ...s, second: null }));
       }
     },
-    [busy, reading, slots.first, files, kloak, requestThumb, setNotice],
+    [busy, reading, slots, files, kloak, requestThumb, setNotice],
   );
 
   const exportChat = useCallback(

@@ -310,17 +310,51 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     },
   );
 
-  it('Stop leaves the message without an answer', async () => {
-    await svc.set('chat', { reply: 'A long answer in several parts.', pieces: 3, pieceDelayMs: 400 });
+  it('Stop before any text leaves the message without an answer', async () => {
+    await svc.set('chat', { mode: 'stall', reply: '' });
     await mount();
     await send('Tell me a long story');
     await vi.waitFor(() => expect(byLabel(translate('chrome.stop'))).not.toBeNull());
     await vi.waitFor(async () => expect(await chatPosts()).toHaveLength(1));
     await click(byLabel(translate('chrome.stop')));
-    // The stopped answer's remaining parts (400 ms apart) would have drawn by now.
     await act(async () => quietPeriod(1_500));
     expect(messages()).toEqual([['user', 'Tell me a long story']]);
     expect(byLabel(translate('chrome.send'))).not.toBeNull();
+  });
+
+  it('Stop after some text adds nothing to the thread and says it stopped', async () => {
+    await svc.set('chat', { mode: 'stall', reply: 'Once upon a time', pieces: 1 });
+    await mount();
+    await send('Tell me a long story');
+    await vi.waitFor(() => expect(container.querySelector('[data-role="streaming"]')?.textContent).toContain('Once'));
+    await click(byLabel(translate('chrome.stop')));
+    await vi.waitFor(() =>
+      expect(container.querySelector('.dock .notice')?.textContent).toBe(translate('reply.stopped')),
+    );
+    expect(messages()).toEqual([['user', 'Tell me a long story']]);
+  });
+
+  it('a failed reply is shown as a failure, without Copy or Export', async () => {
+    await svc.set('chat', { mode: 'http', status: 500 });
+    await mount();
+    await send('Plan a picnic');
+    await vi.waitFor(() =>
+      expect(messages()).toEqual([
+        ['user', 'Plan a picnic'],
+        ['assistant', 'Reply didn’t come through. Send again.'],
+      ]),
+    );
+    const answer = container.querySelector('[data-role="assistant"]')!;
+    expect(answer.getAttribute('data-ending')).toBe('failed');
+    // The actions come once the turn has ended.
+    const more = `[aria-label="${translate('reply.more.a11y')}"]`;
+    await vi.waitFor(() => expect(answer.querySelector(more)).not.toBeNull());
+    await click(answer.querySelector<HTMLElement>(more));
+    const shown = [...answer.querySelectorAll('button')].map((b) => b.getAttribute('aria-label') ?? b.textContent);
+    expect(shown).not.toContain(translate('reply.copy'));
+    expect(shown).not.toContain(translate('reply.speak'));
+    expect(shown).not.toContain(translate('reply.more.export'));
+    expect(shown).toContain(translate('reply.regenerate'));
   });
 
   it('Kloak: the address leaves masked, shows as a Kloak, reveals on the toggle, and is kept only on Keep Chat', async () => {

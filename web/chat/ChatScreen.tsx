@@ -220,8 +220,14 @@ const Message = memo(function Message({
     onSaved,
   });
   const spans = controller.replyRuns(index, fileExport?.shown || message.content);
+  // A failure's text is a notice, not a reply: nothing to copy, read aloud or export.
+  const failed = message.ending === 'failed';
   return (
-    <div className="thread-msg thread-assistant" data-role="assistant">
+    <div
+      className={failed ? 'thread-msg thread-assistant thread-failed' : 'thread-msg thread-assistant'}
+      data-role="assistant"
+      data-ending={message.ending}
+    >
       <ReplyBody
         spans={spans}
         images={direct}
@@ -241,18 +247,21 @@ const Message = memo(function Message({
       })}
       {!busy && (
         <ReplyActions
-          copyText={replyPlainText(spans)}
+          copyText={failed ? '' : replyPlainText(spans)}
           onRegenerate={() => void controller.reask(index)}
           speaking={speaking}
-          onSpeak={onSpeak && (() => onSpeak(index, message.content))}
+          onSpeak={onSpeak && !failed ? () => onSpeak(index, message.content) : undefined}
           onReport={() => controller.reportProblem('reply', reference)}
-          moreItems={({ markFailed, close }) =>
-            files.exportMenu({
-              reply: fileExport?.shown || message.content,
-              onFailed: markFailed,
-              onClose: close,
-              onSaved,
-            })
+          moreItems={
+            failed
+              ? undefined
+              : ({ markFailed, close }) =>
+                  files.exportMenu({
+                    reply: fileExport?.shown || message.content,
+                    onFailed: markFailed,
+                    onClose: close,
+                    onSaved,
+                  })
           }
         />
       )}

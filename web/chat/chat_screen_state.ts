@@ -625,10 +625,12 @@ export class ChatScreenController {
     return result;
   }
 
+  // Stop adds nothing to the thread (the question stays unanswered); the dock says it stopped.
   stopTurn(): void {
+    const stopped = this.view.busy ? { notice: translateKey('reply.stopped') } : {};
     this.turn += 1;
     this.session.stop();
-    this.set({ busy: false, ...this.endProgress(), streaming: undefined });
+    this.set({ busy: false, ...this.endProgress(), streaming: undefined, ...stopped });
   }
 
   async reask(index: number): Promise<void> {

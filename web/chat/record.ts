@@ -16,7 +16,14 @@ import {
 } from '../kloak/index';
 import { cutAtCodePoint } from '../lib/code_points';
 import { parseSourceList } from './events';
-import type { ChatMessage, MessageRecall, RecallSource, ThreadState } from './thread';
+import {
+  replyEndings,
+  type ChatMessage,
+  type MessageRecall,
+  type RecallSource,
+  type ReplyEnding,
+  type ThreadState,
+} from './thread';
 
 export type ConversationMode = 'protected' | 'open_research';
 
@@ -90,6 +97,7 @@ function parseMessage(value: unknown): ChatMessage | undefined {
   const message: ChatMessage = { role: v.role as ChatMessage['role'], content: v.content };
   if (message.role === 'assistant') {
     if (v.forkOk === true) message.forkOk = true;
+    if (replyEndings.includes(v.ending as ReplyEnding)) message.ending = v.ending as ReplyEnding;
     const recall = parseRecall(v.recall);
     if (recall) message.recall = recall;
     const sources = parseSourceList(v.sources);
@@ -124,6 +132,7 @@ function serializeMessage(m: ChatMessage): ChatMessage {
   const out: ChatMessage = { role: m.role, content: m.content };
   if (m.role === 'assistant') {
     if (m.forkOk === true) out.forkOk = true;
+    if (m.ending && replyEndings.includes(m.ending)) out.ending = m.ending;
     const recall = parseRecall(m.recall);
     if (recall) out.recall = recall;
     const sources = parseSourceList(m.sources);

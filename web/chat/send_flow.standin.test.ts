@@ -200,11 +200,63 @@ describe('Kloak send', () => {
     await vi.advanceTimersByTimeAsync(1);
     const result = await sending;
     expect(result.status).toBe('failed');
-    expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([
-      ['user', 'Tell me a story'],
-      ['assistant', 'That took too long. Send again.'],
+    expect(s.thread.displayHistory.map((m) => [m.role, m.content, m.ending])).toEqual([
+      ['user', 'Tell me a story', undefined],
+      ['assistant', 'That took too long. Send again.', 'failed'],
     ]);
     expect(receipts.map((r) => r.receipt.outcome)).toEqual(['stopped']);
+  });
+});
+
+describe('A reply that fails or is stopped', () => {
+  it.each([
+    ['the service refuses', { mode: 'http', status: 500 }, 'Reply didn’t come through. Send again.'],
+    ['the reply is empty', { mode: 'empty' }, 'Reply didn’t come through. Send again.'],
+  ])('%s: the failure text is kept as a failure, not as a reply', async (_name, chat, text) => {
+    await svc.set('chat', chat);
+    const saved: unknown[] = [];
+    const { s } = session('open_research', {
+      saveChat: async (record) => {
+        saved.push(record.displayHistory.at(-1));
+        return true;
+      },
+    });
+    expect((await s.sendMessage('Plan a picnic')).status).toBe('failed');
+    expect(s.thread.displayHistory.at(-1)).toEqual({ role: 'assistant', content: text, ending: 'failed' });
+    expect(saved.at(-1)).toEqual({ role: 'assistant', content: text, ending: 'failed' });
+  });
+
+  async function stopAfterFirstPiece(mode: 'protected' | 'open_research') {
+    await svc.set('chat', { mode: 'stall', reply: 'The first half of the story', pieces: 1 });
+    const pieces: string[] = [];
+    const run = session(mode, { onPieces: (t) => pieces.push(t) });
+    const sending = run.s.sendMessage('Tell me a story');
+    const deadline = Date.now() + 20_000;
+    while (pieces.length === 0 && Date.now() < deadline) await new Promise((r) => setImmediate(r));
+    expect(pieces.length).toBeGreaterThan(0);
+    run.s.stop();
+    return { ...run, result: await sending };
+  }
+
+  it.each(['protected', 'open_research'] as const)(
+    '%s: Stop after some text appends nothing: the question stays without an answer',
+    async (mode) => {
+      const { s, result, receipts } = await stopAfterFirstPiece(mode);
+      expect(result).toEqual({ status: 'stopped' });
+      expect(s.busy).toBe(false);
+      expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([['user', 'Tell me a story']]);
+      expect(receipts.map((r) => r.receipt.outcome)).toEqual(['stopped']);
+    },
+  );
+
+  it('Stop before any text leaves the question without an answer', async () => {
+    await svc.set('chat', { mode: 'stall', reply: '' });
+    const { s } = session('open_research');
+    const sending = s.sendMessage('Tell me a story');
+    for (let i = 0; i < 400 && (await chatBodies()).length < 1; i++) await new Promise((r) => setImmediate(r));
+    s.stop();
+    expect(await sending).toEqual({ status: 'stopped' });
+    expect(s.thread.displayHistory.map((m) => m.role)).toEqual(['user']);
   });
 });
 

@@ -63,6 +63,7 @@ import {
   appendAssistantTurn,
   attachSources,
   emptyThread,
+  markEnding,
   markForkOk,
   prepareTurn,
   truncateThread,
@@ -255,7 +256,7 @@ export class ChatSession {
   ready = true;
   readingAttachment = false;
   readonly modelConfig: ModelConfig;
-  private running: AbortController | undefined;
+  private runningCall: CallState | undefined;
   private starting = false;
   private turn = 0;
   private generation = 0;
@@ -289,12 +290,12 @@ export class ChatSession {
   }
 
   get busy(): boolean {
-    return this.starting || this.running !== undefined;
+    return this.starting || this.runningCall !== undefined;
   }
 
   stop(): void {
     this.turn += 1;
-    this.running?.abort();
+    this.runningCall?.controller.abort();
   }
 
   // The conversation ends (new chat, another chat opened, erase or log off): its grant goes.
@@ -348,7 +349,7 @@ export class ChatSession {
       timedOut: false,
       timer: undefined,
     };
-    this.running = call.controller;
+    this.runningCall = call;
     call.timer = setTimeout(() => {
       call.timedOut = true;
       onTimeout?.();
@@ -368,7 +369,7 @@ export class ChatSession {
 
   private endCall(call: CallState): void {
     clearTimeout(call.timer);
-    if (this.running === call.controller) this.running = undefined;
+    if (this.runningCall === call) this.runningCall = undefined;
   }
 
   // The made picture of the last answer, opened from the store; the send counts as starting
@@ -827,6 +828,11 @@ export class ChatSession {
     }
   }
 
+  // The thread with a failure's text as the answer: shown and kept, but not a reply.
+  private withFailure(text: string): ThreadState {
+    return markEnding(this.withAnswer(text), 'failed');
+  }
+
   // The thread with the text appended as the assistant's answer.
   private withAnswer(text: string): ThreadState {
     return appendAssistantTurn(text, this.vault, this.viewSettings, this.thread, {
@@ -846,7 +852,7 @@ export class ChatSession {
       (!cleanReplyForWire(final).trim() && !/(^|\n)::fork/.test(final)) ||
       isEcho(final, prompt.display, prompt.raw)
     ) {
-      this.show(this.withAnswer(texts.miss()));
+      this.show(this.withFailure(texts.miss()));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
       return {
         status: 'failed',
@@ -899,7 +905,7 @@ export class ChatSession {
     });
     const replyText = failureReplyText(failure, this.model);
     if (state.turnAdded) {
-      this.show(this.withAnswer(replyText));
+      this.show(this.withFailure(replyText));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
     } else {
       this.show(before);

@@ -257,4 +257,20 @@ describe('conversation record', () => {
     expect(record.wireHistory[1]).toEqual({ role: 'assistant', content: 'Yes' });
     expect(parseConversation(JSON.parse(JSON.stringify(record)))).toEqual(record);
   });
+
+  // A kept failure must not come back as a real reply.
+  it.each([
+    ['failed', 'failed'],
+    ['stopped', undefined],
+    ['done', undefined],
+    [true, undefined],
+  ])('reads the ending %j of a kept answer as %j', (ending, kept) => {
+    const record = parseConversation({
+      ...base,
+      mappings: [],
+      wireHistory: [],
+      displayHistory: [{ role: 'assistant', content: 'Reply didn’t come through.', ending }],
+    });
+    expect(record!.displayHistory[0].ending).toBe(kept);
+  });
 });

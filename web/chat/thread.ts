@@ -29,7 +29,12 @@ export type ChatMessage = {
   forkOk?: true;
   recall?: MessageRecall;
   sources?: SourceLink[];
+  // An answer that is not a real reply: the failure's text.
+  ending?: ReplyEnding;
 };
+
+export type ReplyEnding = 'failed';
+export const replyEndings: readonly ReplyEnding[] = ['failed'];
 
 export type ThreadState = { wireHistory: ChatMessage[]; displayHistory: ChatMessage[] };
 
@@ -76,6 +81,7 @@ function mergeDisplayExtras(next: ChatMessage[], previous: readonly ChatMessage[
       const merged: ChatMessage = { ...message };
       if (old.sources) merged.sources = old.sources;
       if (old.forkOk) merged.forkOk = old.forkOk;
+      if (old.ending) merged.ending = old.ending;
       if (old.recall && !merged.recall) merged.recall = old.recall;
       return merged;
     }
@@ -174,6 +180,10 @@ function withLastAssistant(thread: ThreadState, change: (m: ChatMessage) => Chat
 export function attachSources(thread: ThreadState, sources: readonly SourceLink[] | undefined): ThreadState {
   if (!sources || sources.length === 0) return thread;
   return withLastAssistant(thread, (m) => ({ ...m, sources: sources.slice(0, 8) }));
+}
+
+export function markEnding(thread: ThreadState, ending: ReplyEnding): ThreadState {
+  return withLastAssistant(thread, (m) => ({ ...m, ending }));
 }
 
 export function markForkOk(thread: ThreadState, flag: unknown): ThreadState {

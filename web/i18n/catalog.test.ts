@@ -199,7 +199,7 @@ const FAMILY_SIZES: Readonly<Record<string, number>> = {
 // labels, clearing a chat, the file review's status and result panels, the document review's
 // screens) sit in these families beyond their full size.
 const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
-  attach: 16,
+  attach: 18,
   chat: 14,
   chrome: 11,
   deepReview: 33,
