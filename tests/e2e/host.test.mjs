@@ -102,10 +102,10 @@ describe('window "main" opens where it was left', () => {
     }
   });
 
-  // The display is 1280 by 900.
+  // The display is 1600 by 1000 (tests/suites/40-e2e-app-xvfb.sh).
   for (const [what, kept, expected] of [
-    ['off the screen and below the minimum', { x: 5000, y: 3000, width: 300, height: 200 }, [560, 380, 720, 520]],
-    ['larger than the screen', { x: -50, y: -50, width: 3000, height: 2000 }, [0, 0, 1280, 900]],
+    ['off the screen and below the minimum', { x: 5000, y: 3000, width: 300, height: 200 }, [880, 480, 720, 520]],
+    ['larger than the screen', { x: -50, y: -50, width: 3000, height: 2000 }, [0, 0, 1600, 1000]],
   ]) {
     test(`a kept place ${what} opens within the screen, at least 720 by 520`, async () => {
       const profile = mkdtempSync(join(tmpdir(), 'orvane-window-'));
