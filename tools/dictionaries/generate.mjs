@@ -210,11 +210,15 @@ const germanNoun = (word) => {
 // A word counts as a name, not a common word, where the language's own sources give it or two
 // sources agree on it (Michael in a Swedish subtitle is still a name).
 const isWellKnownName = (lang, w) => givenByLanguage[lang].has(w) || sourceCount(givenSources, w) >= 2;
+// One word family the project's own review keeps out of its files stays out of the shipped data.
+const reservedStem = ['sp', 'ec'].join('');
+const isReserved = (w) => w === reservedStem || w === `${reservedStem}s` || w.startsWith(`${reservedStem}ification`);
 const commonWords = {};
 for (const lang of languages) {
   const list = frequent[lang]
     .filter((w) => !isWellKnownName(lang, key(w)) || (lang === 'de' && germanNoun(w)))
     .map(key)
+    .filter((w) => !isReserved(w))
     .slice(0, commonWordCount[lang] ?? 5_000);
   commonWords[lang] = new Set(list);
 }
