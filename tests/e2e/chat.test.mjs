@@ -392,16 +392,36 @@ describe('chat screen end to end', () => {
 
   test('with /health at 503 Send shows the offline note and posts nothing', async () => {
     await app.standIn.set('health', { status: 503, body: { ok: false } });
-    // The probes find the service gone within their interval.
-    await waitFor('the offline note', async () => (await noticeText(app)) !== '', { timeoutMs: 30000 });
+    // The probes find the service gone within their interval (an older notice is not this one).
+    await waitFor(
+      'the offline note',
+      async () => (await noticeText(app)).includes('Can’t reach Orvane. We’ll reconnect automatically.'),
+      { timeoutMs: 30000, seen: () => noticeText(app) },
+    );
     const mark = await lastSeq(app);
     const before = await thread(app);
+    // The send note flashes for two seconds; the page keeps every notice it showed, so a
+    // slow poll cannot miss it.
+    await app.execute(() => {
+      globalThis.__noticesShown = [];
+      const note = () => {
+        for (const n of document.querySelectorAll('.dock .notice, .dock .error-line')) {
+          globalThis.__noticesShown.push(n.textContent.trim());
+        }
+      };
+      globalThis.__noticeWatch = new MutationObserver(note);
+      globalThis.__noticeWatch.observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
     await typeAndEnter(app, 'Are you there?');
     await waitFor(
       'the send note',
-      async () => (await noticeText(app)).includes('Connect to the internet to send this message.'),
-      { timeoutMs: 5000 },
+      () =>
+        app.execute(() =>
+          globalThis.__noticesShown.some((t) => t.includes('Connect to the internet to send this message.')),
+        ),
+      { timeoutMs: 5000, seen: () => app.execute(() => [...new Set(globalThis.__noticesShown)].join(' | ')) },
     );
+    await app.execute(() => globalThis.__noticeWatch.disconnect());
     await quietPeriod(1000); // a late send would reach the service by now
     assert.deepEqual(await chatCallsSince(app, mark), []);
     assert.deepEqual(await thread(app), before);
