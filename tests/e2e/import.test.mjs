@@ -195,115 +195,106 @@ describe('chat-history import', () => {
     assert.equal(offered, false);
   });
 
-  // Known fault on this tree: a Kloak import in the application does not finish, though it
-  // does on each merged branch alone; skipped until it is found.
-  test(
-    'a Kloak import stores placeholders in place of the details',
-    { skip: 'known fault: a Kloak import does not finish' },
-    async () => {
-      await dropZip(app, KLOAK, 'chatgpt-export-2.zip');
-      await waitFor('the preview', async () => ((await panelText(app)).includes('Found 1 chat') ? true : null));
-      await app.execute(() => document.querySelector('.import-panel input[value="kloak"]').click());
-      await clickIn(app, '.import-panel', 'Import 1 chat');
-      await waitFor(
-        'the import to finish',
-        async () => ((await panelText(app)).includes('1 chat imported.') ? true : null),
-        {
-          timeoutMs: 30000,
-        },
-      );
-      await clickIn(app, '.import-panel', 'Open chats');
-      const opened = await waitFor('the Kloak chat in the rail', () =>
-        app.execute(() => {
-          const item = [...document.querySelectorAll('.rail .rail-item-title')].find((t) =>
-            t.textContent.includes('Letter'),
-          );
-          if (!item) return false;
-          item.closest('button').click();
-          return true;
-        }),
-      );
-      assert.ok(opened);
-      // The thread as drawn: the answer repeats the address, so it shows a placeholder pill.
-      const drawn = await waitFor('the masked messages', () =>
-        app.execute(() => {
-          const bubbles = [...document.querySelectorAll('.thread-msg .thread-bubble')];
-          if (bubbles.length < 2) return null;
-          return {
-            text: bubbles.map((b) => b.innerText).join('\n'),
-            pills: document.querySelectorAll('.thread-msg[data-role="assistant"] .pii-pill').length,
-          };
-        }),
-      );
-      assert.equal(drawn.text.includes(EMAIL), false, drawn.text);
-      assert.ok(drawn.pills >= 1, `the e-mail is drawn as a placeholder: ${drawn.text}`);
-      app.windowShot(join(outputDir('import'), 'import-kloak.png'));
-    },
-  );
+  test('a Kloak import stores placeholders in place of the details', async () => {
+    await dropZip(app, KLOAK, 'chatgpt-export-2.zip');
+    await waitFor('the preview', async () => ((await panelText(app)).includes('Found 1 chat') ? true : null));
+    await app.execute(() => document.querySelector('.import-panel input[value="kloak"]').click());
+    await clickIn(app, '.import-panel', 'Import 1 chat');
+    await waitFor(
+      'the import to finish',
+      async () => ((await panelText(app)).includes('1 chat imported.') ? true : null),
+      {
+        timeoutMs: 30000,
+        seen: () => panelText(app),
+      },
+    );
+    await clickIn(app, '.import-panel', 'Open chats');
+    const opened = await waitFor('the Kloak chat in the rail', () =>
+      app.execute(() => {
+        const item = [...document.querySelectorAll('.rail .rail-item-title')].find((t) =>
+          t.textContent.includes('Letter'),
+        );
+        if (!item) return false;
+        item.closest('button').click();
+        return true;
+      }),
+    );
+    assert.ok(opened);
+    // The thread as drawn: the answer repeats the address, so it shows a placeholder pill.
+    const drawn = await waitFor('the masked messages', () =>
+      app.execute(() => {
+        const bubbles = [...document.querySelectorAll('.thread-msg .thread-bubble')];
+        if (bubbles.length < 2) return null;
+        return {
+          text: bubbles.map((b) => b.innerText).join('\n'),
+          pills: document.querySelectorAll('.thread-msg[data-role="assistant"] .pii-pill').length,
+        };
+      }),
+    );
+    assert.equal(drawn.text.includes(EMAIL), false, drawn.text);
+    assert.ok(drawn.pills >= 1, `the e-mail is drawn as a placeholder: ${drawn.text}`);
+    app.windowShot(join(outputDir('import'), 'import-kloak.png'));
+  });
 
-  test(
-    'a chat continued on the screen stays through a newer export and the removal of its import',
-    { skip: 'known fault: an import after the first one does not finish' },
-    async () => {
-      await importDirect(app, GARDEN, 'chatgpt-garden.zip', 1);
-      await clickIn(app, '.import-panel', 'Open chats');
-      await openFromRail(app, 'Garden plan');
-      await settledThread(app, 2);
-      await app.session.type('textarea.composer-field', 'And which of them in the shade?');
-      await app.session.type('textarea.composer-field', '\uE007');
-      const continued = await settledThread(app, 4);
-      assert.equal(continued[2].text, 'And which of them in the shade?');
+  test('a chat continued on the screen stays through a newer export and the removal of its import', async () => {
+    await importDirect(app, GARDEN, 'chatgpt-garden.zip', 1);
+    await clickIn(app, '.import-panel', 'Open chats');
+    await openFromRail(app, 'Garden plan');
+    await settledThread(app, 2);
+    await app.session.type('textarea.composer-field', 'And which of them in the shade?');
+    await app.session.type('textarea.composer-field', '\uE007');
+    const continued = await settledThread(app, 4);
+    assert.equal(continued[2].text, 'And which of them in the shade?');
 
-      // The newer export is added beside the continued chat, which keeps the user's turn.
-      await importDirect(app, GARDEN_NEWER, 'chatgpt-garden-later.zip', 1, [
-        '1 chat you continued comes in again as a newer copy.',
-      ]);
-      const both = await waitFor('both copies in the rail', async () => {
-        const titles = await railTitles(app);
-        return titles.includes('Garden plan') && titles.includes('Garden plan (from ChatGPT, newer)') ? titles : null;
-      });
-      assert.equal(both.filter((t) => t === 'Garden plan').length, 1);
-      app.windowShot(join(outputDir('import'), 'import-newer-copy.png'));
+    // The newer export is added beside the continued chat, which keeps the user's turn.
+    await importDirect(app, GARDEN_NEWER, 'chatgpt-garden-later.zip', 1, [
+      '1 chat you continued comes in again as a newer copy.',
+    ]);
+    const both = await waitFor('both copies in the rail', async () => {
+      const titles = await railTitles(app);
+      return titles.includes('Garden plan') && titles.includes('Garden plan (from ChatGPT, newer)') ? titles : null;
+    });
+    assert.equal(both.filter((t) => t === 'Garden plan').length, 1);
+    app.windowShot(join(outputDir('import'), 'import-newer-copy.png'));
 
-      // Removing the import the continued chat came from keeps it: it has nothing left to remove.
-      const runs = await waitFor('the four imports listed', () =>
-        app.execute(() => {
-          const rows = [...document.querySelectorAll('.import-panel .import-run')];
-          return rows.length === 4 ? rows.map((r) => r.querySelector('span').textContent) : null;
-        }),
-      );
-      assert.match(runs[1], /^ChatGPT, .*: 1 chat$/);
-      await app.execute(() => {
-        document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
-        const button = document.querySelectorAll('.import-panel .import-run button')[1];
-        button.setAttribute('data-e2e-target', '');
-        button.scrollIntoView({ block: 'center' });
-      });
-      await app.session.click('[data-e2e-target]');
-      const confirm = await waitFor('the removal to be confirmed', () =>
-        app.execute(() => document.querySelector('.import-panel [role="alertdialog"] p')?.textContent ?? null),
-      );
-      assert.equal(confirm, 'Remove 0 imported chats? Chats you continued stay.');
-      app.windowShot(join(outputDir('import'), 'import-remove-continued.png'));
-      await clickIn(app, '.import-panel [role="alertdialog"]', 'Remove this import');
-      await waitFor('the import to be gone from the list', () =>
-        app.execute(() => document.querySelectorAll('.import-panel .import-run').length === 3),
-      );
+    // Removing the import the continued chat came from keeps it: it has nothing left to remove.
+    const runs = await waitFor('the four imports listed', () =>
+      app.execute(() => {
+        const rows = [...document.querySelectorAll('.import-panel .import-run')];
+        return rows.length === 4 ? rows.map((r) => r.querySelector('span').textContent) : null;
+      }),
+    );
+    assert.match(runs[1], /^ChatGPT, .*: 1 chat$/);
+    await app.execute(() => {
+      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
+      const button = document.querySelectorAll('.import-panel .import-run button')[1];
+      button.setAttribute('data-e2e-target', '');
+      button.scrollIntoView({ block: 'center' });
+    });
+    await app.session.click('[data-e2e-target]');
+    const confirm = await waitFor('the removal to be confirmed', () =>
+      app.execute(() => document.querySelector('.import-panel [role="alertdialog"] p')?.textContent ?? null),
+    );
+    assert.equal(confirm, 'Remove 0 imported chats? Chats you continued stay.');
+    app.windowShot(join(outputDir('import'), 'import-remove-continued.png'));
+    await clickIn(app, '.import-panel [role="alertdialog"]', 'Remove this import');
+    await waitFor('the import to be gone from the list', () =>
+      app.execute(() => document.querySelectorAll('.import-panel .import-run').length === 3),
+    );
 
-      // From the store after a reload: the continued chat with its four messages, and the copy.
-      await app.execute(() => location.reload());
-      await app.waitForPage();
-      await waitForState(app, 'open');
-      await screenReady(app);
-      await openFromRail(app, 'Garden plan');
-      const kept = await settledThread(app, 4);
-      assert.deepEqual(
-        kept.map((m) => m.role),
-        ['user', 'assistant', 'user', 'assistant'],
-      );
-      assert.equal(kept[0].text, GARDEN_ASK);
-      assert.equal(kept[2].text, 'And which of them in the shade?');
-      assert.ok((await railTitles(app)).includes('Garden plan (from ChatGPT, newer)'));
-    },
-  );
+    // From the store after a reload: the continued chat with its four messages, and the copy.
+    await app.execute(() => location.reload());
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await screenReady(app);
+    await openFromRail(app, 'Garden plan');
+    const kept = await settledThread(app, 4);
+    assert.deepEqual(
+      kept.map((m) => m.role),
+      ['user', 'assistant', 'user', 'assistant'],
+    );
+    assert.equal(kept[0].text, GARDEN_ASK);
+    assert.equal(kept[2].text, 'And which of them in the shade?');
+    assert.ok((await railTitles(app)).includes('Garden plan (from ChatGPT, newer)'));
+  });
 });
