@@ -30,10 +30,10 @@ if ! command -v stress-ng >/dev/null; then
 fi
 
 [[ -n $dir ]] || dir=$(mktemp -d /tmp/orvane-stress-XXXXXX)
-# The polkit suite runs commands as an unprivileged user, who must be able to read the clone.
-chmod 755 "$dir"
 if [[ -e $dir/.git ]]; then echo "stress-test: $dir already holds a clone" >&2; exit 2; fi
 git clone -q --no-hardlinks "$repo" "$dir" && git -C "$dir" checkout -q "$(git rev-parse "$ref")" || exit 1
+# The polkit suite runs commands as an unprivileged user, who must be able to read the clone.
+chmod 755 "$dir"
 echo "stress-test: $(git -C "$dir" log -1 --format='%h %s') in $dir"
 
 # The load stops with this script, and after four hours whatever happens.
