@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 // The chat screen acts on the menu bar: "Settings…" opens the sheet with no page chosen,
 // "Import Chats…" at the Chats page; the chat and mode items and the sidebar toggle act on the
-// screen; other messages change nothing.
+// screen; other messages change nothing. The dock offers a newer web build while the composer is empty.
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -131,5 +131,36 @@ describe('openSettings from the menu', () => {
     expect(host.querySelector('.probe-sheet')).toBeNull();
     native({ type: 'menu', id: 'import-chats' });
     expect(host.querySelector('.probe-sheet')?.getAttribute('data-page')).toBe('research_mode');
+  });
+});
+
+describe('the web version offer in the dock', () => {
+  const typeDraft = (host: HTMLElement, text: string) =>
+    act(() => {
+      const field = host.querySelector('textarea.composer-field') as HTMLTextAreaElement;
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(field, text);
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+  const offered = (host: HTMLElement) => host.querySelector('.dock .composer-limit-card') !== null;
+
+  it.each([
+    ['a newer build', 'mac-1.0.9-0a1b2c3d', true],
+    ['the build it runs', 'mac-1.0.8-099f4791', false],
+  ])('%s at a focus is %s offered, and only while the composer is empty', async (_, build, shown) => {
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => new Response(JSON.stringify({ build }), { headers: { 'content-type': 'application/json' } })),
+    );
+    try {
+      const host = render();
+      await act(async () => void globalThis.dispatchEvent(new Event('focus')));
+      expect(offered(host)).toBe(shown);
+      typeDraft(host, 'a question');
+      expect(offered(host)).toBe(false);
+      typeDraft(host, '');
+      expect(offered(host)).toBe(shown);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

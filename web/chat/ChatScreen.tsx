@@ -4,6 +4,7 @@ import { macTexts, translate, useLanguageRevision } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
+import { useWebVersionOffer, WebUpdateOfferCard } from '../shell/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatHeader } from './ChatHeader';
@@ -451,6 +452,9 @@ export function ChatScreen({
     onImport: () => openSettings('research_mode'),
   });
   const scroll = useThreadScroll(view.messages, view.streaming);
+  // A newer web build is offered only while nothing is sent or dictated and the composer is
+  // empty; a reload waits until then.
+  const webOffer = useWebVersionOffer(!view.busy && !dictating && draft.trim() === '');
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
@@ -678,6 +682,12 @@ export function ChatScreen({
                 {view.notice}
               </p>
             )}
+            <WebUpdateOfferCard
+              show={webOffer.offered}
+              chatOpen={view.messages.length > 0}
+              onLater={webOffer.later}
+              onReload={webOffer.reload}
+            />
             {(answers >= FRESH_CHAT_ANSWERS || view.contextClipped) && !freshDismissed && (
               <FreshChatBanner
                 onNewChat={() => void leave.onNewChat()}

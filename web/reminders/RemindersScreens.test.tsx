@@ -130,10 +130,16 @@ describe('reminders list', () => {
         />
       ) : null;
     mounted = await mountDom(list(true));
-    for (const button of [...mounted.container.querySelectorAll('button')].filter((b) => b.textContent === 'Delete'))
-      await mounted.click(button);
-    expect(deleted).toEqual([]);
-    await mounted.render(list(false));
+    // The rows' leave timers are held, so "quick" does not depend on the machine's speed.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      for (const button of [...mounted.container.querySelectorAll('button')].filter((b) => b.textContent === 'Delete'))
+        await mounted.click(button);
+      expect(deleted).toEqual([]);
+      await mounted.render(list(false));
+    } finally {
+      vi.useRealTimers();
+    }
     expect(deleted.sort()).toEqual(['a', 'b', 'c']);
   });
 

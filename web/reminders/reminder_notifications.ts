@@ -115,6 +115,3 @@ export function syncChain(facade: ReminderFacade, now: () => Date = () => new Da
 export type SyncChain = ReturnType<typeof syncChain>;
 
 export const pageSyncChain: SyncChain = syncChain(nativeReminders);
-
-export const syncReminderNotifications = (records: readonly ReminderRecord[]): Promise<void> =>
-  pageSyncChain.sync(records);
