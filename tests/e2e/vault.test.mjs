@@ -295,7 +295,8 @@ describe('the lock from the screens', () => {
     const byTheSwitch = () =>
       app.execute(
         () =>
-          document.querySelector('#mac-lock-switch').closest('.set-row').querySelector('[role="alert"]')?.textContent,
+          document.querySelector('#mac-lock-switch').closest('.set-row').querySelector('[role="alert"]')?.textContent ??
+          null,
       );
     await waitFor('the refusal by the switch', async () => (await byTheSwitch()) === macText('unlockFailed'));
     assert.deepEqual(
@@ -313,7 +314,7 @@ describe('the lock from the screens', () => {
     allowOwnerCheck(app, true);
     await app.session.click('#mac-lock-switch');
     await waitFor('the lock on', () => app.execute(() => document.querySelector('#mac-lock-switch').checked));
-    assert.equal(await byTheSwitch(), undefined);
+    assert.equal(await byTheSwitch(), null);
     assert.equal(await invokeText(app, 'vault_status'), status(true, false));
   });
 
