@@ -263,6 +263,20 @@ const ownerChecksAsked = (app) =>
   app.mockCall('polkitd', POLKIT_PATH, 'GetCalls').split("'CheckAuthorization'").length - 1;
 const releaseOwnerChecks = (app) => app.mockCall('polkitd', POLKIT_PATH, 'ReleaseHangingCalls');
 
+// Pictures of the window in light and dark, left in the output folder.
+async function shotInBothThemes(app, name) {
+  const chosen = await app.execute(() => document.documentElement.getAttribute('data-theme'));
+  for (const theme of ['light', 'dark']) {
+    await app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
+    await framePainted(app);
+    app.windowShot(join(outputDir('vault'), `${name}-${theme}.png`));
+  }
+  await app.execute((t) => {
+    if (t === null) document.documentElement.removeAttribute('data-theme');
+    else document.documentElement.setAttribute('data-theme', t);
+  }, chosen);
+}
+
 const UNLOCK_BUTTON = '[data-start-state="locked"] button.login-submit';
 const lockScreenError = (app) =>
   app.execute(() => document.querySelector('[data-start-state="locked"] .error')?.textContent ?? null);
@@ -308,8 +322,7 @@ describe('the lock from the screens', () => {
     );
     assert.equal(await invokeText(app, 'vault_status'), status(false, false));
     await app.execute(() => document.querySelector('#mac-lock-switch').scrollIntoView({ block: 'center' }));
-    await framePainted(app);
-    app.windowShot(join(outputDir('vault'), 'lock-switch-refused.png'));
+    await shotInBothThemes(app, 'lock-switch-refused');
 
     allowOwnerCheck(app, true);
     await app.session.click('#mac-lock-switch');
@@ -334,15 +347,14 @@ describe('the lock from the screens', () => {
     );
     await framePainted(app);
     assert.equal(await lockScreenError(app), null);
-    app.windowShot(join(outputDir('vault'), 'lock-screen-fresh.png'));
+    await shotInBothThemes(app, 'lock-screen-fresh');
 
     await app.session.click(UNLOCK_BUTTON);
     await waitFor(
       'the refusal on the lock screen',
       async () => (await lockScreenError(app)) === macText('unlockFailed'),
     );
-    await framePainted(app);
-    app.windowShot(join(outputDir('vault'), 'lock-screen-refused.png'));
+    await shotInBothThemes(app, 'lock-screen-refused');
 
     // The mock fixes a held check's answer when the check comes in.
     allowOwnerCheck(app, true);
