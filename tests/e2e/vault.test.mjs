@@ -5,7 +5,18 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { actionCount, launchApp, waitFor, quietPeriod, ROOT } from './lib/harness.mjs';
+import {
+  actionCount,
+  activateMenu,
+  framePainted,
+  launchApp,
+  outputDir,
+  waitFor,
+  waitForChatScreen,
+  waitForState,
+  quietPeriod,
+  ROOT,
+} from './lib/harness.mjs';
 
 describe('vault from the page', () => {
   let app;
@@ -237,5 +248,125 @@ describe('vault lock with the owner check and the sleep signal', () => {
     await quietPeriod(QUIET_MS);
     assert.equal(await pageWasReloaded(app), false);
     assert.equal(await invokeText(app, 'vault_status'), status(false, false));
+  });
+});
+
+const macText = (key) => JSON.parse(readFileSync(join(ROOT, 'web/i18n/mac/en.json'), 'utf8'))[key];
+const catalogText = (key) => JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'))[key];
+
+// Holds every owner check unanswered until released, as a person at the dialog does.
+function holdOwnerChecks(app, yes) {
+  app.mockCall('polkitd', POLKIT_PATH, 'SimulateHang', yes ? 'true' : 'false');
+}
+const ownerCheckWaiting = (app) => /true/.test(app.mockCall('polkitd', POLKIT_PATH, 'HaveHangingCalls'));
+const ownerChecksAsked = (app) =>
+  app.mockCall('polkitd', POLKIT_PATH, 'GetCalls').split("'CheckAuthorization'").length - 1;
+const releaseOwnerChecks = (app) => app.mockCall('polkitd', POLKIT_PATH, 'ReleaseHangingCalls');
+
+// Pictures of the window in light and dark, left in the output folder.
+async function shotInBothThemes(app, name) {
+  const chosen = await app.execute(() => document.documentElement.getAttribute('data-theme'));
+  for (const theme of ['light', 'dark']) {
+    await app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
+    await framePainted(app);
+    app.windowShot(join(outputDir('vault'), `${name}-${theme}.png`));
+  }
+  await app.execute((t) => {
+    if (t === null) document.documentElement.removeAttribute('data-theme');
+    else document.documentElement.setAttribute('data-theme', t);
+  }, chosen);
+}
+
+const UNLOCK_BUTTON = '[data-start-state="locked"] button.login-submit';
+const lockScreenError = (app) =>
+  app.execute(() => document.querySelector('[data-start-state="locked"] .error')?.textContent ?? null);
+
+describe('the lock from the screens', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true, mocks: ['polkitd'] });
+    await app.waitForPage();
+    await waitForState(app, 'login');
+    await app.session.click('button.login-submit');
+    await waitForState(app, 'open', 45000);
+    await waitForChatScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('a refused owner check while turning the lock on is told by the switch, which stays off', async () => {
+    allowOwnerCheck(app, false);
+    activateMenu(app.env, 'settings');
+    await waitFor('the settings sheet', () =>
+      app.execute(() => document.querySelectorAll('.settings-nav-item').length > 0),
+    );
+    await app.execute((title) => {
+      [...document.querySelectorAll('.settings-nav-item')].find((b) => b.textContent === title).click();
+    }, catalogText('settings.about'));
+    await waitFor('the lock switch', () => app.execute(() => document.querySelector('#mac-lock-switch') !== null));
+    await app.session.click('#mac-lock-switch');
+    const byTheSwitch = () =>
+      app.execute(
+        () =>
+          document.querySelector('#mac-lock-switch').closest('.set-row').querySelector('[role="alert"]')?.textContent ??
+          null,
+      );
+    await waitFor('the refusal by the switch', async () => (await byTheSwitch()) === macText('unlockFailed'));
+    assert.deepEqual(
+      await app.execute(() => ({
+        on: document.querySelector('#mac-lock-switch').checked,
+        updatesLine: document.querySelector('.mac-settings [role="status"]').textContent,
+      })),
+      { on: false, updatesLine: '' },
+    );
+    assert.equal(await invokeText(app, 'vault_status'), status(false, false));
+    await app.execute(() => document.querySelector('#mac-lock-switch').scrollIntoView({ block: 'center' }));
+    await shotInBothThemes(app, 'lock-switch-refused');
+
+    allowOwnerCheck(app, true);
+    await app.session.click('#mac-lock-switch');
+    await waitFor('the lock on', () => app.execute(() => document.querySelector('#mac-lock-switch').checked));
+    assert.equal(await byTheSwitch(), null);
+    assert.equal(await invokeText(app, 'vault_status'), status(true, false));
+  });
+
+  test('a fresh lock screen whose first check is refused shows no error; a refused Unlock does, the next one clears it', async () => {
+    allowOwnerCheck(app, true);
+    assert.equal(await invokeText(app, 'vault_set_lock', { on: true, reason: 'r' }), status(true, false));
+    allowOwnerCheck(app, false);
+    const checksBefore = ownerChecksAsked(app);
+    await markPage(app);
+    activateMenu(app.env, 'lock');
+    await waitForReload(app);
+    await waitForState(app, 'locked');
+    // The check at mount has been answered once it was asked and the button takes a press again.
+    await waitFor('the first check to be asked', () => ownerChecksAsked(app) > checksBefore);
+    await waitFor('the first check to be refused', () =>
+      app.execute((css) => !document.querySelector(css).disabled, UNLOCK_BUTTON),
+    );
+    await framePainted(app);
+    assert.equal(await lockScreenError(app), null);
+    await shotInBothThemes(app, 'lock-screen-fresh');
+
+    await app.session.click(UNLOCK_BUTTON);
+    await waitFor(
+      'the refusal on the lock screen',
+      async () => (await lockScreenError(app)) === macText('unlockFailed'),
+    );
+    await shotInBothThemes(app, 'lock-screen-refused');
+
+    // The mock fixes a held check's answer when the check comes in.
+    allowOwnerCheck(app, true);
+    holdOwnerChecks(app, true);
+    try {
+      await app.session.click(UNLOCK_BUTTON);
+      await waitFor('the next check to wait', () => ownerCheckWaiting(app));
+      assert.equal(await lockScreenError(app), null);
+    } finally {
+      holdOwnerChecks(app, false);
+      releaseOwnerChecks(app);
+    }
+    await waitForState(app, 'open');
   });
 });

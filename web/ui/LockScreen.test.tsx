@@ -49,11 +49,12 @@ describe('LockScreen', () => {
     expect(unlockCalls()).toHaveLength(1);
   });
 
+  // The check at mount can be refused before any prompt shows (no agent): no attempt of the user's yet.
   it.each([
     ['cancelled', ''],
-    ['denied', 'That didn’t unlock. Try again.'],
+    ['denied', ''],
     ['keychain_unavailable', 'Orvane keeps its key in the keyring'],
-  ])('a refusal %j shows %j, and Unlock works again', async (failure, message) => {
+  ])('a refusal %j of the check at mount shows %j, and Unlock works again', async (failure, message) => {
     answers.push(fail(failure));
     const onUnlocked = vi.fn();
     view = await mountDom(<LockScreen onUnlocked={onUnlocked} />);
@@ -66,6 +67,26 @@ describe('LockScreen', () => {
     expect(unlockCalls()).toHaveLength(2);
     expect(onUnlocked).toHaveBeenCalledTimes(1);
     expect(view.text()).toContain('Unlock with your login password.');
+  });
+
+  it.each([
+    ['denied', 'That didn’t unlock. Try again.'],
+    ['cancelled', ''],
+  ])('a refusal %j of Unlock shows %j; the next Unlock clears it while it asks', async (failure, message) => {
+    let release!: () => void;
+    answers.push(fail('denied'), fail(failure), () => new Promise<null>((resolve) => (release = () => resolve(null))));
+    const onUnlocked = vi.fn();
+    view = await mountDom(<LockScreen onUnlocked={onUnlocked} />);
+    await view.settle();
+    await view.click(view.button('Unlock'));
+    await view.settle();
+    expect(view.container.querySelector('.error')?.textContent ?? '').toBe(message);
+    await view.click(view.button('Unlock'));
+    expect(view.button('Unlock').disabled).toBe(true);
+    expect(view.container.querySelector('.error')).toBeNull();
+    release();
+    await view.settle();
+    expect(onUnlocked).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -10,21 +10,26 @@ export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
   const [message, setMessage] = useState('');
   const mounted = useRef(false);
 
-  const attempt = useCallback(async () => {
-    setBusy(true);
-    setMessage('');
-    const outcome = await tryUnlock(texts.unlockReason);
-    if (!mounted.current) return;
-    setBusy(false);
-    if (outcome === 'unlocked') onUnlocked();
-    else if (outcome === 'keychain') setMessage(texts.keychainBody);
-    else if (outcome === 'failed') setMessage(texts.unlockFailed);
-  }, [texts, onUnlocked]);
+  // `pressed`: the user's own try. The check at mount can be refused before any prompt shows
+  // (no authentication agent), and that is no failed try of theirs to tell them about.
+  const attempt = useCallback(
+    async (pressed: boolean) => {
+      setBusy(true);
+      setMessage('');
+      const outcome = await tryUnlock(texts.unlockReason);
+      if (!mounted.current) return;
+      setBusy(false);
+      if (outcome === 'unlocked') onUnlocked();
+      else if (outcome === 'keychain') setMessage(texts.keychainBody);
+      else if (outcome === 'failed' && pressed) setMessage(texts.unlockFailed);
+    },
+    [texts, onUnlocked],
+  );
 
   // The system prompt shows without a click; a second mount shares the running unlock.
   useEffect(() => {
     mounted.current = true;
-    void attempt();
+    void attempt(false);
     return () => {
       mounted.current = false;
     };
@@ -39,7 +44,7 @@ export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
           {message}
         </p>
       ) : null}
-      <button type="button" className="send login-submit" disabled={busy} onClick={() => void attempt()}>
+      <button type="button" className="send login-submit" disabled={busy} onClick={() => void attempt(true)}>
         {texts.unlock}
       </button>
     </NoticeCard>

@@ -37,6 +37,9 @@ afterEach(async () => {
 });
 
 const lockSwitch = () => view!.container.querySelector('#mac-lock-switch') as HTMLInputElement;
+// The lock row's own message, beside the switch it belongs to.
+const lockProblem = () => lockSwitch().closest('.set-row')!.querySelector('[role="alert"]');
+const updatesLine = () => view!.container.querySelector('[role="status"]')?.textContent;
 const idleChoice = () => view!.container.querySelector('#mac-lock-after') as HTMLSelectElement | null;
 
 async function open() {
@@ -62,20 +65,29 @@ describe('MacSettingsSection', () => {
   });
 
   it.each([
-    ['cancelled', ''],
-    ['denied', 'That didn’t unlock. Try again.'],
-  ])('turning the lock off refused with %j leaves it on and shows %j', async (failure, line) => {
-    vault = { ...vault, lockEnabled: true };
+    [false, 'cancelled', ''],
+    [false, 'denied', 'That didn’t unlock. Try again.'],
+    [true, 'cancelled', ''],
+    [true, 'denied', 'That didn’t unlock. Try again.'],
+  ])('a lock switch from %j refused with %j stays put and shows %j by the switch', async (on, failure, message) => {
+    vault = { ...vault, lockEnabled: on };
     setLockFailure = failure;
     await open();
     await view!.click(lockSwitch());
     await view!.settle();
     expect(bridge.calls.find((c) => c.cmd === 'vault_set_lock')?.args).toEqual({
-      on: false,
-      reason: 'turn off the lock',
+      on: !on,
+      reason: on ? 'turn off the lock' : 'turn on the lock',
     });
-    expect(lockSwitch().checked).toBe(true);
-    expect(view!.container.querySelector('[role="status"]')?.textContent).toBe(line);
+    expect(lockSwitch().checked).toBe(on);
+    expect(lockProblem()?.textContent ?? '').toBe(message);
+    expect(updatesLine()).toBe('');
+    // The next try clears the message before it asks.
+    setLockFailure = null;
+    await view!.click(lockSwitch());
+    await view!.settle();
+    expect(lockSwitch().checked).toBe(!on);
+    expect(lockProblem()).toBeNull();
   });
 
   it('a stored idle time outside the choices selects none of them', async () => {
@@ -89,15 +101,13 @@ describe('MacSettingsSection', () => {
     await open();
     await view!.click(view!.button('Check for updates'));
     await view!.settle();
-    expect(view!.container.querySelector('[role="status"]')?.textContent).toBe('Orvane is up to date.');
+    expect(updatesLine()).toBe('Orvane is up to date.');
     await act(async () => {
       globalThis.dispatchEvent(
         new CustomEvent('orvane-mac', { detail: { type: 'update-checked', result: { state: 'error' } } }),
       );
     });
-    expect(view!.container.querySelector('[role="status"]')?.textContent).toBe(
-      'Couldn’t check for updates. Try again later.',
-    );
+    expect(updatesLine()).toBe('Couldn’t check for updates. Try again later.');
   });
 
   it('renders nothing when the vault status cannot be read', async () => {

@@ -22,6 +22,7 @@ export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } 
   const [version, setVersion] = useState('');
   const [busy, setBusy] = useState(false);
   const [line, setLine] = useState('');
+  const [lockProblem, setLockProblem] = useState('');
 
   useEffect(() => {
     let mounted = true;
@@ -57,12 +58,13 @@ export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } 
 
   const switchLock = async (on: boolean) => {
     setBusy(true);
-    setLine('');
+    setLockProblem('');
     try {
       setVault(await nativeVault.setLock(on, on ? texts.lockOnReason : texts.lockOffReason));
     } catch (err) {
-      // The switch is drawn from the stored state, so a refusal leaves it where it was.
-      if (rejectionText(err) !== NATIVE_ERRORS.cancelled) setLine(texts.unlockFailed);
+      // The switch is drawn from the stored state, so a refusal leaves it where it was; the
+      // refusal is told beside the switch, not in the updates card's line.
+      if (rejectionText(err) !== NATIVE_ERRORS.cancelled) setLockProblem(texts.unlockFailed);
     } finally {
       setBusy(false);
     }
@@ -94,6 +96,11 @@ export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } 
               </label>
               <p className="set-hint">{texts.lockHint}</p>
               {vault.secureEnclave ? null : <p className="set-hint">{texts.lockNoEnclave}</p>}
+              {lockProblem ? (
+                <p className="set-hint error" role="alert">
+                  {lockProblem}
+                </p>
+              ) : null}
             </div>
             <input
               id="mac-lock-switch"
