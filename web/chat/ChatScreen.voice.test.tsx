@@ -5,43 +5,13 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import { ChatScreen } from './ChatScreen';
+import { COMPOSER_FACTS, readyView } from './testing/screen_view';
 import type { ChatScreenController, ScreenView } from './chat_screen_state';
 import type { DictationPort, DictationScreen } from './hooks';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const VIEW: ScreenView = {
-  ready: true,
-  mode: 'open_research',
-  messages: [],
-  references: {},
-  busy: false,
-  progress: undefined,
-  pictureWait: undefined,
-  announcement: undefined,
-  streaming: undefined,
-  errorLine: undefined,
-  notice: undefined,
-  chatNotice: undefined,
-  chats: [],
-  shelves: { projects: false, pictures: false },
-  projects: [],
-  members: {},
-  pictures: [],
-  projectId: undefined,
-  openId: undefined,
-  conversationId: 'chat-a',
-  kept: false,
-  title: undefined,
-  chatKind: 'chat',
-  favourite: false,
-  contextClipped: false,
-  images: {},
-  revealed: false,
-  dialog: undefined,
-  answer: { effort: 'auto', level: 'natural_off' },
-  kloakWebSearch: false,
-};
+const VIEW = readyView({ mode: 'open_research', conversationId: 'chat-a' });
 
 // A controller whose view the test changes, as opening chats does.
 function fakeController() {
@@ -57,13 +27,7 @@ function fakeController() {
     get conversationId() {
       return view.conversationId;
     },
-    composerFacts: () => ({
-      directAvailable: true,
-      effortReady: false,
-      thoroughAvailable: false,
-      automaticDetection: true,
-      ownModel: true,
-    }),
+    composerFacts: () => COMPOSER_FACTS,
   } as unknown as ChatScreenController;
   const publish = (patch: Partial<ScreenView>) =>
     act(() => {
