@@ -16,6 +16,7 @@ enum {
   QX_STATUS_DICTATION_PARTIAL = 10,
   QX_STATUS_DICTATION_FINAL = 11,
   QX_STATUS_DICTATION_ENDED = 12,
+  QX_STATUS_DICTATION_NO_MICROPHONE = 13,  // no sound service, or no source to record from
 };
 
 // (context, status, bytes, count): the bytes are valid only during the call; a null pointer or

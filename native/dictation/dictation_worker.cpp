@@ -50,6 +50,21 @@ struct OpenedStream {
   std::int32_t status = QX_STATUS_OK;
 };
 
+// Why the stream did not open, as the page tells it: no sound service and no source to record
+// from both leave the user without a microphone, which a plain "try again" would not mend.
+std::int32_t record_refusal_status(int pa_error) {
+  switch (pa_error) {
+    case PA_ERR_ACCESS:
+      return QX_STATUS_DENIED;
+    case PA_ERR_CONNECTIONREFUSED:
+    case PA_ERR_INVALIDSERVER:
+    case PA_ERR_NOENTITY:
+      return QX_STATUS_DICTATION_NO_MICROPHONE;
+    default:
+      return QX_STATUS_FAILED;
+  }
+}
+
 OpenedStream open_stream() {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
   pa_buffer_attr attributes{};
@@ -62,7 +77,7 @@ OpenedStream open_stream() {
   pa_simple* stream = pa_simple_new(nullptr, "Orvane", PA_STREAM_RECORD, nullptr, "Dictation",
                                     &spec, nullptr, &attributes, &error);
   if (stream) return {stream, QX_STATUS_OK};
-  return {nullptr, error == PA_ERR_ACCESS ? QX_STATUS_DENIED : QX_STATUS_FAILED};
+  return {nullptr, record_refusal_status(error)};
 }
 
 class Worker {

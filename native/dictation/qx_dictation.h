@@ -2,7 +2,8 @@
 // Dictation on the device: pocketsphinx over a PulseAudio record stream. One worker thread owns
 // the decoder, the stream and the session's callback; these calls only post to it and return at
 // once. The callback runs on the worker, with the statuses of bridge_status.h: 10 partial text,
-// 11 final text, 12 ended, 3 denied, 4 unavailable, 1 failed.
+// 11 final text, 12 ended, 3 denied, 4 unavailable, 13 no microphone (no sound service or no
+// source), 1 failed.
 #include "native/core/bridge_status.h"
 
 #ifdef __cplusplus

@@ -65,6 +65,8 @@ DictationKind dictation_kind_for_status(std::int32_t status) {
       return DictationKind::final;
     case QX_STATUS_DICTATION_ENDED:
       return DictationKind::ended;
+    case QX_STATUS_DICTATION_NO_MICROPHONE:
+      return DictationKind::no_microphone;
     default:
       return DictationKind::failed;
   }

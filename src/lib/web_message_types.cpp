@@ -11,8 +11,8 @@ constexpr std::array<std::string_view, 10> kMenuItemIds = {
     "settings",     "new-chat",  "attach",         "import-chats", "export-pdf",
     "delete-chats", "dictation", "toggle-sidebar", "mode-direct",  "mode-kloak",
 };
-constexpr std::array<std::string_view, 6> kDictationKinds = {
-    "denied", "unavailable", "partial", "final", "ended", "failed",
+constexpr std::array<std::string_view, 7> kDictationKinds = {
+    "denied", "unavailable", "partial", "final", "ended", "failed", "no-microphone",
 };
 
 constexpr WebMessageField kMenuFields[] = {

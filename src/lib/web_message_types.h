@@ -44,7 +44,7 @@ enum class MenuItem {
 };
 
 // What a "dictation" message reports (`kind`).
-enum class DictationKind { denied, unavailable, partial, final, ended, failed };
+enum class DictationKind { denied, unavailable, partial, final, ended, failed, no_microphone };
 
 std::string_view menu_item_id(MenuItem item);
 std::string_view dictation_kind_name(DictationKind kind);

@@ -180,17 +180,23 @@ TEST(DictationRefusals, EachGivesOneStatus) {
     const char* locale;
     const char* server;
     const char* cookie;
+    const char* source;
     std::int32_t status;
   } rows[] = {
-      {"a language without a model", "de-DE", nullptr, nullptr, QX_STATUS_UNAVAILABLE},
-      {"an empty locale", "", nullptr, nullptr, QX_STATUS_UNAVAILABLE},
-      {"a server refusing the cookie", "en-US", tcp, wrong_cookie.c_str(), QX_STATUS_DENIED},
-      {"no server", "en-US", "unix:/nonexistent", nullptr, QX_STATUS_FAILED},
+      {"a language without a model", "de-DE", nullptr, nullptr, nullptr, QX_STATUS_UNAVAILABLE},
+      {"an empty locale", "", nullptr, nullptr, nullptr, QX_STATUS_UNAVAILABLE},
+      {"a server refusing the cookie", "en-US", tcp, wrong_cookie.c_str(), nullptr,
+       QX_STATUS_DENIED},
+      {"no server", "en-US", "unix:/nonexistent", nullptr, nullptr,
+       QX_STATUS_DICTATION_NO_MICROPHONE},
+      {"no such source", "en-US", nullptr, nullptr, "no-such-microphone",
+       QX_STATUS_DICTATION_NO_MICROPHONE},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.server) setenv("PULSE_SERVER", row.server, 1);
     if (row.cookie) setenv("PULSE_COOKIE", row.cookie, 1);
+    if (row.source) setenv("PULSE_SOURCE", row.source, 1);
     Recorder recorder;
     qx_dictation_start(row.locale, &recorder, Recorder::callback);
     EXPECT_TRUE(recorder.wait_for(row.status, 10s));
@@ -200,6 +206,7 @@ TEST(DictationRefusals, EachGivesOneStatus) {
     EXPECT_TRUE(events[0].text.empty());
     unsetenv("PULSE_SERVER");
     unsetenv("PULSE_COOKIE");
+    unsetenv("PULSE_SOURCE");
   }
   EXPECT_EQ(source_outputs(), 0u);
 }

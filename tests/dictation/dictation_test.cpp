@@ -32,8 +32,8 @@ TEST(DictationKind, FollowsTheStatus) {
     std::int32_t status;
     std::string kind;
   } rows[] = {
-      {0, "failed"},   {1, "failed"}, {2, "failed"}, {3, "denied"},  {4, "unavailable"},
-      {10, "partial"}, {11, "final"}, {12, "ended"}, {99, "failed"},
+      {0, "failed"},   {1, "failed"}, {2, "failed"}, {3, "denied"},         {4, "unavailable"},
+      {10, "partial"}, {11, "final"}, {12, "ended"}, {13, "no-microphone"}, {99, "failed"},
   };
   for (const auto& row : rows)
     EXPECT_EQ(dictation_kind_name(dictation_kind_for_status(row.status)), row.kind) << row.status;

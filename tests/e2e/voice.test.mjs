@@ -343,3 +343,49 @@ describe('dictation in a language without a recogniser', () => {
     }
   });
 });
+
+// No sound server at all: PULSE_SERVER names a socket that is not there, so the client library
+// neither finds one nor starts one of its own.
+describe('dictation without a sound server', () => {
+  test('says there is no microphone, and the notice stays with its chat', async () => {
+    const app = await launchApp({
+      standIn: true,
+      keyring: true,
+      env: { LANGUAGE: 'en', PULSE_SERVER: 'unix:/nonexistent/orvane-no-sound' },
+    });
+    try {
+      await app.waitForPage();
+      await openChatScreen(app);
+      const notice = () => app.execute(() => document.querySelector('[data-role="voice-notice"]')?.textContent ?? null);
+      const expected = macText('en', 'dictationNoMicrophone');
+      const dictateAndSee = async () => {
+        await app.session.click(MIC);
+        await waitFor('the no-microphone text', async () => (await notice()) === expected);
+        assert.equal((await mic(app)).pressed, 'false');
+      };
+
+      // A kept chat to go back to, then a new one beside it.
+      activateMenu(app.env, 'mode-direct');
+      await setDraft(app, 'Where do herons nest');
+      await app.session.type('textarea.composer-field', '\uE007');
+      await waitForReplies(app, 1);
+      const keptChat = '.rail-list button.rail-link[data-chat]';
+      await waitFor('the chat in the rail', () => app.execute((css) => document.querySelector(css) !== null, keptChat));
+      activateMenu(app.env, 'new-chat');
+      await waitFor('the new chat', () => app.execute(() => document.querySelectorAll('.thread-msg').length === 0));
+
+      await dictateAndSee();
+      app.windowShot(join(outputDir('voice'), 'dictation-no-microphone.png'));
+      await app.session.click(keptChat);
+      await waitFor('the kept chat', () => app.execute(() => document.querySelectorAll('.thread-msg').length > 0));
+      assert.equal(await notice(), null);
+
+      await dictateAndSee();
+      activateMenu(app.env, 'new-chat');
+      await waitFor('the notice gone with its chat', async () => (await notice()) === null);
+      app.windowShot(join(outputDir('voice'), 'dictation-notice-gone.png'));
+    } finally {
+      await app.close();
+    }
+  });
+});

@@ -6,42 +6,12 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ChatScreen } from './ChatScreen';
-import type { ChatScreenController, ScreenView } from './chat_screen_state';
+import { COMPOSER_FACTS, readyView } from './testing/screen_view';
+import type { ChatScreenController } from './chat_screen_state';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const VIEW: ScreenView = {
-  ready: true,
-  mode: 'protected',
-  messages: [],
-  references: {},
-  busy: false,
-  progress: undefined,
-  pictureWait: undefined,
-  announcement: undefined,
-  streaming: undefined,
-  errorLine: undefined,
-  notice: undefined,
-  chatNotice: undefined,
-  chats: [],
-  shelves: { projects: false, pictures: false },
-  projects: [],
-  members: {},
-  pictures: [],
-  projectId: undefined,
-  openId: undefined,
-  conversationId: 'c1',
-  kept: false,
-  title: undefined,
-  chatKind: 'chat',
-  favourite: false,
-  contextClipped: false,
-  images: {},
-  revealed: false,
-  dialog: undefined,
-  answer: { effort: 'auto', level: 'natural_off' },
-  kloakWebSearch: false,
-};
+const VIEW = readyView();
 const controller = {
   subscribe: () => () => undefined,
   snapshot: () => VIEW,
@@ -49,13 +19,7 @@ const controller = {
   conversationId: 'chat-1',
   newChat: vi.fn(async () => undefined),
   chooseMode: vi.fn(async () => undefined),
-  composerFacts: () => ({
-    directAvailable: true,
-    effortReady: false,
-    thoroughAvailable: false,
-    automaticDetection: true,
-    ownModel: true,
-  }),
+  composerFacts: () => COMPOSER_FACTS,
 } as unknown as ChatScreenController;
 
 let root: Root | undefined;

@@ -404,8 +404,16 @@ export function ChatScreen({
   const draftNow = useRef(draft);
   draftNow.current = draft;
   const dictating = useSyncExternalStore(dictation.subscribe, dictation.isDictating);
-  // Read at each drawing, so that a notice shown before a language switch follows it.
-  const [voiceNotice, setVoiceNotice] = useState<VoiceNotice>(undefined);
+  // Read at each drawing, so that a notice shown before a language switch follows it. It belongs
+  // to the chat it was shown in: another chat or a new one drops it.
+  const [voiceNotice, setShownVoiceNotice] = useState<{ text: () => string; chat: string }>();
+  const chatNow = useRef(view.conversationId);
+  chatNow.current = view.conversationId;
+  const setVoiceNotice = useCallback(
+    (text: VoiceNotice) => setShownVoiceNotice(text && { text, chat: chatNow.current }),
+    [],
+  );
+  if (voiceNotice && voiceNotice.chat !== view.conversationId) setShownVoiceNotice(undefined);
   // The index of the reply being read aloud.
   const [reading, setReading] = useState<number | undefined>();
   const [settings, setSettings] = useState<SettingsOpen>(null);
@@ -498,10 +506,10 @@ export function ChatScreen({
     () =>
       dictation.attach({
         setDraft,
-        showNotice: (notice) => setVoiceNotice(() => notice),
+        showNotice: setVoiceNotice,
         focusComposer: () => document.querySelector<HTMLElement>('.composer-field')?.focus(),
       }),
-    [dictation],
+    [dictation, setVoiceNotice],
   );
 
   // Another chat, or leaving the screen, stops reading.
@@ -523,10 +531,10 @@ export function ChatScreen({
       void speech.speak(text, done).then((result) => {
         if (result === 'started') return;
         done();
-        if (result === 'no-voice') setVoiceNotice(() => () => translate('readAloud.noLocalVoice'));
+        if (result === 'no-voice') setVoiceNotice(() => translate('readAloud.noLocalVoice'));
       });
     };
-  }, [speech, reading]);
+  }, [speech, reading, setVoiceNotice]);
 
   const send = () => {
     const text = draft;
@@ -694,9 +702,9 @@ export function ChatScreen({
                 onDismiss={() => setFreshDismissedFor(threadKey)}
               />
             )}
-            {voiceNotice !== undefined && (
+            {voiceNotice && (
               <p className="notice" role="status" data-role="voice-notice">
-                {voiceNotice()}
+                {voiceNotice.text()}
               </p>
             )}
             {view.chatNotice && (

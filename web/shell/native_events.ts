@@ -20,7 +20,15 @@ export const MENU_ITEM_IDS = [
 ] as const;
 export type MenuItemId = (typeof MENU_ITEM_IDS)[number];
 
-export const DICTATION_KINDS = ['denied', 'unavailable', 'partial', 'final', 'ended', 'failed'] as const;
+export const DICTATION_KINDS = [
+  'denied',
+  'unavailable',
+  'partial',
+  'final',
+  'ended',
+  'failed',
+  'no-microphone',
+] as const;
 export type DictationKind = (typeof DICTATION_KINDS)[number];
 
 export interface WebMessageFields {

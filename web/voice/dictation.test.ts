@@ -87,6 +87,7 @@ describe('DictationSession', () => {
     ['denied', 'text:dictationDenied'],
     ['unavailable', 'text:dictationUnavailable'],
     ['failed', 'text:dictationFailed'],
+    ['no-microphone', 'text:dictationNoMicrophone'],
   ])('%s ends the session with its text', (kind, notice) => {
     const { native, send } = fakeNative('de');
     const session = new DictationSession(native);

@@ -41,11 +41,14 @@ export function dictatedDraft(kept: string, text: string, locale: string): strin
 }
 
 /** Which text a session's end shows (none for a plain end). */
-export type DictationNotice = 'dictationDenied' | 'dictationUnavailable' | 'dictationFailed' | undefined;
+export type DictationNoticeKey =
+  'dictationDenied' | 'dictationUnavailable' | 'dictationFailed' | 'dictationNoMicrophone';
+export type DictationNotice = DictationNoticeKey | undefined;
 
 export function dictationEndNotice(kind: DictationKind): DictationNotice {
   if (kind === 'denied') return 'dictationDenied';
   if (kind === 'unavailable') return 'dictationUnavailable';
   if (kind === 'failed') return 'dictationFailed';
+  if (kind === 'no-microphone') return 'dictationNoMicrophone';
   return undefined;
 }

@@ -3,14 +3,14 @@
 import type { DictationPort, DictationScreen } from '../chat/hooks';
 import { getCatalogLocale, macTexts } from '../i18n/index';
 import type { DictationKind, WebMessage } from '../shell/index';
-import { dictatedDraft, dictationEndNotice, dictationLocale } from './dictation';
+import { dictatedDraft, dictationEndNotice, dictationLocale, type DictationNoticeKey } from './dictation';
 
 export type DictationNative = {
   start(locale: string): Promise<unknown>;
   stop(): Promise<unknown>;
   listen(handler: (message: WebMessage) => void): () => void;
   language(): string;
-  text(key: 'dictationDenied' | 'dictationUnavailable' | 'dictationFailed'): string;
+  text(key: DictationNoticeKey): string;
 };
 
 export class DictationSession implements DictationPort {
