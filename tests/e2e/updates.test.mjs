@@ -13,6 +13,7 @@ import {
   activateMenu,
   launchApp,
   outputDir,
+  waitForChatScreen,
   quietPeriod,
   framePainted,
   waitFor,
@@ -55,10 +56,22 @@ function processesRunning(exe) {
 
 const waitForOpenState = (app, state) => waitForState(app, state, 45000);
 
+// Signs in with a real click (the window draws for the X server after input) and passes the
+// first-use gate, so the window shows the chat screen.
 async function signIn(app) {
   await waitForOpenState(app, 'login');
-  await app.execute(() => document.querySelector('button.login-submit').click());
+  await app.session.click('button.login-submit');
   await waitForOpenState(app, 'open');
+  await waitForChatScreen(app);
+}
+
+// The window in light and in dark, as it is now.
+async function shootBoth(app, name) {
+  for (const theme of ['light', 'dark']) {
+    await app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
+    await framePainted(app);
+    app.windowShot(join(outputDir('updates'), `${name}-${theme}.png`));
+  }
 }
 
 // The line the update banner shows (its answer to a check, or the ready update), or null.
@@ -81,14 +94,18 @@ function allowOwnerCheck(app, yes) {
 describe('updates of an installed copy', () => {
   const copies = [];
   const relaunched = [];
-  after(() => {
-    for (const pid of relaunched) {
+  // The relaunched copy ends with its test: its window would cover the next tests' windows.
+  const endRelaunched = () => {
+    for (const pid of relaunched.splice(0)) {
       try {
         process.kill(pid, 'SIGKILL');
       } catch {
         /* gone */
       }
     }
+  };
+  after(() => {
+    endRelaunched();
     for (const copy of copies) rmSync(copy.prefix, { recursive: true, force: true });
   });
 
@@ -132,6 +149,7 @@ describe('updates of an installed copy', () => {
       assert.deepEqual(processesRunning(join(copy.version('1.0.8'), 'bin/orvane')), [], 'the old version ended');
     } finally {
       await app.close().catch(() => {});
+      endRelaunched();
     }
   });
 
@@ -166,7 +184,7 @@ describe('updates of an installed copy', () => {
       const check = await app.invoke('update_check');
       assert.deepEqual(check.value, { state: 'ready', version: '1.0.9', canInstall: false });
       await waitForOpenState(app, 'login');
-      await app.execute(() => document.querySelector('button.login-submit').click());
+      await app.session.click('button.login-submit'); // a real click: the window then draws
       await waitForOpenState(app, 'open');
       await waitFor('the update banner', () =>
         app.execute(() => document.querySelector('.mac-update-go')?.textContent),
@@ -196,8 +214,7 @@ describe('updates of an installed copy', () => {
 
       activateMenu(app.env, 'check-updates');
       await waitForBannerLine(app, 'the up-to-date answer', upToDate);
-      await framePainted(app);
-      app.windowShot(join(dir, 'menu-check-up-to-date.png'));
+      await shootBoth(app, 'menu-check-up-to-date');
       await app.session.click('.mac-update-later'); // Close
       await waitFor('the answer closed', async () => (await bannerLine(app)) === null);
 
@@ -216,8 +233,7 @@ describe('updates of an installed copy', () => {
       activateMenu(app.env, 'check-updates');
       await waitForBannerLine(app, 'the failed answer', 'Couldn’t check for updates. Try again later.');
       assert.equal(await app.execute(() => document.querySelector('.mac-update').className), 'mac-update is-error');
-      await framePainted(app);
-      app.windowShot(join(dir, 'menu-check-failed.png'));
+      await shootBoth(app, 'menu-check-failed');
     } finally {
       await app.close();
     }
