@@ -31,6 +31,11 @@ void PendingUpdate::put_back(PendingEntry entry) {
   if (!entry_) entry_ = std::move(entry);
 }
 
+void PendingUpdate::withdraw(const std::string& version) {
+  std::lock_guard lock(mutex_);
+  if (entry_ && entry_->version == version) entry_.reset();
+}
+
 std::optional<std::string> PendingUpdate::version() const {
   std::lock_guard lock(mutex_);
   if (!entry_) return std::nullopt;
@@ -52,7 +57,16 @@ UpdateStatus Updater::status() const {
 
 UpdateStatus Updater::check() {
   std::lock_guard check_lock(check_mutex_);
-  if (const auto version = pending_.version()) return ready(*version);
+  const std::optional<std::string> waiting = pending_.version();
+  // A check that learns nothing keeps a waiting update: it is verified and can still go in.
+  const auto failed = [&]() -> UpdateStatus {
+    return waiting ? ready(*waiting) : UpdateStatus{"error", {}, can_install()};
+  };
+  // The feed offers nothing for this copy any more: a waiting update was withdrawn.
+  const auto nothing = [&]() -> UpdateStatus {
+    if (waiting) pending_.withdraw(*waiting);
+    return {"none", {}, can_install()};
+  };
   const std::string channel =
       update_channel(env_.channel_setting ? env_.channel_setting() : std::string());
 
@@ -60,29 +74,30 @@ UpdateStatus Updater::check() {
   FetchLimits manifest_limits = env_.limits;
   manifest_limits.max_bytes = std::min<size_t>(manifest_limits.max_bytes, 1 << 20);
   const std::string feed = env_.feed_base + "/" + channel + "/latest.json";
-  if (!is_update_url(feed) || !env_.signing_key || !env_.fetch) return {"error", {}, can_install()};
+  if (!is_update_url(feed) || !env_.signing_key || !env_.fetch) return failed();
   const FetchAnswer manifest = env_.fetch(feed, manifest_limits);
-  if (!manifest.ok) return {"error", {}, can_install()};
+  if (!manifest.ok) return failed();
   const ManifestReading reading = read_release_manifest(
       std::string_view(reinterpret_cast<const char*>(manifest.body.data()), manifest.body.size()));
-  if (reading.kind == ManifestKind::none) return {"none", {}, can_install()};
-  if (reading.kind != ManifestKind::entry) return {"error", {}, can_install()};
+  if (reading.kind == ManifestKind::none) return nothing();
+  if (reading.kind != ManifestKind::entry) return failed();
   const auto offered = parse_semver(reading.entry.version);
   const auto running = parse_semver(env_.running_version);
-  if (!offered || !running) return {"error", {}, can_install()};
-  if (!update_if_version_differs(*offered, *running)) return {"none", {}, can_install()};
+  if (!offered || !running) return failed();
+  if (!update_if_version_differs(*offered, *running)) return nothing();
   if (system_too_old(reading.entry.minimum_system_version, env_.system_version_file)) {
-    return {"none", {}, can_install()};
+    return nothing();
   }
+  if (waiting && *waiting == reading.entry.version) return ready(*waiting);  // no second download
 
   const FetchAnswer package = env_.fetch(reading.entry.url, env_.limits);
-  if (!package.ok) return {"error", {}, can_install()};
+  if (!package.ok) return failed();
   const MinisignVerdict verdict = verify_minisign(*env_.signing_key, reading.entry.signature_file,
                                                   package.body.data(), package.body.size());
   // The manifest's version is not signed; the trusted comment is, and must name it.
   if (!verdict.ok ||
       verdict.trusted_comment != expected_trusted_comment(reading.entry.version, channel)) {
-    return {"error", {}, can_install()};
+    return failed();
   }
   pending_.store({reading.entry.version, package.body});
   return ready(reading.entry.version);

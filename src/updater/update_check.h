@@ -41,6 +41,8 @@ class PendingUpdate {
   std::optional<PendingEntry> take();
   // A failed install puts its entry back, unless a check stored a newer one meanwhile.
   void put_back(PendingEntry entry);
+  // The feed no longer offers `version`: drops it, unless a newer one was stored meanwhile.
+  void withdraw(const std::string& version);
   std::optional<std::string> version() const;
 
  private:
@@ -66,6 +68,9 @@ class Updater {
  public:
   explicit Updater(UpdateEnvironment environment) : env_(std::move(environment)) {}
 
+  // Asks the feed even while an update waits, so an offer the feed withdrew is dropped
+  // ("none"); the same offer is not downloaded again. A check that cannot read the feed
+  // leaves a waiting update in place and answers "ready" with it.
   UpdateStatus check();
   UpdateStatus status() const;  // from memory only, never "error"
   // Takes the pending update out and installs it. Empty on success, else the error text

@@ -1,17 +1,19 @@
 // Updates in the real application, installed per user in a temporary root and fed by the
-// stand-in service's signed feed: the must-update screen's install and relaunch, and the
-// install at quit.
+// stand-in service's signed feed: the must-update screen's install and relaunch, the install
+// at quit, the menu's check and its answers, and "Later" across a lock.
 import { test, describe, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readlinkSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, readlinkSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
   APP_BINARY,
   ROOT,
+  activateMenu,
   launchApp,
   outputDir,
+  waitForChatScreen,
   quietPeriod,
   framePainted,
   waitFor,
@@ -54,17 +56,56 @@ function processesRunning(exe) {
 
 const waitForOpenState = (app, state) => waitForState(app, state, 45000);
 
+// Signs in with a real click (the window draws for the X server after input) and passes the
+// first-use gate, so the window shows the chat screen.
+async function signIn(app) {
+  await waitForOpenState(app, 'login');
+  await app.session.click('button.login-submit');
+  await waitForOpenState(app, 'open');
+  await waitForChatScreen(app);
+}
+
+// The window in light and in dark, as it is now.
+async function shootBoth(app, name) {
+  for (const theme of ['light', 'dark']) {
+    await app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
+    await framePainted(app);
+    app.windowShot(join(outputDir('updates'), `${name}-${theme}.png`));
+  }
+}
+
+// The line the update banner shows (its answer to a check, or the ready update), or null.
+const bannerLine = (app) => app.execute(() => document.querySelector('.mac-update strong')?.textContent ?? null);
+const waitForBannerLine = (app, what, text) => waitFor(what, async () => (await bannerLine(app)) === text);
+
+// The owner check (polkit mock) allows or refuses every action of our policy.
+function allowOwnerCheck(app, yes) {
+  const actions = [
+    ...readFileSync(join(ROOT, 'data/polkit/app.orvane.desktop.policy'), 'utf8').matchAll(/<action id="([^"]+)"/g),
+  ].map((m) => `'${m[1]}'`);
+  app.mockCall(
+    'polkitd',
+    '/org/freedesktop/PolicyKit1/Authority',
+    'SetAllowed',
+    yes ? `[${actions.join(', ')}]` : '@as []',
+  );
+}
+
 describe('updates of an installed copy', () => {
   const copies = [];
   const relaunched = [];
-  after(() => {
-    for (const pid of relaunched) {
+  // The relaunched copy ends with its test: its window would cover the next tests' windows.
+  const endRelaunched = () => {
+    for (const pid of relaunched.splice(0)) {
       try {
         process.kill(pid, 'SIGKILL');
       } catch {
         /* gone */
       }
     }
+  };
+  after(() => {
+    endRelaunched();
     for (const copy of copies) rmSync(copy.prefix, { recursive: true, force: true });
   });
 
@@ -108,6 +149,7 @@ describe('updates of an installed copy', () => {
       assert.deepEqual(processesRunning(join(copy.version('1.0.8'), 'bin/orvane')), [], 'the old version ended');
     } finally {
       await app.close().catch(() => {});
+      endRelaunched();
     }
   });
 
@@ -142,7 +184,7 @@ describe('updates of an installed copy', () => {
       const check = await app.invoke('update_check');
       assert.deepEqual(check.value, { state: 'ready', version: '1.0.9', canInstall: false });
       await waitForOpenState(app, 'login');
-      await app.execute(() => document.querySelector('button.login-submit').click());
+      await app.session.click('button.login-submit'); // a real click: the window then draws
       await waitForOpenState(app, 'open');
       await waitFor('the update banner', () =>
         app.execute(() => document.querySelector('.mac-update-go')?.textContent),
@@ -157,6 +199,82 @@ describe('updates of an installed copy', () => {
       assert.deepEqual(await app.recorder.settle(1), [`${app.standIn.baseUrl}/mac/beta/orvane-linux-x86_64.tar.gz`]);
       const status = await app.invoke('update_status');
       assert.equal(status.value.state, 'ready', 'nothing was installed');
+    } finally {
+      await app.close();
+    }
+  });
+
+  test("the menu's check answers when nothing is new or it failed, and takes a withdrawn offer away", async () => {
+    const app = await launchApp({ standIn: true, keyring: true });
+    try {
+      await app.waitForPage();
+      await signIn(app);
+      const dir = outputDir('updates');
+      const upToDate = 'Orvane is up to date.';
+
+      activateMenu(app.env, 'check-updates');
+      await waitForBannerLine(app, 'the up-to-date answer', upToDate);
+      await shootBoth(app, 'menu-check-up-to-date');
+      await app.session.click('.mac-update-later'); // Close
+      await waitFor('the answer closed', async () => (await bannerLine(app)) === null);
+
+      await app.standIn.set('updates', { version: '1.0.9' });
+      activateMenu(app.env, 'check-updates');
+      await waitForBannerLine(app, 'the offer', 'Orvane 1.0.9 is ready.');
+      // The feed takes the offer back: the next check takes it away here too.
+      await app.standIn.set('updates', { version: null });
+      activateMenu(app.env, 'check-updates');
+      await waitForBannerLine(app, 'the withdrawn offer gone', upToDate);
+      assert.equal((await app.invoke('update_status')).value.state, 'none', 'the host forgot it');
+      await framePainted(app);
+      app.windowShot(join(dir, 'menu-check-withdrawn.png'));
+
+      await app.standIn.set('updates', { version: '1.0.9', mode: 'notjson' });
+      activateMenu(app.env, 'check-updates');
+      await waitForBannerLine(app, 'the failed answer', 'Couldn’t check for updates. Try again later.');
+      assert.equal(await app.execute(() => document.querySelector('.mac-update').className), 'mac-update is-error');
+      await shootBoth(app, 'menu-check-failed');
+    } finally {
+      await app.close();
+    }
+  });
+
+  test('"Later" keeps the banner away across a lock and unlock, until the user checks', async () => {
+    const app = await launchApp({ standIn: true, keyring: true, mocks: ['polkitd', 'logind'] });
+    try {
+      await app.waitForPage();
+      allowOwnerCheck(app, true);
+      await app.standIn.set('updates', { version: '1.0.9' });
+      assert.equal((await app.invoke('update_check')).value.state, 'ready');
+      const lock = await app.invoke('vault_set_lock', { on: true, reason: 'r' });
+      assert.equal(lock.ok, true, JSON.stringify(lock));
+      await signIn(app);
+      await waitForBannerLine(app, 'the update banner', 'Orvane 1.0.9 is ready.');
+      await app.session.click('.mac-update-later');
+      await waitFor('the banner put off', async () => (await bannerLine(app)) === null);
+
+      await app.execute(() => {
+        window.__beforeLock = true;
+        // The lock reloads the page, which may cut the reply off.
+        globalThis.__ORVANE_BRIDGE__.invoke('vault_lock', {}).catch(() => {});
+      });
+      await waitFor('the page to reload', () => app.execute(() => window.__beforeLock === undefined), {
+        timeoutMs: 15000,
+      });
+      await app.waitForPage();
+      // The lock screen asks the owner check at once, which allows it.
+      await waitForOpenState(app, 'open');
+      const status = await app.executeAsync(
+        async () => (await globalThis.__ORVANE_BRIDGE__.invoke('update_status', {})).state,
+      );
+      assert.equal(status, 'ready', 'the update still waits');
+      await framePainted(app);
+      assert.equal(await bannerLine(app), null, 'the banner stays away');
+      app.windowShot(join(outputDir('updates'), 'later-after-unlock.png'));
+
+      // Asking again is an answer the user wants to see.
+      activateMenu(app.env, 'check-updates');
+      await waitForBannerLine(app, 'the banner after a check', 'Orvane 1.0.9 is ready.');
     } finally {
       await app.close();
     }

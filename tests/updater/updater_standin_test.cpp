@@ -56,7 +56,7 @@ class UpdaterFeed : public StandInSuite {
   std::atomic<int> fetches_{0};
 };
 
-TEST_F(UpdaterFeed, AVerifiedUpdateWaitsAndLaterChecksAnswerFromMemory) {
+TEST_F(UpdaterFeed, AVerifiedUpdateWaitsAndLaterChecksDoNotDownloadItAgain) {
   Updater updater(environment());
   const UpdateStatus first = updater.check();
   EXPECT_EQ(first.state, "ready");
@@ -64,9 +64,8 @@ TEST_F(UpdaterFeed, AVerifiedUpdateWaitsAndLaterChecksAnswerFromMemory) {
   EXPECT_FALSE(first.can_install) << "no install root";
   EXPECT_EQ(update_status_json(updater.status()).dump(),
             R"({"state":"ready","version":"1.0.9","canInstall":false})");
-  const int fetched = fetches_;
   EXPECT_EQ(updater.check().state, "ready");
-  EXPECT_EQ(fetches_, fetched) << "a waiting update is answered without the network";
+  EXPECT_EQ(package_requests(), 1u) << "the waiting update is not downloaded again";
   EXPECT_EQ(updater.install(), "translocated");
   EXPECT_EQ(updater.status().state, "ready") << "the update stays";
 }
@@ -125,6 +124,44 @@ TEST_F(UpdaterFeed, NothingToOfferIsNone) {
   EXPECT_EQ(package_requests(), 0u);
   offer({{"version", "1.0.8+2"}});
   EXPECT_EQ(Updater(environment()).check().state, "ready") << "build metadata differs";
+}
+
+TEST_F(UpdaterFeed, ALaterCheckFollowsTheFeedWhileAnUpdateWaits) {
+  const struct {
+    const char* why;
+    Json feed;
+    const char* state;
+    std::optional<std::string> waiting;  // after the check
+  } cases[] = {
+      {"the offer is withdrawn", {{"version", nullptr}}, "none", std::nullopt},
+      {"only the running version is offered", {{"version", "1.0.8"}}, "none", std::nullopt},
+      {"a newer system is needed",
+       {{"manifest", {{"minimumSystemVersion", "999"}}}},
+       "none",
+       std::nullopt},
+      {"another version is offered", {{"version", "1.1.0"}}, "ready", "1.1.0"},
+      {"the feed cannot be read", {{"mode", "notjson"}}, "ready", "1.0.9"},
+      {"the new package does not verify",
+       {{"version", "1.1.0"}, {"mode", "badsig"}},
+       "ready",
+       "1.0.9"},
+  };
+  for (const auto& c : cases) {
+    offer();
+    UpdateEnvironment env = environment();
+    const fs::path system_file =
+        fs::temp_directory_path() / ("system-version-" + std::to_string(::getpid()));
+    std::ofstream(system_file) << "<key>ProductVersion</key><string>13.6</string>";
+    env.system_version_file = system_file;
+    Updater updater(std::move(env));
+    ASSERT_EQ(updater.check().version, std::optional<std::string>("1.0.9")) << c.why;
+    offer(c.feed);
+    const UpdateStatus later = updater.check();
+    EXPECT_EQ(later.state, c.state) << c.why;
+    EXPECT_EQ(later.version, c.waiting) << c.why;
+    EXPECT_EQ(updater.status().version, c.waiting) << c.why;
+    fs::remove(system_file);
+  }
 }
 
 TEST_F(UpdaterFeed, AFailedInstallPutsTheUpdateBack) {

@@ -46,6 +46,7 @@ export const STORAGE_KEYS = {
   syncAnnounce: 'orvane.sync-announce.v1',
   syncQueued: 'orvane.sync.queued.v1',
   webSession: 'orvane.web.session',
+  updatePutOff: 'orvane.update-put-off.v1',
 } as const;
 
 export type StorageKeyName = keyof typeof STORAGE_KEYS;
@@ -111,6 +112,8 @@ export const STORAGE_KEY_TABLE: Record<StorageKeyName, StorageKeyInfo> = {
   syncAnnounce: plain(false),
   syncQueued: plain(false),
   webSession: plain(false, 'both'),
+  // Per window: "Later" outlives the lock's reload, not a restart.
+  updatePutOff: plain(false, 'session'),
 };
 
 const names = Object.keys(STORAGE_KEY_TABLE) as StorageKeyName[];

@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { macTexts, type MacTexts } from '../i18n/index';
 import { nativeApp, nativeVault, onNativeEvent, rejectionText, type Settings, type VaultStatus } from '../shell/bridge';
 import { NATIVE_ERRORS } from '../shell/native_errors';
+import { heardUpdateCheck } from '../updates/update_hooks';
 
 export const LOCK_AFTER_CHOICES = [5, 15, 60, 0] as const;
 
@@ -75,6 +76,7 @@ export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } 
     setLine('');
     try {
       const result = await nativeApp.checkUpdate();
+      heardUpdateCheck(result);
       setLine(updateCheckLine(result?.state, texts));
     } catch {
       setLine(texts.updateFailed);

@@ -1,8 +1,12 @@
-// The banner above the open application while a downloaded update waits.
-import { useLayoutEffect, useRef, useState, type RefObject } from 'react';
+// The banner above the open application while a downloaded update waits, and the answer to
+// the menu's "Check for Updates…" when it found nothing or failed.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { macTexts, translate } from '../i18n';
-import { siteBase } from '../shell';
+import { onNativeEvent, siteBase } from '../shell';
+import { putOffUpdate, putOffVersion } from './put_off';
 import { useReadyUpdate, useUpdateInstaller } from './update_hooks';
+
+type CheckAnswer = '' | 'none' | 'error';
 
 // The banner's height, for a gate drawn below it to leave room (app.css).
 function useGivenHeight(box: RefObject<HTMLElement | null>, shown: boolean) {
@@ -21,16 +25,56 @@ function useGivenHeight(box: RefObject<HTMLElement | null>, shown: boolean) {
   }, [box, shown]);
 }
 
+// The menu's check answers here: a ready update shows the banner, even one put off, since the
+// user asked; nothing new or a failure shows its own line until closed.
+function useMenuCheckAnswer(showPutOff: () => void) {
+  const [answer, setAnswer] = useState<CheckAnswer>('');
+  useEffect(
+    () =>
+      onNativeEvent((message) => {
+        if (message.type !== 'update-checked') return;
+        const state = message.result.state;
+        if (state === 'ready') showPutOff();
+        setAnswer(state === 'ready' ? '' : state === 'none' ? 'none' : 'error');
+      }),
+    [showPutOff],
+  );
+  return { answer, close: () => setAnswer('') };
+}
+
 export function UpdateBanner() {
   const update = useReadyUpdate();
   const { busy, failed, run } = useUpdateInstaller();
-  const [putOff, setPutOff] = useState('');
+  const [putOff, setPutOff] = useState(() => putOffVersion());
+  const showPutOff = useCallback(() => {
+    putOffUpdate('');
+    setPutOff('');
+  }, []);
+  const { answer, close } = useMenuCheckAnswer(showPutOff);
   const box = useRef<HTMLDivElement>(null);
-  const shown = Boolean(update) && putOff !== update?.version;
-  useGivenHeight(box, shown);
-  if (!update || !shown) return null;
+  const bannerShown = Boolean(update) && putOff !== update?.version;
+  useGivenHeight(box, bannerShown || answer !== '');
   const texts = macTexts();
+  if (answer) {
+    return (
+      <div ref={box} className={answer === 'error' ? 'mac-update is-error' : 'mac-update'} role="status">
+        <div className="mac-update-copy">
+          <strong>{answer === 'none' ? texts.upToDate : texts.updateFailed}</strong>
+        </div>
+        <div className="mac-update-actions">
+          <button type="button" className="mac-update-later" onClick={close}>
+            {translate('common.close')}
+          </button>
+        </div>
+      </div>
+    );
+  }
+  if (!update || !bannerShown) return null;
   const problem = failed ? texts.installFailed(siteBase()) : update.canInstall ? '' : texts.cantSelfUpdate;
+  const later = () => {
+    putOffUpdate(update.version);
+    setPutOff(update.version);
+  };
   return (
     <div ref={box} className={failed ? 'mac-update is-error' : 'mac-update'} role="status">
       <div className="mac-update-copy">
@@ -41,7 +85,7 @@ export function UpdateBanner() {
         <button type="button" className="mac-update-go" disabled={busy} onClick={() => void run(update)}>
           {update.canInstall ? texts.restartToUpdate : texts.downloadUpdate}
         </button>
-        <button type="button" className="mac-update-later" onClick={() => setPutOff(update.version)}>
+        <button type="button" className="mac-update-later" onClick={later}>
           {translate('settings.checkUpdate.later')}
         </button>
       </div>

@@ -1,11 +1,11 @@
 // The update waiting to be installed, as this page has heard of it: in memory only, empty at
-// page load, never cleared while the page lives. Pure: no DOM, no native calls.
+// page load, cleared when a check finds that the feed withdrew it. Pure: no DOM, no native calls.
 export interface ReadyUpdate {
   version: string;
   canInstall: boolean;
 }
 
-type Subscriber = (update: ReadyUpdate) => void;
+type Subscriber = (update: ReadyUpdate | null) => void;
 
 let current: ReadyUpdate | null = null;
 const subscribers = new Set<Subscriber>();
@@ -28,10 +28,11 @@ export function subscribeReadyUpdate(subscriber: Subscriber): () => void {
   return () => subscribers.delete(subscriber);
 }
 
-/** Tests only: the state of a fresh page. */
+/** The feed no longer offers the waiting update: clears it and tells every subscriber. */
 export function forgetReadyUpdate(): void {
+  if (!current) return;
   current = null;
-  subscribers.clear();
+  for (const subscriber of [...subscribers]) subscriber(null);
 }
 
 /**

@@ -4,11 +4,18 @@ import { useCallback, useEffect, useState } from 'react';
 import { nativeApp, onNativeEvent } from '../shell';
 import {
   announceReadyUpdate,
+  forgetReadyUpdate,
   packageAddress,
   readyUpdate,
   subscribeReadyUpdate,
   type ReadyUpdate,
 } from './ready_update';
+
+/** What a check's answer tells the store: "ready" announces, "none" forgets, a failure changes nothing. */
+export function heardUpdateCheck(status: { state?: unknown; version?: unknown; canInstall?: unknown } | null): void {
+  if (status?.state === 'ready') announceReadyUpdate(status.version, status.canInstall);
+  else if (status?.state === 'none') forgetReadyUpdate();
+}
 
 export function useReadyUpdate(): ReadyUpdate | null {
   const [update, setUpdate] = useState(readyUpdate);
@@ -23,9 +30,7 @@ export function useReadyUpdate(): ReadyUpdate | null {
     );
     const unlisten = onNativeEvent((message) => {
       if (message.type === 'update-ready') announceReadyUpdate(message.version, message.canInstall);
-      if (message.type === 'update-checked' && message.result.state === 'ready') {
-        announceReadyUpdate(message.result.version, message.result.canInstall);
-      }
+      if (message.type === 'update-checked') heardUpdateCheck(message.result);
     });
     return () => {
       unsubscribe();

@@ -13,6 +13,7 @@ import {
   subscribeReadyUpdate,
 } from './ready_update';
 import { ReadyUpdateRow } from './ReadyUpdateRow';
+import { heardUpdateCheck } from './update_hooks';
 import { UpdateBanner } from './UpdateBanner';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -29,7 +30,7 @@ describe('the ready update', () => {
 
   it('tells subscribers only of a new version or a new canInstall', () => {
     const heard: unknown[] = [];
-    subscribeReadyUpdate((update) => heard.push({ ...update }));
+    const stop = subscribeReadyUpdate((update) => heard.push({ ...update }));
     const announcements: [unknown, unknown][] = [
       ['1.2.0', true],
       ['1.2.0', true], // repeated by the background check: no flash
@@ -45,6 +46,29 @@ describe('the ready update', () => {
       { version: '1.2.1', canInstall: true },
     ]);
     expect(readyUpdate()).toEqual({ version: '1.2.1', canInstall: true });
+    stop();
+  });
+
+  it.each([
+    [
+      'ready with another version',
+      { state: 'ready', version: '1.1.1', canInstall: true },
+      { version: '1.1.1', canInstall: true },
+    ],
+    ['none: the feed withdrew it', { state: 'none', version: null, canInstall: true }, null],
+    ['error', { state: 'error', version: null, canInstall: true }, { version: '1.1.0', canInstall: true }],
+    ['no answer', null, { version: '1.1.0', canInstall: true }],
+  ])('a check answering %s leaves %j', (_, status, left) => {
+    announceReadyUpdate('1.1.0', true);
+    const heard: unknown[] = [];
+    const stop = subscribeReadyUpdate((update) => heard.push(update));
+    heardUpdateCheck(status);
+    expect(readyUpdate()).toEqual(left);
+    expect(heard).toEqual(left?.version === '1.1.0' ? [] : [left]);
+    // A forgotten store keeps its subscribers for what comes next.
+    announceReadyUpdate('1.2.0', true);
+    expect(heard.at(-1)).toEqual({ version: '1.2.0', canInstall: true });
+    stop();
   });
 
   it.each([
@@ -64,6 +88,7 @@ let check: unknown;
 
 beforeEach(() => {
   forgetReadyUpdate();
+  sessionStorage.clear();
   installError = null;
   check = { state: 'none', version: null, canInstall: true };
   bridge = installFakeBridge({
@@ -105,14 +130,86 @@ describe('UpdateBanner', () => {
     expect(container.querySelectorAll('.mac-update')).toHaveLength(1);
     expect(container.querySelector('[role="status"] strong')?.textContent).toBe(texts.updateReady('1.2.0'));
 
-    // A check that found nothing hides nothing.
-    await native({ type: 'update-checked', result: { state: 'none', version: null, canInstall: true } });
-    expect(container.querySelector('.mac-update')).not.toBeNull();
+    // A background announcement of the same version changes nothing.
+    await native({ type: 'update-ready', version: '1.2.0', canInstall: true });
+    expect(container.querySelector('.mac-update-go')).not.toBeNull();
 
     act(() => button('Later').click());
     expect(container.querySelector('.mac-update')).toBeNull();
     await native({ type: 'update-checked', result: { state: 'ready', version: '1.2.1', canInstall: true } });
     expect(container.querySelector('.mac-update')).not.toBeNull();
+  });
+
+  const checked = (state: string, version: string | null = null) =>
+    native({ type: 'update-checked', result: { state, version, canInstall: true } });
+  const shownLine = () => container.querySelector('.mac-update strong')?.textContent ?? null;
+
+  it.each([
+    ['nothing new', 'none', texts.upToDate, 'mac-update'],
+    ['a failed check', 'error', texts.updateFailed, 'mac-update is-error'],
+  ])("answers the menu's check with %s until closed", async (_, state, line, className) => {
+    act(() => root.render(<UpdateBanner />));
+    await settle();
+    await checked(state);
+    expect(shownLine()).toBe(line);
+    expect(container.querySelector('.mac-update')?.className).toBe(className);
+    act(() => button('Close').click());
+    expect(container.querySelector('.mac-update')).toBeNull();
+  });
+
+  it('a failed check leaves a waiting update in place', async () => {
+    act(() => root.render(<UpdateBanner />));
+    await native({ type: 'update-ready', version: '1.1.0', canInstall: true });
+    await checked('error');
+    expect(shownLine()).toBe(texts.updateFailed);
+    act(() => button('Close').click());
+    expect(shownLine()).toBe(texts.updateReady('1.1.0'));
+  });
+
+  it('takes away an offer that a later check no longer finds, and shows a new one', async () => {
+    act(() =>
+      root.render(
+        <>
+          <UpdateBanner />
+          <ReadyUpdateRow />
+        </>,
+      ),
+    );
+    await native({ type: 'update-ready', version: '1.1.0', canInstall: true });
+    expect(shownLine()).toBe(texts.updateReady('1.1.0'));
+    await checked('none');
+    expect(shownLine()).toBe(texts.upToDate);
+    expect(container.querySelector('.mac-ready-row')).toBeNull();
+    act(() => button('Close').click());
+    expect(container.querySelector('.mac-update')).toBeNull();
+    // The banner and the row still hear what comes next.
+    await native({ type: 'update-ready', version: '1.1.1', canInstall: true });
+    expect(shownLine()).toBe(texts.updateReady('1.1.1'));
+    expect(container.querySelector('.mac-ready-row .set-label')?.textContent).toBe(texts.updateReady('1.1.1'));
+  });
+
+  it('keeps "Later" across a reload of the page until another version, or the menu check, shows it', async () => {
+    bridge.handlers.update_status = () => ({ state: 'ready', version: '1.2.0', canInstall: true });
+    act(() => root.render(<UpdateBanner />));
+    await settle();
+    act(() => button('Later').click());
+    expect(container.querySelector('.mac-update')).toBeNull();
+
+    // The lock reloads the page: a fresh store and banner, the same window.
+    act(() => root.unmount());
+    forgetReadyUpdate();
+    root = createRoot(container);
+    act(() => root.render(<UpdateBanner />));
+    await settle();
+    expect(calls('update_status').length).toBeGreaterThan(1);
+    expect(container.querySelector('.mac-update')).toBeNull();
+
+    // The user asks: the waiting update is shown even though it was put off.
+    await checked('ready', '1.2.0');
+    expect(shownLine()).toBe(texts.updateReady('1.2.0'));
+    act(() => button('Later').click());
+    await native({ type: 'update-ready', version: '1.2.1', canInstall: true });
+    expect(shownLine()).toBe(texts.updateReady('1.2.1'));
   });
 
   it('shows the install failure in the error style and lets the user try again', async () => {
