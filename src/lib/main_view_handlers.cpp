@@ -114,7 +114,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 // window.open and friends: never a second window.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
-  if (const auto target = new_window_target(request_uri(action), site_base())) open_url_telling_page(*target);
+  if (const auto target = new_window_target(request_uri(action), site_base()))
+    open_url_telling_page(*target);
   return nullptr;
 }
 

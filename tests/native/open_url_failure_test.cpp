@@ -59,8 +59,8 @@ TEST(LinkWithoutHandler, TheLaunchReportsThatNothingOpened) {
       h->opened = opened;
     };
     ASSERT_TRUE(qx_open_url(url.c_str(), report, &heard)) << url;
-    ASSERT_TRUE(testing::run_main_loop_until([&] { return heard.reports > 0; },
-                                             std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        testing::run_main_loop_until([&] { return heard.reports > 0; }, std::chrono::seconds(20)))
         << url;
     EXPECT_EQ(heard.reports, 1) << url;
     EXPECT_FALSE(heard.opened) << url;
@@ -96,8 +96,8 @@ TEST(LinkWithoutHandler, ALinkChosenOutsideThePageIsReportedToThePage) {
   for (const std::string& url : kUnopenable) {
     g_scripts.clear();
     EXPECT_TRUE(open_url_telling_page(url)) << url;
-    ASSERT_TRUE(testing::run_main_loop_until([] { return script_count() > 0; },
-                                             std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        testing::run_main_loop_until([] { return script_count() > 0; }, std::chrono::seconds(20)))
         << url;
     ASSERT_EQ(script_count(), 1u) << url;
     EXPECT_EQ(g_scripts[0], web_message_script(WebMessage::link_failed(url).json())) << url;

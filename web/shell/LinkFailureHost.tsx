@@ -7,7 +7,11 @@ import { linkAddress, onUnopenedLink } from './open_link';
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
 
-export function LinkFailureHost({ writeClipboard = pageClipboard }: { writeClipboard?: (text: string) => Promise<void> }) {
+export function LinkFailureHost({
+  writeClipboard = pageClipboard,
+}: {
+  writeClipboard?: (text: string) => Promise<void>;
+}) {
   const [url, setUrl] = useState<string | undefined>(undefined);
   useEffect(() => onUnopenedLink(setUrl), []);
   if (url === undefined) return null;
