@@ -156,7 +156,11 @@ describe('links nothing opens', () => {
 
   test('Help › Privacy Policy shows the page’s address to copy', async () => {
     activateMenu(app.env, 'privacy');
-    const shown = await waitFor('the notice', () => notice());
+    // Focus moves to Copy once the notice is drawn.
+    const shown = await waitFor('the notice with Copy focused', async () => {
+      const now = await notice();
+      return now?.focused === EN['chrome.link.copy'] ? now : null;
+    });
     assert.match(shown.address, /^https:\/\/[^/]+\/privacy$/);
     assert.deepEqual(shown, {
       title: EN['chrome.link.title'],
@@ -164,6 +168,10 @@ describe('links nothing opens', () => {
       address: shown.address,
       focused: EN['chrome.link.copy'],
     });
+    const theme = await app.execute(() => document.documentElement.getAttribute('data-theme'));
+    await app.execute(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    app.windowShot(join(outputDir('menu'), 'link-failed-privacy-dark.png'));
+    await app.execute((before) => document.documentElement.setAttribute('data-theme', before ?? 'system'), theme);
     await copyAndClose(shown.address, 'link-failed-privacy.png');
   });
 
