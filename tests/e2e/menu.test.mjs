@@ -170,6 +170,9 @@ describe('links nothing opens', () => {
     });
     const theme = await app.execute(() => document.documentElement.getAttribute('data-theme'));
     await app.execute(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    const card = () =>
+      app.execute(() => getComputedStyle(document.querySelector('[role="alertdialog"]')).backgroundColor);
+    await waitFor('the dark notice', async () => (await card()) === 'rgb(16, 19, 28)');
     app.windowShot(join(outputDir('menu'), 'link-failed-privacy-dark.png'));
     await app.execute((before) => document.documentElement.setAttribute('data-theme', before ?? 'system'), theme);
     await copyAndClose(shown.address, 'link-failed-privacy.png');
