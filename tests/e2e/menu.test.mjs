@@ -20,9 +20,8 @@ import {
   ROOT,
   startStandIn,
   waitFor,
-  waitForChatScreen,
-  waitForState,
   scaled,
+  signInToChatScreen,
 } from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
@@ -121,11 +120,7 @@ describe('links nothing opens', () => {
       const handler = spawnSync('gio', ['mime', `x-scheme-handler/${scheme}`], { env: app.env, encoding: 'utf8' });
       assert.match(handler.stdout, /No default application/, `this computer opens ${scheme} links: ${handler.stdout}`);
     }
-    await app.waitForPage();
-    await waitForState(app, 'login');
-    await app.session.click('button.login-submit');
-    await waitForState(app, 'open', 45000);
-    await waitForChatScreen(app);
+    await signInToChatScreen(app);
   });
   after(async () => {
     await app?.close();
@@ -269,11 +264,7 @@ describe('File › Attach… (Ctrl+O)', () => {
     profile = mkdtempSync(join(tmpdir(), 'orvane-chooser-'));
     const app = await launchApp({ standIn, keyring: true, profile });
     try {
-      await app.waitForPage();
-      await waitForState(app, 'login');
-      await app.session.click('button.login-submit');
-      await waitForState(app, 'open', 45000);
-      await waitForChatScreen(app);
+      await signInToChatScreen(app);
     } finally {
       await app.close();
     }

@@ -27,6 +27,18 @@ bool run_main_loop_until(Done done, std::chrono::milliseconds budget) {
       budget, std::chrono::milliseconds(5));
 }
 
+// What qx_open_url's completion said: how often it was called and the last outcome. Pass
+// `record` and the report's address.
+struct LaunchReport {
+  int reports = 0;
+  bool opened = false;
+  static void record(void* context, bool opened) {
+    auto* report = static_cast<LaunchReport*>(context);
+    ++report->reports;
+    report->opened = opened;
+  }
+};
+
 // Runs `work` on a thread of its own, as the dispatcher runs an async command body on a worker,
 // while this thread runs the main loop; empty when it has not ended within the budget.
 template <class Result>

@@ -204,16 +204,9 @@ TEST(QxOpenUrl, RefusesOtherSchemesAndMalformedText) {
 TEST(QxOpenUrl, ReportsOnceThatTheDefaultHandlerStarted) {
   const auto& recorder = RecorderHandler::instance();
   recorder.clear();
-  struct Heard {
-    int reports = 0;
-    bool opened = false;
-  } heard;
-  const auto report = [](void* context, bool opened) {
-    auto* h = static_cast<Heard*>(context);
-    ++h->reports;
-    h->opened = opened;
-  };
-  ASSERT_TRUE(qx_open_url("https://example.com/started", report, &heard));
+  orvane::testing::LaunchReport heard;
+  ASSERT_TRUE(
+      qx_open_url("https://example.com/started", orvane::testing::LaunchReport::record, &heard));
   ASSERT_TRUE(orvane::testing::run_main_loop_until([&] { return heard.reports > 0; },
                                                    std::chrono::seconds(20)));
   EXPECT_TRUE(heard.opened);

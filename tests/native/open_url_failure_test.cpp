@@ -49,16 +49,8 @@ const std::vector<std::string> kUnopenable{"https://example.com/privacy",
 
 TEST(LinkWithoutHandler, TheLaunchReportsThatNothingOpened) {
   for (const std::string& url : kUnopenable) {
-    struct Heard {
-      int reports = 0;
-      bool opened = true;
-    } heard;
-    const auto report = [](void* context, bool opened) {
-      auto* h = static_cast<Heard*>(context);
-      ++h->reports;
-      h->opened = opened;
-    };
-    ASSERT_TRUE(qx_open_url(url.c_str(), report, &heard)) << url;
+    testing::LaunchReport heard{.reports = 0, .opened = true};
+    ASSERT_TRUE(qx_open_url(url.c_str(), testing::LaunchReport::record, &heard)) << url;
     ASSERT_TRUE(
         testing::run_main_loop_until([&] { return heard.reports > 0; }, std::chrono::seconds(20)))
         << url;

@@ -155,6 +155,15 @@ export async function waitForChatScreen(app) {
   await passGates(app);
 }
 
+// A fresh profile's way in: the sign-in screen, its button, then the chat screen past the gates.
+export async function signInToChatScreen(app) {
+  await app.waitForPage();
+  await waitForState(app, 'login');
+  await app.session.click('button.login-submit');
+  await waitForState(app, 'open', 45000);
+  await waitForChatScreen(app);
+}
+
 // The stand-in's last request number, to read only what came after it.
 export const lastSeq = async (app) => (await app.standIn.requests()).reduce((max, r) => Math.max(max, r.seq), 0);
 
