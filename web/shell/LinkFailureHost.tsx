@@ -1,8 +1,8 @@
 // The notice for a link nothing opened: what failed, the address, and a button that copies it.
 // Mounted once over every screen, so it shows wherever the link was chosen.
 import { useEffect, useState } from 'react';
-import { ModalCard } from '../chat/ModalCard';
 import { translate } from '../i18n/index';
+import { FocusTrap } from './FocusTrap';
 import { linkAddress, onUnopenedLink } from './open_link';
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
@@ -37,23 +37,23 @@ function LinkFailureDialog({
     );
   };
   return (
-    <ModalCard
-      labelId="link-failed-title"
-      title={translate(kind === 'mail' ? 'chrome.link.mailTitle' : 'chrome.link.title')}
-      role="alertdialog"
-      frameClassName="link-failed-modal"
-      onDismiss={onClose}
-    >
-      <p className="or-body">{translate(kind === 'mail' ? 'chrome.link.mailBody' : 'chrome.link.body')}</p>
-      <p className="link-failed-address">{address}</p>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onClose}>
-          {translate('common.close')}
-        </button>
-        <button type="button" className="primary" data-autofocus onClick={copy}>
-          {translate(copied ? 'chrome.link.copied' : 'chrome.link.copy')}
-        </button>
+    <div className="or-modal link-failed-modal">
+      <div role="alertdialog" aria-modal="true" aria-labelledby="link-failed-title" className="or-card">
+        <FocusTrap onEscape={onClose} />
+        <h2 id="link-failed-title" className="or-title">
+          {translate(kind === 'mail' ? 'chrome.link.mailTitle' : 'chrome.link.title')}
+        </h2>
+        <p className="or-body">{translate(kind === 'mail' ? 'chrome.link.mailBody' : 'chrome.link.body')}</p>
+        <p className="link-failed-address">{address}</p>
+        <div className="or-actions">
+          <button type="button" className="ghost" onClick={onClose}>
+            {translate('common.close')}
+          </button>
+          <button type="button" className="primary" data-autofocus onClick={copy}>
+            {translate(copied ? 'chrome.link.copied' : 'chrome.link.copy')}
+          </button>
+        </div>
       </div>
-    </ModalCard>
+    </div>
   );
 }
