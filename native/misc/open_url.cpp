@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,22 +25,35 @@ bool is_uri_text(std::string_view url) {
   return !url.empty() && url.find_first_not_of(kAllowed) == std::string_view::npos;
 }
 
-void launch_default(const std::string& url) {
+struct Launch {
+  qx_open_url_done done;
+  void* context;
+};
+
+void launched(GObject*, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
   GError* error = nullptr;
-  // GIO starts the handler's Exec line with the URL as one argument; no shell is involved.
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+  const bool opened = g_app_info_launch_default_for_uri_finish(result, &error);
+  if (!opened) {
     g_warning("no default application opened a link: %s", error ? error->message : "unknown");
     g_clear_error(&error);
   }
+  if (launch->done) launch->done(launch->context, opened);
+}
+
+void launch_default(const std::string& url, Launch* launch) {
+  // GIO starts the handler's Exec line with the URL as one argument; no shell is involved.
+  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, launched, launch);
 }
 
 }  // namespace
 
-extern "C" bool qx_open_url(const char* url) {
+extern "C" bool qx_open_url(const char* url, qx_open_url_done done, void* context) {
   const std::string text = url ? url : "";
   if (text.size() > kMaxUrlBytes) return false;
   if (!is_uri_text(text) || !g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
   if (!has_allowed_scheme(text)) return false;
-  orvane::run_on_main([text] { launch_default(text); });
+  auto* launch = new Launch{done, context};
+  orvane::run_on_main([text, launch] { launch_default(text, launch); });
   return true;
 }

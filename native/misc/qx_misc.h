@@ -10,10 +10,15 @@
 extern "C" {
 #endif
 
+// Called once on the main thread when a launch has ended: `opened` is false when no default
+// application could be started for the link (none is set up, or its program failed to start).
+typedef void (*qx_open_url_done)(void* context, bool opened);
+
 // True when `url` (null = empty) has the scheme exactly "https" or "mailto", is at most 32 KiB
-// long and was handed to the default handler; the launch itself runs on the main thread and
-// its outcome is not reported. Any thread; never blocks; never goes through a shell.
-bool qx_open_url(const char* url);
+// long and was handed to the default handler; the launch itself runs on the main thread, and
+// `done` (may be null) then hears its outcome. On false, `done` is never called. Any thread;
+// never blocks; never goes through a shell.
+bool qx_open_url(const char* url, qx_open_url_done done, void* context);
 
 // Starts a new instance of this executable with the same arguments once this process has
 // gone, then ends this process with status 0. Main thread.

@@ -27,7 +27,8 @@ CommandResult cmd_app_settings();
 CommandResult cmd_app_set_settings(const SettingsPatch& patch);
 
 // Platform calls (src/native/).
-CommandResult cmd_open_external(const std::string& url);
+// Answers once the launch has ended: true when a browser or mail program was started.
+CommandResult cmd_open_external(const std::string& url);  // async
 
 // Updates (src/updater/).
 CommandResult cmd_update_check();    // async

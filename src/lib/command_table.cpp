@@ -117,7 +117,7 @@ constexpr std::array<CommandEntry, 32> kCommands{{
     {"app_info", sync, no_args<cmd_app_info>},
     {"app_settings", sync, no_args<cmd_app_settings>},
     {"app_set_settings", sync, app_set_settings},
-    {"open_external", sync, open_external},
+    {"open_external", async, open_external},
     {"update_check", async, no_args<cmd_update_check>},
     {"update_install", async, no_args<cmd_update_install>},
     {"update_status", sync, no_args<cmd_update_status>},

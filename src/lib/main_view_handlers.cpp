@@ -94,7 +94,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     if (verdict.allow) {
       webkit_policy_decision_use(decision);
     } else {
-      if (verdict.open_externally) open_url(*verdict.open_externally);
+      if (verdict.open_externally) open_url_telling_page(*verdict.open_externally);
       webkit_policy_decision_ignore(decision);
     }
     return TRUE;
@@ -105,7 +105,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     const auto target = new_window_target(
         request_uri(webkit_navigation_policy_decision_get_navigation_action(navigation)),
         site_base());
-    if (target) open_url(*target);
+    if (target) open_url_telling_page(*target);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -114,7 +114,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 // window.open and friends: never a second window.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
-  if (const auto target = new_window_target(request_uri(action), site_base())) open_url(*target);
+  if (const auto target = new_window_target(request_uri(action), site_base()))
+    open_url_telling_page(*target);
   return nullptr;
 }
 

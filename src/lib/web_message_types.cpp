@@ -30,12 +30,17 @@ constexpr WebMessageField kUpdateCheckedFields[] = {
     {"result", WebFieldKind::object, {}},
 };
 
+constexpr WebMessageField kLinkFailedFields[] = {
+    {"url", WebFieldKind::text, {}},
+};
+
 constexpr WebMessageType kTypes[] = {
     {"menu", kMenuFields},
     {"dictation", kDictationFields},
     {"update-ready", kUpdateReadyFields},
     {"update-checked", kUpdateCheckedFields},
     {"reminder-response", {}},
+    {"link-failed", kLinkFailedFields},
 };
 
 bool fits(const Json& value, const WebMessageField& field) {
@@ -90,6 +95,10 @@ WebMessage WebMessage::update_checked(const Json& update_status) {
 
 WebMessage WebMessage::reminder_response() {
   return WebMessage(Json{{"type", "reminder-response"}});
+}
+
+WebMessage WebMessage::link_failed(std::string_view url) {
+  return WebMessage(Json{{"type", "link-failed"}, {"url", url}});
 }
 
 std::optional<WebMessage> WebMessage::from_json(const Json& message) {

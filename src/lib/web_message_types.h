@@ -63,6 +63,8 @@ class WebMessage {
   static WebMessage update_checked(const Json& update_status);
   // {type: "reminder-response"}: the page then drains the response queue itself.
   static WebMessage reminder_response();
+  // {type: "link-failed", url}: nothing opened a link the user chose outside the page.
+  static WebMessage link_failed(std::string_view url);
 
   // A message from outside (the test builds' D-Bus action): accepted only when it is exactly a
   // row of the table (known type, each field present with its kind and allowed value, nothing

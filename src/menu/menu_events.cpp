@@ -9,7 +9,7 @@
 namespace orvane {
 
 MenuEventSinks default_menu_event_sinks() {
-  return {lock_now, open_url, start_menu_update_check, send_to_web};
+  return {lock_now, open_url_telling_page, start_menu_update_check, send_to_web};
 }
 
 void handle_menu_event(std::string_view id, const MenuEventSinks& sinks) {
@@ -19,7 +19,7 @@ void handle_menu_event(std::string_view id, const MenuEventSinks& sinks) {
       sinks.lock();  // does nothing while the lock is off
       return;
     case MenuRouteKind::support:
-      (void)sinks.open(std::string(ORVANE_SITE_BASE) + "/support");  // a refusal stays silent
+      (void)sinks.open(std::string(ORVANE_SITE_BASE) + "/support");
       return;
     case MenuRouteKind::privacy:
       (void)sinks.open(std::string(ORVANE_SITE_BASE) + "/privacy");

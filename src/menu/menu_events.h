@@ -1,7 +1,7 @@
 #pragma once
-// What choosing one of our own menu items does. The host acts on lock, the two site links and
-// the update check; the page gets every other known id as {type: "menu", id}; anything else is
-// ignored. Main thread; never blocks.
+// What choosing one of our own menu items does. The host acts on lock, the two site links (a
+// link nothing could open is reported to the page) and the update check; the page gets every
+// other known id as {type: "menu", id}; anything else is ignored. Main thread; never blocks.
 #include <string>
 #include <string_view>
 

@@ -1,10 +1,12 @@
 #include "src/native/external_url.h"
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "native/core/bridge_contract.h"
 #include "native/misc/qx_misc.h"
+#include "src/lib/web_messages.h"
 
 namespace orvane {
 namespace {
@@ -61,7 +63,28 @@ std::string keep_mail_fields(std::string_view url) {
 }
 
 bool open_url(const std::string& url) {
-  return qx_open_url(c_string(keep_mail_fields(url)).c_str());
+  return qx_open_url(c_string(keep_mail_fields(url)).c_str(), nullptr, nullptr);
+}
+
+bool open_url_then(const std::string& url, std::function<void(bool opened)> done) {
+  using Done = std::function<void(bool)>;
+  auto owned = std::make_unique<Done>(std::move(done));
+  const auto report = [](void* context, bool opened) {
+    const std::unique_ptr<Done> finish(static_cast<Done*>(context));
+    if (*finish) (*finish)(opened);
+  };
+  if (!qx_open_url(c_string(keep_mail_fields(url)).c_str(), report, owned.get())) return false;
+  (void)owned.release();  // the report owns it now
+  return true;
+}
+
+bool open_url_telling_page(const std::string& url) {
+  const auto tell_page = [url](bool opened) {
+    if (!opened) send_to_web(WebMessage::link_failed(url));
+  };
+  if (open_url_then(url, tell_page)) return true;
+  tell_page(false);
+  return false;
 }
 
 }  // namespace orvane

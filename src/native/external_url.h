@@ -3,6 +3,7 @@
 // application goes through open_url. Any thread.
 #include "src/native/web_url.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,14 @@ std::string keep_mail_fields(std::string_view url);
 // Hands the text to the default application (https and mailto only, mail links through
 // keep_mail_fields); false when refused.
 bool open_url(const std::string& url);
+
+// The same, and `done` hears on the main thread whether a default application was started;
+// it is not called when this answers false.
+bool open_url_then(const std::string& url, std::function<void(bool opened)> done);
+
+// open_url for links the user chose outside the page (a menu item, a link in a reply): when
+// the link is refused or nothing could open it, the page is told ("link-failed"), so that it
+// can show the address.
+bool open_url_telling_page(const std::string& url);
 
 }  // namespace orvane

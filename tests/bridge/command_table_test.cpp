@@ -36,11 +36,13 @@ TEST(CommandGate, EventCommandsAnswerNull) {
   }
 }
 
-TEST(CommandTable, HoldsTheThirtyTwoNamesAndTheTwelveAsyncOnes) {
+TEST(CommandTable, HoldsTheThirtyTwoNamesAndTheThirteenAsyncOnes) {
+  // open_external answers once the launch has ended, which the main loop reports.
   const std::set<std::string_view> async_names{
       "vault_unlock",      "vault_set_lock",     "session_sign_in",   "session_access_token",
       "session_sign_out",  "read_text",          "notify_permission", "notify_status",
-      "reminders_pending", "reminders_schedule", "update_check",      "update_install"};
+      "reminders_pending", "reminders_schedule", "update_check",      "update_install",
+      "open_external"};
   std::set<std::string_view> names;
   for (const CommandEntry& entry : command_table()) {
     names.insert(entry.name);

@@ -10,6 +10,8 @@ import { join } from 'node:path';
 import { PNG } from 'pngjs';
 import {
   activateAction,
+  activateMenu,
+  clickButton,
   launchApp,
   launchPlain,
   outputDir,
@@ -18,9 +20,8 @@ import {
   ROOT,
   startStandIn,
   waitFor,
-  waitForChatScreen,
-  waitForState,
   scaled,
+  signInToChatScreen,
 } from './lib/harness.mjs';
 
 describe('menu bar and desktop appearance', () => {
@@ -108,6 +109,105 @@ describe('menu bar and desktop appearance', () => {
   });
 });
 
+// Help › Privacy Policy, the Settings help links and Contact support on a computer where nothing
+// opens https or mail links: the page says so where the link was chosen, with the address to copy.
+describe('links nothing opens', () => {
+  const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
+  let app;
+  before(async () => {
+    app = await launchApp({ standIn: true, keyring: true, linkHandler: false });
+    for (const scheme of ['https', 'mailto']) {
+      const handler = spawnSync('gio', ['mime', `x-scheme-handler/${scheme}`], { env: app.env, encoding: 'utf8' });
+      assert.match(handler.stdout, /No default application/, `this computer opens ${scheme} links: ${handler.stdout}`);
+    }
+    await signInToChatScreen(app);
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  const notice = () =>
+    app.execute(() => {
+      const box = document.querySelector('[role="alertdialog"]');
+      return box
+        ? {
+            title: box.querySelector('h2')?.textContent,
+            body: box.querySelector('.or-body')?.textContent,
+            address: box.querySelector('.link-failed-address')?.textContent,
+            focused: document.activeElement?.textContent,
+          }
+        : null;
+    });
+
+  // The notice's Copy puts the address on the desktop's clipboard; Escape closes it.
+  async function copyAndClose(address, shot) {
+    app.windowShot(join(outputDir('menu'), shot));
+    await clickButton(app, EN['chrome.link.copy'], '[role="alertdialog"]');
+    await waitFor('the address on the clipboard', () => app.clipboard() === address);
+    assert.equal((await notice()).focused, EN['chrome.link.copied']);
+    await app.session.type('[role="alertdialog"] button', '\uE00C');
+    await waitFor('the notice to close', async () => (await notice()) === null);
+  }
+
+  test('Help › Privacy Policy shows the page’s address to copy', async () => {
+    activateMenu(app.env, 'privacy');
+    // Focus moves to Copy once the notice is drawn.
+    const shown = await waitFor('the notice with Copy focused', async () => {
+      const now = await notice();
+      return now?.focused === EN['chrome.link.copy'] ? now : null;
+    });
+    assert.match(shown.address, /^https:\/\/[^/]+\/privacy$/);
+    assert.deepEqual(shown, {
+      title: EN['chrome.link.title'],
+      body: EN['chrome.link.body'],
+      address: shown.address,
+      focused: EN['chrome.link.copy'],
+    });
+    const theme = await app.execute(() => document.documentElement.getAttribute('data-theme'));
+    await app.execute(() => document.documentElement.setAttribute('data-theme', 'dark'));
+    const card = () =>
+      app.execute(() => getComputedStyle(document.querySelector('[role="alertdialog"]')).backgroundColor);
+    await waitFor('the dark notice', async () => (await card()) === 'rgb(16, 19, 28)');
+    app.windowShot(join(outputDir('menu'), 'link-failed-privacy-dark.png'));
+    await app.execute((before) => document.documentElement.setAttribute('data-theme', before ?? 'system'), theme);
+    await copyAndClose(shown.address, 'link-failed-privacy.png');
+  });
+
+  test('a Settings help link and Contact support show theirs over the sheet', async () => {
+    activateMenu(app.env, 'settings');
+    await waitFor('the settings pages', () =>
+      app.execute(() => document.querySelectorAll('.settings-nav-item').length > 0),
+    );
+    await app.execute((help) => {
+      [...document.querySelectorAll('.settings-nav-item')].find((b) => b.textContent === help).click();
+    }, EN['settings.support']);
+    await waitFor('the help page', () =>
+      app.execute(
+        (guides) => [...document.querySelectorAll('a.set-link')].some((a) => a.textContent === guides),
+        EN['settings.guides'],
+      ),
+    );
+    await app.execute((guides) => {
+      [...document.querySelectorAll('a.set-link')]
+        .find((a) => a.textContent === guides)
+        .setAttribute('data-e2e-link', '');
+    }, EN['settings.guides']);
+    await app.session.click('[data-e2e-link]');
+    const guides = await waitFor('the notice', () => notice());
+    assert.equal(guides.title, EN['chrome.link.title']);
+    assert.equal(guides.address, `${app.standIn.baseUrl}/help`);
+    await copyAndClose(guides.address, 'link-failed-settings-help.png');
+    assert.equal(await app.execute(() => document.querySelector('.settings') !== null), true);
+
+    await clickButton(app, EN['settings.contact'], '.settings');
+    const mail = await waitFor('the mail notice', () => notice());
+    assert.equal(mail.title, EN['chrome.link.mailTitle']);
+    assert.equal(mail.body, EN['chrome.link.mailBody']);
+    assert.match(mail.address, /^[^@\s?:]+@[^@\s?]+$/);
+    await copyAndClose(mail.address, 'link-failed-contact-support.png');
+  });
+});
+
 describe('Quit', () => {
   test('Ctrl+Q ends the process that closing the window leaves running', async () => {
     const plain = await launchPlain({ standIn: true });
@@ -164,11 +264,7 @@ describe('File › Attach… (Ctrl+O)', () => {
     profile = mkdtempSync(join(tmpdir(), 'orvane-chooser-'));
     const app = await launchApp({ standIn, keyring: true, profile });
     try {
-      await app.waitForPage();
-      await waitForState(app, 'login');
-      await app.session.click('button.login-submit');
-      await waitForState(app, 'open', 45000);
-      await waitForChatScreen(app);
+      await signInToChatScreen(app);
     } finally {
       await app.close();
     }

@@ -1,5 +1,6 @@
 #include "native/misc/qx_misc.h"
 #include "src/lib/command_bodies.h"
+#include "tests/native/main_loop.h"
 #include "tests/time_scale.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,13 @@ namespace {
 
 using testing::RecorderHandler;
 
+// The command as the dispatcher runs it: on a worker, while the main loop runs.
+CommandResult open_external(const std::string& url) {
+  const auto result = testing::run_beside_main_loop<CommandResult>(
+      [url] { return cmd_open_external(url); }, std::chrono::seconds(20));
+  return result ? *result : CommandResult::failure("open_external did not answer");
+}
+
 TEST(OpenExternal, HandsExactlyTheNormalisedExternalUrlsToTheDefaultHandler) {
   const auto& recorder = RecorderHandler::instance();
   recorder.clear();
@@ -122,7 +130,7 @@ TEST(OpenExternal, HandsExactlyTheNormalisedExternalUrlsToTheDefaultHandler) {
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
-    const CommandResult result = cmd_open_external(c.url);
+    const CommandResult result = open_external(c.url);
     ASSERT_TRUE(result.ok) << c.url;
     EXPECT_EQ(result.value, c.opened) << c.url;
     if (c.opened) expected.push_back(c.received);
@@ -159,7 +167,7 @@ TEST(OpenExternal, RefusesOverlongAddressesAndPassesOnlyTheMailFieldsItKnows) {
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
-    const CommandResult result = cmd_open_external(c.url);
+    const CommandResult result = open_external(c.url);
     ASSERT_TRUE(result.ok) << c.url.substr(0, 80);
     EXPECT_EQ(result.value, c.opened) << c.url.substr(0, 80) << " (" << c.url.size() << " bytes)";
     if (c.opened) expected.push_back(c.received);
@@ -182,11 +190,29 @@ TEST(OpenExternal, RefusesOverlongAddressesAndPassesOnlyTheMailFieldsItKnows) {
 }
 
 TEST(QxOpenUrl, RefusesOtherSchemesAndMalformedText) {
+  int reports = 0;
+  const auto count = [](void* context, bool) { ++*static_cast<int*>(context); };
   for (const char* url : {"HTTPS://example.com/", "http://example.com/", "https://exa mple.com/",
                           "ftp://example.com/", "", "mailto"}) {
-    EXPECT_FALSE(qx_open_url(url)) << url;
+    EXPECT_FALSE(qx_open_url(url, count, &reports)) << url;
   }
-  EXPECT_FALSE(qx_open_url(nullptr));
+  EXPECT_FALSE(qx_open_url(nullptr, count, &reports));
+  orvane::testing::run_main_loop_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(reports, 0);  // a refusal is answered by the false alone
+}
+
+TEST(QxOpenUrl, ReportsOnceThatTheDefaultHandlerStarted) {
+  const auto& recorder = RecorderHandler::instance();
+  recorder.clear();
+  orvane::testing::LaunchReport heard;
+  ASSERT_TRUE(
+      qx_open_url("https://example.com/started", orvane::testing::LaunchReport::record, &heard));
+  ASSERT_TRUE(orvane::testing::run_main_loop_until([&] { return heard.reports > 0; },
+                                                   std::chrono::seconds(20)));
+  EXPECT_TRUE(heard.opened);
+  EXPECT_EQ(recorder.wait_for_lines(1), std::vector<std::string>{"https://example.com/started"});
+  orvane::testing::run_main_loop_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(heard.reports, 1);
 }
 
 }  // namespace

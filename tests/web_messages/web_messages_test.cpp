@@ -66,6 +66,7 @@ TEST(WebMessageTypes, EachBuilderWritesItsSample) {
       {"update-checked", WebMessage::update_checked(Json{
                              {"state", "ready"}, {"version", "1.0.9"}, {"canInstall", false}})},
       {"reminder-response", WebMessage::reminder_response()},
+      {"link-failed", WebMessage::link_failed("mailto:help@orvane.app?subject=Orvane%20support")},
   };
   ASSERT_EQ(built.size(), web_message_types().size());
   for (const auto& [type, message] : built) {

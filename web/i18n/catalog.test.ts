@@ -201,7 +201,7 @@ const FAMILY_SIZES: Readonly<Record<string, number>> = {
 const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
   attach: 18,
   chat: 14,
-  chrome: 11,
+  chrome: 17,
   deepReview: 33,
   privacy: 12,
   reply: 6,

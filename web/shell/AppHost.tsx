@@ -46,7 +46,9 @@ import { TutorialModal } from '../ui/TutorialModal';
 import { ImportPanel } from '../documents/ImportPanel';
 import { storeImportDeps } from '../documents/import_client';
 import { ReviewHost } from '../ui/ReviewHost';
-import { apiBase } from './config';
+import { apiBase, isMacApp } from './config';
+import { openLink } from './open_link';
+import { LinkFailureHost } from './LinkFailureHost';
 import { replyPictures } from './picture_ports';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from './signed_in';
@@ -91,7 +93,8 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       prepareNameFinder,
       onReceipt: recordReceipt,
       buildId,
-      openUrl: (url) => globalThis.location.assign(url),
+      // In the app the host says whether the mail program opened; the site leaves it to the browser.
+      openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
       sessionEnd: {
         leaveSync: leaveSyncForLogOff,
         eraseForLogOff: () => eraseAllData(browserStores()),
@@ -294,6 +297,23 @@ export function AppHost() {
     };
   }, [resolve]);
 
+  return (
+    <>
+      <StartScreen state={state} setState={setState} resolve={resolve} />
+      {isMacApp ? <LinkFailureHost /> : null}
+    </>
+  );
+}
+
+function StartScreen({
+  state,
+  setState,
+  resolve,
+}: {
+  state: StartState;
+  setState: (state: StartState) => void;
+  resolve: () => void;
+}) {
   switch (state) {
     case 'update':
       return <MustUpdateScreen />;

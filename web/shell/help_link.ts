@@ -1,5 +1,5 @@
-import { nativeApp } from './bridge';
 import { isMacApp, siteBase } from './config';
+import { openLink } from './open_link';
 
 export interface HelpLinkProps {
   href: string;
@@ -14,7 +14,7 @@ export function helpLink(path = '/help'): HelpLinkProps {
     href: path,
     onClick: (event) => {
       event.preventDefault();
-      nativeApp.openExternal(`${siteBase()}${path}`).catch(() => undefined);
+      void openLink(`${siteBase()}${path}`);
     },
   };
 }

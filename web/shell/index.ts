@@ -25,6 +25,7 @@ export { isSignedIn, setSignedOutHandler } from './signed_in';
 export { getInstallId, installHeaders } from './install_id';
 export { isOlderVersion } from './version';
 export { helpLink } from './help_link';
+export { openLink } from './open_link';
 export { fileToBase64, openDownloadsFolder, readImageText, saveBlobDownload, saveUrlDownload } from './files';
 export {
   KNOWN_ROUTES,

@@ -39,6 +39,8 @@ export interface WebMessageFields {
   'update-checked': { result: UpdateStatus };
   // Carries nothing: the reminders then drain the response queue themselves.
   'reminder-response': Record<never, never>;
+  // Nothing opened a link the user chose outside the page (a menu item, a link in a reply).
+  'link-failed': { url: string };
 }
 
 export type WebMessageType = keyof WebMessageFields;
@@ -57,6 +59,7 @@ export const WEB_MESSAGE_FIELDS: { [T in WebMessageType]: { [F in keyof WebMessa
   'update-ready': { version: { kind: 'text-or-null' }, canInstall: { kind: 'boolean' } },
   'update-checked': { result: { kind: 'object' } },
   'reminder-response': {},
+  'link-failed': { url: { kind: 'text' } },
 };
 
 function isRecord(value: unknown): value is Record<string, unknown> {

@@ -1,6 +1,6 @@
 // The known routes, the current route and in-application navigation.
-import { nativeApp } from './bridge';
 import { isMacApp, siteBase } from './config';
+import { openLink } from './open_link';
 import { OPS_PAGE_PATHS } from './ops_pages';
 
 // The operator console's page paths; the table itself is a data module of its own.
@@ -72,7 +72,7 @@ export function navigateTo(route: string): void {
     return;
   }
   if (isMacApp && EXTERNAL_ROUTES.includes(route)) {
-    nativeApp.openExternal(`${siteBase()}${route}`).catch(() => undefined);
+    void openLink(`${siteBase()}${route}`);
     return;
   }
   globalThis.history.pushState({}, '', route);

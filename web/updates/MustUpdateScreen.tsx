@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { macTexts } from '../i18n';
 import { BrandMark } from '../shell/BrandMark';
-import { nativeApp, siteBase } from '../shell';
+import { nativeApp, openLink, siteBase } from '../shell';
 
 type MustUpdateState = 'idle' | 'busy' | 'none' | 'error' | 'cannot-install';
 
@@ -29,7 +29,7 @@ export function MustUpdateScreen() {
     }
   };
   const download = () => {
-    nativeApp.openExternal(`${siteBase()}/mac`).catch(() => undefined);
+    void openLink(`${siteBase()}/mac`);
   };
 
   const error =

@@ -1,7 +1,7 @@
 // The page's view of updates: the ready update (from the host's status and its messages) and
 // the installer the banner, the must-update screen and the settings row share.
 import { useCallback, useEffect, useState } from 'react';
-import { nativeApp, onNativeEvent } from '../shell';
+import { nativeApp, onNativeEvent, openLink } from '../shell';
 import {
   announceReadyUpdate,
   forgetReadyUpdate,
@@ -45,7 +45,7 @@ export async function openPackageDownload(): Promise<boolean> {
   try {
     const info = await nativeApp.info();
     if (!info.downloadHost) return false;
-    return (await nativeApp.openExternal(packageAddress(info.downloadHost, info.channel))) === true;
+    return await openLink(packageAddress(info.downloadHost, info.channel));
   } catch {
     return false;
   }

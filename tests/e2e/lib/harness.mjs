@@ -44,6 +44,8 @@
 //            watches the server's events: {removed (a promise of the time a record stream went),
 //            stop()}.
 //   profile: reuse a profile folder (HOME and XDG_* live under it); default a fresh one.
+//   linkHandler: false leaves the recorder out of a fresh profile, so nothing handles https and
+//            mailto links but what the system has.
 //   verbose: (launchApp) pass WebKitWebDriver's stderr through.
 // The launch object carries env (what the app got), dataDir ($XDG_DATA_HOME/<bundle id>,
 // where settings.json and the web data live), profile and standIn; and
@@ -151,6 +153,15 @@ export async function waitForChatScreen(app) {
     app.execute(() => document.querySelector('.chat-screen')?.getAttribute('data-ready') === 'true'),
   );
   await passGates(app);
+}
+
+// A fresh profile's way in: the sign-in screen, its button, then the chat screen past the gates.
+export async function signInToChatScreen(app) {
+  await app.waitForPage();
+  await waitForState(app, 'login');
+  await app.session.click('button.login-submit');
+  await waitForState(app, 'open', 45000);
+  await waitForChatScreen(app);
 }
 
 // The stand-in's last request number, to read only what came after it.
@@ -283,22 +294,25 @@ async function display() {
 
 // The profile's default handler for https and mailto links and for folders: it only writes down
 // the URL it was given, one line per launch, so a test can read what the application opened.
-function installRecorder(profile, paths) {
+// Without `install`, the log stays empty.
+function installRecorder(profile, paths, install = true) {
   const log = join(profile, 'opened.txt');
   const script = join(profile, 'record.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(script, 0o755);
-  const desktop =
-    '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
-    `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;\n`;
-  const defaults =
-    '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
-    'x-scheme-handler/mailto=orvane-recorder.desktop\ninode/directory=orvane-recorder.desktop\n';
-  const apps = join(paths.XDG_DATA_HOME, 'applications');
-  mkdirSync(apps, { recursive: true });
-  writeFileSync(join(apps, 'orvane-recorder.desktop'), desktop);
-  writeFileSync(join(apps, 'mimeapps.list'), defaults);
-  writeFileSync(join(paths.XDG_CONFIG_HOME, 'mimeapps.list'), defaults);
+  if (install) {
+    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+    chmodSync(script, 0o755);
+    const desktop =
+      '[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n' +
+      `Exec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;\n`;
+    const defaults =
+      '[Default Applications]\nx-scheme-handler/https=orvane-recorder.desktop\n' +
+      'x-scheme-handler/mailto=orvane-recorder.desktop\ninode/directory=orvane-recorder.desktop\n';
+    const apps = join(paths.XDG_DATA_HOME, 'applications');
+    mkdirSync(apps, { recursive: true });
+    writeFileSync(join(apps, 'orvane-recorder.desktop'), desktop);
+    writeFileSync(join(apps, 'mimeapps.list'), defaults);
+    writeFileSync(join(paths.XDG_CONFIG_HOME, 'mimeapps.list'), defaults);
+  }
   const lines = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
   return {
     lines,
@@ -313,7 +327,7 @@ function installRecorder(profile, paths) {
   };
 }
 
-function makeProfile(dir) {
+function makeProfile(dir, linkHandler = true) {
   const profile = dir ?? mkdtempSync(join(tmpdir(), 'orvane-e2e-'));
   const paths = {
     HOME: join(profile, 'home'),
@@ -323,7 +337,7 @@ function makeProfile(dir) {
     XDG_RUNTIME_DIR: join(profile, 'runtime'),
   };
   for (const p of Object.values(paths)) mkdirSync(p, { recursive: true, mode: 0o700 });
-  return { profile, paths, recorder: installRecorder(profile, paths) };
+  return { profile, paths, recorder: installRecorder(profile, paths, linkHandler) };
 }
 
 // The folder where a test keeps what it leaves for people to look at (screenshots): under the
@@ -662,7 +676,7 @@ async function startAudio(env) {
 
 // Everything one launch needs besides the application: profile, display, bus, stand-in.
 async function prepare(options) {
-  const { profile, paths, recorder } = makeProfile(options.profile);
+  const { profile, paths, recorder } = makeProfile(options.profile, options.linkHandler !== false);
   let standIn = options.standIn;
   let ownStandIn = false;
   if (standIn === true) {

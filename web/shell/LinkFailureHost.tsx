@@ -1,0 +1,59 @@
+// The notice for a link nothing opened: what failed, the address, and a button that copies it.
+// Mounted once over every screen, so it shows wherever the link was chosen.
+import { useEffect, useState } from 'react';
+import { translate } from '../i18n/index';
+import { FocusTrap } from './FocusTrap';
+import { linkAddress, onUnopenedLink } from './open_link';
+
+const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
+
+export function LinkFailureHost({
+  writeClipboard = pageClipboard,
+}: {
+  writeClipboard?: (text: string) => Promise<void>;
+}) {
+  const [url, setUrl] = useState<string | undefined>(undefined);
+  useEffect(() => onUnopenedLink(setUrl), []);
+  if (url === undefined) return null;
+  return <LinkFailureDialog key={url} url={url} writeClipboard={writeClipboard} onClose={() => setUrl(undefined)} />;
+}
+
+function LinkFailureDialog({
+  url,
+  writeClipboard,
+  onClose,
+}: {
+  url: string;
+  writeClipboard: (text: string) => Promise<void>;
+  onClose: () => void;
+}) {
+  const { kind, address } = linkAddress(url);
+  const [copied, setCopied] = useState(false);
+  const copy = () => {
+    // A clipboard that refuses leaves the address on screen to select by hand.
+    writeClipboard(address).then(
+      () => setCopied(true),
+      () => undefined,
+    );
+  };
+  return (
+    <div className="or-modal link-failed-modal">
+      <div role="alertdialog" aria-modal="true" aria-labelledby="link-failed-title" className="or-card">
+        <FocusTrap onEscape={onClose} />
+        <h2 id="link-failed-title" className="or-title">
+          {translate(kind === 'mail' ? 'chrome.link.mailTitle' : 'chrome.link.title')}
+        </h2>
+        <p className="or-body">{translate(kind === 'mail' ? 'chrome.link.mailBody' : 'chrome.link.body')}</p>
+        <p className="link-failed-address">{address}</p>
+        <div className="or-actions">
+          <button type="button" className="ghost" onClick={onClose}>
+            {translate('common.close')}
+          </button>
+          <button type="button" className="primary" data-autofocus onClick={copy}>
+            {translate(copied ? 'chrome.link.copied' : 'chrome.link.copy')}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
