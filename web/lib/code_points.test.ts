@@ -3,10 +3,10 @@ import fc from 'fast-check';
 import {
   cutAtCodePoint,
   cutTailAtCodePoint,
-  isWellFormedText,
   sharedPrefixLength,
   toWellFormedText,
 } from './code_points';
+import { isWellFormedText } from './testing/well_formed';
 
 describe('cutAtCodePoint', () => {
   it.each([
