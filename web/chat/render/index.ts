@@ -3,7 +3,7 @@
 export * from './blocks';
 export { parseReply, ReplyParser } from './parse_reply';
 export { parseInlines } from './inline';
-export { filterLinks, filterBlock, isBoilerplate, type VerifiedHrefs } from './filter_links';
+export { filterBlock, isBoilerplate, type VerifiedHrefs } from './filter_links';
 export {
   textSources,
   verifiedSourceList,
