@@ -443,6 +443,11 @@ describe('the chat screen’s controls end to end', () => {
     await waitFor('the file card', () =>
       app.execute(() => document.querySelector('.file-list .file-name')?.title === 'ferry-times.txt'),
     );
+    // A long name shows shortened on its card.
+    assert.deepEqual(
+      await app.execute(() => [...document.querySelectorAll('.file-list .file-card > span')].map((n) => n.textContent)),
+      ['TXT', 'ferry...times.txt'],
+    );
     assert.equal(
       await app.execute(() => document.querySelector('textarea.composer-field').placeholder),
       EN['attach.placeholder'],

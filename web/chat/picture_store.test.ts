@@ -80,7 +80,13 @@ describe('png header', () => {
   });
 
   it.each([
-    ['another first chunk', dataUrl('image/png', Uint8Array.from(pngBytes(10, 10), (b, i) => (i === 12 ? 0x4a : b)))],
+    [
+      'another first chunk',
+      dataUrl(
+        'image/png',
+        Uint8Array.from(pngBytes(10, 10), (b, i) => (i === 12 ? 0x4a : b)),
+      ),
+    ],
     ['a JPEG', `data:image/jpeg;base64,${'/9j/'.padEnd(44, 'A')}`],
     ['data that is not Base64', 'data:image/png;base64,!!!!'],
   ])('a data URL of %s has no size', (_name, url) => {

@@ -234,7 +234,8 @@ describe('sealed keys', () => {
         await Promise.all(inFlight);
         for (const storage of [s.local, s.session]) {
           for (const { key, value } of storage.writes) {
-            if (sealedKeys.includes(key) && storage.getItem(key) === value) expect(value.startsWith('qxs1.')).toBe(true);
+            if (sealedKeys.includes(key) && storage.getItem(key) === value)
+              expect(value.startsWith('qxs1.')).toBe(true);
           }
           for (const [key, value] of Object.entries(storage.entries())) {
             if (sealedKeys.includes(key)) expect(value.startsWith('qxs1.')).toBe(true);

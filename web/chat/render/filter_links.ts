@@ -150,4 +150,3 @@ function filterBlockWith(block: Block, keep: Set<string>, verified?: VerifiedHre
 export function filterBlock(block: Block, verified?: VerifiedHrefs): Block | undefined {
   return filterBlockWith(block, keptSet(verified), verified);
 }
-
