@@ -22,6 +22,7 @@ try {
   const events = await server.load('/web/chat/events.ts');
   const pacing = await server.load('/web/chat/pacing.ts');
   const display = await server.load('/web/chat/display_runs.ts');
+  const streaming = await server.load('/web/chat/render/streaming_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
 
   const words = 'Grüße naïve café [TOKEN_1] plans the week ahead, with tea at 4 and a walk — 😀 then rest. ';
@@ -76,12 +77,13 @@ try {
   }
   const paced = async () => {
     let updates = 0;
+    const runs = new streaming.StreamingRuns({ kind: 'kloak', vault, settings, reveal: true });
     const start = performance.now();
     await pacing.paceStream(
       pieces(),
       (shown) => {
         updates += 1;
-        display.displayRuns(shown, settings, vault, display.revealedSentences(shown, false));
+        runs.update(shown, false);
       },
       undefined,
       { sleep: () => Promise.resolve() },

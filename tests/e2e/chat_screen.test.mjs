@@ -441,7 +441,12 @@ describe('the chat screen’s controls end to end', () => {
     const input = await app.session.find('input[type="file"]');
     await app.session.cmd('POST', `/element/${input}/value`, { text: file });
     await waitFor('the file card', () =>
-      app.execute(() => document.querySelector('.file-list .file-name')?.textContent === 'ferry-times.txt'),
+      app.execute(() => document.querySelector('.file-list .file-name')?.title === 'ferry-times.txt'),
+    );
+    // A long name shows shortened on its card.
+    assert.deepEqual(
+      await app.execute(() => [...document.querySelectorAll('.file-list .file-card > span')].map((n) => n.textContent)),
+      ['TXT', 'ferry...times.txt'],
     );
     assert.equal(
       await app.execute(() => document.querySelector('textarea.composer-field').placeholder),

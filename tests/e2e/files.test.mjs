@@ -30,10 +30,11 @@ function docxOf(paragraphs, dir) {
   return readFileSync(file);
 }
 
-// The attached files' names; the card of a file still being read is not one.
+// The attached files' whole names (a card shows a long one shortened); the card of a file still
+// being read is not one.
 const attachedNames = (app) =>
   app.execute(() =>
-    [...document.querySelectorAll('.file-list .file-card:not(.reading) .file-name')].map((n) => n.textContent),
+    [...document.querySelectorAll('.file-list .file-card:not(.reading) .file-name')].map((n) => n.title),
   );
 
 describe('files in and out end to end', () => {

@@ -64,10 +64,7 @@ const rowLabels = (app) =>
 async function attachLease(app) {
   await handOver(app, 'drop', [{ name: FILE, type: 'text/plain', bytes: Buffer.from(LEASE) }]);
   await waitFor('the file card', () =>
-    app.execute(
-      (name) => [...document.querySelectorAll('.file-list .file-name')].some((n) => n.textContent === name),
-      FILE,
-    ),
+    app.execute((name) => [...document.querySelectorAll('.file-list .file-name')].some((n) => n.title === name), FILE),
   );
 }
 

@@ -7,6 +7,7 @@ import { onNativeEvent } from '../shell/index';
 import { ModalCard } from './ModalCard';
 import { placeAttachment, type AttachSlots } from './attach_slots';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
+import { fileBadge, shortFileName } from './prompt';
 import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
 import type { PickerKind } from './Composer';
@@ -302,8 +303,10 @@ export function AttachmentChips({
       )}
       {files.map((file, index) => (
         <span key={`${index}-${file.name}`} className="file-card">
-          <span className="file-badge">{file.image ? 'IMG' : (file.name.split('.').pop() ?? '').toUpperCase()}</span>
-          <span className="file-name">{file.name}</span>
+          <span className="file-badge">{fileBadge(file.name).badge}</span>
+          <span className="file-name" title={file.name}>
+            {shortFileName(file.name)}
+          </span>
           <button
             type="button"
             className="file-remove icon-btn"

@@ -22,7 +22,7 @@ import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort, type RemindersPort } from './ports';
-import { isLongAttachment, splitFilePills } from './prompt';
+import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
 import { useThreadScroll } from './thread_scroll';
@@ -305,7 +305,7 @@ function UserBubbleText({ display, hidePills }: { display: string; hidePills: nu
           piece.text.replace(/\n+$/, '')
         ) : (
           <span key={i} className="file-pill">
-            <span className="file-badge">{(piece.name.split('.').pop() ?? '').slice(0, 4)}</span>
+            <span className="file-badge">{fileBadge(piece.name).badge}</span>
             <span className="file-name">{piece.name}</span>
           </span>
         ),

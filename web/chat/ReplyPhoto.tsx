@@ -3,7 +3,8 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { translate } from '../i18n/index';
-import { hostLabel, imageSource, pngSize, reservedPhotoWidth, storedPictureSource } from './render/index';
+import { pngSizeOfDataUrl } from './png_size';
+import { hostLabel, imageSource, reservedPhotoWidth, storedPictureSource } from './render/index';
 import { OutsideLink, useReplyContext } from './ReplyParts';
 
 function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 'image/jpeg'; onClose: () => void }) {
@@ -48,7 +49,7 @@ function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 
 
 function DataPhoto({ src, mime }: { src: string; mime: 'image/png' | 'image/jpeg' }) {
   const { texts } = useReplyContext();
-  const size = useMemo(() => pngSize(src), [src]);
+  const size = useMemo(() => pngSizeOfDataUrl(src), [src]);
   const [state, setState] = useState<'loading' | 'loaded' | 'failed'>('loading');
   const [viewing, setViewing] = useState(false);
   const close = useCallback(() => setViewing(false), []);

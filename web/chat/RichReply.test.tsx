@@ -201,7 +201,7 @@ describe('RichReply photos', () => {
     const src = pngData(800, 400);
     const page = draw({ spans: text(`![Photo](${src})`), images: true, pictures });
     const frame = page.querySelector<HTMLElement>('button.rich-image')!;
-    // (The test page drops the min() width; the size itself is checked with pngSize.)
+    // (The test page drops the min() width; the size itself is checked with pngSizeOfDataUrl.)
     expect(frame.getAttribute('style')).toContain('aspect-ratio: 800 / 400');
     act(() => frame.dispatchEvent(new MouseEvent('click', { bubbles: true })));
     const viewer = document.querySelector('.photo-viewer')!;

@@ -1,7 +1,7 @@
 // Every cut of user text by length ends on a whole code point: a cut that splits an emoji
 // leaves a lone surrogate, which the host's JSON reader refuses when the chat is sealed or saved.
 import { describe, expect, it } from 'vitest';
-import { isWellFormedText } from '../lib/code_points';
+import { isWellFormedText } from '../lib/testing/well_formed';
 import { fitEarlierTurns, splitMemoryBrief } from './context';
 import { parseImages, parseSourceList, readChatEvents } from './events';
 import { clipFileBlock, safeFileName, shortFileName } from './prompt';

@@ -124,11 +124,6 @@ export function splitSentences(text: string): string[] {
   return out;
 }
 
-export function revealedSentences(text: string, final: boolean): number {
-  const count = splitSentences(text).length;
-  return final ? count : Math.max(0, count - 1);
-}
-
 // Any fixed one-to-one substitution of the 62 Latin letters and digits will do.
 const plainAlphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
 const cipherAlphabet = 'QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm5820647139';

@@ -81,6 +81,20 @@ describe('png header', () => {
 
   it.each([
     [
+      'another first chunk',
+      dataUrl(
+        'image/png',
+        Uint8Array.from(pngBytes(10, 10), (b, i) => (i === 12 ? 0x4a : b)),
+      ),
+    ],
+    ['a JPEG', `data:image/jpeg;base64,${'/9j/'.padEnd(44, 'A')}`],
+    ['data that is not Base64', 'data:image/png;base64,!!!!'],
+  ])('a data URL of %s has no size', (_name, url) => {
+    expect(pngSizeOfDataUrl(url)).toBeUndefined();
+  });
+
+  it.each([
+    [
       { width: 640, height: 320 },
       { width: 160, height: 80 },
     ],

@@ -266,10 +266,6 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
   sync: { unwired: true, isReadOnly: () => false, prepareOpen: async () => undefined },
 } as const satisfies UnwiredPorts);
 
-export function isUnwired(port: object): boolean {
-  return (port as { unwired?: unknown }).unwired === true;
-}
-
 // The full record: the given real units, and the unwired stand-in for every other port.
 export function withPorts(real: Partial<ChatPorts> = {}): ChatPorts {
   return { ...unwiredPorts, ...real };

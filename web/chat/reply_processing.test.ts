@@ -3,7 +3,8 @@ import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
 import { askSuggestions, forkCard } from './suggestions';
 import { repairClippedEnding, formatByWritingHint } from './writing';
 import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './reply_text';
-import { displayRuns, revealedSentences } from './display_runs';
+import { displayRuns, type DisplayRun } from './display_runs';
+import { StreamingRuns } from './render/streaming_runs';
 import { PhaseDisplay, phaseSecondLineKey, pictureClock, pictureWaitLineKey } from './progress';
 import { nextPortion, paceStream } from './pacing';
 
@@ -110,8 +111,17 @@ describe('display', () => {
 
   it('reveals all but the last sentence while streaming, never a floor type', () => {
     const text = 'One [TOKEN_1]. Two. Three [TOKEN_2]. Four. Five';
-    expect(revealedSentences(text, false)).toBe(4);
-    expect(revealedSentences(text, true)).toBe(5);
+    const streaming = new StreamingRuns({ kind: 'kloak', vault, settings: defaultViewSettings, reveal: true });
+    const cipherText = (runs: DisplayRun[]) =>
+      runs
+        .filter((r) => r.kind === 'text' && r.cipher)
+        .map((r) => r.text)
+        .join('');
+    const streamed = streaming.update(text, false);
+    expect(cipherText(streamed)).not.toContain('Five');
+    expect(cipherText(streamed)).not.toBe('');
+    expect(streamed.map((r) => r.text).join('')).toContain('Tamsin. Two. Three [Kloak_2]. Four. ');
+    expect(cipherText(streaming.update(text, true))).toBe('');
     const runs = displayRuns(text, defaultViewSettings, vault, 3);
     expect(runs.find((r) => r.kind === 'pii' && r.placeholder === '[TOKEN_1]')).toMatchObject({
       text: 'Tamsin',

@@ -194,6 +194,7 @@ describe('chat request body', () => {
     ['en-GB', 'GB'],
     ['nl-NL', 'NL'],
     ['fr-US', 'US'],
+    ['zh-Hant-TW', 'TW'],
     ['es-419', undefined],
     ['de', undefined],
   ])('region of %s is %s', (locale, region) => {

@@ -1,6 +1,7 @@
 // The camelCase chat request and the JSON body it becomes. Key order and the condition of
 // every key are part of what the service expects, so the body is built key by key.
 import { isProjectField, isVoiceField, type ProjectField, type VoiceField } from './field_registry';
+import { clientTimezone } from '../i18n/index';
 import { cutAtCodePoint } from '../lib/code_points';
 import type { ChatCallbacks, ChatImage, EventReaders, PrivacyMode, WireMessage } from './chat_types';
 
@@ -38,14 +39,6 @@ export type BodyOptions = {
   timeZone?: string;
   formattingLocale?: string;
 };
-
-export function deviceTimeZone(): string | undefined {
-  try {
-    return new Intl.DateTimeFormat().resolvedOptions().timeZone;
-  } catch {
-    return undefined;
-  }
-}
 
 export function deviceFormattingLocale(): string | undefined {
   try {
@@ -113,7 +106,7 @@ export function buildChatBody(request: ChatRequest, options: BodyOptions = {}): 
   if (isSet(request.jobId)) body.job_id = request.jobId;
   if (isSet(request.jobToken)) body.job_token = request.jobToken;
   if (isSet(options.replyLocale)) body.reply_locale = options.replyLocale;
-  const zone = options.timeZone ?? deviceTimeZone();
+  const zone = options.timeZone ?? clientTimezone();
   if (typeof zone === 'string' && zone.length >= 1 && zone.length <= 64) body.client_timezone = zone;
   const region = clientRegion(options.formattingLocale ?? deviceFormattingLocale());
   if (region) body.client_region = region;

@@ -10,7 +10,7 @@ import {
   validateDeepReviewJob,
   type DeepReviewJob,
 } from './deep_job';
-import { createDeepJobStore, DEEP_JOB_DB, followUpKey, resumableProtocolV2Job } from './deep_job_store';
+import { createDeepJobStore, DEEP_JOB_DB, followUpKey } from './deep_job_store';
 import { planDocumentReview } from './review_plan';
 import { oneChunkMap } from './testing/review_fixtures';
 
@@ -213,15 +213,6 @@ describe('job record rules', () => {
     const valid = validateDeepReviewJob(job(extra as Partial<DeepReviewJob>));
     expect(valid).not.toBeNull();
     expect(valid).not.toHaveProperty(field);
-  });
-
-  it.each([
-    ['protocol 2', auth(2), true],
-    ['protocol 1', auth(1), false],
-    ['no authorization', undefined, false],
-  ])('%s is resumable: %s', (_name, serverAuthorization, resumable) => {
-    const record = job({ serverAuthorization });
-    expect(resumableProtocolV2Job(record) === record).toBe(resumable);
   });
 
   it.each([

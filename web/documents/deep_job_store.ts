@@ -265,11 +265,6 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
 
 export type DeepJobStore = ReturnType<typeof createDeepJobStore>;
 
-/** Only a protocol-2 job is resumed across reloads; an older one is run on this page alone. */
-export function resumableProtocolV2Job(job: DeepReviewJob | null): DeepReviewJob | null {
-  return job?.serverAuthorization?.protocolVersion === 2 ? job : null;
-}
-
 export const deepJobStore: DeepJobStore = createDeepJobStore({
   indexedDB: () => globalThis.indexedDB,
   seal: localSeal,

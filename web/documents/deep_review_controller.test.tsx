@@ -198,6 +198,11 @@ describe('a job found at start-up', () => {
 
   it.each([
     ['protocol 1 is deleted', stored(1), { removed: 1, ran: 0, chats: 0 }],
+    [
+      'a job without an authorization is deleted',
+      stored(2, { serverAuthorization: undefined }),
+      { removed: 1, ran: 0, chats: 0 },
+    ],
     ['an unfinished protocol-2 job runs again', stored(2), { removed: 0, ran: 1, chats: 1 }],
     [
       'a finished one is saved as its chat without a run',

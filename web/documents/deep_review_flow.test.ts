@@ -183,6 +183,27 @@ describe('sealed payloads', { timeout: scaled(30_000) }, () => {
 });
 
 describe('runDeepReview', { timeout: scaled(30_000) }, () => {
+  it.each([
+    ['nb-NO', 'Europe/Oslo', { clientTimezone: 'Europe/Oslo', clientRegion: 'NO' }],
+    ['en-US', 'America/New_York', { clientTimezone: 'America/New_York', clientRegion: undefined }],
+  ])('the upload in %s carries the device time zone and region', async (locale, timeZone, expected) => {
+    const device = new Intl.DateTimeFormat('en').resolvedOptions();
+    const formatting = vi
+      .spyOn(Intl.DateTimeFormat.prototype, 'resolvedOptions')
+      .mockReturnValue({ ...device, locale, timeZone });
+    try {
+      const { calls, log } = fakeCalls();
+      await runDeepReview(job(), new AbortController().signal, deps(calls).d, {
+        chatMode: 'protected',
+        buildUpload: kloakUpload,
+      });
+      const fields = log.find((l) => l.call === 'upload')!.args[2];
+      expect(fields).toMatchObject(expected);
+    } finally {
+      formatting.mockRestore();
+    }
+  });
+
   it('protocol 2 uploads once, drops the payload and collects the result', async () => {
     const { calls, log } = fakeCalls([reply({ progress: { stage: 'mapping', completed: 1, total: 3 } })]);
     const { d, saves } = deps(calls);

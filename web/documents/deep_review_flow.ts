@@ -2,8 +2,10 @@
 // once, poll until the report is there — or, on protocol 1, run the review here through the
 // chat gates. Every new state of the job is saved before it is used, so a reload resumes it.
 import { ChatPlanError } from '../chat/errors';
+import { clientRegion, deviceFormattingLocale } from '../chat/request';
 import { DEEP_REVIEW_LIMIT } from '../chat/prompt';
 import { isLiveGrant } from '../chat/grants';
+import { clientTimezone } from '../i18n/index';
 import { GateRejectedError, isSealedPayload, rawTextOf, type SealedPayload } from '../kloak/index';
 import { randomUuid } from '../store/random_id';
 import type { DeepReviewJob, JobAuthorization } from './deep_job';
@@ -321,7 +323,11 @@ export async function runDeepReview(
       if (!hooks.buildUpload) throw new DeepReviewFlowError('failed');
       const built = await hooks.buildUpload(current);
       const payload = requireSealedJobPayload(built.payload);
-      await deps.calls.uploadDocumentJobPayload(auth.jobId, auth.jobToken, payload);
+      await deps.calls.uploadDocumentJobPayload(auth.jobId, auth.jobToken, {
+        ...payload,
+        clientTimezone: clientTimezone(),
+        clientRegion: clientRegion(deviceFormattingLocale()),
+      });
       hooks.countUpload?.();
       const { payloadText: _uploaded, ...rest } = built.job;
       current = await saved(deps, rest as DeepReviewJob, 'saveAfterUpload');

@@ -7,7 +7,7 @@ import { ProjectStore } from '../chat/projects';
 import { createLocalSeal } from '../store/local_seal';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
-import { isWellFormedText } from '../lib/code_points';
+import { isWellFormedText } from '../lib/testing/well_formed';
 import { ARTIFACT_LOST_LINE } from './import_clean';
 import {
   loadImportState,

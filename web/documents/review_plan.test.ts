@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isWellFormedText } from '../lib/code_points';
+import { isWellFormedText } from '../lib/testing/well_formed';
 import {
   documentSections,
   estimateDocumentTokens,

@@ -2,7 +2,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { CATALOGS, CATALOG_TAGS, EN_GB_OVERRIDES, EN_US_OVERRIDES, type CatalogEntry } from './catalogs';
-import { MAC_LANGUAGES, MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './mac_texts';
+import { MAC_TEXTS, MAC_TEXT_FUNCTIONS } from './mac_texts';
 import { PASSKEY_TEXTS } from './passkey_texts';
 import en from './mac/en.json';
 
@@ -491,7 +491,11 @@ describe('keys used by the client', () => {
 describe('desktop texts integrity', () => {
   const englishMacKeys = Object.keys(en).sort();
 
-  it.each(MAC_LANGUAGES)('%s has every key, each with the same inserted value', (language) => {
+  it('has a table for each of the 11 languages', () => {
+    expect(Object.keys(MAC_TEXTS).sort()).toEqual(['en', ...LANGUAGES].sort());
+  });
+
+  it.each(['en', ...LANGUAGES])('%s has every key, each with the same inserted value', (language) => {
     const texts = MAC_TEXTS[language];
     expect(texts && Object.keys(texts).sort()).toEqual(englishMacKeys);
     for (const name of MAC_TEXT_FUNCTIONS) {
@@ -501,7 +505,7 @@ describe('desktop texts integrity', () => {
     expect(Object.keys(texts?.lockAfterOptions ?? {}).sort()).toEqual(['0', '15', '5', '60']);
   });
 
-  it.each(MAC_LANGUAGES.filter((l) => l !== 'en'))('%s is a translation', (language) => {
+  it.each(LANGUAGES)('%s is a translation', (language) => {
     const texts = MAC_TEXTS[language] as unknown as Record<string, unknown>;
     const english = MAC_TEXTS.en as unknown as Record<string, unknown>;
     const same = englishMacKeys.filter((key) => typeof texts[key] === 'string' && texts[key] === english[key]);

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { clientRegionFor, clientTimezone, formatDateIn, formatNumberIn, pluralCategory } from './format';
+import { clientTimezone, formatDateIn, formatNumberIn, pluralCategory } from './format';
 import { applyLanguageSetting, formatDate, formatNumber } from './runtime';
 
 afterEach(() => applyLanguageSetting('en-US', { platform: 'ios' }));
@@ -32,20 +32,7 @@ describe('formatters', () => {
   });
 });
 
-describe('clientRegion', () => {
-  it.each([
-    ['de-DE', false, 'DE'],
-    ['en-US', false, 'US'],
-    ['en-US', true, ''],
-    ['es-US', true, 'US'],
-    ['en-GB', true, 'GB'],
-    ['zh-Hant-TW', false, 'TW'],
-    ['de', false, ''],
-    ['es-419', false, ''],
-  ])('%s (browser page %s) gives %j', (locale, browser, expected) => {
-    expect(clientRegionFor(locale, browser)).toBe(expected);
-  });
-
+describe('clientTimezone', () => {
   it('gives an IANA zone name or nothing', () => {
     const zone = clientTimezone();
     expect(zone.length).toBeLessThanOrEqual(64);

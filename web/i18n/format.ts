@@ -103,34 +103,6 @@ export function formatNumberIn(locale: string, value: number, options: Intl.Numb
   );
 }
 
-function regionOf(locale: string): string {
-  const LocaleCtor = (Intl as { Locale?: typeof Intl.Locale }).Locale;
-  if (typeof LocaleCtor === 'function') {
-    try {
-      const region = new LocaleCtor(locale).region ?? '';
-      return /^[A-Za-z]{2}$/.test(region) ? region.toUpperCase() : '';
-    } catch {
-      return '';
-    }
-  }
-  const subtags = locale.split('-').slice(1);
-  for (let i = 0; i < subtags.length; i += 1) {
-    const subtag = subtags[i] ?? '';
-    if (subtag.length === 1) break;
-    if (i === 0 && subtag.length === 4) continue;
-    return /^[A-Za-z]{2}$/.test(subtag) ? subtag.toUpperCase() : '';
-  }
-  return '';
-}
-
-// A browser page (not a native shell) with an English locale in the United States sends no region.
-export function clientRegionFor(locale: string, inBrowserPage: boolean): string {
-  const region = regionOf(locale);
-  if (region === '') return '';
-  if (inBrowserPage && region === 'US' && locale.split('-')[0]?.toLowerCase() === 'en') return '';
-  return region;
-}
-
 export function clientTimezone(): string {
   try {
     const zone = new Intl.DateTimeFormat().resolvedOptions().timeZone;

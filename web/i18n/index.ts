@@ -9,7 +9,6 @@ export {
   type LanguageChoice,
   type I18nState,
   type TranslateValues,
-  i18nState,
   applyLanguageSetting,
   normalizeLanguageSetting,
   languageLabelKey,

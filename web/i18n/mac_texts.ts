@@ -35,8 +35,6 @@ export type MacTexts = Readonly<
     }
 >;
 
-export const MAC_LANGUAGES = ['en', 'nl', 'de', 'fr', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'] as const;
-
 const DATA: Readonly<Record<string, MacTextData>> = { en, nl, de, fr, it, es, pt, sv, da, nb, pl };
 
 function build(data: MacTextData): MacTexts {

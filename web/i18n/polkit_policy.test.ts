@@ -2,7 +2,7 @@
 // of the desktop texts in every language the app speaks.
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { MAC_LANGUAGES, MAC_TEXTS } from './mac_texts';
+import { MAC_TEXTS } from './mac_texts';
 
 const POLICY = readFileSync(new URL('../../data/polkit/app.orvane.desktop.policy', import.meta.url), 'utf8');
 
@@ -23,8 +23,10 @@ describe('the polkit policy', () => {
     ['lock-off', 'lockOffReason'],
   ] as const)('%s says %s in all 11 languages', (action, key) => {
     const messages = messagesOf(action);
-    expect([...messages.keys()].sort()).toEqual([...MAC_LANGUAGES].sort());
-    for (const language of MAC_LANGUAGES) {
+    // Every language the desktop texts have (the catalogue test holds them to all 11).
+    const languages = Object.keys(MAC_TEXTS);
+    expect([...messages.keys()].sort()).toEqual(languages.sort());
+    for (const language of languages) {
       expect(messages.get(language), language).toBe(`Orvane: ${MAC_TEXTS[language]?.[key]}`);
     }
   });

@@ -6,7 +6,6 @@ import {
   applyLanguageSetting,
   getCatalogLocale,
   getFormatLocale,
-  i18nState,
   normalizeLanguageSetting,
   subscribeLanguage,
   translate,
@@ -143,7 +142,6 @@ describe('pseudo-localisation', () => {
     applyLanguageSetting('en-US', { pseudo: true });
     expect(translate('common.cancel')).toBe('⟦Cáncél···⟧');
     expect(translate('import.found', { count: 2, source: 'Claude' })).toBe('⟦Fóúnd ··2 cháts fróm ····Claude.·⟧');
-    expect(i18nState().pseudo).toBe(true);
   });
 });
 
@@ -165,14 +163,18 @@ describe('language setting', () => {
     expect(getCatalogLocale()).toBe('en-US');
     expect(applyLanguageSetting('xx')).toBe('system');
     applyLanguageSetting('nb');
-    expect([getCatalogLocale(), getFormatLocale(), i18nState().platform]).toEqual(['nb', 'nb', 'mac']);
+    // The platform stays as last set: the desktop variant, in Norwegian.
+    expect([getCatalogLocale(), getFormatLocale(), translate('sync.body')]).toEqual([
+      'nb',
+      'nb',
+      CATALOGS.nb['sync.body.mac'],
+    ]);
   });
 
   it('follows the system languages for "system"', () => {
     vi.stubGlobal('navigator', { languages: ['ja-JP', 'de-CH'] });
     try {
       applyLanguageSetting('system');
-      expect(i18nState().preferred).toEqual(['ja-JP', 'de-CH']);
       expect([getCatalogLocale(), getFormatLocale()]).toEqual(['de', 'ja-JP']);
     } finally {
       vi.unstubAllGlobals();

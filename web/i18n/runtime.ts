@@ -43,10 +43,6 @@ const state: I18nState = {
   platform: 'ios',
 };
 
-export function i18nState(): Readonly<I18nState> {
-  return state;
-}
-
 function report(message: string): void {
   if (state.development) console.warn(`[i18n] ${message}`);
 }

@@ -30,7 +30,7 @@ export {
   type CollectConfig,
 } from './collect';
 export { Scrubber, scrub, type ScrubberOptions, type ScrubOptions } from './scrubber';
-export { defaultPatterns, runPatterns, runPatternWindow, patternWindows, type PatternRule } from './patterns';
+export { defaultPatterns, runPatterns, patternWindows, type PatternRule } from './patterns';
 export { routeLanguage, detectorRoute, candidateLanguages, stopWords, type LanguageRoute } from './language';
 export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name_words';
 export { sortCodeAt } from './sort_code';

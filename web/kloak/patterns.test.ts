@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { candidateLanguages, detectorRoute, routeLanguage, stopWords } from './language';
-import { patternWindows, runPatterns, runPatternWindow } from './patterns';
+import { patternWindows, runPatterns } from './patterns';
 import type { EntityType } from './types';
 
 const found = (text: string) => runPatterns(text).map((f) => ({ type: f.type, original: f.original }));
@@ -129,10 +129,6 @@ describe('windows', () => {
         expect(hits.map((f) => [f.type, f.start, f.original])).toEqual([[type, at, value]]);
       }
     }
-  });
-
-  it('runPatternWindow reports offsets inside the window', () => {
-    expect(runPatternWindow('x tamsin@example.org').map((f) => [f.start, f.end])).toEqual([[2, 20]]);
   });
 });
 

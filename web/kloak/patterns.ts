@@ -908,10 +908,6 @@ function scanWindow(
   return kept;
 }
 
-export function runPatternWindow(windowText: string, table: readonly PatternRule[] = defaultPatterns): Finding[] {
-  return scanWindow(windowText, 0, windowText.length, windowText.length, 0, table);
-}
-
 export const singleWindowLimit = 10_000;
 export const windowSize = 5_000;
 export const windowOverlap = 250;

@@ -7,7 +7,7 @@ import {
   toDisplayPlaceholders,
   toWirePlaceholders,
 } from './placeholders';
-import { vaultFromStored } from './vault';
+import { vaultWith } from './testing/vault_with';
 import { defaultViewSettings, type ViewSettings } from './view_settings';
 
 describe('placeholder forms', () => {
@@ -40,7 +40,7 @@ describe('placeholder forms', () => {
 });
 
 describe('restoring', () => {
-  const vault = vaultFromStored('c', [
+  const vault = vaultWith('c', [
     { placeholder: '[TOKEN_1]', original: 'Tamsin', type: 'PERSON_NAME', rehydratable: true, confidence: 0.9 },
     { placeholder: '[TOKEN_2]', original: '123-45-6789', type: 'SSN', rehydratable: false, confidence: 0.96 },
   ]);
@@ -58,7 +58,7 @@ describe('restoring', () => {
   });
 
   it('an empty store in restored view still converts every placeholder', () => {
-    expect(renderForView('[TOKEN_3]', restored, (t) => restoreText(t, vaultFromStored('e', [])))).toBe('[Kloak_3]');
+    expect(renderForView('[TOKEN_3]', restored, (t) => restoreText(t, vaultWith('e', [])))).toBe('[Kloak_3]');
   });
 
   it.each([

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { EntityType, PlaceholderMapping } from './types';
-import { givenNameOf, normalizeOriginal, parseStoredMapping, vaultFromStored } from './vault';
+import { vaultWith } from './testing/vault_with';
+import { givenNameOf, normalizeOriginal, parseStoredMapping } from './vault';
 
 const mapping = (
   n: number,
@@ -21,7 +22,7 @@ describe('nextIndex', () => {
     ['numbers 2 and 7 restored', [mapping(2, 'a@b.org', 'EMAIL'), mapping(7, 'Tamsin Quellby')], 8],
     ['a placeholder without digits counts as 0', [{ ...mapping(1, 'x'), placeholder: '[TOKEN]' }], 1],
   ])('%s', (_name, mappings, next) => {
-    const vault = vaultFromStored('c', mappings);
+    const vault = vaultWith('c', mappings);
     for (const type of ['PERSON_NAME', 'IBAN', 'DATE'] as const) expect(vault.nextIndex(type)).toBe(next);
   });
 });
@@ -55,13 +56,13 @@ describe('reuse by getByOriginal', () => {
     ['given name after a title', [mapping(1, 'Dr Quellby')], 'Quellby', 'PERSON_NAME', '[TOKEN_1]'],
   ];
   it.each(cases)('%s', (_name, mappings, original, type, expected) => {
-    expect(vaultFromStored('c', mappings).getByOriginal(original, type)?.placeholder).toBe(expected);
+    expect(vaultWith('c', mappings).getByOriginal(original, type)?.placeholder).toBe(expected);
   });
 });
 
 describe('put', () => {
   it('keeps the earlier placeholder for a value mapped again under a new number', () => {
-    const vault = vaultFromStored('c', [mapping(1, 'Tamsin Quellby'), mapping(2, 'tamsin quellby', 'ORGANIZATION')]);
+    const vault = vaultWith('c', [mapping(1, 'Tamsin Quellby'), mapping(2, 'tamsin quellby', 'ORGANIZATION')]);
     expect(vault.getByOriginal('tamsin quellby', 'ORGANIZATION')?.placeholder).toBe('[TOKEN_1]');
     expect(vault.getByPlaceholder('[TOKEN_2]')?.original).toBe('tamsin quellby');
     expect(vault.nextIndex('PERSON_NAME')).toBe(3);
@@ -79,18 +80,18 @@ describe('put', () => {
     ],
     ['a rehydratable copy after a downgrade', [mapping(1, 'Tamsin', 'PERSON_NAME', false), mapping(1, 'Tamsin')]],
   ])('downgrade: %s never turns back on', (_name, mappings) => {
-    const vault = vaultFromStored('c', mappings);
+    const vault = vaultWith('c', mappings);
     expect(vault.getByPlaceholder('[TOKEN_1]')?.rehydratable).toBe(false);
     expect(vault.getByOriginal(mappings[0].original, mappings[0].type)?.rehydratable).toBe(false);
   });
 
   it('a floor-type mapping always reads as not rehydratable', () => {
-    const vault = vaultFromStored('c', [{ ...mapping(1, 'DE89370400440532013000', 'IBAN'), rehydratable: true }]);
+    const vault = vaultWith('c', [{ ...mapping(1, 'DE89370400440532013000', 'IBAN'), rehydratable: true }]);
     expect(vault.getByPlaceholder('[TOKEN_1]')?.rehydratable).toBe(false);
   });
 
   it('destroy empties every map', () => {
-    const vault = vaultFromStored('c', [mapping(4, 'Tamsin Quellby')]);
+    const vault = vaultWith('c', [mapping(4, 'Tamsin Quellby')]);
     vault.destroy();
     expect([vault.all(), vault.nextIndex('EMAIL'), vault.getByOriginal('Tamsin', 'PERSON_NAME')]).toEqual([
       [],

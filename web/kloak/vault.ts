@@ -175,15 +175,3 @@ export class PlaceholderVault {
     this.counts.clear();
   }
 }
-
-// Builds a store for an opened conversation from its stored mappings list, in list order.
-export function vaultFromStored(conversationId: string, stored: unknown): PlaceholderVault {
-  const vault = new PlaceholderVault(conversationId);
-  if (Array.isArray(stored)) {
-    for (const entry of stored) {
-      const mapping = parseStoredMapping(entry);
-      if (mapping) vault.put(mapping);
-    }
-  }
-  return vault;
-}

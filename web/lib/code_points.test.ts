@@ -1,12 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import fc from 'fast-check';
-import {
-  cutAtCodePoint,
-  cutTailAtCodePoint,
-  isWellFormedText,
-  sharedPrefixLength,
-  toWellFormedText,
-} from './code_points';
+import { cutAtCodePoint, cutTailAtCodePoint, sharedPrefixLength, toWellFormedText } from './code_points';
+import { isWellFormedText } from './testing/well_formed';
 
 describe('cutAtCodePoint', () => {
   it.each([

@@ -51,8 +51,3 @@ export function toWellFormedText(text: string): string {
   out.push(text.slice(from));
   return out.join('');
 }
-
-/** Whether the text holds no lone surrogate. */
-export function isWellFormedText(text: string): boolean {
-  return toWellFormedText(text) === text;
-}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { subscribeChatNotices } from '../chat/chat_notices';
-import { isUnwired, type ChatNotice } from '../chat/ports';
+import { unwiredPorts, type ChatNotice } from '../chat/ports';
 import { appChatPorts, storeRecall } from './chat_ports';
 
 const garden = {
@@ -14,8 +14,8 @@ const garden = {
 describe('the application wires recall and notices', () => {
   it('recall and notices are the real units', () => {
     const ports = appChatPorts();
-    expect(isUnwired(ports.recall)).toBe(false);
-    expect(isUnwired(ports.notices)).toBe(false);
+    expect(ports.recall).not.toBe(unwiredPorts.recall);
+    expect(ports.notices).not.toBe(unwiredPorts.notices);
   });
 
   it.each([

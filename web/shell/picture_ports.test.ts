@@ -16,6 +16,14 @@ describe('the viewer saving a picture', () => {
       'orvane 2.png',
       'iVBORw0K',
     ],
+    // Percent-escaped bytes, not Base64: the bytes themselves are sent.
+    [
+      'an SVG data URL without Base64 goes as its bytes',
+      'data:image/svg+xml,%3Csvg%2F%3E',
+      'ok',
+      'orvane 2.png',
+      btoa('<svg/>'),
+    ],
     ['a native failure is a failed save', 'data:image/jpeg;base64,/9j/4A==', 'fail', null, '/9j/4A=='],
     ['an object URL is not sent', 'blob:orvane://localhost/5e2c', 'ok', null, undefined],
     ['text without a comma is not sent', 'data:image/png;base64', 'ok', null, undefined],

@@ -3,7 +3,7 @@
 import type { ReplyPictures } from '../chat/RichReply';
 import { pictureStore } from '../chat/picture_store';
 import { browserStores } from '../store/browser_stores';
-import { nativeApp } from './bridge';
+import { saveUrlDownload } from './files';
 
 export function replyPictures(reportPicture: () => void): ReplyPictures {
   const store = pictureStore(browserStores().seal);
@@ -13,7 +13,7 @@ export function replyPictures(reportPicture: () => void): ReplyPictures {
       const comma = dataUrl.indexOf(',');
       if (!dataUrl.startsWith('data:image/') || comma < 0) return null;
       try {
-        return await nativeApp.saveDownload(fileName, dataUrl.slice(comma + 1));
+        return await saveUrlDownload(dataUrl, fileName);
       } catch {
         return null;
       }

@@ -14,7 +14,7 @@ import {
 import { BETA_CONFIG, BETA_COPY, type BetaConfig } from './beta_config';
 import { BetaPage } from './BetaPage';
 import { BetaTermsPage } from './BetaTermsPage';
-import { loadTurnstile, resetTurnstileLoad, type TurnstileRenderOptions } from './turnstile';
+import type { TurnstileRenderOptions } from './turnstile';
 
 // Each page test clicks through a whole form; on a loaded machine that takes more than 5 s.
 vi.setConfig({ testTimeout: 30000 });
@@ -187,7 +187,6 @@ afterEach(async () => {
   view = undefined;
   vi.unstubAllGlobals();
   bridge.uninstall();
-  resetTurnstileLoad();
 });
 
 async function fillForm(page: Mounted) {
@@ -299,7 +298,14 @@ describe('BetaPage', () => {
 });
 
 describe('loadTurnstile', () => {
+  // The load is once per page: each case is a new page, with the module loaded afresh.
+  async function freshPage() {
+    vi.resetModules();
+    return (await import('./turnstile')).loadTurnstile;
+  }
+
   it('a second page reuses the script element already in the document', async () => {
+    const loadTurnstile = await freshPage();
     vi.stubGlobal('turnstile', undefined);
     const existing = document.createElement('script');
     existing.setAttribute('data-orvane-turnstile', '1');
@@ -313,7 +319,8 @@ describe('loadTurnstile', () => {
     existing.remove();
   });
 
-  it('adds one asynchronous script with explicit rendering', () => {
+  it('adds one asynchronous script with explicit rendering', async () => {
+    const loadTurnstile = await freshPage();
     vi.stubGlobal('turnstile', undefined);
     void loadTurnstile().catch(() => undefined);
     const script = document.querySelector<HTMLScriptElement>('script[data-orvane-turnstile="1"]');

@@ -57,8 +57,3 @@ export function loadTurnstile(): Promise<void> {
   loading.catch(() => undefined);
   return loading;
 }
-
-/** For tests: forget the load of this page. */
-export function resetTurnstileLoad(): void {
-  loading = undefined;
-}

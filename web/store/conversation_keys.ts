@@ -1,7 +1,7 @@
 // The open conversation's identifier and the legacy saved conversations of older versions.
 import type { BrowserStores } from './browser_stores';
 import { randomUuid } from './random_id';
-import { secureRemove, storageKeys } from './secure_remove';
+import { secureRemove, secureRemovePrefix } from './secure_remove';
 import { STORAGE_KEYS, STORAGE_PREFIX } from './storage_keys';
 
 function read(storage: Storage, key: string): string | null {
@@ -78,5 +78,5 @@ export function clearOpenConversationKeys(stores: BrowserStores): void {
   for (const key of [STORAGE_KEYS.legacyVault, STORAGE_KEYS.conversationId]) {
     if (read(stores.local, key) !== null) secureRemove(stores.local, key);
   }
-  for (const key of storageKeys(stores.session)) if (key.startsWith(STORAGE_PREFIX)) secureRemove(stores.session, key);
+  secureRemovePrefix(stores.session, STORAGE_PREFIX);
 }

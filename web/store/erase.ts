@@ -4,7 +4,7 @@ import type { BrowserStores } from './browser_stores';
 import { forgetBeforeErase, runBeforeEraseData } from './erase_hooks';
 import { resetLocalSeal } from './local_seal';
 import { forgetCachedProtectedTerms } from './protected_terms';
-import { secureRemove, storageKeys } from './secure_remove';
+import { secureRemove, secureRemovePrefix, storageKeys } from './secure_remove';
 import { awaitPendingSeals, closeStorage, reopenStorage } from './storage_epoch';
 import {
   DATABASES,
@@ -26,9 +26,7 @@ function wipeKeys(stores: BrowserStores, keep: ReadonlySet<string>): void {
     if (key.startsWith(STORAGE_PREFIX) && !keep.has(key)) secureRemove(stores.local, key);
   }
   forgetCachedProtectedTerms();
-  for (const key of storageKeys(stores.session)) {
-    if (key.startsWith(STORAGE_PREFIX)) secureRemove(stores.session, key);
-  }
+  secureRemovePrefix(stores.session, STORAGE_PREFIX);
 }
 
 function deleteDatabase(name: string): Promise<void> {

@@ -6,7 +6,6 @@ export {
   STORAGE_KEY_TABLE,
   STORAGE_PREFIX,
   KEPT_BY_LOG_OFF,
-  SEALED_KEYS,
   DATABASES,
   keptByEraseEverything,
   type StorageKeyName,

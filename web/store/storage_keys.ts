@@ -123,11 +123,6 @@ export const KEPT_BY_LOG_OFF: ReadonlySet<string> = new Set(
   names.filter((name) => STORAGE_KEY_TABLE[name].keptByLogOff).map((name) => STORAGE_KEYS[name]),
 );
 
-/** Keys whose value is always a sealed blob. */
-export const SEALED_KEYS: ReadonlySet<string> = new Set(
-  names.filter((name) => STORAGE_KEY_TABLE[name].sealed).map((name) => STORAGE_KEYS[name]),
-);
-
 /** "Erase everything" keeps the install id, and the start mode only when it is Kloak Chat. */
 export function keptByEraseEverything(defaultResearch: string | null): Set<string> {
   const keep = new Set<string>([STORAGE_KEYS.installId]);

@@ -205,7 +205,7 @@ describe('sealed keys', () => {
   });
 
   it('every value written under a sealed key is a sealed blob, whatever happens in between', async () => {
-    const sealedKeys = [...(await loadStore()).SEALED_KEYS];
+    const sealedKeys = sealedKeysOf(await loadStore());
     const op = fc.oneof(
       fc.record({
         kind: fc.constant('write' as const),
@@ -234,10 +234,11 @@ describe('sealed keys', () => {
         await Promise.all(inFlight);
         for (const storage of [s.local, s.session]) {
           for (const { key, value } of storage.writes) {
-            if (s.SEALED_KEYS.has(key) && storage.getItem(key) === value) expect(value.startsWith('qxs1.')).toBe(true);
+            if (sealedKeys.includes(key) && storage.getItem(key) === value)
+              expect(value.startsWith('qxs1.')).toBe(true);
           }
           for (const [key, value] of Object.entries(storage.entries())) {
-            if (s.SEALED_KEYS.has(key)) expect(value.startsWith('qxs1.')).toBe(true);
+            if (sealedKeys.includes(key)) expect(value.startsWith('qxs1.')).toBe(true);
           }
         }
       }),
@@ -245,6 +246,12 @@ describe('sealed keys', () => {
     );
   });
 });
+
+// The keys whose value is always a sealed blob, as the key table marks them.
+function sealedKeysOf(s: Awaited<ReturnType<typeof loadStore>>): string[] {
+  const names = Object.keys(s.STORAGE_KEY_TABLE) as (keyof typeof s.STORAGE_KEYS)[];
+  return names.filter((name) => s.STORAGE_KEY_TABLE[name].sealed).map((name) => s.STORAGE_KEYS[name]);
+}
 
 function fillEverything(s: Awaited<ReturnType<typeof loadStore>>) {
   for (const key of Object.values(s.STORAGE_KEYS)) s.local.setItem(key, key === 'orvane.appearance.v1' ? 'dark' : 'x');

@@ -6,8 +6,9 @@ import { envelopeKey, envelopeSize, openEnvelope, sealEnvelope } from './envelop
 import { decryptStoreText, deriveSyncKeys, encryptStoreText, openIdentity, sealIdentity } from './identity';
 import { framePayloads, joinParts, parsePart } from './payload_parts';
 import { P256, webPrims } from './prims';
-import { checkWelcomeValue, pairingText, signRoster, verifyRoster, welcomeValue, type Roster } from './roster';
+import { checkWelcomeValue, pairingText, verifyRoster, welcomeValue, type Roster } from './roster';
 import { requestSignedText } from './signed_header';
+import { signRoster } from './testing/signed_roster';
 import { counting, scriptedRandom, vectorMaterial, vectorPair } from './testing/vector_keys';
 
 const MAC_ID = toBase64url(counting(1, 16));

@@ -22,23 +22,10 @@ export interface Roster {
   devices: RosterDevice[];
 }
 
-export interface SignedRoster {
-  body: string;
-  sig: string;
-}
-
 export const ROSTER_NAME_LIMIT = 60;
 const KINDS: ReadonlySet<string> = new Set(['phone', 'web', 'mac']);
 
 const rosterSigned = (body: string): Uint8Array => utf8(`${SYNC_LABELS.roster}\n${body}`);
-
-export async function signRoster(
-  identity: { sign(data: Uint8Array): Promise<Uint8Array> },
-  roster: Roster,
-): Promise<SignedRoster> {
-  const body = JSON.stringify(roster);
-  return { body, sig: toBase64url(await identity.sign(rosterSigned(body))) };
-}
 
 export function parseRosterDevice(value: unknown): RosterDevice | null {
   if (typeof value !== 'object' || value === null) return null;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isWellFormedText } from '../lib/code_points';
+import { isWellFormedText } from '../lib/testing/well_formed';
 import { applyingSyncedChange, setSettingChangeHook, STORAGE_KEYS, type SettingChange } from '../store/index';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { readSpeakVoice, storeSpeakVoice } from './speak_voice';

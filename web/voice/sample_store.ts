@@ -46,10 +46,6 @@ export async function readWritingSamples(stores: BrowserStores): Promise<SampleR
   return read;
 }
 
-export async function loadWritingSamples(stores: BrowserStores): Promise<WritingSample[]> {
-  return (await readWritingSamples(stores)).samples;
-}
-
 /**
  * Seals and stores the list, or removes the key for an empty one; false when that fails. A
  * stored sealed value that does not open is never overwritten by a list: it may hold samples

@@ -4,7 +4,7 @@ import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { createLocalSeal, STORAGE_KEYS, type BrowserStores } from '../store/index';
 import { excerptCandidates, mulberry32, pickExcerpts, wantsLetter } from './excerpts';
-import { loadWritingSamples, readWritingSamples, saveWritingSamples, subscribeWritingSamples } from './sample_store';
+import { readWritingSamples, saveWritingSamples, subscribeWritingSamples } from './sample_store';
 import { styleProfile } from './style_profile';
 import { buildVoiceField, voiceRequestField } from './voice_field';
 import {
@@ -186,7 +186,7 @@ describe('sample store', () => {
     expect(await saveWritingSamples(s, fiveSamples)).toBe(true);
     const stored = s.local.getItem(STORAGE_KEYS.voiceSamples)!;
     expect(stored.startsWith('qxs1.')).toBe(true);
-    expect(await loadWritingSamples(s)).toEqual(fiveSamples);
+    expect((await readWritingSamples(s)).samples).toEqual(fiveSamples);
     expect(await saveWritingSamples(s, [])).toBe(true);
     expect(s.local.getItem(STORAGE_KEYS.voiceSamples)).toBeNull();
     expect(told).toEqual([fiveSamples, []]);
@@ -201,7 +201,7 @@ describe('sample store', () => {
     s.local.setItem(STORAGE_KEYS.voiceSamples, value);
     expect(await readWritingSamples(s)).toEqual({ samples: [], unreadable: false });
     expect(await saveWritingSamples(s, fiveSamples.slice(0, 1))).toBe(true);
-    expect(await loadWritingSamples(s)).toEqual(fiveSamples.slice(0, 1));
+    expect((await readWritingSamples(s)).samples).toEqual(fiveSamples.slice(0, 1));
   });
 
   it('a sealed value that does not open is never overwritten by an add, and Remove all still clears', async () => {

@@ -1,16 +1,19 @@
 import { describe, expect, it } from 'vitest';
 import type { SourceLink } from '../chat_types';
 import { blockText, type Block } from './blocks';
-import { filterLinks } from './filter_links';
+import { filterBlock, type VerifiedHrefs } from './filter_links';
 import { parseReply } from './parse_reply';
 import { linkedHrefs, primaryDestinations, textSources, verifiedHrefsOf, verifiedSourceList } from './sources';
 
 const parse = (s: string) => parseReply([{ kind: 'text', text: s }]);
+// The blocks as the reply draws them, each filtered on its own.
+const filtered = (blocks: readonly Block[], verified?: VerifiedHrefs) =>
+  blocks.flatMap((block) => filterBlock(block, verified) ?? []);
 const readsAs = (blocks: Block[]) => blocks.map(blockText).join('\n');
 const linkTexts = (blocks: Block[]) =>
   blocks.flatMap((b) => ('inlines' in b ? b.inlines : [])).flatMap((i) => (i.kind === 'link' ? [i.text] : []));
 
-describe('filterLinks', () => {
+describe('filterBlock', () => {
   it.each([
     [
       'a "Sources:" paragraph',
@@ -25,12 +28,12 @@ describe('filterLinks', () => {
     ['a pointer to more reading', 'Rates rose.\nFor more details, see the bank’s own page.'],
     ['a note on where the data came from', 'Rates rose.\nThe data above is based on the March report.'],
   ])('drops %s', (_name, input) => {
-    expect(readsAs(filterLinks(parse(input)))).toBe('Rates rose.');
+    expect(readsAs(filtered(parse(input)))).toBe('Rates rose.');
   });
 
   it('keeps tables, code and images, whatever they hold', () => {
     const blocks = parse('| Sources | Link |\n|---|---|\n| a | [here](https://a.com/) |\n```\nSources: none\n```');
-    expect(filterLinks(blocks).map((b) => b.kind)).toEqual(['table', 'code']);
+    expect(filtered(blocks).map((b) => b.kind)).toEqual(['table', 'code']);
   });
 
   it.each([
@@ -39,7 +42,7 @@ describe('filterLinks', () => {
     ['a bare URL after a word', 'Rates rose today https://bank.example/rates.', 'Rates rose today.'],
     ['a source word as its text', 'Rates rose ([source](https://bank.example/)).', 'Rates rose.'],
   ])('drops a citation link %s', (_name, input, output) => {
-    expect(readsAs(filterLinks(parse(input)))).toBe(output);
+    expect(readsAs(filtered(parse(input)))).toBe(output);
   });
 
   it.each([
@@ -48,18 +51,18 @@ describe('filterLinks', () => {
     ['to Direct Chat', 'Try [Direct Chat](orvane:direct).', ['Direct Chat']],
     ['still being written', 'Read [PDF](https://exa', ['PDF']],
   ])('keeps a link %s', (_name, input, texts) => {
-    expect(linkTexts(filterLinks(parse(input)))).toEqual(texts);
+    expect(linkTexts(filtered(parse(input)))).toEqual(texts);
   });
 
   it('turns news articles into text, and links the sources do not vouch for', () => {
     const blocks = parse(
       'Read [the story](https://paper.example/news/rates) and [the table](https://bank.example/rates) and [the law](https://law.example/act) today.',
     );
-    expect(linkTexts(filterLinks(blocks))).toEqual(['the table', 'the law']);
+    expect(linkTexts(filtered(blocks))).toEqual(['the table', 'the law']);
     const verified = verifiedHrefsOf([{ title: 'Bank', url: 'https://www.bank.example/' }]);
-    expect(linkTexts(filterLinks(blocks, verified))).toEqual(['the table']);
+    expect(linkTexts(filtered(blocks, verified))).toEqual(['the table']);
     const primary = verifiedHrefsOf([{ title: 'Paper', url: 'https://paper.example/news/rates', kind: 'primary' }]);
-    expect(linkTexts(filterLinks(blocks, primary))).toEqual(['the story']);
+    expect(linkTexts(filtered(blocks, primary))).toEqual(['the story']);
   });
 });
 
@@ -110,7 +113,7 @@ describe('sources', () => {
       { title: 'Table', url: 'https://bank.example/rates/', kind: 'primary' },
       { title: 'Paper', url: 'https://paper.example/', kind: undefined },
     ];
-    const blocks = filterLinks(parse('Read [the table](https://bank.example/rates) first.'), verifiedHrefsOf(sources));
+    const blocks = filtered(parse('Read [the table](https://bank.example/rates) first.'), verifiedHrefsOf(sources));
     expect(primaryDestinations(sources, linkedHrefs(blocks))).toEqual([
       { title: 'Act', url: 'https://law.example/act' },
     ]);

@@ -146,17 +146,7 @@ function filterBlockWith(block: Block, keep: Set<string>, verified?: VerifiedHre
   return { ...block, inlines } as TextBlock;
 }
 
-/** One block as `filterLinks` leaves it, or undefined when it goes. */
+/** One block with its links filtered, or undefined when the block goes. */
 export function filterBlock(block: Block, verified?: VerifiedHrefs): Block | undefined {
   return filterBlockWith(block, keptSet(verified), verified);
-}
-
-export function filterLinks(blocks: readonly Block[], verified?: VerifiedHrefs): Block[] {
-  const keep = keptSet(verified);
-  const out: Block[] = [];
-  for (const block of blocks) {
-    const kept = filterBlockWith(block, keep, verified);
-    if (kept) out.push(kept);
-  }
-  return out;
 }

@@ -3,7 +3,7 @@
 export * from './blocks';
 export { parseReply, ReplyParser } from './parse_reply';
 export { parseInlines } from './inline';
-export { filterLinks, filterBlock, isBoilerplate, type VerifiedHrefs } from './filter_links';
+export { filterBlock, isBoilerplate, type VerifiedHrefs } from './filter_links';
 export {
   textSources,
   verifiedSourceList,
@@ -26,4 +26,4 @@ export { hostLabel } from './url_facts';
 export { texToText } from './tex';
 export { StreamingRuns, type StreamMode } from './streaming_runs';
 export { frameDraw, pageClock, frameFallbackMs, type FrameClock, type FrameDraw } from './frame_draw';
-export { pngSize, reservedPhotoWidth, replyPlainText, isAccuracyFooter } from './photo_facts';
+export { reservedPhotoWidth, replyPlainText, isAccuracyFooter } from './photo_facts';

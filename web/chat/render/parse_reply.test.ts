@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { DisplayRun } from '../display_runs';
 import { blockText, inlineText, type Block, type Inline } from './blocks';
-import { filterLinks } from './filter_links';
+import { filterBlock } from './filter_links';
 import { parseReply } from './parse_reply';
 
 const text = (s: string): DisplayRun[] => [{ kind: 'text', text: s }];
 const parse = (s: string) => parseReply(text(s));
-const shown = (s: string) => filterLinks(parse(s));
+const shown = (s: string) => parse(s).flatMap((block) => filterBlock(block) ?? []);
 const readsAs = (blocks: Block[]) => blocks.map(blockText).join('\n');
 const links = (blocks: Block[]) =>
   blocks

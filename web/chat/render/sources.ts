@@ -92,7 +92,7 @@ export function primaryDestinations(sources: readonly SourceLink[], linkedHrefs:
   return out;
 }
 
-/** What `filterLinks` needs to know of an answer's sources. */
+/** What `filterBlock` needs to know of an answer's sources. */
 export function verifiedHrefsOf(sources: readonly SourceLink[] | undefined): VerifiedHrefs | undefined {
   if (!sources?.length) return undefined;
   return {

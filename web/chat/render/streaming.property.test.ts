@@ -4,7 +4,7 @@ import fc from 'fast-check';
 import { isDeepStrictEqual as isDeepEqual } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, type ViewSettings } from '../../kloak/index';
-import { displayRuns, revealedSentences, type DisplayRun } from '../display_runs';
+import { displayRuns, splitSentences, type DisplayRun } from '../display_runs';
 import type { Block } from './blocks';
 import { parseReply, ReplyParser } from './parse_reply';
 import { StreamingRuns, type StreamMode } from './streaming_runs';
@@ -189,6 +189,12 @@ function streamInPieces(
     before = blocks;
   }
   expect(parser.update(runs.runs(true), true)).toEqual(parseReply(expectedRuns(text, true)));
+}
+
+// The reveal as stated: every sentence but the last while streaming, all of them at the end.
+function revealedSentences(text: string, final: boolean): number {
+  const count = splitSentences(text).length;
+  return final ? count : Math.max(0, count - 1);
 }
 
 const restoredView: ViewSettings = { viewMode: 'restored', extraNonRehydratable: new Set() };

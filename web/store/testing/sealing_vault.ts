@@ -1,7 +1,7 @@
 // The vault's seal and open calls for tests, without a page bridge: blobs are bound to their
 // label and key generation like the real ones, and a text holding a lone surrogate is refused
 // the way the host refuses it (its JSON reader drops the arguments it cannot read).
-import { isWellFormedText } from '../../lib/code_points';
+import { isWellFormedText } from '../../lib/testing/well_formed';
 import type { VaultSealCalls } from '../vault_port';
 
 export interface SealingVault extends VaultSealCalls {
