@@ -16,7 +16,6 @@ export {
   getCatalogLocale,
   getFormatLocale,
   translate,
-  phaseText,
   effortLabel,
   effortHint,
   naturalLabel,
