@@ -139,6 +139,9 @@ export type ChatScreenDeps = {
   // The page's project store and picture store; without them the rail draws neither.
   projects?: ProjectStore;
   pictures?: PictureStore;
+  // The shared scrubber, kept current with My Protected Terms and the detection switch by its
+  // owner; a plain one without.
+  scrubber?: Scrubber;
   // The Kloak send flow's hooks, passed to every session.
   sendHooks?: Pick<
     ChatSessionDeps,
@@ -221,7 +224,7 @@ export class ChatScreenController {
   private started = false;
   private attached = 0;
   private health: Health = {};
-  private readonly scrubber = new Scrubber();
+  private readonly scrubber: Scrubber;
   private readonly phases: PhaseDisplay;
   private phaseTimer: { cancel(): void } | undefined;
   private readonly monitor: ConnectivityMonitor;
@@ -281,6 +284,7 @@ export class ChatScreenController {
       this.set({ notice: this.monitor.notice }),
     );
     this.phases = new PhaseDisplay(() => deps.env.now());
+    this.scrubber = deps.scrubber ?? new Scrubber();
     this.session = this.newSession(mode);
     this.view = { ...this.view, conversationId: this.session.conversationId };
     // A Kloak project's name and instructions are masked into its own vault, fail closed.

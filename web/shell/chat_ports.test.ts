@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { subscribeChatNotices } from '../chat/chat_notices';
 import { isUnwired, type ChatNotice } from '../chat/ports';
-import { appChatPorts, storeRecall } from './chat_ports';
+import { defaultViewSettings, PlaceholderVault, ProtectedTermsStore, setAutomaticDetectionPref } from '../kloak/index';
+import { appChatPorts, followingScrubber, storeRecall } from './chat_ports';
 
 const garden = {
   id: 'c1',
@@ -44,5 +45,30 @@ describe('the application wires recall and notices', () => {
     stop();
     appChatPorts().notices.show({ code: 'context-fitted' });
     expect(seen).toEqual([{ code: 'instructions-not-sent', text: 'Not sent.' }]);
+  });
+});
+
+describe("the chat screen's shared scrubber", () => {
+  it('follows My Protected Terms and the automatic-detection switch as they change', async () => {
+    const kept = new Map<string, string>();
+    const storage = {
+      getItem: (key: string) => kept.get(key) ?? null,
+      setItem: (key: string, value: string) => void kept.set(key, value),
+      removeItem: (key: string) => void kept.delete(key),
+    };
+    const seal = { seal: async (plain: string) => `sealed:${plain}`, open: async (blob: string) => blob.slice(7) };
+    const terms = new ProtectedTermsStore(storage, seal);
+    const scrubber = followingScrubber(terms);
+    const masked = (text: string) => scrubber.scrub(text, new PlaceholderVault('c1'), defaultViewSettings).scrubbed;
+
+    expect(masked('The bluefinch lease is due')).toContain('bluefinch');
+    await terms.save(['bluefinch']);
+    expect(masked('The bluefinch lease is due')).not.toContain('bluefinch');
+
+    expect(scrubber.automaticDetectionEnabled()).toBe(true);
+    setAutomaticDetectionPref(false, storage);
+    expect(scrubber.automaticDetectionEnabled()).toBe(false);
+    setAutomaticDetectionPref(true, storage);
+    expect(scrubber.automaticDetectionEnabled()).toBe(true);
   });
 });

@@ -16,6 +16,7 @@ import {
   findingsNeedReview,
   getPrivacyReport,
   heuristicNameDetector,
+  onAutomaticDetectionChange,
   prepareWebNameFinder,
   ProtectedTermsStore,
   Scrubber,
@@ -52,6 +53,17 @@ const noStorage = { getItem: () => null, setItem: () => undefined, removeItem: (
 // My Protected Terms of this page, loaded at start; a failed load leaves the list empty.
 export const protectedTerms = new ProtectedTermsStore(globalThis.localStorage ?? noStorage, localSeal());
 void protectedTerms.load().catch(() => undefined);
+
+// The chat screen's shared scrubber (re-asks, project and voice masking, Direct Chat's count)
+// follows My Protected Terms and the automatic-detection switch as they change.
+export function followingScrubber(terms: Pick<ProtectedTermsStore, 'current' | 'subscribe'>): Scrubber {
+  const scrubber = new Scrubber({ customTerms: terms.current(), automaticDetection: automaticDetection() });
+  terms.subscribe((list) => scrubber.setCustomTerms(list));
+  onAutomaticDetectionChange((on) => scrubber.setAutomaticDetection(on));
+  return scrubber;
+}
+
+export const sharedScrubber = followingScrubber(protectedTerms);
 
 export const reviewSession = new ReviewSession({
   terms: () => protectedTerms.current(),
