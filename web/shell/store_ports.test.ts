@@ -2,7 +2,13 @@
 import 'fake-indexeddb/auto';
 import { afterEach, expect, it } from 'vitest';
 import { deleteChat, loadChat, saveChat } from '../chat/chat_store';
-import { defaultViewSettings, getPrivacyReport, PlaceholderVault, privacyReportLayer } from '../kloak/index';
+import {
+  defaultViewSettings,
+  getPrivacyReport,
+  PlaceholderVault,
+  privacyReportLayer,
+  type PrivacyLedger,
+} from '../kloak/index';
 import { loadDeepReviewFollowUp, saveDeepReviewFollowUp } from '../documents/deep_job_store';
 import { planDocumentReview } from '../documents/review_plan';
 import { oneChunkMap } from '../documents/testing/review_fixtures';
@@ -60,6 +66,7 @@ it('the privacy report is kept sealed in local storage, so its counts outlast th
   expect(isSealedBlob(stored)).toBe(true);
   expect(stored).not.toContain('held');
   // What the next page start reads.
-  const kept = await privacyReportLayer(localSeal(), localStorage, 'orvane.privacy-report.v1', isSealedBlob).read();
+  const layer = privacyReportLayer(localSeal(), localStorage, 'orvane.privacy-report.v1', isSealedBlob);
+  const kept = (await layer.read()) as PrivacyLedger | undefined;
   expect(Object.values(kept!.months).map((m) => m.held)).toEqual([1]);
 });
