@@ -398,6 +398,24 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     expect(kept.conversationMode).toBe('protected');
   });
 
+  it('Kloak: a type the user keeps as a Kloak stays one when the values are revealed', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    world.local.setItem(STORAGE_KEYS.keepTokens, '["EMAIL"]');
+    await svc.set('chat', { reply: 'I will write to [TOKEN_1] today.' });
+    await mount();
+    await send('Please write to jane.doe@example.com about the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await click(
+      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
+        (b) => b.textContent === translate('privacy.reveal.hidden'),
+      )!,
+    );
+    expect(messages()).toEqual([
+      ['user', 'Please write to [Kloak_1] about the lease'],
+      ['assistant', 'I will write to [Kloak_1] today.'],
+    ]);
+  });
+
   // "orvane:direct" in a reply and "New chat" (the rail's and the fresh-chat banner's) leave an
   // unkept Kloak chat only when the user says so.
   it.each([

@@ -10,6 +10,7 @@ import {
   defaultViewSettings,
   isFloorType,
   maskKnownOriginals,
+  openingViewSettings,
   toDisplayPlaceholders,
   type MonthTally,
   type ReceiptEnvelope,
@@ -286,6 +287,8 @@ export class ChatScreenController {
     this.phases = new PhaseDisplay(() => deps.env.now());
     this.scrubber = deps.scrubber ?? new Scrubber();
     this.session = this.newSession(mode);
+    // The types the user keeps as Kloaks in revealed view hold from the screen's first chat.
+    this.session.viewSettings = openingViewSettings(undefined, deps.storage);
     this.view = { ...this.view, conversationId: this.session.conversationId };
     // A Kloak project's name and instructions are masked into its own vault, fail closed.
     deps.projects?.setMasker(projectMasker(this.scrubber, undefined));
