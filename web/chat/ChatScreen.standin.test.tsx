@@ -144,6 +144,10 @@ const messages = () =>
     m.getAttribute('data-role'),
     m.querySelector('.thread-bubble')?.textContent,
   ]);
+const revealToggle = () =>
+  [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
+    (b) => b.textContent === translate('privacy.reveal.hidden'),
+  )!;
 const chatPosts = async () => (await svc.requests()).filter((r) => r.path === '/v1/chat');
 
 async function type(text: string) {
@@ -372,11 +376,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       ['assistant', 'I will write to [Kloak_1] today.'],
     ]);
 
-    await click(
-      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-        (b) => b.textContent === translate('privacy.reveal.hidden'),
-      )!,
-    );
+    await click(revealToggle());
     expect(messages()).toEqual([
       ['user', 'Please write to jane.doe@example.com about the lease'],
       ['assistant', 'I will write to jane.doe@example.com today.'],
@@ -405,11 +405,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await mount();
     await send('Please write to jane.doe@example.com about the lease');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    await click(
-      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-        (b) => b.textContent === translate('privacy.reveal.hidden'),
-      )!,
-    );
+    await click(revealToggle());
     expect(messages()).toEqual([
       ['user', 'Please write to [Kloak_1] about the lease'],
       ['assistant', 'I will write to [Kloak_1] today.'],
