@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type Rea
 import { translate } from '../i18n/index';
 import { onNativeEvent } from '../shell/index';
 import { ModalCard } from './ModalCard';
-import { placeAttachment, type AttachSlots } from './attach_slots';
+import { chooseAttachSlot, placeAttachment, type AttachSlots } from './attach_slots';
 import type { AttachedFile, AttachOutcome, ChatTranscriptLine, FilesPort, PendingPhoto } from './ports';
 import { fileBadge, shortFileName } from './prompt';
 import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
@@ -111,7 +111,7 @@ export function useChatFiles(input: {
   const attach = useCallback(
     async (file: File) => {
       if (busy || reading) return;
-      const slot = slots.first ? 'second' : 'first';
+      const slot = chooseAttachSlot(Boolean(slots.first));
       setReading(true);
       const outcome = await files.attach(file, { slot, kloak, outsideModel: false });
       setReading(false);

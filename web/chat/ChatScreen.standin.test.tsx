@@ -144,6 +144,10 @@ const messages = () =>
     m.getAttribute('data-role'),
     m.querySelector('.thread-bubble')?.textContent,
   ]);
+const revealToggle = () =>
+  [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
+    (b) => b.textContent === translate('privacy.reveal.hidden'),
+  )!;
 const chatPosts = async () => (await svc.requests()).filter((r) => r.path === '/v1/chat');
 
 async function type(text: string) {
@@ -372,11 +376,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       ['assistant', 'I will write to [Kloak_1] today.'],
     ]);
 
-    await click(
-      [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-        (b) => b.textContent === translate('privacy.reveal.hidden'),
-      )!,
-    );
+    await click(revealToggle());
     expect(messages()).toEqual([
       ['user', 'Please write to jane.doe@example.com about the lease'],
       ['assistant', 'I will write to jane.doe@example.com today.'],
@@ -396,6 +396,20 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await vi.waitFor(async () => expect(await listChats(world.stores)).toHaveLength(1));
     const [kept] = await listChats(world.stores);
     expect(kept.conversationMode).toBe('protected');
+  });
+
+  it('Kloak: a type the user keeps as a Kloak stays one when the values are revealed', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    world.local.setItem(STORAGE_KEYS.keepTokens, '["EMAIL"]');
+    await svc.set('chat', { reply: 'I will write to [TOKEN_1] today.' });
+    await mount();
+    await send('Please write to jane.doe@example.com about the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await click(revealToggle());
+    expect(messages()).toEqual([
+      ['user', 'Please write to [Kloak_1] about the lease'],
+      ['assistant', 'I will write to [Kloak_1] today.'],
+    ]);
   });
 
   // "orvane:direct" in a reply and "New chat" (the rail's and the fresh-chat banner's) leave an

@@ -12,6 +12,9 @@ export type SlotPlacement =
 const sameFile = (a: AttachedFile, b: AttachedFile) =>
   a.image || b.image ? a.image?.data === b.image?.data : a.name === b.name && a.text === b.text;
 
+/** A second attachment replaces any earlier second one. */
+export const chooseAttachSlot = (hasFirst: boolean): AttachSlot => (hasFirst ? 'second' : 'first');
+
 export function placeAttachment(slots: AttachSlots, slot: AttachSlot, file: AttachedFile): SlotPlacement {
   const twin = [slots.first, slots.second].find((other) => other && sameFile(other, file));
   if (twin) return { kind: 'duplicate', name: twin.name };

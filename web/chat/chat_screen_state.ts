@@ -10,6 +10,7 @@ import {
   defaultViewSettings,
   isFloorType,
   maskKnownOriginals,
+  openingViewSettings,
   toDisplayPlaceholders,
   type MonthTally,
   type ReceiptEnvelope,
@@ -139,6 +140,9 @@ export type ChatScreenDeps = {
   // The page's project store and picture store; without them the rail draws neither.
   projects?: ProjectStore;
   pictures?: PictureStore;
+  // The shared scrubber, kept current with My Protected Terms and the detection switch by its
+  // owner; a plain one without.
+  scrubber?: Scrubber;
   // The Kloak send flow's hooks, passed to every session.
   sendHooks?: Pick<
     ChatSessionDeps,
@@ -221,7 +225,7 @@ export class ChatScreenController {
   private started = false;
   private attached = 0;
   private health: Health = {};
-  private readonly scrubber = new Scrubber();
+  private readonly scrubber: Scrubber;
   private readonly phases: PhaseDisplay;
   private phaseTimer: { cancel(): void } | undefined;
   private readonly monitor: ConnectivityMonitor;
@@ -281,7 +285,10 @@ export class ChatScreenController {
       this.set({ notice: this.monitor.notice }),
     );
     this.phases = new PhaseDisplay(() => deps.env.now());
+    this.scrubber = deps.scrubber ?? new Scrubber();
     this.session = this.newSession(mode);
+    // The types the user keeps as Kloaks in revealed view hold from the screen's first chat.
+    this.session.viewSettings = openingViewSettings(undefined, deps.storage);
     this.view = { ...this.view, conversationId: this.session.conversationId };
     // A Kloak project's name and instructions are masked into its own vault, fail closed.
     deps.projects?.setMasker(projectMasker(this.scrubber, undefined));

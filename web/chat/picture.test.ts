@@ -64,6 +64,12 @@ describe('picture links', () => {
     expect(imageOfPicture('orvane-made:orvane-made-ab.jpg')).toBeUndefined();
     expect(imageOfPicture(`data:image/jpeg;base64,${'C'.repeat(4_666_669)}`)).toBeUndefined();
   });
+
+  it.each([
+    ['a GIF', `data:image/gif;base64,${data}`],
+    ['a header longer than 40 characters', `data:image/png;charset=utf-8;name=${'x'.repeat(30)};base64,${data}`],
+    ['data outside the Base64 alphabet', `data:image/jpeg;base64,${'@'.repeat(40)}`],
+  ])('takes no picture from %s', (_case, url) => expect(imageOfPicture(url)).toBeUndefined());
 });
 
 describe('photo reuse', () => {

@@ -7,6 +7,7 @@ import {
   clipFileBlock,
   clipMarker,
   fileBadge,
+  imageRequestFields,
   isLongDocument,
   isScannedDocument,
   looksScanned,
@@ -135,4 +136,15 @@ describe('classifiers', () => {
     ['overvie', true],
     ['What does clause 4 say?', false],
   ])('asksForDeepReview(%j) = %s', (text, expected) => expect(asksForDeepReview(text)).toBe(expected));
+});
+
+describe('imageRequestFields', () => {
+  const a = { mime: 'image/png', data: 'AAAA' };
+  const b = { mime: 'image/jpeg', data: 'BBBB' };
+  it.each([
+    ['no image', [{}], {}],
+    ['an image in the second slot only', [{}, { image: a }], { image: a }],
+    ['an image without data', [{ image: { mime: 'image/png', data: '' } }, { image: b }], { image: b }],
+    ['two images, in slot order', [{ image: a }, { image: b }], { image: a, extraImages: [b] }],
+  ])('%s', (_case, attachments, fields) => expect(imageRequestFields(attachments)).toEqual(fields));
 });

@@ -2,6 +2,7 @@
 // with the rules that classify an attachment.
 import { toWirePlaceholders } from '../kloak/index';
 import { cutAtCodePoint, cutTailAtCodePoint } from '../lib/code_points';
+import type { ChatImage } from './chat_types';
 
 export type Attachment = {
   name: string;
@@ -280,6 +281,16 @@ export function splitFilePills(display: string): DisplayPiece[] {
 
 export function isImageAttachment(attachment: Attachment): boolean {
   return Boolean(attachment.image) || /\.(png|jpe?g|heic|heif|webp|gif)$/i.test(attachment.name);
+}
+
+/** The attachments' images in slot order: the first as `image`, the rest as `extraImages`. */
+export function imageRequestFields(attachments: readonly { image?: ChatImage }[]): {
+  image?: ChatImage;
+  extraImages?: ChatImage[];
+} {
+  const images = attachments.map((a) => a.image).filter((i): i is ChatImage => Boolean(i?.data));
+  if (images.length === 0) return {};
+  return images.length === 1 ? { image: images[0] } : { image: images[0], extraImages: images.slice(1) };
 }
 
 export function isUnreadablePhoto(attachment: Attachment): boolean {

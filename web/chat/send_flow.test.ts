@@ -236,3 +236,18 @@ describe('long attachments', () => {
     expect(await s.sendMessage('Please review this thoroughly', [file])).toEqual({ status: 'refused', reason });
   });
 });
+
+describe('photos in Direct Chat', () => {
+  it('two attached photos go as the image and the extra image, in slot order', async () => {
+    const bodies: Record<string, unknown>[] = [];
+    const capture = async (_url: string, init?: RequestInit): Promise<Response> => {
+      bodies.push(JSON.parse(String(init?.body ?? '{}')));
+      throw new Error('stop here');
+    };
+    const s = session('open_research', { directGate: createDirectGate('https://service.test', capture, () => ({})) });
+    const photo = (name: string, data: string) => ({ name, text: '', image: { mime: 'image/jpeg', data } });
+    await s.sendMessage('Which one is brighter?', [photo('a.jpg', 'A'.repeat(40)), photo('b.jpg', 'B'.repeat(40))]);
+    expect(bodies.length).toBeGreaterThan(0);
+    expect(bodies[0]).toMatchObject({ image_b64: 'A'.repeat(40), extra_images: [{ b64: 'B'.repeat(40) }] });
+  });
+});

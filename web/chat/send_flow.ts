@@ -41,6 +41,7 @@ import {
   buildPrompt,
   canSendPhotoAsImage,
   defaultFileLimit,
+  imageRequestFields,
   isImageAttachment,
   isLongAttachment,
   DEEP_REVIEW_LIMIT,
@@ -434,13 +435,8 @@ export class ChatSession {
     }
     const photos = attachments.filter(isImageAttachment);
     if (!kloak && !options.image) {
-      const images = photos.map((p) => p.image).filter((i): i is ChatImage => Boolean(i?.data));
-      if (images.length > 0)
-        options = {
-          ...options,
-          image: images[0],
-          extraImages: options.extraImages ?? (images.length > 1 ? images.slice(1) : undefined),
-        };
+      const fields = imageRequestFields(photos);
+      if (fields.image) options = { ...options, ...fields, extraImages: options.extraImages ?? fields.extraImages };
     }
     if (photos.length >= 2 && (kloak || isOutsideModel(this.model))) return refuse('second-photo');
     for (const photo of photos) {

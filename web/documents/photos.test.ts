@@ -4,11 +4,8 @@ import { ExtractError } from './extract_errors';
 import { createPhotoShelf } from './photo_shelf';
 import {
   attachableKind,
-  chooseAttachSlot,
-  dataUrlToFile,
   dropAction,
   pasteChoice,
-  imageRequestFields,
   isPhotoFile,
   jpegName,
   packPhoto,
@@ -50,11 +47,6 @@ describe('what can be attached', () => {
   ])('%s (%s): photo %s, attachable %s', (name, type, photo, attachable) => {
     expect(isPhotoFile(file(name, type))).toBe(photo);
     expect(attachableKind(file(name, type)) !== null).toBe(attachable);
-  });
-
-  it('fills the first slot, then replaces the second', () => {
-    expect(chooseAttachSlot(false)).toBe('first');
-    expect(chooseAttachSlot(true)).toBe('second');
   });
 
   it.each([
@@ -157,23 +149,6 @@ describe('photo packing', () => {
     },
     SHRINK_MS,
   );
-
-  it('puts the images first, then the extra ones, in slot order', () => {
-    const a = { mime: 'image/png', data: 'AAAA' };
-    const b = { mime: 'image/jpeg', data: 'BBBB' };
-    expect(imageRequestFields([{}, { image: a }])).toEqual({ image: a });
-    expect(imageRequestFields([{ image: a }, { image: b }])).toEqual({ image: a, extraImages: [b] });
-    expect(imageRequestFields([{}])).toEqual({});
-  });
-
-  it.each([
-    ['data:image/png;base64,iVBORw0KGgo=', 'image/png'],
-    ['data:image/gif;base64,R0lGOD', null],
-    [`data:image/png;charset=utf-8;name=${'x'.repeat(30)};base64,AAAA`, null],
-    ['data:image/jpeg;base64,@@@', null],
-  ])('turns %s into a file of %s', (url, mime) => {
-    expect(dataUrlToFile(url, 'picture.png')?.type ?? null).toBe(mime);
-  });
 });
 
 describe('PhotoShelf', () => {

@@ -1,8 +1,6 @@
 // What can be attached, how a photo is shrunk and packed for sending, and what a drop does.
 // The image codec comes in as a parameter, so the passes run in Vitest with a fake; the page
 // uses canvas and `createImageBitmap` (./photo_codec). Pure apart from the codec and reader.
-import type { ChatImage } from '../chat/chat_types';
-import type { AttachSlot } from '../chat/ports';
 
 export const PHOTO_MAX_BYTES = 3_500_000;
 
@@ -21,9 +19,6 @@ const ATTACHABLE_TYPES = new Set([
 export function attachableKind<F extends NamedFile>(file: F): F | null {
   return ATTACHABLE_TYPES.has(file.type) || /\.(txt|pdf|docx)$/i.test(file.name) ? file : null;
 }
-
-/** A second attachment replaces any earlier second one. */
-export const chooseAttachSlot = (hasFirst: boolean): AttachSlot => (hasFirst ? 'second' : 'first');
 
 export type DropAction<F> =
   { kind: 'import'; files: F[] } | { kind: 'attach'; file: F } | { kind: 'unsupported' } | { kind: 'none' };
@@ -115,31 +110,4 @@ export async function packPhoto<P extends DecodedPhoto>(
       ? file.type
       : 'image/jpeg';
   return { name: shrunk.name || file.name || 'photo.jpg', mime, data };
-}
-
-/** The attachments' images in slot order: the first as `image`, the rest as `extraImages`. */
-export function imageRequestFields(attachments: readonly { image?: ChatImage }[]): {
-  image?: ChatImage;
-  extraImages?: ChatImage[];
-} {
-  const images = attachments.map((a) => a.image).filter((i): i is ChatImage => Boolean(i?.data));
-  if (images.length === 0) return {};
-  return images.length === 1 ? { image: images[0] } : { image: images[0], extraImages: images.slice(1) };
-}
-
-/** A made picture as a file: PNG or JPEG data URLs with a header of at most 40 characters. */
-export function dataUrlToFile(url: string, name: string): File | null {
-  const comma = url.indexOf(',');
-  if (comma < 0 || comma > 40) return null;
-  const header = url.slice(0, comma);
-  const mime = /^data:(image\/(?:png|jpeg));base64$/.exec(header)?.[1];
-  if (!mime) return null;
-  try {
-    const binary = atob(url.slice(comma + 1));
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-    return new File([bytes], name, { type: mime });
-  } catch {
-    return null;
-  }
 }

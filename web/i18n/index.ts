@@ -15,7 +15,6 @@ export {
   getCatalogLocale,
   getFormatLocale,
   translate,
-  phaseText,
   effortLabel,
   effortHint,
   naturalLabel,

@@ -173,10 +173,6 @@ export function translate(key: string, values: TranslateValues = {}): string {
 }
 
 // Key shortcuts used by several screens.
-export function phaseText(phase: string): string {
-  return translate(`progress.${phase}`);
-}
-
 export function effortLabel(effort: string): string {
   return translate(`effort.${effort}`);
 }

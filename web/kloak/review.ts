@@ -1,11 +1,8 @@
 // Review before sending: the rows a review shows, whether a review is needed, and how the
 // user's choices become the next scrub's options and mappings in the live store.
-import { isReviewable, isPublicLiterature } from './policy';
-import { type CustomTerm, normalizeCustomTerms } from './protected_terms';
-import type { Scrubber } from './scrubber';
+import { normalizeCustomTerms } from './protected_terms';
 import { type EntityType, type Finding, type PlaceholderMapping, isFloorType } from './types';
 import { PlaceholderVault } from './vault';
-import type { ViewSettings } from './view_settings';
 
 export type ReviewChoice = 'protect' | 'ignore' | 'always';
 
@@ -25,13 +22,6 @@ export interface ReviewProposal {
   defaultProtect: true;
 }
 
-export interface PendingReview {
-  raw: string;
-  accepted: ReadonlySet<string>;
-  ignored: ReadonlySet<string>;
-  automaticEnabled: boolean;
-}
-
 export type ConfidenceClass = 'high' | 'medium' | 'low';
 
 export function confidenceClass(confidence: number): ConfidenceClass {
@@ -41,20 +31,6 @@ export function confidenceClass(confidence: number): ConfidenceClass {
 }
 
 const lowerKey = (s: string) => s.toLowerCase();
-
-export function buildReviewList(text: string, findings: readonly Finding[]): ReviewProposal[] {
-  const publicLit = isPublicLiterature(text);
-  const seen = new Set<string>();
-  const out: ReviewProposal[] = [];
-  for (const f of [...findings].sort((a, b) => a.start - b.start)) {
-    if (!isReviewable(f, publicLit)) continue;
-    const key = lowerKey(f.original);
-    if (seen.has(key)) continue;
-    seen.add(key);
-    out.push({ original: f.original, type: f.type, defaultProtect: true });
-  }
-  return out;
-}
 
 export function previewVault(live: PlaceholderVault): PlaceholderVault {
   const copy = new PlaceholderVault(`${live.conversationId}:review`);
@@ -133,28 +109,6 @@ export function applyReviewToVault(input: {
   }
 }
 
-export interface ReviewBuild {
-  rows: ReviewFinding[];
-  previewMappings: PlaceholderMapping[];
-  findings: Finding[];
-}
-
-// Collects and previews a review: every value gets the placeholder it would receive.
-export async function buildReview(input: {
-  scrubber: Scrubber;
-  text: string;
-  live: PlaceholderVault;
-  viewSettings: ViewSettings;
-  collect: (scrubber: Scrubber, text: string) => Promise<Finding[]>;
-}): Promise<ReviewBuild> {
-  const findings = await input.collect(input.scrubber, input.text);
-  if (findings.length === 0) return { rows: [], previewMappings: [], findings };
-  const preview = previewVault(input.live);
-  input.scrubber.scrub(input.text, preview, input.viewSettings, [], { failClosed: false, acceptProposals: 'all' });
-  const rows = reviewRows(findings, preview);
-  return { rows, previewMappings: preview.all(), findings };
-}
-
 export type AddTermResult = 'added' | 'duplicate' | 'not_found';
 
 const nfkcKey = (s: string) => s.normalize('NFKC').trim().toLowerCase();
@@ -175,20 +129,10 @@ export function termAdmission(
   return { term: normalized[0].term };
 }
 
-export function termsWith(terms: readonly string[], extra: readonly string[]): CustomTerm[] {
-  return normalizeCustomTerms([...terms, ...extra]);
-}
-
 // The list without the given terms, compared as a review compares them.
 export function termsWithout(terms: readonly string[], removed: readonly string[]): string[] {
   const gone = new Set(removed.map(nfkcKey));
   return terms.filter((term) => !gone.has(nfkcKey(term)));
-}
-
-export function consequenceCount(rows: readonly ReviewFinding[], choices: ReadonlyMap<string, ReviewChoice>): string[] {
-  return rows
-    .filter((r) => !r.locked && r.source !== 'custom' && choices.get(r.original) === 'ignore')
-    .map((r) => r.original);
 }
 
 // needsReview over collected findings, before any preview exists.

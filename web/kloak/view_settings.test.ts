@@ -7,9 +7,6 @@ import {
   openingViewSettings,
   type PreferenceStorage,
   saveKeptTypesPref,
-  SettingsError,
-  type ViewSettings,
-  ViewSettingsStore,
 } from './view_settings';
 
 function memoryStorage(initial: Record<string, string> = {}): PreferenceStorage & { data: Record<string, string> } {
@@ -18,26 +15,8 @@ function memoryStorage(initial: Record<string, string> = {}): PreferenceStorage 
 }
 const KEY = 'orvane.keep-tokens.v1';
 
-describe('ViewSettingsStore', () => {
-  it('starts at the defaults and stores a copy', () => {
-    const store = new ViewSettingsStore();
-    expect(store.get()).toEqual(defaultViewSettings);
-    const kept = new Set<EntityType>(['EMAIL']);
-    store.set({ viewMode: 'restored', extraNonRehydratable: kept });
-    kept.add('PHONE');
-    expect([...store.get().extraNonRehydratable]).toEqual(['EMAIL']);
-  });
-
-  it('refuses a floor type and keeps the settings as they were', () => {
-    const store = new ViewSettingsStore();
-    const bad: ViewSettings = { viewMode: 'restored', extraNonRehydratable: new Set(['EMAIL', 'IBAN']) };
-    expect(() => store.set(bad)).toThrow(
-      new SettingsError('IBAN is a floor type and cannot appear in extraNonRehydratable.'),
-    );
-    expect(store.get()).toEqual(defaultViewSettings);
-  });
-
-  it('forceProtectedView returns the same object when already protected', () => {
+describe('forceProtectedView', () => {
+  it('returns the same object when already protected', () => {
     expect(forceProtectedView(defaultViewSettings)).toBe(defaultViewSettings);
     expect(forceProtectedView({ viewMode: 'restored', extraNonRehydratable: new Set() }).viewMode).toBe('protected');
   });

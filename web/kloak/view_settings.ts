@@ -15,30 +15,6 @@ export const defaultViewSettings: ViewSettings = Object.freeze({
   extraNonRehydratable: new Set<EntityType>() as ReadonlySet<EntityType>,
 });
 
-export class SettingsError extends Error {
-  constructor(message: string) {
-    super(message);
-    this.name = 'SettingsError';
-  }
-}
-
-export class ViewSettingsStore {
-  private current: ViewSettings = defaultViewSettings;
-
-  get(): ViewSettings {
-    return this.current;
-  }
-
-  set(settings: ViewSettings): void {
-    for (const type of settings.extraNonRehydratable) {
-      if (floorTypes.has(type)) {
-        throw new SettingsError(`${type} is a floor type and cannot appear in extraNonRehydratable.`);
-      }
-    }
-    this.current = { viewMode: settings.viewMode, extraNonRehydratable: new Set(settings.extraNonRehydratable) };
-  }
-}
-
 export function forceProtectedView(settings: ViewSettings): ViewSettings {
   return settings.viewMode === 'protected' ? settings : { ...settings, viewMode: 'protected' };
 }

@@ -36,6 +36,7 @@ import {
   recordReceipt,
   reviewSession,
   sendHooks,
+  sharedScrubber,
 } from './chat_ports';
 import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
@@ -90,6 +91,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       env: pageEnv(),
       ports,
       sendHooks,
+      scrubber: sharedScrubber,
       prepareNameFinder,
       onReceipt: recordReceipt,
       buildId,

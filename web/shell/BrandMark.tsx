@@ -7,13 +7,3 @@ export function BrandMark({ size }: { size: 'login' | 'rail' }) {
     </span>
   );
 }
-
-/** The wordmark (mark and name) in its dark and light drawings. */
-export function BrandWordmark() {
-  return (
-    <span className="brand-wordmark" role="img" aria-label="Orvane">
-      <img className="brand-dark" src="/brand/orvane-wordmark-dark.svg" alt="" />
-      <img className="brand-light" src="/brand/orvane-wordmark-light.svg" alt="" />
-    </span>
-  );
-}

@@ -1,7 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { subscribeChatNotices } from '../chat/chat_notices';
 import { unwiredPorts, type ChatNotice } from '../chat/ports';
-import { appChatPorts, storeRecall } from './chat_ports';
+import { defaultViewSettings, PlaceholderVault, ProtectedTermsStore, setAutomaticDetectionPref } from '../kloak/index';
+import { applyingSyncedChange, setSettingChangeHook, SETTINGS_SYNCED_EVENT, type SettingChange } from '../store/index';
+import { createLocalSeal } from '../store/local_seal';
+import { createSealingVault } from '../store/testing/sealing_vault';
+import { appChatPorts, followingScrubber, storeRecall, syncProtectedTerms } from './chat_ports';
 
 const garden = {
   id: 'c1',
@@ -44,5 +48,71 @@ describe('the application wires recall and notices', () => {
     stop();
     appChatPorts().notices.show({ code: 'context-fitted' });
     expect(seen).toEqual([{ code: 'instructions-not-sent', text: 'Not sent.' }]);
+  });
+});
+
+function termsStorage() {
+  const kept = new Map<string, string>();
+  return {
+    getItem: (key: string) => kept.get(key) ?? null,
+    setItem: (key: string, value: string) => void kept.set(key, value),
+    removeItem: (key: string) => void kept.delete(key),
+  };
+}
+const seal = createLocalSeal(createSealingVault());
+
+describe("the chat screen's shared scrubber", () => {
+  it('follows My Protected Terms and the automatic-detection switch as they change', async () => {
+    const storage = termsStorage();
+    const terms = new ProtectedTermsStore(storage, seal);
+    const scrubber = followingScrubber(terms);
+    const masked = (text: string) => scrubber.scrub(text, new PlaceholderVault('c1'), defaultViewSettings).scrubbed;
+
+    expect(masked('The bluefinch lease is due')).toContain('bluefinch');
+    await terms.save(['bluefinch']);
+    expect(masked('The bluefinch lease is due')).not.toContain('bluefinch');
+
+    expect(scrubber.automaticDetectionEnabled()).toBe(true);
+    setAutomaticDetectionPref(false, storage);
+    expect(scrubber.automaticDetectionEnabled()).toBe(false);
+    setAutomaticDetectionPref(true, storage);
+    expect(scrubber.automaticDetectionEnabled()).toBe(true);
+  });
+});
+
+describe('My Protected Terms and sync', () => {
+  it('a saved list reaches the settings ledger; a list applied from sync does not go back', async () => {
+    const seen: SettingChange[] = [];
+    setSettingChangeHook((change) => seen.push(change));
+    const events = new EventTarget();
+    const stop = syncProtectedTerms(new ProtectedTermsStore(termsStorage(), seal), events);
+    try {
+      await new ProtectedTermsStore(termsStorage(), seal).save(['bluefinch']);
+      await applyingSyncedChange(() => new ProtectedTermsStore(termsStorage(), seal).save(['from the phone']));
+      expect(seen).toEqual([{ key: 'terms', value: ['bluefinch'] }]);
+    } finally {
+      stop();
+      setSettingChangeHook(null);
+    }
+  });
+
+  it('a list synced from another device is read again, and the scrubber follows it', async () => {
+    const storage = termsStorage();
+    const terms = new ProtectedTermsStore(storage, seal);
+    const scrubber = followingScrubber(terms);
+    const events = new EventTarget();
+    const stop = syncProtectedTerms(terms, events);
+    try {
+      // What the sync controller writes through the store's other reader.
+      await new ProtectedTermsStore(storage, seal).save(['bluefinch']);
+      expect(terms.current()).toEqual([]);
+      events.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['persona.v1'] } }));
+      events.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['terms'] } }));
+      await vi.waitFor(() => expect(terms.current()).toEqual(['bluefinch']));
+      const masked = scrubber.scrub('The bluefinch lease', new PlaceholderVault('c2'), defaultViewSettings).scrubbed;
+      expect(masked).not.toContain('bluefinch');
+    } finally {
+      stop();
+    }
   });
 });

@@ -16,12 +16,15 @@ import {
   findingsNeedReview,
   getPrivacyReport,
   heuristicNameDetector,
+  onAutomaticDetectionChange,
   prepareWebNameFinder,
   ProtectedTermsStore,
   Scrubber,
+  setProtectedTermsSyncHook,
   webChatContextualDetector,
 } from '../kloak/index';
-import { localSeal } from '../store/index';
+import { localSeal, reportSettingChange, SETTINGS_SYNCED_EVENT } from '../store/index';
+import { syncedKeys } from '../ui/settings_pages';
 import { ReviewSession } from '../ui/review_session';
 import { afterPaintWhenIdle } from './after_paint';
 import { syncChatPort } from './sync_ports';
@@ -52,6 +55,36 @@ const noStorage = { getItem: () => null, setItem: () => undefined, removeItem: (
 // My Protected Terms of this page, loaded at start; a failed load leaves the list empty.
 export const protectedTerms = new ProtectedTermsStore(globalThis.localStorage ?? noStorage, localSeal());
 void protectedTerms.load().catch(() => undefined);
+
+// A saved list goes to the settings ledger while linked (the ledger finds what changed); a list
+// synced from another device is read again, and the store's listeners hear it.
+export function syncProtectedTerms(
+  terms: Pick<ProtectedTermsStore, 'load'>,
+  events: Pick<EventTarget, 'addEventListener' | 'removeEventListener'> | undefined = globalThis,
+): () => void {
+  setProtectedTermsSyncHook((list) => reportSettingChange({ key: 'terms', value: list }, null, JSON.stringify(list)));
+  const onSynced = (event: Event) => {
+    if (syncedKeys((event as CustomEvent).detail).includes('terms')) void terms.load().catch(() => undefined);
+  };
+  events?.addEventListener?.(SETTINGS_SYNCED_EVENT, onSynced);
+  return () => {
+    setProtectedTermsSyncHook(undefined);
+    events?.removeEventListener?.(SETTINGS_SYNCED_EVENT, onSynced);
+  };
+}
+
+syncProtectedTerms(protectedTerms);
+
+// The chat screen's shared scrubber (re-asks, project and voice masking, Direct Chat's count)
+// follows My Protected Terms and the automatic-detection switch as they change.
+export function followingScrubber(terms: Pick<ProtectedTermsStore, 'current' | 'subscribe'>): Scrubber {
+  const scrubber = new Scrubber({ customTerms: terms.current(), automaticDetection: automaticDetection() });
+  terms.subscribe((list) => scrubber.setCustomTerms(list));
+  onAutomaticDetectionChange((on) => scrubber.setAutomaticDetection(on));
+  return scrubber;
+}
+
+export const sharedScrubber = followingScrubber(protectedTerms);
 
 export const reviewSession = new ReviewSession({
   terms: () => protectedTerms.current(),

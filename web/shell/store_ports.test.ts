@@ -2,10 +2,17 @@
 import 'fake-indexeddb/auto';
 import { afterEach, expect, it } from 'vitest';
 import { deleteChat, loadChat, saveChat } from '../chat/chat_store';
-import { defaultViewSettings, PlaceholderVault } from '../kloak/index';
+import {
+  defaultViewSettings,
+  getPrivacyReport,
+  PlaceholderVault,
+  privacyReportLayer,
+  type PrivacyLedger,
+} from '../kloak/index';
 import { loadDeepReviewFollowUp, saveDeepReviewFollowUp } from '../documents/deep_job_store';
 import { planDocumentReview } from '../documents/review_plan';
 import { oneChunkMap } from '../documents/testing/review_fixtures';
+import { isSealedBlob, localSeal } from '../store/local_seal';
 import { installFakeVault, type FakeVault } from '../store/testing/fake_vault';
 import { wireStorePorts } from './store_ports';
 
@@ -46,4 +53,20 @@ it("deleting a saved review chat also forgets its review's follow-up record", as
   await deleteChat(id);
   expect(await loadChat(id)).toBeNull();
   expect(await loadDeepReviewFollowUp(id)).toBeNull();
+});
+
+it('the privacy report is kept sealed in local storage, so its counts outlast the page', async () => {
+  vault = installFakeVault();
+  wireStorePorts();
+  const report = getPrivacyReport();
+  await report.load();
+  report.held('conv-held');
+  await report.flush();
+  const stored = localStorage.getItem('orvane.privacy-report.v1');
+  expect(isSealedBlob(stored)).toBe(true);
+  expect(stored).not.toContain('held');
+  // What the next page start reads.
+  const layer = privacyReportLayer(localSeal(), localStorage, 'orvane.privacy-report.v1', isSealedBlob);
+  const kept = (await layer.read()) as PrivacyLedger | undefined;
+  expect(Object.values(kept!.months).map((m) => m.held)).toEqual([1]);
 });

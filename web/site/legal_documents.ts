@@ -96,19 +96,6 @@ function license(): LegalDocument {
   };
 }
 
-export function legalDocument(id: LegalDocumentId): LegalDocument {
-  switch (id) {
-    case 'privacy':
-      return privacy();
-    case 'gdpr':
-      return gdpr();
-    case 'terms':
-      return terms();
-    case 'license':
-      return license();
-  }
-}
-
 export const LEGAL_DOCUMENT_IDS: readonly LegalDocumentId[] = ['privacy', 'gdpr', 'terms', 'license'];
 
 /** Every document by id, built with the current operator settings. */

@@ -24,7 +24,7 @@ export {
   SETTINGS_SYNCED_EVENT,
   type SettingChange,
 } from './setting_changes';
-export { loadProtectedTerms, readProtectedTerms, saveProtectedTerms, cachedProtectedTerms } from './protected_terms';
+export { readProtectedTerms, saveProtectedTerms } from './protected_terms';
 export {
   currentConversationId,
   newConversationId,

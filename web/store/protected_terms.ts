@@ -1,48 +1,17 @@
-// The user's protected terms: a sealed JSON list of texts.
+// Sync's reader and writer of the user's protected terms, a sealed JSON list of texts; the page
+// itself keeps its list in the Kloak terms store, under the same key.
 import type { BrowserStores } from './browser_stores';
 import { isSealedBlob } from './local_seal';
-import { readSealedKey, writeSealedKey } from './sealed_value';
+import { writeSealedKey } from './sealed_value';
 import { withStorageEpoch } from './storage_epoch';
-import { SealUnavailableError } from './seal_errors';
 import { reportSettingChange } from './setting_changes';
 import { STORAGE_KEYS } from './storage_keys';
 
 const KEY = STORAGE_KEYS.customTerms;
 let cached: string[] = [];
 
-function parseTerms(text: string | null): string[] {
-  if (text === null) return [];
-  try {
-    const list: unknown = JSON.parse(text);
-    return Array.isArray(list) ? list.filter((t): t is string => typeof t === 'string') : [];
-  } catch {
-    return [];
-  }
-}
-
-export function cachedProtectedTerms(): string[] {
-  return [...cached];
-}
-
 export function forgetCachedProtectedTerms(): void {
   cached = [];
-}
-
-export async function loadProtectedTerms(stores: BrowserStores): Promise<string[]> {
-  let read;
-  try {
-    read = await readSealedKey(stores, KEY, () => ({ value: JSON.stringify(cached), wasPlain: false }));
-  } catch (err) {
-    if (err instanceof SealUnavailableError) return cachedProtectedTerms();
-    return [];
-  }
-  const terms = parseTerms(read.value);
-  if (read.wasPlain) {
-    // Terms written by older versions in plain text are sealed on first sight.
-    await writeSealedKey(stores, KEY, JSON.stringify(terms)).catch(() => undefined);
-  }
-  cached = terms;
-  return cachedProtectedTerms();
 }
 
 /**

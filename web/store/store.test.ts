@@ -164,10 +164,12 @@ describe('secureRemove', () => {
 describe('sealed keys', () => {
   it('rewrites plain protected terms sealed on first load, and reads them back', async () => {
     const s = await loadStore();
+    const { ProtectedTermsStore } = await import('../kloak/terms_store');
     s.local.setItem('orvane.custom-terms.v1', JSON.stringify(['Acme', 7, 'Jane Roe']));
-    expect(await s.loadProtectedTerms(s.stores)).toEqual(['Acme', 'Jane Roe']);
+    expect(await new ProtectedTermsStore(s.local, s.stores.seal).load()).toEqual(['Acme', 'Jane Roe']);
     expect(s.local.getItem('orvane.custom-terms.v1')?.startsWith('qxs1.')).toBe(true);
-    expect(await s.loadProtectedTerms(s.stores)).toEqual(['Acme', 'Jane Roe']);
+    expect(await new ProtectedTermsStore(s.local, s.stores.seal).load()).toEqual(['Acme', 'Jane Roe']);
+    expect(await s.readProtectedTerms(s.stores)).toEqual(['Acme', 'Jane Roe']);
   });
 
   it('reads the terms for sync only from a completed read, never from the cache of a failed one', async () => {
@@ -177,7 +179,6 @@ describe('sealed keys', () => {
     expect(await s.readProtectedTerms(s.stores)).toEqual(['Acme']);
     const sealedBlob = s.local.getItem('orvane.custom-terms.v1')!;
     s.local.setItem('orvane.custom-terms.v1', `${sealedBlob.slice(0, 10)}broken`);
-    expect(await s.loadProtectedTerms(s.stores)).toEqual([]);
     expect(await s.readProtectedTerms(s.stores)).toBeNull();
     s.local.setItem('orvane.custom-terms.v1', sealedBlob);
     s.closeStorage(s.local);

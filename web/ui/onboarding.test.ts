@@ -1,13 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../store/testing/memory_storage';
-import {
-  completeFirstRun,
-  nextCoachStep,
-  readCoachStep,
-  replayWelcome,
-  resolveCoachTour,
-  tutorialDone,
-} from './onboarding';
+import { completeFirstRun, readCoachStep, replayWelcome, resolveCoachTour, tutorialDone } from './onboarding';
 
 describe('the coach tour', () => {
   it.each([
@@ -19,17 +12,6 @@ describe('the coach tour', () => {
     [null, null],
   ])('a stored %j reads %j', (stored, step) => {
     expect(readCoachStep(stored)).toBe(step);
-  });
-
-  it.each([
-    ['bookmarks', 'model'],
-    ['reveal', 'model'],
-    ['new-chat', 'model'],
-    ['model', 'mode'],
-    ['mode', 'effort'],
-    ['effort', 'done'],
-  ] as const)('after %s comes %s', (step, next) => {
-    expect(nextCoachStep(step)).toBe(next);
   });
 
   it('starts done and stores it; a stored done is left alone', () => {

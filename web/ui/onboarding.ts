@@ -18,22 +18,6 @@ export function readCoachStep(value: string | null): CoachStep | null {
   return (COACH_STEPS as readonly string[]).includes(value ?? '') ? (value as CoachStep) : null;
 }
 
-/** The step after this one: bookmarks, reveal and new chat lead to model; then mode, effort, done. */
-export function nextCoachStep(step: CoachStep): CoachStep {
-  switch (step) {
-    case 'bookmarks':
-    case 'reveal':
-    case 'new-chat':
-      return 'model';
-    case 'model':
-      return 'mode';
-    case 'mode':
-      return 'effort';
-    default:
-      return 'done';
-  }
-}
-
 function quietly(run: () => void): void {
   try {
     run();
