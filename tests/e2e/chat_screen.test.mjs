@@ -136,6 +136,8 @@ const clickButton = (app, text, scope) => click(app, 'button', text, scope);
 const ESCAPE = '\uE00C';
 const DELETE = '\uE017';
 const ARROW_DOWN = '\uE015';
+const TAB = '\uE004';
+const ENTER = '\uE007';
 const CONTROL = '\uE009';
 async function pressKeys(app, ...keys) {
   await app.session.cmd('POST', '/actions', {
@@ -595,6 +597,89 @@ describe('the chat screen’s controls end to end', () => {
     app.windowShot(join(shots(), 'fresh-chat-banner.png'));
     await clickButton(app, EN['notify.notNow'], '.dock .banner');
     assert.equal(await app.execute(() => document.querySelector('.dock .banner-title')), null);
+  });
+
+  test('the follow-ups: a "::fork" card chosen by keys sends the choice; "↳" suggestions send their text', async () => {
+    const fork = [
+      'Two good ways to spend the evening.',
+      '',
+      '::fork',
+      'Which walk suits the lanterns best?',
+      '- The short loop by the ponds',
+      '- The long path through the woods',
+    ].join('\n');
+    await app.standIn.set('chat', { reply: fork, done: { fork_ok: true } });
+    await sendAndWait(app, 'Tell me about the evening walks');
+    const card = await waitFor('the fork card', () =>
+      app.execute(() => {
+        const form = document.querySelector('form.fork-card');
+        return (
+          form && {
+            question: form.querySelector('legend').textContent,
+            choices: [...form.querySelectorAll('.fork-choice')].map((c) => c.textContent),
+            continueOff: form.querySelector('button[type="submit"]').disabled,
+            thread: document.querySelector('.thread').textContent.includes('::fork'),
+          }
+        );
+      }),
+    );
+    assert.deepEqual(card, {
+      question: 'Which walk suits the lanterns best?',
+      choices: ['The short loop by the ponds', 'The long path through the woods'],
+      continueOff: true,
+      thread: false,
+    });
+    await shootBoth(app, 'fork-card');
+
+    // By keys: into the group, an arrow chooses the next choice, Tab reaches Continue, Enter sends.
+    const ask = [
+      'The woods are quiet after dark.',
+      '::ask',
+      '- Would you like a packing list for the walk?',
+      '- Which lantern is best for windy nights?',
+    ].join('\n');
+    await app.standIn.set('chat', { reply: ask });
+    await app.execute(() => document.querySelector('form.fork-card input[type="radio"]').focus());
+    await pressKeys(app, ARROW_DOWN);
+    assert.equal(
+      await app.execute(() => document.querySelector('form.fork-card input:checked')?.value),
+      card.choices[1],
+    );
+    await pressKeys(app, TAB);
+    assert.equal(await app.execute(() => document.activeElement?.textContent), EN['fork.continue']);
+    const before = await lastSeq(app);
+    await pressKeys(app, ENTER);
+    const [call] = await waitFor('the choice to be sent', async () => {
+      const calls = await chatCallsSince(app, before);
+      return calls.length === 1 ? calls : null;
+    });
+    assert.equal(lastUserContent(call), card.choices[1]);
+    await waitFor('the turn to end', () =>
+      app.execute(
+        () => document.querySelector('.composer-send.stop') === null && !!document.querySelector('.follow-up'),
+      ),
+    );
+    const shown = await app.execute(() => ({
+      card: document.querySelector('form.fork-card') !== null,
+      suggestions: [...document.querySelectorAll('button.follow-up')].map((b) => b.textContent),
+      thread: document.querySelector('.thread').textContent.includes('::ask'),
+    }));
+    assert.deepEqual(shown, {
+      card: false,
+      suggestions: ['↳Give me a packing list for the walk.', '↳Which lantern is best for windy nights?'],
+      thread: false,
+    });
+    await shootBoth(app, 'follow-up-suggestions');
+
+    await app.standIn.set('chat', {});
+    const since = await lastSeq(app);
+    await clickButton(app, `${EN['followup.a11y']}: Which lantern is best for windy nights?`);
+    const [asked] = await waitFor('the suggestion to be sent', async () => {
+      const calls = await chatCallsSince(app, since);
+      return calls.length === 1 ? calls : null;
+    });
+    assert.equal(lastUserContent(asked), 'Which lantern is best for windy nights?');
+    await waitFor('the turn to end', () => app.execute(() => document.querySelector('.composer-send.stop') === null));
   });
 
   test('leaving a Kloak chat with messages asks with the leave dialog; Escape keeps it', async () => {

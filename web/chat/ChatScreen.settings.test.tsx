@@ -6,6 +6,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ChatScreen } from './ChatScreen';
+import { noFollowUps } from './follow_ups';
 import { COMPOSER_FACTS, readyView } from './testing/screen_view';
 import type { ChatScreenController } from './chat_screen_state';
 
@@ -20,6 +21,7 @@ const controller = {
   newChat: vi.fn(async () => undefined),
   chooseMode: vi.fn(async () => undefined),
   composerFacts: () => COMPOSER_FACTS,
+  followUps: () => noFollowUps,
 } as unknown as ChatScreenController;
 
 let root: Root | undefined;

@@ -9,6 +9,7 @@ import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatHeader } from './ChatHeader';
 import { LeaveKloakDialog } from './LeaveKloakDialog';
+import { FollowUps } from './FollowUps';
 import { ModalCard } from './ModalCard';
 import { TurnProgress } from './TurnProgress';
 import { AttachmentChips, ImageAnalysisSheet, PhotoDialog, useChatFiles } from './ChatFiles';
@@ -17,6 +18,7 @@ import { Composer } from './Composer';
 import { noDictation, type DictationPort, type SpeechPort, type VoiceNotice } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
+import { removeFollowUpBlock } from './reply_text';
 import { replyPlainText } from './render/index';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
@@ -251,7 +253,7 @@ const Message = memo(function Message({
           copyText={failed ? '' : replyPlainText(spans)}
           onRegenerate={() => void controller.reask(index)}
           speaking={speaking}
-          onSpeak={onSpeak && !failed ? () => onSpeak(index, message.content) : undefined}
+          onSpeak={onSpeak && !failed ? () => onSpeak(index, removeFollowUpBlock(message.content)) : undefined}
           onReport={() => controller.reportProblem('reply', reference)}
           moreItems={
             failed
@@ -471,6 +473,8 @@ export function ChatScreen({
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const facts = useMemo(() => controller.composerFacts(), [controller, view]);
   const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const followUps = useMemo(() => controller.followUps(), [controller, view]);
   // The files' export and picker read the latest state; refs keep the commands stable across renders.
   const exportLatest = useRef(chatFiles.exportLatest);
   exportLatest.current = chatFiles.exportLatest;
@@ -565,6 +569,12 @@ export function ChatScreen({
     });
   };
 
+  // A suggestion or a choice is sent as it stands; one refused before it began waits in the composer.
+  const sendFollowUp = (text: string, fromSuggestion: boolean) =>
+    void controller.sendFollowUp(text, fromSuggestion).then((result) => {
+      if (result?.status === 'refused') setDraft((current) => current || text);
+    });
+
   const kloak = view.mode === 'protected';
   const conversationId = view.conversationId;
   const project = view.projectId ? view.projects.find((p) => p.id === view.projectId) : undefined;
@@ -655,6 +665,11 @@ export function ChatScreen({
                 onSaved={chatFiles.announceSaved}
               />
             ))}
+            <FollowUps
+              followUps={followUps}
+              onSuggestion={(text) => sendFollowUp(text, true)}
+              onChoice={(choice) => sendFollowUp(choice, false)}
+            />
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
                 <StreamingBody

@@ -5,6 +5,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import { ChatScreen } from './ChatScreen';
+import { noFollowUps } from './follow_ups';
 import { COMPOSER_FACTS, readyView } from './testing/screen_view';
 import type { ChatScreenController, ScreenView } from './chat_screen_state';
 import type { DictationPort, DictationScreen } from './hooks';
@@ -28,6 +29,7 @@ function fakeController() {
       return view.conversationId;
     },
     composerFacts: () => COMPOSER_FACTS,
+    followUps: () => noFollowUps,
   } as unknown as ChatScreenController;
   const publish = (patch: Partial<ScreenView>) =>
     act(() => {

@@ -11,6 +11,7 @@ import {
   isFloorType,
   maskKnownOriginals,
   openingViewSettings,
+  restoreText,
   toDisplayPlaceholders,
   type MonthTally,
   type ReceiptEnvelope,
@@ -53,6 +54,8 @@ import {
 } from './answer_settings';
 import { healthWindowValues, windowSettingsFromHealth } from './context';
 import { displayRuns, type DisplayRun } from './display_runs';
+import { removeFollowUpBlock } from './reply_text';
+import { followUpsOf, noFollowUps, type FollowUps } from './follow_ups';
 import { ownModel } from './models';
 import type { StreamMode } from './render/index';
 import type { FetchLike } from './transport';
@@ -1054,7 +1057,39 @@ export class ChatScreenController {
   replyRuns(index: number, shown: string): DisplayRun[] {
     const { mode, vault, viewSettings, thread } = this.session;
     const wire = thread.wireHistory.filter((m) => m.role !== 'system')[index];
-    if (wire?.role !== 'assistant') return [{ kind: 'text', text: shown }];
-    return displayRuns(wire.content, viewSettings, vault, undefined, mode);
+    if (wire?.role !== 'assistant') return [{ kind: 'text', text: removeFollowUpBlock(shown) }];
+    return displayRuns(removeFollowUpBlock(wire.content), viewSettings, vault, undefined, mode);
+  }
+
+  // The suggestions and the choice card under the last answer, read from its wire text so that
+  // anything holding a placeholder is left out; nothing while a send runs.
+  followUps(): FollowUps {
+    const { thread, vault } = this.session;
+    const shown = thread.displayHistory;
+    const wire = thread.wireHistory.filter((m) => m.role !== 'system');
+    const last = shown.at(-1);
+    const answer = wire.at(shown.length - 1);
+    if (this.view.busy || last?.role !== 'assistant' || last.ending || answer?.role !== 'assistant') return noFollowUps;
+    const before = wire.slice(0, shown.length - 1);
+    const userAt = before.findLastIndex((m) => m.role === 'user');
+    const previous = before.slice(0, Math.max(userAt, 0)).findLast((m) => m.role === 'assistant');
+    const turn = {
+      answer: answer.content,
+      forkOk: last.forkOk === true,
+      userText: userAt >= 0 ? before[userAt].content : '',
+      previousAnswer: previous?.content,
+    };
+    return followUpsOf(
+      turn,
+      vault.all().map((m) => m.original),
+    );
+  }
+
+  // A suggestion or a choice sent as the next message; in Kloak Chat its placeholders go back
+  // to the real values first, which the send masks again.
+  sendFollowUp(text: string, fromSuggestion: boolean): Promise<SendResult | undefined> {
+    const { mode, vault } = this.session;
+    const typed = mode === 'protected' ? restoreText(text, vault) : text;
+    return this.sendMessage(typed, [], { fromSuggestion });
   }
 }

@@ -1,7 +1,9 @@
 // The follow-up blocks of a reply: "::ask" suggested questions and the "::fork" choice card.
 
 const listMarker = /^\s*(?:[-*•]|\d+[.)])\s*/;
-const hasPlaceholder = /\[[A-Za-z][A-Za-z0-9_]*_\d+\]/;
+export const hasPlaceholder = /\[[A-Za-z][A-Za-z0-9_]*_\d+\]/;
+export const holdsOriginal = (text: string, originals: readonly string[]) =>
+  originals.some((o) => o.length >= 3 && text.toLowerCase().includes(o.toLowerCase()));
 
 function blockLines(block: string): string[] {
   return block
@@ -52,7 +54,7 @@ export function askSuggestions(answer: string, _userText = '', originals: readon
     if (line.length < 8 || line.length > 120 || line.startsWith('::') || hasPlaceholder.test(line)) continue;
     const question = userQuestion(line);
     if (!question || question.length < 8 || question.length > 90) continue;
-    if (originals.some((o) => o.length >= 3 && question.toLowerCase().includes(o.toLowerCase()))) continue;
+    if (holdsOriginal(question, originals)) continue;
     if (out.some((q) => q.toLowerCase() === question.toLowerCase())) continue;
     out.push(question);
     if (out.length === 2) break;
@@ -81,6 +83,17 @@ export function callsForChoices(userText: string): boolean {
   );
 }
 
+// The "::fork" block at the end of an answer, within the card's limits.
+export function readFork(answer: string): ForkCard | undefined {
+  const match = /(?:^|\n)::fork[^\n]*\n([\s\S]+)$/.exec(answer.replace(/\s+$/, ''));
+  if (!match) return undefined;
+  const body = match[1].split(/(^|\n)::ask/)[0];
+  const [question, ...choices] = blockLines(body);
+  if (!question || question.length < 12 || question.length > 140 || !question.endsWith('?')) return undefined;
+  if (choices.length < 2 || choices.length > 4 || choices.some((c) => c.length < 4 || c.length > 90)) return undefined;
+  return { question, choices };
+}
+
 export function forkCard(
   answer: string,
   userText: string,
@@ -88,24 +101,15 @@ export function forkCard(
   alreadyAnswered: readonly string[],
   serverOk: boolean,
 ): ForkCard | undefined {
-  const match = /(?:^|\n)::fork[^\n]*\n([\s\S]+)$/.exec(answer.replace(/\s+$/, ''));
-  if (!match) return undefined;
-  const body = match[1].split(/(^|\n)::ask/)[0];
-  const [question, ...choices] = blockLines(body);
-  if (!question || question.length < 12 || question.length > 140 || !question.endsWith('?')) return undefined;
-  if (choices.length < 2 || choices.length > 4 || choices.some((c) => c.length < 4 || c.length > 90)) return undefined;
+  const read = readFork(answer);
+  if (!read) return undefined;
+  const { question, choices } = read;
   if (alreadyAnswered.some((c) => c.trim().toLowerCase() === userText.trim().toLowerCase())) return undefined;
   if (!serverOk && !callsForChoices(userText)) return undefined;
   const norm = (s: string) => s.toLowerCase().replace(/\s+/g, '');
   if (new Set(choices.map(norm)).size !== choices.length) return undefined;
   if (choices.some((c) => c.length >= 10 && userText.toLowerCase().includes(c.toLowerCase()))) return undefined;
   const guarded = [question, ...choices];
-  if (
-    guarded.some(
-      (s) =>
-        hasPlaceholder.test(s) || originals.some((o) => o.length >= 3 && s.toLowerCase().includes(o.toLowerCase())),
-    )
-  )
-    return undefined;
+  if (guarded.some((s) => hasPlaceholder.test(s) || holdsOriginal(s, originals))) return undefined;
   return { question, choices };
 }
