@@ -213,6 +213,17 @@ const dialogText = (app) =>
   app.execute(() => document.querySelector('[role="alertdialog"], [role="dialog"]')?.textContent ?? null);
 const storageItem = (app, key) => app.execute((k) => localStorage.getItem(k), key);
 
+// The follow-ups under the last answer, scrolled into the thread's view for a screenshot.
+const showFollowUps = (app) =>
+  waitFor('the follow-ups in view', () =>
+    app.execute(() => {
+      const thread = document.querySelector('.thread');
+      const shown = document.querySelector('.follow-ups');
+      shown?.scrollIntoView({ block: 'end' });
+      return !!shown && shown.getBoundingClientRect().bottom <= thread.getBoundingClientRect().bottom + 1;
+    }),
+  );
+
 describe('the chat screen’s controls end to end', () => {
   let app;
   let downloads;
@@ -629,6 +640,7 @@ describe('the chat screen’s controls end to end', () => {
       continueOff: true,
       thread: false,
     });
+    await showFollowUps(app);
     await shootBoth(app, 'fork-card');
 
     // By keys: into the group, an arrow chooses the next choice, Tab reaches Continue, Enter sends.
@@ -669,6 +681,7 @@ describe('the chat screen’s controls end to end', () => {
       suggestions: ['↳Give me a packing list for the walk.', '↳Which lantern is best for windy nights?'],
       thread: false,
     });
+    await showFollowUps(app);
     await shootBoth(app, 'follow-up-suggestions');
 
     await app.standIn.set('chat', {});
