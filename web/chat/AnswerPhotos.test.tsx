@@ -39,14 +39,14 @@ describe('Photos for this answer', () => {
     expect(view.container.querySelector('.answer-photos-title')?.textContent).toBe('Photos for this answer');
     expect(entries()).toEqual([
       [
-        'Photo from Harbour News. Opens in a new tab.',
+        'Photo from Harbour News. Opens outside Orvane.',
         IMAGES[0].original,
         '_blank',
         'noopener noreferrer',
         'no-referrer',
       ],
       [
-        'Photo from lakes.example. Opens in a new tab.',
+        'Photo from lakes.example. Opens outside Orvane.',
         IMAGES[1].original,
         '_blank',
         'noopener noreferrer',

@@ -10,7 +10,7 @@ export function isMadePictureName(value: unknown): value is string {
 export const madePictureLink = (name: string): string => `![Photo](orvane-made:${name})`;
 
 /** Stands in a stored text for an inline picture that is not kept. */
-export const PICTURE_NOT_KEPT = 'The picture isn’t kept in this browser. Use Save on a picture to keep a copy.';
+export const PICTURE_NOT_KEPT = 'The picture isn’t kept on this computer. Use Save on a picture to keep a copy.';
 
 /** The last valid "(orvane-made:<name>)" link of a text. */
 export function lastMadePictureIn(text: string): string | undefined {

@@ -61,7 +61,7 @@ describe('fixed English texts', () => {
     ['bookmark.unfavorite', 'Remove favorite'],
     [
       'chat.clear.body',
-      'This destroys the thread, the on-device vault, and Orvane’s copies on this computer. Servers never keep chat text. Closing a tab does not clear a conversation — this does.',
+      'This destroys the thread, the on-device vault, and Orvane’s copies on this computer. Servers never keep chat text. Closing the window does not clear a conversation — this does.',
     ],
     ['chat.clear.clearForever', 'Clear forever'],
     ['chat.clear.deleteForever', 'Delete forever'],
@@ -175,7 +175,7 @@ describe('fixed English texts', () => {
     ['fork.continue', 'Continue'],
     ['gallery.openPhoto', 'Open photo'],
     ['gallery.photo', 'Photo'],
-    ['gallery.photoFrom', 'Photo from {source}. Opens in a new tab.'],
+    ['gallery.photoFrom', 'Photo from {source}. Opens outside Orvane.'],
     ['gallery.title', 'Photos for this answer'],
     ['natural.clean', 'Clean'],
     ['natural.cleanHint', 'The same answer, without the AI tells.'],
@@ -219,7 +219,7 @@ describe('fixed English texts', () => {
     ['privacy.reveal.hidden', 'Names hidden'],
     [
       'privacy.reveal.nothing',
-      'Nothing to unmask in this tab. Names reveal only while this session still has the vault.',
+      'Nothing to unmask in this chat. Names reveal only while this session still has the vault.',
     ],
     ['privacy.reveal.shown', 'Names revealed'],
     ['progress.compressing', 'compressing context...'],
@@ -447,7 +447,7 @@ describe('texts as the desktop shows them in English', () => {
     ['chrome.answer.a11y', { label: 'Quick' }, 'Answer: Quick'],
     ['chrome.answer.a11yStyle', { label: 'Auto', style: 'Clean' }, 'Answer: Auto, Clean style'],
     ['chrome.empty.outsideModel', { model: 'GPT' }, 'GPT may keep or use what you send.'],
-    ['gallery.photoFrom', { source: 'example.org' }, 'Photo from example.org. Opens in a new tab.'],
+    ['gallery.photoFrom', { source: 'example.org' }, 'Photo from example.org. Opens outside Orvane.'],
     ['settings.backA11y', { title: 'Privacy' }, 'Back to Privacy'],
   ] as const)('%s with %j reads %j', (key, values, text) => {
     applyLanguageSetting('en-US', { platform: 'mac' });

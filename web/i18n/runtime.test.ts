@@ -55,7 +55,17 @@ describe('translate', () => {
   });
 
   // The Linux build names this computer, never the vendor's machine or its facilities, nor a
-  // browser it does not run in.
+  // browser or its tabs, which it does not run in.
+  const TAB_WORDS: Record<string, RegExp> = {
+    en: /\btabs?\b/i,
+    de: /\bTabs?\b/,
+    fr: /onglet/i,
+    es: /pestaña/i,
+    nl: /tabblad/i,
+    sv: /\bflik/i,
+    nb: /\bfane/i,
+    da: /\bfane/i,
+  };
   it.each(['en-US', 'en-GB', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'])(
     'no desktop text in %s names the Mac, its facilities or a browser',
     (language) => {
@@ -66,7 +76,8 @@ describe('translate', () => {
         .filter(
           ([, text]) =>
             /\bMac(s|en|-en|a|u|iem|ów)?\b|macOS|Touch ID|Keychain|System Settings/.test(text) ||
-            /browser|navigateur|navegador|webbläsar|nettleser|przeglądar/i.test(text),
+            /browser|navigateur|navegador|webbläsar|nettleser|przeglądar/i.test(text) ||
+            (TAB_WORDS[language.slice(0, 2)]?.test(text) ?? false),
         );
       expect(named).toEqual([]);
     },
