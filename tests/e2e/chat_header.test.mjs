@@ -103,6 +103,18 @@ const menuProblems = (app) =>
     return { problems, items: items.map((i) => i.firstChild.textContent) };
   });
 
+// The rail's filters: one line, none of their labels cut.
+const railFilterProblems = (app) =>
+  app.execute(() => {
+    const items = [...document.querySelectorAll('.rail-filter .seg-item')];
+    const tops = new Set(items.map((i) => Math.round(i.getBoundingClientRect().top)));
+    const problems = tops.size > 1 ? [`the filters take ${tops.size} lines`] : [];
+    for (const item of items)
+      if (item.scrollWidth > item.clientWidth + 1 || item.getClientRects().length > 1)
+        problems.push(`${item.textContent} is cut`);
+    return problems;
+  });
+
 const menuOpen = (app) => app.execute(() => document.querySelector('.anchored-menu') !== null);
 
 // The header at both widths, each with a screenshot, and its menu at the wider one; the menu's
@@ -113,6 +125,7 @@ async function checkHeader(app, texts, name) {
     const shown = await headerProblems(app);
     app.windowShot(join(shots(), `${name}-${width}.png`));
     assert.deepEqual(shown.problems, [], `${name} at ${width} px: ${shown.controls.join(', ')}`);
+    assert.deepEqual(await railFilterProblems(app), [], `${name} rail filters at ${width} px`);
     await app.session.click('.header-menu');
     await waitFor('the conversation menu', () => menuOpen(app));
     const menu = await menuProblems(app);

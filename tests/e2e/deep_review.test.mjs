@@ -35,7 +35,8 @@ async function attachText(app, name, text) {
   await pickFile(app, name, text);
   await waitFor('the file card', () =>
     app.execute(
-      (fileName) => (document.querySelector('.file-list')?.textContent ?? '').includes(fileName.slice(0, 8)),
+      // The card may show the name shortened; its title holds it whole.
+      (fileName) => [...document.querySelectorAll('.file-list .file-name')].some((n) => n.title === fileName),
       name,
     ),
   );
