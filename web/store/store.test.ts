@@ -164,7 +164,7 @@ describe('secureRemove', () => {
 describe('sealed keys', () => {
   it('rewrites plain protected terms sealed on first load, and reads them back', async () => {
     const s = await loadStore();
-    const { ProtectedTermsStore } = await import('../kloak/terms_store');
+    const { ProtectedTermsStore } = await import('../kloak/index');
     s.local.setItem('orvane.custom-terms.v1', JSON.stringify(['Acme', 7, 'Jane Roe']));
     expect(await new ProtectedTermsStore(s.local, s.stores.seal).load()).toEqual(['Acme', 'Jane Roe']);
     expect(s.local.getItem('orvane.custom-terms.v1')?.startsWith('qxs1.')).toBe(true);
