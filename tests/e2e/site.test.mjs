@@ -44,12 +44,23 @@ function fillBetaForm(app) {
 }
 
 const submitAndRead = async (app) => {
-  await app.execute(() => document.querySelector('.beta-submit').click());
-  await quietPeriod(600); // the click's send starts (and disables the button) within it
-  // The button stays disabled while the application is on its way; a busy machine answers late.
-  await waitFor('the send to end', () => app.execute(() => !document.querySelector('.beta-submit')?.disabled), {
-    timeoutMs: 30000,
+  // The click clears the message and then either shows a refusal or disables the button for the
+  // send, all before the page's next task: read from then on, the send has ended once the button
+  // is enabled again with thanks or a message shown. A busy machine answers late.
+  await app.executeAsync(async () => {
+    document.querySelector('.beta-submit').click();
+    await new Promise((next) => setTimeout(next, 0));
   });
+  await waitFor(
+    'the send to end',
+    () =>
+      app.execute(() => {
+        const button = document.querySelector('.beta-submit');
+        if (button?.disabled) return false;
+        return !!document.querySelector('.beta-thanks h1') || !!document.querySelector('.beta-error')?.textContent;
+      }),
+    { timeoutMs: 30000 },
+  );
   return app.execute(() => ({
     error: document.querySelector('.beta-error')?.textContent ?? '',
     thanks: document.querySelector('.beta-thanks h1')?.textContent ?? '',
