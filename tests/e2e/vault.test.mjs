@@ -12,7 +12,7 @@ import {
   launchApp,
   outputDir,
   waitFor,
-  waitForChatScreen,
+  signInToChatScreen,
   waitForState,
   quietPeriod,
   ROOT,
@@ -285,11 +285,7 @@ describe('the lock from the screens', () => {
   let app;
   before(async () => {
     app = await launchApp({ standIn: true, keyring: true, mocks: ['polkitd'] });
-    await app.waitForPage();
-    await waitForState(app, 'login');
-    await app.session.click('button.login-submit');
-    await waitForState(app, 'open', 45000);
-    await waitForChatScreen(app);
+    await signInToChatScreen(app);
   });
   after(async () => {
     await app?.close();
