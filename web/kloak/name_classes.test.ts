@@ -211,3 +211,34 @@ describe('a title before a public figure stays as written', () => {
     ['sv', 'Kung Carl Gustaf träffade min kollega i går.', [], ['Kung']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
+
+// A clock time after a name is no house number, even after a word that names a street elsewhere
+// (Italian "alle" is "at", Danish "Allé" a street); real addresses stay found.
+describe('a clock time is no house number', () => {
+  it.each<Row>([
+    ['it', 'Ci vediamo con Teodoro Brambillani alle 9:45 davanti al bar.', ['Teodoro Brambillani'], ['9:45']],
+    ['it', 'Appuntamento con Ilaria Carbonetti alle 18.30 in piazza.', ['Ilaria Carbonetti'], ['18.30']],
+    ['it', 'Domani pranzo con Rebecca Fontanelli alle 13:00 in centro.', ['Rebecca Fontanelli'], ['13:00']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+
+  it.each<Row>([
+    ['da', 'Pakken skal til Frederiksberg Allé 12, 1820 Frederiksberg.', ['Allé 12, 1820 Frederiksberg'], []],
+    ['it', 'Il pacco va in Via Garibaldi 40, 20121 Milano.', ['Via Garibaldi 40, 20121 Milano'], []],
+  ])('still an address: %s: %s', async (...row) => check(row), 60_000);
+});
+
+// English person verbs that are function words of the text's own language ("met" is Dutch for
+// "with") give the word before them no name signal.
+describe('a function word of the text is no person verb', () => {
+  it.each<Row>([
+    ['nl', 'Overleg met Joris Hoogendam om 14:00 op dinsdag.', ['Joris Hoogendam'], ['Overleg']],
+    ['nl', 'Lunch met Fenna Brouwerhaven in de kantine.', ['Fenna'], ['Lunch']],
+    ['nl', 'Vergadering met de buren over de tuin, morgen om acht uur.', [], ['Vergadering']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+
+  it.each<Row>([['en', 'Priya met the new tenants yesterday.', ['Priya'], ['tenants']]])(
+    'still a verb in English: %s: %s',
+    async (...row) => check(row),
+    60_000,
+  );
+});

@@ -13,7 +13,7 @@ import {
   skipBeforeArticle,
   weekdays,
 } from './detector_words';
-import { detectorRoute, routeLanguage } from './language';
+import { detectorRoute, routeLanguage, stopWords, type RoutedLanguage } from './language';
 import { webNerSources } from './ner_assets';
 import { modelRuns, NerModelLoader, OnnxNameDetector } from './ner_model';
 
@@ -115,6 +115,11 @@ export function heuristicSpans(text: string): DetectorSpan[] {
   const held = placeholderRanges(text);
   const inPlaceholder = (t: Token) => held.some(([s, e]) => t.start >= s && t.end <= e);
   const fromAntecedent = antecedents(text, toks);
+  // An English verb that is a function word of the text's own language ("Afspraak met", Dutch
+  // "with") says nothing about the word before it.
+  const language = routeLanguage(text).language;
+  const foreignStops = language !== 'en' ? stopWords[language as RoutedLanguage] : undefined;
+  const verbAfter = (t: Token | undefined) => !!t && personVerbs.has(t.lower) && !foreignStops?.has(t.lower);
   const out: DetectorSpan[] = [];
   const skip = new Set<number>();
   for (let i = 0; i < toks.length; i++) {
@@ -139,13 +144,12 @@ export function heuristicSpans(text: string): DetectorSpan[] {
     if (next && (t.lower === 'will' || t.lower === 'may') && pronounAfter.has(next.lower)) continue;
     if (isMonth && next?.lower === 'is' && next2 && weatherWords.has(next2.lower)) continue;
     const signal =
-      (next && personVerbs.has(next.lower)) ||
+      verbAfter(next) ||
       (prev && personVerbs.has(prev.lower)) ||
       (next?.lower === 'is' && next2 && afterIs.has(next2.lower));
     if (isMonth && !signal) continue;
     const ambiguous = ambiguousGivenNames.has(t.lower);
-    const extra =
-      ambiguous && ((prev && extraCueBefore.has(prev.lower)) || (i === 0 && next && personVerbs.has(next.lower)));
+    const extra = ambiguous && ((prev && extraCueBefore.has(prev.lower)) || (i === 0 && verbAfter(next)));
     if (ambiguous && !signal && !extra) continue;
     if (!signal && !fromAntecedent.has(i) && !extra) continue;
     if ([...t.text].length < 2) continue;

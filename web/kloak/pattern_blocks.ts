@@ -140,7 +140,9 @@ const UNIT_WORDS = alt(
   ],
   true,
 );
-export const NO_UNIT = `(?![ ]?(?:${UNIT_WORDS}(?!\\p{L})|[€$%]))`;
+// A house number is no count of days or money, no hour of a clock time ("alle 10:30") and no
+// head of a longer number.
+export const NO_UNIT = `(?![ ]?(?:${UNIT_WORDS}(?!\\p{L})|[€$%])|\\d|[:.]\\d{2}(?!\\d))`;
 
 // Portugal 1100-053, Poland 00-590, Sweden 111 51, four and five digits elsewhere.
 const POSTCODE = '(?:\\d{4}-\\d{3}|\\d{2}-\\d{3}|\\d{3} \\d{2}|\\d{4,5})';
