@@ -294,11 +294,15 @@ const asciiMail = (s) =>
     .toLowerCase()
     .replace(/[^a-z0-9.'-]/g, '');
 
+// A common name that the lists hold out (paweł) is unseen too, whatever list it was drawn from.
+const heldOut = new Set([...unseen.given, ...unseen.surnames]);
+
 function personName(rand, locale) {
   const fresh = rand() < 0.3;
   const given = fresh ? pick(rand, unseen.given) : pick(rand, locale.given);
   const surname = fresh ? pick(rand, unseen.surnames) : pick(rand, locale.surnames);
-  return { text: `${title(given)} ${title(surname)}`, unseen: fresh, given, surname };
+  const held = fresh || heldOut.has(given) || heldOut.has(surname);
+  return { text: `${title(given)} ${title(surname)}`, unseen: held, given, surname };
 }
 
 function fill(rand, locale, template) {

@@ -325,6 +325,24 @@ function afterPersonWord(ctx: PassContext, i: number): boolean {
   return !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, ctx.words[i]);
 }
 
+// German puts the person first after the verb and its subject, before the thing given:
+// "Kannst du Ottilie die Unterlagen schicken?" A bare noun never stands there.
+const objectAfter =
+  /^(?:der|die|das|den|dem|des|ein|eine|einen|einem|meine?[mn]?|deine?[mn]?|eure[mn]?|euer|unsere?[mn]?|ihre?[mn]?|seine?[mn]?)$/;
+function germanPersonSlot(ctx: PassContext, i: number): boolean {
+  if (!ctx.german || i < 2) return false;
+  const [verb, subject, w, next] = ctx.words.slice(i - 2, i + 2);
+  return (
+    !!next &&
+    /^(?:du|sie|ihr)$/.test(subject.key) &&
+    joinedByBlank(ctx, verb, subject) &&
+    joinedByBlank(ctx, subject, w) &&
+    joinedByBlank(ctx, w, next) &&
+    objectAfter.test(next.key) &&
+    !isOrdinaryWord(ctx, w)
+  );
+}
+
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
   return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
 }
@@ -336,7 +354,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   const ambiguous = isAmbiguousName(w.text, ctx.languages);
   const letters = [...w.key].length;
   if (!given) {
-    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w);
+    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
@@ -374,6 +392,20 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   if (anyCue) return true;
   if (prev && cue.conjunctions.has(prev.key) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
+  // Joined by "and" to a word that can only be a name (Mads og Azelice), it is the name too;
+  // not in German, where the capital of a rare noun (Rose und Nelke) says nothing.
+  const partner = ctx.words[i + 2];
+  if (
+    !ctx.german &&
+    w.capitalised &&
+    next &&
+    partner &&
+    cue.conjunctions.has(next.key) &&
+    joinedByBlank(ctx, w, next) &&
+    joinedByBlank(ctx, next, partner) &&
+    mayBeNamePart(ctx, partner)
+  )
+    return true;
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && isSurname(next.text, ctx.languages))
     return true;
   if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && isSurname(prev.text, ctx.languages))

@@ -242,3 +242,33 @@ describe('a function word of the text is no person verb', () => {
     60_000,
   );
 });
+
+// A given name that is also an ordinary word needs a cue; "and" with a word that can only be a
+// name is one (the join then takes that word too).
+describe('an ambiguous given name joined to a word that can only be a name', () => {
+  it.each<Row>([
+    ['da', 'Mads og Zelvina kommer til middag i aften.', ['Mads', 'Zelvina'], ['middag']],
+    ['fr', 'Julien et Quenvelle arrivent par le train de midi.', ['Julien', 'Quenvelle'], ['train']],
+    ['sv', 'Sara och Tuvelin kommer i kväll.', ['Sara', 'Tuvelin'], []],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+
+  it.each<Row>([
+    ['de', 'Rose und Nelke blühen schon im Garten.', [], ['Rose', 'Nelke']],
+    ['da', 'Mads og brød er det bedste.', [], ['Mads']],
+  ])('still ordinary words: %s: %s', async (...row) => check(row), 60_000);
+});
+
+// German puts the person right after the verb and its subject, before the thing handed over.
+describe('a German name between the subject and what is given', () => {
+  it.each<Row>([
+    ['de', 'Kannst du Zelvina die Schlüssel bringen?', ['Zelvina'], ['Schlüssel']],
+    ['de', 'Könnten Sie Tuvelin den Bericht weiterleiten?', ['Tuvelin'], ['Bericht']],
+    ['de', 'Schickt ihr Brissaune eure Fotos vom Wochenende?', ['Brissaune'], ['Fotos']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+
+  it.each<Row>([['de', 'Gibst du Wasser die ganze Woche?', [], ['Wasser']]])(
+    'still a noun: %s: %s',
+    async (...row) => check(row),
+    60_000,
+  );
+});
