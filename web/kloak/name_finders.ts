@@ -117,9 +117,15 @@ export function heuristicSpans(text: string): DetectorSpan[] {
   const fromAntecedent = antecedents(text, toks);
   // An English verb that is a function word of the text's own language ("Afspraak met", Dutch
   // "with") says nothing about the word before it.
-  const language = routeLanguage(text).language;
-  const foreignStops = language !== 'en' ? stopWords[language as RoutedLanguage] : undefined;
-  const verbAfter = (t: Token | undefined) => !!t && personVerbs.has(t.lower) && !foreignStops?.has(t.lower);
+  let foreignStops: ReadonlySet<string> | undefined | null = null;
+  const isForeignStop = (word: string) => {
+    if (foreignStops === null) {
+      const language = routeLanguage(text).language;
+      foreignStops = language !== 'en' ? stopWords[language as RoutedLanguage] : undefined;
+    }
+    return !!foreignStops?.has(word);
+  };
+  const verbAfter = (t: Token | undefined) => !!t && personVerbs.has(t.lower) && !isForeignStop(t.lower);
   const out: DetectorSpan[] = [];
   const skip = new Set<number>();
   for (let i = 0; i < toks.length; i++) {
