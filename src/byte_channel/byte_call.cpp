@@ -161,8 +161,7 @@ std::optional<ByteMessage> byte_call_request(std::string_view command, std::stri
                                              std::string_view label, std::string_view text) {
   const std::optional<TextPart> part = text_part(text);
   if (!part) return std::nullopt;
-  GVariant* children[] = {byte_string(command), byte_string(key), byte_string(label),
-                          part->value};
+  GVariant* children[] = {byte_string(command), byte_string(key), byte_string(label), part->value};
   return ByteMessage(g_variant_new_tuple(children, 4), part->fds);
 }
 

@@ -50,11 +50,9 @@ class PendingByteReply {
   // the bridge as a call the host did not take.
   void deliver(const std::optional<ByteMessage>& reply) const {
     if (!reply) return;
-    WebKitUserMessage* message =
-        reply->fds() ? webkit_user_message_new_with_fd_list(kByteCallMessage, reply->parameters(),
-                                                            reply->fds())
-                     : webkit_user_message_new(kByteCallMessage, reply->parameters());
-    webkit_user_message_send_reply(message_, message);
+    webkit_user_message_send_reply(
+        message_,
+        webkit_user_message_new_with_fd_list(kByteCallMessage, reply->parameters(), reply->fds()));
   }
 
  private:

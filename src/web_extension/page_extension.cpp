@@ -144,10 +144,8 @@ gboolean send_byte_call(GPtrArray* args, gpointer data) {
 
   const auto request = orvane::byte_call_request(text_of(command), text_of(key), label, text);
   if (!request) return FALSE;
-  WebKitUserMessage* message = request->fds()
-      ? webkit_user_message_new_with_fd_list(orvane::kByteCallMessage, request->parameters(),
-                                             request->fds())
-      : webkit_user_message_new(orvane::kByteCallMessage, request->parameters());
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+      orvane::kByteCallMessage, request->parameters(), request->fds());
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(done))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
   return TRUE;
