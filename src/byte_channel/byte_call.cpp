@@ -12,8 +12,10 @@
 namespace orvane {
 namespace {
 
-constexpr const char* kRequestType = "(ayayayh)";
-constexpr const char* kReplyType = "(bbh)";
+constexpr const char* kRequestInline = "(ayayayay)";
+constexpr const char* kRequestFile = "(ayayayh)";
+constexpr const char* kReplyInline = "(bbay)";
+constexpr const char* kReplyFile = "(bbh)";
 
 GVariant* byte_string(std::string_view text) {
   return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, text.data(), text.size(), 1);
@@ -29,6 +31,42 @@ std::string text_of(GVariant* bytes) {
 OwnedFd file_at(GUnixFDList* fds, gint32 handle) {
   if (!fds || handle < 0 || handle >= g_unix_fd_list_get_length(fds)) return OwnedFd();
   return OwnedFd(g_unix_fd_list_get(fds, handle, nullptr));
+}
+
+// A byte string inline, or a handle into a new list holding a memory file of it; none when the
+// system refused the file.
+struct TextPart {
+  GVariant* value = nullptr;  // floating
+  GUnixFDList* fds = nullptr;
+};
+std::optional<TextPart> text_part(std::string_view text) {
+  if (text.size() <= kInlineText) return TextPart{byte_string(text), nullptr};
+  const OwnedFd file = sealed_memory_file(text);
+  if (!file) return std::nullopt;
+  GUnixFDList* fds = g_unix_fd_list_new();
+  // The list takes its own copy of the descriptor.
+  const gint32 handle = g_unix_fd_list_append(fds, file.get(), nullptr);
+  if (handle < 0) {
+    g_object_unref(fds);
+    return std::nullopt;
+  }
+  return TextPart{g_variant_new_handle(handle), fds};
+}
+
+// The bytes of the text part `part` (an inline "ay" or the handle "h" of a file in `fds`) into
+// `buffer`; the size, or none when the file cannot be read or either is over `limit`.
+std::optional<std::size_t> read_text_part(GVariant* part, GUnixFDList* fds, std::string& buffer,
+                                          std::size_t limit) {
+  if (g_variant_is_of_type(part, G_VARIANT_TYPE_HANDLE)) {
+    const OwnedFd file = file_at(fds, g_variant_get_handle(part));
+    return read_memory_file_into(file.get(), buffer, limit);
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_variant_get_fixed_array(part, &size, 1));
+  if (size > limit) return std::nullopt;
+  if (buffer.size() < size) buffer.resize(size);
+  if (size > 0) std::memcpy(buffer.data(), data, size);
+  return size;
 }
 
 }  // namespace
@@ -107,52 +145,59 @@ ByteCallRequest::~ByteCallRequest() {
   explicit_bzero(text.data(), text.size());
 }
 
-GVariant* byte_call_parameters(std::string_view command, std::string_view key,
-                               std::string_view label, gint32 handle) {
-  return g_variant_new("(@ay@ay@ayh)", byte_string(command), byte_string(key), byte_string(label),
-                       handle);
+ByteMessage::ByteMessage(GVariant* parameters, GUnixFDList* fds)
+    : parameters_(g_variant_ref_sink(parameters)), fds_(fds) {}
+
+ByteMessage::ByteMessage(ByteMessage&& other) noexcept
+    : parameters_(std::exchange(other.parameters_, nullptr)),
+      fds_(std::exchange(other.fds_, nullptr)) {}
+
+ByteMessage::~ByteMessage() {
+  if (parameters_) g_variant_unref(parameters_);
+  if (fds_) g_object_unref(fds_);
+}
+
+std::optional<ByteMessage> byte_call_request(std::string_view command, std::string_view key,
+                                             std::string_view label, std::string_view text) {
+  const std::optional<TextPart> part = text_part(text);
+  if (!part) return std::nullopt;
+  GVariant* children[] = {byte_string(command), byte_string(key), byte_string(label), part->value};
+  return ByteMessage(g_variant_new_tuple(children, 4), part->fds);
 }
 
 std::optional<ByteCallRequest> read_byte_call(GVariant* parameters, GUnixFDList* fds,
                                               std::size_t limit) {
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kRequestType)))
+  if (!parameters || !(g_variant_is_of_type(parameters, G_VARIANT_TYPE(kRequestInline)) ||
+                       g_variant_is_of_type(parameters, G_VARIANT_TYPE(kRequestFile))))
     return std::nullopt;
-  GVariant *command = nullptr, *key = nullptr, *label = nullptr;
-  gint32 handle = -1;
-  g_variant_get(parameters, "(@ay@ay@ayh)", &command, &key, &label, &handle);
+  GVariant *command = nullptr, *key = nullptr, *label = nullptr, *text = nullptr;
+  g_variant_get(parameters, "(@ay@ay@ay@*)", &command, &key, &label, &text);
   ByteCallRequest request(text_of(command), text_of(key), text_of(label), {});
-  g_variant_unref(command);
-  g_variant_unref(key);
-  g_variant_unref(label);
-  const OwnedFd file = file_at(fds, handle);
-  std::optional<std::string> text = read_memory_file(file.get(), limit);
-  if (!text) return std::nullopt;
-  request.text = std::move(*text);
+  const std::optional<std::size_t> size = read_text_part(text, fds, request.text, limit);
+  for (GVariant* part : {command, key, label, text}) g_variant_unref(part);
+  if (!size) return std::nullopt;
   return request;
 }
 
-bool byte_call_reply(bool ok, bool json, int answer, GVariant** parameters, GUnixFDList** fds) {
-  GUnixFDList* list = g_unix_fd_list_new();
-  // The list takes its own copy of the descriptor.
-  const gint32 handle = g_unix_fd_list_append(list, answer, nullptr);
-  if (handle < 0) {
-    g_object_unref(list);
-    return false;
-  }
-  *parameters = g_variant_new(kReplyType, ok, json, handle);
-  *fds = list;
-  return true;
+std::optional<ByteMessage> byte_call_reply(bool ok, bool json, std::string_view answer) {
+  const std::optional<TextPart> part = text_part(answer);
+  if (!part) return std::nullopt;
+  GVariant* children[] = {g_variant_new_boolean(ok), g_variant_new_boolean(json), part->value};
+  return ByteMessage(g_variant_new_tuple(children, 3), part->fds);
 }
 
-std::optional<ByteCallReplyFile> read_byte_call_reply(GVariant* parameters, GUnixFDList* fds) {
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyType)))
+std::optional<ByteCallReply> read_byte_call_reply(GVariant* parameters, GUnixFDList* fds,
+                                                  std::string& buffer) {
+  if (!parameters || !(g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyInline)) ||
+                       g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyFile))))
     return std::nullopt;
   gboolean ok = FALSE, json = FALSE;
-  gint32 handle = -1;
-  g_variant_get(parameters, kReplyType, &ok, &json, &handle);
-  OwnedFd file = file_at(fds, handle);
-  if (!file) return std::nullopt;
-  return ByteCallReplyFile{ok != FALSE, json != FALSE, std::move(file)};
+  GVariant* answer = nullptr;
+  g_variant_get(parameters, "(bb@*)", &ok, &json, &answer);
+  const std::optional<std::size_t> size = read_text_part(answer, fds, buffer, SIZE_MAX);
+  g_variant_unref(answer);
+  if (!size) return std::nullopt;
+  return ByteCallReply{ok != FALSE, json != FALSE, *size};
 }
 
 }  // namespace orvane

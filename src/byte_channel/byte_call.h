@@ -1,11 +1,12 @@
 #pragma once
 // The byte road of a page call, shared by the host and the web-process extension: the one
 // large text of a call (the text to seal, the blob to open) and its answer travel as raw bytes
-// in a sealed memory file passed beside a small user message, instead of as a JSC value that
-// the script message would copy and convert several times. GLib only; any thread.
+// instead of as a JSC value that the script message would copy and convert several times. A
+// text of up to kInlineText bytes goes in the user message itself; a larger one in a sealed
+// memory file passed beside it. GLib only; any thread.
 //
-//   request  (ay cmd, ay key, ay label, h text)   cmd, key and label as their UTF-8 bytes
-//   reply    (b ok, b json, h answer)             answer: the text, or JSON text when json
+//   request  (ay cmd, ay key, ay label, ay text | h text)   cmd, key and label as UTF-8 bytes
+//   reply    (b ok, b json, ay answer | h answer)            answer: the text, or JSON when json
 #include <gio/gunixfdlist.h>
 #include <glib.h>
 
@@ -60,6 +61,10 @@ std::optional<std::string> read_memory_file(int fd, std::size_t limit);
 std::optional<std::size_t> read_memory_file_into(int fd, std::string& buffer,
                                                  std::size_t limit = SIZE_MAX);
 
+// Up to this size a text is copied into the message: making, passing and reading a memory file
+// costs more than the copy, which the message's own channel still carries in one piece.
+inline constexpr std::size_t kInlineText = 4096;
+
 // The text may be the page's plain text: it is wiped when the request goes.
 struct ByteCallRequest {
   std::string command;
@@ -73,26 +78,48 @@ struct ByteCallRequest {
   ~ByteCallRequest();
 };
 
-// The parameters of a request whose text is the file at `handle` of its fd list.
-GVariant* byte_call_parameters(std::string_view command, std::string_view key,
-                               std::string_view label, gint32 handle);
-// A request as the host receives it; none when the parameters are not of the request's type or
-// the text is not a readable file of at most `limit` bytes.
+// The parameters of one message (a full reference) and the file list its text is in, which is
+// null for a text carried inline.
+class ByteMessage {
+ public:
+  ByteMessage(GVariant* parameters, GUnixFDList* fds);  // sinks a floating `parameters`
+  ByteMessage(ByteMessage&& other) noexcept;
+  ByteMessage& operator=(ByteMessage&&) = delete;
+  ByteMessage(const ByteMessage&) = delete;
+  ByteMessage& operator=(const ByteMessage&) = delete;
+  ~ByteMessage();
+
+  GVariant* parameters() const { return parameters_; }
+  GUnixFDList* fds() const { return fds_; }
+
+ private:
+  GVariant* parameters_;
+  GUnixFDList* fds_;
+};
+
+// A request carrying `text` inline or in a memory file by its size; none when the system
+// refused the file.
+std::optional<ByteMessage> byte_call_request(std::string_view command, std::string_view key,
+                                             std::string_view label, std::string_view text);
+// A request as the host receives it; none when the parameters are of neither request type or
+// the text is larger than `limit` or not a readable file.
 std::optional<ByteCallRequest> read_byte_call(GVariant* parameters, GUnixFDList* fds,
                                               std::size_t limit);
 
-// Reply parameters for an answer already in a memory file, and the file list they point into;
-// false when the list refused the file. On success the caller owns *parameters (floating) and
-// *fds.
-bool byte_call_reply(bool ok, bool json, int answer, GVariant** parameters, GUnixFDList** fds);
+// A reply carrying `answer` inline or in a memory file by its size; none when the system
+// refused the file.
+std::optional<ByteMessage> byte_call_reply(bool ok, bool json, std::string_view answer);
 
-// The reply's flags and the fd of its answer (owned by the caller); none when the parameters
-// are not of the reply's type.
-struct ByteCallReplyFile {
+// The reply's flags and the size of its answer, which read_byte_call_reply put at the start of
+// the caller's buffer.
+struct ByteCallReply {
   bool ok = false;
   bool json = false;
-  OwnedFd answer;
+  std::size_t size = 0;
 };
-std::optional<ByteCallReplyFile> read_byte_call_reply(GVariant* parameters, GUnixFDList* fds);
+// The reply read, its answer into `buffer` (grown when too small, never shrunk); none when the
+// parameters are of neither reply type or the answer file cannot be read.
+std::optional<ByteCallReply> read_byte_call_reply(GVariant* parameters, GUnixFDList* fds,
+                                                  std::string& buffer);
 
 }  // namespace orvane

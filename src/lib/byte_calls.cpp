@@ -23,21 +23,15 @@ namespace {
 // The cipher takes lengths as int.
 constexpr std::size_t kMaxByteCallText = INT_MAX - 64;
 
-// One answer, written out on the thread that answers.
-struct ByteCallAnswer {
-  bool ok = false;
-  bool json = false;
-  OwnedFd file;
-};
-
-// A text answer goes as its bytes (the extension mends any that are not UTF-8, as the engine's
-// text conversion would not); anything else as JSON text.
-ByteCallAnswer answer_of(const CommandResult& result) {
+// The reply to one call, made on the thread that answers: a text answer goes as its bytes (the
+// extension mends any that are not UTF-8, as the engine's text conversion would not), anything
+// else as JSON text. None when the system refused a memory file for it.
+std::optional<ByteMessage> reply_of(const CommandResult& result) {
   const Json& value = result.ok ? result.value : Json(result.error);
   if (value.is_string())
-    return {result.ok, false, sealed_memory_file(value.get_ref<const std::string&>())};
-  return {result.ok, true,
-          sealed_memory_file(value.dump(-1, ' ', false, Json::error_handler_t::replace))};
+    return byte_call_reply(result.ok, false, value.get_ref<const std::string&>());
+  return byte_call_reply(result.ok, true,
+                         value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 // The extension's message until it is answered. The answer may come from a worker, but WebKit
@@ -52,18 +46,13 @@ class PendingByteReply {
     run_on_main([message = message_] { g_object_unref(message); });
   }
 
-  // Main thread. Without a memory file for the answer the message goes unanswered, which the
-  // extension reports to the bridge as a call the host did not take.
-  void deliver(const ByteCallAnswer& answer) const {
-    GVariant* parameters = nullptr;
-    GUnixFDList* fds = nullptr;
-    if (!answer.file ||
-        !byte_call_reply(answer.ok, answer.json, answer.file.get(), &parameters, &fds))
-      return;
-    WebKitUserMessage* reply =
-        webkit_user_message_new_with_fd_list(kByteCallMessage, parameters, fds);
-    g_object_unref(fds);
-    webkit_user_message_send_reply(message_, reply);
+  // Main thread. Without a reply the message goes unanswered, which the extension reports to
+  // the bridge as a call the host did not take.
+  void deliver(const std::optional<ByteMessage>& reply) const {
+    if (!reply) return;
+    webkit_user_message_send_reply(
+        message_,
+        webkit_user_message_new_with_fd_list(kByteCallMessage, reply->parameters(), reply->fds()));
   }
 
  private:
@@ -81,8 +70,8 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   const std::string name = request ? request->command : std::string();
   auto pending = std::make_shared<PendingByteReply>(message);
   Responder responder(name, [pending](const CommandResult& result) {
-    auto answer = std::make_shared<ByteCallAnswer>(answer_of(result));
-    run_on_main([pending, answer] { pending->deliver(*answer); });
+    auto reply = std::make_shared<std::optional<ByteMessage>>(reply_of(result));
+    run_on_main([pending, reply] { pending->deliver(*reply); });
   });
 
   const char* uri = webkit_web_view_get_uri(view);

@@ -18,8 +18,6 @@
 
 namespace {
 
-using orvane::OwnedFd;
-
 constexpr const char* kFunctionName = "__ORVANE_BYTES__";
 
 struct PageRef {
@@ -115,19 +113,18 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     finish(call, false, nullptr);
     return;
   }
-  auto file = orvane::read_byte_call_reply(webkit_user_message_get_parameters(reply),
-                                           webkit_user_message_get_fd_list(reply));
+  const auto answer =
+      orvane::read_byte_call_reply(webkit_user_message_get_parameters(reply),
+                                   webkit_user_message_get_fd_list(reply), answer_buffer());
   g_object_unref(reply);
-  std::optional<std::size_t> size;
-  if (file) size = orvane::read_memory_file_into(file->answer.get(), answer_buffer());
-  if (!size) {
+  if (!answer) {
     finish(call, false, nullptr);
     return;
   }
-  JSCValue* value = answer_value(jsc_value_get_context(call->done), file->json,
-                                 std::string_view(answer_buffer().data(), *size));
-  clear_answer_buffer(*size);
-  finish(call, file->ok, value);
+  JSCValue* value = answer_value(jsc_value_get_context(call->done), answer->json,
+                                 std::string_view(answer_buffer().data(), answer->size));
+  clear_answer_buffer(answer->size);
+  finish(call, answer->ok, value);
   if (value) g_object_unref(value);
 }
 
@@ -145,19 +142,10 @@ gboolean send_byte_call(GPtrArray* args, gpointer data) {
   WebKitWebPage* page = webkit_web_extension_get_page(page_ref->extension, page_ref->page_id);
   if (!page) return FALSE;
 
-  OwnedFd file = orvane::sealed_memory_file(text);
-  if (!file) return FALSE;
-  GUnixFDList* fds = g_unix_fd_list_new();
-  const gint32 handle = g_unix_fd_list_append(fds, file.get(), nullptr);
-  if (handle < 0) {
-    g_object_unref(fds);
-    return FALSE;
-  }
-  GVariant* parameters =
-      orvane::byte_call_parameters(text_of(command), text_of(key), label, handle);
-  WebKitUserMessage* message =
-      webkit_user_message_new_with_fd_list(orvane::kByteCallMessage, parameters, fds);
-  g_object_unref(fds);
+  const auto request = orvane::byte_call_request(text_of(command), text_of(key), label, text);
+  if (!request) return FALSE;
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+      orvane::kByteCallMessage, request->parameters(), request->fds());
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(done))};
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call);
   return TRUE;

@@ -25,45 +25,61 @@ TEST(ByteCall, AMemoryFileGivesBackItsBytesAndCannotChange) {
   EXPECT_FALSE(read_memory_file(-1, 10));
 }
 
-TEST(ByteCall, ARequestIsReadOnlyWhenItsShapeAndFileAreRight) {
-  const OwnedFd file = sealed_memory_file(std::string("text\0more", 9));
-  GUnixFDList* fds = g_unix_fd_list_new();
-  const gint32 handle = g_unix_fd_list_append(fds, file.get(), nullptr);
-  GVariant* parameters = g_variant_ref_sink(
-      byte_call_parameters("vault_seal", "key", std::string("la\0bel", 6), handle));
+// A text of kInlineText bytes goes in the message, one byte more in a memory file beside it.
+const std::string kInlineSized = std::string("te\0xt", 5) + std::string(kInlineText - 5, 'i');
+const std::string kFileSized = std::string("te\0xt", 5) + std::string(kInlineText - 4, 'f');
 
-  const auto request = read_byte_call(parameters, fds, 100);
-  ASSERT_TRUE(request);
-  EXPECT_EQ(request->command, "vault_seal");
-  EXPECT_EQ(request->key, "key");
-  EXPECT_EQ(request->label, std::string("la\0bel", 6));
-  EXPECT_EQ(request->text, std::string("text\0more", 9));
-
-  EXPECT_FALSE(read_byte_call(parameters, fds, 8));        // the text is over the limit
-  EXPECT_FALSE(read_byte_call(parameters, nullptr, 100));  // no file list
-  GVariant* elsewhere = g_variant_ref_sink(byte_call_parameters("vault_seal", "key", "", 1));
-  EXPECT_FALSE(read_byte_call(elsewhere, fds, 100));
-  GVariant* other = g_variant_ref_sink(g_variant_new("(ssh)", "vault_seal", "key", handle));
-  EXPECT_FALSE(read_byte_call(other, fds, 100));
-  EXPECT_FALSE(read_byte_call(nullptr, fds, 100));
-  for (GVariant* v : {parameters, elsewhere, other}) g_variant_unref(v);
-  g_object_unref(fds);
+TEST(ByteCall, ARequestCarriesItsTextInlineOrInAFileByItsSize) {
+  for (const std::string& text : {std::string(), kInlineSized, kFileSized}) {
+    const auto message = byte_call_request("vault_seal", "key", std::string("la\0bel", 6), text);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->fds() != nullptr, text.size() > kInlineText) << text.size();
+    const auto request = read_byte_call(message->parameters(), message->fds(), text.size());
+    ASSERT_TRUE(request) << text.size();
+    EXPECT_EQ(request->command, "vault_seal");
+    EXPECT_EQ(request->key, "key");
+    EXPECT_EQ(request->label, std::string("la\0bel", 6));
+    EXPECT_EQ(request->text, text);
+    if (text.empty()) continue;
+    // Over the limit, either way it came.
+    EXPECT_FALSE(read_byte_call(message->parameters(), message->fds(), text.size() - 1));
+  }
 }
 
-TEST(ByteCall, AReplyCarriesItsFlagsAndTheAnswerFile) {
-  const OwnedFd answer = sealed_memory_file("open failed");
-  GVariant* parameters = nullptr;
-  GUnixFDList* fds = nullptr;
-  ASSERT_TRUE(byte_call_reply(false, true, answer.get(), &parameters, &fds));
-  g_variant_ref_sink(parameters);
-  const auto reply = read_byte_call_reply(parameters, fds);
-  ASSERT_TRUE(reply);
-  EXPECT_FALSE(reply->ok);
-  EXPECT_TRUE(reply->json);
-  EXPECT_EQ(read_memory_file(reply->answer.get(), 100), "open failed");
-  EXPECT_FALSE(read_byte_call_reply(parameters, nullptr));
-  g_variant_unref(parameters);
-  g_object_unref(fds);
+TEST(ByteCall, ARequestOfAnotherShapeOrWithoutItsFileIsRefused) {
+  const auto in_file = byte_call_request("vault_seal", "key", "", kFileSized);
+  ASSERT_TRUE(in_file);
+  EXPECT_FALSE(read_byte_call(in_file->parameters(), nullptr, SIZE_MAX));  // no file list
+  // A handle past the end of the list.
+  const auto none = [] { return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1); };
+  const ByteMessage elsewhere(g_variant_new("(@ay@ay@ayh)", none(), none(), none(), 1), nullptr);
+  EXPECT_FALSE(read_byte_call(elsewhere.parameters(), in_file->fds(), SIZE_MAX));
+  const ByteMessage other(g_variant_new("(ssay)", "vault_seal", "key", nullptr), nullptr);
+  EXPECT_FALSE(read_byte_call(other.parameters(), nullptr, SIZE_MAX));
+  const ByteMessage strings(g_variant_new("(ssss)", "vault_seal", "key", "", "text"), nullptr);
+  EXPECT_FALSE(read_byte_call(strings.parameters(), nullptr, SIZE_MAX));
+  EXPECT_FALSE(read_byte_call(nullptr, nullptr, SIZE_MAX));
+}
+
+TEST(ByteCall, AReplyCarriesItsFlagsAndItsAnswerInlineOrInAFile) {
+  std::string buffer(3 * kInlineText, 'z');  // larger than any answer: only the start is set
+  for (const std::string& answer : {std::string(), kInlineSized, kFileSized}) {
+    const auto message = byte_call_reply(false, true, answer);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->fds() != nullptr, answer.size() > kInlineText);
+    const auto reply = read_byte_call_reply(message->parameters(), message->fds(), buffer);
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->ok);
+    EXPECT_TRUE(reply->json);
+    EXPECT_EQ(buffer.substr(0, reply->size), answer);
+    EXPECT_EQ(buffer.size(), 3 * kInlineText);
+  }
+  const auto in_file = byte_call_reply(true, false, kFileSized);
+  ASSERT_TRUE(in_file);
+  EXPECT_FALSE(read_byte_call_reply(in_file->parameters(), nullptr, buffer));
+  const auto request = byte_call_request("vault_seal", "key", "", "text");
+  ASSERT_TRUE(request);
+  EXPECT_FALSE(read_byte_call_reply(request->parameters(), nullptr, buffer));
 }
 
 TEST(ByteCallGate, OnlyTheByteRoadCommandsPassAndOnlyAsAScriptMessageWould) {

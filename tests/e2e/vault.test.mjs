@@ -65,7 +65,9 @@ describe('vault from the page', () => {
       const bridge = globalThis.__ORVANE_BRIDGE__;
       // A call whose arguments go through toJSON can only take the message road.
       const viaMessage = (args) => ({ ...args, toJSON: () => ({ ...args }) });
-      const texts = ['', 'a\u0000b', 'héllo ✓ 😀', 'é✓'.repeat(1 << 20)];
+      // Up to 4 KiB a text goes in the message itself, past that in a memory file: 3,500 bytes
+      // of plain text go inline while their blob goes as a file, and back.
+      const texts = ['', 'a\u0000b', 'héllo ✓ 😀', 'ü'.repeat(1750), 'é✓'.repeat(1 << 20)];
       const out = [];
       for (const plain of texts) {
         const label = 'orvane.chats.v2:\u0000é/1';
@@ -79,9 +81,9 @@ describe('vault from the page', () => {
       }
       return out;
     });
-    assert.deepEqual(round, [true, true, true, true]);
+    assert.deepEqual(round, [true, true, true, true, true]);
     // Two byte calls of each text (its seal and open), and one more open of the other blob.
-    assert.equal(actionCount(app.env, 'test-byte-calls'), before + 12);
+    assert.equal(actionCount(app.env, 'test-byte-calls'), before + 15);
   });
 
   test('a text cut inside a surrogate pair seals and opens as well-formed text', async () => {
