@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FocusTrap } from './FocusTrap';
-import { mountDom, type Mounted } from './testing/render_dom';
+import { mountDom, type Mounted } from '../shell/testing/render_dom';
 
 let view: Mounted | undefined;
 afterEach(async () => {
