@@ -109,11 +109,7 @@ export function PictureViewer({
   const label = title ?? translate('files.picture');
   return (
     <div className="or-modal sheet">
-      <DialogFrame
-        label={label}
-        className="or-card"
-        onEscape={() => (confirming ? setConfirming(false) : onClose())}
-      >
+      <DialogFrame label={label} className="or-card" onEscape={() => (confirming ? setConfirming(false) : onClose())}>
         {src ? (
           <img className="picture-full" src={src} alt={label} />
         ) : (

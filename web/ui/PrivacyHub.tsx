@@ -284,13 +284,7 @@ function TermsScreen({
 function TurnOffAsk({ onKeep, onTurnOff }: { onKeep: () => void; onTurnOff: () => void }) {
   const bodyId = useId();
   return (
-    <DialogFrame
-      className="hub-ask"
-      role="alertdialog"
-      describedBy={bodyId}
-      labelledBy={bodyId}
-      onEscape={onKeep}
-    >
+    <DialogFrame className="hub-ask" role="alertdialog" describedBy={bodyId} labelledBy={bodyId} onEscape={onKeep}>
       <p id={bodyId} className="or-body">
         {translate('privacy.hub.kloak.confirmBody')}
       </p>
