@@ -1,25 +1,19 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
+import { mountDom, type Mounted } from '../shell/testing/render_dom';
 import { AnchoredMenu } from './AnchoredMenu';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | undefined;
+let view: Mounted | undefined;
 let host: HTMLElement;
-afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  host?.remove();
-  vi.useRealTimers();
+afterEach(async () => {
+  await view?.unmount();
+  view = undefined;
 });
 
-function draw(node: React.ReactNode) {
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
-  act(() => root!.render(node));
+async function draw(node: React.ReactNode) {
+  view = await mountDom(node);
+  host = view.container;
 }
 
 describe('AnchoredMenu', () => {
@@ -40,8 +34,8 @@ describe('AnchoredMenu', () => {
         ),
     );
 
-  it('focuses the first enabled item; arrows skip disabled items and wrap; Home and End jump', () => {
-    draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
+  it('focuses the first enabled item; arrows skip disabled items and wrap; Home and End jump', async () => {
+    await draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
     act(() => trigger().click());
     expect(focused()).toBe('One');
     const steps: string[] = [];
@@ -56,8 +50,8 @@ describe('AnchoredMenu', () => {
   it.each([
     ['Escape', true],
     ['Tab', false],
-  ])('%s closes it (focus back on the trigger: %s)', (key, back) => {
-    draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
+  ])('%s closes it (focus back on the trigger: %s)', async (key, back) => {
+    await draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
     act(() => trigger().click());
     press(key);
     expect(host.querySelector('[role="menu"]')).toBeNull();
@@ -67,8 +61,8 @@ describe('AnchoredMenu', () => {
   it.each([
     ['a press outside', () => document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }))],
     ['a window resize', () => window.dispatchEvent(new Event('resize'))],
-  ])('%s closes it', (_name, happen) => {
-    draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
+  ])('%s closes it', async (_name, happen) => {
+    await draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
     act(() => trigger().click());
     act(() => void happen());
     expect(host.querySelector('[role="menu"]')).toBeNull();
