@@ -14,6 +14,7 @@ import ts from 'typescript';
 // Every directory under web/ that holds code must appear here, so a new one is placed on purpose.
 const LAYERS = [
   ['lib'],
+  ['widgets'],
   ['store'],
   ['i18n', 'kloak'],
   ['shell', 'account'],

@@ -36,6 +36,10 @@ const CLEAN = {
   'account/gate.ts': `import { nativeThing } from '../shell/bridge';\nexport const gate = nativeThing;\n`,
   'chat/send.ts': `import { mask } from '../kloak/index';\nimport type { T } from '../kloak';\nexport const send = (s: T) => mask(String(s));\n`,
   'chat/texts.ts': `export type Texts = Record<string, string>;\n`,
+  'widgets/trap.ts': `export const trap = 1;\n`,
+  'widgets/Frame.tsx': `import { trap } from './trap';\nexport const Frame = () => trap;\n`,
+  'chat/Card.tsx': `import { Frame } from '../widgets/Frame';\nexport const Card = Frame;\n`,
+  'account/Dialog.tsx': `import { Frame } from '../widgets/Frame';\nexport const Dialog = Frame;\n`,
   'shell/store_ports.ts': `import { send } from '../chat/send';\nexport const wire = () => send;\n`,
   'shell/App.tsx': `import { wire } from './store_ports';\nexport const App = () => wire();\n`,
   'shell/main.tsx': `const app = import('./App');\nvoid app;\n`,
@@ -57,6 +61,16 @@ const PLANTED = [
     name: 'an upward dynamic import',
     files: { 'i18n/later.ts': `export const later = () => import('../account/gate');\n` },
     faults: ['upward import: web/i18n/later.ts:1 -> web/account/gate.ts (i18n may not import account)'],
+  },
+  {
+    name: 'a shared widget importing a feature',
+    files: { 'widgets/trap.ts': `import { send } from '../chat/send';\nexport const trap = send;\n` },
+    faults: ['upward import: web/widgets/trap.ts:1 -> web/chat/send.ts (widgets may not import chat)'],
+  },
+  {
+    name: 'a cycle among the shared widgets',
+    files: { 'widgets/trap.ts': `import { Frame } from './Frame';\nexport const trap = Frame;\n` },
+    faults: ['cycle: web/widgets/Frame.tsx:1 -> web/widgets/trap.ts:1 -> web/widgets/Frame.tsx'],
   },
   {
     name: 'a module importing the app root',
@@ -96,8 +110,8 @@ const PLANTED = [
   },
   {
     name: 'a directory missing from the layer table',
-    files: { 'widgets/panel.ts': `export const panel = 1;\n` },
-    faults: ['not in the layer table: web/widgets/panel.ts'],
+    files: { 'gadgets/panel.ts': `export const panel = 1;\n` },
+    faults: ['not in the layer table: web/gadgets/panel.ts'],
   },
   {
     name: 'an import that resolves to nothing',
@@ -150,12 +164,16 @@ describe('the import check as a command', { concurrency: true }, () => {
   });
 
   test('exits 1 on an upward import and a cycle, printing each', async (t) => {
-    const tree = await plantTree({ ...CLEAN, ...PLANTED[0].files, ...PLANTED[4].files });
+    const upward = PLANTED.find((c) => c.name === 'an upward import');
+    const cycle = PLANTED.find((c) => c.name === 'a cycle');
+    const files = { ...CLEAN, ...upward.files, ...cycle.files };
+    const tree = await plantTree(files);
     t.after(tree.remove);
     const { code, out } = await runChecker(tree.root);
     assert.equal(code, 1, out);
     const lines = out.split('\n').filter(Boolean);
-    assert.deepEqual(lines, [...PLANTED[0].faults, ...PLANTED[4].faults, 'check-imports: 2 fault(s) in 20 modules']);
+    const summary = `check-imports: 2 fault(s) in ${Object.keys(files).length} modules`;
+    assert.deepEqual(lines, [...upward.faults, ...cycle.faults, summary]);
   });
 
   test('exits 2 on a missing or empty tree, never 0', async (t) => {

@@ -1,7 +1,7 @@
 // The log-off confirmation. It stays open while the log-off runs; the path closes it.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export interface LogOffDialogProps {
   onCancel: () => void;
@@ -23,14 +23,13 @@ export function LogOffDialog({ onCancel, onLogOff }: LogOffDialogProps) {
         if (event.target === event.currentTarget) onCancel();
       }}
     >
-      <div
+      <DialogFrame
         className="panel"
         role="alertdialog"
-        aria-modal="true"
-        aria-labelledby="log-off-title"
-        aria-describedby="log-off-body"
+        labelledBy="log-off-title"
+        describedBy="log-off-body"
+        onEscape={onCancel}
       >
-        <FocusTrap onEscape={onCancel} />
         <h2 id="log-off-title">{translate('web.logOff.title')}</h2>
         <p id="log-off-body">{translate('web.logOff.body')}</p>
         <p className="or-note">{translate('web.logOff.note')}</p>
@@ -42,7 +41,7 @@ export function LogOffDialog({ onCancel, onLogOff }: LogOffDialogProps) {
             {translate('web.logOff.confirm')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -2,23 +2,16 @@
 // Keep Chat for a Kloak chat. They only draw and report the choice; the flow decides.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { modelTitle, modelVendor } from './models';
 
 type DialogProps = { labelId: string; children: React.ReactNode; onCancel: () => void };
 
 function Dialog({ labelId, children, onCancel }: DialogProps) {
   return (
-    <div
-      role="dialog"
-      aria-modal="true"
-      aria-labelledby={labelId}
-      className="dialog"
-      onKeyDown={(event) => {
-        if (event.key === 'Escape') onCancel();
-      }}
-    >
+    <DialogFrame labelledBy={labelId} className="dialog" onEscape={onCancel}>
       {children}
-    </div>
+    </DialogFrame>
   );
 }
 

@@ -3,7 +3,7 @@
 // conversation menu.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
-import { AnchoredMenu, type AnchoredMenuItem } from './AnchoredMenu';
+import { AnchoredMenu, type AnchoredMenuItem } from '../widgets/AnchoredMenu';
 import type { ChatKind } from './chat_records';
 import type { ConversationMode } from './record';
 

@@ -18,7 +18,13 @@ import {
   type MetaLine,
   type RailGroup,
 } from './chat_list';
-import { AnchoredMenu, MenuList, useDismissOutside, useOpenChange, type AnchoredMenuItem } from './AnchoredMenu';
+import {
+  AnchoredMenu,
+  MenuList,
+  useDismissOutside,
+  useOpenChange,
+  type AnchoredMenuItem,
+} from '../widgets/AnchoredMenu';
 import { PictureGrid, PictureViewer, type PictureSource } from './PictureShelf';
 import type { PictureEntry } from './picture_store';
 import {

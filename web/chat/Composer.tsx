@@ -12,7 +12,7 @@ import {
 import { macTexts, translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './chat_screen_state';
-import { AnchoredMenu } from './AnchoredMenu';
+import { AnchoredMenu } from '../widgets/AnchoredMenu';
 import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
 import type { ConversationMode } from './record';
 import {

@@ -1,6 +1,7 @@
 // The dialogs the composer's chips open: the mode chooser and the answer settings.
 import type { ReactNode } from 'react';
 import { effortHint, effortLabel, naturalHint, naturalLabel, translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { efforts, naturalLevels, type Effort, type NaturalLevel } from './answer_settings';
 import type { ConversationMode } from './record';
 
@@ -12,24 +13,14 @@ function Sheet({ titleId, onClose, children }: { titleId: string; onClose: () =>
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        className="or-card"
-        onKeyDown={(event) => {
-          if (event.key !== 'Escape') return;
-          event.stopPropagation();
-          onClose();
-        }}
-      >
+      <DialogFrame labelledBy={titleId} className="or-card" onEscape={onClose}>
         {children}
         <div className="or-actions">
           <button type="button" className="ghost" onClick={onClose}>
             {translate('common.close')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

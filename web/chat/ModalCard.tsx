@@ -2,7 +2,7 @@
 // trap (focus moves in, Tab cycles, Escape dismisses, focus goes back). A press on the scrim
 // dismisses it too when `dismissOnScrim` is set.
 import type { ReactNode } from 'react';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export function ModalCard({
   labelId,
@@ -28,18 +28,17 @@ export function ModalCard({
       className={frameClassName ? `or-modal ${frameClassName}` : 'or-modal'}
       onClick={dismissOnScrim ? (event) => event.target === event.currentTarget && onDismiss() : undefined}
     >
-      <div
+      <DialogFrame
         role={role}
-        aria-modal="true"
-        aria-labelledby={labelId}
+        labelledBy={labelId}
         className={className ? `or-card ${className}` : 'or-card'}
+        onEscape={onDismiss}
       >
-        <FocusTrap onEscape={onDismiss} />
         <h2 id={labelId} className="or-title">
           {title}
         </h2>
         {children}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

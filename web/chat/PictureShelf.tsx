@@ -2,7 +2,7 @@
 // thumbnails; one opens full-window.
 import { useEffect, useState } from 'react';
 import { macTexts, translate } from '../i18n/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import type { PictureEntry } from './picture_store';
 
 export type PictureSource = (name: string) => Promise<string | undefined>;
@@ -109,8 +109,7 @@ export function PictureViewer({
   const label = title ?? translate('files.picture');
   return (
     <div className="or-modal sheet">
-      <div role="dialog" aria-modal="true" aria-label={label} className="or-card">
-        <FocusTrap onEscape={() => (confirming ? setConfirming(false) : onClose())} />
+      <DialogFrame label={label} className="or-card" onEscape={() => (confirming ? setConfirming(false) : onClose())}>
         {src ? (
           <img className="picture-full" src={src} alt={label} />
         ) : (
@@ -159,7 +158,7 @@ export function PictureViewer({
             {saveStatus.text}
           </p>
         )}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { pngSizeOfDataUrl } from './png_size';
 import { hostLabel, imageSource, reservedPhotoWidth, storedPictureSource } from './render/index';
 import { OutsideLink, useReplyContext } from './ReplyParts';
@@ -11,19 +12,12 @@ function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 
   const { texts, pictures } = useReplyContext();
   const [zoomed, setZoomed] = useState(false);
   const [status, setStatus] = useState<string>();
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [onClose]);
   const save = async () => {
     const saved = await pictures?.save(src, mime === 'image/png' ? 'orvane.png' : 'orvane.jpg').catch(() => null);
     setStatus(typeof saved === 'string' ? texts.saved : texts.saveFailed);
   };
   return createPortal(
-    <div className="photo-viewer" role="dialog" aria-modal="true" aria-label={texts.photo}>
+    <DialogFrame className="photo-viewer" label={texts.photo} onEscape={onClose}>
       <img
         className={zoomed ? 'photo-viewer-image zoomed' : 'photo-viewer-image'}
         src={src}
@@ -42,7 +36,7 @@ function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 
         </button>
       </div>
       {status ? <p role="status">{status}</p> : null}
-    </div>,
+    </DialogFrame>,
     document.body,
   );
 }

@@ -1,6 +1,7 @@
-// The complete vocabulary of chat call failures. Every failure carries a code (or, for a
-// failure of the call itself, its HTTP status); the screens sort failures by those alone and
-// take their texts from the catalogue, so a translated catalogue changes no decision.
+// The complete vocabulary of failures of the service's calls (chat and document jobs). Every
+// failure carries a code (or, for a failure of the call itself, its HTTP status); the screens
+// sort failures by those alone and take their texts from the catalogue, so a translated
+// catalogue changes no decision.
 import { texts } from './texts';
 
 export class ChatCapacityError extends Error {
@@ -27,8 +28,11 @@ export class ChatPlanError extends Error {
 // A failure of the call outside the service's coded answers. Its message is for developers;
 // nothing shows it.
 export class ChatHttpError extends Error {
-  constructor(readonly status: number | 'empty body' | 'line too long') {
-    super(`chat HTTP ${status}`);
+  constructor(
+    readonly status: number | 'empty body' | 'line too long',
+    call = 'chat',
+  ) {
+    super(`${call} HTTP ${status}`);
   }
 }
 
@@ -50,6 +54,11 @@ export function readErrorBody(text: string): ErrorBody {
   } catch {
     return { code: '', message: '' };
   }
+  return errorBodyOf(value);
+}
+
+/** The code and message of an error reply already parsed as JSON. */
+export function errorBodyOf(value: unknown): ErrorBody {
   if (typeof value !== 'object' || value === null) return { code: '', message: '' };
   const record = value as { error?: { code?: unknown; message?: unknown }; detail?: unknown };
   const error = typeof record.error === 'object' && record.error !== null ? record.error : {};
@@ -59,27 +68,42 @@ export function readErrorBody(text: string): ErrorBody {
   return { code, message };
 }
 
-// The service shares its texts with the phone app. A message about signing in again on the
-// iPhone is a sign-in failure whatever code came with it, and its wording does not apply here.
+// The one place a failure is sorted by the service's wording: it shares its texts with the
+// phone app and sends no code of its own for "sign in again on the iPhone". Such a message is a
+// sign-in failure whatever code came with it, and its wording does not apply here.
 const mentionsPhone = (message: string) => message.toLowerCase().includes('iphone');
 const asksPhoneSignIn = (message: string) => mentionsPhone(message) && /sign in|expired|log in/i.test(message);
 
-function signInError(serviceMessage: string): ChatPlanError {
-  return new ChatPlanError('sign_in', serviceMessage, texts.signIn());
+// What differs between the calls when they fail: the name in their developers' messages, the
+// message of a sign-in failure without the service's own words, and whether a 403 without a
+// code means the model provider refused (only the chat call goes to one).
+export type ServiceCall = { name: string; signInMessage: () => string; bareRefusalIsProvider: boolean };
+
+export const chatCall: ServiceCall = { name: 'chat', signInMessage: () => texts.signIn(), bareRefusalIsProvider: true };
+export const documentJobCall: ServiceCall = {
+  name: 'document job',
+  signInMessage: () => 'Sign in required.',
+  bareRefusalIsProvider: false,
+};
+
+function signInError(serviceMessage: string, call: ServiceCall): ChatPlanError {
+  return new ChatPlanError('sign_in', serviceMessage, call.signInMessage());
 }
 
-function codedError(code: string, serviceMessage: string, fallback: string): ChatPlanError {
-  return asksPhoneSignIn(serviceMessage) ? signInError('') : new ChatPlanError(code, serviceMessage, fallback);
+function codedError(code: string, serviceMessage: string, fallback: string, call: ServiceCall): ChatPlanError {
+  return asksPhoneSignIn(serviceMessage) ? signInError('', call) : new ChatPlanError(code, serviceMessage, fallback);
 }
 
-// The error for a non-success answer of the chat call.
-export function errorForStatus(status: number, body: ErrorBody): Error {
+// The error for a non-success answer of one of the service's calls.
+export function errorForStatus(status: number, body: ErrorBody, call: ServiceCall = chatCall): Error {
   const { code, message } = body;
   if (status === 503 && code === 'at_capacity') return new ChatCapacityError(message);
-  if (status === 401) return signInError(mentionsPhone(message) ? '' : message);
-  if ([400, 403, 409, 429].includes(status) && code) return codedError(code, message, `chat HTTP ${status}`);
-  if (status === 403) return new ChatPlanError('provider_unavailable', '', texts.cannotReach());
-  return new ChatHttpError(status);
+  if (status === 401) return signInError(mentionsPhone(message) ? '' : message, call);
+  if ([400, 403, 409, 429].includes(status) && code)
+    return codedError(code, message, `${call.name} HTTP ${status}`, call);
+  if (status === 403 && call.bareRefusalIsProvider)
+    return new ChatPlanError('provider_unavailable', '', texts.cannotReach());
+  return new ChatHttpError(status, call.name);
 }
 
 // A stream "error" event.
@@ -96,5 +120,5 @@ export function errorForStreamEvent(data: string): ChatPlanError {
   } catch {
     /* unreadable data keeps the defaults */
   }
-  return codedError(code, message, texts.providerUnavailable());
+  return codedError(code, message, texts.providerUnavailable(), chatCall);
 }

@@ -6,6 +6,8 @@ import {
   ChatHttpError,
   ChatPlanError,
   ChatTurnError,
+  chatCall,
+  documentJobCall,
   errorForStatus,
   errorForStreamEvent,
 } from './errors';
@@ -50,6 +52,57 @@ describe('failures sorted at the boundary', () => {
     { name: 'a 429 with a code and no message', status: 429, body: { code: 'slow_down', message: '' } },
   ])('$name carries no service text', ({ status, body }) => {
     expect((errorForStatus(status, body) as ChatPlanError).serviceMessage).toBe('');
+  });
+});
+
+// Every call of the service sorts a failed reply the same way; only the developers' message and
+// what a bare 403 means differ. Each row: the reply, the code it sorts to, the line it shows.
+describe('failed replies of the chat and document-job calls', () => {
+  const reply = (code: string, message = '') => ({ code, message });
+  it.each([
+    { call: chatCall, status: 503, body: reply('at_capacity', 'Busy now.'), code: 'at_capacity', text: 'Busy now.' },
+    { call: documentJobCall, status: 503, body: reply('at_capacity'), code: 'at_capacity', text: texts.atCapacity() },
+    { call: chatCall, status: 401, body: reply(''), code: 'sign_in', text: texts.signIn() },
+    { call: documentJobCall, status: 401, body: reply('', 'Session ended.'), code: 'sign_in', text: texts.signIn() },
+    {
+      call: chatCall,
+      status: 429,
+      body: reply('plan_limit', 'Limit reached.'),
+      code: 'plan_limit',
+      text: 'Limit reached.',
+    },
+    {
+      call: documentJobCall,
+      status: 409,
+      body: reply('job_conflict'),
+      code: 'job_conflict',
+      text: texts.couldNotComplete(),
+    },
+    {
+      call: documentJobCall,
+      status: 403,
+      body: reply('plan_limit', 'Sign in on your iPhone again.'),
+      code: 'sign_in',
+      text: texts.signIn(),
+    },
+    { call: chatCall, status: 403, body: reply(''), code: 'provider_unavailable', text: texts.couldNotComplete() },
+    { call: documentJobCall, status: 403, body: reply(''), code: 'no_reply', text: texts.miss() },
+    { call: documentJobCall, status: 500, body: reply('server_error', 'Oops.'), code: 'no_reply', text: texts.miss() },
+  ])('$call.name $status $body.code sorts as $code', ({ call, status, body, code, text }) => {
+    const failure = chatFailureOf(errorForStatus(status, body, call), timer);
+    expect(failure.code).toBe(code);
+    expect(failureReplyText(failure, 'orvane_default')).toBe(text);
+  });
+
+  it.each([
+    { call: chatCall, status: 409, message: 'chat HTTP 409' },
+    { call: documentJobCall, status: 409, message: 'document job HTTP 409' },
+    { call: documentJobCall, status: 401, message: 'Sign in required.' },
+    { call: documentJobCall, status: 502, message: 'document job HTTP 502' },
+  ])('the $call.name call names itself in the message of a $status', ({ call, status, message }) => {
+    expect(errorForStatus(status, { code: status === 409 ? 'job_conflict' : '', message: '' }, call).message).toBe(
+      message,
+    );
   });
 });
 

@@ -6,6 +6,7 @@ import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
 import { failureReplyText } from '../chat/failure_texts';
 import { ownModel } from '../chat/models';
+import { DialogFrame } from '../widgets/DialogFrame';
 import type { DeepReviewController, ReviewNotice, ReviewProgressView, ReviewView } from './deep_review_controller';
 
 const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
@@ -68,15 +69,14 @@ function Modal({
 }) {
   return (
     <div className="or-modal" onClick={(e) => e.target === e.currentTarget && onDismiss()}>
-      <div
+      <DialogFrame
         className={className ? `or-card ${className}` : 'or-card'}
         role={role}
-        aria-modal="true"
-        aria-labelledby={labelId}
-        onKeyDown={(e) => e.key === 'Escape' && onDismiss()}
+        labelledBy={labelId}
+        onEscape={onDismiss}
       >
         {children}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -112,6 +112,12 @@ describe('document job calls', { timeout: scaled(30_000) }, () => {
     [401, { error: { message: 'Open the iPhone app' } }, ChatPlanError, 'Sign in required.'],
     [429, { error: { code: 'rate_limited', message: 'Slow down' } }, ChatPlanError, 'Slow down'],
     [409, { error: { code: 'job_conflict' } }, ChatPlanError, 'document job HTTP 409'],
+    [
+      403,
+      { error: { code: 'plan_limit', message: 'Your iPhone session expired.' } },
+      ChatPlanError,
+      'Sign in required.',
+    ],
     [500, {}, Error, 'document job HTTP 500'],
     [200, {}, Error, 'document job HTTP empty body'],
   ])('HTTP %i %j fails as %o', async (status, body, kind, message) => {

@@ -4,11 +4,10 @@ import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ChatThread } from '../chat/chat_store';
 import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index';
-import { ChatPlanError } from '../chat/errors';
+import { ChatPlanError, documentJobCall, errorBodyOf, errorForStatus } from '../chat/errors';
 import { applyLanguageSetting, translate } from '../i18n/index';
 import type { DeepReviewJob } from './deep_job';
 import { DeepReviewFlowError } from './deep_review_flow';
-import { documentJobError } from './document_jobs';
 import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
 import { planDocumentReview } from './review_plan';
@@ -431,7 +430,12 @@ describe('a review that stops', { timeout: scaled(30_000) }, () => {
       new ChatPlanError('quota', 'Kontingent aufgebraucht.'),
       'Kontingent aufgebraucht.',
     ],
-    ['on a sign-in refusal without words', documentJobError(401, {}), 'send.signIn'],
+    ['on a sign-in refusal without words', errorForStatus(401, errorBodyOf({}), documentJobCall), 'send.signIn'],
+    [
+      'on a refusal asking to sign in on the phone',
+      errorForStatus(403, { code: 'plan_limit', message: 'Sign in on your iPhone again.' }, documentJobCall),
+      'send.signIn',
+    ],
     ['on a lost connection', new TypeError('Failed to fetch'), null],
   ])('%s says why in the screen’s language', async (_name, failure, notice) => {
     applyLanguageSetting('de', { platform: 'mac' });

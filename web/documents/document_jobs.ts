@@ -1,7 +1,7 @@
 // The service's document-job calls: reserve a job, upload its payload once, poll its status,
 // renew, cancel, report client events and complete. Each call is one JSON POST through the
 // page's authenticated fetch; failures come back as the chat errors the screens already sort.
-import { ChatCapacityError, ChatPlanError } from '../chat/errors';
+import { documentJobCall, errorBodyOf, errorForStatus } from '../chat/errors';
 
 export type JobProgress = { stage: string; completed: number; total: number; updated_at?: string; retryable?: boolean };
 export type JobResult = { answer: string; map: Record<string, unknown> };
@@ -68,20 +68,8 @@ export function readDocumentJob(value: unknown, sentToken?: string): DocumentJob
   return job;
 }
 
-/** The failure of a reply that was not OK, in the chat errors' vocabulary. */
-export function documentJobError(status: number, body: unknown): Error {
-  const error = isObject(body) && isObject(body.error) ? body.error : {};
-  const code = typeof error.code === 'string' ? error.code : '';
-  const message = typeof error.message === 'string' ? error.message : '';
-  if (status === 503 && code === 'at_capacity') return new ChatCapacityError(message);
-  if (status === 401) {
-    const text = message && !/iphone/i.test(message) ? message : 'Sign in required.';
-    return new ChatPlanError('sign_in', text);
-  }
-  if ([400, 403, 409, 429].includes(status) && code)
-    return new ChatPlanError(code, message, message || `document job HTTP ${status}`);
-  return new Error(`document job HTTP ${status}`);
-}
+// A reply that was not OK, sorted like every call of the service's.
+const failedReply = (status: number, json: unknown) => errorForStatus(status, errorBodyOf(json), documentJobCall);
 
 async function post(deps: JobCallDeps, path: string, body: unknown): Promise<{ status: number; json: unknown }> {
   const response = await deps.fetch(`${deps.base()}${path}`, {
@@ -102,7 +90,7 @@ async function post(deps: JobCallDeps, path: string, body: unknown): Promise<{ s
 
 async function call(deps: JobCallDeps, path: string, body: unknown): Promise<unknown> {
   const { status, json } = await post(deps, path, body);
-  if (status < 200 || status > 299) throw documentJobError(status, json);
+  if (status < 200 || status > 299) throw failedReply(status, json);
   return json;
 }
 
@@ -197,7 +185,7 @@ export function documentJobCalls(deps: JobCallDeps) {
     },
     async completeDocumentJob(id: string, token: string): Promise<void> {
       const { status, json } = await post(deps, jobPath(id, 'complete'), { job_token: token });
-      if ((status < 200 || status > 299) && status !== 403) throw documentJobError(status, json);
+      if ((status < 200 || status > 299) && status !== 403) throw failedReply(status, json);
     },
   };
 }

@@ -1,6 +1,6 @@
 // Small pieces the console's pages share: chips, skeleton, toasts, the drawer and page query.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { navigateTo } from '../shell/routes';
 import type { Tone } from './ops_format';
 
@@ -91,8 +91,7 @@ export function Toasts({ toasts, dismiss }: { toasts: readonly Toast[]; dismiss:
 /** A side drawer: Escape or "✕" closes it and the focus goes back where it was. */
 export function Drawer({ title, onClose, children }: { title: string; onClose: () => void; children: ReactNode }) {
   return (
-    <aside className="ops-drawer" role="dialog" aria-label={title}>
-      <FocusTrap onEscape={onClose} />
+    <DialogFrame className="ops-drawer" label={title} modal={false} as="aside" onEscape={onClose}>
       <header className="ops-drawer-head">
         <h2>{title}</h2>
         <button type="button" className="ops-icon-btn" aria-label="Close" onClick={onClose}>
@@ -100,7 +99,7 @@ export function Drawer({ title, onClose, children }: { title: string; onClose: (
         </button>
       </header>
       <div className="ops-drawer-body">{children}</div>
-    </aside>
+    </DialogFrame>
   );
 }
 

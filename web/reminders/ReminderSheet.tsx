@@ -1,7 +1,7 @@
 // The modal sheet the reminder screens share: labelled by its title, closed by Escape or a
 // click on the dimmed area beside it, with the keyboard kept inside.
 import type { ReactNode } from 'react';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export function ReminderSheet({
   id,
@@ -23,13 +23,12 @@ export function ReminderSheet({
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div role="dialog" aria-modal="true" aria-labelledby={`${id}-title`} className={`or-card ${className}`}>
-        <FocusTrap onEscape={onClose} />
+      <DialogFrame labelledBy={`${id}-title`} className={`or-card ${className}`} onEscape={onClose}>
         <h2 id={`${id}-title`} className="or-title">
           {title}
         </h2>
         {children}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // Mounted once over every screen, so it shows wherever the link was chosen.
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
-import { FocusTrap } from './FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { linkAddress, onUnopenedLink } from './open_link';
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
@@ -38,8 +38,7 @@ function LinkFailureDialog({
   };
   return (
     <div className="or-modal link-failed-modal">
-      <div role="alertdialog" aria-modal="true" aria-labelledby="link-failed-title" className="or-card">
-        <FocusTrap onEscape={onClose} />
+      <DialogFrame role="alertdialog" labelledBy="link-failed-title" className="or-card" onEscape={onClose}>
         <h2 id="link-failed-title" className="or-title">
           {translate(kind === 'mail' ? 'chrome.link.mailTitle' : 'chrome.link.title')}
         </h2>
@@ -53,7 +52,7 @@ function LinkFailureDialog({
             {translate(copied ? 'chrome.link.copied' : 'chrome.link.copy')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

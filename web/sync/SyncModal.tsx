@@ -1,39 +1,11 @@
-// A modal dialog of the sync screens: it keeps the keyboard inside, Escape and a click on the
-// scrim cancel, and focus goes back where it came from when it closes.
-import { useEffect, useRef } from 'react';
+// A modal dialog of the sync screens: Escape and a click on the scrim cancel; the frame keeps
+// the keyboard inside and gives focus back where it came from when it closes.
 import { translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 type Props = { labelId: string; onCancel: () => void; children: React.ReactNode };
 
-const FOCUSABLE = 'button:not([disabled]), [href], input:not([disabled]), [tabindex]:not([tabindex="-1"])';
-
 export function SyncModal({ labelId, onCancel, children }: Props) {
-  const card = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const before = document.activeElement as HTMLElement | null;
-    const first = card.current?.querySelector<HTMLElement>(FOCUSABLE);
-    (first ?? card.current)?.focus();
-    return () => before?.focus?.();
-  }, []);
-  const onKeyDown = (event: React.KeyboardEvent) => {
-    if (event.key === 'Escape') {
-      event.stopPropagation();
-      onCancel();
-      return;
-    }
-    if (event.key !== 'Tab' || !card.current) return;
-    const items = [...card.current.querySelectorAll<HTMLElement>(FOCUSABLE)];
-    if (items.length === 0) return;
-    const first = items[0];
-    const last = items[items.length - 1];
-    if (event.shiftKey && document.activeElement === first) {
-      event.preventDefault();
-      last.focus();
-    } else if (!event.shiftKey && document.activeElement === last) {
-      event.preventDefault();
-      first.focus();
-    }
-  };
   return (
     <div
       className="or-modal"
@@ -41,17 +13,9 @@ export function SyncModal({ labelId, onCancel, children }: Props) {
         if (event.target === event.currentTarget) onCancel();
       }}
     >
-      <div
-        ref={card}
-        className="or-card"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={labelId}
-        tabIndex={-1}
-        onKeyDown={onKeyDown}
-      >
+      <DialogFrame className="or-card" labelledBy={labelId} tabIndex={-1} onEscape={onCancel}>
         {children}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -1,7 +1,7 @@
 // "What left this device" for one chat: its tally as the report's cards.
 import { translate } from '../i18n/index';
 import { chatReportLines, type MonthTally, type ReportMode } from '../kloak/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { ReportCard, startDate } from './report_parts';
 
 const MODE_KEYS: Record<Exclude<ReportMode, 'none'>, string> = {
@@ -21,8 +21,7 @@ export function ChatPrivacyReportSheet({ tally, startedDay, onExplain, onClose }
   const report = chatReportLines(tally);
   return (
     <div className="or-modal sheet report-modal" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div className="or-card report-card" role="dialog" aria-modal="true" aria-labelledby="chat-report-title">
-        <FocusTrap onEscape={onClose} />
+      <DialogFrame className="or-card report-card" labelledBy="chat-report-title" onEscape={onClose}>
         <h2 id="chat-report-title" className="or-title">
           {translate('privacyReport.chat.title')}
         </h2>
@@ -46,7 +45,7 @@ export function ChatPrivacyReportSheet({ tally, startedDay, onExplain, onClose }
             {translate('common.close')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

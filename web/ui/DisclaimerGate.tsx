@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { translate } from '../i18n/index';
 import { BrandMark } from '../shell/BrandMark';
 import { OPERATOR } from '../shell/config';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { LEGAL_DOCUMENTS, type LegalDocumentId } from '../site/legal_documents';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { stampLegalNotice, type NoticeFetch, type NoticeStorage } from './legal_notice';
@@ -55,13 +55,7 @@ export function DisclaimerGate({ onAccepted, base, fetch: fetchImpl, storage }: 
 
   return (
     <div className="gate-modal">
-      <div
-        className="or-card gate-card disclaimer-gate"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="disclaimer-title"
-      >
-        <FocusTrap />
+      <DialogFrame className="or-card gate-card disclaimer-gate" labelledBy="disclaimer-title">
         <BrandMark size="login" />
         <h2 id="disclaimer-title" className="or-title">
           {translate('onboarding.disclaimer.title')}
@@ -119,7 +113,7 @@ export function DisclaimerGate({ onAccepted, base, fetch: fetchImpl, storage }: 
           </button>
           <p className="set-legal">{OPERATOR.name}</p>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // sent as written (locked values and protected terms stay), and a field to protect more.
 import { useEffect, useId, useState } from 'react';
 import { translate } from '../i18n/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { type AddTermResult, type ReviewChoice, type ReviewFinding, toDisplayPlaceholders } from '../kloak/index';
 
 export interface MessageReviewDialogProps {
@@ -53,8 +53,7 @@ export function MessageReviewDialog({ rows, onSend, onCancel, onAddTerm }: Messa
 
   return (
     <div className="or-modal" onClick={(event) => event.target === event.currentTarget && onCancel()}>
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="or-card">
-        <FocusTrap onEscape={onCancel} />
+      <DialogFrame labelledBy={titleId} className="or-card" onEscape={onCancel}>
         <h2 id={titleId} className="or-title">
           {translate('privacy.review.title')}
         </h2>
@@ -128,7 +127,7 @@ export function MessageReviewDialog({ rows, onSend, onCancel, onAddTerm }: Messa
             {translate('privacy.review.send')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

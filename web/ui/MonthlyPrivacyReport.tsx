@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { getFormatLocale, translate } from '../i18n/index';
 import { monthReportTiles, reportMonths, type PrivacyLedger, type ReportTile } from '../kloak/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { ReportCard, startDate, typeText } from './report_parts';
 
 export interface ReportSource {
@@ -68,8 +68,7 @@ export function MonthlyPrivacyReport({
 
   return (
     <div className="or-modal report-modal" onClick={(event) => event.target === event.currentTarget && close()}>
-      <div className="or-card report-card" role="dialog" aria-modal="true" aria-labelledby="month-report-title">
-        <FocusTrap onEscape={close} />
+      <DialogFrame className="or-card report-card" labelledBy="month-report-title" onEscape={close}>
         <h2 id="month-report-title" className="or-title">
           {translate('privacyReport.month.title')}
         </h2>
@@ -141,7 +140,7 @@ export function MonthlyPrivacyReport({
             </button>
           </div>
         )}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -10,7 +10,7 @@ import {
   type ReviewProposal,
   toDisplayPlaceholders,
 } from '../kloak/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import {
   type Choices,
   type FindingFilter,
@@ -284,8 +284,7 @@ function TermsScreen({
 function TurnOffAsk({ onKeep, onTurnOff }: { onKeep: () => void; onTurnOff: () => void }) {
   const bodyId = useId();
   return (
-    <div className="hub-ask" role="alertdialog" aria-modal="true" aria-describedby={bodyId} aria-labelledby={bodyId}>
-      <FocusTrap onEscape={onKeep} />
+    <DialogFrame className="hub-ask" role="alertdialog" describedBy={bodyId} labelledBy={bodyId} onEscape={onKeep}>
       <p id={bodyId} className="or-body">
         {translate('privacy.hub.kloak.confirmBody')}
       </p>
@@ -297,7 +296,7 @@ function TurnOffAsk({ onKeep, onTurnOff }: { onKeep: () => void; onTurnOff: () =
           {translate('privacy.hub.kloak.turnOff')}
         </button>
       </div>
-    </div>
+    </DialogFrame>
   );
 }
 
@@ -512,8 +511,7 @@ export function PrivacyHub({
 
   return (
     <div className="or-modal hub-modal" onClick={(event) => event.target === event.currentTarget && onCancel()}>
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="or-card hub">
-        <FocusTrap onEscape={() => escape.current?.()} />
+      <DialogFrame labelledBy={titleId} className="or-card hub" onEscape={() => escape.current?.()}>
         {screen === 'hub' && (
           <HubHome
             titleId={titleId}
@@ -561,7 +559,7 @@ export function PrivacyHub({
             onSubmit={() => onSubmit(submittedChoices(rows, choices, bulk), bulk)}
           />
         )}
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -1,14 +1,13 @@
 // "How to read this report": what each part of the privacy report counts.
 import { translate } from '../i18n/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 const SECTIONS = ['kloak', 'direct', 'search', 'notCounted', 'where'] as const;
 
 export function PrivacyReportExplainer({ onClose }: { onClose: () => void }) {
   return (
     <div className="or-modal report-modal" onClick={(event) => event.target === event.currentTarget && onClose()}>
-      <div className="or-card report-card" role="dialog" aria-modal="true" aria-labelledby="report-explain-title">
-        <FocusTrap onEscape={onClose} />
+      <DialogFrame className="or-card report-card" labelledBy="report-explain-title" onEscape={onClose}>
         <h2 id="report-explain-title" className="or-title">
           {translate('privacyReport.explain.title')}
         </h2>
@@ -23,7 +22,7 @@ export function PrivacyReportExplainer({ onClose }: { onClose: () => void }) {
             {translate('common.close')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -1,10 +1,10 @@
 // The settings sheet's frame: the page list beside the active page on a wide window, the list
 // or one page on a narrow one, a header with the title and the close button. It draws only; the
 // pages and what opens them belong to the caller.
-import { useRef, type ReactNode } from 'react';
-import { trapTab, useFocusReturn } from './focus_trap';
+import type { ReactNode } from 'react';
 import { useWideLayout } from './layout';
 import { translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export interface SettingsPage {
   id: string;
@@ -46,29 +46,19 @@ export function SettingsShell({
   returnFocus,
 }: SettingsShellProps) {
   const wide = useWideLayout();
-  const sheet = useRef<HTMLDivElement>(null);
-  useFocusReturn(sheet, returnFocus);
   const page = shownPage(pages, active, wide);
   const showList = wide || page === undefined;
   const heading = !wide && page ? page.title : title;
 
   return (
     <div className="or-modal settings-modal" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>
-      <div
-        ref={sheet}
+      <DialogFrame
         className="settings"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="settings-title"
+        labelledBy="settings-title"
         tabIndex={-1}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') {
-            event.stopPropagation();
-            onClose();
-            return;
-          }
-          if (sheet.current) trapTab(event, sheet.current);
-        }}
+        onEscape={onClose}
+        returnFocus={returnFocus}
+        returnFocusFirst
       >
         <div className="settings-head">
           {!wide && page && (
@@ -110,7 +100,7 @@ export function SettingsShell({
             </section>
           )}
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { translate } from '../i18n/index';
 import { BrandMark } from '../shell/BrandMark';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import { STORAGE_KEYS } from '../store/storage_keys';
 
 export const TUTORIAL_DONE = '7';
@@ -70,8 +70,11 @@ export function TutorialModal({ onDone, onSkip, replay = false, storage }: Tutor
 
   return (
     <div className="or-modal">
-      <div className="or-card tutorial" role="dialog" aria-modal="true" aria-labelledby="tutorial-heading">
-        <FocusTrap onEscape={replay ? () => finish('done') : undefined} />
+      <DialogFrame
+        className="or-card tutorial"
+        labelledBy="tutorial-heading"
+        onEscape={replay ? () => finish('done') : undefined}
+      >
         <div className="tutorial-head">
           <span className="or-group-title">
             {translate(replay ? 'onboarding.tutorial.recap' : 'onboarding.tutorial.title')}
@@ -110,7 +113,7 @@ export function TutorialModal({ onDone, onSkip, replay = false, storage }: Tutor
             {translate(last ? 'common.gotIt' : 'common.next')}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // the foreground, and holds the app until a new notice is agreed. A failed check never blocks.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { translate } from '../i18n/index';
-import { FocusTrap } from '../shell/FocusTrap';
+import { DialogFrame } from '../widgets/DialogFrame';
 import {
   decideLegalGate,
   fetchLegalNotice,
@@ -85,8 +85,7 @@ export function UpdatedTermsGate({ base, enabled, onReady, fetch: fetchImpl, sto
   const title = notice ? notice.title : translate(loading ? 'onboarding.terms.checking' : 'onboarding.terms.check');
   return (
     <div className="gate-modal">
-      <div className="or-card gate-card terms-gate" role="dialog" aria-modal="true" aria-labelledby="terms-gate-title">
-        <FocusTrap />
+      <DialogFrame className="or-card gate-card terms-gate" labelledBy="terms-gate-title">
         <h2 id="terms-gate-title" className="or-title">
           {title}
         </h2>
@@ -111,7 +110,7 @@ export function UpdatedTermsGate({ base, enabled, onReady, fetch: fetchImpl, sto
           </button>
           <p className="or-note">{translate('onboarding.terms.closeNote')}</p>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

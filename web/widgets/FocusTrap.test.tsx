@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FocusTrap } from './FocusTrap';
-import { mountDom, type Mounted } from './testing/render_dom';
+import { mountDom, type Mounted } from '../shell/testing/render_dom';
 
 let view: Mounted | undefined;
 afterEach(async () => {
@@ -20,7 +20,7 @@ function Dialog({ id, onEscape, children }: { id: string; onEscape?: () => void;
 }
 
 describe('FocusTrap', () => {
-  it('focuses the first focusable element, skipping hidden and disabled ones, and Tab wraps both ways', async () => {
+  it('focuses the first focusable element, skipping hidden, inert and disabled ones, and Tab wraps both ways', async () => {
     view = await mountDom(
       <Dialog id="d">
         <button type="button" disabled>
@@ -32,6 +32,9 @@ describe('FocusTrap', () => {
         <button type="button" aria-hidden="true">
           aria
         </button>
+        <div inert>
+          <button type="button">inert</button>
+        </div>
         <button type="button">first</button>
         <input type="hidden" />
         <a href="/x">link</a>

@@ -1,10 +1,14 @@
 // Keeps keyboard focus inside the dialog that holds it: focus moves in on open, Tab cycles,
-// Escape closes, and focus goes back on close. Only the topmost open dialog handles keys.
+// Escape closes, and focus goes back on close. Only the topmost open dialog handles keys. The
+// one trap of the client: every dialog gets it through `DialogFrame`.
 import { useEffect, useRef } from 'react';
 
 export interface FocusTrapProps {
   onEscape?: () => void;
+  /** Where focus goes on close when the element that had it at open is gone. */
   returnFocus?: () => HTMLElement | null | undefined;
+  /** `returnFocus` wins over the element that had focus at open (the settings sheet's profile button). */
+  returnFocusFirst?: boolean;
 }
 
 const openDialogs: HTMLElement[] = [];
@@ -13,9 +17,10 @@ const FOCUSABLE =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), ' +
   'textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
+// Hidden, aria-hidden or inert between the element and the dialog: not reachable by Tab.
 function isHidden(element: HTMLElement, dialog: HTMLElement): boolean {
   for (let node: HTMLElement | null = element; node && node !== dialog.parentElement; node = node.parentElement) {
-    if (node.hidden || node.getAttribute('aria-hidden') === 'true') return true;
+    if (node.hidden || node.getAttribute('aria-hidden') === 'true' || node.hasAttribute('inert')) return true;
   }
   return false;
 }
@@ -43,12 +48,14 @@ function focusFirst(dialog: HTMLElement): void {
   dialog.focus({ preventScroll: true });
 }
 
-export function FocusTrap({ onEscape, returnFocus }: FocusTrapProps) {
+export function FocusTrap({ onEscape, returnFocus, returnFocusFirst = false }: FocusTrapProps) {
   const marker = useRef<HTMLSpanElement>(null);
   const escape = useRef(onEscape);
   const giveBack = useRef(returnFocus);
+  const giveBackFirst = useRef(returnFocusFirst);
   escape.current = onEscape;
   giveBack.current = returnFocus;
+  giveBackFirst.current = returnFocusFirst;
 
   useEffect(() => {
     const dialog = marker.current?.closest<HTMLElement>('[role="dialog"], [role="alertdialog"]');
@@ -88,8 +95,9 @@ export function FocusTrap({ onEscape, returnFocus }: FocusTrapProps) {
       document.removeEventListener('keydown', onKey, true);
       const index = openDialogs.lastIndexOf(dialog);
       if (index >= 0) openDialogs.splice(index, 1);
-      if (before && before !== document.body && before.isConnected) before.focus({ preventScroll: true });
-      else giveBack.current?.()?.focus({ preventScroll: true });
+      const opener = before && before !== document.body && before.isConnected ? before : null;
+      const chosen = giveBackFirst.current ? (giveBack.current?.() ?? opener) : (opener ?? giveBack.current?.());
+      if (chosen?.isConnected) chosen.focus({ preventScroll: true });
     };
   }, []);
 
