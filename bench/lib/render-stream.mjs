@@ -142,26 +142,37 @@ export async function renderFigures(server, median, runs = 5) {
     return { ms, draws };
   };
 
-  // Each run streams and renders once at both sizes, side by side, so that the ratios of a run
-  // share its machine load; the spread over runs is printed beside the medians.
+  // Every mode and size is warmed before any is measured: the process runs faster as it warms,
+  // so the mode measured first would otherwise have a slower floor than the one after it. Each
+  // run then streams and renders once in both modes at both sizes, side by side, so that the
+  // ratios of a run share its machine load; the spread over runs is printed beside the medians.
   const spread = (values, digits = 1) =>
     `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}-${Math.max(...values).toFixed(digits)})`;
-  for (const [name, mode] of Object.entries(modes)) {
-    if (process.env.BENCH_MODE && process.env.BENCH_MODE !== name) continue;
-    const sizes = [20_000, 80_000].map((length) => ({
-      length,
-      reply: benchReply(length),
-      pieces: length / pieceLength,
+  const cases = Object.entries(modes)
+    .filter(([name]) => !process.env.BENCH_MODE || process.env.BENCH_MODE === name)
+    .map(([name, mode]) => ({
+      name,
+      mode,
+      sizes: [20_000, 80_000].map((length) => ({
+        length,
+        reply: benchReply(length),
+        pieces: length / pieceLength,
+        once: [],
+        stream: [],
+        ratio: [],
+        draws: 0,
+      })),
     }));
-    for (const size of sizes) {
-      renderOnce(size.reply, mode);
-      await streamed(size.reply, size.pieces, mode);
-      size.once = [];
-      size.stream = [];
-      size.ratio = [];
+  for (let warm = 0; warm < 2; warm++) {
+    for (const { mode, sizes } of cases) {
+      for (const size of sizes) {
+        renderOnce(size.reply, mode);
+        await streamed(size.reply, size.pieces, mode);
+      }
     }
-    const draws = {};
-    for (let run = 0; run < runs; run++) {
+  }
+  for (let run = 0; run < runs; run++) {
+    for (const { mode, sizes } of cases) {
       for (const size of sizes) {
         // A single render of the floor swings by a factor of 3 on a busy machine; its median of
         // three keeps one lucky render from making the run's ratio.
@@ -170,13 +181,15 @@ export async function renderFigures(server, median, runs = 5) {
         size.once.push(once);
         size.stream.push(r.ms);
         size.ratio.push(r.ms / once);
-        draws[size.length] = r.draws;
+        size.draws = r.draws;
       }
     }
+  }
+  for (const { name, sizes } of cases) {
     for (const size of sizes) {
       console.log(
         `${name}: stream ${size.length.toLocaleString('en')} characters in ${size.pieces.toLocaleString('en')} pieces of ` +
-          `${pieceLength}: ${spread(size.stream)} ms over ${draws[size.length]} draws; floor: render once ` +
+          `${pieceLength}: ${spread(size.stream)} ms over ${size.draws} draws; floor: render once ` +
           `${spread(size.once)} ms; ratio ${spread(size.ratio)} (target within ${target}; median, min-max over ${runs} runs)`,
       );
     }

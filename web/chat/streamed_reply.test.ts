@@ -4,8 +4,10 @@ import type { DisplayRun } from './display_runs';
 import type { FrameClock } from './render/index';
 import { StreamedReply } from './streamed_reply';
 
-// Frames and timers that run only when the test says so.
+// Frames and timers that run only when the test says so; a frame comes a 60 Hz frame after the
+// one before it.
 function manualClock(hidden = false) {
+  let time = 0;
   const frames = new Set<() => void>();
   const timers = new Set<() => void>();
   const clock: FrameClock = {
@@ -18,13 +20,16 @@ function manualClock(hidden = false) {
       return () => timers.delete(callback);
     },
     hidden: () => hidden,
-    now: () => 0,
+    now: () => time,
   };
   return {
     clock,
     frames,
     timers,
-    frame: () => [...frames].forEach((f) => f()),
+    frame: () => {
+      time += 1000 / 60;
+      [...frames].forEach((f) => f());
+    },
     timeout: () => [...timers].forEach((t) => t()),
   };
 }

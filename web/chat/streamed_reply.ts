@@ -1,5 +1,7 @@
-// An answer on its way to the screen: the streamed text is paced into word-sized portions, each
-// portion is added to the display runs, and the runs are drawn at most once per frame.
+// An answer on its way to the screen: the streamed text is paced into word-sized portions, and
+// at most once per frame the portions shown since the last draw are added to the display runs
+// and the runs are drawn. (Adding each portion as it came cost more than the draws themselves
+// once portions come faster than frames.)
 //
 // The sender hands over the whole text so far. It grows at the end, and its rewrites stay in
 // the open line (the writing hint reshapes a line as it learns what the line is). So only the
@@ -64,6 +66,8 @@ export class StreamedReply {
   // Where the open line of the received text begins.
   private lineStart = 0;
   private shown = '';
+  // Shown since the last draw, not yet added to the runs.
+  private unrun = '';
   private queue = new PieceQueue();
   private abort = new AbortController();
   private closed = false;
@@ -74,7 +78,7 @@ export class StreamedReply {
     private readonly options: StreamedReplyOptions = {},
   ) {
     this.runs = new StreamingRuns(mode);
-    this.drawer = frameDraw<void>(() => draw(this.runs.runs(false)), options.clock ?? pageClock);
+    this.drawer = frameDraw<void>(() => draw(this.drawnRuns()), options.clock ?? pageClock);
     this.pace();
   }
 
@@ -124,12 +128,18 @@ export class StreamedReply {
       (shown, added) => {
         if (signal.aborted) return;
         this.shown = base + shown;
-        this.runs.append(added);
+        this.unrun += added;
         this.drawer.push();
       },
       signal,
       { sleep: this.options.sleep },
     );
+  }
+
+  private drawnRuns(): DisplayRun[] {
+    this.runs.append(this.unrun);
+    this.unrun = '';
+    return this.runs.runs(false);
   }
 
   private restart(text: string): void {
@@ -138,7 +148,7 @@ export class StreamedReply {
     const keep = sharedPrefixLength(this.shown, text);
     this.shown = text.slice(0, keep);
     this.runs.reset();
-    this.runs.append(this.shown);
+    this.unrun = this.shown;
     this.drawer.push();
     this.abort = new AbortController();
     this.queue = new PieceQueue();

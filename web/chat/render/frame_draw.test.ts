@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { frameDraw, frameFallbackMs, type FrameClock } from './frame_draw';
+import { drawInterval, frameDraw, frameFallbackMs, type FrameClock } from './frame_draw';
 
 function fakeClock(hidden: boolean) {
   let time = 0;
@@ -66,6 +66,27 @@ describe('frameDraw', () => {
     }
     expect(drawn).toEqual([1]);
     page.pass(1);
+    page.frame();
+    expect(drawn).toEqual([1, 2]);
+  });
+
+  it('a quick draw still waits out the draw interval, however fast the frames come', () => {
+    const page = fakeClock(false);
+    const drawn: number[] = [];
+    const draw = frameDraw((v: number) => {
+      drawn.push(v);
+      page.pass(1);
+    }, page.clock);
+    draw.push(1);
+    page.frame();
+    draw.push(2);
+    // Frames every 2 ms, from the end of the first draw to just before the interval is out.
+    for (let t = 1; t + 2 < drawInterval; t += 2) {
+      page.pass(2);
+      page.frame();
+    }
+    expect(drawn).toEqual([1]);
+    page.pass(drawInterval);
     page.frame();
     expect(drawn).toEqual([1, 2]);
   });

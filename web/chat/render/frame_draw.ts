@@ -1,7 +1,9 @@
 // At most one draw per animation frame, however often the streamed text changes, and never
 // sooner after a draw than that draw took: a long answer costs more to draw, and without the
 // pause its draws would take every frame from the page (input, pacing, the stream itself), so
-// its total cost would grow with its length times the number of pieces. A hidden window gets
+// its total cost would grow with its length times the number of pieces. Draws are also spaced
+// in time, not only in frames: a fast screen (or a page whose frames come at once) would
+// otherwise draw the text far more often than anyone reads it grow. A hidden window gets
 // no animation frames, so a timer stands in: the answer is still drawn (and its end committed)
 // while the window is in the background.
 
@@ -41,6 +43,12 @@ export const frameFallbackMs = 100;
 /** After a draw, the page has at least this many times its length to itself before the next. */
 export const drawPause = 1;
 
+/**
+ * The least time from the start of one draw to the start of the next: every frame of a 60 Hz
+ * screen, every other one of a 120 Hz screen.
+ */
+export const drawInterval = 12;
+
 export function frameDraw<T>(draw: (value: T) => void, clock: FrameClock = pageClock): FrameDraw<T> {
   let waiting = false;
   let latest: T | undefined;
@@ -62,7 +70,7 @@ export function frameDraw<T>(draw: (value: T) => void, clock: FrameClock = pageC
     const start = clock.now();
     draw(value);
     const end = clock.now();
-    earliest = end + (end - start) * drawPause;
+    earliest = Math.max(end + (end - start) * drawPause, start + drawInterval);
   };
   const onFrame = () => {
     cancelFrame = undefined;
