@@ -152,7 +152,9 @@ function isInPlaceRow(text: string, span: DetectorSpan, value: string): boolean 
 // it whole) that no name list holds. At a sentence start the capital tells nothing, so there a
 // name that is also an English word needs a verb after it.
 function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string, vocab?: Vocabulary): boolean {
-  if (span.type !== 'PERSON_NAME' || /\s/.test(value)) return false;
+  if (span.type !== 'PERSON_NAME') return false;
+  // "Twelfth Night": words the language knows, none of them a name.
+  if (/\s/.test(value)) return value.split(/\s+/).every((w) => !isNamed(w) && isEnglishWord(w, vocab));
   const before = text.slice(0, span.start);
   const previous = /(\p{L}+)\.?\s+$/u.exec(before)?.[1];
   if (previous && titles.has(previous.toLowerCase())) return false;

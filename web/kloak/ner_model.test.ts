@@ -238,6 +238,14 @@ describe('model span filter', () => {
     ['a common word in a longer name', 'I met Young Kim Park', 'Young Kim Park', 'PERSON_NAME', true],
     ['a word the vocabulary holds and no name list', 'We finished Inferno at last', 'Inferno', 'PERSON_NAME', false],
     ['a sentence start the vocabulary holds', 'Lanterns are lit at dusk', 'Lanterns', 'PERSON_NAME', false],
+    [
+      'words the vocabulary holds, none a name',
+      'We read Silent Moonlight twice',
+      'Silent Moonlight',
+      'PERSON_NAME',
+      false,
+    ],
+    ['an unseen name of two words', 'We met Zebadiah Quorndon twice', 'Zebadiah Quorndon', 'PERSON_NAME', true],
     ['an unseen name opening a sentence', 'Zebadiah moved to Leeds', 'Zebadiah', 'PERSON_NAME', true],
     ['a name that is an English word, opening a sentence', 'Rose petals on the cake', 'Rose', 'PERSON_NAME', false],
     ['the same before a verb', 'Rose called this morning', 'Rose', 'PERSON_NAME', true],
@@ -423,7 +431,7 @@ describe('the trained model', () => {
     // Ordinary words where a name could stand, and people in new sentences: shapes and slot words
     // training never holds. A floor under today's figures: unseen products and works still pass
     // for people.
-    ['the held-out shapes', 0.72, 0.68, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
+    ['the held-out shapes', 0.77, 0.89, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
   ])(
     'finds people in %s with recall %s and precision %s',
     async (_name, minRecall, minPrecision, texts) => {
