@@ -154,6 +154,7 @@ describe('ordinary words, places and products next to the name model', () => {
     ['en', 'Miles driven this week: 412 in total.', [], ['Miles']],
     ['en', 'SELECT the rows where the total is above 100.', [], ['SELECT']],
     ['en', 'Ask Siri to set a timer for the oven.', [], ['Siri']],
+    ['en', 'I finished Pride and Prejudice on the train home.', [], ['Pride and Prejudice']],
     ['en', 'Flights to Lisbon are cheaper in March.', [], ['Lisbon']],
     [
       'en',
@@ -165,12 +166,11 @@ describe('ordinary words, places and products next to the name model', () => {
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
-// Software, a title of a work and a place the dictionaries do not hold, which no filter can tell
-// from a name: these wait for a model that has learnt them.
+// Software that no list holds, which no filter can tell from a name, and a route whose last two
+// places the name passes join as two people ("Seville and Granada"): these wait.
 describe.skip('products, works and places the name model still takes for people', () => {
   it.each<Row>([
     ['en', 'Docker and Kubernetes both run on the build server.', [], ['Docker', 'Kubernetes']],
-    ['en', 'I finished Pride and Prejudice on the train home.', [], ['Pride and Prejudice']],
     [
       'en',
       'Route: Lisbon, Porto, Coimbra, then Seville and Granada by train.',

@@ -1,12 +1,12 @@
 // Turns the name model's per-piece scores into detector spans, and drops the spans no name can
 // have: too short, lower case, a lone abbreviation, a calendar or common word, a public name.
-import { assistantNames, titles } from './cue_words';
-import { isCommonWord, isGivenName, isSurname } from './dictionaries';
+import { assistantNames, hasIsVerbs, reportingVerbs, requestVerbs, titles } from './cue_words';
+import { ambiguousIn, isCommonWord, isGivenName, isSurname, withoutAccents } from './dictionaries';
 import { isPlace, isPublicEntity } from './dictionary_passes';
 import { articleAfter, commonWords, documentWords, isWordNotName, months, publicish, weekdays } from './detector_words';
 import { isUsStateOrCountry } from './filters';
 import type { DetectorSpan } from './name_finder';
-import type { WordPiece } from './ner_tokenizer';
+import type { Vocabulary, WordPiece } from './ner_tokenizer';
 
 export const minTokenScore = 0.55;
 export const minConfidence = 0.72;
@@ -124,28 +124,88 @@ function hasNameShape(span: string): boolean {
 
 const isCitation = (s: string): boolean => /\b(?:U\.?\s?S\.?\s?C|C\.?\s?F\.?\s?R)\b/.test(s);
 
+const opensLine = (before: string): boolean => /(?:^|\n)[ \t]*$/.test(before);
+const opensSentence = (before: string): boolean => opensLine(before) || /[.!?:;]\s+$/.test(before);
+const isNamed = (word: string): boolean => isGivenName(word) || isSurname(word);
+
+// An ordinary English word: a frequent one, or one the model's own vocabulary holds whole.
+function isEnglishWord(word: string, vocab: Vocabulary | undefined): boolean {
+  if (isCommonWord(word, ['en'])) return true;
+  const key = withoutAccents(word.toLowerCase());
+  return vocab !== undefined && /^\p{L}{3,}$/u.test(key) && vocab.has(key);
+}
+
+// A place among places: the word next to it across a comma, "and", "then", "to" or "via" is one.
+function isInPlaceRow(text: string, span: DetectorSpan, value: string): boolean {
+  if (!isPlace(value)) return false;
+  const link = String.raw`(?:\s*[,;]\s*(?:(?:and|or|then)\s+)?|\s+(?:and|or|then|to|via)\s+)`;
+  const before = new RegExp(String.raw`(\p{Lu}[\p{L}'’-]+)${link}$`, 'u').exec(text.slice(0, span.start))?.[1];
+  const after = new RegExp(String.raw`^${link}(\p{Lu}[\p{L}'’-]+)`, 'u').exec(text.slice(span.end))?.[1];
+  return [before, after].some((w) => w !== undefined && isPlace(w) && !isGivenName(w));
+}
+
 // The English model takes a capitalised word standing where a name could for a person. One word
-// that the dictionaries call ordinary (an English common word, a place that is no name, an
-// assistant), a label opening a line before its colon (with no name in the dictionaries), or a word opening a sentence before an
-// article (an imperative) is no person, unless a title stands before it.
-function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string): boolean {
-  if (span.type !== 'PERSON_NAME' || /\s/.test(value)) return false;
+// that the dictionaries call ordinary (an English common word, a place that is no name or stands
+// among places, an assistant), a label opening a line before its colon (with no name in the
+// dictionaries), or a word opening a sentence before an article (an imperative) is no person,
+// unless a title stands before it. Nor is a word the language knows (the model's vocabulary holds
+// it whole) that no name list holds. At a sentence start the capital tells nothing, so there a
+// name that is also an English word needs a verb after it.
+function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string, vocab?: Vocabulary): boolean {
+  if (span.type !== 'PERSON_NAME') return false;
+  // "Twelfth Night": words the language knows, none of them a name.
+  if (/\s/.test(value)) return value.split(/\s+/).every((w) => !isNamed(w) && isEnglishWord(w, vocab));
   const before = text.slice(0, span.start);
   const previous = /(\p{L}+)\.?\s+$/u.exec(before)?.[1];
   if (previous && titles.has(previous.toLowerCase())) return false;
   const after = text.slice(span.end);
-  const opensLine = /(?:^|\n)[ \t]*$/.test(before);
-  const named = isGivenName(value) || isSurname(value);
+  const named = isNamed(value);
   // "Training:", "Seating plan:", "Assigned to:".
-  if (opensLine && /^(?:[ \t]+\p{Ll}+){0,2}:/u.test(after) && !named) return true;
+  if (opensLine(before) && /^(?:[ \t]+\p{Ll}+){0,2}:/u.test(after) && !named) return true;
   if (assistantNames.has(value.toLowerCase()) || isCommonWord(value, ['en'])) return true;
-  if (isPlace(value) && !named) return true;
+  if (isPlace(value) && (!named || isInPlaceRow(text, span, value))) return true;
+  if (!named && isEnglishWord(value, vocab)) return true;
   const next = /^\s+(\p{L}+)/u.exec(after)?.[1]?.toLowerCase();
-  return (opensLine || /[.!?:;]\s+$/.test(before)) && next !== undefined && articleAfter.has(next);
+  if (!opensSentence(before)) return false;
+  if (next !== undefined && articleAfter.has(next)) return true;
+  if (!named) return false;
+  const verbAfter = next !== undefined && (reportingVerbs.has(next) || hasIsVerbs.has(next));
+  return (ambiguousIn(value)?.includes('en') ?? false) && !verbAfter && !/^['’]s\b/u.test(after);
+}
+
+const requestVerbSet = new Set(requestVerbs);
+
+// "Reading Anna Berg ...", "Ping Anna ...": a sentence's first word that is a request verb, or
+// that the language knows and no name list holds, is left out of an English person span after it.
+function withoutOrdinaryOpening(text: string, span: DetectorSpan, vocab: Vocabulary | undefined): DetectorSpan {
+  if (span.type !== 'PERSON_NAME' || !opensSentence(text.slice(0, span.start))) return span;
+  const m = /^(\p{L}+)\s+(?=\p{Lu})/u.exec(text.slice(span.start, span.end));
+  if (!m) return span;
+  const ordinary = requestVerbSet.has(m[1].toLowerCase()) || (!isNamed(m[1]) && isEnglishWord(m[1], vocab));
+  return ordinary ? { ...span, start: span.start + m[0].length } : span;
+}
+
+/**
+ * A model span as it can stand, or undefined when it cannot: an English person span loses an
+ * ordinary opening word, then `keepsModelSpan` decides. `vocab` is the model's vocabulary.
+ */
+export function keptModelSpan(
+  text: string,
+  span: DetectorSpan,
+  model: ModelId,
+  vocab?: Vocabulary,
+): DetectorSpan | undefined {
+  const trimmed = model === 'contextual-ner' ? withoutOrdinaryOpening(text, span, vocab) : span;
+  return keepsModelSpan(text, trimmed, model, vocab) ? trimmed : undefined;
 }
 
 /** Whether a model span can stand: the rules every model span passes, and more for other languages. */
-export function keepsModelSpan(text: string, span: DetectorSpan, model: ModelId = 'contextual-ner'): boolean {
+export function keepsModelSpan(
+  text: string,
+  span: DetectorSpan,
+  model: ModelId = 'contextual-ner',
+  vocab?: Vocabulary,
+): boolean {
   const value = text.slice(span.start, span.end).trim();
   if ([...value].length < minSpanLength) return false;
   if (/^\[[A-Za-z_]+_\d+\]$/.test(value) || !/^\p{Lu}/u.test(value) || /^\p{Lu}{2,3}$/u.test(value)) return false;
@@ -157,7 +217,7 @@ export function keepsModelSpan(text: string, span: DetectorSpan, model: ModelId 
   if (publicish(value) || isUsStateOrCountry(value)) return false;
   const next = /^\s+(\p{L}+)/u.exec(text.slice(span.end))?.[1];
   if (isWordNotName(value, next)) return false;
-  if (model === 'contextual-ner' && isOrdinaryWordSpan(text, span, value)) return false;
+  if (model === 'contextual-ner' && isOrdinaryWordSpan(text, span, value, vocab)) return false;
   if (model !== 'contextual-ner') {
     if (span.type !== 'PERSON_NAME' || span.confidence < otherLanguagePersonScore || isPublicEntity(value))
       return false;

@@ -6,7 +6,7 @@ import { defaultCounts, makeSplits, shapeSet, type LabelledText } from '../../to
 import { givenNameList, placeList, surnameList } from './dictionary_data';
 import { ContextualDetector, heuristicSpans } from './name_finders';
 import type { DetectorSpan } from './name_finder';
-import { decodeWindow, keepsModelSpan, labelTable } from './ner_decode';
+import { decodeWindow, keepsModelSpan, keptModelSpan, labelTable } from './ner_decode';
 import { NerModelLoader, OnnxNameDetector, modelRuns, readConfigUrl, type NerSources } from './ner_model';
 import { modelWindows, parseVocabulary, windowStarts, wordPieces } from './ner_tokenizer';
 import { configDataUrl, fileNerSources, nerDir } from './testing/ner_files';
@@ -208,7 +208,7 @@ describe('decoding a window', () => {
 describe('model span filter', () => {
   const span = (text: string, value: string, type: DetectorSpan['type'] = 'PERSON_NAME', confidence = 0.9) => {
     const start = text.indexOf(value);
-    return keepsModelSpan(text, { start, end: start + value.length, type, confidence });
+    return keepsModelSpan(text, { start, end: start + value.length, type, confidence }, 'contextual-ner', vocab);
   };
 
   it.each([
@@ -236,8 +236,43 @@ describe('model span filter', () => {
     ['a word opening a sentence before an article', 'Done. Chase the supplier', 'Chase', 'PERSON_NAME', false],
     ['a name inside a sentence before an article', 'I told Chase the news', 'Chase', 'PERSON_NAME', true],
     ['a common word in a longer name', 'I met Young Kim Park', 'Young Kim Park', 'PERSON_NAME', true],
+    ['a word the vocabulary holds and no name list', 'We finished Inferno at last', 'Inferno', 'PERSON_NAME', false],
+    ['a sentence start the vocabulary holds', 'Lanterns are lit at dusk', 'Lanterns', 'PERSON_NAME', false],
+    [
+      'words the vocabulary holds, none a name',
+      'We read Silent Moonlight twice',
+      'Silent Moonlight',
+      'PERSON_NAME',
+      false,
+    ],
+    ['an unseen name of two words', 'We met Zebadiah Quorndon twice', 'Zebadiah Quorndon', 'PERSON_NAME', true],
+    ['an unseen name opening a sentence', 'Zebadiah moved to Leeds', 'Zebadiah', 'PERSON_NAME', true],
+    ['a name that is an English word, opening a sentence', 'Rose petals on the cake', 'Rose', 'PERSON_NAME', false],
+    ['the same before a verb', 'Rose called this morning', 'Rose', 'PERSON_NAME', true],
+    ['the same with a possessive', "Rose's car is blue", 'Rose', 'PERSON_NAME', true],
+    ['the same inside a sentence', 'I saw Rose at the market', 'Rose', 'PERSON_NAME', true],
+    ['a place and name among places', 'Stops: Pisa, Siena and Lucca', 'Siena', 'PERSON_NAME', false],
+    ['a place and name beside a person', 'Ask Siena about the keys', 'Siena', 'PERSON_NAME', true],
   ] as const)('%s: kept %s', (_label, text, value, type, kept) => {
     expect(span(text, value, type)).toBe(kept);
+  });
+
+  // An opening word the model joined to the name: a request verb, or a word the language knows
+  // that no name list holds. A name opening the sentence stays whole.
+  it.each([
+    ['Text Tamsin Okafor about the keys', 'Text Tamsin Okafor', 'Tamsin Okafor'],
+    ['Visiting Tamsin Okafor next week', 'Visiting Tamsin Okafor', 'Tamsin Okafor'],
+    ['Rose Okafor called', 'Rose Okafor', 'Rose Okafor'],
+    ['I told Tamsin Okafor', 'Tamsin Okafor', 'Tamsin Okafor'],
+  ])('%s: %s stands as %s', (text, value, kept) => {
+    const start = text.indexOf(value);
+    const span = keptModelSpan(
+      text,
+      { start, end: start + value.length, type: 'PERSON_NAME', confidence: 0.9 },
+      'contextual-ner',
+      vocab,
+    );
+    expect(span && text.slice(span.start, span.end)).toBe(kept);
   });
 
   it('a model for another language keeps only confident person names', () => {
@@ -396,7 +431,7 @@ describe('the trained model', () => {
     // Ordinary words where a name could stand, and people in new sentences: shapes and slot words
     // training never holds. A floor under today's figures: unseen products and works still pass
     // for people.
-    ['the held-out shapes', 0.72, 0.68, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
+    ['the held-out shapes', 0.77, 0.89, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
   ])(
     'finds people in %s with recall %s and precision %s',
     async (_name, minRecall, minPrecision, texts) => {

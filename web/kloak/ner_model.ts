@@ -1,7 +1,7 @@
 // The on-device name model: loading it once (runtime, model bytes checked against their hash,
 // vocabulary, configuration), and running it over a text window by window. Where the assets
 // come from is a port, so the page serves its own and a test hands in files.
-import { decodeWindow, keepsModelSpan, labelTable, type ModelId } from './ner_decode';
+import { decodeWindow, keptModelSpan, labelTable, type ModelId } from './ner_decode';
 import type { DetectorSpan, NameDetector } from './name_finder';
 import { modelWindows, parseVocabulary, wordPieces, type Vocabulary } from './ner_tokenizer';
 
@@ -181,7 +181,7 @@ export class OnnxNameDetector implements NameDetector {
         const logits = await this.loader.runOne(() => windowLogits(loaded, window.inputIds));
         spans.push(...decodeWindow(text, window.pieces, logits, loaded.labels));
       }
-      return Object.freeze(spans.filter((s) => keepsModelSpan(text, s, this.model)));
+      return Object.freeze(spans.flatMap((s) => keptModelSpan(text, s, this.model, loaded.vocab) ?? []));
     } catch (error) {
       if (this.throwOnFailure) throw error;
       return Object.freeze([]);
