@@ -4,16 +4,27 @@ import { wordList, type WordList } from './word_list';
 
 const spaced = (s: string): WordList => wordList(s, ' ');
 const barred = (s: string): WordList => wordList(s, '|');
-const byLanguages = (s: string): ReadonlyMap<string, readonly string[]> =>
-  new Map(
+// Entries name few distinct sets of languages, so each set is one shared array.
+function byLanguages(s: string): ReadonlyMap<string, readonly string[]> {
+  const sets = new Map<string, readonly string[]>();
+  const languages = (list: string) => {
+    let set = sets.get(list);
+    if (!set) {
+      set = Object.freeze(list.split(','));
+      sets.set(list, set);
+    }
+    return set;
+  };
+  return new Map(
     s
       .split(' ')
       .filter(Boolean)
       .map((entry) => {
         const at = entry.lastIndexOf(':');
-        return [entry.slice(0, at), entry.slice(at + 1).split(',')] as const;
+        return [entry.slice(0, at), languages(entry.slice(at + 1))] as const;
       }),
   );
+}
 
 let loaded:
   | {
