@@ -100,18 +100,23 @@ console.log(`  application  ${app.toFixed(1)} ms   (${times.app.map((t) => t.toF
 console.log(`  bare window  ${bare.toFixed(1)} ms   (${times.bare.map((t) => t.toFixed(0)).join(' ')})`);
 console.log(`  ratio        ${(app / bare).toFixed(2)}`);
 
-// Proportional set size in MiB of each process of a tree, by its name.
+// Proportional set size in MiB of each process of a tree, by its name, and its anonymous part:
+// the libraries' pages are shared with every other WebKit program running, so on a busy
+// machine the whole figure drops while the anonymous part stays the process's own.
 function pssOf(processes) {
   const byName = {};
+  let anonymous = 0;
   for (const { pid, name } of processes) {
     try {
-      const kib = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
-      byName[name] = (byName[name] ?? 0) + kib / 1024;
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kib = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+      byName[name] = (byName[name] ?? 0) + kib('Pss') / 1024;
+      anonymous += kib('Pss_Anon') / 1024;
     } catch {
       /* gone meanwhile */
     }
   }
-  return { total: Object.values(byName).reduce((a, b) => a + b, 0), byName };
+  return { total: Object.values(byName).reduce((a, b) => a + b, 0), anonymous, byName };
 }
 
 const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
@@ -156,9 +161,10 @@ const parts = (list) =>
     .map((name) => `${name} ${median(list.map((m) => m.byName[name] ?? 0)).toFixed(0)}`)
     .join(', ');
 const ratios = (list) => list.map((m, i) => m.total / memory.bare[i].total);
+const anonymous = (list) => list.map((m) => m.anonymous);
 const row = (label, list) =>
   console.log(
-    `  ${label.padEnd(22)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}`,
+    `  ${label.padEnd(22)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}; anonymous ${median(anonymous(list)).toFixed(1)} (${spread(anonymous(list))})`,
   );
 console.log(`memory: PSS ${SETTLE_MS / 1000} s after the screen is up, median of ${memoryRuns} (spread)`);
 row('bare window', memory.bare);

@@ -1,35 +1,47 @@
 // Lookups over the engine's word lists: every key is NFC lower case; a trailing 's is dropped.
 import * as data from './dictionary_data';
+import { wordList, type WordList } from './word_list';
 
-const spaced = (s: string): ReadonlySet<string> => new Set(s.split(' ').filter(Boolean));
-const barred = (s: string): ReadonlySet<string> => new Set(s.split('|').filter(Boolean));
-const byLanguages = (s: string): ReadonlyMap<string, readonly string[]> =>
-  new Map(
+const spaced = (s: string): WordList => wordList(s, ' ');
+const barred = (s: string): WordList => wordList(s, '|');
+// Entries name few distinct sets of languages, so each set is one shared array.
+function byLanguages(s: string): ReadonlyMap<string, readonly string[]> {
+  const sets = new Map<string, readonly string[]>();
+  const languages = (list: string) => {
+    let set = sets.get(list);
+    if (!set) {
+      set = Object.freeze(list.split(','));
+      sets.set(list, set);
+    }
+    return set;
+  };
+  return new Map(
     s
       .split(' ')
       .filter(Boolean)
       .map((entry) => {
         const at = entry.lastIndexOf(':');
-        return [entry.slice(0, at), entry.slice(at + 1).split(',')] as const;
+        return [entry.slice(0, at), languages(entry.slice(at + 1))] as const;
       }),
   );
+}
 
 let loaded:
   | {
-      given: ReadonlySet<string>;
-      surnames: ReadonlySet<string>;
-      secondSurnames: ReadonlySet<string>;
+      given: WordList;
+      surnames: WordList;
+      secondSurnames: WordList;
       ambiguous: ReadonlyMap<string, readonly string[]>;
       short: ReadonlyMap<string, readonly string[]>;
-      publicEntities: ReadonlySet<string>;
-      publicPlain: ReadonlySet<string>;
-      places: ReadonlySet<string>;
-      multiPlaces: ReadonlySet<string>;
-      occupations: ReadonlySet<string>;
-      multiOccupations: ReadonlySet<string>;
-      organizationKinds: ReadonlySet<string>;
+      publicEntities: WordList;
+      publicPlain: WordList;
+      places: WordList;
+      multiPlaces: WordList;
+      occupations: WordList;
+      multiOccupations: WordList;
+      organizationKinds: WordList;
       institutionWords: ReadonlySet<string>;
-      commonWords: ReadonlyMap<string, ReadonlySet<string>>;
+      commonWords: ReadonlyMap<string, WordList>;
     }
   | undefined;
 
@@ -38,21 +50,21 @@ export const withoutAccents = (s: string): string => s.normalize('NFD').replace(
 // Built on first use so that importing the engine costs nothing until it looks for names.
 function lists() {
   if (loaded) return loaded;
-  const publicEntities = barred(data.publicEntityList);
   loaded = {
     given: spaced(data.givenNameList),
     surnames: spaced(data.surnameList),
     secondSurnames: spaced(data.secondSurnameList),
     ambiguous: byLanguages(data.ambiguousNameList),
     short: byLanguages(data.shortWordList),
-    publicEntities,
-    publicPlain: new Set([...publicEntities].map(withoutAccents)),
+    publicEntities: barred(data.publicEntityList),
+    // Marks never join across the bars, so the whole list loses its accents as each entry would.
+    publicPlain: barred(withoutAccents(data.publicEntityList)),
     places: spaced(data.placeList),
     multiPlaces: barred(data.multiWordPlaceList),
     occupations: spaced(data.occupationList),
     multiOccupations: barred(data.multiWordOccupationList),
     organizationKinds: spaced(data.organizationKindList),
-    institutionWords: spaced(data.institutionWordList),
+    institutionWords: new Set(data.institutionWordList.split(' ').filter(Boolean)),
     commonWords: new Map(Object.entries(data.commonWordLists).map(([lang, list]) => [lang, spaced(list)])),
   };
   return loaded;

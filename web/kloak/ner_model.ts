@@ -12,6 +12,7 @@ export interface OrtSessionOptions {
   executionMode: 'sequential';
   enableCpuMemArena: boolean;
   enableMemPattern: boolean;
+  extra?: { session?: Record<string, string> };
 }
 
 export interface OrtRuntime {
@@ -88,13 +89,18 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
 }
 
 // Every graph rewrite the runtime has, one run at a time on the page's one thread, and its
-// buffers kept between runs (windows are of few lengths, so their layouts repeat).
+// buffers kept between runs (windows are of few lengths, so their layouts repeat). The model
+// keeps its weights as int8 behind DequantizeLinear nodes: with the quantized rewrites off
+// they are turned back into floats once at load, the same floats every run would make, and
+// the products run on the runtime's float kernels (the int8 ones are the slow part in
+// WebAssembly, and the embedding table is no longer expanded into a fresh buffer each run).
 const sessionOptions: OrtSessionOptions = {
   executionProviders: ['wasm'],
   graphOptimizationLevel: 'all',
   executionMode: 'sequential',
   enableCpuMemArena: true,
   enableMemPattern: true,
+  extra: { session: { disable_quant_qdq: '1' } },
 };
 
 async function loadModel(sources: NerSources): Promise<LoadedModel | undefined> {

@@ -1,0 +1,45 @@
+import { describe, expect, it } from 'vitest';
+import * as data from './dictionary_data';
+import { wordList } from './word_list';
+
+describe('wordList', () => {
+  it.each([
+    ['sorted', 'ab abc abd b', ' ', ['ab', 'abc', 'abd', 'b'], ['a', 'abcd', 'aa', 'c', '', 'ab ']],
+    ['unsorted', 'zed ab b abc', ' ', ['zed', 'ab', 'b', 'abc'], ['a', 'z', 'abcd']],
+    ['empty entries and edges', '  ab  |x ', ' ', ['ab', '|x'], ['', ' ', 'x']],
+    [
+      'bars, spaces inside',
+      'new york|saint-étienne|são paulo',
+      '|',
+      ['new york', 'saint-étienne', 'são paulo'],
+      ['new', 'sao paulo'],
+    ],
+    ['one entry', 'łódź', ' ', ['łódź'], ['lodz', 'łód']],
+    ['nothing', '', ' ', [], ['', 'a']],
+  ])('%s', (_, text, separator, inside, outside) => {
+    const list = wordList(text, separator);
+    for (const w of inside) expect(list.has(w), w).toBe(true);
+    for (const w of outside) expect(list.has(w), w).toBe(false);
+  });
+
+  // The lists the engine ships: the same answers a Set of the same entries gives, for every
+  // entry and for near misses of each.
+  it('answers as a Set does over the shipped lists', () => {
+    const lists: Array<[string, string]> = [
+      [data.givenNameList, ' '],
+      [data.surnameList, ' '],
+      [data.placeList, ' '],
+      [data.publicEntityList, '|'],
+      [data.multiWordPlaceList, '|'],
+      ...Object.values(data.commonWordLists).map((text): [string, string] => [text, ' ']),
+    ];
+    for (const [text, separator] of lists) {
+      const set = new Set(text.split(separator).filter(Boolean));
+      const list = wordList(text, separator);
+      const wrong = [...set]
+        .flatMap((w) => [w, `${w}x`, w.slice(0, -1), `a${w}`])
+        .filter((w) => list.has(w) !== set.has(w));
+      expect(wrong).toEqual([]);
+    }
+  });
+});

@@ -1,0 +1,71 @@
+// A word list kept as the one string it ships in, with the start of each entry in sorted order,
+// looked up by binary search. A Set of the same words holds a string and a table slot per entry
+// (about ten times the text); this holds four bytes per entry beside the text.
+export interface WordList {
+  has(word: string): boolean;
+}
+
+// Code-unit order, the order of a plain sort(): -1, 0 or 1 for text[from, to) against word.
+function compareAt(text: string, from: number, to: number, word: string): number {
+  const length = Math.min(to - from, word.length);
+  for (let i = 0; i < length; i++) {
+    const a = text.charCodeAt(from + i);
+    const b = word.charCodeAt(i);
+    if (a !== b) return a < b ? -1 : 1;
+  }
+  const rest = to - from - word.length;
+  return rest === 0 ? 0 : rest < 0 ? -1 : 1;
+}
+
+function entryBounds(text: string, separator: string): { starts: number[]; ends: number[] } {
+  const starts: number[] = [];
+  const ends: number[] = [];
+  let from = 0;
+  while (from <= text.length) {
+    let to = text.indexOf(separator, from);
+    if (to < 0) to = text.length;
+    if (to > from) {
+      starts.push(from);
+      ends.push(to);
+    }
+    from = to + separator.length;
+  }
+  return { starts, ends };
+}
+
+function isSorted(text: string, starts: readonly number[], ends: readonly number[]): boolean {
+  for (let i = 1; i < starts.length; i++)
+    if (compareAt(text, starts[i - 1], ends[i - 1], text.slice(starts[i], ends[i])) > 0) return false;
+  return true;
+}
+
+/** The entries of `text` between `separator`s (empty ones dropped), as a list. */
+export function wordList(text: string, separator: string): WordList {
+  let { starts, ends } = entryBounds(text, separator);
+  // The shipped lists come sorted; any other text is sorted once here.
+  if (!isSorted(text, starts, ends)) {
+    const words = starts.map((s, i) => text.slice(s, ends[i])).sort();
+    text = words.join(separator);
+    ({ starts, ends } = entryBounds(text, separator));
+  }
+  const count = starts.length;
+  const bounds = new Uint32Array(count * 2);
+  for (let i = 0; i < count; i++) {
+    bounds[2 * i] = starts[i];
+    bounds[2 * i + 1] = ends[i];
+  }
+  return {
+    has(word: string): boolean {
+      let low = 0;
+      let high = count - 1;
+      while (low <= high) {
+        const mid = (low + high) >>> 1;
+        const order = compareAt(text, bounds[2 * mid], bounds[2 * mid + 1], word);
+        if (order === 0) return true;
+        if (order < 0) low = mid + 1;
+        else high = mid - 1;
+      }
+      return false;
+    },
+  };
+}
