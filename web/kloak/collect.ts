@@ -7,6 +7,7 @@ import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
+import { withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
@@ -59,7 +60,19 @@ function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
 }
 
+// The passes of one text share its words and languages, worked out once.
 function fullCollect(
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  contextualSpans: readonly DetectorSpan[],
+  options: CollectOptions,
+  config: Required<CollectConfig>,
+): Finding[] {
+  return withTextScope(text, () => fullPipeline(text, vault, viewSettings, contextualSpans, options, config));
+}
+
+function fullPipeline(
   text: string,
   vault: PlaceholderVault,
   viewSettings: ViewSettings,
