@@ -222,21 +222,26 @@ function isCommon(ctx: PassContext, w: Word): boolean {
   return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
 }
 
+// Calendar, assistant, relation, title, greeting, sign-off, group and possessive words: one
+// lookup per word.
+const neverNameWords: ReadonlySet<string> = new Set(
+  [
+    cue.calendarWords,
+    cue.assistantNames,
+    cue.relationWords,
+    cue.titles,
+    cue.greetings,
+    cue.signOffs,
+    cue.groupWords,
+    cue.possessives,
+  ].flatMap((set) => [...set]),
+);
+
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const k = w.key;
   if (w.elided || /\d/.test(w.text)) return true;
-  if (
-    cue.calendarWords.has(k) ||
-    cue.assistantNames.has(k) ||
-    cue.relationWords.has(k) ||
-    cue.titles.has(k) ||
-    cue.greetings.has(k) ||
-    cue.signOffs.has(k) ||
-    cue.groupWords.has(k) ||
-    cue.possessives.has(k)
-  )
-    return true;
+  if (neverNameWords.has(k)) return true;
   const next = ctx.words[i + 1];
   if (isPublicEntity(w.text) || (next && joinedByBlank(ctx, w, next) && isPublicEntity(`${w.text} ${next.text}`)))
     return true;
@@ -1031,6 +1036,7 @@ function givenNameMentions(text: string, vault: PlaceholderVault, stems: boolean
     if (!owners.has(given)) owners.set(given, new Set());
     owners.get(given)!.add(m.original.toLowerCase());
   }
+  if (owners.size === 0) return [];
   const out: Finding[] = [];
   for (const w of splitWords(text)) {
     if (!w.capitalised) continue;
