@@ -61,15 +61,8 @@ function withoutDates(findings: Finding[]): Finding[] {
 }
 
 // The passes of one text share its words and languages, worked out once.
-function fullCollect(
-  text: string,
-  vault: PlaceholderVault,
-  viewSettings: ViewSettings,
-  contextualSpans: readonly DetectorSpan[],
-  options: CollectOptions,
-  config: Required<CollectConfig>,
-): Finding[] {
-  return withTextScope(text, () => fullPipeline(text, vault, viewSettings, contextualSpans, options, config));
+function fullCollect(...args: Parameters<typeof fullPipeline>): Finding[] {
+  return withTextScope(args[0], () => fullPipeline(...args));
 }
 
 function fullPipeline(
