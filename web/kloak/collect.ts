@@ -7,6 +7,7 @@ import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
+import { withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
@@ -59,7 +60,12 @@ function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
 }
 
-function fullCollect(
+// The passes of one text share its words and languages, worked out once.
+function fullCollect(...args: Parameters<typeof fullPipeline>): Finding[] {
+  return withTextScope(args[0], () => fullPipeline(...args));
+}
+
+function fullPipeline(
   text: string,
   vault: PlaceholderVault,
   viewSettings: ViewSettings,

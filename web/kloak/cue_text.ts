@@ -1,5 +1,6 @@
 // Words of a text with their offsets and case, and the languages the cue passes read it in.
 import { candidateLanguages, routeLanguage } from './language';
+import { perText } from './per_text';
 import { SpanSet } from './span_set';
 import type { Finding } from './types';
 
@@ -20,22 +21,44 @@ const elision = /^(d|l|j|n|s|c|qu|dell|all|dall|nell|sull)['’](?=\p{L})/iu;
 
 export const isCapitalisedWord = (w: string): boolean => /^\p{Lu}/u.test(w) && w !== w.toUpperCase();
 
-function word(start: number, text: string, elided = false): Word {
-  return {
-    start,
-    end: start + text.length,
-    text,
-    key: text
-      .normalize('NFC')
-      .toLowerCase()
-      .replace(/['’]s$/u, ''),
-    capitalised: isCapitalisedWord(text),
-    lower: text === text.toLowerCase() && /\p{L}/u.test(text),
-    elided,
-  };
+interface WordShape {
+  key: string;
+  capitalised: boolean;
+  lower: boolean;
 }
 
+// Words repeat through a text and across texts, so each spelling's key and case are worked out
+// once (bounded).
+const shapes = new Map<string, WordShape>();
+
+function shapeOf(text: string): WordShape {
+  let shape = shapes.get(text);
+  if (!shape) {
+    shape = {
+      key: text
+        .normalize('NFC')
+        .toLowerCase()
+        .replace(/['’]s$/u, ''),
+      capitalised: isCapitalisedWord(text),
+      lower: text === text.toLowerCase() && /\p{L}/u.test(text),
+    };
+    if (shapes.size > 50_000) shapes.clear();
+    shapes.set(text, shape);
+  }
+  return shape;
+}
+
+function word(start: number, text: string, elided = false): Word {
+  const { key, capitalised, lower } = shapeOf(text);
+  return { start, end: start + text.length, text, key, capitalised, lower, elided };
+}
+
+// The words of a text; passes of one collect share one split, so none may change it.
 export function splitWords(text: string): Word[] {
+  return perText('words', text, () => wordsOf(text));
+}
+
+function wordsOf(text: string): Word[] {
   const out: Word[] = [];
   for (const m of text.matchAll(wordRe)) {
     const e = elision.exec(m[0]);
@@ -50,6 +73,10 @@ export function splitWords(text: string): Word[] {
 const polishLetters = /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
 
 export function cueLanguages(text: string): string[] {
+  return perText('cueLanguages', text, () => languagesOf(text));
+}
+
+function languagesOf(text: string): string[] {
   const route = routeLanguage(text);
   const out = route.language === 'und' ? candidateLanguages(text) : [route.language];
   if (polishLetters.test(text) && !out.includes('pl')) out.push('pl');

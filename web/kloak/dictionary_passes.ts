@@ -126,9 +126,13 @@ function tokenBefore(ctx: PassContext, w: Word): string {
   if (before !== ' ' && before !== '\t') return '';
   let hit = ctx.tokens.get(w);
   if (hit === undefined) {
-    const trimmed = ctx.text.slice(Math.max(0, w.start - 24), w.start).trimEnd();
-    const cut = Math.max(trimmed.lastIndexOf(' '), trimmed.lastIndexOf('\n'), trimmed.lastIndexOf('\t'));
-    hit = trimmed.slice(cut + 1).toLowerCase();
+    // Within the 24 characters before the word: past the blanks, back to a blank or line break.
+    const from = Math.max(0, w.start - 24);
+    let end = w.start;
+    while (end > from && /\s/.test(ctx.text[end - 1])) end--;
+    let start = end;
+    while (start > from && !' \n\t'.includes(ctx.text[start - 1])) start--;
+    hit = ctx.text.slice(start, end).toLowerCase();
     ctx.tokens.set(w, hit);
   }
   return hit;
@@ -168,7 +172,12 @@ function leftOf(ctx: PassContext, w: Word): string {
 }
 
 const between = (ctx: PassContext, a: Word, b: Word) => ctx.text.slice(a.end, b.start);
-const joinedByBlank = (ctx: PassContext, a: Word, b: Word) => /^[ \t]+$/.test(between(ctx, a, b));
+// Asked for nearly every pair of words, so read in place rather than cut out.
+function joinedByBlank(ctx: PassContext, a: Word, b: Word): boolean {
+  if (b.start <= a.end) return false;
+  for (let j = a.end; j < b.start; j++) if (ctx.text[j] !== ' ' && ctx.text[j] !== '\t') return false;
+  return true;
+}
 // Only a bounded stretch before a word is read, so a long text costs linear time.
 const before = (ctx: PassContext, at: number, span = 80) => {
   const from = Math.max(0, at - span);
@@ -213,27 +222,32 @@ function isCommon(ctx: PassContext, w: Word): boolean {
   return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
 }
 
+// Calendar, assistant, relation, title, greeting, sign-off, group and possessive words: one
+// lookup per word.
+const neverNameWords: ReadonlySet<string> = new Set(
+  [
+    cue.calendarWords,
+    cue.assistantNames,
+    cue.relationWords,
+    cue.titles,
+    cue.greetings,
+    cue.signOffs,
+    cue.groupWords,
+    cue.possessives,
+  ].flatMap((set) => [...set]),
+);
+
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const k = w.key;
   if (w.elided || /\d/.test(w.text)) return true;
-  if (
-    cue.calendarWords.has(k) ||
-    cue.assistantNames.has(k) ||
-    cue.relationWords.has(k) ||
-    cue.titles.has(k) ||
-    cue.greetings.has(k) ||
-    cue.signOffs.has(k) ||
-    cue.groupWords.has(k) ||
-    cue.possessives.has(k)
-  )
-    return true;
+  if (neverNameWords.has(k)) return true;
   const next = ctx.words[i + 1];
   if (isPublicEntity(w.text) || (next && joinedByBlank(ctx, w, next) && isPublicEntity(`${w.text} ${next.text}`)))
     return true;
   const prev = ctx.words[i - 1];
   if (prev && cue.saintWords.has(prev.key.replace(/\.$/, '')) && joinedByBlank(ctx, prev, w)) return true;
-  if (/^\p{Lu}{2,4}$/u.test(w.text)) return true;
+  if (w.text.length <= 8 && /^\p{Lu}{2,4}$/u.test(w.text)) return true;
   return false;
 }
 
@@ -241,6 +255,18 @@ const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$
 
 // Titles written with an inner full stop, which the word split cuts in two (sig.ra, dott.ssa).
 const dottedTitle = /(?:^|[^\p{L}])(?:sig\.ra|sig\.na|dott\.ssa|dr\.ssa|prof\.ssa|avv\.to|sr\.ª|sra\.ª)[ \t]+$/iu;
+
+// Whether a full stop stands in the `span` characters before `at`: every dotted title has one.
+function hasDotWithin(text: string, at: number, span: number): boolean {
+  for (let j = at - 1; j >= Math.max(0, at - span); j--) if (text[j] === '.') return true;
+  return false;
+}
+
+// The last character before `at` that is no blank, looking back at most four characters.
+function markBefore(text: string, at: number): string | undefined {
+  for (let j = at - 1; j >= Math.max(0, at - 4); j--) if (text[j] !== ' ' && text[j] !== '\t') return text[j];
+  return undefined;
+}
 
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
@@ -251,9 +277,13 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
     const abbreviated = ctx.text[prev.end] === '.';
     if (!abbreviated || !isCommon(ctx, w)) return 'title';
   }
-  if (dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) && !isCommon(ctx, w)) return 'title';
-  const near = ctx.text.slice(Math.max(0, w.start - 4), w.start).replace(/[ \t]+$/, '');
-  const mark = near[near.length - 1];
+  if (
+    hasDotWithin(ctx.text, w.start, 12) &&
+    dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) &&
+    !isCommon(ctx, w)
+  )
+    return 'title';
+  const mark = markBefore(ctx.text, w.start);
   if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
   if (endsWithPhrase(ctx, w, cue.strongNamingPhrases)) return 'naming';
   if (mark === undefined || mark === '\n' || '-–—/~'.includes(mark)) {
@@ -351,6 +381,9 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
   const given = isGivenName(w.text, ctx.languages);
+  // Every signal below for a word that is no given name needs a capital, or lower case in
+  // casual text: most words of a text stop here, before any cue is looked for.
+  if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
   const ambiguous = isAmbiguousName(w.text, ctx.languages);
   const letters = [...w.key].length;
   if (!given) {
@@ -461,7 +494,8 @@ export function dictionaryNamePass(text: string): Finding[] {
   for (let i = 0; i < words.length; i++) {
     if (skip[i]) continue;
     const w = words[i];
-    const s = strongCue(ctx, i);
+    // A function word is never marked by a strong cue, so its cues are not looked for.
+    const s = cue.functionWords.has(w.key) || cue.yesNoWords.has(w.key) ? undefined : strongCue(ctx, i);
     if (s) {
       const placeOk = s === 'title' || s === 'label' || s === 'naming' || !isPlace(w.text);
       const shapeOk = s !== 'other' || w.capitalised || isGivenName(w.text, languages);
@@ -1034,6 +1068,7 @@ function givenNameMentions(text: string, vault: PlaceholderVault, stems: boolean
     if (!owners.has(given)) owners.set(given, new Set());
     owners.get(given)!.add(m.original.toLowerCase());
   }
+  if (owners.size === 0) return [];
   const out: Finding[] = [];
   for (const w of splitWords(text)) {
     if (!w.capitalised) continue;

@@ -2,6 +2,7 @@
 // medical or financial vocabulary, legal citations and the like.
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
+import { perText } from './per_text';
 import type { EntityType, Finding } from './types';
 
 type Filter = (text: string, findings: Finding[]) => Finding[];
@@ -11,16 +12,19 @@ const isNameType = (t: EntityType) => t === 'PERSON_NAME' || t === 'ORGANIZATION
 const overlapsSpan = (f: Finding, start: number, end: number) => f.start < end && start < f.end;
 const lettersOf = (s: string) => s.toLowerCase().replace(/[^\p{L}]/gu, '');
 
-function spansOf(re: RegExp, text: string): Array<[number, number]> {
-  const out: Array<[number, number]> = [];
-  const g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
-  for (const m of text.matchAll(g)) out.push([m.index!, m.index! + m[0].length]);
-  return out;
+// The filters run more than once over one text, so each pattern's spans are found once per text.
+function spansOf(re: RegExp, text: string): ReadonlyArray<[number, number]> {
+  return perText(`spans:${re.flags}/${re.source}`, text, () => {
+    const out: Array<[number, number]> = [];
+    const g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
+    for (const m of text.matchAll(g)) out.push([m.index!, m.index! + m[0].length]);
+    return out;
+  });
 }
 
 function removeOverlapping(
   findings: Finding[],
-  spans: Array<[number, number]>,
+  spans: ReadonlyArray<[number, number]>,
   applies: (f: Finding) => boolean,
 ): Finding[] {
   if (spans.length === 0) return findings;
@@ -154,7 +158,7 @@ const moneyAmount = /(?:[€$£]\s?\d+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?\s?(?:
 const personalLineWords =
   /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
 const menusAndPrices: Filter = (text, findings) => {
-  const isMenu = menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2;
+  const isMenu = perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
   return findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue') return true;
     if (/^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(f.original)) return true;

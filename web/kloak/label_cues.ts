@@ -652,7 +652,7 @@ function employerOrganizations(text: string): Finding[] {
   // A job title followed by at/bei/chez and an organisation.
   const words = splitWords(text);
   for (let i = 0; i + 2 < words.length; i++) {
-    if (!isOccupation(words[i].text) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(words[i + 1].text)) continue;
+    if (!/^(?:at|bei|chez|presso|bij|hos)$/i.test(words[i + 1].text) || !isOccupation(words[i].text)) continue;
     name.lastIndex = words[i + 2].start;
     const n = name.exec(text);
     if (!n) continue;
@@ -679,14 +679,15 @@ function signatureOrganizations(text: string): Finding[] {
     starts.push(offset);
     offset += l.length + 1;
   }
-  for (let i = 0; i < lines.length; i++) {
+  // A sign-off counts only among the last eight lines.
+  for (let i = Math.max(0, lines.length - 8); i < lines.length; i++) {
     const words = lines[i]
       .trim()
       .replace(/[,!.]$/, '')
       .toLowerCase()
       .split(/\s+/);
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
-    if (!isSignOff || lines.length - i - 1 > 7) continue;
+    if (!isSignOff) continue;
     // name line, then up to three lines of job title and organisation
     for (let k = i + 2; k <= i + 4 && k < lines.length; k++) {
       const line = lines[k].trim();

@@ -1,5 +1,6 @@
 // Script and language routing from letter counts and stop words. Reads at most 8,000 characters.
 import { commonWordCounts } from './dictionaries';
+import { perText } from './per_text';
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
@@ -76,8 +77,15 @@ function isLatinLetter(cp: number): boolean {
 function scriptOf(text: string): LanguageRoute['script'] {
   let han = 0;
   let latin = 0;
-  for (const ch of text) {
-    const cp = ch.codePointAt(0)!;
+  for (let i = 0; i < text.length; i++) {
+    let cp = text.charCodeAt(i);
+    if (cp >= 0xd800 && cp <= 0xdbff && i + 1 < text.length) {
+      const low = text.charCodeAt(i + 1);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        cp = (cp - 0xd800) * 0x400 + (low - 0xdc00) + 0x10000;
+        i++;
+      }
+    }
     if (isHan(cp)) han++;
     else if (isLatinLetter(cp)) latin++;
   }
@@ -88,12 +96,20 @@ function scriptOf(text: string): LanguageRoute['script'] {
   return 'other';
 }
 
+// For each stop word the languages it belongs to, in routing order: one lookup per word.
+const stopWordLanguages = new Map<string, RoutedLanguage[]>();
+for (const lang of routedLanguages)
+  for (const word of stopWords[lang]) {
+    const langs = stopWordLanguages.get(word);
+    if (langs) langs.push(lang);
+    else stopWordLanguages.set(word, [lang]);
+  }
+
 function stopWordCounts(words: readonly string[]): Map<RoutedLanguage, number> {
   const counts = new Map<RoutedLanguage, number>();
   for (const word of words) {
-    for (const lang of routedLanguages) {
-      if (stopWords[lang].has(word)) counts.set(lang, (counts.get(lang) ?? 0) + 1);
-    }
+    const langs = stopWordLanguages.get(word);
+    if (langs) for (const lang of langs) counts.set(lang, (counts.get(lang) ?? 0) + 1);
   }
   return counts;
 }
@@ -130,9 +146,23 @@ function leaders(counts: Map<RoutedLanguage, number>): RoutedLanguage[] {
   return routedLanguages.filter((l) => counts.get(l) === best);
 }
 
+interface HeadFacts {
+  script: LanguageRoute['script'];
+  head: string;
+  top: RoutedLanguage[];
+}
+
+// The script and leading languages of the text's head, shared by the router and the candidates.
+function headFacts(text: string): HeadFacts {
+  return perText('headFacts', text, () => {
+    const head = text.slice(0, routerLimit);
+    const script = scriptOf(head);
+    return { script, head, top: script === 'latin' ? leaders(languageCounts(head)) : [] };
+  });
+}
+
 export function routeLanguage(text: string): LanguageRoute {
-  const head = text.slice(0, routerLimit);
-  const script = scriptOf(head);
+  const { script, head, top } = headFacts(text);
   if (script === 'han') {
     return { script, language: 'zh', useEnglishOnnx: false, useAppleNer: true, untitledTitleCasePerson: false };
   }
@@ -145,7 +175,6 @@ export function routeLanguage(text: string): LanguageRoute {
       untitledTitleCasePerson: /\p{Lu}/u.test(head),
     };
   }
-  const top = leaders(languageCounts(head));
   let language = 'und';
   let nonEnglish = false;
   if (top.length === 1) language = top[0];
@@ -163,8 +192,7 @@ export function detectorRoute(route: LanguageRoute): 'onnx' | 'none' {
 }
 
 export function candidateLanguages(text: string): string[] {
-  const head = text.slice(0, routerLimit);
-  if (scriptOf(head) !== 'latin') return [];
-  const top = leaders(languageCounts(head));
-  return top.includes('en') ? ['en'] : top;
+  const { script, top } = headFacts(text);
+  if (script !== 'latin') return [];
+  return top.includes('en') ? ['en'] : [...top];
 }

@@ -2,8 +2,18 @@
 // solely as the mappings list inside the sealed conversation record.
 import { type EntityType, type PlaceholderMapping, isEntityType, isFloorType, placeholderPrefix } from './types';
 
+// Every mention of a value is looked up, and the locale-aware lower-casing is slow, so answers
+// are kept (bounded).
+const normalized = new Map<string, string>();
+
 export function normalizeOriginal(text: string): string {
-  return text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLocaleLowerCase('en-US');
+  let hit = normalized.get(text);
+  if (hit === undefined) {
+    hit = text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLocaleLowerCase('en-US');
+    if (normalized.size > 20_000) normalized.clear();
+    normalized.set(text, hit);
+  }
+  return hit;
 }
 
 const givenNameTitles = new Set([

@@ -1,0 +1,30 @@
+// Work that depends only on a text (its words, its languages) is asked for by several passes of
+// one collect; within a scope it is done once for that text. Outside a scope, and for any other
+// text, it is simply done again, so a pass called on its own behaves as before.
+interface Scope {
+  text: string;
+  values: Map<unknown, unknown>;
+}
+
+let current: Scope | undefined;
+
+export function withTextScope<T>(text: string, run: () => T): T {
+  const outer = current;
+  current = { text, values: new Map() };
+  try {
+    return run();
+  } finally {
+    current = outer;
+  }
+}
+
+// The value `compute` gives for the text, once per scope and key (a name, or the object the
+// value is derived with). Callers must not change what it returns.
+export function perText<T>(key: unknown, text: string, compute: () => T): T {
+  const scope = current;
+  if (!scope || scope.text !== text) return compute();
+  if (scope.values.has(key)) return scope.values.get(key) as T;
+  const value = compute();
+  scope.values.set(key, value);
+  return value;
+}
