@@ -1,6 +1,6 @@
 // Words of a text with their offsets and case, and the languages the cue passes read it in.
 import { candidateLanguages, routeLanguage } from './language';
-import { perText } from './per_text';
+import { perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
 import type { Finding } from './types';
 
@@ -27,12 +27,10 @@ interface WordShape {
   lower: boolean;
 }
 
-// Words repeat through a text and across texts, so each spelling's key and case are worked out
-// once (bounded).
-const shapes = new Map<string, WordShape>();
-
+// Words repeat through a text, so each spelling's key and case are worked out once per collect.
 function shapeOf(text: string): WordShape {
-  let shape = shapes.get(text);
+  const shapes = scopeCache<WordShape>('wordShapes');
+  let shape = shapes?.get(text);
   if (!shape) {
     shape = {
       key: text
@@ -42,8 +40,7 @@ function shapeOf(text: string): WordShape {
       capitalised: isCapitalisedWord(text),
       lower: text === text.toLowerCase() && /\p{L}/u.test(text),
     };
-    if (shapes.size > 50_000) shapes.clear();
-    shapes.set(text, shape);
+    shapes?.set(text, shape);
   }
   return shape;
 }

@@ -28,3 +28,16 @@ export function perText<T>(key: unknown, text: string, compute: () => T): T {
   scope.values.set(key, value);
   return value;
 }
+
+// A cache that lives as long as the current scope, or none outside one: words and values of a
+// text are personal, so no answer about them outlives the collect that asked.
+export function scopeCache<V>(key: string): Map<string, V> | undefined {
+  const scope = current;
+  if (!scope) return undefined;
+  let cache = scope.values.get(key) as Map<string, V> | undefined;
+  if (!cache) {
+    cache = new Map();
+    scope.values.set(key, cache);
+  }
+  return cache;
+}

@@ -1,17 +1,16 @@
 // The per-conversation placeholder store. Lives in memory only; it is persisted
 // solely as the mappings list inside the sealed conversation record.
+import { scopeCache } from './per_text';
 import { type EntityType, type PlaceholderMapping, isEntityType, isFloorType, placeholderPrefix } from './types';
 
 // Every mention of a value is looked up, and the locale-aware lower-casing is slow, so answers
-// are kept (bounded).
-const normalized = new Map<string, string>();
-
+// are kept for the rest of the collect that asked (values are personal: never longer).
 export function normalizeOriginal(text: string): string {
-  let hit = normalized.get(text);
+  const normalized = scopeCache<string>('normalizedOriginals');
+  let hit = normalized?.get(text);
   if (hit === undefined) {
     hit = text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLocaleLowerCase('en-US');
-    if (normalized.size > 20_000) normalized.clear();
-    normalized.set(text, hit);
+    normalized?.set(text, hit);
   }
   return hit;
 }
