@@ -33,10 +33,10 @@ struct ByteCallAnswer {
 // A text answer goes as its bytes (the extension mends any that are not UTF-8, as the engine's
 // text conversion would not); anything else as JSON text.
 ByteCallAnswer answer_of(const CommandResult& result) {
-  const Json& value = result.ok ? result.value : Json(result.error);
+  const Json& value = result.ok() ? result.value() : Json(result.error());
   if (value.is_string())
-    return {result.ok, false, sealed_memory_file(value.get_ref<const std::string&>())};
-  return {result.ok, true,
+    return {result.ok(), false, sealed_memory_file(value.get_ref<const std::string&>())};
+  return {result.ok(), true,
           sealed_memory_file(value.dump(-1, ' ', false, Json::error_handler_t::replace))};
 }
 

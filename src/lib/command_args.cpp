@@ -53,9 +53,9 @@ const std::string* CommandArgs::unreadable_message(std::string_view key) const {
   return nullptr;
 }
 
-const Json* CommandArgs::lookup_optional(std::string_view key, CommandResult& failure) const {
+const Json* CommandArgs::lookup_optional(std::string_view key, Status& failure) const {
   if (std::holds_alternative<BytesPayload>(call_.payload)) {
-    failure = CommandResult::failure(bytes_payload_text(call_.name, key));
+    failure = Status::failure(bytes_payload_text(call_.name, key));
     return nullptr;
   }
   if (const std::string* message = unreadable_message(key)) {
@@ -69,9 +69,9 @@ const Json* CommandArgs::lookup_optional(std::string_view key, CommandResult& fa
   return it == object.end() ? &kNull : &*it;
 }
 
-const Json* CommandArgs::lookup(std::string_view key, CommandResult& failure) const {
+const Json* CommandArgs::lookup(std::string_view key, Status& failure) const {
   if (std::holds_alternative<BytesPayload>(call_.payload)) {
-    failure = CommandResult::failure(bytes_payload_text(call_.name, key));
+    failure = Status::failure(bytes_payload_text(call_.name, key));
     return nullptr;
   }
   if (const std::string* message = unreadable_message(key)) {
@@ -81,17 +81,17 @@ const Json* CommandArgs::lookup(std::string_view key, CommandResult& failure) co
   const Json& object = std::get<Json>(call_.payload);
   const auto it = object.is_object() ? object.find(key) : object.end();
   if (!object.is_object() || it == object.end()) {
-    failure = CommandResult::failure(missing_key_text(call_.name, key));
+    failure = Status::failure(missing_key_text(call_.name, key));
     return nullptr;
   }
   return &*it;
 }
 
-CommandResult CommandArgs::invalid(std::string_view key, std::string_view message) const {
-  return CommandResult::failure(invalid_args_text(call_.name, key, message));
+Status CommandArgs::invalid(std::string_view key, std::string_view message) const {
+  return Status::failure(invalid_args_text(call_.name, key, message));
 }
 
-Extracted<std::string> CommandArgs::text(std::string_view key) const {
+Result<std::string> CommandArgs::text(std::string_view key) const {
   return read<std::string>(key,
                            [](const Json& v, std::string& message) -> std::optional<std::string> {
                              if (v.is_string()) return v.get<std::string>();
@@ -100,7 +100,7 @@ Extracted<std::string> CommandArgs::text(std::string_view key) const {
                            });
 }
 
-Extracted<bool> CommandArgs::boolean(std::string_view key) const {
+Result<bool> CommandArgs::boolean(std::string_view key) const {
   return read<bool>(key, [](const Json& v, std::string& message) -> std::optional<bool> {
     if (v.is_boolean()) return v.get<bool>();
     message = invalid_type_message(v, "a boolean");
@@ -108,21 +108,16 @@ Extracted<bool> CommandArgs::boolean(std::string_view key) const {
   });
 }
 
-Extracted<bool> CommandArgs::optional_boolean(std::string_view key) const {
-  Extracted<bool> out;
-  const Json* value = lookup_optional(key, out.failure);
-  if (!value) return out;
-  if (value->is_null()) {
-    out.value = false;
-  } else if (value->is_boolean()) {
-    out.value = value->get<bool>();
-  } else {
-    out.failure = invalid(key, invalid_type_message(*value, "a boolean"));
-  }
-  return out;
+Result<bool> CommandArgs::optional_boolean(std::string_view key) const {
+  Status failure;
+  const Json* value = lookup_optional(key, failure);
+  if (!value) return failure;
+  if (value->is_null()) return false;
+  if (value->is_boolean()) return value->get<bool>();
+  return invalid(key, invalid_type_message(*value, "a boolean"));
 }
 
-Extracted<std::vector<std::string>> CommandArgs::text_array(std::string_view key) const {
+Result<std::vector<std::string>> CommandArgs::text_array(std::string_view key) const {
   using Texts = std::vector<std::string>;
   return read<Texts>(key, [](const Json& v, std::string& message) -> std::optional<Texts> {
     if (!v.is_array()) {
@@ -142,7 +137,7 @@ Extracted<std::vector<std::string>> CommandArgs::text_array(std::string_view key
   });
 }
 
-Extracted<Json> CommandArgs::array(std::string_view key) const {
+Result<Json> CommandArgs::array(std::string_view key) const {
   return read<Json>(key, [](const Json& v, std::string& message) -> std::optional<Json> {
     if (v.is_array()) return v;
     message = invalid_type_message(v, "a sequence");

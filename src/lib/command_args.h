@@ -33,16 +33,6 @@ struct CommandCall {
   std::vector<UnreadableArgument> unreadable = {};
 };
 
-// One extracted argument: the value, or the answer that ends the call.
-template <class T>
-struct Extracted {
-  std::optional<T> value;
-  CommandResult failure;
-
-  explicit operator bool() const { return value.has_value(); }
-  const T& operator*() const { return *value; }
-};
-
 // The reader's message for `value` when `expected` (e.g. "a boolean") was wanted.
 std::string invalid_type_message(const Json& value, std::string_view expected);
 
@@ -57,38 +47,34 @@ class CommandArgs {
 
   std::string_view command() const { return call_.name; }
 
-  Extracted<std::string> text(std::string_view key) const;
-  Extracted<bool> boolean(std::string_view key) const;
+  Result<std::string> text(std::string_view key) const;
+  Result<bool> boolean(std::string_view key) const;
   // Absent or null reads as false.
-  Extracted<bool> optional_boolean(std::string_view key) const;
-  Extracted<std::vector<std::string>> text_array(std::string_view key) const;
+  Result<bool> optional_boolean(std::string_view key) const;
+  Result<std::vector<std::string>> text_array(std::string_view key) const;
   // Any JSON array, elements unread (the body checks them).
-  Extracted<Json> array(std::string_view key) const;
+  Result<Json> array(std::string_view key) const;
   // The raw value of a present key; missing, null or bytes give the matching failure.
   // `reader` turns the value into T or returns the reader's message.
   template <class T, class Reader>
-  Extracted<T> read(std::string_view key, Reader reader) const {
-    Extracted<T> out;
-    const Json* value = lookup(key, out.failure);
-    if (!value) return out;
+  Result<T> read(std::string_view key, Reader reader) const {
+    Status failure;
+    const Json* value = lookup(key, failure);
+    if (!value) return failure;
     std::string message;
     std::optional<T> parsed = reader(*value, message);
-    if (!parsed) {
-      out.failure = invalid(key, message);
-      return out;
-    }
-    out.value = std::move(parsed);
-    return out;
+    if (!parsed) return invalid(key, message);
+    return std::move(*parsed);
   }
 
  private:
   // The reader's message when the page sent `key` but it could not be read; else null.
   const std::string* unreadable_message(std::string_view key) const;
   // The present value of `key`, or null with `failure` set (also for a missing key).
-  const Json* lookup(std::string_view key, CommandResult& failure) const;
+  const Json* lookup(std::string_view key, Status& failure) const;
   // Like lookup, but an absent key gives null without a failure.
-  const Json* lookup_optional(std::string_view key, CommandResult& failure) const;
-  CommandResult invalid(std::string_view key, std::string_view message) const;
+  const Json* lookup_optional(std::string_view key, Status& failure) const;
+  Status invalid(std::string_view key, std::string_view message) const;
 
   const CommandCall& call_;
 };

@@ -17,16 +17,16 @@ CommandResult no_args(const CommandArgs&) {
 template <CommandResult (*Body)(const std::string&)>
 CommandResult one_text(const CommandArgs& args, std::string_view key) {
   const auto value = args.text(key);
-  if (!value) return value.failure;
+  if (!value) return value.status();
   return Body(*value);
 }
 
 template <CommandResult (*Body)(const std::string&, const std::string&)>
 CommandResult two_texts(const CommandArgs& args, std::string_view first, std::string_view second) {
   const auto a = args.text(first);
-  if (!a) return a.failure;
+  if (!a) return a.status();
   const auto b = args.text(second);
-  if (!b) return b.failure;
+  if (!b) return b.status();
   return Body(*a, *b);
 }
 
@@ -36,9 +36,9 @@ CommandResult vault_unlock(const CommandArgs& a) {
 
 CommandResult vault_set_lock(const CommandArgs& a) {
   const auto on = a.boolean("on");
-  if (!on) return on.failure;
+  if (!on) return on.status();
   const auto reason = a.text("reason");
-  if (!reason) return reason.failure;
+  if (!reason) return reason.status();
   return cmd_vault_set_lock(*on, *reason);
 }
 
@@ -65,29 +65,29 @@ CommandResult notify(const CommandArgs& a) {
 
 CommandResult reminders_setup(const CommandArgs& a) {
   const auto done = a.text("done");
-  if (!done) return done.failure;
+  if (!done) return done.status();
   const auto hour = a.text("hour");
-  if (!hour) return hour.failure;
+  if (!hour) return hour.status();
   const auto tomorrow = a.text("tomorrow");
-  if (!tomorrow) return tomorrow.failure;
+  if (!tomorrow) return tomorrow.status();
   return cmd_reminders_setup(*done, *hour, *tomorrow);
 }
 
 CommandResult reminders_schedule(const CommandArgs& a) {
   const auto items = a.array("items");
-  if (!items) return items.failure;
+  if (!items) return items.status();
   return cmd_reminders_schedule(*items);
 }
 
 CommandResult reminders_cancel(const CommandArgs& a) {
   const auto ids = a.text_array("identifiers");
-  if (!ids) return ids.failure;
+  if (!ids) return ids.status();
   return cmd_reminders_cancel(*ids);
 }
 
 CommandResult reminders_clear_delivered(const CommandArgs& a) {
   const auto ids = a.text_array("reminderIds");
-  if (!ids) return ids.failure;
+  if (!ids) return ids.status();
   return cmd_reminders_clear_delivered(*ids);
 }
 
@@ -100,7 +100,7 @@ CommandResult read_text(const CommandArgs& a) {
 
 CommandResult session_access_token(const CommandArgs& a) {
   const auto force = a.optional_boolean("force");
-  if (!force) return force.failure;
+  if (!force) return force.status();
   return cmd_session_access_token(*force);
 }
 

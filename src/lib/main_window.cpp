@@ -122,7 +122,7 @@ WebKitWebContext* main_web_context() {
   return g_context;
 }
 
-WindowResult create_main_window(GtkApplication* app) {
+Result<GtkWindow*> create_main_window(GtkApplication* app) {
   WebKitWebContext* context = main_web_context();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
 #if ORVANE_TEST_HOOKS
@@ -134,7 +134,7 @@ WindowResult create_main_window(GtkApplication* app) {
                                             "user-content-manager", content, nullptr));
 #endif
   g_object_unref(content);
-  if (!view) return {nullptr, "web view could not be created"};
+  if (!view) return Status::failure("web view could not be created");
   enable_storage_features(webkit_web_view_get_settings(view));
 #if ORVANE_TEST_HOOKS
   webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view),
@@ -166,7 +166,7 @@ WindowResult create_main_window(GtkApplication* app) {
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(GTK_WIDGET(view));
   if (g_context_ready) load_start_page(view);
-  return {GTK_WINDOW(window), {}};
+  return GTK_WINDOW(window);
 }
 
 void release_main_web_context() {

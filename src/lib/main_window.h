@@ -6,19 +6,17 @@
 
 #include <string>
 
+#include "src/base/result.h"
+
 namespace orvane {
 
 inline constexpr const char* kMainWindowLabel = "main";
 
-struct WindowResult {
-  GtkWindow* window = nullptr;  // owned by the application
-  std::string error;            // set when window is null
-};
-
 // Builds window "main" (1180 by 820 or where it was last left, at least 720 by 520, titled with
 // the product name) on the process's web context and starts loading the start page. Used at
 // setup and on Reopen.
-WindowResult create_main_window(GtkApplication* app);
+// The window is owned by the application.
+Result<GtkWindow*> create_main_window(GtkApplication* app);
 
 // The window labelled "main", or null while it does not exist.
 GtkWindow* main_window();

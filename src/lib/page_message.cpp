@@ -239,8 +239,8 @@ CommandCall read_page_call(JSCValue* message) {
 JSCValue* page_reply_value(JSCContext* context, const CommandResult& result) {
   // A text answer goes as a text inside a small object: no escaping here and no parsing in
   // the page, which is where the time of a large seal or open went.
-  if (result.ok && result.value.is_string()) {
-    if (const Value text{text_value(context, result.value.get_ref<const std::string&>())}) {
+  if (result.ok() && result.value().is_string()) {
+    if (const Value text{text_value(context, result.value().get_ref<const std::string&>())}) {
       JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
       const Value ok(jsc_value_new_boolean(context, TRUE));
       jsc_value_object_set_property(envelope, "ok", ok.get());
@@ -249,11 +249,11 @@ JSCValue* page_reply_value(JSCContext* context, const CommandResult& result) {
     }
   }
   Json envelope = Json::object();
-  envelope["ok"] = result.ok;
-  if (result.ok) {
-    envelope["value"] = result.value;
+  envelope["ok"] = result.ok();
+  if (result.ok()) {
+    envelope["value"] = result.value();
   } else {
-    envelope["error"] = result.error;
+    envelope["error"] = result.error();
   }
   const std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
   // Everything else is sent as JSON text and parsed by the page: an object handed over as a

@@ -108,16 +108,16 @@ void on_activate(GtkApplication* app, gpointer) {
   g_ready_seen = true;
   // The process outlives its window: closing it keeps the application running.
   g_application_hold(G_APPLICATION(app));
-  if (SetupResult setup = setup_app(app); !setup.ok) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", setup.error.c_str());
+  if (Status setup = setup_app(app); !setup.is_ok()) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", setup.text().c_str());
     std::exit(1);
   }
 }
 
 // The menu bar belongs to the application, so it is set before any window exists.
 void on_startup(GApplication* app, gpointer) {
-  if (MenuResult menu = build_menu(GTK_APPLICATION(app)); !menu.ok) {
-    std::fprintf(stderr, "Orvane failed to start: %s\n", menu.error.c_str());
+  if (Status menu = build_menu(GTK_APPLICATION(app)); !menu.is_ok()) {
+    std::fprintf(stderr, "Orvane failed to start: %s\n", menu.text().c_str());
     std::exit(1);
   }
   follow_desktop_color_scheme();

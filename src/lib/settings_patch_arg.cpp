@@ -7,7 +7,7 @@ namespace orvane {
 
 CommandResult run_app_set_settings(const CommandArgs& args) {
   const auto patch = args.read<SettingsPatch>("patch", parse_settings_patch);
-  if (!patch) return patch.failure;
+  if (!patch) return patch.status();
   return cmd_app_set_settings(*patch);
 }
 

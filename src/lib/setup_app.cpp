@@ -44,7 +44,7 @@ std::string application_data_folder() {
   return (std::filesystem::path(base) / ORVANE_BUNDLE_ID).string();
 }
 
-SetupResult setup_app(GtkApplication* app) {
+Status setup_app(GtkApplication* app) {
   set_global_app_handle(app);
   // The units below the shell reach window "main" only through what is registered here.
   set_page_script_delivery(evaluate_in_main_view);
@@ -65,14 +65,14 @@ SetupResult setup_app(GtkApplication* app) {
   register_reminder_responses(main_window_focused, give_main_window_startup_id);
   load_default_window_icon();
 
-  if (WindowResult window = create_main_window(app); !window.window) return {false, window.error};
+  if (Result<GtkWindow*> window = create_main_window(app); !window.ok()) return window.status();
 
   start_sleep_watcher();
   start_idle_lock_task();
   set_updater_app_handle(app);
   set_relaunch_into(quit_and_relaunch_into);
   start_background_update_task();
-  return {};
+  return Status::ok();
 }
 
 }  // namespace orvane

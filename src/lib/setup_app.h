@@ -6,14 +6,11 @@
 
 #include <string>
 
+#include "src/base/status.h"
+
 namespace orvane {
 
-struct SetupResult {
-  bool ok = true;
-  std::string error;
-};
-
-SetupResult setup_app(GtkApplication* app);
+Status setup_app(GtkApplication* app);
 
 // The application data folder: the user's data folder joined with the bundle identifier.
 std::string application_data_folder();

@@ -321,12 +321,12 @@ CommandResult cmd_reminders_schedule(const Json& items) {
   try {
     text = c_string(kept->dump());
   } catch (const Json::exception&) {
-    return CommandResult::failure("bad items");
+    return CommandResult::failure(StatusCode::bad_items);
   }
   PendingBridgeCall call = start_bridge_call();
   qx_reminders_schedule(text.c_str(), call.ctx, bridge_reply_callback);
   const auto result = await(call);
-  if (!result || result->status != QX_STATUS_OK) return CommandResult::failure("failed");
+  if (!result || result->status != QX_STATUS_OK) return CommandResult::failure(StatusCode::failed);
   return CommandResult::success(read_count(reply_text(*result)));
 }
 

@@ -115,7 +115,7 @@ CommandResult cmd_update_status() {
 
 CommandResult cmd_update_install() {
   Updater& updater = process_updater();
-  if (std::string error = updater.install(); !error.empty()) return CommandResult::failure(error);
+  if (Status installed = updater.install(); !installed.is_ok()) return installed;
   // /proc/self/exe still names the old version; the new one is under `current`.
   const auto exe = running_executable();
   const auto root = exe ? install_root_of(*exe) : std::nullopt;

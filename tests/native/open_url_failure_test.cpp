@@ -64,8 +64,8 @@ TEST(LinkWithoutHandler, OpenExternalAnswersFalse) {
     const auto result = testing::run_beside_main_loop<CommandResult>(
         [url] { return cmd_open_external(url); }, std::chrono::seconds(20));
     ASSERT_TRUE(result) << url << ": open_external did not answer";
-    ASSERT_TRUE(result->ok) << url;
-    EXPECT_EQ(result->value, false) << url;
+    ASSERT_TRUE(result->ok()) << url;
+    EXPECT_EQ(result->value(), false) << url;
   }
 }
 

@@ -148,11 +148,11 @@ TEST(ReadTextCommand, AnswersByTheTable) {
   };
   for (const Row& row : rows) {
     const CommandResult r = cmd_read_text(row.input);
-    EXPECT_EQ(r.ok, row.ok) << row.input.substr(0, 20);
+    EXPECT_EQ(r.ok(), row.ok) << row.input.substr(0, 20);
     if (row.ok) {
-      EXPECT_EQ(r.value, "HELLO");
+      EXPECT_EQ(r.value(), "HELLO");
     } else {
-      EXPECT_EQ(r.error, row.error);
+      EXPECT_EQ(r.error(), row.error);
     }
   }
 }
