@@ -8,9 +8,9 @@
 #include "native/core/bridge_contract.h"
 #include "native/notify/qx_notify.h"
 #include "native/notify/reminder_rules.h"
-#include "src/lib/command_args.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_args.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 
 namespace orvane {
 namespace {

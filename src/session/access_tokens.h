@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 #include "src/session/session_context.h"
 #include "src/session/session_records.h"
 

@@ -5,8 +5,8 @@
 #include "native/auth/web_auth.h"
 #include "native/core/bridge_contract.h"
 #include "native/keychain/keychain.h"
-#include "src/lib/app_state.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/command_bodies.h"
 #include "src/session/access_tokens.h"
 #include "src/session/sign_in.h"
 

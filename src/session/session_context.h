@@ -23,7 +23,7 @@
 #include <string>
 
 #include "native/keychain/keychain.h"
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 #include "src/session/http_client.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "native/core/atomic_file.h"
-#include "src/lib/app_state.h"
+#include "src/host_base/app_state.h"
 #include "src/settings/strict_json.h"
 
 namespace orvane {

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "native/core/strict_base64.h"
-#include "src/lib/app_state.h"
-#include "src/lib/async_runtime.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_message_types.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/async_runtime.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_message_types.h"
+#include "src/host_base/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/updater/update_check.h"
 

@@ -17,7 +17,7 @@
 #include "native/update/minisign.h"
 #include "native/update/package_install.h"
 #include "native/update/update_fetch.h"
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 

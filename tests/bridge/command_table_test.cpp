@@ -1,4 +1,4 @@
-#include "src/lib/command_gate.h"
+#include "src/commands/command_gate.h"
 #include "tests/bridge/call_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Built twice: in test_bridge and, with ThreadSanitizer, in test_bridge_tsan.
-#include "src/lib/async_runtime.h"
-#include "src/lib/dispatcher.h"
+#include "src/commands/dispatcher.h"
+#include "src/host_base/async_runtime.h"
 #include "tests/bridge/call_helpers.h"
 #include "tests/time_scale.h"
 

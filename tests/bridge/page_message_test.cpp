@@ -2,9 +2,9 @@
 // context whose message channel only records what is posted, and the host reads those messages
 // (or raw ones, as a page without the bridge might post) with the same reader the message
 // handler uses.
-#include "src/lib/page_message.h"
-#include "src/lib/bridge_script.h"
-#include "src/lib/command_gate.h"
+#include "src/core/page_message.h"
+#include "src/commands/command_gate.h"
+#include "src/core/bridge_script.h"
 #include "src/settings/settings.h"
 #include "tests/bridge/call_helpers.h"
 

@@ -13,7 +13,7 @@
 #include "native/core/strict_base64.h"
 #include "src/downloads/download_names.h"
 #include "src/downloads/save_download.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 
 namespace orvane {
 namespace {

@@ -1,8 +1,8 @@
 // Links on a computer where nothing opens them: no browser is set up, and the mail program's
 // entry names a program that is gone. Its own executable, since GLib reads the XDG folders once.
 #include "native/misc/qx_misc.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 #include "src/native/external_url.h"
 #include "tests/native/main_loop.h"
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "src/lib/app_state.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/command_bodies.h"
 #include "src/settings/settings.h"
 
 namespace orvane {

@@ -15,7 +15,7 @@
 
 #include "native/keychain/keychain.h"
 #include "native/lock/owner_check.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"

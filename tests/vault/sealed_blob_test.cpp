@@ -3,7 +3,7 @@
 #include <set>
 
 #include "native/core/strict_base64.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "src/vault/sealed_blob.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/vault_test_support.h"
