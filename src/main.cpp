@@ -1,4 +1,4 @@
-#include "src/lib/run_app.h"
+#include "src/core/run_app.h"
 
 int main(int argc, char** argv) {
   return orvane::run_app(argc, argv);

@@ -2,7 +2,7 @@
 // page's first contentful paint the same way the test build of the application does.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include "src/lib/test_hooks/first_paint_script.h"
+#include "src/core/test_hooks/first_paint_script.h"
 
 #include <cstdio>
 #include <cstring>

@@ -121,7 +121,7 @@ int main() {
   const double verify = best_of_three(
       [] {},
       [&] {
-        if (!key || !verify_minisign(*key, signature.str(), bytes.data(), bytes.size()).ok)
+        if (!key || !verify_minisign(*key, signature.str(), bytes.data(), bytes.size()).ok())
           std::exit(1);
       });
   const double digest = best_of_three([] {},
@@ -144,7 +144,7 @@ int main() {
         run("sync");
       },
       [&] {
-        if (!move_attempt(paths, {}).ok) std::exit(1);
+        if (!move_attempt(paths, {}).is_ok()) std::exit(1);
       });
   const double copy = best_of_three(
       [&] { fs::remove_all(work / "copy"); },

@@ -160,8 +160,8 @@ KeychainRead keychain_get(const std::string& account) {
                          [] { std::this_thread::sleep_for(kKeychainRetryDelay); });
 }
 
-std::string keychain_set(const std::string& account, const uint8_t* data, size_t size) {
-  static const std::string failed = "keychain write failed";
+Status keychain_set(const std::string& account, const uint8_t* data, size_t size) {
+  const Status failed = Status::failure(StatusCode::keychain_write_failed);
   int32_t status = 0;
   GPtr<SecretCollection> collection = open_default_collection(status);
   if (!collection) return failed;
@@ -179,7 +179,7 @@ std::string keychain_set(const std::string& account, const uint8_t* data, size_t
     g_clear_error(&error);
     return failed;
   }
-  return {};
+  return Status::ok();
 }
 
 void keychain_delete(const std::string& account) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "src/base/status.h"
+
 namespace orvane {
 
 // Status codes of the store (the values callers compare against).
@@ -59,8 +61,8 @@ KeychainRead keychain_read(const std::string& account);
 // The read every caller uses: a failing read (other than not-found) is tried again up to twice,
 // 150 ms apart, on the calling thread.
 KeychainRead keychain_get(const std::string& account);
-// Adds the item or replaces its value. Empty on success, else "keychain write failed".
-std::string keychain_set(const std::string& account, const uint8_t* data, size_t size);
+// Adds the item or replaces its value: ok, or keychain_write_failed.
+Status keychain_set(const std::string& account, const uint8_t* data, size_t size);
 // Removes the item; a missing item or a failed delete is not reported.
 void keychain_delete(const std::string& account);
 

@@ -55,10 +55,8 @@ std::optional<std::array<uint8_t, 64>> blake2b512(const uint8_t* data, size_t si
   return digest;
 }
 
-MinisignVerdict refused(std::string error) {
-  MinisignVerdict verdict;
-  verdict.error = std::move(error);
-  return verdict;
+Status refused(std::string error) {
+  return Status::failure(std::move(error));
 }
 
 }  // namespace
@@ -80,8 +78,8 @@ std::optional<MinisignKey> parse_minisign_key(std::string_view text) {
   return key;
 }
 
-MinisignVerdict verify_minisign(const MinisignKey& key, std::string_view signature_file,
-                                const uint8_t* data, size_t size) {
+Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature_file,
+                                    const uint8_t* data, size_t size) {
   const std::vector<std::string_view> lines = lines_of(signature_file);
   if (lines.size() < 4 || lines[0].substr(0, kUntrustedPrefix.size()) != kUntrustedPrefix ||
       lines[2].substr(0, kTrustedPrefix.size()) != kTrustedPrefix) {
@@ -117,10 +115,7 @@ MinisignVerdict verify_minisign(const MinisignKey& key, std::string_view signatu
   if (!ed25519_verify(key, global->data(), signed_part.data(), signed_part.size())) {
     return refused("trusted comment does not verify");
   }
-  MinisignVerdict verdict;
-  verdict.ok = true;
-  verdict.trusted_comment = std::string(comment);
-  return verdict;
+  return std::string(comment);
 }
 
 }  // namespace orvane

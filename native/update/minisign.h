@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/base/result.h"
+
 namespace orvane {
 
 struct MinisignKey {
@@ -21,15 +23,11 @@ struct MinisignKey {
 // alone. None for anything else.
 std::optional<MinisignKey> parse_minisign_key(std::string_view text);
 
-struct MinisignVerdict {
-  bool ok = false;
-  std::string error;            // when not ok: what failed, never shown to the user as such
-  std::string trusted_comment;  // when ok: the signed comment, without its "trusted comment: "
-};
-
-// Checks the text of a .minisig file over `data`. Fails unless the key id matches, the
-// signature verifies and the global signature verifies over it and the trusted comment.
-MinisignVerdict verify_minisign(const MinisignKey& key, std::string_view signature_file,
-                                const uint8_t* data, size_t size);
+// Checks the text of a .minisig file over `data`: the signed comment, without its "trusted
+// comment: ". Fails unless the key id matches, the signature verifies and the global signature
+// verifies over it and the trusted comment; the failure's detail says what failed and is never
+// shown to the user as such.
+Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature_file,
+                                    const uint8_t* data, size_t size);
 
 }  // namespace orvane

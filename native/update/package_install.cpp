@@ -31,8 +31,8 @@ struct Fd {
   }
 };
 
-InstallOutcome failed(std::string error) {
-  return {false, std::move(error)};
+Status failed(std::string error) {
+  return Status::failure(std::move(error));
 }
 
 bool sync_path(const fs::path& path, int flags) {
@@ -201,9 +201,8 @@ std::optional<fs::path> install_root_of(const fs::path& executable) {
   return root;
 }
 
-InstallOutcome install_package(const fs::path& root, const std::string& version,
-                               const uint8_t* package, size_t size,
-                               const std::string& running_version, const InstallFault& fault) {
+Status install_package(const fs::path& root, const std::string& version, const uint8_t* package,
+                       size_t size, const std::string& running_version, const InstallFault& fault) {
   const auto fails = [&](InstallStep step) { return fault && fault(step); };
   if (version.empty() || version == "." || version == ".." ||
       version.find('/') != std::string::npos || version.front() == '.') {
@@ -258,7 +257,7 @@ InstallOutcome install_package(const fs::path& root, const std::string& version,
     if (previous) keep.insert(*previous);
     prune(versions, keep);
   }
-  return {true, {}};
+  return Status::ok();
 }
 
 }  // namespace orvane

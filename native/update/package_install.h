@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "src/base/status.h"
+
 namespace orvane {
 
 // The install root of an executable at <root>/versions/<v>/bin/orvane, when <root>/current is
@@ -22,16 +24,11 @@ std::optional<std::filesystem::path> install_root_of(const std::filesystem::path
 enum class InstallStep { unpack, sync, place, link, switch_current, prune };
 using InstallFault = std::function<bool(InstallStep)>;  // true = fail this step
 
-struct InstallOutcome {
-  bool ok = false;
-  std::string error;  // when not ok
-};
-
 // Unpacks `package` as version `version` (already checked: no "/", not "." or "..") and makes
 // it current. Keeps the new version, the one current before and `running_version`; removes the
-// other versions.
-InstallOutcome install_package(const std::filesystem::path& root, const std::string& version,
-                               const uint8_t* package, size_t size,
-                               const std::string& running_version, const InstallFault& fault = {});
+// other versions. On failure the detail says what failed.
+Status install_package(const std::filesystem::path& root, const std::string& version,
+                       const uint8_t* package, size_t size, const std::string& running_version,
+                       const InstallFault& fault = {});
 
 }  // namespace orvane

@@ -33,18 +33,15 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-FetchAnswer fetch_update_file(const std::string& url, const FetchLimits& limits,
-                              const std::string& loopback_ca_file) {
+Result<std::vector<uint8_t>> fetch_update_file(const std::string& url, const FetchLimits& limits,
+                                               const std::string& loopback_ca_file) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  FetchAnswer answer;
   std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
-  if (!easy) {
-    answer.error = "no HTTP client";
-    return answer;
-  }
+  if (!easy) return Status::failure("no HTTP client");
   CURL* h = easy.get();
-  Sink sink{&answer.body, limits.max_bytes};
+  std::vector<uint8_t> body;
+  Sink sink{&body, limits.max_bytes};
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -65,19 +62,13 @@ FetchAnswer fetch_update_file(const std::string& url, const FetchLimits& limits,
   }
 
   const CURLcode code = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
-  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
-    answer.error = "download is larger than allowed";
-  } else if (code != CURLE_OK) {
-    answer.error = curl_easy_strerror(code);
-  } else if (answer.status < 200 || answer.status > 299) {
-    answer.error = "HTTP " + std::to_string(answer.status);
-  } else {
-    answer.ok = true;
-    return answer;
-  }
-  answer.body.clear();
-  return answer;
+  long status = 0;  // 0 when no answer arrived
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
+    return Status::failure("download is larger than allowed");
+  if (code != CURLE_OK) return Status::failure(curl_easy_strerror(code));
+  if (status < 200 || status > 299) return Status::failure("HTTP " + std::to_string(status));
+  return body;
 }
 
 }  // namespace orvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "src/base/result.h"
+
 namespace orvane {
 
 struct FetchLimits {
@@ -15,16 +17,10 @@ struct FetchLimits {
   long connect_seconds = 30;
 };
 
-struct FetchAnswer {
-  bool ok = false;  // a 2xx answer, received whole within the limits
-  long status = 0;  // the HTTP status, 0 when none arrived
-  std::vector<uint8_t> body;
-  std::string error;  // when not ok
-};
-
-// `loopback_ca_file` (test builds) is trusted instead of the system roots, and only for
-// requests to this machine.
-FetchAnswer fetch_update_file(const std::string& url, const FetchLimits& limits,
-                              const std::string& loopback_ca_file = {});
+// The body of a 2xx answer received whole within the limits, or a failure whose detail says
+// what went wrong. `loopback_ca_file` (test builds) is trusted instead of the system roots, and
+// only for requests to this machine.
+Result<std::vector<uint8_t>> fetch_update_file(const std::string& url, const FetchLimits& limits,
+                                               const std::string& loopback_ca_file = {});
 
 }  // namespace orvane

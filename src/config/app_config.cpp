@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "src/lib/app_state.h"
-#include "src/lib/command_table.h"
-#include "src/lib/embedded_assets.h"
+#include "src/commands/command_table.h"
+#include "src/core/embedded_assets.h"
+#include "src/host_base/app_state.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include "native/core/bridge_status.h"
 #include "native/dictation/qx_dictation.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 
 namespace orvane {
 namespace {

@@ -69,16 +69,17 @@ std::optional<std::string> downloads_folder() {
 
 CommandResult save_download_into(const std::optional<std::string>& folder, std::string_view name,
                                  std::string_view data_base64, const PathTaken& taken) {
-  if (data_base64.size() > kSaveDownloadMaxBase64) return CommandResult::failure("size");
+  if (data_base64.size() > kSaveDownloadMaxBase64) return CommandResult::failure(StatusCode::size);
   auto data = base64_decode_strict(data_base64);
-  if (!data) return CommandResult::failure("bad data");
-  if (!folder || folder->empty()) return CommandResult::failure("no downloads folder");
-  if (data->empty() || data->size() > kSaveDownloadMaxBytes) return CommandResult::failure("size");
+  if (!data) return CommandResult::failure(StatusCode::bad_data);
+  if (!folder || folder->empty()) return CommandResult::failure(StatusCode::no_downloads_folder);
+  if (data->empty() || data->size() > kSaveDownloadMaxBytes)
+    return CommandResult::failure(StatusCode::size);
 
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
   if (error || !std::filesystem::is_directory(*folder, error))
-    return CommandResult::failure("no downloads folder");
+    return CommandResult::failure(StatusCode::no_downloads_folder);
 
   const std::string clean = clean_download_name(name);
   const std::string path = choose_free_download_path(*folder, clean, taken);

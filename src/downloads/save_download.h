@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "src/downloads/download_names.h"
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 

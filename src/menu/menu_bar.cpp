@@ -198,9 +198,9 @@ std::optional<std::string> accelerator_fault(std::span<const MenuDefinition> men
   return std::nullopt;
 }
 
-MenuResult build_menu(GtkApplication* app) {
+Status build_menu(GtkApplication* app) {
   const auto menus = menu_bar_table();
-  if (auto fault = accelerator_fault(menus)) return {false, *fault};
+  if (auto fault = accelerator_fault(menus)) return Status::failure(*fault);
   g_action_map_add_action_entries(G_ACTION_MAP(app), kActions, G_N_ELEMENTS(kActions), app);
   for (const MenuDefinition& menu : menus) {
     for (const MenuSection& section : menu.sections) {
@@ -215,7 +215,7 @@ MenuResult build_menu(GtkApplication* app) {
   GMenuModel* model = menu_bar_model(menus);
   gtk_application_set_menubar(app, model);
   g_object_unref(model);
-  return {};
+  return Status::ok();
 }
 
 }  // namespace orvane

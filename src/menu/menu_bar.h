@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "src/base/status.h"
 #include "src/menu/menu_table.h"
 
 namespace orvane {
@@ -20,13 +21,8 @@ GMenuModel* menu_bar_model(std::span<const MenuDefinition> menus);
 // modifiers (after GTK's own reading, so "<Primary><Control>s" meets "<Primary>s").
 std::optional<std::string> accelerator_fault(std::span<const MenuDefinition> menus);
 
-struct MenuResult {
-  bool ok = true;
-  std::string error;
-};
-
 // Checks the accelerators, adds the actions ("menu" with a string target, and the standard
 // ones), sets the accelerators and the menu bar. Main thread, in "startup".
-MenuResult build_menu(GtkApplication* app);
+Status build_menu(GtkApplication* app);
 
 }  // namespace orvane

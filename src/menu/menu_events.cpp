@@ -1,6 +1,6 @@
 #include "src/menu/menu_events.h"
 
-#include "src/lib/web_messages.h"
+#include "src/host_base/web_messages.h"
 #include "src/menu/menu_table.h"
 #include "src/native/external_url.h"
 #include "src/updater/background.h"

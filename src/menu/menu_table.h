@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "src/lib/web_message_types.h"
+#include "src/host_base/web_message_types.h"
 
 namespace orvane {
 

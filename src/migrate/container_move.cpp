@@ -120,8 +120,8 @@ std::string suffix(int64_t now) {
   return std::to_string(now < 0 ? 0 : now);
 }
 
-MoveOutcome failed(std::string error) {
-  return {false, std::move(error)};
+Status failed(std::string error) {
+  return Status::failure(std::move(error));
 }
 
 }  // namespace
@@ -138,17 +138,17 @@ MovePaths move_paths(const fs::path& home, const fs::path& user_data, const std:
   return paths;
 }
 
-MoveOutcome move_attempt(const MovePaths& paths, const MoveSeams& seams) {
+Status move_attempt(const MovePaths& paths, const MoveSeams& seams) {
   const auto fails = [&](MoveStep step) { return seams.fail && seams.fail(step); };
   std::string error;
   const auto marker = exists_here(paths.marker, error);
   if (!marker) return failed(error);
-  if (*marker) return {true, {}};
+  if (*marker) return Status::ok();
   const auto old_web = exists_here(paths.old_web, error);
   if (!old_web) return failed(error);
   const auto old_settings = exists_here(paths.old_settings, error);
   if (!old_settings) return failed(error);
-  if (!*old_web && !*old_settings) return {true, {}};  // nothing to move; look again next time
+  if (!*old_web && !*old_settings) return Status::ok();  // nothing to move; look again next time
 
   std::error_code ec;
   if (fails(MoveStep::folders)) return failed("cannot create the data folder");
@@ -210,7 +210,7 @@ MoveOutcome move_attempt(const MovePaths& paths, const MoveSeams& seams) {
   }
   if (!sync_path(paths.marker, false)) return failed("cannot write the marker");
   sync_path(paths.app_data, true);
-  return {true, {}};
+  return Status::ok();
 }
 
 bool running_in_flatpak() {
@@ -240,7 +240,7 @@ void move_out_of_sandbox_container() {
     seams.keep_newer = [&texts] {
       return qx_alert(texts.choice_title, texts.choice_message, texts.newer, texts.older) == 0;
     };
-    if (move_attempt(paths, seams).ok) return;
+    if (move_attempt(paths, seams).is_ok()) return;
     if (qx_alert(texts.failure_title, texts.failure_message, texts.retry, texts.quit) != 0) {
       std::exit(0);  // before the window opens; the next start tries again
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "src/base/status.h"
 #include "src/migrate/move_texts.h"
 
 namespace orvane {
@@ -37,12 +38,8 @@ struct MoveSeams {
   int64_t now = 0;  // whole seconds since 1970, once per attempt
 };
 
-struct MoveOutcome {
-  bool ok = false;
-  std::string error;
-};
-
-MoveOutcome move_attempt(const MovePaths& paths, const MoveSeams& seams);
+// Ok when everything is moved or there was nothing to move; else the detail says what failed.
+Status move_attempt(const MovePaths& paths, const MoveSeams& seams);
 
 // True inside a Flatpak sandbox, where nothing moves.
 bool running_in_flatpak();

@@ -6,7 +6,7 @@
 
 #include "native/core/bridge_contract.h"
 #include "native/misc/qx_misc.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/web_messages.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "src/native/external_url.h"
 
 #include <future>

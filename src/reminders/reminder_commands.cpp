@@ -8,9 +8,9 @@
 #include "native/core/bridge_contract.h"
 #include "native/notify/qx_notify.h"
 #include "native/notify/reminder_rules.h"
-#include "src/lib/command_args.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_args.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 
 namespace orvane {
 namespace {
@@ -321,12 +321,12 @@ CommandResult cmd_reminders_schedule(const Json& items) {
   try {
     text = c_string(kept->dump());
   } catch (const Json::exception&) {
-    return CommandResult::failure("bad items");
+    return CommandResult::failure(StatusCode::bad_items);
   }
   PendingBridgeCall call = start_bridge_call();
   qx_reminders_schedule(text.c_str(), call.ctx, bridge_reply_callback);
   const auto result = await(call);
-  if (!result || result->status != QX_STATUS_OK) return CommandResult::failure("failed");
+  if (!result || result->status != QX_STATUS_OK) return CommandResult::failure(StatusCode::failed);
   return CommandResult::success(read_count(reply_text(*result)));
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 

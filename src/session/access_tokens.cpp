@@ -53,19 +53,19 @@ RefreshStep refresh_once(SessionContext& ctx, CommandResult& result) {
     stored = load_stored_session(ctx);
   }
   if (!stored) {
-    result = CommandResult::failure("signed_out");
+    result = CommandResult::failure(StatusCode::signed_out);
     return RefreshStep::answered;
   }
   auto client = ctx.deps.make_client();
   if (!client) {
-    result = CommandResult::failure("network");
+    result = CommandResult::failure(StatusCode::network);
     return RefreshStep::answered;
   }
   std::string body = refresh_body(stored->refresh_token);
   WipeOnExit wipe_body(body);
   auto answer = client->post_json(ctx.deps.service_base() + "/v1/mac/refresh", body);
   if (!answer) {
-    result = CommandResult::failure("network");
+    result = CommandResult::failure(StatusCode::network);
     return RefreshStep::answered;
   }
   WipeOnExit wipe_answer(answer->body);
@@ -82,16 +82,16 @@ RefreshStep refresh_once(SessionContext& ctx, CommandResult& result) {
     }
     if (!deleted) return RefreshStep::stale;  // a newer session must survive an old token's 401
     empty_cache(ctx);
-    result = CommandResult::failure("signed_out");
+    result = CommandResult::failure(StatusCode::signed_out);
     return RefreshStep::answered;
   }
   if (!is_success(answer->status)) {
-    result = CommandResult::failure("network");
+    result = CommandResult::failure(StatusCode::network);
     return RefreshStep::answered;
   }
   auto reply = parse_session_reply(answer->body);
   if (!reply) {
-    result = CommandResult::failure("network");
+    result = CommandResult::failure(StatusCode::network);
     return RefreshStep::answered;
   }
   // The answer's refresh_token, device_id and account are not used: the stored session keeps
@@ -153,12 +153,10 @@ void clear_session(SessionContext& ctx) {
   empty_cache(ctx);
 }
 
-StoreOutcome store_session(SessionContext& ctx, const std::string& stored_json) {
+Result<uint64_t> store_session(SessionContext& ctx, const std::string& stored_json) {
   std::lock_guard lock(ctx.store_mutex);
-  StoreOutcome outcome;
-  outcome.error = ctx.deps.store.set(stored_json);
-  if (outcome.error.empty()) outcome.generation = ctx.generation.fetch_add(1) + 1;
-  return outcome;
+  if (Status written = ctx.deps.store.set(stored_json); !written.is_ok()) return written;
+  return ctx.generation.fetch_add(1) + 1;
 }
 
 namespace {
@@ -176,7 +174,7 @@ CommandResult refresh_serialised(SessionContext& ctx, bool force) {
     CommandResult result;
     if (refresh_once(ctx, result) == RefreshStep::answered) return result;
   }
-  return CommandResult::failure("signed_out");
+  return CommandResult::failure(StatusCode::signed_out);
 }
 
 // Ends a round on every way out of its refresh, so no waiting caller is left behind; an
@@ -190,7 +188,7 @@ class RoundEnd {
   ~RoundEnd() {
     {
       std::lock_guard lock(ctx_.round_mutex);
-      round_->result = result.value_or(CommandResult::failure("network"));
+      round_->result = result.value_or(CommandResult::failure(StatusCode::network));
       round_->done = true;
       if (ctx_.round == round_) ctx_.round.reset();
     }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 #include "src/session/session_context.h"
 #include "src/session/session_records.h"
 
@@ -28,13 +28,9 @@ std::optional<Stored> load_stored_session(SessionContext& ctx);
 Json current_session(SessionContext& ctx);
 // Deletes the item (result ignored), bumps the generation, then empties the cache.
 void clear_session(SessionContext& ctx);
-// Writes a new "device-session" item and bumps the generation. Empty error and the new
-// generation on success, else "keychain write failed" (nothing changed).
-struct StoreOutcome {
-  std::string error;
-  uint64_t generation = 0;
-};
-StoreOutcome store_session(SessionContext& ctx, const std::string& stored_json);
+// Writes a new "device-session" item and bumps the generation: the new generation, or
+// keychain_write_failed (nothing changed).
+Result<uint64_t> store_session(SessionContext& ctx, const std::string& stored_json);
 
 CommandResult session_access_token(SessionContext& ctx, bool force);
 CommandResult session_status(SessionContext& ctx);

@@ -5,8 +5,8 @@
 #include "native/auth/web_auth.h"
 #include "native/core/bridge_contract.h"
 #include "native/keychain/keychain.h"
-#include "src/lib/app_state.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/command_bodies.h"
 #include "src/session/access_tokens.h"
 #include "src/session/sign_in.h"
 
@@ -14,20 +14,24 @@ namespace orvane {
 namespace {
 
 // Shows the sign-in window (main thread) and blocks this worker on the one-shot completion.
-AuthOutcome start_auth_window(const std::string& url, const std::string& callback_scheme) {
+Result<std::string> start_auth_window(const std::string& url, const std::string& callback_scheme) {
   PendingBridgeCall call = start_bridge_call();
   const std::string url_c = c_string(url);
   const std::string scheme_c = c_string(callback_scheme);
   qx_auth_start(url_c.c_str(), scheme_c.c_str(), call.ctx, bridge_reply_callback);
   std::optional<BridgeResult> result = call.result.wait();
-  AuthOutcome outcome;
-  if (!result) return outcome;  // dropped without an answer: a failure
-  outcome.status = result->status;
-  outcome.callback_url.reserve(result->bytes.size());
-  outcome.callback_url.append(reinterpret_cast<const char*>(result->bytes.data()),
-                              result->bytes.size());
+  // Dropped without an answer: a failure.
+  if (!result) return Status::failure(StatusCode::failed);
+  if (result->status != QX_STATUS_OK) {
+    OPENSSL_cleanse(result->bytes.data(), result->bytes.capacity());
+    return Status::failure(result->status == QX_STATUS_CANCELLED ? StatusCode::cancelled
+                                                                 : StatusCode::failed);
+  }
+  std::string callback_url;
+  callback_url.reserve(result->bytes.size());
+  callback_url.append(reinterpret_cast<const char*>(result->bytes.data()), result->bytes.size());
   OPENSSL_cleanse(result->bytes.data(), result->bytes.capacity());
-  return outcome;
+  return callback_url;
 }
 
 SessionDeps process_deps() {

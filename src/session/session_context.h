@@ -23,7 +23,7 @@
 #include <string>
 
 #include "native/keychain/keychain.h"
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 #include "src/session/http_client.h"
 
 namespace orvane {
@@ -32,20 +32,15 @@ using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // The one "device-session" item of the secret store.
 struct SessionItemStore {
-  std::function<KeychainRead()> get;                         // read with the store's retries
-  std::function<std::string(const std::string& bytes)> set;  // empty or "keychain write failed"
-  std::function<void()> remove;                              // result ignored
+  std::function<KeychainRead()> get;                    // read with the store's retries
+  std::function<Status(const std::string& bytes)> set;  // ok or keychain_write_failed
+  std::function<void()> remove;                         // result ignored
 };
 
-// Outcome of the sign-in window: status 0 with the callback URL, 1 failure, 2 cancelled.
-struct AuthOutcome {
-  int32_t status = 1;
-  std::string callback_url;  // wiped by the caller
-};
-
-// Shows the sign-in page and blocks the calling worker until the window completes.
+// Shows the sign-in page and blocks the calling worker until the window completes: the
+// callback URL (wiped by the caller), or cancelled or failed.
 using AuthStarter =
-    std::function<AuthOutcome(const std::string& url, const std::string& callback_scheme)>;
+    std::function<Result<std::string>(const std::string& url, const std::string& callback_scheme)>;
 
 struct SessionDeps {
   SessionItemStore store;

@@ -65,42 +65,43 @@ CommandResult session_sign_in(SessionContext& ctx) {
   SignInSecrets secrets;
   {
     auto verifier = random_token(32);
-    if (!verifier) return CommandResult::failure("sign-in failed");
+    if (!verifier) return CommandResult::failure(StatusCode::sign_in_failed);
     move_secret(*verifier, secrets.verifier);
   }
   const std::string challenge = s256_challenge(secrets.verifier);
   const auto state = random_token(16);
-  if (!state) return CommandResult::failure("sign-in failed");
+  if (!state) return CommandResult::failure(StatusCode::sign_in_failed);
 
   const std::string url = sign_in_page_url(ctx.deps.site_base(), challenge, *state);
-  if (url.empty()) return CommandResult::failure("sign-in");
+  if (url.empty()) return CommandResult::failure(StatusCode::sign_in);
 
-  AuthOutcome outcome = ctx.deps.start_auth(url, std::string(kCallbackScheme));
-  move_secret(outcome.callback_url,
-              secrets.callback);  // wiped with the other secrets on every way out
-  if (outcome.status == 2) return CommandResult::failure("cancelled");
-  if (outcome.status != 0) return CommandResult::failure("sign-in failed");
+  Result<std::string> callback = ctx.deps.start_auth(url, std::string(kCallbackScheme));
+  if (callback.status().code() == StatusCode::cancelled)
+    return CommandResult::failure(StatusCode::cancelled);
+  if (!callback.ok()) return CommandResult::failure(StatusCode::sign_in_failed);
+  move_secret(*callback, secrets.callback);  // wiped with the other secrets on every way out
 
   auto code = callback_code(secrets.callback, *state);
-  if (!code) return CommandResult::failure("sign-in failed");
+  if (!code) return CommandResult::failure(StatusCode::sign_in_failed);
   move_secret(*code, secrets.code);
 
   auto client = ctx.deps.make_client();
-  if (!client) return CommandResult::failure("network");
+  if (!client) return CommandResult::failure(StatusCode::network);
   std::string body = exchange_body(secrets.code, secrets.verifier);
   WipeOnExit wipe_body(body);
   auto answer = client->post_json(ctx.deps.service_base() + "/v1/mac/session", body);
-  if (!answer) return CommandResult::failure("network");
+  if (!answer) return CommandResult::failure(StatusCode::network);
   WipeOnExit wipe_answer(answer->body);
-  if (answer->status < 200 || answer->status > 299) return CommandResult::failure("expired");
+  if (answer->status < 200 || answer->status > 299)
+    return CommandResult::failure(StatusCode::expired);
 
   auto reply = parse_session_reply(answer->body);
-  if (!reply) return CommandResult::failure("sign-in failed");
+  if (!reply) return CommandResult::failure(StatusCode::sign_in_failed);
   struct WipeReply {
     std::optional<SessionReply>& reply;
     ~WipeReply() { wipe(*reply); }
   } wipe_reply{reply};
-  if (!reply->refresh_token) return CommandResult::failure("sign-in failed");
+  if (!reply->refresh_token) return CommandResult::failure(StatusCode::sign_in_failed);
 
   Stored stored;
   move_secret(*reply->refresh_token, stored.refresh_token);
@@ -108,12 +109,12 @@ CommandResult session_sign_in(SessionContext& ctx) {
   if (reply->account) move_secret(*reply->account, stored.account);
   std::string stored_json = serialize_stored(stored);
   wipe(stored);
-  const StoreOutcome written = store_session(ctx, stored_json);
+  const Result<uint64_t> generation = store_session(ctx, stored_json);
   wipe_string(stored_json);
-  if (!written.error.empty()) return CommandResult::failure(written.error);
+  if (!generation.ok()) return generation.status();
 
   // A sign-out that ran since the write wins: its generation bump keeps this token out.
-  cache_access_token_if_current(ctx, written.generation, reply->access_token, reply->expires_in);
+  cache_access_token_if_current(ctx, *generation, reply->access_token, reply->expires_in);
   return CommandResult::success(current_session(ctx));
 }
 

@@ -4,7 +4,7 @@
 // the window is shown (the window itself lives on the main thread).
 #include <string>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 #include "src/session/session_context.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "native/core/atomic_file.h"
-#include "src/lib/app_state.h"
+#include "src/host_base/app_state.h"
 #include "src/settings/strict_json.h"
 
 namespace orvane {
@@ -36,11 +36,12 @@ std::optional<std::uint32_t> as_u32(const Json& v) {
 }
 
 // Caller holds settings_mutex.
-std::optional<std::string> save_locked(const Settings& settings) {
+Status save_locked(const Settings& settings) {
   const auto path = settings_path();
-  if (!path) return kNoSettingsDir;
-  if (!write_file_atomically(*path, settings_file_text(settings))) return kSettingsWriteFailed;
-  return std::nullopt;
+  if (!path) return Status::failure(StatusCode::no_settings_dir);
+  if (!write_file_atomically(*path, settings_file_text(settings)))
+    return Status::failure(StatusCode::settings_write_failed);
+  return Status::ok();
 }
 
 }  // namespace
@@ -100,17 +101,17 @@ Settings load_settings() {
   return parse_settings_file(*text).value_or(Settings{});
 }
 
-std::optional<std::string> save_settings(const Settings& settings) {
+Status save_settings(const Settings& settings) {
   std::lock_guard lock(settings_mutex());
   return save_locked(settings);
 }
 
-SettingsUpdate update_settings(const std::function<void(Settings&)>& change) {
+Result<Settings> update_settings(const std::function<void(Settings&)>& change) {
   std::lock_guard lock(settings_mutex());
   Settings settings = load_settings();
   change(settings);
-  if (auto error = save_locked(settings)) return {std::nullopt, *error};
-  return {settings, {}};
+  if (Status saved = save_locked(settings); !saved.is_ok()) return saved;
+  return settings;
 }
 
 std::optional<SettingsPatch> parse_settings_patch(const Json& value, std::string& message) {

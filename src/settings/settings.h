@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 
@@ -38,9 +38,6 @@ inline constexpr std::uint32_t kMaxLockAfterMinutes = 1440;
 inline constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024;
 inline constexpr std::size_t kMaxSettingsNesting = 64;
 
-inline constexpr const char* kNoSettingsDir = "no settings dir";
-inline constexpr const char* kSettingsWriteFailed = "settings write failed";
-
 // settings_dir() joined with "settings.json"; none while the folder is unknown.
 std::optional<std::filesystem::path> settings_path();
 
@@ -55,17 +52,13 @@ Json settings_to_json(const Settings& settings);
 // Reads only a regular file (not through a link, never waiting on a FIFO or reading a device)
 // of at most kMaxSettingsFileBytes; anything else gives the defaults.
 Settings load_settings();
-// Writes the file atomically (settings.json.tmp made afresh, fsync, rename); none on success, else
-// kNoSettingsDir or kSettingsWriteFailed. Takes the settings mutex.
-std::optional<std::string> save_settings(const Settings& settings);
+// Writes the file atomically (settings.json.tmp made afresh, fsync, rename): ok, or
+// no_settings_dir or settings_write_failed. Takes the settings mutex.
+Status save_settings(const Settings& settings);
 
-struct SettingsUpdate {
-  std::optional<Settings> saved;  // the settings as saved
-  std::string error;              // save_settings' text when nothing was saved
-};
-// Load, change, save under the settings mutex. `change` must not take other locks that a
-// settings writer may hold.
-SettingsUpdate update_settings(const std::function<void(Settings&)>& change);
+// Load, change, save under the settings mutex: the settings as saved, or save_settings' failure
+// when nothing was saved. `change` must not take other locks that a settings writer may hold.
+Result<Settings> update_settings(const std::function<void(Settings&)>& change);
 
 // Reads the `patch` argument; none with `message` set when a field has the wrong type
 // (for example a negative or fractional lockAfterMinutes).

@@ -1,5 +1,5 @@
-#include "src/lib/app_state.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/command_bodies.h"
 #include "src/settings/settings.h"
 
 namespace orvane {
@@ -9,9 +9,9 @@ CommandResult cmd_app_settings() {
 }
 
 CommandResult cmd_app_set_settings(const SettingsPatch& patch) {
-  SettingsUpdate update = update_settings([&](Settings& s) { apply_settings_patch(s, patch); });
-  if (!update.saved) return CommandResult::failure(update.error);
-  return CommandResult::success(settings_to_json(*update.saved));
+  Result<Settings> saved = update_settings([&](Settings& s) { apply_settings_patch(s, patch); });
+  if (!saved.ok()) return saved.status();
+  return CommandResult::success(settings_to_json(*saved));
 }
 
 CommandResult cmd_app_info() {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 std::optional<Json> parse_json_rejecting_duplicates(std::string_view text, std::size_t max_depth);

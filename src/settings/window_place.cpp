@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "native/core/atomic_file.h"
-#include "src/lib/app_state.h"
-#include "src/lib/command_result.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/command_result.h"
 #include "src/settings/strict_json.h"
 
 namespace orvane {

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "native/core/strict_base64.h"
-#include "src/lib/app_state.h"
-#include "src/lib/async_runtime.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_message_types.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/async_runtime.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_message_types.h"
+#include "src/host_base/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/updater/update_check.h"
 
@@ -115,7 +115,7 @@ CommandResult cmd_update_status() {
 
 CommandResult cmd_update_install() {
   Updater& updater = process_updater();
-  if (std::string error = updater.install(); !error.empty()) return CommandResult::failure(error);
+  if (Status installed = updater.install(); !installed.is_ok()) return installed;
   // /proc/self/exe still names the old version; the new one is under `current`.
   const auto exe = running_executable();
   const auto root = exe ? install_root_of(*exe) : std::nullopt;

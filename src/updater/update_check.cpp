@@ -75,10 +75,10 @@ UpdateStatus Updater::check() {
   manifest_limits.max_bytes = std::min<size_t>(manifest_limits.max_bytes, 1 << 20);
   const std::string feed = env_.feed_base + "/" + channel + "/latest.json";
   if (!is_update_url(feed) || !env_.signing_key || !env_.fetch) return failed();
-  const FetchAnswer manifest = env_.fetch(feed, manifest_limits);
-  if (!manifest.ok) return failed();
+  const Result<std::vector<uint8_t>> manifest = env_.fetch(feed, manifest_limits);
+  if (!manifest.ok()) return failed();
   const ManifestReading reading = read_release_manifest(
-      std::string_view(reinterpret_cast<const char*>(manifest.body.data()), manifest.body.size()));
+      std::string_view(reinterpret_cast<const char*>(manifest->data()), manifest->size()));
   if (reading.kind == ManifestKind::none) return nothing();
   if (reading.kind != ManifestKind::entry) return failed();
   const auto offered = parse_semver(reading.entry.version);
@@ -90,29 +90,29 @@ UpdateStatus Updater::check() {
   }
   if (waiting && *waiting == reading.entry.version) return ready(*waiting);  // no second download
 
-  const FetchAnswer package = env_.fetch(reading.entry.url, env_.limits);
-  if (!package.ok) return failed();
-  const MinisignVerdict verdict = verify_minisign(*env_.signing_key, reading.entry.signature_file,
-                                                  package.body.data(), package.body.size());
+  const Result<std::vector<uint8_t>> package = env_.fetch(reading.entry.url, env_.limits);
+  if (!package.ok()) return failed();
+  const Result<std::string> trusted_comment = verify_minisign(
+      *env_.signing_key, reading.entry.signature_file, package->data(), package->size());
   // The manifest's version is not signed; the trusted comment is, and must name it.
-  if (!verdict.ok ||
-      verdict.trusted_comment != expected_trusted_comment(reading.entry.version, channel)) {
+  if (!trusted_comment.ok() ||
+      *trusted_comment != expected_trusted_comment(reading.entry.version, channel)) {
     return failed();
   }
-  pending_.store({reading.entry.version, package.body});
+  pending_.store({reading.entry.version, *package});
   return ready(reading.entry.version);
 }
 
-std::string Updater::install() {
+Status Updater::install() {
   const auto root = env_.install_root ? env_.install_root() : std::nullopt;
-  if (!root) return "translocated";
+  if (!root) return Status::failure(StatusCode::translocated);
   std::optional<PendingEntry> entry = pending_.take();
-  if (!entry) return "no update";
-  const InstallOutcome outcome = install_package(*root, entry->version, entry->package.data(),
-                                                 entry->package.size(), env_.running_version);
-  if (outcome.ok) return {};
+  if (!entry) return Status::failure(StatusCode::no_update);
+  const Status installed = install_package(*root, entry->version, entry->package.data(),
+                                           entry->package.size(), env_.running_version);
+  if (installed.is_ok()) return installed;
   pending_.put_back(std::move(*entry));
-  return "install failed: " + outcome.error;
+  return Status::failure("install failed: " + installed.text());
 }
 
 void Updater::install_at_exit() {

@@ -17,7 +17,7 @@
 #include "native/update/minisign.h"
 #include "native/update/package_install.h"
 #include "native/update/update_fetch.h"
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 
@@ -55,7 +55,7 @@ struct UpdateEnvironment {
   std::string running_version;                   // this build's version
   std::function<std::string()> channel_setting;  // the settings' `channel`, read per check
   std::optional<MinisignKey> signing_key;        // none: every check is "error"
-  std::function<FetchAnswer(const std::string& url, const FetchLimits&)> fetch;
+  std::function<Result<std::vector<uint8_t>>(const std::string& url, const FetchLimits&)> fetch;
   FetchLimits limits;
   std::function<std::optional<std::filesystem::path>()> install_root;  // none: cannot install
   std::optional<std::filesystem::path> system_version_file;            // none: check skipped
@@ -73,9 +73,9 @@ class Updater {
   // leaves a waiting update in place and answers "ready" with it.
   UpdateStatus check();
   UpdateStatus status() const;  // from memory only, never "error"
-  // Takes the pending update out and installs it. Empty on success, else the error text
-  // ("translocated", "no update", "install failed: …"); a failure puts the update back.
-  std::string install();
+  // Takes the pending update out and installs it: ok, or translocated, no_update or
+  // "install failed: …"; a failure puts the update back.
+  Status install();
   // The install at quit: only when one waits and it can be installed; the outcome is ignored.
   void install_at_exit();
   bool can_install() const { return env_.install_root && env_.install_root().has_value(); }

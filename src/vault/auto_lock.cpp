@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "native/lock/lock.h"
-#include "src/lib/async_runtime.h"
+#include "src/host_base/async_runtime.h"
 #include "src/vault/vault_commands.h"
 
 namespace orvane {

@@ -51,9 +51,9 @@ void set_seal_nonce_source_for_tests(NonceSource source) {
 }
 #endif
 
-TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_view plain,
-                      std::string_view label) {
-  const TextOrError failed{{}, "seal failed"};
+Result<std::string> seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_view plain,
+                              std::string_view label) {
+  const Status failed = Status::failure(StatusCode::seal_failed);
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return failed;
   std::vector<uint8_t> sealed(plain.size() + kTagSize);
@@ -80,35 +80,28 @@ TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_v
   base64_append(text, nonce.data(), nonce.size());
   text += '.';
   base64_append(text, sealed.data(), sealed.size());
-  return {std::move(text), {}};
+  return text;
 }
 
-ParseOutcome parse_sealed_blob(std::string_view blob) {
-  ParseOutcome out;
-  if (blob.size() < kPrefix.size() || blob.substr(0, kPrefix.size()) != kPrefix) {
-    out.error = "not a sealed blob";
-    return out;
-  }
+Result<ParsedSealedBlob> parse_sealed_blob(std::string_view blob) {
+  if (blob.size() < kPrefix.size() || blob.substr(0, kPrefix.size()) != kPrefix)
+    return Status::failure(StatusCode::not_sealed_blob);
   std::string_view rest = blob.substr(kPrefix.size());
   const size_t dot = rest.find('.');
-  if (dot == std::string_view::npos) {
-    out.error = "malformed sealed blob";
-    return out;
-  }
+  if (dot == std::string_view::npos) return Status::failure(StatusCode::malformed_sealed_blob);
   auto nonce = base64_decode_strict(rest.substr(0, dot));
   auto sealed = base64_decode_strict(rest.substr(dot + 1));
-  if (!nonce || !sealed || nonce->size() != kSealNonceSize) {
-    out.error = "malformed sealed blob";
-    return out;
-  }
-  std::copy(nonce->begin(), nonce->end(), out.blob.nonce.begin());
-  out.blob.sealed = std::move(*sealed);
-  return out;
+  if (!nonce || !sealed || nonce->size() != kSealNonceSize)
+    return Status::failure(StatusCode::malformed_sealed_blob);
+  ParsedSealedBlob parsed;
+  std::copy(nonce->begin(), nonce->end(), parsed.nonce.begin());
+  parsed.sealed = std::move(*sealed);
+  return parsed;
 }
 
-TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
-                             std::string_view label) {
-  const TextOrError failed{{}, "open failed"};
+Result<std::string> open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
+                                     std::string_view label) {
+  const Status failed = Status::failure(StatusCode::open_failed);
   if (blob.sealed.size() < kTagSize) return failed;
   const size_t text_size = blob.sealed.size() - kTagSize;
   CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -136,7 +129,7 @@ TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
     OPENSSL_cleanse(plain.data(), plain.size());
     return failed;
   }
-  return {std::move(plain), {}};
+  return plain;
 }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/base/result.h"
 #include "src/vault/vault_key.h"
 
 namespace orvane {
@@ -17,27 +18,20 @@ namespace orvane {
 inline constexpr size_t kSealNonceSize = 12;
 using SealNonce = std::array<uint8_t, kSealNonceSize>;
 
-struct TextOrError {
-  std::string text;
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-};
-
 // The format parts of a blob, checked before any key is needed.
 struct ParsedSealedBlob {
   SealNonce nonce{};
   std::vector<uint8_t> sealed;  // ciphertext then tag
 };
-struct ParseOutcome {
-  ParsedSealedBlob blob;
-  std::string error;  // "not a sealed blob", "malformed sealed blob" or empty
-};
 
-TextOrError seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_view plain,
-                      std::string_view label);
-ParseOutcome parse_sealed_blob(std::string_view blob);
-TextOrError open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
-                             std::string_view label);
+// The blob's text, or seal_failed.
+Result<std::string> seal_blob(const VaultKey& key, const SealNonce& nonce, std::string_view plain,
+                              std::string_view label);
+// The parts, or not_sealed_blob or malformed_sealed_blob.
+Result<ParsedSealedBlob> parse_sealed_blob(std::string_view blob);
+// The plain text, or open_failed.
+Result<std::string> open_parsed_blob(const VaultKey& key, const ParsedSealedBlob& blob,
+                                     std::string_view label);
 
 // Source of seal nonces: fills the buffer, false when the system could not supply randomness.
 using NonceSource = std::function<bool(uint8_t* out, size_t size)>;

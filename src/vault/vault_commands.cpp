@@ -4,8 +4,8 @@
 
 #include "native/keychain/keychain.h"
 #include "native/lock/lock.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/vault/lock_calls.h"
 #include "src/vault/sealed_blob.h"
@@ -15,11 +15,10 @@
 namespace orvane {
 namespace {
 
-constexpr int32_t kStatusOk = 0, kStatusCancelled = 2;
-
 // "cancelled" for a dismissed prompt, "denied" for every other failure.
-std::string owner_failure(int32_t status) {
-  return status == kStatusCancelled ? "cancelled" : "denied";
+Status owner_failure(const Status& status) {
+  return Status::failure(status.code() == StatusCode::cancelled ? StatusCode::cancelled
+                                                                : StatusCode::denied);
 }
 
 // Serialises vault_set_lock calls: each one is a read-check-write over two store items and the
@@ -33,88 +32,83 @@ bool vault_key_item_absent() {
   return keychain_get(kVaultKeyAccount).kind == KeychainReadKind::not_found;
 }
 
-std::string save_lock_setting(bool on) {
-  SettingsUpdate update = update_settings([on](Settings& s) { s.lock = on; });
-  return update.saved ? std::string() : update.error;
+Status save_lock_setting(bool on) {
+  return update_settings([on](Settings& s) { s.lock = on; }).status();
 }
 
 // Lock on through the enclave: only the wrapped item may remain, verified by reading back.
-std::string wrap_vault_key(const VaultKey& key, const std::string& reason) {
-  LockCallResult wrapped = lock_wrap(key.data(), key.size());
-  if (wrapped.status != kStatusOk || wrapped.bytes.empty()) return "lock failed";
-  if (std::string error =
-          keychain_set(kVaultKeyLockedAccount, wrapped.bytes.data(), wrapped.bytes.size());
-      !error.empty())
-    return error;
-  LockCallResult check = lock_unwrap(wrapped.bytes.data(), wrapped.bytes.size(), reason);
-  const bool same = check.status == kStatusOk && check.bytes.size() == kVaultKeySize &&
-                    VaultKey(check.bytes.data()) == key;
+Status wrap_vault_key(const VaultKey& key, const std::string& reason) {
+  const Status lock_failed = Status::failure(StatusCode::lock_failed);
+  Result<SecretBytes> wrapped = lock_wrap(key.data(), key.size());
+  if (!wrapped.ok() || wrapped->empty()) return lock_failed;
+  if (Status written = keychain_set(kVaultKeyLockedAccount, wrapped->data(), wrapped->size());
+      !written.is_ok())
+    return written;
+  Result<SecretBytes> check = lock_unwrap(wrapped->data(), wrapped->size(), reason);
+  const bool same = check.ok() && check->size() == kVaultKeySize && VaultKey(check->data()) == key;
   if (!same) {
     keychain_delete(kVaultKeyLockedAccount);
-    return check.status == kStatusCancelled ? "cancelled" : "lock failed";
+    return check.status().code() == StatusCode::cancelled ? check.status() : lock_failed;
   }
   keychain_delete(kVaultKeyAccount);
   // A delete is not reported by the store, so look: a raw key left beside the wrapped one
   // would leave the vault open while it claims to be locked.
   if (!vault_key_item_absent()) {
-    if (keychain_set(kVaultKeyAccount, key.data(), key.size()).empty())
+    if (keychain_set(kVaultKeyAccount, key.data(), key.size()).is_ok())
       keychain_delete(kVaultKeyLockedAccount);
-    return "lock failed";
+    return lock_failed;
   }
-  return {};
+  return Status::ok();
 }
 
 // Puts the raw key back after the lock setting could not be saved, so the key stays reachable
 // under the setting that is still on disk. The wrapped item goes only once the raw one is back.
 void restore_raw_vault_key(const VaultKey& key) {
-  if (keychain_set(kVaultKeyAccount, key.data(), key.size()).empty())
+  if (keychain_set(kVaultKeyAccount, key.data(), key.size()).is_ok())
     keychain_delete(kVaultKeyLockedAccount);
 }
 
 CommandResult turn_lock_on(const std::string& reason) {
-  VaultKeyResult key = ensure_vault_key();
-  if (!key.ok) return CommandResult::failure(key.error);
+  Result<VaultKey> key = ensure_vault_key();
+  if (!key.ok()) return key.status();
   const bool enclave = qx_secure_enclave_available();
   if (enclave) {
-    if (std::string error = wrap_vault_key(key.key, reason); !error.empty())
-      return CommandResult::failure(error);
-  } else if (int32_t status = owner_check(QX_OWNER_LOCK_ON, reason); status != kStatusOk) {
-    return CommandResult::failure(owner_failure(status));
+    if (Status wrapped = wrap_vault_key(*key, reason); !wrapped.is_ok()) return wrapped;
+  } else if (Status owner = owner_check(QX_OWNER_LOCK_ON, reason); !owner.is_ok()) {
+    return owner_failure(owner);
   }
-  if (std::string error = save_lock_setting(true); !error.empty()) {
-    if (enclave) restore_raw_vault_key(key.key);
-    return CommandResult::failure(error);
+  if (Status saved = save_lock_setting(true); !saved.is_ok()) {
+    if (enclave) restore_raw_vault_key(*key);
+    return saved;
   }
   return CommandResult::success(current_vault_status());
 }
 
 CommandResult turn_lock_off(const std::string& reason) {
-  if (int32_t status = owner_check(QX_OWNER_LOCK_OFF, reason); status != kStatusOk)
-    return CommandResult::failure(owner_failure(status));
-  VaultKeyResult key = ensure_vault_key();
-  if (!key.ok) return CommandResult::failure(key.error);
-  if (std::string error = keychain_set(kVaultKeyAccount, key.key.data(), key.key.size());
-      !error.empty())
-    return CommandResult::failure(error);
+  if (Status owner = owner_check(QX_OWNER_LOCK_OFF, reason); !owner.is_ok())
+    return owner_failure(owner);
+  Result<VaultKey> key = ensure_vault_key();
+  if (!key.ok()) return key.status();
+  if (Status written = keychain_set(kVaultKeyAccount, key->data(), key->size()); !written.is_ok())
+    return written;
   keychain_delete(kVaultKeyLockedAccount);
-  if (std::string error = save_lock_setting(false); !error.empty())
-    return CommandResult::failure(error);
+  if (Status saved = save_lock_setting(false); !saved.is_ok()) return saved;
   return CommandResult::success(current_vault_status());
 }
 
 // The key released by the owner for a locked vault, or why not.
-VaultKeyResult unlock_with_owner(const std::string& reason) {
+Result<VaultKey> unlock_with_owner(const std::string& reason) {
   KeychainRead wrapped = keychain_get(kVaultKeyLockedAccount);
   if (wrapped.kind == KeychainReadKind::error)
-    return VaultKeyResult::failure("keychain_unavailable");
+    return Status::failure(StatusCode::keychain_unavailable);
   if (wrapped.kind == KeychainReadKind::found) {
-    LockCallResult opened = lock_unwrap(wrapped.value.data(), wrapped.value.size(), reason);
-    if (opened.status != kStatusOk) return VaultKeyResult::failure(owner_failure(opened.status));
-    if (opened.bytes.size() != kVaultKeySize) return VaultKeyResult::failure("unlock failed");
-    return VaultKeyResult::of(VaultKey(opened.bytes.data()));
+    Result<SecretBytes> opened = lock_unwrap(wrapped.value.data(), wrapped.value.size(), reason);
+    if (!opened.ok()) return owner_failure(opened.status());
+    if (opened->size() != kVaultKeySize) return Status::failure(StatusCode::unlock_failed);
+    return VaultKey(opened->data());
   }
-  if (int32_t status = owner_check(QX_OWNER_UNLOCK, reason); status != kStatusOk)
-    return VaultKeyResult::failure(owner_failure(status));
+  if (Status owner = owner_check(QX_OWNER_UNLOCK, reason); !owner.is_ok())
+    return owner_failure(owner);
   return get_or_create_vault_key();
 }
 
@@ -164,12 +158,12 @@ CommandResult cmd_vault_status() {
 CommandResult cmd_vault_unlock(const std::string& reason) {
   if (vault_state_has_key()) return CommandResult::success();
   if (!load_settings().lock) {
-    VaultKeyResult key = ensure_vault_key();
-    return key.ok ? CommandResult::success() : CommandResult::failure(key.error);
+    Result<VaultKey> key = ensure_vault_key();
+    return key.ok() ? CommandResult::success() : CommandResult::failure(key.status());
   }
-  VaultKeyResult key = unlock_with_owner(reason);
-  if (!key.ok) return CommandResult::failure(key.error);
-  vault_state_store_key(key.key);
+  Result<VaultKey> key = unlock_with_owner(reason);
+  if (!key.ok()) return key.status();
+  vault_state_store_key(*key);
   return CommandResult::success();
 }
 
@@ -196,24 +190,24 @@ CommandResult cmd_vault_erase() {
 }
 
 CommandResult cmd_vault_seal(const std::string& plain, const std::string& label) {
-  VaultKeyResult key = ensure_vault_key();
-  if (!key.ok) return CommandResult::failure(key.error);
+  Result<VaultKey> key = ensure_vault_key();
+  if (!key.ok()) return key.status();
   SealNonce nonce{};
-  if (!draw_seal_nonce(nonce)) return CommandResult::failure("seal failed");
-  TextOrError sealed = seal_blob(key.key, nonce, plain, label);
-  if (!sealed.ok()) return CommandResult::failure(sealed.error);
-  return CommandResult::success(std::move(sealed.text));
+  if (!draw_seal_nonce(nonce)) return CommandResult::failure(StatusCode::seal_failed);
+  Result<std::string> sealed = seal_blob(*key, nonce, plain, label);
+  if (!sealed.ok()) return sealed.status();
+  return CommandResult::success(std::move(*sealed));
 }
 
 CommandResult cmd_vault_open(const std::string& blob, const std::string& label) {
   // The format is checked before the key is touched: malformed stays malformed while locked.
-  ParseOutcome parsed = parse_sealed_blob(blob);
-  if (!parsed.error.empty()) return CommandResult::failure(parsed.error);
-  VaultKeyResult key = ensure_vault_key();
-  if (!key.ok) return CommandResult::failure(key.error);
-  TextOrError opened = open_parsed_blob(key.key, parsed.blob, label);
-  if (!opened.ok()) return CommandResult::failure(opened.error);
-  return CommandResult::success(std::move(opened.text));
+  Result<ParsedSealedBlob> parsed = parse_sealed_blob(blob);
+  if (!parsed.ok()) return parsed.status();
+  Result<VaultKey> key = ensure_vault_key();
+  if (!key.ok()) return key.status();
+  Result<std::string> opened = open_parsed_blob(*key, *parsed, label);
+  if (!opened.ok()) return opened.status();
+  return CommandResult::success(std::move(*opened));
 }
 
 }  // namespace orvane

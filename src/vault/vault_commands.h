@@ -1,11 +1,11 @@
 #pragma once
 // The vault's commands and the locking entry points. The command bodies themselves
-// (cmd_vault_*) are declared in src/lib/command_bodies.h. Threads: lock_now and on_sleep may be
-// called from any thread (the page reload is handed to the shell's delivery); idle_lock_check
+// (cmd_vault_*) are declared in src/host_base/command_bodies.h. Threads: lock_now and on_sleep may
+// be called from any thread (the page reload is handed to the shell's delivery); idle_lock_check
 // runs on the idle-lock worker.
 #include <cstdint>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane {
 

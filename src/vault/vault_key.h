@@ -34,14 +34,4 @@ class VaultKey {
   std::array<uint8_t, kVaultKeySize> bytes_;
 };
 
-// A key or the fixed error text that says why there is none.
-struct VaultKeyResult {
-  bool ok = false;
-  VaultKey key;
-  std::string error;
-
-  static VaultKeyResult of(const VaultKey& k) { return {true, k, {}}; }
-  static VaultKeyResult failure(std::string text) { return {false, VaultKey(), std::move(text)}; }
-};
-
 }  // namespace orvane

@@ -16,15 +16,16 @@ std::mutex& creation_mutex() {
   return m;
 }
 
-VaultKeyResult from_read(const KeychainRead& read) {
-  if (read.kind == KeychainReadKind::error) return VaultKeyResult::failure("keychain_unavailable");
-  if (read.value.size() != kVaultKeySize) return VaultKeyResult::failure("vault key damaged");
-  return VaultKeyResult::of(VaultKey(read.value.data()));
+Result<VaultKey> from_read(const KeychainRead& read) {
+  if (read.kind == KeychainReadKind::error)
+    return Status::failure(StatusCode::keychain_unavailable);
+  if (read.value.size() != kVaultKeySize) return Status::failure(StatusCode::vault_key_damaged);
+  return VaultKey(read.value.data());
 }
 
 }  // namespace
 
-VaultKeyResult get_or_create_vault_key() {
+Result<VaultKey> get_or_create_vault_key() {
   std::lock_guard creation(creation_mutex());
   {
     KeychainRead existing = keychain_get(kVaultKeyAccount);  // zeroed when it goes out of scope
@@ -32,28 +33,29 @@ VaultKeyResult get_or_create_vault_key() {
   }
   KeychainRead wrapped = keychain_get(kVaultKeyLockedAccount);
   if (wrapped.kind == KeychainReadKind::error)
-    return VaultKeyResult::failure("keychain_unavailable");
+    return Status::failure(StatusCode::keychain_unavailable);
   // A wrapped key exists: making a new key would orphan every sealed record.
-  if (wrapped.kind == KeychainReadKind::found) return VaultKeyResult::failure("locked");
+  if (wrapped.kind == KeychainReadKind::found) return Status::failure(StatusCode::locked);
 
   VaultKey fresh;
   if (getentropy(fresh.data(), fresh.size()) != 0)
-    return VaultKeyResult::failure("keychain write failed");
+    return Status::failure(StatusCode::keychain_write_failed);
   KeychainRead again = keychain_get(kVaultKeyAccount);
-  if (again.kind == KeychainReadKind::error) return VaultKeyResult::failure("keychain_unavailable");
-  if (again.kind == KeychainReadKind::found) return VaultKeyResult::failure("keychain item exists");
-  if (std::string error = keychain_set(kVaultKeyAccount, fresh.data(), fresh.size());
-      !error.empty())
-    return VaultKeyResult::failure(error);
-  return VaultKeyResult::of(fresh);
+  if (again.kind == KeychainReadKind::error)
+    return Status::failure(StatusCode::keychain_unavailable);
+  if (again.kind == KeychainReadKind::found)
+    return Status::failure(StatusCode::keychain_item_exists);
+  if (Status written = keychain_set(kVaultKeyAccount, fresh.data(), fresh.size()); !written.is_ok())
+    return written;
+  return fresh;
 }
 
-VaultKeyResult ensure_vault_key() {
-  if (std::optional<VaultKey> held = vault_state_copy_key()) return VaultKeyResult::of(*held);
-  if (load_settings().lock) return VaultKeyResult::failure("locked");
-  VaultKeyResult created = get_or_create_vault_key();
-  if (!created.ok) return created;
-  vault_state_store_key(created.key);
+Result<VaultKey> ensure_vault_key() {
+  if (std::optional<VaultKey> held = vault_state_copy_key()) return *held;
+  if (load_settings().lock) return Status::failure(StatusCode::locked);
+  Result<VaultKey> created = get_or_create_vault_key();
+  if (!created.ok()) return created;
+  vault_state_store_key(*created);
   return created;
 }
 

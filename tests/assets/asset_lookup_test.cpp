@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "src/lib/asset_lookup.h"
+#include "src/core/asset_lookup.h"
 
 namespace orvane {
 namespace {

@@ -1,5 +1,5 @@
 #include "src/byte_channel/byte_call.h"
-#include "src/lib/byte_call_gate.h"
+#include "src/core/byte_call_gate.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Runs one call through a responder and waits (bounded) for its answer.
-#include "src/lib/dispatcher.h"
+#include "src/commands/dispatcher.h"
 #include "tests/time_scale.h"
 
 #include <chrono>

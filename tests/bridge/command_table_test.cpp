@@ -1,4 +1,4 @@
-#include "src/lib/command_gate.h"
+#include "src/commands/command_gate.h"
 #include "tests/bridge/call_helpers.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ TEST(CommandGate, RefusesNamesOutsideThePermittedSetExactly) {
   for (const std::string& name : names) {
     const auto answer = call(name, Json::object());
     ASSERT_TRUE(answer) << name;
-    EXPECT_FALSE(answer->ok) << name;
-    EXPECT_EQ(answer->error, "Command " + name + " not allowed by ACL");
+    EXPECT_FALSE(answer->ok()) << name;
+    EXPECT_EQ(answer->error(), "Command " + name + " not allowed by ACL");
   }
 }
 
@@ -31,8 +31,8 @@ TEST(CommandGate, EventCommandsAnswerNull) {
   for (const char* name : {"event_emit", "event_emit_to", "event_listen", "event_unlisten"}) {
     const auto answer = call(name, Json::object());
     ASSERT_TRUE(answer);
-    EXPECT_TRUE(answer->ok) << name;
-    EXPECT_TRUE(answer->value.is_null()) << name;
+    EXPECT_TRUE(answer->ok()) << name;
+    EXPECT_TRUE(answer->value().is_null()) << name;
   }
 }
 
@@ -105,8 +105,8 @@ TEST(CommandTable, ArgumentErrorsNameTheFirstFailingKey) {
   for (const ArgCase& c : cases) {
     const auto answer = call(c.command, c.payload);
     ASSERT_TRUE(answer) << c.command;
-    EXPECT_FALSE(answer->ok) << c.command;
-    EXPECT_EQ(answer->error, c.error);
+    EXPECT_FALSE(answer->ok()) << c.command;
+    EXPECT_EQ(answer->error(), c.error);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(CommandArgs, OptionalForceAbsentNullAndFalseReadAlike) {
   for (const Json& payload : {Json::object(), Json{{"force", nullptr}}, Json{{"force", false}}}) {
     const auto answer = call("session_access_token", payload);
     ASSERT_TRUE(answer);
-    answers.insert(answer->ok ? answer->value.dump() : "!" + answer->error);
+    answers.insert(answer->ok() ? answer->value().dump() : "!" + answer->error());
   }
   EXPECT_EQ(answers.size(), 1u);
 }
@@ -137,7 +137,7 @@ TEST(CommandTable, CommandsWithoutKeysIgnoreThePayload) {
                                  CommandPayload(Json("text"))}) {
     const auto answer = call("vault_status", payload);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->error.find("key"), std::string::npos) << answer->error;
+    EXPECT_EQ(answer->error().find("key"), std::string::npos) << answer->error();
   }
 }
 

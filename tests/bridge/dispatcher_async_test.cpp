@@ -1,6 +1,6 @@
 // Built twice: in test_bridge and, with ThreadSanitizer, in test_bridge_tsan.
-#include "src/lib/async_runtime.h"
-#include "src/lib/dispatcher.h"
+#include "src/commands/dispatcher.h"
+#include "src/host_base/async_runtime.h"
 #include "tests/bridge/call_helpers.h"
 #include "tests/time_scale.h"
 
@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 12> kAsyncCommands{
 // Each body picks its behaviour from the call's "mode" argument.
 CommandResult scripted_body(const CommandArgs& args) {
   const auto mode = args.text("mode");
-  if (!mode) return mode.failure;
+  if (!mode) return mode.status();
   if (*mode == "throw") throw std::runtime_error("body failed");
   if (*mode == "throw-int") throw 42;
   return CommandResult::success(Json(std::string(args.command())));
@@ -83,11 +83,11 @@ TEST(AsyncDispatch, EveryAsyncCommandAnswersExactlyOnceEvenWhenItsBodyThrows) {
       const std::string name(table[i].name);
       EXPECT_EQ(counted.answers[i], 1) << name << " " << mode;
       if (std::string_view(mode) == "ok") {
-        EXPECT_TRUE(counted.results[i].ok);
-        EXPECT_EQ(counted.results[i].value, name);
+        EXPECT_TRUE(counted.results[i].ok());
+        EXPECT_EQ(counted.results[i].value(), name);
       } else {
-        EXPECT_FALSE(counted.results[i].ok);
-        EXPECT_EQ(counted.results[i].error, "command " + name + " failed");
+        EXPECT_FALSE(counted.results[i].ok());
+        EXPECT_EQ(counted.results[i].error(), "command " + name + " failed");
       }
     }
   }
@@ -132,7 +132,7 @@ TEST(AsyncDispatch, BlockedBodiesDoNotStarveLaterCalls) {
   std::lock_guard<std::mutex> lock(counted.mutex);
   for (std::size_t i = 0; i < kCalls; ++i) {
     EXPECT_EQ(counted.answers[i], 1);
-    EXPECT_TRUE(counted.results[i].ok) << counted.results[i].error;
+    EXPECT_TRUE(counted.results[i].ok()) << counted.results[i].error();
   }
 }
 
@@ -207,7 +207,7 @@ bool limit_threads(rlim_t tasks) {
     const std::string name(table[i % table.size()].name);
     const CommandResult& r = counted.results[i];
     if (counted.answers[i] != 1) std::_Exit(4);
-    if (bodies_run ? !(r.ok && r.value == name) : r.error != command_failed_text(name))
+    if (bodies_run ? !(r.ok() && r.value() == name) : r.error() != command_failed_text(name))
       std::_Exit(5);
   }
   std::_Exit(0);
@@ -277,7 +277,7 @@ TEST(SyncDispatch, AnswersBeforeReturningAndSurvivesAThrowingBody) {
     });
     EXPECT_EQ(dispatch_command(call, responder, table), DispatchOutcome::handled);
     EXPECT_EQ(answers, 1) << mode;
-    EXPECT_EQ(got.ok, ok) << mode;
+    EXPECT_EQ(got.ok(), ok) << mode;
   }
   int answers = 0;
   const CommandCall unknown{"vault_statu", Json::object()};
@@ -297,14 +297,14 @@ TEST(ResponderTest, FirstAnswerWinsAndAnUnansweredCallStillGetsOne) {
     responder.answer(CommandResult::success(2));
   }
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].value, 1);
+  EXPECT_EQ(seen[0].value(), 1);
 
   seen.clear();
   {
     Responder dropped("notify", [&](const CommandResult& r) { seen.push_back(r); });
   }
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].error, "command notify failed");
+  EXPECT_EQ(seen[0].error(), "command notify failed");
 
   // Racing answers from many threads still reach the sink once.
   std::atomic<int> sink_calls{0};

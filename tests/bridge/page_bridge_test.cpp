@@ -1,6 +1,6 @@
-#include "src/lib/bridge_script.h"
-#include "src/lib/link_policy.h"
-#include "src/lib/new_window_policy.h"
+#include "src/core/bridge_script.h"
+#include "src/core/link_policy.h"
+#include "src/core/new_window_policy.h"
 
 #include <gtest/gtest.h>
 

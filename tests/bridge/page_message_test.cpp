@@ -2,9 +2,9 @@
 // context whose message channel only records what is posted, and the host reads those messages
 // (or raw ones, as a page without the bridge might post) with the same reader the message
 // handler uses.
-#include "src/lib/page_message.h"
-#include "src/lib/bridge_script.h"
-#include "src/lib/command_gate.h"
+#include "src/core/page_message.h"
+#include "src/commands/command_gate.h"
+#include "src/core/bridge_script.h"
 #include "src/settings/settings.h"
 #include "tests/bridge/call_helpers.h"
 
@@ -98,7 +98,7 @@ Json read_texts(const CommandCall& call, std::initializer_list<const char*> keys
   Json texts = Json::array();
   for (const char* key : keys) {
     const auto text = CommandArgs(call).text(key);
-    if (!text) return text.failure.error;
+    if (!text) return text.error();
     texts.push_back(*text);
   }
   return texts;
@@ -127,7 +127,7 @@ TEST(PageBridgeArguments, LoneSurrogatesReachTheBodyAsWellFormedText) {
       {"app_set_settings", R"({ patch: { channel: 'be\uD800ta', installOnQuit: true } })",
        [](const CommandCall& c) -> Json {
          const auto patch = CommandArgs(c).read<SettingsPatch>("patch", parse_settings_patch);
-         if (!patch) return patch.failure.error;
+         if (!patch) return patch.error();
          return (*patch).channel.value_or("<none>");
        },
        "be" + fffd + "ta"},
@@ -140,7 +140,7 @@ TEST(PageBridgeArguments, LoneSurrogatesReachTheBodyAsWellFormedText) {
       {"reminders_schedule", R"({ items: [{ ['ti\uD800tle']: ['x\uDC00', { y: '\uD83D' }] }] })",
        [](const CommandCall& c) -> Json {
          const auto items = CommandArgs(c).array("items");
-         if (!items) return items.failure.error;
+         if (!items) return items.error();
          return *items;
        },
        Json::array({Json{{"ti" + fffd + "tle", Json::array({"x" + fffd, Json{{"y", fffd}}})}}})},
@@ -284,7 +284,7 @@ TEST_F(RawMessage, NamesAreReadWithTheirFullLength) {
   const auto answer =
       testing::answer_of(call.name, [&](const Responder& r) { handle_command_call(call, r); });
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->error, std::string("Command app_info\0x not allowed by ACL", 37));
+  EXPECT_EQ(answer->error(), std::string("Command app_info\0x not allowed by ACL", 37));
   EXPECT_EQ(page_command_name(page_.eval("({ cmd: 'vault_\\u0000seal' })").get()),
             std::string("vault_\0seal", 11));
   EXPECT_EQ(page_invoke_key(page_.eval("({ key: 'k\\u0000ey' })").get()), std::string("k\0ey", 4));
@@ -321,8 +321,8 @@ TEST_F(RawMessage, AnArgumentThatCannotBeReadIsNamedInTheAnswer) {
     const CommandEntry* entry = find_command(command_table(), call.name);
     ASSERT_NE(entry, nullptr) << c.message;
     const CommandResult answer = entry->invoke(CommandArgs(call));
-    EXPECT_FALSE(answer.ok) << c.message;
-    EXPECT_EQ(answer.error, c.error);
+    EXPECT_FALSE(answer.ok()) << c.message;
+    EXPECT_EQ(answer.error(), c.error);
   }
   // A key that cannot be read stays out of the way of the ones that can.
   const CommandCall call = read(

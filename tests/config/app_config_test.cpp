@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "src/config/app_config.h"
-#include "src/lib/embedded_assets.h"
+#include "src/core/embedded_assets.h"
 
 namespace orvane {
 namespace {

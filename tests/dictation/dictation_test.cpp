@@ -8,7 +8,7 @@
 #include "native/core/bridge_status.h"
 #include "native/dictation/dictation_model.h"
 #include "src/dictation/dictation.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/web_messages.h"
 
 namespace orvane {
 namespace {

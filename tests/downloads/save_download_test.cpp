@@ -13,7 +13,7 @@
 #include "native/core/strict_base64.h"
 #include "src/downloads/download_names.h"
 #include "src/downloads/save_download.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 
 namespace orvane {
 namespace {
@@ -142,8 +142,8 @@ TEST_F(SaveDownload, StoresUnderTheCleanNameInDownloads) {
   };
   for (const auto& c : cases) {
     const auto result = save(c.proposed, "bytes of " + c.stored);
-    ASSERT_TRUE(result.ok) << c.proposed << ": " << result.error;
-    EXPECT_EQ(result.value, c.stored);
+    ASSERT_TRUE(result.ok()) << c.proposed << ": " << result.error();
+    EXPECT_EQ(result.value(), c.stored);
     EXPECT_EQ(read_file(downloads() / c.stored), "bytes of " + c.stored);
   }
   // No hidden part file is left behind.
@@ -165,11 +165,11 @@ TEST_F(SaveDownload, RefusesBadInputAndTouchesNothing) {
   for (const auto& c : cases) {
     const auto result = cmd_save_download("kept.txt", c.base64);
     if (c.error.empty()) {
-      EXPECT_TRUE(result.ok);
-      EXPECT_EQ(result.value, "kept 2.txt");
+      EXPECT_TRUE(result.ok());
+      EXPECT_EQ(result.value(), "kept 2.txt");
     } else {
-      EXPECT_FALSE(result.ok);
-      EXPECT_EQ(result.error, c.error) << c.base64;
+      EXPECT_FALSE(result.ok());
+      EXPECT_EQ(result.error(), c.error) << c.base64;
     }
   }
   EXPECT_EQ(read_file(downloads() / "kept.txt"), "original");
@@ -179,25 +179,25 @@ TEST_F(SaveDownload, RefusesBadInputAndTouchesNothing) {
 TEST_F(SaveDownload, SizeLimitIsInclusive) {
   const std::string at_limit(kSaveDownloadMaxBytes, 'z');
   const auto accepted = save("big.bin", at_limit);
-  ASSERT_TRUE(accepted.ok) << accepted.error;
+  ASSERT_TRUE(accepted.ok()) << accepted.error();
   EXPECT_EQ(fs::file_size(downloads() / "big.bin"), kSaveDownloadMaxBytes);
   fs::remove(downloads() / "big.bin");
 
   const auto refused = save("big.bin", at_limit + "z");
-  EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.error, "size");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "size");
   EXPECT_FALSE(fs::exists(downloads() / "big.bin"));
 
   const auto too_long = cmd_save_download("a", std::string(kSaveDownloadMaxBase64 + 4, 'A'));
-  EXPECT_EQ(too_long.error, "size");
+  EXPECT_EQ(too_long.error(), "size");
 }
 
 TEST_F(SaveDownload, ADanglingLinkCountsAsTaken) {
   fs::create_directories(downloads());
   fs::create_symlink(TemporaryHome::root / "nowhere.txt", downloads() / "notes.txt");
   const auto result = save("notes.txt", "new");
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.value, "notes 2.txt");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value(), "notes 2.txt");
   EXPECT_FALSE(fs::exists(TemporaryHome::root / "nowhere.txt"));
   EXPECT_TRUE(fs::is_symlink(downloads() / "notes.txt"));
 }
@@ -206,7 +206,7 @@ TEST_F(SaveDownload, AnExistingFileStaysByteIdentical) {
   fs::create_directories(downloads());
   const std::string original("\x00\x01 old bytes", 11);
   std::ofstream(downloads() / "a.pdf", std::ios::binary) << original;
-  ASSERT_TRUE(save("a.pdf", "new").ok);
+  ASSERT_TRUE(save("a.pdf", "new").ok());
   EXPECT_EQ(read_file(downloads() / "a.pdf"), original);
   EXPECT_EQ(read_file(downloads() / "a 2.pdf"), "new");
 }
@@ -218,8 +218,8 @@ TEST_F(SaveDownload, AFileThatAppearsAfterTheNameWasChosenIsNeverReplaced) {
   // The probe saw the name free; the other program wrote it before the move.
   const auto result = save_download_into(downloads().string(), "report.pdf", b64("ours"),
                                          [](const std::string&) { return false; });
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, "write failed: File exists");
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "write failed: File exists");
   EXPECT_EQ(read_file(downloads() / "report.pdf"), theirs);
   EXPECT_EQ(listing(downloads()), std::vector<std::string>{"report.pdf"});
 }
@@ -227,8 +227,8 @@ TEST_F(SaveDownload, AFileThatAppearsAfterTheNameWasChosenIsNeverReplaced) {
 TEST_F(SaveDownload, DownloadsAsAPlainFileIsNoFolder) {
   std::ofstream(downloads()) << "not a folder";
   const auto result = save("a.txt");
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, "no downloads folder");
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "no downloads folder");
   EXPECT_EQ(read_file(downloads()), "not a folder");
 }
 
@@ -238,7 +238,7 @@ TEST_F(SaveDownload, FollowsTheDesktopsDownloadsFolder) {
       << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
   g_reload_user_special_dirs_cache();
   const auto result = save("a.txt", "here");
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(read_file(TemporaryHome::root / "Fetched" / "a.txt"), "here");
   fs::remove_all(TemporaryHome::root / "Fetched");
 }
@@ -249,8 +249,8 @@ TEST_F(SaveDownload, AnUnwritableFolderReportsTheSystemsReason) {
   fs::permissions(downloads(), fs::perms::owner_read | fs::perms::owner_exec);
   const auto result = save("a.txt");
   fs::permissions(downloads(), fs::perms::owner_all);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, "write failed: Permission denied");
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "write failed: Permission denied");
 }
 
 }  // namespace

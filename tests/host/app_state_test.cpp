@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "src/lib/app_state.h"
+#include "src/host_base/app_state.h"
 
 namespace orvane {
 namespace {

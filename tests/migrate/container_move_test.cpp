@@ -49,7 +49,7 @@ class Move : public ::testing::Test {
   void current_chats(const std::string& text) {
     write(paths_.current_web / "IndexedDB/chats.sqlite3", text);
   }
-  MoveOutcome attempt(MoveSeams seams = {}) {
+  Status attempt(MoveSeams seams = {}) {
     seams.now = kNow;
     if (!seams.keep_newer) seams.keep_newer = [this] { return asked_ += 1, keep_newer_; };
     return move_attempt(paths_, seams);
@@ -65,27 +65,27 @@ class Move : public ::testing::Test {
 };
 
 TEST_F(Move, AFreshInstallMovesNothingAndLooksAgainNextTime) {
-  EXPECT_TRUE(attempt().ok);
+  EXPECT_TRUE(attempt().is_ok());
   EXPECT_FALSE(fs::exists(paths_.marker));
   EXPECT_FALSE(fs::exists(paths_.app_data));
 }
 
 TEST_F(Move, SettingsAloneAreCopiedButNeverOverAnExistingFile) {
   write(paths_.old_settings, R"({"lock":true})");
-  ASSERT_TRUE(attempt().ok);
+  ASSERT_TRUE(attempt().is_ok());
   EXPECT_EQ(read(paths_.new_settings), R"({"lock":true})");
   EXPECT_TRUE(fs::exists(paths_.marker));
   EXPECT_FALSE(fs::exists(paths_.new_settings.string() + ".moving"));
 
   fs::remove(paths_.marker);
   write(paths_.old_settings, R"({"lock":false})");
-  ASSERT_TRUE(attempt().ok);
+  ASSERT_TRUE(attempt().is_ok());
   EXPECT_EQ(read(paths_.new_settings), R"({"lock":true})") << "kept";
 }
 
 TEST_F(Move, WebDataWithoutCurrentDataBecomesCurrentWithoutAQuestion) {
   container_chats("old chats");
-  ASSERT_TRUE(attempt().ok);
+  ASSERT_TRUE(attempt().is_ok());
   EXPECT_EQ(read(paths_.current_web / "IndexedDB/chats.sqlite3"), "old chats");
   EXPECT_EQ(asked_, 0);
   EXPECT_EQ(read(paths_.old_web / "IndexedDB/chats.sqlite3"), "old chats") << "the container stays";
@@ -98,7 +98,7 @@ TEST_F(Move, NewerCurrentDataAsksAndKeepsBothWhicheverTheUserChooses) {
     container_chats("container");
     age(paths_.old_web, std::chrono::hours(48));
     current_chats("current");
-    ASSERT_TRUE(attempt().ok);
+    ASSERT_TRUE(attempt().is_ok());
     EXPECT_EQ(asked_, 1);
     asked_ = 0;
     const std::string in_use = read(paths_.current_web / "IndexedDB/chats.sqlite3");
@@ -116,7 +116,7 @@ TEST_F(Move, ContainerDataAsNewAsTheCurrentTakesItsPlaceUnasked) {
   current_chats("current");
   age(paths_.current_web, std::chrono::hours(48));
   container_chats("container");
-  ASSERT_TRUE(attempt().ok);
+  ASSERT_TRUE(attempt().is_ok());
   EXPECT_EQ(asked_, 0);
   EXPECT_EQ(read(paths_.current_web / "IndexedDB/chats.sqlite3"), "container");
   EXPECT_EQ(read(kept("webkit.before-move") / "IndexedDB/chats.sqlite3"), "current");
@@ -127,7 +127,7 @@ TEST_F(Move, LinksInTheContainerAreNotFollowed) {
   write(home_ / "private/diary.txt", "not app data");
   fs::create_directory_symlink(home_, paths_.old_web / "home");
   fs::create_symlink(home_ / "private/diary.txt", paths_.old_web / "diary");
-  ASSERT_TRUE(attempt().ok);
+  ASSERT_TRUE(attempt().is_ok());
   EXPECT_FALSE(fs::exists(fs::symlink_status(paths_.current_web / "home")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(paths_.current_web / "diary")));
 }
@@ -145,10 +145,10 @@ TEST_F(Move, AFailureAtAnyStepKeepsTheDataAndWritesNoMarker) {
     write(paths_.old_settings, "{}");
     MoveSeams seams;
     seams.fail = [&c](MoveStep s) { return s == c.step; };
-    const MoveOutcome outcome = attempt(seams);
+    const Status outcome = attempt(seams);
     const int step = static_cast<int>(c.step);
-    EXPECT_FALSE(outcome.ok) << step;
-    EXPECT_FALSE(outcome.error.empty()) << step;
+    EXPECT_FALSE(outcome.is_ok()) << step;
+    EXPECT_FALSE(outcome.text().empty()) << step;
     EXPECT_FALSE(fs::exists(paths_.marker)) << step;
     EXPECT_EQ(read(paths_.old_web / "IndexedDB/chats.sqlite3"), "container") << step;
     if (c.step != MoveStep::settings && c.step != MoveStep::marker) {
@@ -179,9 +179,9 @@ TEST_F(Move, ACopyThatDiffersFromTheContainerIsIncomplete) {
     current_chats("current");
     MoveSeams seams;
     seams.copied = [&](const fs::path& copy) { c.change(paths_, copy); };
-    const MoveOutcome outcome = attempt(seams);
-    EXPECT_FALSE(outcome.ok) << c.what;
-    EXPECT_EQ(outcome.error, "the copy is incomplete") << c.what;
+    const Status outcome = attempt(seams);
+    EXPECT_FALSE(outcome.is_ok()) << c.what;
+    EXPECT_EQ(outcome.text(), "the copy is incomplete") << c.what;
     EXPECT_FALSE(fs::exists(paths_.marker)) << c.what;
     EXPECT_FALSE(fs::exists(kept("webkit.moving"))) << c.what;
     EXPECT_EQ(read(paths_.current_web / "IndexedDB/chats.sqlite3"), "current") << c.what;
@@ -192,13 +192,13 @@ TEST_F(Move, ADataFolderThatIsAFileFailsEvenForRoot) {
   container_chats("chats");
   write(home_ / "datafile", "x");
   paths_ = move_paths(home_, home_ / "datafile", "app.orvane.desktop");
-  EXPECT_FALSE(attempt().ok);
+  EXPECT_FALSE(attempt().is_ok());
 }
 
 TEST_F(Move, TheMarkerEndsIt) {
   container_chats("chats");
   write(paths_.marker, "");
-  ASSERT_TRUE(attempt().ok);
+  ASSERT_TRUE(attempt().is_ok());
   EXPECT_FALSE(fs::exists(paths_.current_web));
 }
 

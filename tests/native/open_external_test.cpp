@@ -1,5 +1,5 @@
 #include "native/misc/qx_misc.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "tests/native/main_loop.h"
 #include "tests/time_scale.h"
 
@@ -131,8 +131,8 @@ TEST(OpenExternal, HandsExactlyTheNormalisedExternalUrlsToTheDefaultHandler) {
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     const CommandResult result = open_external(c.url);
-    ASSERT_TRUE(result.ok) << c.url;
-    EXPECT_EQ(result.value, c.opened) << c.url;
+    ASSERT_TRUE(result.ok()) << c.url;
+    EXPECT_EQ(result.value(), c.opened) << c.url;
     if (c.opened) expected.push_back(c.received);
   }
   auto received = recorder.wait_for_lines(expected.size());
@@ -168,8 +168,8 @@ TEST(OpenExternal, RefusesOverlongAddressesAndPassesOnlyTheMailFieldsItKnows) {
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     const CommandResult result = open_external(c.url);
-    ASSERT_TRUE(result.ok) << c.url.substr(0, 80);
-    EXPECT_EQ(result.value, c.opened) << c.url.substr(0, 80) << " (" << c.url.size() << " bytes)";
+    ASSERT_TRUE(result.ok()) << c.url.substr(0, 80);
+    EXPECT_EQ(result.value(), c.opened) << c.url.substr(0, 80) << " (" << c.url.size() << " bytes)";
     if (c.opened) expected.push_back(c.received);
   }
   auto received = recorder.wait_for_lines(expected.size());

@@ -1,8 +1,8 @@
 // Links on a computer where nothing opens them: no browser is set up, and the mail program's
 // entry names a program that is gone. Its own executable, since GLib reads the XDG folders once.
 #include "native/misc/qx_misc.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 #include "src/native/external_url.h"
 #include "tests/native/main_loop.h"
 
@@ -64,8 +64,8 @@ TEST(LinkWithoutHandler, OpenExternalAnswersFalse) {
     const auto result = testing::run_beside_main_loop<CommandResult>(
         [url] { return cmd_open_external(url); }, std::chrono::seconds(20));
     ASSERT_TRUE(result) << url << ": open_external did not answer";
-    ASSERT_TRUE(result->ok) << url;
-    EXPECT_EQ(result->value, false) << url;
+    ASSERT_TRUE(result->ok()) << url;
+    EXPECT_EQ(result->value(), false) << url;
   }
 }
 

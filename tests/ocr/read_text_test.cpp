@@ -11,7 +11,7 @@
 #include "native/core/bridge_contract.h"
 #include "native/core/strict_base64.h"
 #include "native/ocr/qx_ocr.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "tests/time_scale.h"
 
 namespace orvane {
@@ -148,11 +148,11 @@ TEST(ReadTextCommand, AnswersByTheTable) {
   };
   for (const Row& row : rows) {
     const CommandResult r = cmd_read_text(row.input);
-    EXPECT_EQ(r.ok, row.ok) << row.input.substr(0, 20);
+    EXPECT_EQ(r.ok(), row.ok) << row.input.substr(0, 20);
     if (row.ok) {
-      EXPECT_EQ(r.value, "HELLO");
+      EXPECT_EQ(r.value(), "HELLO");
     } else {
-      EXPECT_EQ(r.error, row.error);
+      EXPECT_EQ(r.error(), row.error);
     }
   }
 }

@@ -2,14 +2,10 @@
 
 namespace orvane::testing {
 
-AuthOutcome follow_sign_in_page(const StandIn& service, const std::string& url) {
+Result<std::string> follow_sign_in_page(const StandIn& service, const std::string& url) {
   const PlainAnswer page = service.call("GET", url);
-  AuthOutcome outcome;
-  if (page.status == 302 && !page.location.empty()) {
-    outcome.status = 0;
-    outcome.callback_url = page.location;
-  }
-  return outcome;
+  if (page.status == 302 && !page.location.empty()) return page.location;
+  return Status::failure(StatusCode::failed);
 }
 
 SessionHarness::SessionHarness(const StandIn& s)
@@ -30,12 +26,12 @@ SessionHarness::SessionHarness(const StandIn& s)
     }
     return read;
   };
-  deps.store.set = [item_ref](const std::string& bytes) -> std::string {
+  deps.store.set = [item_ref](const std::string& bytes) {
     std::lock_guard lock(item_ref->mutex);
-    if (item_ref->fail_writes) return "keychain write failed";
+    if (item_ref->fail_writes) return Status::failure(StatusCode::keychain_write_failed);
     item_ref->value = bytes;
     ++item_ref->writes;
-    return {};
+    return Status::ok();
   };
   deps.store.remove = [item_ref] {
     std::lock_guard lock(item_ref->mutex);

@@ -46,12 +46,12 @@ struct SessionHarness {
   std::shared_ptr<MemoryItem> item = std::make_shared<MemoryItem>();
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
   // What the sign-in window does with the page URL; defaults to following its redirect.
-  std::function<AuthOutcome(const std::string& url)> window;
+  std::function<Result<std::string>(const std::string& url)> window;
   std::string last_page_url;
   std::unique_ptr<SessionContext> ctx;
 };
 
 // The window that follows the sign-in page's 302 and answers the Location as the callback.
-AuthOutcome follow_sign_in_page(const StandIn& service, const std::string& url);
+Result<std::string> follow_sign_in_page(const StandIn& service, const std::string& url);
 
 }  // namespace orvane::testing

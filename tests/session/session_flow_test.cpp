@@ -34,8 +34,8 @@ class SessionFlowTest : public testing::StandInSuite {
 TEST_F(SessionFlowTest, SignInStoresTheSessionAndCachesTheFirstToken) {
   service_->set("mac.account", "ada@example.test");
   const CommandResult result = sign_in();
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.value.dump(), R"({"signedIn":true,"account":"ada@example.test"})");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().dump(), R"({"signedIn":true,"account":"ada@example.test"})");
 
   // The page got the challenge and state, in that order; the exchange sent the matching verifier.
   EXPECT_NE(harness_->last_page_url.find("/mac/sign-in?challenge="), std::string::npos);
@@ -62,8 +62,8 @@ TEST_F(SessionFlowTest, SignInStoresTheSessionAndCachesTheFirstToken) {
 
   // The first token is served from the cache without a refresh.
   const CommandResult token = session_access_token(ctx(), false);
-  ASSERT_TRUE(token.ok);
-  EXPECT_TRUE(token.value.get<std::string>().starts_with("mat_"));
+  ASSERT_TRUE(token.ok());
+  EXPECT_TRUE(token.value().get<std::string>().starts_with("mat_"));
   EXPECT_EQ(count("/v1/mac/refresh"), 0u);
 }
 
@@ -107,19 +107,23 @@ TEST_F(SessionFlowTest, SignInErrors) {
        "network"},
       {"refused port", [this] { harness_->service_base = unreachable_base(); }, "network"},
       {"window closed",
-       [this] { harness_->window = [](const std::string&) {
-                  return AuthOutcome{2, {}};
-                }; },
+       [this] {
+         harness_->window = [](const std::string&) {
+           return Result<std::string>(Status::failure(StatusCode::cancelled));
+         };
+       },
        "cancelled"},
       {"window failed",
-       [this] { harness_->window = [](const std::string&) {
-                  return AuthOutcome{1, {}};
-                }; },
+       [this] {
+         harness_->window = [](const std::string&) {
+           return Result<std::string>(Status::failure(StatusCode::failed));
+         };
+       },
        "sign-in failed"},
       {"forged state",
        [this] {
          harness_->window = [](const std::string&) {
-           return AuthOutcome{0, "orvane-mac://signed-in?state=forged&code=mc1_abcd"};
+           return Result<std::string>("orvane-mac://signed-in?state=forged&code=mc1_abcd");
          };
        },
        "sign-in failed"},
@@ -131,20 +135,20 @@ TEST_F(SessionFlowTest, SignInErrors) {
     SetUp();
     c.arrange();
     const CommandResult result = sign_in();
-    EXPECT_FALSE(result.ok) << c.what;
-    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_FALSE(result.ok()) << c.what;
+    EXPECT_EQ(result.error(), c.error) << c.what;
     EXPECT_FALSE(harness_->item->read()) << c.what << ": nothing may be stored";
     harness_->service_base = service_->base_url();
     const CommandResult token = session_access_token(ctx(), false);
-    EXPECT_EQ(token.error, "signed_out") << c.what << ": nothing may be cached";
+    EXPECT_EQ(token.error(), "signed_out") << c.what << ": nothing may be cached";
   }
 }
 
 TEST_F(SessionFlowTest, AnswerWithoutAccountStoresTheEmptyText) {
   service_->set("mac.account", nullptr);
   const CommandResult result = sign_in();
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.value.dump(), R"({"signedIn":true,"account":""})");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().dump(), R"({"signedIn":true,"account":""})");
 }
 
 TEST_F(SessionFlowTest, RefreshAnswers) {
@@ -167,36 +171,36 @@ TEST_F(SessionFlowTest, RefreshAnswers) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ASSERT_TRUE(sign_in().ok);
+    ASSERT_TRUE(sign_in().ok());
     const auto stored_before = harness_->item->read();
     harness_->clock->advance_to(10'000);
     Json fault = c.fault;
     fault["times"] = 1;
     service_->fault(fault);
     const CommandResult result = session_access_token(ctx(), false);
-    EXPECT_FALSE(result.ok) << c.what;
-    EXPECT_EQ(result.error, c.error) << c.what;
-    EXPECT_EQ(session_status(ctx()).value["signedIn"].get<bool>(), c.still_signed_in) << c.what;
+    EXPECT_FALSE(result.ok()) << c.what;
+    EXPECT_EQ(result.error(), c.error) << c.what;
+    EXPECT_EQ(session_status(ctx()).value()["signedIn"].get<bool>(), c.still_signed_in) << c.what;
     if (c.still_signed_in) {
       EXPECT_EQ(harness_->item->read(), stored_before) << c.what;
       const CommandResult again = session_access_token(ctx(), false);
-      EXPECT_TRUE(again.ok) << c.what << ": the next call tries again";
+      EXPECT_TRUE(again.ok()) << c.what << ": the next call tries again";
     } else {
-      EXPECT_EQ(session_access_token(ctx(), false).error, "signed_out") << c.what;
+      EXPECT_EQ(session_access_token(ctx(), false).error(), "signed_out") << c.what;
     }
   }
 }
 
 TEST_F(SessionFlowTest, RefreshWithRefusedPortIsNetwork) {
-  ASSERT_TRUE(sign_in().ok);
+  ASSERT_TRUE(sign_in().ok());
   harness_->clock->advance_to(10'000);
   harness_->service_base = unreachable_base();
-  EXPECT_EQ(session_access_token(ctx(), false).error, "network");
-  EXPECT_TRUE(session_status(ctx()).value["signedIn"].get<bool>());
+  EXPECT_EQ(session_access_token(ctx(), false).error(), "network");
+  EXPECT_TRUE(session_status(ctx()).value()["signedIn"].get<bool>());
 }
 
 TEST_F(SessionFlowTest, RefreshNeverRewritesTheStoredSession) {
-  ASSERT_TRUE(sign_in().ok);
+  ASSERT_TRUE(sign_in().ok());
   const auto stored_before = harness_->item->read();
   harness_->clock->advance_to(10'000);
   service_->fault(
@@ -206,52 +210,54 @@ TEST_F(SessionFlowTest, RefreshNeverRewritesTheStoredSession) {
         {{"access_token", "mat_new"}, {"expires_in", 900}, {"refresh_token", "mrt_rotated"}}},
        {"times", 1}});
   const CommandResult token = session_access_token(ctx(), false);
-  ASSERT_TRUE(token.ok);
-  EXPECT_EQ(token.value, "mat_new");
+  ASSERT_TRUE(token.ok());
+  EXPECT_EQ(token.value(), "mat_new");
   EXPECT_EQ(harness_->item->read(), stored_before);
   EXPECT_EQ(harness_->item->writes, 1);
 }
 
 TEST_F(SessionFlowTest, ForcedCallsAlwaysRefresh) {
-  ASSERT_TRUE(sign_in().ok);
-  const std::string first = session_access_token(ctx(), true).value.get<std::string>();
-  const std::string second = session_access_token(ctx(), true).value.get<std::string>();
+  ASSERT_TRUE(sign_in().ok());
+  const std::string first = session_access_token(ctx(), true).value().get<std::string>();
+  const std::string second = session_access_token(ctx(), true).value().get<std::string>();
   EXPECT_NE(first, second);
   EXPECT_EQ(count("/v1/mac/refresh"), 2u);
-  EXPECT_EQ(session_access_token(ctx(), false).value, second) << "a forced refresh fills the cache";
+  EXPECT_EQ(session_access_token(ctx(), false).value(), second)
+      << "a forced refresh fills the cache";
 }
 
 TEST_F(SessionFlowTest, SignOutRevokesAndClears) {
-  ASSERT_TRUE(sign_in().ok);
+  ASSERT_TRUE(sign_in().ok());
   const std::string refresh_token = Json::parse(*harness_->item->read())["refresh_token"];
-  EXPECT_TRUE(session_sign_out(ctx()).ok);
+  EXPECT_TRUE(session_sign_out(ctx()).ok());
   const auto revocations = service_->requests_to("/v1/mac/sign-out");
   ASSERT_EQ(revocations.size(), 1u);
   EXPECT_EQ(Json::parse(revocations[0]["body"].get<std::string>())["refresh_token"], refresh_token);
   EXPECT_EQ(revocations[0]["headers"].value("user-agent", ""), "Orvane-Mac/1.0.8");
   EXPECT_FALSE(harness_->item->read());
-  EXPECT_EQ(session_status(ctx()).value.dump(), R"({"signedIn":false,"account":""})");
-  EXPECT_EQ(session_access_token(ctx(), false).error, "signed_out")
+  EXPECT_EQ(session_status(ctx()).value().dump(), R"({"signedIn":false,"account":""})");
+  EXPECT_EQ(session_access_token(ctx(), false).error(), "signed_out")
       << "the cached token went with the session";
 }
 
 TEST_F(SessionFlowTest, SignOutWithoutSessionOrService) {
-  EXPECT_TRUE(session_sign_out(ctx()).ok);
+  EXPECT_TRUE(session_sign_out(ctx()).ok());
   EXPECT_EQ(count("/v1/mac/sign-out"), 0u) << "no stored session, no request";
 
-  ASSERT_TRUE(sign_in().ok);
+  ASSERT_TRUE(sign_in().ok());
   harness_->service_base = unreachable_base();
   const CommandResult result = session_sign_out(ctx());
-  EXPECT_TRUE(result.ok);
-  EXPECT_TRUE(result.value.is_null());
+  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(result.value().is_null());
   EXPECT_FALSE(harness_->item->read()) << "an unreachable service still signs the Mac out locally";
 }
 
 TEST_F(SessionFlowTest, DamagedStoredSessionIsSignedOut) {
   for (const char* damaged : {"{", R"({"refresh_token":"r","account":"a"})", ""}) {
     harness_->item->value = damaged;
-    EXPECT_EQ(session_status(ctx()).value.dump(), R"({"signedIn":false,"account":""})") << damaged;
-    EXPECT_EQ(session_access_token(ctx(), false).error, "signed_out") << damaged;
+    EXPECT_EQ(session_status(ctx()).value().dump(), R"({"signedIn":false,"account":""})")
+        << damaged;
+    EXPECT_EQ(session_access_token(ctx(), false).error(), "signed_out") << damaged;
   }
   EXPECT_EQ(count("/v1/mac/refresh"), 0u);
 }

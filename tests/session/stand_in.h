@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "src/lib/command_result.h"
+#include "src/host_base/command_result.h"
 
 namespace orvane::testing {
 

@@ -64,8 +64,8 @@ class TokenCacheTest : public testing::StandInSuite {
   }
   std::string token(bool force = false) {
     const CommandResult result = session_access_token(ctx(), force);
-    EXPECT_TRUE(result.ok) << result.error;
-    return result.ok ? result.value.get<std::string>() : "";
+    EXPECT_TRUE(result.ok()) << result.error();
+    return result.ok() ? result.value().get<std::string>() : "";
   }
 
   std::unique_ptr<SessionHarness> harness_;
@@ -80,7 +80,7 @@ TEST_F(TokenCacheTest, LifetimeDecidesHowLongTheTokenIsServedFromTheCache) {
        {Case{30, 0}, Case{120, 0}, Case{121, 1}, Case{900, 780}, Case{86'400, 3'480}}) {
     SetUp();
     service_->set("mac.expiresIn", c.expires_in);
-    ASSERT_TRUE(session_sign_in(ctx()).ok);  // caches the first token at second 0
+    ASSERT_TRUE(session_sign_in(ctx()).ok());  // caches the first token at second 0
     if (c.served_for > 0) {
       harness_->clock->advance_to(0);
       const std::string at_start = token();
@@ -97,7 +97,7 @@ TEST_F(TokenCacheTest, LifetimeDecidesHowLongTheTokenIsServedFromTheCache) {
 
 TEST_F(TokenCacheTest, EightConcurrentCallersShareOneDelayedRefresh) {
   service_->set("mac.expiresIn", 900);
-  ASSERT_TRUE(session_sign_in(ctx()).ok);
+  ASSERT_TRUE(session_sign_in(ctx()).ok());
   harness_->clock->advance_to(800);  // the cached token is inside the renewal margin
   service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 400}, {"times", 1}});
 
@@ -106,7 +106,7 @@ TEST_F(TokenCacheTest, EightConcurrentCallersShareOneDelayedRefresh) {
   for (auto& out : tokens) {
     callers.emplace_back([this, &out] {
       const CommandResult result = session_access_token(ctx(), false);
-      out = result.ok ? result.value.get<std::string>() : "error: " + result.error;
+      out = result.ok() ? result.value().get<std::string>() : "error: " + result.error();
     });
   }
   for (auto& caller : callers) caller.join();
@@ -122,7 +122,7 @@ TEST_F(TokenCacheTest, EightConcurrentCallersShareOneDelayedRefresh) {
 TEST_F(TokenCacheTest, CallersQueuedBehindAStalledRefreshShareItsOutcome) {
   for (const bool force : {false, true}) {
     SetUp();
-    ASSERT_TRUE(session_sign_in(ctx()).ok);
+    ASSERT_TRUE(session_sign_in(ctx()).ok());
     harness_->clock->advance_to(10'000);  // the first token has run out
     service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 1500}, {"status", 503}});
 
@@ -146,7 +146,7 @@ TEST_F(TokenCacheTest, CallersQueuedBehindAStalledRefreshShareItsOutcome) {
       ASSERT_TRUE(settled_cv.wait_for(lock, orvane::testing::scaled(std::chrono::seconds(20)),
                                       [&] { return !order.empty(); }));
     }
-    ASSERT_TRUE(session_sign_in(ctx()).ok);
+    ASSERT_TRUE(session_sign_in(ctx()).ok());
     CommandResult sixth;
     settle("sixth", sixth, session_access_token(ctx(), false));
     for (auto& caller : callers) caller.join();
@@ -154,14 +154,14 @@ TEST_F(TokenCacheTest, CallersQueuedBehindAStalledRefreshShareItsOutcome) {
     ASSERT_EQ(order.size(), 6u);
     EXPECT_EQ(order.back(), "sixth") << "force " << force << ": a queued caller settled after it";
     for (const CommandResult& r : results)
-      EXPECT_EQ(r.error, "network") << "force " << force << ": every caller gets the failure";
-    EXPECT_TRUE(sixth.ok) << sixth.error;
+      EXPECT_EQ(r.error(), "network") << "force " << force << ": every caller gets the failure";
+    EXPECT_TRUE(sixth.ok()) << sixth.error();
     EXPECT_EQ(refreshes(), 1u) << "force " << force << ": one refresh for all five";
   }
 }
 
 TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
-  ASSERT_TRUE(session_sign_in(ctx()).ok);
+  ASSERT_TRUE(session_sign_in(ctx()).ok());
   harness_->clock->advance_to(10'000);
   // The late answer succeeds even though the session was revoked meanwhile.
   service_->fault({{"path", "/v1/mac/refresh"},
@@ -169,29 +169,30 @@ TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
                    {"body", {{"access_token", "mat_late"}, {"expires_in", 900}}},
                    {"times", 1}});
   // Sign out while the refresh is in flight; sign-out does not wait for it.
-  const CommandResult in_flight = refresh_around([&] { EXPECT_TRUE(session_sign_out(ctx()).ok); });
-  EXPECT_EQ(in_flight.error, "signed_out");
+  const CommandResult in_flight =
+      refresh_around([&] { EXPECT_TRUE(session_sign_out(ctx()).ok()); });
+  EXPECT_EQ(in_flight.error(), "signed_out");
   EXPECT_FALSE(harness_->item->read());
   // A token put back into the cache would be served here.
   const CommandResult after = session_access_token(ctx(), false);
-  EXPECT_EQ(after.error, "signed_out");
+  EXPECT_EQ(after.error(), "signed_out");
   EXPECT_EQ(refreshes(), 1u);
 }
 
 TEST_F(TokenCacheTest, AStaleRefreshsUnauthorizedDoesNotDeleteANewerSession) {
-  ASSERT_TRUE(session_sign_in(ctx()).ok);
+  ASSERT_TRUE(session_sign_in(ctx()).ok());
   harness_->clock->advance_to(10'000);
   service_->fault({{"path", "/v1/mac/refresh"}, {"status", 401}, {"times", 1}});
   std::optional<std::string> newer_item;
   const CommandResult in_flight = refresh_around([&] {
     const CommandResult newer = session_sign_in(ctx());  // a new session while the old refresh runs
-    EXPECT_TRUE(newer.ok) << newer.error;
+    EXPECT_TRUE(newer.ok()) << newer.error();
     newer_item = harness_->item->read();
   });
   ASSERT_TRUE(newer_item);
   EXPECT_EQ(harness_->item->read(), newer_item) << "the newer session must survive";
-  EXPECT_TRUE(session_status(ctx()).value["signedIn"].get<bool>());
-  EXPECT_TRUE(in_flight.ok) << "the caller gets the newer session's token: " << in_flight.error;
+  EXPECT_TRUE(session_status(ctx()).value()["signedIn"].get<bool>());
+  EXPECT_TRUE(in_flight.ok()) << "the caller gets the newer session's token: " << in_flight.error();
   EXPECT_EQ(refreshes(), 1u);
 }
 

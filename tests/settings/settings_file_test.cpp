@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "src/lib/app_state.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/app_state.h"
+#include "src/host_base/command_bodies.h"
 #include "src/settings/settings.h"
 
 namespace orvane {
@@ -66,7 +66,7 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, DefaultsAreWrittenAsTheSixLineFile) {
-  ASSERT_EQ(save_settings(Settings{}), std::nullopt);
+  ASSERT_TRUE(save_settings(Settings{}).is_ok());
   EXPECT_EQ(read_file(file), kDefaultFile);
   EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
   EXPECT_EQ(settings_to_json(Settings{}).dump(),
@@ -205,7 +205,7 @@ TEST_F(SettingsFile, SaveNeverWritesThroughAHardLinkAtTheTemporaryName) {
     fs::remove(tmp);
     fs::remove(elsewhere);
     c.make();
-    EXPECT_EQ(save_settings(saved), std::nullopt) << c.name;
+    EXPECT_TRUE(save_settings(saved).is_ok()) << c.name;
     EXPECT_EQ(load_settings(), saved) << c.name;
     EXPECT_FALSE(fs::exists(tmp)) << c.name;
     if (fs::exists(elsewhere)) EXPECT_EQ(read_file(elsewhere), "keep me") << c.name;
@@ -215,7 +215,7 @@ TEST_F(SettingsFile, SaveNeverWritesThroughAHardLinkAtTheTemporaryName) {
 TEST_F(SettingsFile, AFileThatIsNotJsonIsOverwrittenByTheNextSave) {
   write_file(file, "not json at all");
   auto update = update_settings([](Settings& s) { s.channel = "stable"; });
-  ASSERT_TRUE(update.saved);
+  ASSERT_TRUE(update.ok());
   EXPECT_EQ(load_settings(), (Settings{false, 15, "stable", true}));
 }
 
@@ -226,7 +226,7 @@ TEST_F(SettingsFile, SaveRefusesToWriteThroughASymbolicLink) {
     fs::remove(file);
     fs::remove(dir / "settings.json.tmp");
     fs::create_symlink(elsewhere, link);
-    EXPECT_EQ(save_settings(Settings{}), std::optional<std::string>(kSettingsWriteFailed)) << link;
+    EXPECT_EQ(save_settings(Settings{}).text(), "settings write failed") << link;
     EXPECT_EQ(read_file(elsewhere), "keep me") << link;
     EXPECT_TRUE(fs::is_symlink(link)) << link;
   }
@@ -234,15 +234,15 @@ TEST_F(SettingsFile, SaveRefusesToWriteThroughASymbolicLink) {
 
 TEST_F(SettingsFile, AFailedWriteReportsItsTextAndReadsStillGiveDefaults) {
   fs::remove_all(dir);
-  EXPECT_EQ(save_settings(Settings{}), std::optional<std::string>(kSettingsWriteFailed));
+  EXPECT_EQ(save_settings(Settings{}).text(), "settings write failed");
   auto answer = cmd_app_set_settings(SettingsPatch{});
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.error, kSettingsWriteFailed);
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "settings write failed");
   EXPECT_EQ(load_settings(), Settings{});
 }
 
 TEST_F(SettingsFile, ConcurrentWritersNeverLoseAnUpdate) {
-  ASSERT_EQ(save_settings(Settings{false, 0, "beta", true}), std::nullopt);
+  ASSERT_TRUE(save_settings(Settings{false, 0, "beta", true}).is_ok());
   constexpr int kThreads = 4, kEach = 50;
   std::vector<std::thread> writers;
   for (int t = 0; t < kThreads; ++t)
@@ -276,24 +276,24 @@ TEST_F(SettingsFile, InvalidUtf8IsReplacedWhenWritten) {
 
 TEST_F(SettingsFile, CommandsAnswerTheLoadedAndTheSavedSettings) {
   auto initial = cmd_app_settings();
-  ASSERT_TRUE(initial.ok);
-  EXPECT_EQ(initial.value.dump(), settings_to_json(Settings{}).dump());
+  ASSERT_TRUE(initial.ok());
+  EXPECT_EQ(initial.value().dump(), settings_to_json(Settings{}).dump());
 
   auto info = cmd_app_info();
-  ASSERT_TRUE(info.ok);
+  ASSERT_TRUE(info.ok());
   const std::string host = R"(,"downloadHost":")" + std::string(ORVANE_DOWNLOAD_HOST) + "\"}";
-  EXPECT_EQ(info.value.dump(), R"({"version":"1.0.8","channel":"beta")" + host);
+  EXPECT_EQ(info.value().dump(), R"({"version":"1.0.8","channel":"beta")" + host);
 
   SettingsPatch patch;
   patch.lock_after_minutes = 5000;
   patch.channel = "stable";
   patch.install_on_quit = false;
   auto saved = cmd_app_set_settings(patch);
-  ASSERT_TRUE(saved.ok);
-  EXPECT_EQ(saved.value.dump(),
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value().dump(),
             R"({"lock":false,"lockAfterMinutes":1440,"channel":"stable","installOnQuit":false})");
-  EXPECT_EQ(cmd_app_settings().value, saved.value);
-  EXPECT_EQ(cmd_app_info().value.dump(), R"({"version":"1.0.8","channel":"stable")" + host);
+  EXPECT_EQ(cmd_app_settings().value(), saved.value());
+  EXPECT_EQ(cmd_app_info().value().dump(), R"({"version":"1.0.8","channel":"stable")" + host);
 }
 
 TEST(SettingsWithoutFolder, SetSettingsAnswersNoSettingsDir) {
@@ -302,8 +302,9 @@ TEST(SettingsWithoutFolder, SetSettingsAnswersNoSettingsDir) {
   EXPECT_EXIT(
       {
         auto answer = cmd_app_set_settings(SettingsPatch{});
-        bool as_expected = !answer.ok && answer.error == "no settings dir" && !settings_path() &&
-                           load_settings() == Settings{} && cmd_app_settings().ok;
+        bool as_expected = !answer.ok() && answer.error() == "no settings dir" &&
+                           !settings_path() && load_settings() == Settings{} &&
+                           cmd_app_settings().ok();
         std::exit(as_expected ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

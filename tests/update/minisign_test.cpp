@@ -49,7 +49,7 @@ class Signed : public ::testing::Test {
     ASSERT_EQ(std::system(line.c_str()), 0) << command;
   }
 
-  MinisignVerdict verify(const std::string& signature, const std::string& package) const {
+  Result<std::string> verify(const std::string& signature, const std::string& package) const {
     return verify_minisign(key_, signature, reinterpret_cast<const uint8_t*>(package.data()),
                            package.size());
   }
@@ -61,9 +61,9 @@ class Signed : public ::testing::Test {
 
 TEST_F(Signed, BothSignatureKindsVerifyAndYieldTheTrustedComment) {
   for (const char* name : {"pkg.ed", "pkg.legacy"}) {
-    const MinisignVerdict verdict = verify(read_file(dir_ / name), package_);
-    EXPECT_TRUE(verdict.ok) << name << ": " << verdict.error;
-    EXPECT_EQ(verdict.trusted_comment, "orvane 1.0.9 linux-x86_64 stable") << name;
+    const Result<std::string> verdict = verify(read_file(dir_ / name), package_);
+    EXPECT_TRUE(verdict.ok()) << name << ": " << verdict.error();
+    EXPECT_EQ(*verdict, "orvane 1.0.9 linux-x86_64 stable") << name;
   }
 }
 
@@ -82,30 +82,30 @@ TEST_F(Signed, AnyChangeFailsTheCheck) {
 
   std::string changed_package = package_;
   changed_package[3] ^= 1;
-  EXPECT_FALSE(verify(ed, changed_package).ok) << "a changed package byte";
+  EXPECT_FALSE(verify(ed, changed_package).ok()) << "a changed package byte";
 
   std::vector<std::string> comment = lines;
   comment[2] = "trusted comment: orvane 9.9.9 linux-x86_64 stable";
-  EXPECT_FALSE(verify(join(comment), package_).ok) << "a changed trusted comment";
+  EXPECT_FALSE(verify(join(comment), package_).ok()) << "a changed trusted comment";
 
   MinisignKey other_id = key_;
   other_id.key_id[0] ^= 1;
   EXPECT_FALSE(verify_minisign(other_id, ed, reinterpret_cast<const uint8_t*>(package_.data()),
                                package_.size())
-                   .ok)
+                   .ok())
       << "a changed key id";
 
   MinisignKey other_key = key_;
   other_key.public_key[5] ^= 1;
   EXPECT_FALSE(verify_minisign(other_key, ed, reinterpret_cast<const uint8_t*>(package_.data()),
                                package_.size())
-                   .ok)
+                   .ok())
       << "another public key with the same id";
 
   // The untrusted comment may say anything.
   std::vector<std::string> untrusted = lines;
   untrusted[0] = "untrusted comment: signature from key 0000000000000000";
-  EXPECT_TRUE(verify(join(untrusted), package_).ok);
+  EXPECT_TRUE(verify(join(untrusted), package_).ok());
 }
 
 TEST(MinisignFormat, MalformedInputIsRefusedNotRead) {
@@ -126,9 +126,9 @@ TEST(MinisignFormat, MalformedInputIsRefusedNotRead) {
       {"no trusted comment", "untrusted comment: x\nRUQAAAAA\nt\nAAAA\n"},
   };
   for (const auto& c : cases) {
-    const MinisignVerdict verdict = check(c.signature);
-    EXPECT_FALSE(verdict.ok) << c.what;
-    EXPECT_FALSE(verdict.error.empty()) << c.what;
+    const Result<std::string> verdict = check(c.signature);
+    EXPECT_FALSE(verdict.ok()) << c.what;
+    EXPECT_FALSE(verdict.error().empty()) << c.what;
   }
   EXPECT_FALSE(parse_minisign_key(""));
   EXPECT_FALSE(parse_minisign_key("untrusted comment: x\nnot base64\n"));

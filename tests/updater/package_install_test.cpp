@@ -44,8 +44,8 @@ class InstallRoot : public ::testing::Test {
         "mkdir bin share && printf '#!/bin/sh\\necho " + version +
         "\\n' > bin/orvane && chmod 4777 bin/orvane && echo data > share/x && chmod 0666 share/x");
   }
-  InstallOutcome install(const std::string& version, const std::vector<uint8_t>& bytes,
-                         const InstallFault& fault = {}) {
+  Status install(const std::string& version, const std::vector<uint8_t>& bytes,
+                 const InstallFault& fault = {}) {
     return install_package(root_, version, bytes.data(), bytes.size(), "1.0.8", fault);
   }
   std::string current() const { return fs::read_symlink(root_ / "current").string(); }
@@ -55,7 +55,7 @@ class InstallRoot : public ::testing::Test {
 };
 
 TEST_F(InstallRoot, InstallSwitchesCurrentAndKeepsThePreviousAndTheRunningVersion) {
-  ASSERT_TRUE(install("1.0.9", good_package("1.0.9")).ok);
+  ASSERT_TRUE(install("1.0.9", good_package("1.0.9")).is_ok());
   EXPECT_EQ(current(), "versions/1.0.9");
   const fs::path program = root_ / "versions" / "1.0.9" / "bin" / "orvane";
   struct stat info {};
@@ -64,8 +64,8 @@ TEST_F(InstallRoot, InstallSwitchesCurrentAndKeepsThePreviousAndTheRunningVersio
   ASSERT_EQ(::stat((root_ / "versions" / "1.0.9" / "share" / "x").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0644u);
 
-  ASSERT_TRUE(install("1.1.0", good_package("1.1.0")).ok);
-  ASSERT_TRUE(install("1.2.0", good_package("1.2.0")).ok);
+  ASSERT_TRUE(install("1.1.0", good_package("1.1.0")).is_ok());
+  ASSERT_TRUE(install("1.2.0", good_package("1.2.0")).is_ok());
   EXPECT_EQ(current(), "versions/1.2.0");
   EXPECT_TRUE(fs::exists(root_ / "versions" / "1.1.0")) << "the previous version";
   EXPECT_TRUE(fs::exists(root_ / "versions" / "1.0.8")) << "the running version";
@@ -79,15 +79,14 @@ TEST_F(InstallRoot, AFaultAtAnyStepLeavesCurrentAsItWas) {
   const auto bytes = good_package("1.0.9");
   for (InstallStep step : {InstallStep::unpack, InstallStep::sync, InstallStep::place,
                            InstallStep::link, InstallStep::switch_current}) {
-    const InstallOutcome outcome =
-        install("1.0.9", bytes, [step](InstallStep s) { return s == step; });
-    EXPECT_FALSE(outcome.ok) << static_cast<int>(step);
-    EXPECT_FALSE(outcome.error.empty());
+    const Status outcome = install("1.0.9", bytes, [step](InstallStep s) { return s == step; });
+    EXPECT_FALSE(outcome.is_ok()) << static_cast<int>(step);
+    EXPECT_FALSE(outcome.text().empty());
     EXPECT_EQ(current(), "versions/1.0.8") << static_cast<int>(step);
     EXPECT_TRUE(fs::exists(root_ / "current" / "bin" / "orvane"));
   }
   // And after all of them a clean install still goes through.
-  EXPECT_TRUE(install("1.0.9", bytes).ok);
+  EXPECT_TRUE(install("1.0.9", bytes).is_ok());
   EXPECT_EQ(current(), "versions/1.0.9");
 }
 
@@ -106,16 +105,16 @@ TEST_F(InstallRoot, PackagesWithLinksDevicesOrEscapingPathsAreRefused) {
       {"no program", "mkdir share && echo x > share/x", ""},
   };
   for (const auto& c : cases) {
-    const InstallOutcome outcome = install("1.0.9", package(c.setup, c.tar_options));
-    EXPECT_FALSE(outcome.ok) << c.what;
+    const Status outcome = install("1.0.9", package(c.setup, c.tar_options));
+    EXPECT_FALSE(outcome.is_ok()) << c.what;
     EXPECT_EQ(current(), "versions/1.0.8") << c.what;
     EXPECT_FALSE(fs::exists(root_ / "versions" / "1.0.9")) << c.what;
     EXPECT_FALSE(fs::exists(root_ / "escape")) << c.what;
     EXPECT_FALSE(fs::exists(root_ / "versions" / "escape")) << c.what;
   }
   const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'g', 'z'};
-  EXPECT_FALSE(install("1.0.9", junk).ok);
-  EXPECT_FALSE(install("../x", good_package("1.0.9")).ok) << "a version naming another folder";
+  EXPECT_FALSE(install("1.0.9", junk).is_ok());
+  EXPECT_FALSE(install("../x", good_package("1.0.9")).is_ok()) << "a version naming another folder";
 }
 
 // Tar writers need not store folders: every missing parent of a member is made, however deep.
@@ -124,8 +123,8 @@ TEST_F(InstallRoot, APackageWithoutFolderEntriesInstalls) {
       "mkdir -p bin share/d0/d1/d2 && echo x > bin/orvane && echo y > share/d0/d1/d2/f && "
       "echo z > share/d0/g",
       "--no-recursion ./bin/orvane ./share/d0/d1/d2/f ./share/d0/g");
-  const InstallOutcome outcome = install("1.0.9", bytes);
-  ASSERT_TRUE(outcome.ok) << outcome.error;
+  const Status outcome = install("1.0.9", bytes);
+  ASSERT_TRUE(outcome.is_ok()) << outcome.text();
   const fs::path placed = root_ / "versions" / "1.0.9";
   EXPECT_TRUE(fs::is_regular_file(placed / "share" / "d0" / "d1" / "d2" / "f"));
   EXPECT_TRUE(fs::is_regular_file(placed / "share" / "d0" / "g"));

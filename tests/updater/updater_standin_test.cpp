@@ -66,7 +66,7 @@ TEST_F(UpdaterFeed, AVerifiedUpdateWaitsAndLaterChecksDoNotDownloadItAgain) {
             R"({"state":"ready","version":"1.0.9","canInstall":false})");
   EXPECT_EQ(updater.check().state, "ready");
   EXPECT_EQ(package_requests(), 1u) << "the waiting update is not downloaded again";
-  EXPECT_EQ(updater.install(), "translocated");
+  EXPECT_EQ(updater.install().text(), "translocated");
   EXPECT_EQ(updater.status().state, "ready") << "the update stays";
 }
 
@@ -171,7 +171,7 @@ TEST_F(UpdaterFeed, AFailedInstallPutsTheUpdateBack) {
   std::ofstream(root / "versions") << "a file where the versions folder belongs";
   Updater updater(environment(root));
   ASSERT_EQ(updater.check().state, "ready");
-  const std::string error = updater.install();
+  const std::string error = updater.install().text();
   EXPECT_EQ(error.rfind("install failed: ", 0), 0u) << error;
   EXPECT_EQ(updater.status().version, std::optional<std::string>("1.0.9"));
   fs::remove_all(root);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "native/keychain/keychain.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"
 #include "tests/vault/vault_test_support.h"
@@ -35,8 +35,8 @@ int items_for(const std::string& account) {
 }
 
 void set_text(const std::string& account, const std::string& value) {
-  ASSERT_EQ(keychain_set(account, reinterpret_cast<const uint8_t*>(value.data()), value.size()),
-            "");
+  ASSERT_TRUE(
+      keychain_set(account, reinterpret_cast<const uint8_t*>(value.data()), value.size()).is_ok());
 }
 
 class Keyring : public ::testing::Test {
@@ -120,20 +120,20 @@ TEST(LockedCollection, IsAnErrorAfterThreeReadsNeverNotFound) {
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   // An item that is not there is not "not found" either: the collection may be hiding it.
   EXPECT_EQ(keychain_get(kVaultKeyAccount).kind, KeychainReadKind::error);
-  EXPECT_EQ(keychain_set("probe", nullptr, 0), "keychain write failed");
+  EXPECT_EQ(keychain_set("probe", nullptr, 0).text(), "keychain write failed");
   // So no vault key is made beside records that a locked store may still hold the key for.
   vault_state_drop_key();
-  EXPECT_EQ(cmd_vault_unlock("r").error, "keychain_unavailable");
-  EXPECT_EQ(cmd_vault_seal("x", "l").error, "keychain_unavailable");
+  EXPECT_EQ(cmd_vault_unlock("r").error(), "keychain_unavailable");
+  EXPECT_EQ(cmd_vault_seal("x", "l").error(), "keychain_unavailable");
 }
 
 TEST(NoSecretService, VaultUnlockAnswersKeychainUnavailable) {
   testing::write_lock_settings(false);
   vault_state_drop_key();
   EXPECT_EQ(keychain_get(kVaultKeyAccount).kind, KeychainReadKind::error);
-  EXPECT_EQ(cmd_vault_unlock("r").error, "keychain_unavailable");
-  EXPECT_EQ(cmd_vault_seal("x", "l").error, "keychain_unavailable");
-  EXPECT_EQ(keychain_set("probe", reinterpret_cast<const uint8_t*>("x"), 1),
+  EXPECT_EQ(cmd_vault_unlock("r").error(), "keychain_unavailable");
+  EXPECT_EQ(cmd_vault_seal("x", "l").error(), "keychain_unavailable");
+  EXPECT_EQ(keychain_set("probe", reinterpret_cast<const uint8_t*>("x"), 1).text(),
             "keychain write failed");
 }
 

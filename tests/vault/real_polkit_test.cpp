@@ -15,7 +15,7 @@
 
 #include "native/keychain/keychain.h"
 #include "native/lock/owner_check.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"
@@ -75,7 +75,7 @@ void key_made_with_lock_off() {
   keychain_delete(kVaultKeyLockedAccount);
   vault_state_drop_key();
   testing::write_lock_settings(false);
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
 }
 
 struct Check {
@@ -109,7 +109,7 @@ const std::vector<Check>& the_three_checks() {
 }
 
 void expect_state(const char* when, const Check& check, bool lock, bool locked) {
-  const Json status = cmd_vault_status().value;
+  const Json status = cmd_vault_status().value();
   EXPECT_EQ(status["lockEnabled"], lock) << check.name << ", " << when;
   EXPECT_EQ(status["locked"], locked) << check.name << ", " << when;
 }
@@ -121,7 +121,7 @@ TEST(RealPolkit, WithoutItsPolicyEveryCheckIsRefused) {
   agent_was_asked();
   for (const Check& check : the_three_checks()) {
     check.prepare();
-    EXPECT_EQ(check.run().error, "denied") << check.name;
+    EXPECT_EQ(check.run().error(), "denied") << check.name;
     expect_state("refused", check, check.lock_before, check.locked_before);
   }
   EXPECT_EQ(agent_was_asked(), Asked{});
@@ -149,10 +149,10 @@ TEST(RealPolkit, TheThreeChecksAnswerAsTheAgentDoes) {
       agent_answers(a.answer);
       agent_was_asked();
       const CommandResult result = check.run();
-      EXPECT_EQ(result.error, a.error);
+      EXPECT_EQ(result.error(), a.error);
       const Asked expected = a.reaches_agent ? Asked{{check.action, message}} : Asked{};
       EXPECT_EQ(agent_was_asked(), expected);
-      if (result.ok)
+      if (result.ok())
         expect_state("passed", check, check.lock_after, false);
       else
         expect_state("refused", check, check.lock_before, check.locked_before);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "native/core/strict_base64.h"
-#include "src/lib/command_bodies.h"
+#include "src/host_base/command_bodies.h"
 #include "src/vault/sealed_blob.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/vault_test_support.h"
@@ -37,38 +37,40 @@ class SealedBlobCommands : public ::testing::Test {
 
 TEST_F(SealedBlobCommands, KnownVectorSealsAndOpensOnlyUnderItsLabel) {
   CommandResult sealed = cmd_vault_seal("hello", "orvane.custom-terms.v1");
-  ASSERT_TRUE(sealed.ok) << sealed.error;
-  EXPECT_EQ(sealed.value, "qxs1.AAECAwQFBgcICQoL.L2e6d6p7n6dpYuvaLemF+WXK+Fl1");
+  ASSERT_TRUE(sealed.ok()) << sealed.error();
+  EXPECT_EQ(sealed.value(), "qxs1.AAECAwQFBgcICQoL.L2e6d6p7n6dpYuvaLemF+WXK+Fl1");
 
-  CommandResult opened = cmd_vault_open(sealed.value.get<std::string>(), "orvane.custom-terms.v1");
-  ASSERT_TRUE(opened.ok) << opened.error;
-  EXPECT_EQ(opened.value, "hello");
+  CommandResult opened =
+      cmd_vault_open(sealed.value().get<std::string>(), "orvane.custom-terms.v1");
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  EXPECT_EQ(opened.value(), "hello");
 
-  CommandResult wrong_label = cmd_vault_open(sealed.value.get<std::string>(), "orvane.projects.v1");
-  EXPECT_FALSE(wrong_label.ok);
-  EXPECT_EQ(wrong_label.error, "open failed");
+  CommandResult wrong_label =
+      cmd_vault_open(sealed.value().get<std::string>(), "orvane.projects.v1");
+  EXPECT_FALSE(wrong_label.ok());
+  EXPECT_EQ(wrong_label.error(), "open failed");
 }
 
 TEST_F(SealedBlobCommands, EmptyTextHasFixedShapeAndRoundTrips) {
   CommandResult sealed = cmd_vault_seal("", "l");
-  ASSERT_TRUE(sealed.ok);
-  const std::string blob = sealed.value.get<std::string>();
+  ASSERT_TRUE(sealed.ok());
+  const std::string blob = sealed.value().get<std::string>();
   EXPECT_EQ(blob.size(), 5u + 16 + 1 + 24);
-  EXPECT_EQ(cmd_vault_open(blob, "l").value, "");
+  EXPECT_EQ(cmd_vault_open(blob, "l").value(), "");
 }
 
 TEST_F(SealedBlobCommands, SystemNonceGivesAFreshBlobEachTime) {
   set_seal_nonce_source_for_tests({});
   std::set<std::string> blobs;
   for (int i = 0; i < 3; ++i)
-    blobs.insert(cmd_vault_seal("same text", "l").value.get<std::string>());
+    blobs.insert(cmd_vault_seal("same text", "l").value().get<std::string>());
   EXPECT_EQ(blobs.size(), 3u);
-  for (const std::string& blob : blobs) EXPECT_EQ(cmd_vault_open(blob, "l").value, "same text");
+  for (const std::string& blob : blobs) EXPECT_EQ(cmd_vault_open(blob, "l").value(), "same text");
 }
 
 TEST_F(SealedBlobCommands, SealedPartLengthFollowsThePlaintext) {
   for (size_t n : {1u, 2u, 3u, 100u, 1000u}) {
-    const std::string blob = cmd_vault_seal(std::string(n, 'x'), "l").value.get<std::string>();
+    const std::string blob = cmd_vault_seal(std::string(n, 'x'), "l").value().get<std::string>();
     const size_t sealed = blob.size() - blob.rfind('.') - 1;
     EXPECT_EQ(sealed, 4 * ((n + 16 + 2) / 3)) << n;
   }
@@ -99,36 +101,36 @@ TEST_F(SealedBlobCommands, FormatErrorsComeBeforeTheKeyEvenWhileLocked) {
     }
     for (const Case& c : cases) {
       CommandResult r = cmd_vault_open(c.blob, "orvane.custom-terms.v1");
-      EXPECT_FALSE(r.ok);
-      EXPECT_EQ(r.error, c.error) << c.blob << (locked ? " (locked)" : "");
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), c.error) << c.blob << (locked ? " (locked)" : "");
     }
   }
 }
 
 TEST_F(SealedBlobCommands, LockedVaultRepliesLockedForValidBlobs) {
-  const std::string blob = cmd_vault_seal("hello", "l").value.get<std::string>();
+  const std::string blob = cmd_vault_seal("hello", "l").value().get<std::string>();
   vault_state_drop_key();
   testing::write_lock_settings(true);
-  EXPECT_EQ(cmd_vault_seal("hello", "l").error, "locked");
-  EXPECT_EQ(cmd_vault_open(blob, "l").error, "locked");
+  EXPECT_EQ(cmd_vault_seal("hello", "l").error(), "locked");
+  EXPECT_EQ(cmd_vault_open(blob, "l").error(), "locked");
 }
 
 TEST(SealedBlobOpen, TamperedOrShortOrNonUtf8BlobsFailToOpen) {
   const VaultKey key = counting_key();
   SealNonce nonce{};
-  const std::string good = seal_blob(key, nonce, "hello", "l").text;
+  const std::string good = *seal_blob(key, nonce, "hello", "l");
   std::string flipped = good;
   flipped[flipped.size() - 2] = flipped[flipped.size() - 2] == 'A' ? 'B' : 'A';
-  const std::string not_utf8 = seal_blob(key, nonce, std::string("\xff\xfe", 2), "l").text;
+  const std::string not_utf8 = *seal_blob(key, nonce, std::string("\xff\xfe", 2), "l");
   const std::string short_tag = "qxs1.AAAAAAAAAAAAAAAA.AAAAAAAAAAAAAAAAAAAA";  // 15 bytes
 
   for (const std::string& blob : {flipped, not_utf8, short_tag}) {
-    ParseOutcome parsed = parse_sealed_blob(blob);
-    ASSERT_TRUE(parsed.error.empty()) << blob;
-    EXPECT_EQ(open_parsed_blob(key, parsed.blob, "l").error, "open failed") << blob;
+    Result<ParsedSealedBlob> parsed = parse_sealed_blob(blob);
+    ASSERT_TRUE(parsed.error().empty()) << blob;
+    EXPECT_EQ(open_parsed_blob(key, *parsed, "l").error(), "open failed") << blob;
   }
   uint8_t other[32] = {1};
-  EXPECT_EQ(open_parsed_blob(VaultKey(other), parse_sealed_blob(good).blob, "l").error,
+  EXPECT_EQ(open_parsed_blob(VaultKey(other), *parse_sealed_blob(good), "l").error(),
             "open failed");
 }
 

@@ -15,8 +15,8 @@
 #include "native/lock/lock.h"
 #include "native/lock/owner_check.h"
 #include "native/test_hooks/software_enclave.h"
-#include "src/lib/command_bodies.h"
-#include "src/lib/web_messages.h"
+#include "src/host_base/command_bodies.h"
+#include "src/host_base/web_messages.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"
@@ -101,71 +101,71 @@ TEST_F(VaultOwnerChecks, PolicyDeclaresTheActionsWeAskFor) {
 
 // Each purpose asks for its own action, so the dialog's message names what is being done.
 TEST_F(VaultOwnerChecks, EachChangeAsksForItsOwnAction) {
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
   allow_only({kUnlockVaultAction, kLockOffAction});
-  EXPECT_EQ(cmd_vault_set_lock(true, "r").error, "denied");
+  EXPECT_EQ(cmd_vault_set_lock(true, "r").error(), "denied");
   allow_only({kLockOnAction});
-  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok);
+  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok());
   lock_now();
-  EXPECT_EQ(cmd_vault_unlock("r").error, "denied");
+  EXPECT_EQ(cmd_vault_unlock("r").error(), "denied");
   allow_only({kUnlockVaultAction});
-  ASSERT_TRUE(cmd_vault_unlock("r").ok);
-  EXPECT_EQ(cmd_vault_set_lock(false, "r").error, "denied");
+  ASSERT_TRUE(cmd_vault_unlock("r").ok());
+  EXPECT_EQ(cmd_vault_set_lock(false, "r").error(), "denied");
   allow_only({kLockOffAction});
-  EXPECT_TRUE(cmd_vault_set_lock(false, "r").ok);
+  EXPECT_TRUE(cmd_vault_set_lock(false, "r").ok());
 }
 
 TEST_F(VaultOwnerChecks, LockOnThenLockNowThenUnlockRefusedAndAllowed) {
-  ASSERT_TRUE(cmd_vault_seal("first use", "l").ok);  // creates the key with the lock off
+  ASSERT_TRUE(cmd_vault_seal("first use", "l").ok());  // creates the key with the lock off
   CommandResult on = cmd_vault_set_lock(true, "turn on");
-  ASSERT_TRUE(on.ok) << on.error;
+  ASSERT_TRUE(on.ok()) << on.error();
   EXPECT_EQ(
-      on.value.dump(),
+      on.value().dump(),
       R"({"lockEnabled":true,"locked":false,"secureEnclave":false,"biometrics":false,"lockAfterMinutes":15})");
   // Without an enclave the raw key stays, guarded by the owner check.
   EXPECT_TRUE(item_exists(kVaultKeyAccount));
   EXPECT_FALSE(item_exists(kVaultKeyLockedAccount));
-  const std::string blob = cmd_vault_seal("secret", "l").value.get<std::string>();
+  const std::string blob = cmd_vault_seal("secret", "l").value().get<std::string>();
 
-  EXPECT_TRUE(cmd_vault_lock().ok);
+  EXPECT_TRUE(cmd_vault_lock().ok());
   EXPECT_EQ(g_reloads, 1);
-  EXPECT_EQ(cmd_vault_status().value["locked"], true);
-  EXPECT_EQ(cmd_vault_open(blob, "l").error, "locked");
+  EXPECT_EQ(cmd_vault_status().value()["locked"], true);
+  EXPECT_EQ(cmd_vault_open(blob, "l").error(), "locked");
 
   allow(false);
-  EXPECT_EQ(cmd_vault_unlock("unlock").error, "denied");
-  EXPECT_EQ(cmd_vault_status().value["locked"], true);
+  EXPECT_EQ(cmd_vault_unlock("unlock").error(), "denied");
+  EXPECT_EQ(cmd_vault_status().value()["locked"], true);
   allow(true);
-  EXPECT_TRUE(cmd_vault_unlock("unlock").ok);
-  EXPECT_EQ(cmd_vault_open(blob, "l").value, "secret");
+  EXPECT_TRUE(cmd_vault_unlock("unlock").ok());
+  EXPECT_EQ(cmd_vault_open(blob, "l").value(), "secret");
   allow(false);
-  EXPECT_TRUE(cmd_vault_unlock("again").ok);  // already unlocked: no check at all
+  EXPECT_TRUE(cmd_vault_unlock("again").ok());  // already unlocked: no check at all
 }
 
 TEST_F(VaultOwnerChecks, DismissedDialogIsCancelledAndChangesNothing) {
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
   dismiss();
-  EXPECT_EQ(cmd_vault_set_lock(true, "r").error, "cancelled");
-  EXPECT_EQ(cmd_vault_status().value["lockEnabled"], false);
+  EXPECT_EQ(cmd_vault_set_lock(true, "r").error(), "cancelled");
+  EXPECT_EQ(cmd_vault_status().value()["lockEnabled"], false);
 }
 
 TEST_F(VaultOwnerChecks, SameSettingRepliesAtOnceAndLockOffWhileLockedSaysLocked) {
   allow(false);
   CommandResult same = cmd_vault_set_lock(false, "r");
-  ASSERT_TRUE(same.ok);  // no check was asked, or it would be denied
-  EXPECT_EQ(same.value["lockEnabled"], false);
+  ASSERT_TRUE(same.ok());  // no check was asked, or it would be denied
+  EXPECT_EQ(same.value()["lockEnabled"], false);
 
   allow(true);
-  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok);
+  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok());
   lock_now();
-  EXPECT_EQ(cmd_vault_set_lock(false, "r").error, "locked");
+  EXPECT_EQ(cmd_vault_set_lock(false, "r").error(), "locked");
   allow(false);
-  EXPECT_EQ(cmd_vault_set_lock(false, "r").error, "denied");
+  EXPECT_EQ(cmd_vault_set_lock(false, "r").error(), "denied");
 }
 
 TEST_F(VaultOwnerChecks, WithLockOffLockingDoesNothing) {
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
-  EXPECT_TRUE(cmd_vault_lock().ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
+  EXPECT_TRUE(cmd_vault_lock().ok());
   on_sleep(1);
   EXPECT_EQ(g_reloads, 0);
   EXPECT_TRUE(vault_state_has_key());
@@ -173,72 +173,72 @@ TEST_F(VaultOwnerChecks, WithLockOffLockingDoesNothing) {
 
 TEST_F(VaultOwnerChecks, EnclaveLockKeepsOnlyTheWrappedKey) {
   setenv("ORVANE_TEST_SOFTWARE_ENCLAVE", "1", 1);
-  const std::string blob = cmd_vault_seal("kept", "l").value.get<std::string>();
+  const std::string blob = cmd_vault_seal("kept", "l").value().get<std::string>();
   CommandResult on = cmd_vault_set_lock(true, "r");
-  ASSERT_TRUE(on.ok) << on.error;
-  EXPECT_EQ(on.value["secureEnclave"], true);
+  ASSERT_TRUE(on.ok()) << on.error();
+  EXPECT_EQ(on.value()["secureEnclave"], true);
   EXPECT_FALSE(item_exists(kVaultKeyAccount));
   EXPECT_TRUE(item_exists(kVaultKeyLockedAccount));
 
   lock_now();
   allow(false);
-  EXPECT_EQ(cmd_vault_unlock("r").error, "denied");
+  EXPECT_EQ(cmd_vault_unlock("r").error(), "denied");
   allow(true);
-  ASSERT_TRUE(cmd_vault_unlock("r").ok);
-  EXPECT_EQ(cmd_vault_open(blob, "l").value, "kept");
+  ASSERT_TRUE(cmd_vault_unlock("r").ok());
+  EXPECT_EQ(cmd_vault_open(blob, "l").value(), "kept");
 
   // And off again: the raw key comes back, the wrapped one goes.
-  ASSERT_TRUE(cmd_vault_set_lock(false, "r").ok);
+  ASSERT_TRUE(cmd_vault_set_lock(false, "r").ok());
   EXPECT_TRUE(item_exists(kVaultKeyAccount));
   EXPECT_FALSE(item_exists(kVaultKeyLockedAccount));
 }
 
 TEST_F(VaultOwnerChecks, EnclaveLockCancelledAtTheCheckLeavesOnlyTheRawKey) {
   setenv("ORVANE_TEST_SOFTWARE_ENCLAVE", "1", 1);
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
   dismiss();
-  EXPECT_EQ(cmd_vault_set_lock(true, "r").error, "cancelled");
+  EXPECT_EQ(cmd_vault_set_lock(true, "r").error(), "cancelled");
   EXPECT_TRUE(item_exists(kVaultKeyAccount));
   EXPECT_FALSE(item_exists(kVaultKeyLockedAccount));
-  EXPECT_EQ(cmd_vault_status().value["lockEnabled"], false);
+  EXPECT_EQ(cmd_vault_status().value()["lockEnabled"], false);
 }
 
 TEST_F(VaultOwnerChecks, EnclaveLockWhoseSettingCannotBeSavedRestoresTheRawKey) {
   setenv("ORVANE_TEST_SOFTWARE_ENCLAVE", "1", 1);
-  const std::string blob = cmd_vault_seal("still readable", "l").value.get<std::string>();
+  const std::string blob = cmd_vault_seal("still readable", "l").value().get<std::string>();
   // A folder where the temporary file must go makes every save fail.
   std::filesystem::create_directories(testing::vault_test_settings_dir() / "settings.json.tmp");
-  EXPECT_EQ(cmd_vault_set_lock(true, "r").error, "settings write failed");
+  EXPECT_EQ(cmd_vault_set_lock(true, "r").error(), "settings write failed");
   EXPECT_TRUE(item_exists(kVaultKeyAccount));
   EXPECT_FALSE(item_exists(kVaultKeyLockedAccount));
   vault_state_drop_key();  // as after a restart
-  EXPECT_EQ(cmd_vault_open(blob, "l").value, "still readable");
+  EXPECT_EQ(cmd_vault_open(blob, "l").value(), "still readable");
 }
 
 TEST_F(VaultOwnerChecks, ConcurrentLockChangesAreSerialised) {
   setenv("ORVANE_TEST_SOFTWARE_ENCLAVE", "1", 1);
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
   CommandResult a, b;
   std::thread first([&] { a = cmd_vault_set_lock(true, "r"); });
   std::thread second([&] { b = cmd_vault_set_lock(true, "r"); });
   first.join();
   second.join();
-  ASSERT_TRUE(a.ok && b.ok) << a.error << " " << b.error;
+  ASSERT_TRUE(a.ok() && b.ok()) << a.error() << " " << b.error();
   // One of them turned the lock on, the other saw it on: exactly one wrapped key, no raw key.
   EXPECT_FALSE(item_exists(kVaultKeyAccount));
   EXPECT_TRUE(item_exists(kVaultKeyLockedAccount));
 }
 
 TEST_F(VaultOwnerChecks, EraseDropsEverythingAndOldBlobsNoLongerOpen) {
-  ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
-  const std::string blob = cmd_vault_seal("old", "l").value.get<std::string>();
-  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok);
-  ASSERT_TRUE(cmd_vault_erase().ok);
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
+  const std::string blob = cmd_vault_seal("old", "l").value().get<std::string>();
+  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok());
+  ASSERT_TRUE(cmd_vault_erase().ok());
   EXPECT_FALSE(item_exists(kVaultKeyAccount));
   CommandResult status = cmd_vault_status();
-  EXPECT_EQ(status.value["lockEnabled"], false);
-  EXPECT_EQ(status.value["locked"], false);
-  EXPECT_EQ(cmd_vault_open(blob, "l").error, "open failed");  // a new key was made
+  EXPECT_EQ(status.value()["lockEnabled"], false);
+  EXPECT_EQ(status.value()["locked"], false);
+  EXPECT_EQ(cmd_vault_open(blob, "l").error(), "open failed");  // a new key was made
   EXPECT_TRUE(item_exists(kVaultKeyAccount));
 }
 
@@ -246,15 +246,15 @@ TEST_F(VaultOwnerChecks, DamagedKeyFailsEveryUse) {
   const std::string short_key(16, 'k');
   keychain_set(kVaultKeyAccount, reinterpret_cast<const uint8_t*>(short_key.data()),
                short_key.size());
-  EXPECT_EQ(cmd_vault_seal("x", "l").error, "vault key damaged");
-  EXPECT_EQ(cmd_vault_unlock("r").error, "vault key damaged");
+  EXPECT_EQ(cmd_vault_seal("x", "l").error(), "vault key damaged");
+  EXPECT_EQ(cmd_vault_unlock("r").error(), "vault key damaged");
 }
 
 TEST_F(VaultOwnerChecks, WrappedKeyAloneIsNeverReplacedByANewKey) {
   const std::string wrapped(120, 'w');
   keychain_set(kVaultKeyLockedAccount, reinterpret_cast<const uint8_t*>(wrapped.data()),
                wrapped.size());
-  EXPECT_EQ(cmd_vault_seal("x", "l").error, "locked");
+  EXPECT_EQ(cmd_vault_seal("x", "l").error(), "locked");
   EXPECT_FALSE(item_exists(kVaultKeyAccount));
 }
 
@@ -278,8 +278,8 @@ class SleepWatcher : public VaultOwnerChecks {
       testing::spin_quietly(orvane::testing::scaled(std::chrono::milliseconds(500)));
       watching = true;
     }
-    ASSERT_TRUE(cmd_vault_seal("x", "l").ok);
-    ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok);
+    ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
+    ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok());
   }
   void emit(const char* path, const char* interface, const char* name, GVariant* args) {
     ASSERT_TRUE(logind_->mock_call(path, "EmitSignal",
@@ -330,7 +330,7 @@ TEST_F(SleepWatcher, SessionTurningInactiveLocks) {
 TEST_F(SleepWatcher, ScreenSaverActivatingLocks) {
   for (const char* interface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}) {
     g_reloads = 0;
-    ASSERT_TRUE(cmd_vault_unlock("r").ok);
+    ASSERT_TRUE(cmd_vault_unlock("r").ok());
     g_dbus_connection_emit_signal(testing::bus(G_BUS_TYPE_SESSION), nullptr,
                                   "/org/freedesktop/ScreenSaver", interface, "ActiveChanged",
                                   g_variant_new("(b)", TRUE), nullptr);

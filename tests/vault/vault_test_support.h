@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "src/lib/app_state.h"
+#include "src/host_base/app_state.h"
 #include "src/settings/settings.h"
 
 namespace orvane::testing {

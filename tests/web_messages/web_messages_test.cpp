@@ -1,7 +1,7 @@
 // The messages to the page: their script text, the table of types against the samples that the
 // page's copy of the table (web/shell/native_events.ts) is checked against too, the builders,
 // the check of messages from outside, and the hand-over to the shell's delivery.
-#include "src/lib/web_messages.h"
+#include "src/host_base/web_messages.h"
 
 #include <gtest/gtest.h>
 

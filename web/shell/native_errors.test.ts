@@ -3,7 +3,8 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { NATIVE_ERRORS } from './native_errors';
 
-// Every C++ string literal of the host, so that the table cannot drift from what it answers.
+// Every C++ string literal of the host (its table of failure texts included), so that the table
+// cannot drift from what it answers.
 function nativeLiterals(): Set<string> {
   const root = join(__dirname, '..', '..', 'src');
   const literals = new Set<string>();
@@ -11,7 +12,7 @@ function nativeLiterals(): Set<string> {
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
       const path = join(dir, entry.name);
       if (entry.isDirectory()) walk(path);
-      else if (/\.(cpp|h)$/.test(entry.name))
+      else if (/\.(cpp|h|def)$/.test(entry.name))
         for (const m of readFileSync(path, 'utf8').matchAll(/"((?:[^"\\\n]|\\.)*)"/g)) literals.add(m[1]);
     }
   };

@@ -1,8 +1,8 @@
+// Written by tools/gen-native-errors.mjs from src/base/failure_texts.def; change that file, not this one.
 // The fixed texts with which native commands reject a call. The web client compares a
-// rejection only with these, as it names commands only through the bridge's facades; a text
-// that changes on the native side changes here and nowhere else. The vault's texts are declared
-// with the store's vault port, which sits below the shell, and are taken from there.
-import { VAULT_ERRORS } from '../store/vault_port';
+// rejection only with these, as it names commands only through the bridge's facades. The
+// vault's texts are declared below the shell, in the store, and are taken from there.
+import { VAULT_ERRORS } from '../store/vault_errors';
 
 export const NATIVE_ERRORS = Object.freeze({
   ...VAULT_ERRORS,

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import samples from '../../tests/web_messages/native_events.json';
 import { WEB_MESSAGE_FIELDS, parseWebMessage, type FieldSpec } from './native_events';
 
-// The host's table (src/lib/web_message_types.h) is checked against the same samples by
+// The host's table (src/host_base/web_message_types.h) is checked against the same samples by
 // tests/web_messages/web_messages_test.cpp, so the two tables agree through them.
 type Sample = { fields: Record<string, FieldSpec>; sample: Record<string, unknown> };
 const rows = Object.entries(samples as Record<string, Sample>);

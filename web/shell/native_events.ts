@@ -1,6 +1,6 @@
 // The messages the native host sends to the page (the "orvane-mac" DOM event), as one table: a
 // row per `type` with the fields that type carries. The host builds the same rows in
-// src/lib/web_message_types.h; both copies are checked against the samples in
+// src/host_base/web_message_types.h; both copies are checked against the samples in
 // tests/web_messages/native_events.json. A new message type is a row here, a row there and a
 // sample. Pure: no DOM, no native calls.
 // The update component's status as the host reports it.

@@ -1,7 +1,8 @@
 // Sealing at rest: the native vault seals and opens; the web client never holds the key.
 import { SealUnavailableError } from './seal_errors';
 import { anyStorageClosed, trackPending } from './storage_epoch';
-import { VAULT_ERRORS, wiredVault, type VaultSealCalls } from './vault_port';
+import { VAULT_ERRORS } from './vault_errors';
+import { wiredVault, type VaultSealCalls } from './vault_port';
 
 export interface LocalSeal {
   seal(plain: string, label: string): Promise<string>;

@@ -1,4 +1,4 @@
-import { VAULT_ERRORS } from './vault_port';
+import { VAULT_ERRORS } from './vault_errors';
 
 export const SEAL_UNAVAILABLE_MESSAGE = 'The local encryption key is unavailable. Nothing was written.';
 

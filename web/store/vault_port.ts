@@ -2,14 +2,6 @@
 // hands it the shell's vault facade at start-up; until then every call is refused, as it is
 // outside the app.
 
-// The fixed texts with which the vault's seal and open reject a call.
-export const VAULT_ERRORS = Object.freeze({
-  sealFailed: 'seal failed',
-  notSealedBlob: 'not a sealed blob',
-  malformedSealedBlob: 'malformed sealed blob',
-  openFailed: 'open failed',
-} as const);
-
 export interface VaultSealCalls {
   seal(plain: string, label: string): Promise<string>;
   open(blob: string, label: string): Promise<string>;
