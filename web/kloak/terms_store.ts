@@ -1,6 +1,6 @@
 // My Protected Terms at rest: a JSON list sealed through the vault under its own label; a plain
 // list left by an earlier version is sealed in place. Loads and saves run one after another.
-import { isSealedBlob, type LocalSeal } from '../store/index';
+import { isSealUnavailable, isSealedBlob, type LocalSeal } from '../store/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { normalizeCustomTerms } from './protected_terms';
 
@@ -67,7 +67,7 @@ export class ProtectedTermsStore {
         try {
           this.memory = strings(JSON.parse(await this.seal.open(stored, label)));
         } catch (error) {
-          if (!(error instanceof Error && /unavailable/i.test(error.message))) this.memory = [];
+          if (!isSealUnavailable(error)) this.memory = [];
         }
         return this.current();
       }

@@ -14,7 +14,6 @@ export const NATIVE_ERRORS = Object.freeze({
   signIn: 'sign-in',
   signInFailed: 'sign-in failed',
   expired: 'expired',
-  keychainUnavailable: 'keychain_unavailable',
   keychainWriteFailed: 'keychain write failed',
   keychainItemExists: 'keychain item exists',
   vaultKeyDamaged: 'vault key damaged',

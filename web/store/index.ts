@@ -10,7 +10,7 @@ export {
   keptByEraseEverything,
   type StorageKeyName,
 } from './storage_keys';
-export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE } from './seal_errors';
+export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE, isSealUnavailable } from './seal_errors';
 export { createLocalSeal, localSeal, resetLocalSeal, isSealedBlob, type LocalSeal } from './local_seal';
 export { setVaultPort, type VaultPort, type VaultSealCalls } from './vault_port';
 export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from './storage_epoch';

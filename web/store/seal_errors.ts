@@ -10,6 +10,17 @@ export class SealUnavailableError extends Error {
   }
 }
 
+/**
+ * The seal cannot be reached for now (storage closing, the keyring not answering): what is held
+ * stays, as the sealed text may open later.
+ */
+export function isSealUnavailable(error: unknown): boolean {
+  return (
+    error instanceof SealUnavailableError ||
+    (error instanceof Error && error.message === VAULT_ERRORS.keychainUnavailable)
+  );
+}
+
 const LOST_TEXTS = [VAULT_ERRORS.openFailed, VAULT_ERRORS.notSealedBlob, VAULT_ERRORS.malformedSealedBlob];
 
 /**

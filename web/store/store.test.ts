@@ -172,6 +172,31 @@ describe('sealed keys', () => {
     expect(await s.readProtectedTerms(s.stores)).toEqual(['Acme', 'Jane Roe']);
   });
 
+  type Store = Awaited<ReturnType<typeof loadStore>>;
+  it.each<[string, (s: Store) => Error, boolean]>([
+    ['storage closing', (s) => new s.SealUnavailableError(), true],
+    ['the keyring not answering', () => new Error('keychain_unavailable'), true],
+    ['a key that no longer opens it', () => new Error('open failed'), false],
+    ['a locked vault', () => new Error('locked'), false],
+    ['another failure that only says unavailable', () => new Error('ner asset unavailable'), false],
+  ])(
+    'a terms load refused by %s keeps the terms held only while the refusal is for now',
+    async (_case, failure, kept) => {
+      const s = await loadStore();
+      const { ProtectedTermsStore } = await import('../kloak/index');
+      let refusal: Error | undefined;
+      const seal = {
+        seal: (plain: string, label: string) => s.stores.seal.seal(plain, label),
+        open: (blob: string, label: string) => (refusal ? Promise.reject(refusal) : s.stores.seal.open(blob, label)),
+      };
+      const terms = new ProtectedTermsStore(s.local, seal);
+      await terms.save(['Acme']);
+      expect(await terms.load()).toEqual(['Acme']);
+      refusal = failure(s);
+      expect(await terms.load()).toEqual(kept ? ['Acme'] : []);
+    },
+  );
+
   it('reads the terms for sync only from a completed read, never from the cache of a failed one', async () => {
     const s = await loadStore();
     expect(await s.readProtectedTerms(s.stores)).toEqual([]);

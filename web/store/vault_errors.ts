@@ -5,4 +5,5 @@ export const VAULT_ERRORS = Object.freeze({
   notSealedBlob: 'not a sealed blob',
   malformedSealedBlob: 'malformed sealed blob',
   openFailed: 'open failed',
+  keychainUnavailable: 'keychain_unavailable',
 } as const);
