@@ -184,15 +184,16 @@ describe('sealed keys', () => {
     async (_case, failure, kept) => {
       const s = await loadStore();
       const { ProtectedTermsStore } = await import('../kloak/index');
-      let refusal: Error | undefined;
+      const refusal: { error?: Error } = {};
       const seal = {
         seal: (plain: string, label: string) => s.stores.seal.seal(plain, label),
-        open: (blob: string, label: string) => (refusal ? Promise.reject(refusal) : s.stores.seal.open(blob, label)),
+        open: (blob: string, label: string) =>
+          refusal.error ? Promise.reject(refusal.error) : s.stores.seal.open(blob, label),
       };
       const terms = new ProtectedTermsStore(s.local, seal);
       await terms.save(['Acme']);
       expect(await terms.load()).toEqual(['Acme']);
-      refusal = failure(s);
+      refusal.error = failure(s);
       expect(await terms.load()).toEqual(kept ? ['Acme'] : []);
     },
   );
