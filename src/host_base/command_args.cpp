@@ -53,6 +53,11 @@ const std::string* CommandArgs::unreadable_message(std::string_view key) const {
   return nullptr;
 }
 
+namespace {
+// What an optional argument reads as when the call leaves it out.
+const Json kAbsent = nullptr;
+}  // namespace
+
 const Json* CommandArgs::lookup_optional(std::string_view key, Status& failure) const {
   if (std::holds_alternative<BytesPayload>(call_.payload)) {
     failure = Status::failure(bytes_payload_text(call_.name, key));
@@ -62,29 +67,19 @@ const Json* CommandArgs::lookup_optional(std::string_view key, Status& failure) 
     failure = invalid(key, *message);
     return nullptr;
   }
-  static const Json kNull = nullptr;
   const Json& object = std::get<Json>(call_.payload);
-  if (!object.is_object()) return &kNull;
+  if (!object.is_object()) return &kAbsent;
   const auto it = object.find(key);
-  return it == object.end() ? &kNull : &*it;
+  return it == object.end() ? &kAbsent : &*it;
 }
 
 const Json* CommandArgs::lookup(std::string_view key, Status& failure) const {
-  if (std::holds_alternative<BytesPayload>(call_.payload)) {
-    failure = Status::failure(bytes_payload_text(call_.name, key));
-    return nullptr;
-  }
-  if (const std::string* message = unreadable_message(key)) {
-    failure = invalid(key, *message);
-    return nullptr;
-  }
-  const Json& object = std::get<Json>(call_.payload);
-  const auto it = object.is_object() ? object.find(key) : object.end();
-  if (!object.is_object() || it == object.end()) {
+  const Json* value = lookup_optional(key, failure);
+  if (value == &kAbsent) {
     failure = Status::failure(missing_key_text(call_.name, key));
     return nullptr;
   }
-  return &*it;
+  return value;
 }
 
 Status CommandArgs::invalid(std::string_view key, std::string_view message) const {
