@@ -2,6 +2,7 @@
 
 #include "src/commands/settings_patch_arg.h"
 #include "src/host_base/command_bodies.h"
+#include "src/session/secret_text.h"
 
 #include <array>
 
@@ -21,12 +22,16 @@ CommandResult one_text(const CommandArgs& args, std::string_view key) {
   return Body(*value);
 }
 
+// The texts are copies of the arguments and may be the page's plain text (a seal): they are
+// wiped once the body has run.
 template <CommandResult (*Body)(const std::string&, const std::string&)>
 CommandResult two_texts(const CommandArgs& args, std::string_view first, std::string_view second) {
-  const auto a = args.text(first);
+  auto a = args.text(first);
   if (!a) return a.status();
-  const auto b = args.text(second);
+  WipeOnExit wipe_first(*a);
+  auto b = args.text(second);
   if (!b) return b.status();
+  WipeOnExit wipe_second(*b);
   return Body(*a, *b);
 }
 
