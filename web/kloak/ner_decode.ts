@@ -136,11 +136,16 @@ function isEnglishWord(word: string, vocab: Vocabulary | undefined): boolean {
 }
 
 // A place among places: the word next to it across a comma, "and", "then", "to" or "via" is one.
+const placeLink = String.raw`(?:\s*[,;]\s*(?:(?:and|or|then)\s+)?|\s+(?:and|or|then|to|via)\s+)`;
+const placeBefore = new RegExp(String.raw`(\p{Lu}[\p{L}'’-]+)${placeLink}$`, 'u');
+const placeAfter = new RegExp(String.raw`^${placeLink}(\p{Lu}[\p{L}'’-]+)`, 'u');
+// A word and its link fit in this much text either side; the rest of a long text is not read.
+const placeReach = 120;
+
 function isInPlaceRow(text: string, span: DetectorSpan, value: string): boolean {
   if (!isPlace(value)) return false;
-  const link = String.raw`(?:\s*[,;]\s*(?:(?:and|or|then)\s+)?|\s+(?:and|or|then|to|via)\s+)`;
-  const before = new RegExp(String.raw`(\p{Lu}[\p{L}'’-]+)${link}$`, 'u').exec(text.slice(0, span.start))?.[1];
-  const after = new RegExp(String.raw`^${link}(\p{Lu}[\p{L}'’-]+)`, 'u').exec(text.slice(span.end))?.[1];
+  const before = placeBefore.exec(text.slice(Math.max(0, span.start - placeReach), span.start))?.[1];
+  const after = placeAfter.exec(text.slice(span.end, span.end + placeReach))?.[1];
   return [before, after].some((w) => w !== undefined && isPlace(w) && !isGivenName(w));
 }
 
