@@ -2,7 +2,6 @@
 
 #include "src/commands/settings_patch_arg.h"
 #include "src/host_base/command_bodies.h"
-#include "src/session/secret_text.h"
 
 #include <array>
 
@@ -22,16 +21,12 @@ CommandResult one_text(const CommandArgs& args, std::string_view key) {
   return Body(*value);
 }
 
-// The texts are copies of the arguments and may be the page's plain text (a seal): they are
-// wiped once the body has run.
 template <CommandResult (*Body)(const std::string&, const std::string&)>
 CommandResult two_texts(const CommandArgs& args, std::string_view first, std::string_view second) {
-  auto a = args.text(first);
+  const auto a = args.text(first);
   if (!a) return a.status();
-  WipeOnExit wipe_first(*a);
-  auto b = args.text(second);
+  const auto b = args.text(second);
   if (!b) return b.status();
-  WipeOnExit wipe_second(*b);
   return Body(*a, *b);
 }
 
