@@ -20,12 +20,10 @@ const LAYERS = [
   ['shell', 'account'],
   ['chat'],
   ['documents', 'sync', 'reminders', 'voice', 'updates', 'ui', 'site', 'ops'],
+  // The composition root: it builds the stores, facades and features and hands them down, so it
+  // may import anything, and nothing imports it.
+  ['app'],
 ];
-
-// The app root wires the subsystems together and may import anything; no other product module
-// imports it. Its wiring modules are named `*_ports.ts`.
-const APP_ROOT = /^shell\/(?:(?:main|App|AppHost|EntryRoot)\.tsx|[a-z0-9_]+_ports\.ts)$/;
-const APP_ROOT_RANK = LAYERS.length;
 
 // Areas whose inside is private: every importer from another directory goes through this file.
 const ENTRY_POINTS = { kloak: 'kloak/index.ts' };
@@ -39,14 +37,13 @@ export function isTestModule(path) {
 }
 
 function rankOf(path) {
-  if (APP_ROOT.test(path)) return APP_ROOT_RANK;
   const area = path.split('/')[0];
   const rank = LAYERS.findIndex((layer) => layer.includes(area));
   return rank < 0 ? undefined : rank;
 }
 
 function areaOf(path) {
-  return APP_ROOT.test(path) ? 'the app root' : path.split('/')[0];
+  return path.split('/')[0];
 }
 
 export function listSources(root) {
@@ -63,22 +60,33 @@ export function listSources(root) {
   return found.sort();
 }
 
+// The text of a specifier written as a string, or as a template with no substitution; a template
+// with substitutions is kept up to its first one, which still names the folder it reaches into.
+function specifierText(node) {
+  if (ts.isStringLiteralLike(node)) return { text: node.text, whole: true };
+  if (ts.isTemplateExpression(node)) return { text: node.head.text, whole: false };
+  return undefined;
+}
+
 // Every module specifier of a file with its line: static imports and re-exports (type-only
-// ones too, since a type ties layers as much as a value does), dynamic imports and import types.
+// ones too, since a type ties layers as much as a value does), dynamic imports (also written as
+// template strings), require() calls and import types.
 function importsOf(fileName, text) {
   const kind = fileName.endsWith('.tsx') ? ts.ScriptKind.TSX : ts.ScriptKind.TS;
   const source = ts.createSourceFile(fileName, text, ts.ScriptTarget.Latest, true, kind);
   const found = [];
-  const add = (literal) => {
-    if (!literal || !ts.isStringLiteralLike(literal)) return;
-    const line = source.getLineAndCharacterOfPosition(literal.getStart(source)).line + 1;
-    found.push({ specifier: literal.text, line });
+  const add = (node) => {
+    const specifier = node && specifierText(node);
+    if (!specifier) return;
+    const line = source.getLineAndCharacterOfPosition(node.getStart(source)).line + 1;
+    found.push({ specifier: specifier.text, whole: specifier.whole, line });
   };
+  const isRequire = (node) => ts.isIdentifier(node.expression) && node.expression.text === 'require';
   const visit = (node) => {
     if (ts.isImportDeclaration(node) || ts.isExportDeclaration(node)) add(node.moduleSpecifier);
     else if (ts.isImportEqualsDeclaration(node) && ts.isExternalModuleReference(node.moduleReference)) {
       add(node.moduleReference.expression);
-    } else if (ts.isCallExpression(node) && node.expression.kind === ts.SyntaxKind.ImportKeyword) {
+    } else if (ts.isCallExpression(node) && (node.expression.kind === ts.SyntaxKind.ImportKeyword || isRequire(node))) {
       add(node.arguments[0]);
     } else if (ts.isImportTypeNode(node) && ts.isLiteralTypeNode(node.argument)) add(node.argument.literal);
     ts.forEachChild(node, visit);
@@ -114,6 +122,12 @@ export function resolveSpecifier(root, from, specifier) {
   const path = relative(root, hit).split(sep).join('/');
   if (path.startsWith('..')) return { outside: true };
   return { path, source: SOURCE.test(path) };
+}
+
+// What the fixed head of a computed specifier reaches: `chat/*` for '../chat/' or '../chat/x-'.
+function reachedFolder(root, from, head) {
+  const base = resolve(root, dirname(from), head.endsWith('/') ? `${head}x` : head);
+  return `${dirname(relative(root, base).split(sep).join('/'))}/*`;
 }
 
 function layerFaults(from, to, line, show) {
@@ -204,8 +218,13 @@ export function checkImports(root) {
   for (const from of modules) {
     if (rankOf(from) === undefined) faults.push(`not in the layer table: ${show(from)}`);
     const product = !isTestModule(from);
-    for (const { specifier, line } of importsOf(from, readFileSync(join(root, from), 'utf8'))) {
+    for (const { specifier, whole, line } of importsOf(from, readFileSync(join(root, from), 'utf8'))) {
       if (!specifier.startsWith('./') && !specifier.startsWith('../')) continue;
+      if (!whole) {
+        // A computed specifier: the folder it reaches into is all there is to check.
+        faults.push(...layerFaults(from, reachedFolder(root, from, specifier), line, show));
+        continue;
+      }
       const target = resolveSpecifier(root, from, specifier);
       if (target.unresolved) faults.push(`unresolved import: ${show(from)}:${line} '${specifier}'`);
       if (!target.source) continue;

@@ -80,8 +80,8 @@ describe('check-exports', () => {
       files: {
         'web/ui/Card.tsx': `export function Card() { return null; }\nexport function Spare() { return null; }\n`,
         'web/ui/index.ts': `export { Card } from './Card';\n`,
-        'web/shell/App.tsx': `import { Card } from '../ui';\nexport const app = Card;\n`,
-        'web/shell/main.tsx': `import { app } from './App';\nvoid app;\n`,
+        'web/app/App.tsx': `import { Card } from '../ui';\nexport const app = Card;\n`,
+        'web/app/main.tsx': `import { app } from './App';\nvoid app;\n`,
       },
       unused: ['web/ui/Card.tsx:2 Spare false'],
     },

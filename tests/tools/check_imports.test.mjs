@@ -40,9 +40,9 @@ const CLEAN = {
   'widgets/Frame.tsx': `import { trap } from './trap';\nexport const Frame = () => trap;\n`,
   'chat/Card.tsx': `import { Frame } from '../widgets/Frame';\nexport const Card = Frame;\n`,
   'account/Dialog.tsx': `import { Frame } from '../widgets/Frame';\nexport const Dialog = Frame;\n`,
-  'shell/store_ports.ts': `import { send } from '../chat/send';\nexport const wire = () => send;\n`,
-  'shell/App.tsx': `import { wire } from './store_ports';\nexport const App = () => wire();\n`,
-  'shell/main.tsx': `const app = import('./App');\nvoid app;\n`,
+  'app/store_ports.ts': `import { send } from '../chat/send';\nexport const wire = () => send;\n`,
+  'app/App.tsx': `import { wire } from './store_ports';\nexport const App = () => wire();\n`,
+  'app/main.tsx': `const app = import(\`./App\`);\nconst lang = (code: string) => import(\`../i18n/\${code}\`);\nvoid app; void lang;\n`,
 };
 
 // Each case plants files over the clean tree and expects the checker's fault lines.
@@ -74,8 +74,23 @@ const PLANTED = [
   },
   {
     name: 'a module importing the app root',
-    files: { 'shell/start.ts': `import { App } from './App';\nexport const start = App;\n` },
-    faults: ['upward import: web/shell/start.ts:1 -> web/shell/App.tsx (shell may not import the app root)'],
+    files: { 'shell/start.ts': `import { App } from '../app/App';\nexport const start = App;\n` },
+    faults: ['upward import: web/shell/start.ts:1 -> web/app/App.tsx (shell may not import app)'],
+  },
+  {
+    name: 'an upward require()',
+    files: { 'store/late.ts': `const gate = require('../account/gate');\nexport const late = gate;\n` },
+    faults: ['upward import: web/store/late.ts:1 -> web/account/gate.ts (store may not import account)'],
+  },
+  {
+    name: 'an upward import() written as a template string',
+    files: { 'i18n/later.ts': `export const later = () => import(\`../account/gate\`);\n` },
+    faults: ['upward import: web/i18n/later.ts:1 -> web/account/gate.ts (i18n may not import account)'],
+  },
+  {
+    name: 'an upward import() computed from a template string',
+    files: { 'store/pick.ts': `export const pick = (name: string) => import(\`../chat/\${name}\`);\n` },
+    faults: ['upward import: web/store/pick.ts:1 -> web/chat/* (store may not import chat)'],
   },
   {
     name: 'a cycle',

@@ -1,7 +1,7 @@
 // The settings sheet's account card: who is signed in, passkeys, signed-in Macs, log off.
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
-import { SettingsLinkRow } from '../shell/SettingsLinkRow';
+import { SettingsLinkRow } from '../widgets/SettingsLinkRow';
 import type { AccountService } from './account_service';
 import { PasskeysPanel } from './PasskeysPanel';
 import type { WebAuthnEnv } from './passkeys';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { macTexts } from '../i18n';
 import { nativeSession, rejectionText } from '../shell/bridge';
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { siteBase } from '../shell/config';
 import { signInMessage } from './sign_in_messages';
 

@@ -1,7 +1,7 @@
 // The owner's console: the owner gate, the frame (bar, side navigation, global search) and the page.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getAccountEmail } from '../account/session_gate';
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { OPS_GROUPS, OPS_PAGE_TABLE, opsPage } from '../shell/ops_pages';
 import { navigateTo } from '../shell/routes';
 import { createLatest } from './ops_feed';

@@ -1,6 +1,6 @@
 // "/access": the request for a web beta invite.
 import { useState, type FormEvent } from 'react';
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { apiBase, OPERATOR } from '../shell/config';
 import { navigateTo } from '../shell/routes';
 import { ACCESS_TEXTS, accessFieldsFilled, sendAccessRequest, type AccessFields, type SendFetch } from './early_access';

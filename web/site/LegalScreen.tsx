@@ -1,5 +1,5 @@
 // The legal documents and the support page, as routes of the window.
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { OPERATOR } from '../shell/config';
 import { navigateTo } from '../shell/routes';
 import { LEGAL_DOCUMENTS, type LegalDocumentId } from './legal_documents';

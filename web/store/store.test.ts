@@ -8,7 +8,7 @@ import { MemoryStorage } from './testing/memory_storage';
 async function loadStore() {
   vi.resetModules();
   const [ports, seal, epoch, sealed, terms, erase, hooks, keys, errors, remove] = await Promise.all([
-    import('../shell/store_ports'),
+    import('../app/store_ports'),
     import('./local_seal'),
     import('./storage_epoch'),
     import('./sealed_value'),

@@ -2,7 +2,7 @@
 // are the operator's fixed English; the gate's own lines come from the catalogue.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { OPERATOR } from '../shell/config';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { LEGAL_DOCUMENTS, type LegalDocumentId } from '../site/legal_documents';

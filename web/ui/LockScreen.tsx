@@ -1,7 +1,7 @@
 // The start screens of a locked vault and of an unreachable keyring.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { macTexts } from '../i18n/index';
-import { NoticeCard } from '../shell/StartNotices';
+import { NoticeCard } from '../widgets/StartNotices';
 import { tryUnlock } from './vault_unlock';
 
 export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {

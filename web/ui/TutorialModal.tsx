@@ -1,7 +1,7 @@
 // The privacy explainer: two pages on how Kloak Chat keeps personal details on the device.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { STORAGE_KEYS } from '../store/storage_keys';
 

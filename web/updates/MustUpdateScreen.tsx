@@ -1,7 +1,7 @@
 // The start state "update": the service no longer accepts this version.
 import { useState } from 'react';
 import { macTexts } from '../i18n';
-import { BrandMark } from '../shell/BrandMark';
+import { BrandMark } from '../widgets/BrandMark';
 import { nativeApp, openLink, siteBase } from '../shell';
 
 type MustUpdateState = 'idle' | 'busy' | 'none' | 'error' | 'cannot-install';

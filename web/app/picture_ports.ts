@@ -3,7 +3,7 @@
 import type { ReplyPictures } from '../chat/RichReply';
 import { pictureStore } from '../chat/picture_store';
 import { browserStores } from '../store/browser_stores';
-import { saveUrlDownload } from './files';
+import { saveUrlDownload } from '../shell/files';
 
 export function replyPictures(reportPicture: () => void): ReplyPictures {
   const store = pictureStore(browserStores().seal);

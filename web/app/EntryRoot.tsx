@@ -1,9 +1,9 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { LandingPage } from '../site/LandingPage';
-import { loadingText } from './boot_texts';
-import { clearReloadFlag, reloaderLettingNavigationsFinish, reloadOnceOnChunkError } from './chunk_reload';
-import { isMacApp } from './config';
-import { currentRoute, ENTRY_ROUTES } from './routes';
+import { loadingText } from '../shell/boot_texts';
+import { clearReloadFlag, reloaderLettingNavigationsFinish, reloadOnceOnChunkError } from '../shell/chunk_reload';
+import { isMacApp } from '../shell/config';
+import { currentRoute, ENTRY_ROUTES } from '../shell/routes';
 
 const reloadPage = reloaderLettingNavigationsFinish({
   addEventListener: (type, listener) => globalThis.addEventListener(type, listener),

@@ -5,9 +5,9 @@ import { EarlyAccessPage } from '../site/EarlyAccessPage';
 import { LegalScreen, SupportPage } from '../site/LegalScreen';
 import { isLegalDocumentId } from '../site/legal_documents';
 import { AppHost } from './AppHost';
-import { loadingText } from './boot_texts';
-import { currentRoute, isOpsRoute } from './routes';
-import { isSignedIn } from './signed_in';
+import { loadingText } from '../shell/boot_texts';
+import { currentRoute, isOpsRoute } from '../shell/routes';
+import { isSignedIn } from '../shell/signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
 import '../ui/app.css';
 

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
 import { replyPictures } from './picture_ports';
-import { installFakeBridge } from './testing/fake_bridge';
+import { installFakeBridge } from '../shell/testing/fake_bridge';
 
 afterEach(() => {
   delete globalThis.__ORVANE_BRIDGE__;

@@ -26,8 +26,8 @@ import { openRemindersList } from '../reminders/reminders_port';
 import type { SettingsCards } from '../ui/SettingsSheet';
 import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
-import { BrandMark } from './BrandMark';
-import { buildId } from './build_info';
+import { BrandMark } from '../widgets/BrandMark';
+import { buildId } from '../shell/build_info';
 import {
   appChatPorts,
   importKloakConfig,
@@ -47,14 +47,14 @@ import { TutorialModal } from '../ui/TutorialModal';
 import { ImportPanel } from '../documents/ImportPanel';
 import { storeImportDeps } from '../documents/import_client';
 import { ReviewHost } from '../ui/ReviewHost';
-import { apiBase, isMacApp } from './config';
-import { openLink } from './open_link';
+import { apiBase, isMacApp } from '../shell/config';
+import { openLink } from '../shell/open_link';
 import { LinkFailureHost } from './LinkFailureHost';
 import { replyPictures } from './picture_ports';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
-import { setSignedOutHandler } from './signed_in';
+import { setSignedOutHandler } from '../shell/signed_in';
 import { SettingsSheet } from '../ui/SettingsSheet';
-import { resolveStartState, type StartState } from './start_state';
+import { resolveStartState, type StartState } from '../shell/start_state';
 import { MustUpdateScreen } from '../updates/MustUpdateScreen';
 import { UpdateBanner } from '../updates/UpdateBanner';
 import { ReadyUpdateRow } from '../updates/ReadyUpdateRow';
@@ -63,7 +63,7 @@ import { KeychainScreen, LockScreen } from '../ui/LockScreen';
 import { UpdatedTermsGate } from '../ui/UpdatedTermsGate';
 import { pageDictation, pageSpeech, ReadAloudVoiceCard, WritingSamplesPanel } from '../voice/index';
 import { naturalWritingPreference } from '../store/preferences';
-import { nativeApp, onNativeEvent } from './bridge';
+import { nativeApp, onNativeEvent } from '../shell/bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.

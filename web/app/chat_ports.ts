@@ -26,7 +26,7 @@ import {
 import { localSeal, reportSettingChange, SETTINGS_SYNCED_EVENT } from '../store/index';
 import { syncedKeys } from '../ui/settings_pages';
 import { ReviewSession } from '../ui/review_session';
-import { afterPaintWhenIdle } from './after_paint';
+import { afterPaintWhenIdle } from '../shell/after_paint';
 import { syncChatPort } from './sync_ports';
 import { samplesVoicePort } from '../voice/index';
 

@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
-import { linkAddress, onUnopenedLink } from './open_link';
+import { linkAddress, onUnopenedLink } from '../shell/open_link';
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
 

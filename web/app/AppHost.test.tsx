@@ -2,9 +2,9 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installAuthenticatedFetch } from './authenticated_fetch';
+import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
 import { AppHost } from './AppHost';
-import { installFakeBridge, type FakeBridge } from './testing/fake_bridge';
+import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

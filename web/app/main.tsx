@@ -2,13 +2,13 @@
 // vault before any module can seal, and the address is normalised before the router reads it.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { installAuthenticatedFetch } from './authenticated_fetch';
+import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
 import { webNameFinderReady } from '../kloak';
-import { START_FAILED_TEXT } from './boot_texts';
-import { isMacApp, SITE_WWW_BASE } from './config';
+import { START_FAILED_TEXT } from '../shell/boot_texts';
+import { isMacApp, SITE_WWW_BASE } from '../shell/config';
 import { EntryRoot } from './EntryRoot';
 import { wireStorePorts } from './store_ports';
-import { setViewportVars } from './viewport';
+import { setViewportVars } from '../shell/viewport';
 
 installAuthenticatedFetch();
 wireStorePorts();

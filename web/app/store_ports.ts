@@ -7,7 +7,7 @@ import { privacyReportLayer, setPrivacyReportLayer } from '../kloak/index';
 import { isSealedBlob, localSeal } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { setVaultPort } from '../store/vault_port';
-import { nativeVault } from './bridge';
+import { nativeVault } from '../shell/bridge';
 
 export function wireStorePorts(): void {
   setVaultPort(nativeVault);

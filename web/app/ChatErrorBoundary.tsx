@@ -1,5 +1,5 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
-import { CHAT_ERROR_TEXT } from './boot_texts';
+import { CHAT_ERROR_TEXT } from '../shell/boot_texts';
 
 function errorText(error: unknown): string {
   if (error instanceof Error) return error.stack || error.message;

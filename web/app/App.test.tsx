@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { useLayoutEffect } from 'react';
 import { App } from './App';
-import { mountDom, type Mounted } from './testing/render_dom';
+import { mountDom, type Mounted } from '../shell/testing/render_dom';
 
 let view: Mounted | undefined;
 afterEach(async () => {

@@ -4,11 +4,11 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { reportMailUrl, SUPPORT_EMAIL } from '../chat/report_mail';
 import { translate } from '../i18n/index';
-import { helpLink } from './help_link';
+import { helpLink } from '../shell/help_link';
 import { LinkFailureHost } from './LinkFailureHost';
-import { openLink } from './open_link';
-import { navigateTo } from './routes';
-import { installFakeBridge, type FakeBridge } from './testing/fake_bridge';
+import { openLink } from '../shell/open_link';
+import { navigateTo } from '../shell/routes';
+import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
