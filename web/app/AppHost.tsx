@@ -51,6 +51,7 @@ import { apiBase, isMacApp } from '../shell/config';
 import { openLink } from '../shell/open_link';
 import { LinkFailureHost } from './LinkFailureHost';
 import { replyPictures } from './picture_ports';
+import { chatContributions } from './contributions';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { setSignedOutHandler } from '../shell/signed_in';
 import { SettingsSheet } from '../ui/SettingsSheet';
@@ -76,6 +77,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
   }));
   const [controller] = useState(() => {
     const stores = chatStores();
+    const pictures = pictureStore(stores.seal);
     return new ChatScreenController({
       firstRun: !tutorialDone(globalThis.localStorage),
       // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
@@ -86,10 +88,11 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       fetch: (url, init) => globalThis.fetch(url, init),
       stores,
       projects: projectStore(),
-      pictures: pictureStore(stores.seal),
+      pictures,
       storage: globalThis.localStorage,
       env: pageEnv(),
       ports,
+      contributions: chatContributions(ports, pictures),
       sendHooks,
       scrubber: sharedScrubber,
       prepareNameFinder,

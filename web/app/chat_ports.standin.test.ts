@@ -8,6 +8,7 @@ import { unwiredPorts, type ChatPorts, type ReminderOffer, type RemindersPort } 
 import { ChatSession } from '../chat/send_flow';
 import { standInFetch } from '../chat/testing/stand_in_fetch.node';
 import { appChatPorts } from './chat_ports';
+import { chatContributions } from './contributions';
 
 type StandIn = {
   baseUrl: string;
@@ -30,6 +31,7 @@ function session(ports: ChatPorts, mode: 'protected' | 'open_research') {
       storage: { getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) },
       askKloakConsent: async () => true,
       ports,
+      contributions: chatContributions(ports),
     },
     mode,
     `conv-ports-${Math.random().toString(36).slice(2)}`,

@@ -31,6 +31,7 @@ import { deletionOrder } from './chat_list';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
 import type { ChatPorts, PendingOffer } from './ports';
+import type { Contribution } from './contributions';
 import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
@@ -137,6 +138,8 @@ export type ChatScreenDeps = {
   storage: KeyValueStorage & { removeItem?(key: string): void };
   env: ScreenEnv;
   ports: ChatPorts;
+  // The features' send steps, in their registered order, given to every session.
+  contributions?: readonly Contribution[];
   buildId: string;
   openUrl: (url: string) => void;
   randomId?: () => string;
@@ -424,7 +427,7 @@ export class ChatScreenController {
           return windowSettingsFromHealth(screen.health);
         },
         isOnline: () => this.monitor.connectivity !== 'offline',
-        pictures: deps.pictures,
+        contributions: deps.contributions,
         project: () => {
           const project = this.view.projectId ? deps.projects?.get(this.view.projectId) : undefined;
           return project && { mode: project.mode, instructions: project.instructions };

@@ -174,14 +174,15 @@ export type CompressResult = {
   offloaded: boolean;
 };
 
-export type BriefStream = (input: { result: unknown; wireHistory: WireMessage[] }) => AsyncIterable<string>;
+// `R` is the sealed brief request, which the stream hands to the conversation's gate.
+export type BriefStream<R = unknown> = (input: { result: R; wireHistory: WireMessage[] }) => AsyncIterable<string>;
 
-export type CompressInput = {
+export type CompressInput<R = unknown> = {
   wireHistory: readonly WireMessage[];
   windowTokens: number;
   // Masks the brief request the way the conversation's gate needs it (a sealed payload).
-  sealBriefRequest: (text: string) => unknown;
-  stream: BriefStream;
+  sealBriefRequest: (text: string) => R;
+  stream: BriefStream<R>;
   settings?: WindowSettings;
 };
 
@@ -202,7 +203,7 @@ const noticesOf = (notices: (ContextNotice | false)[]) => {
   return { notices: kept, note: kept.length ? kept.map((n) => noticeTexts[n]).join(' ') : undefined };
 };
 
-export async function compressContext(input: CompressInput): Promise<CompressResult> {
+export async function compressContext<R>(input: CompressInput<R>): Promise<CompressResult> {
   const settings = input.settings ?? defaultWindowSettings;
   const window = input.windowTokens;
   const stripped = input.wireHistory.map((m) => ({

@@ -45,6 +45,20 @@ export type GateInput = ChatCallbacks &
     researchProvider?: string;
   };
 
+// What a turn adds to the gate input beside the sealed turn, its history and the session's own
+// fields; each gate reads the fields it sends.
+export type TurnFields = ChatCallbacks &
+  EventReaders & {
+    thinking?: boolean;
+    answerEffort?: string;
+    signal?: AbortSignal;
+    voice?: GateVoice;
+    project?: GateProject;
+    image?: ChatImage;
+    extraImages?: ChatImage[];
+    candidateImage?: ChatImage;
+  };
+
 export type KloakGateInput = GateInput & { webSearch?: boolean };
 export type DirectGateInput = GateInput & {
   conversationId: string;

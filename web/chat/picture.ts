@@ -138,6 +138,20 @@ export function imageOfPicture(target: string): ChatImage | undefined {
 
 // One message of the history as the reuse rules read it: the wire text of each answer.
 export type HistoryEntry = { role: 'user' | 'assistant' | 'system'; content: string };
+
+// The history as the photo rules read it: user messages as shown, answers as sent. Wire and
+// display line up once system notes are left out.
+export function reuseHistory(thread: {
+  wireHistory: readonly HistoryEntry[];
+  displayHistory: readonly { content: string }[];
+}): HistoryEntry[] {
+  return thread.wireHistory
+    .filter((m) => m.role !== 'system')
+    .map((m, i) => ({
+      role: m.role,
+      content: m.role === 'user' ? (thread.displayHistory[i]?.content ?? m.content) : m.content,
+    }));
+}
 // The photos remembered for the user message at a display index.
 export type PhotosAt = (index: number) => readonly ChatImage[];
 

@@ -16,7 +16,9 @@ import { standInFetch } from './testing/stand_in_fetch.node';
 import { createDirectGate, createKloakGate } from './gates';
 import { mintDirectGrant } from './grants';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
-import { unwiredPorts, withPorts } from './ports';
+import { chatContributions } from '../app/contributions';
+import type { MadePictures } from './picture_contribution';
+import { unwiredPorts, withPorts, type ChatPorts } from './ports';
 import { mergeSnippetNote } from './snippet_recall';
 import { resealClippedTurn } from './reseal';
 import { quietPeriod } from '../lib/testing/time';
@@ -59,7 +61,11 @@ function memoryStorage() {
   };
 }
 
-function session(mode: 'protected' | 'open_research', extra: Partial<ChatSessionDeps> = {}) {
+// `units`: the features' units the registered contributions are built from (unwired when left
+// out); `pictures`: the made-pictures store.
+type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ChatPorts>; pictures?: MadePictures };
+
+function session(mode: 'protected' | 'open_research', { units, pictures, ...extra }: SessionExtra = {}) {
   const receipts: ReceiptEnvelope[] = [];
   const fetchImpl = standInFetch(svc.caPath);
   const options = { onReceipt: (e: ReceiptEnvelope) => receipts.push(e), scheduleCards: () => true };
@@ -75,6 +81,7 @@ function session(mode: 'protected' | 'open_research', extra: Partial<ChatSession
       askKloakConsent: async () => true,
       onErrorLine: (t) => errors.push(t),
       ports: unwiredPorts,
+      contributions: chatContributions(withPorts(units), pictures),
       ...extra,
     },
     mode,
@@ -288,7 +295,7 @@ describe('Direct send', () => {
       },
       mergeNote: mergeSnippetNote,
     };
-    const { s } = session('open_research', { ports: withPorts({ recall }) });
+    const { s } = session('open_research', { units: { recall } });
     expect((await s.sendMessage('Plan a picnic')).status).toBe('sent');
     expect(asked).toEqual(['Plan a picnic']);
     const [own] = await chatBodies();
@@ -563,7 +570,7 @@ describe('pictures and projects in the send flow', () => {
       candidate: undefined,
     },
   ])('$name', async ({ answer, ask, image, candidate }) => {
-    const { s } = session('open_research', { ports: withPorts({ photoShelf: shelf() }), pictures });
+    const { s } = session('open_research', { units: { photoShelf: shelf() }, pictures });
     s.thread = {
       wireHistory: [
         { role: 'user', content: 'Draw a picture of a fox' },
@@ -582,7 +589,7 @@ describe('pictures and projects in the send flow', () => {
 
   it('remembers a sent photo and carries it into a later edit of it', async () => {
     const photos = shelf();
-    const { s } = session('open_research', { ports: withPorts({ photoShelf: photos }) });
+    const { s } = session('open_research', { units: { photoShelf: photos } });
     expect(
       (await s.sendMessage('Remove the lamp from this photo', [{ name: 'room.jpg', text: '', image: sentPhoto }]))
         .status,

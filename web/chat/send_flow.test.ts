@@ -3,8 +3,10 @@
 import { describe, expect, it } from 'vitest';
 import { Scrubber, type NameDetector } from '../kloak/index';
 import { createDirectGate, createKloakGate } from './gates';
-import { unwiredPorts, withPorts, type ChatNotice, type ReviewChoices } from './ports';
+import { unwiredPorts, withPorts, type ChatNotice, type ChatPorts, type ReviewChoices } from './ports';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
+import { chatContributions } from '../app/contributions';
+import type { MadePictures } from './picture_contribution';
 
 const NAME = 'Tamsin Quellby';
 const finder: NameDetector = {
@@ -18,7 +20,11 @@ const noFetch = async (): Promise<Response> => {
   throw new Error('no request may leave in this test');
 };
 
-function session(mode: 'protected' | 'open_research', extra: Partial<ChatSessionDeps> = {}) {
+// `units`: the features' units the registered contributions are built from (unwired when left
+// out); `pictures`: the made-pictures store.
+type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ChatPorts>; pictures?: MadePictures };
+
+function session(mode: 'protected' | 'open_research', { units, pictures, ...extra }: SessionExtra = {}) {
   return new ChatSession(
     {
       kloakGate: createKloakGate('https://service.test', noFetch, () => ({})),
@@ -29,6 +35,7 @@ function session(mode: 'protected' | 'open_research', extra: Partial<ChatSession
       askKloakConsent: async () => true,
       needsReview: () => true,
       ports: withPorts(),
+      contributions: chatContributions(withPorts(units), pictures),
       ...extra,
     },
     mode,
@@ -169,7 +176,7 @@ describe('ports before the call', () => {
           return 'Clause 4 was signed by the supplier.';
         },
       };
-      const s: ChatSession = session(mode, { ports: withPorts({ documents }), needsReview: () => false });
+      const s: ChatSession = session(mode, { units: { documents }, needsReview: () => false });
       expect(await s.sendMessage('In that report, who signed?')).toEqual({ status: 'sent' });
       expect(asked).toEqual([{ question: 'In that report, who signed?', history: 0, sameVault: true }]);
       expect(s.thread.displayHistory.map((m) => [m.role, m.content])).toEqual([
@@ -188,7 +195,7 @@ describe('ports before the call', () => {
         throw new TypeError('Failed to fetch');
       },
     };
-    const s = session('open_research', { ports: withPorts({ documents }) });
+    const s = session('open_research', { units: { documents } });
     const result = await s.sendMessage('In that report, who signed?');
     expect(result.status).toBe('failed');
     expect(s.thread.displayHistory.map((m) => m.role)).toEqual(['user', 'assistant']);

@@ -14,9 +14,19 @@ import {
 } from '../kloak/index';
 import { ChatTurnError } from './errors';
 import type { ChatDone, ChatImage, SourceLink, WebImage, WireMessage, WritingHint } from './chat_types';
-import type { DirectGate, KloakGate } from './gates';
+import {
+  servingIn,
+  type AnswerInput,
+  type BeforeSendOutcome,
+  type Contribution,
+  type RequestTurn,
+  type SendOptions,
+  type SessionView,
+  type TurnRequest,
+} from './contributions';
+import type { DirectGate, KloakGate, TurnFields } from './gates';
 import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
-import type { ChatNotice, ChatPorts, PhotoShelf, ReviewChoices } from './ports';
+import type { ChatNotice, ChatPorts, ReviewChoices } from './ports';
 import {
   chatFailureOf,
   compareFailureText,
@@ -37,14 +47,10 @@ import {
   type ModelConfig,
 } from './models';
 import {
-  asksForDeepReview,
   buildPrompt,
   canSendPhotoAsImage,
   defaultFileLimit,
-  imageRequestFields,
   isImageAttachment,
-  isLongAttachment,
-  DEEP_REVIEW_LIMIT,
   isScannedDocument,
   isUnreadablePhoto,
   largeFileLimit,
@@ -74,21 +80,10 @@ import { serializeConversation, type ConversationMode, type ConversationRecord }
 import { cleanReplyForWire } from './reply_text';
 import { formatByWritingHint, repairClippedEnding } from './writing';
 import { takeReplyReference } from './transport';
-import {
-  PictureQuestionLog,
-  candidatePhoto,
-  carriedPhoto,
-  expectsPicture,
-  pictureWaitEndAnnouncement,
-  pictureWaitShows,
-  storedPictureToReuse,
-  suggestionPhoto,
-  type HistoryEntry,
-  type MadePictureData,
-} from './picture';
+import { expectsPicture, pictureWaitEndAnnouncement, pictureWaitShows, reuseHistory } from './picture';
+import { streamReply, type ReplyCall, type StreamedReply } from './stream_reply';
 import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
-import { STORAGE_KEYS } from '../store/storage_keys';
 import { texts } from './texts';
 import { deriveTitle, type ChatKind } from './chat_records';
 
@@ -113,7 +108,6 @@ export type ChatSessionDeps = {
   needsReview?: (findings: Finding[]) => boolean;
   isOnline?: () => boolean;
   firstRunDone?: () => boolean;
-  isReadOnly?: () => boolean;
   onHeld?: (conversationId: string) => void;
   // What the screen shows: the thread, the phase, the error line (with the failure's code) and
   // the streamed text.
@@ -127,10 +121,10 @@ export type ChatSessionDeps = {
   onContextClipped?: () => void;
   // The image results of an answer, by its display index (shown as "Photos for this answer").
   onImages?: (index: number, images: WebImage[]) => void;
-  // Units of other parts of the application, wired once at the application root.
-  ports: ChatPorts;
-  // The sealed store of made pictures, which a reply's "orvane-made:" links name.
-  pictures?: { picture(name: string): Promise<string | undefined> };
+  // The Kloak review dialog and the screen's notices, wired once at the application root.
+  ports: Pick<ChatPorts, 'review' | 'notices'>;
+  // The features' send steps, in their registered order.
+  contributions?: readonly Contribution[];
   // The project of the open chat (or the one chosen for the next kept chat).
   project?: () => TurnProject | undefined;
   // The chats recall may look at when the project keeps its memory to itself; all otherwise.
@@ -151,16 +145,7 @@ export type SendResult =
   | { status: 'refused'; reason: RefusalCode }
   | { status: 'failed'; code: string; error: unknown; replyText?: string };
 
-export type SendOptions = {
-  skipConsent?: boolean;
-  image?: ChatImage;
-  extraImages?: ChatImage[];
-  candidateImage?: ChatImage;
-  fromSuggestion?: boolean;
-  // The ask of a file the user chose to have read in full: it enters the thread, and the review
-  // (not a chat request) answers it.
-  confirmedReview?: boolean;
-};
+export type { SendOptions };
 
 type CompareEntry = {
   provider: string;
@@ -185,8 +170,6 @@ type PictureWait = {
   kind: PictureKind;
   waiting: boolean;
   shown: boolean;
-  candidateUsed: boolean;
-  question: boolean;
   timedOutWhileWaiting: boolean;
 };
 
@@ -202,7 +185,12 @@ type TurnState = {
   readonly review: ReviewChoices | undefined;
   readonly options: SendOptions;
   readonly before: ThreadState;
-  readonly picture: PictureWait;
+  // The model the turn began with.
+  readonly model: string;
+  // Direct Chat only: Kloak Chat sends no pictures.
+  readonly picture: PictureWait | undefined;
+  // One object per turn, shared by the contributions' steps of the turn.
+  readonly key: object;
   turnAdded: boolean;
   reply: string;
   hint: WritingHint | undefined;
@@ -219,32 +207,19 @@ type FittedTurn = {
   project: { instructions: SealedPayload; cap: number } | undefined;
 };
 
-function defaultNeedsReview(findings: Finding[]): boolean {
-  return findings.some((f) => f.source !== 'custom' || isFloorType(f.type));
+function pictureWaitFor(options: SendOptions): PictureWait {
+  const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
+  return { kind: pictureKind(photoCount), waiting: false, shown: false, timedOutWhileWaiting: false };
 }
 
-const collapse = (text: string) => text.toLowerCase().replace(/\s+/g, ' ').trim();
-
-function isEcho(reply: string, display: string, raw: string): boolean {
-  const r = collapse(reply);
-  return r.length > 8 && (r === collapse(display) || r === collapse(raw));
+function defaultNeedsReview(findings: Finding[]): boolean {
+  return findings.some((f) => f.source !== 'custom' || isFloorType(f.type));
 }
 
 const withUserMessage = (thread: ThreadState, display: string): ThreadState => ({
   ...thread,
   displayHistory: [...thread.displayHistory, { role: 'user', content: display }],
 });
-
-// The history as the photo rules read it: user messages as shown, answers as sent. Wire and
-// display line up once system notes are left out.
-function reuseHistory(thread: ThreadState): HistoryEntry[] {
-  return thread.wireHistory
-    .filter((m) => m.role !== 'system')
-    .map((m, i) => ({
-      role: m.role,
-      content: m.role === 'user' ? (thread.displayHistory[i]?.content ?? m.content) : m.content,
-    }));
-}
 
 export class ChatSession {
   mode: ConversationMode;
@@ -263,7 +238,8 @@ export class ChatSession {
   private generation = 0;
   private readonly compareStore = new Map<number, CompareEntry>();
   readonly alternatives = new Map<number, Alternative[]>();
-  private readonly pictureQuestions = new PictureQuestionLog();
+  // Passed to the contributions' steps, for what they keep from one turn to the next.
+  private readonly sessionKey = {};
   lastReplyReference: string | undefined;
   // The text of the first document sent before the chat was kept, for its title.
   private titleDocument: string | undefined;
@@ -307,12 +283,27 @@ export class ChatSession {
     this.grant = undefined;
   }
 
-  private get ports(): ChatPorts {
+  private get ports(): ChatSessionDeps['ports'] {
     return this.deps.ports;
   }
 
-  private get shelf(): PhotoShelf {
-    return this.ports.photoShelf;
+  // The registered contributions that serve the chat's mode, in order.
+  private serving(): Contribution[] {
+    return servingIn(this.deps.contributions ?? [], this.mode);
+  }
+
+  private view(model = this.model): SessionView {
+    return {
+      conversationId: this.conversationId,
+      mode: this.mode,
+      model,
+      vault: this.vault,
+      viewSettings: this.viewSettings,
+      thread: this.thread,
+      keptId: this.kept?.id,
+      sessionKey: this.sessionKey,
+      notify: (notice) => this.notify(notice),
+    };
   }
 
   private show(thread: ThreadState): void {
@@ -334,11 +325,6 @@ export class ChatSession {
     const effort = this.deps.answerEffort ?? 'auto';
     if (effort === 'thorough' && !this.modelConfig.thoroughProviders.includes(this.model)) return 'auto';
     return effort;
-  }
-
-  private photosAt(index: number): ChatImage[] {
-    const image = this.shelf.find(this.conversationId, this.thread.displayHistory, index);
-    return image ? [image] : [];
   }
 
   // The timer and abort stage of every call: the send, a re-ask and a comparison.
@@ -373,21 +359,36 @@ export class ChatSession {
     if (this.runningCall === call) this.runningCall = undefined;
   }
 
-  // The made picture of the last answer, opened from the store; the send counts as starting
-  // meanwhile so a second press waits.
-  private async storedPicture(history: readonly HistoryEntry[]): Promise<MadePictureData | undefined> {
-    const target = storedPictureToReuse(history);
-    if (!target || !this.deps.pictures) return undefined;
+  // The call as a streamed reply sees it.
+  private replyCall(call: CallState): ReplyCall {
+    return {
+      signal: call.controller.signal,
+      isStale: () => this.isStale(call),
+      wasStopped: () => this.wasStopped(call),
+      timedOut: () => call.timedOut,
+    };
+  }
+
+  // Each contribution's step before the send, in order, until one refuses or takes the turn.
+  // The send counts as starting meanwhile, so a second press is refused as busy.
+  private async beforeSend(
+    text: string,
+    attachments: readonly Attachment[],
+    options: SendOptions,
+  ): Promise<BeforeSendOutcome> {
     this.starting = true;
-    let data: string | undefined;
     try {
-      data = await this.deps.pictures.picture(target.slice('orvane-made:'.length));
-    } catch {
-      data = undefined;
+      let current = options;
+      for (const contribution of this.serving()) {
+        if (!contribution.beforeSend) continue;
+        const outcome = await contribution.beforeSend({ ...this.view(), text, attachments, options: current });
+        if (outcome.kind !== 'go') return outcome;
+        current = outcome.options ?? current;
+      }
+      return { kind: 'go', options: current };
     } finally {
       this.starting = false;
     }
-    return (wanted) => (wanted === target ? data : undefined);
   }
 
   async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
@@ -398,8 +399,6 @@ export class ChatSession {
     };
     if (this.deps.firstRunDone && !this.deps.firstRunDone()) return refuse('first-run');
     if (this.deps.isOnline && !this.deps.isOnline()) return refuse('offline');
-    const readOnly = this.deps.isReadOnly?.() ?? (this.kept ? this.deps.ports.sync.isReadOnly(this.kept.id) : false);
-    if (readOnly) return refuse('read-only');
     if (!this.ready || this.busy || this.readingAttachment) return refuse('busy');
     const kloak = this.mode === 'protected';
     if (
@@ -421,23 +420,7 @@ export class ChatSession {
       storeKloakConsent(this.deps.storage, this.model);
       return this.sendMessage(text, attachments, { ...options, skipConsent: true });
     }
-    const ownDirect = !kloak && !isOutsideModel(this.model);
-    if (ownDirect && attachments.length === 0 && !options.image && !options.candidateImage) {
-      const history = reuseHistory(this.thread);
-      const photosAt = (i: number) => this.photosAt(i);
-      const made = await this.storedPicture(history);
-      const carried =
-        (options.fromSuggestion
-          ? suggestionPhoto(text, this.conversationId, history, photosAt, this.pictureQuestions)
-          : undefined) ?? carriedPhoto(text, history, photosAt, made);
-      const candidate = carried ? undefined : candidatePhoto(text, history, photosAt, made);
-      options = { ...options, image: carried?.image, candidateImage: candidate?.image };
-    }
     const photos = attachments.filter(isImageAttachment);
-    if (!kloak && !options.image) {
-      const fields = imageRequestFields(photos);
-      if (fields.image) options = { ...options, ...fields, extraImages: options.extraImages ?? fields.extraImages };
-    }
     if (photos.length >= 2 && (kloak || isOutsideModel(this.model))) return refuse('second-photo');
     for (const photo of photos) {
       const asImage =
@@ -446,21 +429,13 @@ export class ChatSession {
       if (isUnreadablePhoto(photo) && !asImage) return refuse(photo.image ? 'photo-vision' : 'unreadable-photo');
     }
     const documents = attachments.filter((a) => !isImageAttachment(a));
-    if (
-      documents.length === 0 &&
-      this.ports.documents.isDeepReviewFollowUp(text, this.conversationId, this.mode, this.thread.wireHistory)
-    )
-      return this.answerFromReview(text);
     if (documents.some(isScannedDocument)) return refuse('scanned');
     // A chat kept from this turn may take its title from the attached document.
     if (!this.kept && documents.length > 0) this.titleDocument ??= documents[0].text;
-    const longDocument = documents.find(isLongAttachment);
-    if (longDocument && !isOutsideModel(this.model) && !options.confirmedReview) {
-      // The attached text is cut; the whole file's length decides whether it can be read in full.
-      const chars = longDocument.extracted?.chars ?? longDocument.text.length;
-      if (asksForDeepReview(text)) return refuse(chars > DEEP_REVIEW_LIMIT ? 'too-large' : 'deep-review');
-      this.notify({ code: 'deep-review-suggested' });
-    }
+    const before = await this.beforeSend(text, attachments, options);
+    if (before.kind === 'refuse') return refuse(before.reason);
+    if (before.kind === 'answer') return this.answerInstead(text, before.answer);
+    options = before.options ?? options;
     if (!kloak && !this.grant) this.grant = mintDirectGrant(this.conversationId);
     if (kloak && this.modelConfig.directEnabled && attachments.length === 0 && isExactLookupRequest(text))
       return refuse('exact-lookup');
@@ -516,9 +491,9 @@ export class ChatSession {
     return choices ? { review: choices, scrubber: fresh } : undefined;
   }
 
-  // A question about a file read in full is answered from its review: the user's turn enters
-  // the thread as usual and the review's answer follows as the assistant's.
-  private async answerFromReview(text: string): Promise<SendResult> {
+  // A turn a contribution took over (a question about a file read in full, answered from its
+  // review): the user's turn enters the thread as usual and the answer follows as the assistant's.
+  private async answerInstead(text: string, answerWith: (input: AnswerInput) => Promise<string>): Promise<SendResult> {
     const prompt = buildPrompt(text, [], { maxFileChars: defaultFileLimit });
     const scrubber =
       this.mode === 'protected' ? (this.deps.freshScrubber?.() ?? this.deps.scrubber) : this.deps.scrubber;
@@ -526,7 +501,7 @@ export class ChatSession {
     try {
       const prepared = await this.prepareStage(state);
       if (!prepared) return { status: 'stopped' };
-      const answer = await this.ports.documents.answerFollowUp({
+      const answer = await answerWith({
         question: text,
         conversationId: this.conversationId,
         mode: this.mode,
@@ -578,9 +553,9 @@ export class ChatSession {
       const prepared = await this.prepareStage(state);
       if (!prepared) return { status: 'stopped' };
       const fitted = await this.fitStage(state.call, prepared.thread.wireHistory, prepared.result);
-      const sent = await this.gateStage(state, fitted);
-      await this.streamStage(state, sent.pieces);
-      return await this.finishStage(state, prepared.result, sent.wire);
+      const pieces = await this.gateStage(state, fitted);
+      const reply = await this.streamStage(state, pieces);
+      return await this.finishStage(state, reply, prepared.result, fitted.wire);
     } catch (error) {
       return await this.failStage(state, error);
     } finally {
@@ -598,17 +573,9 @@ export class ChatSession {
   ): TurnState {
     const kloak = this.mode === 'protected';
     const ownDirect = !kloak && !isOutsideModel(this.model);
-    const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
-    const picture: PictureWait = {
-      kind: pictureKind(photoCount),
-      waiting: false,
-      shown: false,
-      candidateUsed: false,
-      question: false,
-      timedOutWhileWaiting: false,
-    };
+    const picture = kloak ? undefined : pictureWaitFor(options);
     const call = this.beginCall(() => {
-      picture.timedOutWhileWaiting = picture.waiting;
+      if (picture) picture.timedOutWhileWaiting = picture.waiting;
     });
     return {
       call,
@@ -621,7 +588,9 @@ export class ChatSession {
       review,
       options,
       before: this.thread,
+      model: this.model,
       picture,
+      key: {},
       turnAdded: false,
       reply: '',
       hint: undefined,
@@ -631,23 +600,25 @@ export class ChatSession {
     };
   }
 
-  private setPictureWait(state: TurnState, on: boolean): void {
-    const picture = state.picture;
+  private setPictureWait(picture: PictureWait, on: boolean): void {
     if (on === picture.waiting) return;
     picture.waiting = on;
     if (on) picture.shown = true;
     this.deps.onPictureWait?.(on ? picture.kind : undefined);
   }
 
+  private expectsPicture(state: TurnState): boolean {
+    const history = reuseHistory(state.before);
+    const priorAnswer = history.at(-1)?.role === 'assistant' ? history.at(-1)!.content : undefined;
+    const priorUser = history.findLast((m) => m.role === 'user')?.content;
+    return expectsPicture(state.typed, priorAnswer, priorUser, Boolean(state.options.image));
+  }
+
   // The user's turn is masked, appended and saved before anything is sent. Nothing when the
   // turn was stopped meanwhile.
   private async prepareStage(state: TurnState): Promise<{ thread: ThreadState; result: SealedPayload } | undefined> {
-    const { call, kloak, before, prompt, options } = state;
-    const history = reuseHistory(before);
-    const priorAnswer = history.at(-1)?.role === 'assistant' ? history.at(-1)!.content : undefined;
-    const priorUser = history.findLast((m) => m.role === 'user')?.content;
-    if (state.ownDirect && expectsPicture(state.typed, priorAnswer, priorUser, Boolean(options.image)))
-      this.setPictureWait(state, true);
+    const { call, kloak, before, prompt } = state;
+    if (state.picture && state.ownDirect && this.expectsPicture(state)) this.setPictureWait(state.picture, true);
     else this.deps.onStatus?.('thinking');
     this.show(withUserMessage(before, prompt.display));
     const { result, state: next } = await prepareTurn(
@@ -673,13 +644,8 @@ export class ChatSession {
     }
     this.show(thread);
     state.turnAdded = true;
-    if (state.ownDirect && options.image)
-      this.shelf.remember(
-        this.conversationId,
-        thread.displayHistory.length - 1,
-        thread.displayHistory.at(-1)!.content,
-        options.image,
-      );
+    const added = { ...this.view(state.model), options: state.options, turnKey: state.key };
+    for (const contribution of this.serving()) contribution.onTurnAdded?.(added);
     await this.saveThread(this.viewSettings, thread, this.mode);
     if (!kloak) this.renewGrant();
     return { thread, result };
@@ -730,66 +696,70 @@ export class ChatSession {
     };
   }
 
-  // The fields every turn sends alike: the effort and thinking in force, the voice and the
-  // project field.
-  private async turnCall(
+  // The turn's request: the history and the fields the contributions add, in their order. The
+  // photos, recalled chats and the reminder offer's reader go with a send only.
+  private async requestOf(turn: RequestTurn, wire: readonly WireMessage[]): Promise<TurnRequest> {
+    let request: TurnRequest = { wireHistory: wire };
+    for (const contribution of this.serving())
+      if (contribution.requestFields) request = { ...request, ...(await contribution.requestFields(turn, request)) };
+    return request;
+  }
+
+  private requestTurn(
+    kind: RequestTurn['kind'],
+    fitted: FittedTurn,
+    prompt: string,
+    options: SendOptions,
+    turnKey: object,
+  ): RequestTurn {
+    return {
+      ...this.view(),
+      kind,
+      prompt,
+      sealedText: rawTextOf(fitted.sealed),
+      options,
+      scrubber: this.deps.scrubber,
+      detector: this.mode === 'protected' ? this.deps.contextualDetector : undefined,
+      naturalWriting: this.deps.naturalWriting,
+      settings: this.deps.storage,
+      projectChats: kind === 'send' ? this.deps.recallScope?.() : undefined,
+      turnKey,
+    };
+  }
+
+  // The fields every turn sends alike: the effort and thinking in force and the project field,
+  // beside the request and the session's own callbacks.
+  private turnCall(
     call: CallState,
     fitted: FittedTurn,
-    wire: WireMessage[],
-    extra: Record<string, unknown>,
-  ): Promise<AsyncIterable<string>> {
-    const voice = await this.ports.voice.requestField({
-      mode: this.mode,
-      ask: rawTextOf(fitted.sealed),
-      preference: this.deps.naturalWriting,
-      scrubber: this.deps.scrubber,
-      vault: this.vault,
-      settings: this.viewSettings,
-      detector: this.mode === 'protected' ? this.deps.contextualDetector : undefined,
-    });
+    request: TurnRequest,
+    own: TurnFields = {},
+  ): AsyncIterable<string> {
+    const { wireHistory, ...contributed } = request;
     const thorough = this.effortInForce() === 'thorough' && !isOutsideModel(this.model);
-    return this.callGate(fitted.sealed, wire, {
+    return this.callGate(fitted.sealed, wireHistory, {
       thinking: thorough,
       signal: call.controller.signal,
-      voice,
       project: fitted.project,
-      ...extra,
+      ...contributed,
+      ...own,
     });
   }
 
-  // Recalled snippets, the photos and the callbacks that only a sent turn carries.
-  private async gateStage(
-    state: TurnState,
-    fitted: FittedTurn,
-  ): Promise<{ pieces: AsyncIterable<string>; wire: WireMessage[] }> {
-    const { call, kloak, options, picture } = state;
-    let wire = fitted.wire;
-    // Other chats are recalled only for the own model: an outside model never sees them, and
-    // the compare store keeps the history without them.
-    if (!kloak && !isOutsideModel(this.model) && this.deps.storage.getItem(STORAGE_KEYS.openHistoryContext) !== '0') {
-      const { brief } = await this.ports.recall.snippets(state.prompt.raw, {
-        excludeId: this.kept?.id,
-        onlyIds: this.deps.recallScope?.(),
-      });
-      if (brief) wire = this.ports.recall.mergeNote(wire, brief);
-    }
-    const pieces = await this.turnCall(call, fitted, wire, {
-      image: options.image,
-      extraImages: options.extraImages,
-      candidateImage: options.image ? undefined : options.candidateImage,
-      readScheduleOffer: (value: unknown) => this.ports.reminders.parseScheduleOffer(value),
-      onPicture: (event: 'picture' | 'question') => {
-        if (this.isStale(call)) return;
-        if (event === 'question') {
-          picture.question = true;
-          return;
-        }
-        if (picture.kind === 'make' && options.candidateImage && !options.image) {
-          picture.kind = 'edit';
-          picture.candidateUsed = true;
-        }
-        this.setPictureWait(state, pictureWaitShows(true, state.reply));
-      },
+  // The callbacks only a sent turn carries; the picture wait stands in for the phases while it
+  // shows, and a contribution hears the picture events of a call that is not stale.
+  private sendCallbacks(state: TurnState, heard: TurnFields['onPicture']): TurnFields {
+    const { call, options, picture } = state;
+    return {
+      onPicture: picture
+        ? (event) => {
+            if (this.isStale(call)) return;
+            heard?.(event);
+            if (event === 'question') return;
+            if (picture.kind === 'make' && options.candidateImage && !options.image) picture.kind = 'edit';
+            this.setPictureWait(picture, pictureWaitShows(true, state.reply));
+          }
+        : undefined,
       onWriting: (hint: WritingHint) => {
         state.hint = hint;
       },
@@ -802,26 +772,38 @@ export class ChatSession {
       onImages: (images: WebImage[]) => {
         state.images = images;
       },
-      // The picture wait stands in for the phases while it shows.
       onStatus: (phase: string, caption?: string) => {
-        if (!this.isStale(call) && !picture.waiting) this.deps.onStatus?.(phase, caption);
+        if (!this.isStale(call) && !picture?.waiting) this.deps.onStatus?.(phase, caption);
       },
-    });
-    return { pieces, wire: fitted.wire };
+    };
   }
 
-  private async streamStage(state: TurnState, pieces: AsyncIterable<string>): Promise<void> {
+  private async gateStage(state: TurnState, fitted: FittedTurn): Promise<AsyncIterable<string>> {
+    const turn = this.requestTurn('send', fitted, state.prompt.raw, state.options, state.key);
+    const request = await this.requestOf(turn, fitted.wire);
+    return this.turnCall(state.call, fitted, request, this.sendCallbacks(state, request.onPicture));
+  }
+
+  private async streamStage(state: TurnState, pieces: AsyncIterable<string>): Promise<StreamedReply> {
     let first = true;
-    for await (const piece of pieces) {
-      if (this.isStale(state.call)) break;
-      state.reply += piece;
-      if (state.picture.waiting && !pictureWaitShows(true, state.reply)) this.setPictureWait(state, false);
-      if (first && !state.picture.waiting) {
-        first = false;
-        this.deps.onStatus?.('forming');
-      }
-      this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(state.reply, state.hint, false)));
-    }
+    const { picture } = state;
+    return streamReply(pieces, this.replyCall(state.call), {
+      onPiece: (textSoFar) => {
+        state.reply = textSoFar;
+        if (picture?.waiting && !pictureWaitShows(true, state.reply)) this.setPictureWait(picture, false);
+        if (first && !picture?.waiting) {
+          first = false;
+          this.deps.onStatus?.('forming');
+        }
+        this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(state.reply, state.hint, false)));
+      },
+      finish: (text) => {
+        const final = formatByWritingHint(text, state.hint, true);
+        return state.done?.replyClipped ? repairClippedEnding(final) : final;
+      },
+      echoOf: [state.prompt.display, state.prompt.raw],
+      forkCounts: true,
+    });
   }
 
   // The thread with a failure's text as the answer: shown and kept, but not a reply.
@@ -837,17 +819,15 @@ export class ChatSession {
   }
 
   // The reply becomes the answer, with its extras, and the turn is saved.
-  private async finishStage(state: TurnState, result: SealedPayload, wire: WireMessage[]): Promise<SendResult> {
-    const { call, kloak, options, prompt } = state;
-    if (this.wasStopped(call)) return { status: 'stopped' };
-    if (call.controller.signal.aborted)
-      throw call.timedOut ? new ChatTurnError('timeout') : new DOMException('Aborted', 'AbortError');
-    let final = formatByWritingHint(state.reply, state.hint, true);
-    if (state.done?.replyClipped) final = repairClippedEnding(final);
-    if (
-      (!cleanReplyForWire(final).trim() && !/(^|\n)::fork/.test(final)) ||
-      isEcho(final, prompt.display, prompt.raw)
-    ) {
+  private async finishStage(
+    state: TurnState,
+    reply: StreamedReply,
+    result: SealedPayload,
+    wire: WireMessage[],
+  ): Promise<SendResult> {
+    const { kloak, options } = state;
+    if (reply.kind === 'stopped') return { status: 'stopped' };
+    if (reply.kind === 'empty') {
       this.show(this.withFailure(texts.miss()));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
       return {
@@ -857,25 +837,14 @@ export class ChatSession {
         replyText: texts.miss(),
       };
     }
-    const next = markForkOk(attachSources(this.withAnswer(final), state.sources), state.done?.forkOk);
+    const next = markForkOk(attachSources(this.withAnswer(reply.text), state.sources), state.done?.forkOk);
     this.show(next);
     if (state.done?.contextClipped) this.deps.onContextClipped?.();
-    if (state.picture.question) this.pictureQuestions.record(this.conversationId, next.wireHistory.at(-1)!.content);
-    const userIndex = next.displayHistory.length - 2;
-    if (state.picture.candidateUsed && options.candidateImage && state.ownDirect) {
-      if (next.displayHistory[userIndex]?.role === 'user')
-        this.shelf.remember(
-          this.conversationId,
-          userIndex,
-          next.displayHistory[userIndex].content,
-          options.candidateImage,
-        );
-    }
     this.lastReplyReference = takeReplyReference();
     const index = next.displayHistory.length - 1;
     if (state.images?.length && !kloak) this.deps.onImages?.(index, state.images);
-    const offer = state.done?.scheduleOffer;
-    if (offer) this.ports.reminders.offerReminder(this.conversationId, offer, index, kloak ? 'kloak' : 'direct');
+    const done = { ...this.view(state.model), options, turnKey: state.key, index, done: state.done };
+    for (const contribution of this.serving()) contribution.onDone?.(done);
     await this.saveThread(this.viewSettings, next, this.mode);
     if (!kloak || isOutsideModel(this.model)) {
       this.compareStore.set(index, {
@@ -897,7 +866,7 @@ export class ChatSession {
       return { status: 'stopped' };
     const failure = chatFailureOf(error, {
       timedOut: call.timedOut,
-      whilePictureWait: state.picture.timedOutWhileWaiting,
+      whilePictureWait: state.picture?.timedOutWhileWaiting ?? false,
     });
     const replyText = failureReplyText(failure, this.model);
     if (state.turnAdded) {
@@ -912,7 +881,7 @@ export class ChatSession {
 
   private endTurn(state: TurnState): void {
     this.endCall(state.call);
-    if (!state.picture.shown) return;
+    if (!state.picture?.shown) return;
     const last = this.thread.displayHistory.at(-1);
     this.deps.onPictureWait?.(
       undefined,
@@ -923,7 +892,13 @@ export class ChatSession {
     );
   }
 
-  private callGate(result: unknown, wireHistory: WireMessage[], extra: Record<string, unknown>): AsyncIterable<string> {
+  // `provider` is the model that answers: the session's own, or the one of a comparison.
+  private callGate(
+    result: SealedPayload,
+    wireHistory: readonly WireMessage[],
+    fields: TurnFields,
+    provider: string = this.model,
+  ): AsyncIterable<string> {
     const base = {
       result,
       wireHistory,
@@ -932,9 +907,9 @@ export class ChatSession {
       persona: this.deps.persona,
       answerEffort: this.effortInForce(),
       naturalWriting: this.deps.naturalWriting,
-      ...extra,
+      ...fields,
     };
-    const researchProvider = isOutsideModel(this.model) ? this.model : undefined;
+    const researchProvider = isOutsideModel(provider) ? provider : undefined;
     if (this.mode === 'protected')
       return this.deps.kloakGate.sendChat({ ...base, webSearch: this.deps.kloakWebSearch, researchProvider });
     return this.deps.directGate.send({
@@ -1046,19 +1021,15 @@ export class ChatSession {
         .slice(0, lastUserAt + 1)
         .map((m, i) => (kloak && i === lastUserAt ? { ...m, content: sealed.scrubbed } : m));
       const fitted = await this.fitStage(call, wire, sealed);
-      let reply = '';
-      for await (const piece of await this.turnCall(call, fitted, fitted.wire, {})) {
-        if (this.isStale(call)) break;
-        reply += piece;
-      }
-      if (this.wasStopped(call)) {
+      const turn = this.requestTurn('reask', fitted, lastUser.content, {}, {});
+      const pieces = this.turnCall(call, fitted, await this.requestOf(turn, fitted.wire));
+      const reply = await streamReply(pieces, this.replyCall(call), { echoOf: [lastUser.content] });
+      if (reply.kind === 'stopped') {
         await this.restore(call, before);
         return { status: 'stopped' };
       }
-      if (call.controller.signal.aborted) throw new ChatTurnError('timeout');
-      if (!cleanReplyForWire(reply).trim() || isEcho(reply, lastUser.content, lastUser.content))
-        throw new ChatTurnError('empty_reply');
-      this.show(this.withAnswer(reply));
+      if (reply.kind === 'empty') throw new ChatTurnError('empty_reply');
+      this.show(this.withAnswer(reply.text));
       await this.saveThread(this.viewSettings, this.thread, this.mode);
       return { status: 'sent' };
     } catch (error) {
@@ -1082,31 +1053,18 @@ export class ChatSession {
       this.renewGrant();
       const effort =
         entry.effort === 'thorough' && !this.modelConfig.thoroughProviders.includes(provider) ? 'auto' : entry.effort;
-      let text = '';
-      for await (const piece of this.deps.directGate.send({
-        result: entry.result,
-        wireHistory: [...entry.wireBefore, { role: 'user', content: '' }],
-        model: 'private-chat',
-        vault: this.vault,
-        conversationId: this.conversationId,
-        grant: this.grant,
-        researchProvider: isOutsideModel(provider) ? provider : undefined,
-        thinking: false,
-        answerEffort: effort,
-        image: entry.image,
-        persona: this.deps.persona,
-        naturalWriting: this.deps.naturalWriting,
-        signal: call.controller.signal,
-      })) {
-        if (this.isStale(call)) break;
-        text += piece;
-      }
-      if (this.wasStopped(call)) return undefined;
-      if (call.controller.signal.aborted) throw new ChatTurnError('timeout');
-      const content = cleanReplyForWire(text).trim();
-      alternative = content
-        ? { id, provider, content, status: 'done', error: '' }
-        : { id, provider, content: '', status: 'error', error: texts.noReply() };
+      const pieces = this.callGate(
+        entry.result,
+        [...entry.wireBefore, { role: 'user', content: '' }],
+        { thinking: false, answerEffort: effort, image: entry.image, signal: call.controller.signal },
+        provider,
+      );
+      const reply = await streamReply(pieces, this.replyCall(call));
+      if (reply.kind === 'stopped') return undefined;
+      alternative =
+        reply.kind === 'reply'
+          ? { id, provider, content: cleanReplyForWire(reply.text).trim(), status: 'done', error: '' }
+          : { id, provider, content: '', status: 'error', error: texts.noReply() };
     } catch (error) {
       if (this.wasStopped(call)) return undefined;
       const failure = chatFailureOf(error, { timedOut: call.timedOut, whilePictureWait: false });

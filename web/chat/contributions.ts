@@ -1,0 +1,129 @@
+// A feature's part in the chat: the steps it adds to a send, what it draws in the chat screen's
+// named places and the entries it adds to its menus. The application lists the contributions
+// once, in order; a session runs each step in that order, and a contribution whose modes leave
+// out the chat's mode is skipped without being asked.
+import type { ReactNode } from 'react';
+import type { NameDetector, PlaceholderVault, Scrubber, ViewSettings } from '../kloak/index';
+import type { ChatDone, ChatImage, WireMessage } from './chat_types';
+import type { RefusalCode } from './failure_texts';
+import type { TurnFields } from './gates';
+import type { ChatNotice } from './ports';
+import type { Attachment } from './prompt';
+import type { ConversationMode } from './record';
+import type { ThreadState } from './thread';
+
+export type SendOptions = {
+  skipConsent?: boolean;
+  image?: ChatImage;
+  extraImages?: ChatImage[];
+  candidateImage?: ChatImage;
+  fromSuggestion?: boolean;
+  // The ask of a file the user chose to have read in full: it enters the thread, and the review
+  // (not a chat request) answers it.
+  confirmedReview?: boolean;
+};
+
+// What every step may read of the session it runs in.
+export type SessionView = {
+  readonly conversationId: string;
+  readonly mode: ConversationMode;
+  readonly model: string;
+  readonly vault: PlaceholderVault;
+  readonly viewSettings: ViewSettings;
+  readonly thread: ThreadState;
+  // The kept chat's id; nothing while the chat is not kept.
+  readonly keptId: string | undefined;
+  // One object per session, for what a contribution remembers from one turn to the next.
+  readonly sessionKey: object;
+  notify(notice: ChatNotice): void;
+};
+
+export type SendDraft = SessionView & {
+  readonly text: string;
+  readonly attachments: readonly Attachment[];
+  readonly options: SendOptions;
+};
+
+// What a question answered by a feature instead of a chat request is given: the history before
+// the question, the conversation's store and (Direct Chat) its live grant.
+export type AnswerInput = {
+  question: string;
+  conversationId: string;
+  mode: ConversationMode;
+  wireHistory: readonly WireMessage[];
+  vault: PlaceholderVault;
+  grant?: unknown;
+  signal: AbortSignal;
+};
+
+// `go` lets the send go on, with its options replaced when given; `refuse` ends it with the
+// refusal's line; `answer` takes the turn over: the question enters the thread and the feature's
+// answer follows it.
+export type BeforeSendOutcome =
+  | { kind: 'go'; options?: SendOptions }
+  | { kind: 'refuse'; reason: RefusalCode }
+  | { kind: 'answer'; answer: (input: AnswerInput) => Promise<string> };
+
+// The turn as its request is being built: a send, or a re-ask of an answer.
+export type RequestTurn = SessionView & {
+  readonly kind: 'send' | 'reask';
+  // The ask as the user wrote it (with its "Attached file:" lines), and as sealed for the call.
+  readonly prompt: string;
+  readonly sealedText: string;
+  readonly options: SendOptions;
+  readonly scrubber: Scrubber;
+  readonly detector: NameDetector | undefined;
+  readonly naturalWriting: string | undefined;
+  // Where the user's chat settings are kept.
+  readonly settings: { getItem(key: string): string | null };
+  // The chats of the open project, when the project keeps its memory to itself.
+  readonly projectChats: readonly string[] | undefined;
+  // One object per turn, shared by the turn's steps.
+  readonly turnKey: object;
+};
+
+// The history the call sends and the fields the gate input carries beside it.
+export type TurnRequest = TurnFields & { wireHistory: readonly WireMessage[] };
+
+export type AddedTurn = SessionView & { readonly options: SendOptions; readonly turnKey: object };
+
+// A reply that became the answer: its display index and the done event's summary.
+export type DoneTurn = AddedTurn & { readonly index: number; readonly done: ChatDone | undefined };
+
+// What the main screen draws in its named places for the open chat.
+export type ReplyCardInput = {
+  conversationId: string;
+  index: number;
+  busy: boolean;
+  askText: string;
+  kloak: boolean;
+  restore: (text: string) => string;
+};
+export type ScreenSlots = {
+  railEntry?(input: { onOpen: () => void }): ReactNode;
+  screens?(input: { conversationId: string | undefined }): ReactNode;
+  replyCard?(input: ReplyCardInput): ReactNode;
+};
+
+export type Contribution = {
+  readonly name: string;
+  // The chat modes it serves; all when left out.
+  readonly modes?: readonly ConversationMode[];
+  beforeSend?(draft: SendDraft): BeforeSendOutcome | Promise<BeforeSendOutcome>;
+  requestFields?(
+    turn: RequestTurn,
+    request: Readonly<TurnRequest>,
+  ): Partial<TurnRequest> | Promise<Partial<TurnRequest>>;
+  // The user's turn is in the thread, before anything is sent.
+  onTurnAdded?(turn: AddedTurn): void;
+  onDone?(turn: DoneTurn): void;
+  readonly slots?: ScreenSlots;
+};
+
+export const serves = (contribution: Contribution, mode: ConversationMode): boolean =>
+  !contribution.modes || contribution.modes.includes(mode);
+
+// The contributions that serve the mode, in their registered order.
+export function servingIn(contributions: readonly Contribution[], mode: ConversationMode): Contribution[] {
+  return contributions.filter((c) => serves(c, mode));
+}

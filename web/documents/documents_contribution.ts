@@ -1,0 +1,22 @@
+// Documents in the send: a question about a document already reviewed in depth is answered
+// from that review, not by a chat request.
+import type { Contribution } from '../chat/contributions';
+import type { DocumentsPort } from '../chat/ports';
+import { isImageAttachment } from '../chat/prompt';
+
+export function documentsContribution(
+  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp'>,
+): Contribution {
+  return {
+    name: 'documents',
+    beforeSend(draft) {
+      const attachesDocument = draft.attachments.some((a) => !isImageAttachment(a));
+      if (
+        attachesDocument ||
+        !documents.isDeepReviewFollowUp(draft.text, draft.conversationId, draft.mode, draft.thread.wireHistory)
+      )
+        return { kind: 'go' };
+      return { kind: 'answer', answer: (input) => documents.answerFollowUp(input) };
+    },
+  };
+}

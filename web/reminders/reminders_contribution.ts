@@ -1,0 +1,19 @@
+// Reminders in the chat: the done event's offer is read during a send and handed over with the
+// answer, for the chat it came in; the screen draws the offer's card, the rail entry and the
+// reminders' sheets.
+import type { Contribution } from '../chat/contributions';
+import type { RemindersPort } from '../chat/ports';
+
+export function remindersContribution(reminders: RemindersPort): Contribution {
+  return {
+    name: 'reminders',
+    requestFields: (turn) =>
+      turn.kind === 'send' ? { readScheduleOffer: (value) => reminders.parseScheduleOffer(value) } : {},
+    onDone(turn) {
+      const offer = turn.done?.scheduleOffer;
+      if (offer)
+        reminders.offerReminder(turn.conversationId, offer, turn.index, turn.mode === 'protected' ? 'kloak' : 'direct');
+    },
+    slots: { replyCard: reminders.card, railEntry: reminders.railEntry, screens: reminders.screens },
+  };
+}

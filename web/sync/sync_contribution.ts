@@ -1,0 +1,12 @@
+// Device sync in the send: a chat held here only as a masked copy from another device is
+// read-only, so a send to it is refused.
+import type { Contribution } from '../chat/contributions';
+import type { SyncPort } from '../chat/ports';
+
+export function syncContribution(sync: Pick<SyncPort, 'isReadOnly'>): Contribution {
+  return {
+    name: 'sync',
+    beforeSend: (draft) =>
+      draft.keptId && sync.isReadOnly(draft.keptId) ? { kind: 'refuse', reason: 'read-only' } : { kind: 'go' },
+  };
+}
