@@ -70,6 +70,7 @@ import { nativeApp, onNativeEvent } from '../shell/bridge';
 // remount under StrictMode does not start it twice.
 function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gatesCleared: boolean }) {
   const [ports] = useState(() => appChatPorts());
+  const [contributions] = useState(() => chatContributions(ports, pictureStore(chatStores().seal)));
   const [nudge] = useState(() => nudgeState(globalThis.localStorage));
   const [syncNotices] = useState(() => ({
     storage: globalThis.localStorage,
@@ -77,7 +78,6 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
   }));
   const [controller] = useState(() => {
     const stores = chatStores();
-    const pictures = pictureStore(stores.seal);
     return new ChatScreenController({
       firstRun: !tutorialDone(globalThis.localStorage),
       // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
@@ -88,11 +88,11 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       fetch: (url, init) => globalThis.fetch(url, init),
       stores,
       projects: projectStore(),
-      pictures,
+      pictures: pictureStore(stores.seal),
       storage: globalThis.localStorage,
       env: pageEnv(),
       ports,
-      contributions: chatContributions(ports, pictures),
+      contributions,
       sendHooks,
       scrubber: sharedScrubber,
       prepareNameFinder,
@@ -192,7 +192,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         )}
         dictation={dictation}
         speech={speech}
-        reminders={ports.reminders}
+        contributions={contributions}
         documents={ports.documents}
         renderSettings={(page, onClose) => (
           <SettingsSheet

@@ -23,7 +23,8 @@ import { replyPlainText } from './render/index';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
-import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort, type RemindersPort } from './ports';
+import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort } from './ports';
+import { drawSlot, type Contribution } from './contributions';
 import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
@@ -175,7 +176,7 @@ type MessageProps = {
   thumb?: Thumbnail;
   speaking?: boolean;
   onSpeak?: (index: number, text: string) => void;
-  reminders: RemindersPort;
+  contributions: readonly Contribution[];
   conversationId: string;
   // The answer's image results (Direct Chat).
   images?: readonly WebImage[];
@@ -198,7 +199,7 @@ const Message = memo(function Message({
   thumb,
   speaking,
   onSpeak,
-  reminders,
+  contributions,
   conversationId,
   images,
   onSaved,
@@ -240,7 +241,7 @@ const Message = memo(function Message({
       />
       {direct && images && <AnswerPhotos images={images} />}
       {fileExport?.card}
-      {reminders.card({
+      {drawSlot(contributions, 'replyCard', {
         conversationId,
         index,
         busy,
@@ -370,7 +371,7 @@ export function ChatScreen({
   controller,
   pictures,
   files = unwiredPorts.files,
-  reminders = unwiredPorts.reminders,
+  contributions = [],
   documents = unwiredPorts.documents,
   now = () => new Date(),
   renderSettings,
@@ -387,7 +388,8 @@ export function ChatScreen({
   // The pictures store behind the answers' made pictures, and the viewer's save and report.
   pictures?: ReplyPictures;
   files?: FilesPort;
-  reminders?: RemindersPort;
+  // What the features draw in the screen's named places, in their registered order.
+  contributions?: readonly Contribution[];
   now?: () => Date;
   renderSettings?: SettingsRenderer;
   // Rows the app root draws above the chat list.
@@ -608,7 +610,7 @@ export function ChatScreen({
         actions={rail}
         aboveList={railTop}
         collapsed={railCollapsed}
-        entries={reminders.railEntry({ onOpen: () => setRailOpen(false) })}
+        entries={drawSlot(contributions, 'railEntry', { onOpen: () => setRailOpen(false) })}
         deleteRequest={deleteRequest}
         profile={{ settings: () => openSettings(), ...profile }}
         onMenuOpenChange={onMenuOpenChange}
@@ -659,7 +661,7 @@ export function ChatScreen({
                 thumb={chatFiles.thumbs[index]}
                 speaking={reading === index}
                 onSpeak={onSpeak}
-                reminders={reminders}
+                contributions={contributions}
                 conversationId={conversationId}
                 images={view.images[index]}
                 onSaved={chatFiles.announceSaved}
@@ -758,7 +760,7 @@ export function ChatScreen({
             {!kloak && chatFiles.attachments[0]?.image && (
               <p className="notice muted small">{translate('attach.sentNotKept')}</p>
             )}
-            {documents.reviewView({
+            {drawSlot(contributions, 'composerPanel', {
               conversationId: controller.conversationId,
               mode: view.mode,
               busy: view.busy,
@@ -798,7 +800,7 @@ export function ChatScreen({
           </div>
         </div>
       </main>
-      {reminders.screens({ conversationId })}
+      {drawSlot(contributions, 'screens', { conversationId })}
       {view.dialog && (
         <DialogFor
           dialog={view.dialog}

@@ -2,7 +2,7 @@
 // named places and the entries it adds to its menus. The application lists the contributions
 // once, in order; a session runs each step in that order, and a contribution whose modes leave
 // out the chat's mode is skipped without being asked.
-import type { ReactNode } from 'react';
+import { Fragment, createElement, type ReactNode } from 'react';
 import type { NameDetector, PlaceholderVault, Scrubber, ViewSettings } from '../kloak/index';
 import type { ChatDone, ChatImage, WireMessage } from './chat_types';
 import type { RefusalCode } from './failure_texts';
@@ -90,19 +90,31 @@ export type AddedTurn = SessionView & { readonly options: SendOptions; readonly 
 // A reply that became the answer: its display index and the done event's summary.
 export type DoneTurn = AddedTurn & { readonly index: number; readonly done: ChatDone | undefined };
 
-// What the main screen draws in its named places for the open chat.
+// What the main screen draws in its named places for the open chat: the rail's entries, the
+// card under a reply, the panel above the composer and the sheets over the screen.
 export type ReplyCardInput = {
   conversationId: string;
   index: number;
   busy: boolean;
+  // The user's message before the reply.
   askText: string;
   kloak: boolean;
+  // Kloak: placeholders that may show restored become their values, the rest their display form.
   restore: (text: string) => string;
+};
+export type ComposerPanelInput = {
+  conversationId: string;
+  mode: ConversationMode;
+  busy: boolean;
+  openChat(chatId: string): void;
+  // The chat list read again once something was saved as a chat.
+  refreshList(): void;
 };
 export type ScreenSlots = {
   railEntry?(input: { onOpen: () => void }): ReactNode;
-  screens?(input: { conversationId: string | undefined }): ReactNode;
   replyCard?(input: ReplyCardInput): ReactNode;
+  composerPanel?(input: ComposerPanelInput): ReactNode;
+  screens?(input: { conversationId: string | undefined }): ReactNode;
 };
 
 export type Contribution = {
@@ -126,4 +138,19 @@ export const serves = (contribution: Contribution, mode: ConversationMode): bool
 // The contributions that serve the mode, in their registered order.
 export function servingIn(contributions: readonly Contribution[], mode: ConversationMode): Contribution[] {
   return contributions.filter((c) => serves(c, mode));
+}
+
+// What the contributions draw in one named place of the screen, in their order; null when none
+// draws there.
+export function drawSlot<K extends keyof ScreenSlots>(
+  contributions: readonly Contribution[],
+  place: K,
+  input: Parameters<NonNullable<ScreenSlots[K]>>[0],
+): ReactNode {
+  const drawn: ReactNode[] = [];
+  for (const contribution of contributions) {
+    const draw = contribution.slots?.[place] as ((input: unknown) => ReactNode) | undefined;
+    if (draw) drawn.push(createElement(Fragment, { key: contribution.name }, draw(input)));
+  }
+  return drawn.length > 0 ? drawn : null;
 }

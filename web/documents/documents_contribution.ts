@@ -1,11 +1,12 @@
-// Documents in the send: a question about a document already reviewed in depth is answered
-// from that review, not by a chat request.
+// Documents in the chat: a question about a document already reviewed in depth is answered
+// from that review, not by a chat request; the review's dialogs, status line and ready card
+// sit above the composer.
 import type { Contribution } from '../chat/contributions';
 import type { DocumentsPort } from '../chat/ports';
 import { isImageAttachment } from '../chat/prompt';
 
 export function documentsContribution(
-  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp'>,
+  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView'>,
 ): Contribution {
   return {
     name: 'documents',
@@ -18,5 +19,6 @@ export function documentsContribution(
         return { kind: 'go' };
       return { kind: 'answer', answer: (input) => documents.answerFollowUp(input) };
     },
+    slots: { composerPanel: documents.reviewView },
   };
 }
