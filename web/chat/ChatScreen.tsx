@@ -15,7 +15,6 @@ import { TurnProgress } from './TurnProgress';
 import { AttachmentChips, ImageAnalysisSheet, PhotoDialog, useChatFiles } from './ChatFiles';
 import { ChatRail, type RailActions, type RailProfileActions } from './ChatRail';
 import { Composer } from './Composer';
-import { noDictation, type DictationPort, type SpeechPort, type VoiceNotice } from './hooks';
 import { ReplyActions } from './ReplyActions';
 import { ReplyBody, StreamingBody } from './ReplyBody';
 import { removeFollowUpBlock } from './reply_text';
@@ -23,7 +22,16 @@ import { replyPlainText } from './render/index';
 import type { ReplyPictures } from './RichReply';
 import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
-import { unwiredPorts, type ChatTranscriptLine, type DocumentsPort, type FilesPort } from './ports';
+import {
+  noDictation,
+  unwiredPorts,
+  type ChatTranscriptLine,
+  type DictationPort,
+  type DocumentsPort,
+  type FilesPort,
+  type SpeechPort,
+  type VoiceNotice,
+} from './ports';
 import { drawSlot, type Contribution } from './contributions';
 import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';

@@ -8,7 +8,7 @@ import { ChatScreen } from './ChatScreen';
 import { noFollowUps } from './follow_ups';
 import { COMPOSER_FACTS, readyView } from './testing/screen_view';
 import type { ChatScreenController, ScreenView } from './chat_screen_state';
-import type { DictationPort, DictationScreen } from './hooks';
+import type { DictationPort, DictationScreen } from './ports';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

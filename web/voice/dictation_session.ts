@@ -1,6 +1,6 @@
 // The dictation flag and kept draft of the main chat screen, and the handling of the native
 // side's dictation messages.
-import type { DictationPort, DictationScreen } from '../chat/hooks';
+import type { DictationPort, DictationScreen } from '../chat/ports';
 import { getCatalogLocale, macTexts } from '../i18n/index';
 import type { DictationKind, WebMessage } from '../shell/index';
 import { dictatedDraft, dictationEndNotice, dictationLocale, type DictationNoticeKey } from './dictation';

@@ -1,5 +1,5 @@
 // The chosen English voice (a preference that device sync carries) and the page's reader.
-import type { SpeechPort } from '../chat/hooks';
+import type { SpeechPort } from '../chat/ports';
 import { getCatalogLocale } from '../i18n/index';
 import { reportSettingChange, STORAGE_KEYS } from '../store/index';
 import { isSpeakVoiceId, ReadAloud, webSpeech, type SpeakVoiceId } from './read_aloud';
