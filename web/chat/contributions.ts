@@ -7,7 +7,7 @@ import type { NameDetector, PlaceholderVault, Scrubber, ViewSettings } from '../
 import type { ChatDone, ChatImage, WireMessage } from './chat_types';
 import type { RefusalCode } from './failure_texts';
 import type { TurnFields } from './gates';
-import type { ChatNotice } from './ports';
+import type { ChatNotice, ComposerPanelInput, FollowUpQuestion, ReplyCardInput } from './ports';
 import type { Attachment } from './prompt';
 import type { ConversationMode } from './record';
 import type { ThreadState } from './thread';
@@ -44,25 +44,13 @@ export type SendDraft = SessionView & {
   readonly options: SendOptions;
 };
 
-// What a question answered by a feature instead of a chat request is given: the history before
-// the question, the conversation's store and (Direct Chat) its live grant.
-export type AnswerInput = {
-  question: string;
-  conversationId: string;
-  mode: ConversationMode;
-  wireHistory: readonly WireMessage[];
-  vault: PlaceholderVault;
-  grant?: unknown;
-  signal: AbortSignal;
-};
-
 // `go` lets the send go on, with its options replaced when given; `refuse` ends it with the
 // refusal's line; `answer` takes the turn over: the question enters the thread and the feature's
 // answer follows it.
 export type BeforeSendOutcome =
   | { kind: 'go'; options?: SendOptions }
   | { kind: 'refuse'; reason: RefusalCode }
-  | { kind: 'answer'; answer: (input: AnswerInput) => Promise<string> };
+  | { kind: 'answer'; answer: (input: FollowUpQuestion) => Promise<string> };
 
 // The turn as its request is being built: a send, or a re-ask of an answer.
 export type RequestTurn = SessionView & {
@@ -92,24 +80,6 @@ export type DoneTurn = AddedTurn & { readonly index: number; readonly done: Chat
 
 // What the main screen draws in its named places for the open chat: the rail's entries, the
 // card under a reply, the panel above the composer and the sheets over the screen.
-export type ReplyCardInput = {
-  conversationId: string;
-  index: number;
-  busy: boolean;
-  // The user's message before the reply.
-  askText: string;
-  kloak: boolean;
-  // Kloak: placeholders that may show restored become their values, the rest their display form.
-  restore: (text: string) => string;
-};
-export type ComposerPanelInput = {
-  conversationId: string;
-  mode: ConversationMode;
-  busy: boolean;
-  openChat(chatId: string): void;
-  // The chat list read again once something was saved as a chat.
-  refreshList(): void;
-};
 export type ScreenSlots = {
   railEntry?(input: { onOpen: () => void }): ReactNode;
   replyCard?(input: ReplyCardInput): ReactNode;
@@ -132,7 +102,7 @@ export type Contribution = {
   readonly slots?: ScreenSlots;
 };
 
-export const serves = (contribution: Contribution, mode: ConversationMode): boolean =>
+const serves = (contribution: Contribution, mode: ConversationMode): boolean =>
   !contribution.modes || contribution.modes.includes(mode);
 
 // The contributions that serve the mode, in their registered order.

@@ -16,7 +16,7 @@ export type PendingOffer = { kind: string; what: string; whenWords?: string };
 
 // What the main screen draws for reminders: the card under a reply, the rail entry, and the
 // sheets (list, editor, permission prompt) of the open chat.
-export type ReminderCardInput = {
+export type ReplyCardInput = {
   conversationId: string;
   index: number;
   busy: boolean;
@@ -36,7 +36,7 @@ export type RemindersPort = {
   scheduleCards(): boolean;
   // The open reminder offer of the chat, for the next request; nothing without one.
   schedulePending(conversationId: string): PendingOffer | undefined;
-  card(input: ReminderCardInput): ReactNode;
+  card(input: ReplyCardInput): ReactNode;
   railEntry(input: { onOpen: () => void }): ReactNode;
   screens(input: { conversationId: string | undefined }): ReactNode;
 };
@@ -68,6 +68,28 @@ export type LongFileRefusal = {
   resend?: () => Promise<boolean>;
 };
 
+// A question answered by a feature instead of a chat request: the history before it, the
+// conversation's store and (Direct Chat) its live grant, so the answer does not replace it.
+export type FollowUpQuestion = {
+  question: string;
+  conversationId: string;
+  mode: ConversationMode;
+  wireHistory: readonly WireMessage[];
+  vault: PlaceholderVault;
+  grant?: unknown;
+  signal: AbortSignal;
+};
+
+// What the panel above the composer is drawn for: the open conversation.
+export type ComposerPanelInput = {
+  conversationId: string;
+  mode: ConversationMode;
+  busy: boolean;
+  openChat(chatId: string): void;
+  // The chat list read again once something was saved as a chat.
+  refreshList(): void;
+};
+
 export type DocumentsPort = {
   // Whether the text is a follow-up question about a document already reviewed in depth.
   isDeepReviewFollowUp(
@@ -77,29 +99,13 @@ export type DocumentsPort = {
     wireHistory: readonly WireMessage[],
   ): boolean;
   // The review's answer to such a question, masked with the conversation's placeholder store.
-  answerFollowUp(input: {
-    question: string;
-    conversationId: string;
-    mode: ConversationMode;
-    wireHistory: readonly WireMessage[];
-    vault: PlaceholderVault;
-    // Direct Chat: the conversation's live grant, so the answer does not replace it.
-    grant?: unknown;
-    signal: AbortSignal;
-  }): Promise<string>;
+  answerFollowUp(input: FollowUpQuestion): Promise<string>;
   // A send that asked for a long file to be read in full: the offer, or the size dialog.
   longFileRefused(input: LongFileRefusal): void;
   // Whether a review is running now (leaving Kloak Chat then says it goes on).
   reviewRunning?(): boolean;
   // The review's dialogs, status line and ready card for the open conversation.
-  reviewView(input: {
-    conversationId: string;
-    mode: ConversationMode;
-    busy: boolean;
-    openChat(chatId: string): void;
-    // The chat list read again once a review was saved as a chat.
-    refreshList(): void;
-  }): ReactNode;
+  reviewView(input: ComposerPanelInput): ReactNode;
 };
 
 export type RecallPort = {

@@ -16,7 +16,6 @@ import { ChatTurnError } from './errors';
 import type { ChatDone, ChatImage, SourceLink, WebImage, WireMessage, WritingHint } from './chat_types';
 import {
   servingIn,
-  type AnswerInput,
   type BeforeSendOutcome,
   type Contribution,
   type RequestTurn,
@@ -26,7 +25,7 @@ import {
 } from './contributions';
 import type { DirectGate, KloakGate, TurnFields } from './gates';
 import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
-import type { ChatNotice, ChatPorts, ReviewChoices } from './ports';
+import type { ChatNotice, ChatPorts, FollowUpQuestion, ReviewChoices } from './ports';
 import {
   chatFailureOf,
   compareFailureText,
@@ -493,7 +492,10 @@ export class ChatSession {
 
   // A turn a contribution took over (a question about a file read in full, answered from its
   // review): the user's turn enters the thread as usual and the answer follows as the assistant's.
-  private async answerInstead(text: string, answerWith: (input: AnswerInput) => Promise<string>): Promise<SendResult> {
+  private async answerInstead(
+    text: string,
+    answerWith: (input: FollowUpQuestion) => Promise<string>,
+  ): Promise<SendResult> {
     const prompt = buildPrompt(text, [], { maxFileChars: defaultFileLimit });
     const scrubber =
       this.mode === 'protected' ? (this.deps.freshScrubber?.() ?? this.deps.scrubber) : this.deps.scrubber;

@@ -6,6 +6,7 @@ import { ChatCapacityError, ChatPlanError } from '../chat/errors';
 import type { ChatFailure } from '../chat/failure_texts';
 import type { WireMessage } from '../chat/chat_types';
 import type { ConversationMode } from '../chat/record';
+import type { FollowUpQuestion } from '../chat/ports';
 import type { PlaceholderVault, SealedPayload, ViewSettings } from '../kloak/index';
 import { randomUuid } from '../store/random_id';
 import { fitJobTexts, reviewChatId, reviewChatTitle, type DeepReviewJob } from './deep_job';
@@ -325,15 +326,7 @@ export function createDeepReviewController(deps: ControllerDeps) {
       const job = followUpJob(conversationId, mode);
       return Boolean(job && isDocumentFollowUp(job.plan.chunks, text, history));
     },
-    async answerFollowUp(input: {
-      question: string;
-      conversationId: string;
-      mode: ConversationMode;
-      wireHistory: readonly WireMessage[];
-      vault: PlaceholderVault;
-      grant?: unknown;
-      signal: AbortSignal;
-    }): Promise<string> {
+    async answerFollowUp(input: FollowUpQuestion): Promise<string> {
       const job = followUpJob(input.conversationId, input.mode);
       if (!job) throw new Error('No review to answer from.');
       return deps.answer(job, input.question, input.wireHistory, input.vault, input.signal, input.grant);
