@@ -378,9 +378,10 @@ export class ChatSession {
     this.starting = true;
     try {
       let current = options;
+      const view = this.view();
       for (const contribution of this.serving()) {
         if (!contribution.beforeSend) continue;
-        const outcome = await contribution.beforeSend({ ...this.view(), text, attachments, options: current });
+        const outcome = await contribution.beforeSend({ ...view, text, attachments, options: current });
         if (outcome.kind !== 'go') return outcome;
         current = outcome.options ?? current;
       }
