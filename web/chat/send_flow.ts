@@ -239,6 +239,7 @@ export class ChatSession {
   readonly alternatives = new Map<number, Alternative[]>();
   // Passed to the contributions' steps, for what they keep from one turn to the next.
   private readonly sessionKey = {};
+  private servingFor: { mode: ConversationMode; list: readonly Contribution[] } | undefined;
   lastReplyReference: string | undefined;
   // The text of the first document sent before the chat was kept, for its title.
   private titleDocument: string | undefined;
@@ -286,9 +287,12 @@ export class ChatSession {
     return this.deps.ports;
   }
 
-  // The registered contributions that serve the chat's mode, in order.
-  private serving(): Contribution[] {
-    return servingIn(this.deps.contributions ?? [], this.mode);
+  // The registered contributions that serve the chat's mode, in order; picked again only when
+  // the mode changed.
+  private serving(): readonly Contribution[] {
+    if (this.servingFor?.mode !== this.mode)
+      this.servingFor = { mode: this.mode, list: servingIn(this.deps.contributions ?? [], this.mode) };
+    return this.servingFor.list;
   }
 
   private view(model = this.model): SessionView {
