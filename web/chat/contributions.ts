@@ -91,6 +91,9 @@ export type Contribution = {
   readonly name: string;
   // The chat modes it serves; all when left out.
   readonly modes?: readonly ConversationMode[];
+  // A refusal the chat alone decides (a read-only chat), asked before anything else of the send,
+  // so no dialog opens for a send that cannot go.
+  refuses?(view: SessionView): RefusalCode | undefined;
   beforeSend?(draft: SendDraft): BeforeSendOutcome | Promise<BeforeSendOutcome>;
   requestFields?(
     turn: RequestTurn,

@@ -214,6 +214,25 @@ describe('ports before the call', () => {
     expect(s.thread.displayHistory[0].content).toContain('Review this thoroughly');
   });
 
+  // A masked copy from another device is read-only: the send is refused before any dialog or
+  // attachment check has its say.
+  it.each([
+    ['an outside model that would ask for consent', 'protected', 'gpt_default', []],
+    ['a scanned file that would be refused as scanned', 'open_research', undefined, [{ name: 'scan.pdf', text: '' }]],
+  ] as const)('a send to a read-only chat is refused first: %s', async (_, mode, model, attachments) => {
+    const consents: string[] = [];
+    const sync = { ...unwiredPorts.sync, isReadOnly: (id: string) => id === 'synced-1' };
+    const s = session(mode, {
+      units: { sync },
+      askKloakConsent: async (m) => (consents.push(m), true),
+    });
+    if (model) s.model = model;
+    s.kept = { id: 'synced-1', title: 'From the phone', createdAt: 1, kind: 'chat', favourite: false };
+    expect(await s.sendMessage('Any news?', [...attachments])).toEqual({ status: 'refused', reason: 'read-only' });
+    expect(consents).toEqual([]);
+    expect(s.thread.displayHistory).toEqual([]);
+  });
+
   it('a long document without a request for a deep review goes on with a notice', async () => {
     const notices: ChatNotice[] = [];
     const s = session('open_research', { ports: withPorts({ notices: { show: (n) => notices.push(n) } }) });

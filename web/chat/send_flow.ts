@@ -403,6 +403,11 @@ export class ChatSession {
     };
     if (this.deps.firstRunDone && !this.deps.firstRunDone()) return refuse('first-run');
     if (this.deps.isOnline && !this.deps.isOnline()) return refuse('offline');
+    const view = this.view();
+    for (const contribution of this.serving()) {
+      const reason = contribution.refuses?.(view);
+      if (reason) return refuse(reason);
+    }
     if (!this.ready || this.busy || this.readingAttachment) return refuse('busy');
     const kloak = this.mode === 'protected';
     if (

@@ -6,7 +6,6 @@ import type { SyncPort } from '../chat/ports';
 export function syncContribution(sync: Pick<SyncPort, 'isReadOnly'>): Contribution {
   return {
     name: 'sync',
-    beforeSend: (draft) =>
-      draft.keptId && sync.isReadOnly(draft.keptId) ? { kind: 'refuse', reason: 'read-only' } : { kind: 'go' },
+    refuses: (view) => (view.keptId && sync.isReadOnly(view.keptId) ? 'read-only' : undefined),
   };
 }
