@@ -1,5 +1,5 @@
 # The web client (web-dist/) compressed with Brotli and linked into one target.
-set(ORVANE_ASSETS_TARGET orvane_core)
+set(ORVANE_ASSETS_TARGET orvane_assets)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ORVANE_ASSETS_OUT ${CMAKE_BINARY_DIR}/generated/assets)

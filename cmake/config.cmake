@@ -7,7 +7,7 @@ set(ORVANE_UPDATE_PUBKEY
   "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQTIxQUJBOUVGODBCRjk2OApSV1JvK1F2NG5yb2FvbjBDNlhJWk5kOENha3BZWDVaVVB3TG10ODVuUmxtWFFFQlhaMDIrQ2pBOAo="
   CACHE STRING "Update signing public key (Base64 of a minisign public-key file)")
 
-target_compile_definitions(orvane_core PRIVATE
+target_compile_definitions(orvane_config PRIVATE
   ORVANE_SEARCH_IMAGE_HOST="${ORVANE_SEARCH_IMAGE_HOST}"
   ORVANE_SEARCH_THUMBNAIL_HOST="${ORVANE_SEARCH_THUMBNAIL_HOST}"
   ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}")

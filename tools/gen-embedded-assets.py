@@ -62,7 +62,7 @@ def main():
         if stale not in wanted:
             os.remove(os.path.join(blobs, stale))
 
-    cpp = ['// Generated: the embedded web client.', '#include "src/core/embedded_assets.h"', '']
+    cpp = ['// Generated: the embedded web client.', '#include "src/assets/embedded_assets.h"', '']
     for _, sym in table:
         cpp.append(f'extern "C" const unsigned char {sym}[], {sym}_end[];')
     cpp += ['', 'namespace orvane {', 'namespace {']

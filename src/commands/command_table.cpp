@@ -1,6 +1,7 @@
 #include "src/commands/command_table.h"
 
 #include "src/commands/settings_patch_arg.h"
+#include "src/commands/text_args.h"
 #include "src/host_base/command_bodies.h"
 
 #include <array>
@@ -21,15 +22,6 @@ CommandResult one_text(const CommandArgs& args, std::string_view key) {
   return Body(*value);
 }
 
-template <CommandResult (*Body)(const std::string&, const std::string&)>
-CommandResult two_texts(const CommandArgs& args, std::string_view first, std::string_view second) {
-  const auto a = args.text(first);
-  if (!a) return a.status();
-  const auto b = args.text(second);
-  if (!b) return b.status();
-  return Body(*a, *b);
-}
-
 CommandResult vault_unlock(const CommandArgs& a) {
   return one_text<cmd_vault_unlock>(a, "reason");
 }
@@ -43,10 +35,10 @@ CommandResult vault_set_lock(const CommandArgs& a) {
 }
 
 CommandResult vault_seal(const CommandArgs& a) {
-  return two_texts<cmd_vault_seal>(a, "plain", "label");
+  return run_with_two_texts(a, "plain", "label", cmd_vault_seal);
 }
 CommandResult vault_open(const CommandArgs& a) {
-  return two_texts<cmd_vault_open>(a, "blob", "label");
+  return run_with_two_texts(a, "blob", "label", cmd_vault_open);
 }
 CommandResult app_set_settings(const CommandArgs& a) {
   return run_app_set_settings(a);
@@ -56,11 +48,11 @@ CommandResult open_external(const CommandArgs& a) {
 }
 
 CommandResult save_download(const CommandArgs& a) {
-  return two_texts<cmd_save_download>(a, "name", "dataBase64");
+  return run_with_two_texts(a, "name", "dataBase64", cmd_save_download);
 }
 
 CommandResult notify(const CommandArgs& a) {
-  return two_texts<cmd_notify>(a, "title", "body");
+  return run_with_two_texts(a, "title", "body", cmd_notify);
 }
 
 CommandResult reminders_setup(const CommandArgs& a) {

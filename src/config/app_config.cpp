@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "src/assets/embedded_assets.h"
 #include "src/commands/command_table.h"
-#include "src/core/embedded_assets.h"
 #include "src/host_base/app_state.h"
 
 namespace orvane {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "src/assets/embedded_assets.h"
 #include "src/core/asset_lookup.h"
-#include "src/core/embedded_assets.h"
 
 namespace orvane {
 namespace {

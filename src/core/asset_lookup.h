@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/core/embedded_assets.h"
+#include "src/assets/embedded_assets.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include "src/assets/embedded_assets.h"
 #include "src/config/app_config.h"
-#include "src/core/embedded_assets.h"
 
 namespace orvane {
 namespace {
