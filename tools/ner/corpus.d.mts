@@ -41,6 +41,7 @@ export function trainingSets(options: {
   templateCount: number;
   devCount: number;
   shapeCount?: number;
+  trainingNames?: { given: string[]; surnames: string[] };
 }): {
   train: LabelledText[];
   dev: LabelledText[];

@@ -326,9 +326,23 @@ export function templateTexts(random, sentences, fill, count) {
  * Also the training side's own names and templates (`trainPools`, `trainTemplates`) and the
  * held-out templates (`evalTemplates`), for the training data built beside these texts.
  */
+const isPlainName = (w) => /^\p{Script=Latin}[\p{Script=Latin}'-]{1,}$/u.test(w);
+// One form for the spellings of a name that differ in accents or a letter of their own (paweł, pawel).
+const spellingOf = (w) =>
+  w
+    .normalize('NFD')
+    .replace(/\p{M}/gu, '')
+    .replace(/ł/g, 'l')
+    .replace(/ø/g, 'o')
+    .replace(/[đð]/g, 'd')
+    .replace(/ß/g, 'ss')
+    .replace(/æ/g, 'ae')
+    .replace(/œ/g, 'oe')
+    .normalize('NFC');
+
 export function makeSplits({ seed, lists, trainCount, evalCount }) {
   const random = rng(seed);
-  const plain = (w) => /^\p{Script=Latin}[\p{Script=Latin}'-]{1,}$/u.test(w);
+  const plain = isPlainName;
   const given = split(lists.given.filter(plain), 0.2, random);
   const surnames = split(lists.surnames.filter(plain), 0.2, random);
   const cities = split(lists.cities.filter(plain), 0.2, random);
@@ -362,6 +376,7 @@ export function trainingSets({
   templateCount,
   devCount,
   shapeCount = 0,
+  trainingNames = { given: [], surnames: [] },
 }) {
   const held = makeSplits({ seed, lists, trainCount, evalCount });
   const evalPools = held.evalPools;
@@ -369,6 +384,18 @@ export function trainingSets({
   const names = Object.fromEntries(
     Object.entries(held.trainPools).map(([kind, list]) => [kind, split(list, 0.2, random)]),
   );
+  // More names for training alone, so that the model meets many more spellings than the judged
+  // splits hold; none of them is a held-out name in any spelling.
+  const heldOutSpellings = new Set(
+    ['given', 'surnames'].flatMap((kind) => [...evalPools[kind], ...names[kind].eval].map(spellingOf)),
+  );
+  for (const kind of ['given', 'surnames']) {
+    const known = new Set(names[kind].train);
+    const more = trainingNames[kind].filter(
+      (w) => isPlainName(w) && !known.has(w) && !heldOutSpellings.has(spellingOf(w)),
+    );
+    names[kind].train = [...names[kind].train, ...more];
+  }
   const pools = (part) => Object.fromEntries(Object.entries(names).map(([kind, s]) => [kind, s[part]]));
   const sentences = split(held.trainTemplates, 0.2, random);
   const avoid = [...held.evalTemplates, ...sentences.eval, ...shapeTemplates].map(templatePattern);
@@ -378,7 +405,8 @@ export function trainingSets({
       ...composedTexts(random, fillTrain, composedCount, avoid),
       ...templateTexts(random, sentences.train, fillTrain, templateCount),
     ],
-    dev: templateTexts(random, sentences.eval, filler(random, pools('eval')), devCount),
+    // Generators of its own, so that a change to the training texts leaves the development split as it was.
+    dev: templateTexts(rng(seed + 4), sentences.eval, filler(rng(seed + 5), pools('eval')), devCount),
     eval: held.eval,
     shapes: shapeSet({ seed, lists, count: shapeCount }),
     heldOut: { templates: avoid, pools: { train: pools('train'), dev: pools('eval'), eval: evalPools } },

@@ -39,6 +39,14 @@ try {
         .map((v) => v.normalize('NFC').toLowerCase()),
     ),
   );
+  // Training alone also meets the shipped names that are nothing else: no place, no word of any
+  // language, no name that a language also writes as a word.
+  const notNames = new Set([
+    ...words(data.placeList),
+    ...Object.values(data.commonWordLists).flatMap(words),
+    ...words(data.ambiguousNameList).map((entry) => entry.replace(/:.*$/, '')),
+  ]);
+  const onlyAName = (w) => !notNames.has(w);
   const lists = {
     given: words(data.givenNameList).filter((w) => everyday.has(w)),
     surnames: words(data.surnameList).filter((w) => everyday.has(w)),
@@ -47,6 +55,10 @@ try {
   const splits = trainingSets({
     seed,
     lists,
+    trainingNames: {
+      given: words(data.givenNameList).filter(onlyAName),
+      surnames: words(data.surnameList).filter(onlyAName),
+    },
     trainCount,
     evalCount,
     composedCount,
@@ -66,7 +78,10 @@ try {
         const window = pieces.slice(start, start + tokenizer.windowPieces);
         const ids = [tokenizer.clsId, ...window.map((p) => p.id), tokenizer.sepId];
         const labels = [0, ...all.slice(start, start + window.length), 0];
-        lines.push(JSON.stringify(part === 'train' ? { ids, labels } : { ids, labels, text, spans }));
+        // Where each piece of a window stands in its text ([CLS] and [SEP] have none), so that the
+        // training's development check can read a span's words as the decoder's filter does.
+        const offsets = window.map((p) => [p.start, p.end]);
+        lines.push(JSON.stringify(part === 'train' ? { ids, labels } : { ids, labels, text, spans, offsets }));
       });
     }
     const file = join(out, `${part}.jsonl`);

@@ -176,16 +176,17 @@ def gold_spans(labels):
 def decoded_spans(best, score, continues, length):
     """Person spans of one row the way the web client decodes them: a span opens on a B piece that
     starts a word, goes on over I pieces, and closes on anything else or a piece scored below the
-    decoder's floor; a span whose mean score is below the floor is dropped."""
+    decoder's floor; a span whose mean score is below the floor is dropped. [CLS] and [SEP] (the
+    first and last rows) are never read."""
     out, first, scores = [], None, []
 
     def close(last):
         if first is not None and sum(scores) / len(scores) >= MIN_TOKEN_SCORE:
-            while last + 1 < length and continues[last + 1]:
+            while last + 2 < length and continues[last + 1]:
                 last += 1
             out.append((first, last))
 
-    for j in range(length):
+    for j in range(1, length - 1):
         label, sure = best[j], score[j]
         if first is not None and label == PERSON[1] and sure >= MIN_TOKEN_SCORE:
             scores.append(sure)
@@ -194,8 +195,23 @@ def decoded_spans(best, score, continues, length):
         first, scores = None, []
         if label == PERSON[0] and sure >= MIN_TOKEN_SCORE and not continues[j]:
             first, scores = j, [sure]
-    close(length - 1)
+    close(length - 2)
     return out
+
+
+PARTICLES = set("van von der den de del della di da du des la le ter ten zu y e bin ibn al el dos das do d' st.".split())
+
+
+def has_name_shape(row, span):
+    """Whether the decoder's filter lets the span's words through as a name: each capitalised, or
+    a particle after the first (web/kloak/ner_decode.ts). Rows without offsets keep every span."""
+    if "offsets" not in row:
+        return True
+    first, last = span
+    words = row["text"][row["offsets"][first - 1][0] : row["offsets"][last - 1][1]].split()
+    if not words or len(words) > 5 or any(ch.isdigit() for w in words for ch in w):
+        return False
+    return all(w[0].isupper() or (i > 0 and w in PARTICLES) for i, w in enumerate(words))
 
 
 def person_span_scores(model, rows, continuation):
@@ -213,8 +229,9 @@ def person_span_scores(model, rows, continuation):
             for i, r in enumerate(chunk):
                 n = len(r["ids"])
                 want = set(gold_spans(r["labels"]))
-                got = set(decoded_spans(best[i, :n].tolist(), score[i, :n].tolist(),
-                                        continuation[ids[i, :n]].tolist(), n))
+                got = decoded_spans(best[i, :n].tolist(), score[i, :n].tolist(),
+                                    continuation[ids[i, :n]].tolist(), n)
+                got = {span for span in got if has_name_shape(r, span)}
                 hit += len(want & got)
                 gold += len(want)
                 found += len(got)

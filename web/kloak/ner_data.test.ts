@@ -29,7 +29,8 @@ const madeOf =
       );
 
 describe('training sets', () => {
-  const sets = trainingSets({ seed: 1729, lists, ...counts });
+  // Every shipped name offered to training alone: the held-out ones must still stay out.
+  const sets = trainingSets({ seed: 1729, lists, ...counts, trainingNames: lists });
   it('the evaluation split is the one the gate rebuilds', () => {
     expect(sets.eval).toEqual(makeSplits({ seed: 1729, lists, ...counts }).eval);
   });
