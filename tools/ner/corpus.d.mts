@@ -41,7 +41,6 @@ export function trainingSets(options: {
   templateCount: number;
   devCount: number;
   shapeCount?: number;
-  trainingNames?: { given: string[]; surnames: string[] };
 }): {
   train: LabelledText[];
   dev: LabelledText[];

@@ -326,23 +326,9 @@ export function templateTexts(random, sentences, fill, count) {
  * Also the training side's own names and templates (`trainPools`, `trainTemplates`) and the
  * held-out templates (`evalTemplates`), for the training data built beside these texts.
  */
-const isPlainName = (w) => /^\p{Script=Latin}[\p{Script=Latin}'-]{1,}$/u.test(w);
-// One form for the spellings of a name that differ in accents or a letter of their own (paweł, pawel).
-const spellingOf = (w) =>
-  w
-    .normalize('NFD')
-    .replace(/\p{M}/gu, '')
-    .replace(/ł/g, 'l')
-    .replace(/ø/g, 'o')
-    .replace(/[đð]/g, 'd')
-    .replace(/ß/g, 'ss')
-    .replace(/æ/g, 'ae')
-    .replace(/œ/g, 'oe')
-    .normalize('NFC');
-
 export function makeSplits({ seed, lists, trainCount, evalCount }) {
   const random = rng(seed);
-  const plain = isPlainName;
+  const plain = (w) => /^\p{Script=Latin}[\p{Script=Latin}'-]{1,}$/u.test(w);
   const given = split(lists.given.filter(plain), 0.2, random);
   const surnames = split(lists.surnames.filter(plain), 0.2, random);
   const cities = split(lists.cities.filter(plain), 0.2, random);
@@ -376,7 +362,6 @@ export function trainingSets({
   templateCount,
   devCount,
   shapeCount = 0,
-  trainingNames = { given: [], surnames: [] },
 }) {
   const held = makeSplits({ seed, lists, trainCount, evalCount });
   const evalPools = held.evalPools;
@@ -384,18 +369,6 @@ export function trainingSets({
   const names = Object.fromEntries(
     Object.entries(held.trainPools).map(([kind, list]) => [kind, split(list, 0.2, random)]),
   );
-  // More names for training alone, so that the model meets many more spellings than the judged
-  // splits hold; none of them is a held-out name in any spelling.
-  const heldOutSpellings = new Set(
-    ['given', 'surnames'].flatMap((kind) => [...evalPools[kind], ...names[kind].eval].map(spellingOf)),
-  );
-  for (const kind of ['given', 'surnames']) {
-    const known = new Set(names[kind].train);
-    const more = trainingNames[kind].filter(
-      (w) => isPlainName(w) && !known.has(w) && !heldOutSpellings.has(spellingOf(w)),
-    );
-    names[kind].train = [...names[kind].train, ...more];
-  }
   const pools = (part) => Object.fromEntries(Object.entries(names).map(([kind, s]) => [kind, s[part]]));
   const sentences = split(held.trainTemplates, 0.2, random);
   const avoid = [...held.evalTemplates, ...sentences.eval, ...shapeTemplates].map(templatePattern);

@@ -39,14 +39,6 @@ try {
         .map((v) => v.normalize('NFC').toLowerCase()),
     ),
   );
-  // Training alone also meets the shipped names that are nothing else: no place, no word of any
-  // language, no name that a language also writes as a word.
-  const notNames = new Set([
-    ...words(data.placeList),
-    ...Object.values(data.commonWordLists).flatMap(words),
-    ...words(data.ambiguousNameList).map((entry) => entry.replace(/:.*$/, '')),
-  ]);
-  const onlyAName = (w) => !notNames.has(w);
   const lists = {
     given: words(data.givenNameList).filter((w) => everyday.has(w)),
     surnames: words(data.surnameList).filter((w) => everyday.has(w)),
@@ -55,10 +47,6 @@ try {
   const splits = trainingSets({
     seed,
     lists,
-    trainingNames: {
-      given: words(data.givenNameList).filter(onlyAName),
-      surnames: words(data.surnameList).filter(onlyAName),
-    },
     trainCount,
     evalCount,
     composedCount,

@@ -29,8 +29,7 @@ const madeOf =
       );
 
 describe('training sets', () => {
-  // Every shipped name offered to training alone: the held-out ones must still stay out.
-  const sets = trainingSets({ seed: 1729, lists, ...counts, trainingNames: lists });
+  const sets = trainingSets({ seed: 1729, lists, ...counts });
   it('the evaluation split is the one the gate rebuilds', () => {
     expect(sets.eval).toEqual(makeSplits({ seed: 1729, lists, ...counts }).eval);
   });
