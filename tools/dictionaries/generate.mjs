@@ -350,7 +350,7 @@ Hand-written ambiguous names, short words, occupations, organisation kinds, inst
 by hand for this project.
 Held out with seed ${seed}: ${given.unseen.length} given names and ${surnames.unseen.length} surnames
 (tools/dictionaries/unseen-names.json), for the corpus's unseen names: names that one source alone attests and
-that no shipped list holds.
+that no shipped list holds in any spelling (accents and letters such as ł, ø, ß folded).
 `,
 );
 console.log(
