@@ -237,9 +237,45 @@ const inAnyOtherList = (w) =>
   w in hand.shortWords ||
   Object.values(commonWords).some((set) => set.has(w)) ||
   Object.values(words).some((set) => set.has(w));
+// Spellings that differ only in accents or a letter of their own (paweł, pawel) are one name:
+// holding out one of them while another ships would count a name as unseen that the lists know.
+const spellingOf = (w) =>
+  w
+    .normalize('NFD')
+    .replace(/\p{M}/gu, '')
+    .replace(/ł/g, 'l')
+    .replace(/ø/g, 'o')
+    .replace(/[đð]/g, 'd')
+    .replace(/ß/g, 'ss')
+    .replace(/æ/g, 'ae')
+    .replace(/œ/g, 'oe')
+    .replace(/þ/g, 'th')
+    .replace(/ı/g, 'i')
+    .normalize('NFC');
+const otherListSpellings = new Set(
+  [
+    ...wordsOfEntries,
+    ...secondSurnames,
+    ...Object.keys(hand.ambiguousNames),
+    ...Object.keys(hand.shortWords),
+    ...Object.values(commonWords).flatMap((set) => [...set]),
+    ...Object.values(words).flatMap((set) => [...set]),
+  ].map(spellingOf),
+);
 const random = rng(seed);
-const heldOut = (all, sources, other) =>
-  new Set(all.filter((w) => sourceCount(sources, w) === 1 && !other.has(w) && !inAnyOtherList(w) && random() < 0.12));
+// A drawn name stays held out only with every other spelling of it: where one of them is kept or
+// in another list, the whole group ships.
+function heldOut(all, sources, other) {
+  const drawn = new Set(
+    all.filter((w) => sourceCount(sources, w) === 1 && !other.has(w) && !inAnyOtherList(w) && random() < 0.12),
+  );
+  const shipped = new Set([
+    ...all.filter((w) => !drawn.has(w)).map(spellingOf),
+    ...[...other].map(spellingOf),
+    ...otherListSpellings,
+  ]);
+  return new Set([...drawn].filter((w) => !shipped.has(spellingOf(w))));
+}
 for (const w of slips) givenAll.splice(givenAll.indexOf(w), 1);
 const surnameSet = new Set(surnameAll);
 const givenSet = new Set(givenAll);
@@ -314,7 +350,7 @@ Hand-written ambiguous names, short words, occupations, organisation kinds, inst
 by hand for this project.
 Held out with seed ${seed}: ${given.unseen.length} given names and ${surnames.unseen.length} surnames
 (tools/dictionaries/unseen-names.json), for the corpus's unseen names: names that one source alone attests and
-that no shipped list holds.
+that no shipped list holds in any spelling (accents and letters such as ł, ø, ß folded).
 `,
 );
 console.log(

@@ -164,7 +164,49 @@ Participants: {X}, {X}
 Owner: {X}
 Reviewed by {X}
 {X} ({R})
-{X} - {R} at {O}`.split('\n');
+{X} - {R} at {O}
+{L}: {X}
+{L}: {X} and {X}
+{L} lead: {X}
+{L}: {X} will send {Q} {W}
+{L}: ask {X}
+{L} - {X} to confirm
+{L} questions go to {X}
+{U} are with {X} {W}
+{K} call with {X} {W}
+{X} set up {K} for us
+{X} uses {K} for {Q}
+{X} shared the {K} link
+{X} is our {K} admin
+ask {X} about the {K} licence
+{K} access for {X}, please
+{K} message from {X}
+on {K}, {X} said {Q} is ready
+{K} admin: {X}
+message {X} on {K}
+the {K} dashboard {X} built
+{K} and {X} both need {Q}
+{X} moved us from {K} to {K}
+{V} {Q} for {X}
+{V} {Q} and give it to {X}
+{V} the {R} and {X} about {E}
+{V} {Q}, then call {X}
+please {V} {Q} before {X} arrives
+{X} finished {A} on the train
+{A}, which {X} recommended
+{X} lent me {A}
+watching {A} with {X} {W}
+{X} has never read {A}
+a new edition of {A} by {X}
+{A} with {X} and {X}
+{C}, {C} and {C} with {X}
+{X} drove from {C} to {C} via {C}
+{C} then {C}, {X} is driving
+DM {X}
+nudge {X} about {Q}
+loop in {X}
+brief {X} on {Q} {W}
+page {X} if {K} goes down`.split('\n');
 
 // Clauses without a person: places, firms, dates, and capitalised words that are not names.
 const otherClauses = `the meeting is {W}
@@ -315,7 +357,52 @@ Ivy covers the back wall
 Carol singers come round {W}
 Ruby wedding anniversary on {D}
 Sterling fell against the euro
-Crystal glasses for {E}`.split('\n');
+Crystal glasses for {E}
+{K} stopped syncing {W}
+can {K} export to PDF
+is {K} worth it for {N} people
+how do I reset {K}
+{K} needs an update
+my {K} trial ends {W}
+install {K} on the new laptop
+does {K} support {K}
+{K} support never answered
+{K} or {K} for the new project
+the {K} team fixed it
+{K} keeps logging me out
+{K}, {K} and {K} are on the list
+we pay {M} a month for {K}
+have you seen {A}
+{A} was better than the book
+{A} is on tonight
+tickets for {A} on {D}
+I gave up on {A}
+{A} made me cry
+a review of {A}
+{A} and {A} are on the reading list
+{V} {Q} and {V} it
+{V} well before serving
+{V} for {N} minutes
+{V} the lot and {V} {Q}
+{L}: see attached
+{L}: {N} open items
+{L}: moved to {D}
+{L}: behind by {N} days
+{L} and {L} meet {W}
+{U} fell by {N} percent
+{U} for {D} are confirmed
+from {C} to {C}, then {C} and {C}
+stops: {C}, {C}, {C}
+{C} or {C} for the weekend
+Summer sales start {W}
+Holly wreaths for the door
+Basil leaves for the sauce
+Jasmine tea and biscuits
+Pearl earrings for {E}
+Heather grows on the hills
+Rush the order for {O}
+Pierce the film and heat it
+Hunt for the receipts`.split('\n');
 
 // Words that stand where a name could and are not: imperatives, section labels, words that open
 // a sentence, software and products, titles of works. Filled in literally, never as a name.
@@ -323,12 +410,19 @@ const verbs = `drain check review pick bake stir mark grant boil chop mix pour u
 ship wrap label sort clean wipe measure order cancel confirm forward archive delete rename merge deploy test fix
 reset close lock charge water feed walk fold iron paint sand drill plug restart install export import upload sync
 tag pin mute rinse grill fry roast season whisk simmer knead peel slice dice add serve cut drop lift stack count
-wash dry tidy plan sketch bundle weigh glue trim sweep chill freeze thaw grate`.split(/\s+/);
+wash dry tidy plan sketch bundle weigh glue trim sweep chill freeze thaw grate steam blend marinate
+poach braise sift garnish strain squeeze spread layer cover preheat reheat defrost scrub soak polish vacuum mop
+dust empty fill refill replace swap move shift carry load unload return fetch bring brief tighten loosen unscrew
+toss drizzle sprinkle crush melt whip cream stuff skewer rotate stretch`.split(/\s+/);
 const labels = `Marketing Sales Finance Support Legal Logistics Procurement Engineering Design Operations Facilities
 Security Payroll Recruiting Purchasing Billing Warehouse Inventory Returns Customs Catering Cleaning Maintenance
 Status Summary Owner Priority Budget Timeline Risks Blockers Decisions Actions Notes Agenda Location
 Deadline Scope Progress Outcome Admin Events Sourcing Analytics Product Platform Infrastructure Accounts Tax
-Fundraising Volunteers Communications Partnerships Visitors Kitchen`.split(/\s+/);
+Fundraising Volunteers Communications Partnerships Visitors Kitchen Staffing Safety Governance Strategy Tooling
+Networking Storage Backups Releases Deployments Documentation Localisation Translation Printing Mailroom Canteen
+Sponsorship Merchandise Ticketing Venue Signage Accommodation Licensing Contracts Invoicing Collections Refunds
+Claims Offboarding Retention Benefits Pensions Reporting Forecasting Scheduling Dispatch Receiving Packaging
+Labelling Assembly Production Wellbeing Sustainability Press Media Sponsors Catering Lettings`.split(/\s+/);
 const leadWords = `Delivery Onboarding Planning Testing Packing Cleaning Parking Lunch Breakfast Registration Check-in
 Boarding Nothing Everything Somebody Anybody Everyone Hours Sales Returns Flights Prices Tickets Rooms Trains
 Buses Invoices Orders Shipments Results Figures Costs Rates Bookings Numbers Guests`.split(/\s+/);
@@ -337,12 +431,28 @@ Nginx Apache Jenkins Terraform Ansible Slack Teams Zoom Jira Confluence Trello N
 Outlook Chrome Firefox Safari Alexa Cortana Bixby GitHub GitLab Bitbucket WordPress Shopify Stripe PayPal Spotify
 Netflix Dropbox OneDrive WhatsApp Telegram Signal Podman Helm Grafana Prometheus Vue Svelte Nextcloud Mastodon
 Firebase Supabase Snowflake Airflow Kibana Splunk Datadog Sentry Okta Twilio Mailchimp HubSpot Airtable INSERT UPDATE
-DELETE`.split(/\s+/);
+DELETE Gradle Webpack Vite Babel Rails Flask FastAPI Symfony Drupal Joomla Magento Wix Squarespace Webflow Zapier
+IFTTT Hootsuite Zeplin Framer Lightroom Premiere Audacity Ableton Godot Steam Twitch YouTube TikTok Instagram
+Facebook LinkedIn Pinterest Reddit Snapchat Bluesky Viber WeChat Messenger Gmail Bing DuckDuckGo Vivaldi
+Thunderbird Evernote OneNote Todoist Basecamp ClickUp Wrike Smartsheet Obsidian Loom Calendly Typeform SurveyMonkey
+Qualtrics Workday BambooHR Xero QuickBooks FreshBooks Klarna Revolut Venmo Zelle Etsy eBay AliExpress Temu Zalando
+Deliveroo Glovo DoorDash Airbnb Expedia Tripadvisor Skyscanner Kayak Trivago Ryanair EasyJet Lufthansa Garmin
+Fitbit Peloton Strava Duolingo Babbel Coursera Udemy Kindle Audible Sonos Miele Huawei Xiaomi OnePlus Lenovo
+Logitech Nvidia Azure AWS Cloudflare Akamai DigitalOcean Linode Hetzner Vagrant Nagios Zabbix Logstash
+MongoDB CouchDB SQLite MariaDB Neo4j Solr Flink Numpy SciPy PyTorch TensorFlow Keras Matlab Stata SPSS Looker
+Metabase Superset PowerBI Qlik Alteryx Informatica Talend Fivetran Amplitude Mixpanel Hotjar Optimizely Intercom
+Freshdesk Gorgias Pipedrive Zoho Odoo Jamf Intune Citrix VMware Proxmox VirtualBox Wireshark Nmap Metasploit
+GraphQL Swagger Mural Lucidchart Visio Gimp Inkscape Procreate Scribus LibreOffice Keynote`.split(/\s+/);
 const works = `War and Peace|Moby Dick|The Great Gatsby|Jane Eyre|Wuthering Heights|Great Expectations|The Hobbit|
 Little Women|Anna Karenina|Don Quixote|The Odyssey|Brave New World|Animal Farm|The Godfather|Casablanca|
 Gone with the Wind|Hotel California|Bohemian Rhapsody|Sense and Sensibility|Romeo and Juliet|Crime and Punishment|
 The Catcher in the Rye|Of Mice and Men|Lord of the Flies|The Tempest|Bleak House|Treasure Island|Walden|
-Dubliners|Beowulf|The Crucible|Persuasion`
+Dubliners|Beowulf|The Crucible|Persuasion|Interstellar|Avatar|Alien|Psycho|Jurassic Park|Star Wars|Frozen|
+Ratatouille|Parasite|Gravity|Memento|Arrival|Tenet|Goodfellas|Scarface|Chinatown|Rashomon|Metropolis|Nosferatu|
+Solaris|Neuromancer|Hyperion|Leviathan|Utopia|Watchmen|Persepolis|Atonement|Sapiens|Outliers|Blindness|Inferno|
+The Aeneid|Metamorphosis|Nineteen Eighty-Four|Catch-22|Fahrenheit 451|Misery|Twilight|Eragon|Pinocchio|Bambi|
+Fantasia|Cinderella|Tarzan|The Odyssey|Paradise Regained|The Waste Land|North and South|Vanity Fair|
+The Road|The Martian|Gone Girl|Wicked|Les Liaisons|Rigoletto`
   .split('|')
   .map((w) => w.trim());
 

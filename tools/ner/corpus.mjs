@@ -378,7 +378,8 @@ export function trainingSets({
       ...composedTexts(random, fillTrain, composedCount, avoid),
       ...templateTexts(random, sentences.train, fillTrain, templateCount),
     ],
-    dev: templateTexts(random, sentences.eval, filler(random, pools('eval')), devCount),
+    // Generators of its own, so that a change to the training texts leaves the development split as it was.
+    dev: templateTexts(rng(seed + 4), sentences.eval, filler(rng(seed + 5), pools('eval')), devCount),
     eval: held.eval,
     shapes: shapeSet({ seed, lists, count: shapeCount }),
     heldOut: { templates: avoid, pools: { train: pools('train'), dev: pools('eval'), eval: evalPools } },

@@ -66,7 +66,10 @@ try {
         const window = pieces.slice(start, start + tokenizer.windowPieces);
         const ids = [tokenizer.clsId, ...window.map((p) => p.id), tokenizer.sepId];
         const labels = [0, ...all.slice(start, start + window.length), 0];
-        lines.push(JSON.stringify(part === 'train' ? { ids, labels } : { ids, labels, text, spans }));
+        // Where each piece of a window stands in its text ([CLS] and [SEP] have none), so that the
+        // training's development check can read a span's words as the decoder's filter does.
+        const offsets = window.map((p) => [p.start, p.end]);
+        lines.push(JSON.stringify(part === 'train' ? { ids, labels } : { ids, labels, text, spans, offsets }));
       });
     }
     const file = join(out, `${part}.jsonl`);

@@ -30,5 +30,7 @@ train --steps 1800 --lr 2e-3 --name-noise 0.12 --seed 1729 --out "$out/model.onn
 node tools/ner/write-config.mjs
 # How the shipped model does on the development split, through the web client's own decoder.
 node tools/ner/score.mjs web/kloak/ner/model.int8.onnx "$out/dev.jsonl"
+# On the evaluation split: held-out sentences with held-out everyday names.
+node tools/ner/score.mjs web/kloak/ner/model.int8.onnx "$out/eval.jsonl"
 # And on the held-out shapes: ordinary words where a name could stand, people in new sentences.
 node tools/ner/score.mjs web/kloak/ner/model.int8.onnx "$out/shapes.jsonl"

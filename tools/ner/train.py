@@ -5,9 +5,9 @@ that make-data.mjs wrote, and exports it as ONNX (opset 14) for quantize.py.
     python3 tools/ner/train.py --steps 1800 [--data tools/ner/out] [--out tools/ner/out/model.onnx]
         [--resume tools/ner/out/model.onnx --lr 1e-3 --name-noise 0]
 
-Every --check steps the person scores on the development split (dev.jsonl, carved from the
-training side) are taken; the weights with the best of them are exported, and training stops
-once --patience checks in a row bring no better one. The evaluation split is never looked at.
+Every --check steps the whole person spans on the development split (dev.jsonl, carved from the
+training side) are scored as the web client decodes them; the weights with the best F1 are
+exported, and training stops once --patience checks in a row bring no better one. The evaluation split is never looked at.
 """
 import copy
 import argparse
@@ -32,6 +32,8 @@ PERSON = (4, 5)
 # Ordinary word pieces (after the unused and single-character entries): stand-ins for names the
 # model has not met, so that it learns to find a name from the words around it.
 ORDINARY_IDS = (1996, 29611)
+# The web client's decoder drops pieces and spans scored below this (web/kloak/ner_decode.ts).
+MIN_TOKEN_SCORE = 0.55
 
 
 class Layer(nn.Module):
@@ -147,22 +149,95 @@ def batches_by_length(rows, size, rng):
     return out
 
 
-def person_scores(model, rows):
-    """Piece-level recall and precision of the person labels (a quick look; the real check
-    runs the exported model through the web client's decoder)."""
+def continuation_ids(vocab_path):
+    """Which vocabulary ids continue a word ("##" pieces): a span never starts on one, and one
+    that ends before them takes them in, as the web client's decoder does."""
+    with open(vocab_path, encoding="utf-8") as f:
+        flags = [line.rstrip("\n").startswith("##") for line in f]
+    out = torch.zeros(max(VOCAB, len(flags)), dtype=torch.bool)
+    out[: len(flags)] = torch.tensor(flags)
+    return out
+
+
+def gold_spans(labels):
+    """Person spans of one row as (first, last) piece indexes: a B and the I pieces after it."""
+    out, first = [], None
+    for j, label in enumerate(labels):
+        if first is not None and label != PERSON[1]:
+            out.append((first, j - 1))
+            first = None
+        if label == PERSON[0]:
+            first = j
+    if first is not None:
+        out.append((first, len(labels) - 1))
+    return out
+
+
+def decoded_spans(best, score, continues, length):
+    """Person spans of one row the way the web client decodes them: a span opens on a B piece that
+    starts a word, goes on over I pieces, and closes on anything else or a piece scored below the
+    decoder's floor; a span whose mean score is below the floor is dropped. [CLS] and [SEP] (the
+    first and last rows) are never read."""
+    out, first, scores = [], None, []
+
+    def close(last):
+        if first is not None and sum(scores) / len(scores) >= MIN_TOKEN_SCORE:
+            while last + 2 < length and continues[last + 1]:
+                last += 1
+            out.append((first, last))
+
+    for j in range(1, length - 1):
+        label, sure = best[j], score[j]
+        if first is not None and label == PERSON[1] and sure >= MIN_TOKEN_SCORE:
+            scores.append(sure)
+            continue
+        close(j - 1)
+        first, scores = None, []
+        if label == PERSON[0] and sure >= MIN_TOKEN_SCORE and not continues[j]:
+            first, scores = j, [sure]
+    close(length - 2)
+    return out
+
+
+PARTICLES = set("van von der den de del della di da du des la le ter ten zu y e bin ibn al el dos das do d' st.".split())
+
+
+def has_name_shape(row, span):
+    """Whether the decoder's filter lets the span's words through as a name: each capitalised, or
+    a particle after the first (web/kloak/ner_decode.ts). Rows without offsets keep every span."""
+    if "offsets" not in row:
+        return True
+    first, last = span
+    words = row["text"][row["offsets"][first - 1][0] : row["offsets"][last - 1][1]].split()
+    if not words or len(words) > 5 or any(ch.isdigit() for w in words for ch in w):
+        return False
+    return all(w[0].isupper() or (i > 0 and w in PARTICLES) for i, w in enumerate(words))
+
+
+def person_span_scores(model, rows, continuation):
+    """Precision, recall and F1 of whole person spans on `rows`: a span counts only where both its
+    first and last pieces match, so a checkpoint that moves a name's start onto the word before
+    it loses here, where a piece count would hardly see it."""
     model.eval()
     hit = gold = found = 0
     with torch.no_grad():
         for start in range(0, len(rows), 64):
-            ids, mask, labels = batch_of(rows[start : start + 64], None, 0.0)
-            guess = model(ids, mask, torch.zeros_like(ids)).argmax(-1)
-            is_gold = (labels == 4) | (labels == 5)
-            is_found = ((guess == 4) | (guess == 5)) & (mask == 1)
-            hit += (is_gold & is_found).sum().item()
-            gold += is_gold.sum().item()
-            found += is_found.sum().item()
+            chunk = rows[start : start + 64]
+            ids, mask, labels = batch_of(chunk, None, 0.0)
+            probs = torch.softmax(model(ids, mask, torch.zeros_like(ids)), dim=-1)
+            score, best = probs.max(-1)
+            for i, r in enumerate(chunk):
+                n = len(r["ids"])
+                want = set(gold_spans(r["labels"]))
+                got = decoded_spans(best[i, :n].tolist(), score[i, :n].tolist(),
+                                    continuation[ids[i, :n]].tolist(), n)
+                got = {span for span in got if has_name_shape(r, span)}
+                hit += len(want & got)
+                gold += len(want)
+                found += len(got)
     model.train()
-    return hit / max(gold, 1), hit / max(found, 1)
+    precision, recall = hit / max(found, 1), hit / max(gold, 1)
+    return precision, recall, 2 * precision * recall / max(precision + recall, 1e-9)
 
 
 def main():
@@ -170,6 +245,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--data", default=os.path.join(here, "out"))
     parser.add_argument("--out", default=os.path.join(here, "out", "model.onnx"))
+    parser.add_argument("--vocab", default=os.path.join(here, "..", "..", "web", "kloak", "ner", "vocab.txt"))
     parser.add_argument("--steps", type=int, default=500)
     parser.add_argument("--batch", type=int, default=32)
     parser.add_argument("--lr", type=float, default=3e-3)
@@ -187,6 +263,7 @@ def main():
     rng = random.Random(args.seed)
     train = read_jsonl(os.path.join(args.data, "train.jsonl"))
     development = read_jsonl(os.path.join(args.data, "dev.jsonl"))
+    continuation = continuation_ids(args.vocab)
     model = TinyBert()
     if args.resume:
         resume_from(model, args.resume)
@@ -215,9 +292,8 @@ def main():
             per_step = (time.time() - started) / step
             line = f"step {step}/{args.steps} loss {loss.item():.4f} {per_step:.2f} s/step"
             if step % args.check == 0 or step == args.steps:
-                recall, precision = person_scores(model, development)
-                score = 2 * recall * precision / max(recall + precision, 1e-9)
-                line += f" dev person pieces recall {recall:.3f} precision {precision:.3f}"
+                precision, recall, score = person_span_scores(model, development, continuation)
+                line += f" dev person spans precision {precision:.3f} recall {recall:.3f} F1 {score:.3f}"
                 if score > best_score:
                     best, best_score, stale = copy.deepcopy(model.state_dict()), score, 0
                     line += " (best)"

@@ -39,6 +39,28 @@ describe('the held-out names', () => {
     expect(found).toEqual([]);
   });
 
+  // paweł held out while pawel ships would count as unseen a name the lists know.
+  it('share no spelling with a shipped word once accents and letters of their own are folded', () => {
+    const spelling = (w: string) =>
+      w
+        .normalize('NFD')
+        .replace(/\p{M}/gu, '')
+        .replace(/ł/g, 'l')
+        .replace(/ø/g, 'o')
+        .replace(/[đð]/g, 'd')
+        .replace(/ß/g, 'ss')
+        .replace(/æ/g, 'ae')
+        .replace(/œ/g, 'oe')
+        .replace(/þ/g, 'th')
+        .replace(/ı/g, 'i')
+        .normalize('NFC');
+    const shipped = new Map([...shippedWords().keys()].map((w) => [spelling(w), w]));
+    const found = [...unseen.given, ...unseen.surnames]
+      .filter((w) => shipped.has(spelling(w)))
+      .map((w) => `${w}: ${shipped.get(spelling(w))}`);
+    expect(found).toEqual([]);
+  });
+
   it('are a real share of the names, given names and surnames alike', () => {
     expect(unseen.given.length).toBeGreaterThan(500);
     expect(unseen.surnames.length).toBeGreaterThan(300);
