@@ -186,12 +186,12 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await send('Remember this');
     await vi.waitFor(() => expect(messages()).toHaveLength(2), { timeout: 10_000 });
     await vi.waitFor(() => expect(screen.snapshot().chats).toHaveLength(1));
-    await act(async () => screen.endSession('log-off'));
+    await act(async () => screen.sessionEnd.endSession('log-off'));
     expect(order).toEqual(['erase', 'sign out', 'sign-in screen']);
     expect(screen.snapshot()).toMatchObject({ mode: 'protected', messages: [], chats: [], busy: false });
 
     order.length = 0;
-    await act(async () => screen.endSession('erase'));
+    await act(async () => screen.sessionEnd.endSession('erase'));
     expect(order).toEqual(['erase everything', 'reload']);
   });
 
@@ -229,16 +229,16 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     const id = screen.snapshot().openId!;
 
     // Changed elsewhere but still readable, or another chat changed: the open chat stays.
-    await act(async () => screen.closeIfDeletedElsewhere([id]));
-    await act(async () => screen.closeIfDeletedElsewhere(['another-chat']));
+    await act(async () => screen.conversation.closeIfDeletedElsewhere([id]));
+    await act(async () => screen.conversation.closeIfDeletedElsewhere(['another-chat']));
     expect(screen.snapshot()).toMatchObject({ openId: id, notice: undefined });
     expect(messages()).toHaveLength(2);
 
     await deleteChat(id, { quiet: true }, world.stores);
-    await act(async () => screen.closeIfDeletedElsewhere([id]));
+    await act(async () => screen.conversation.closeIfDeletedElsewhere([id]));
     expect(screen.snapshot()).toMatchObject({ openId: undefined, kept: false, messages: [] });
     expect(container.querySelector('.notice[role="status"]')?.textContent).toBe(translate('sync.deletedElsewhere'));
-    await act(async () => screen.refreshList());
+    await act(async () => screen.rail.refreshList());
     expect(screen.snapshot().chats).toEqual([]);
   });
 
@@ -307,9 +307,9 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       let asked = 0;
       const screen = await mount(undefined, undefined, undefined, { prepareNameFinder: () => void (asked += 1) });
       expect(asked).toBe(atStart);
-      await act(async () => screen.chooseMode('protected'));
-      await act(async () => screen.chooseMode('open_research'));
-      await act(async () => screen.chooseMode('protected'));
+      await act(async () => screen.conversation.chooseMode('protected'));
+      await act(async () => screen.conversation.chooseMode('open_research'));
+      await act(async () => screen.conversation.chooseMode('protected'));
       expect(asked).toBe(1);
     },
   );
@@ -423,7 +423,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     const screen = await mount();
     await send('Remember the blue door');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    const handlers = leaveHandlers(screen);
+    const handlers = leaveHandlers(screen.conversation);
     const leave = () => (way === 'a Direct link' ? handlers.onDirectLink() : handlers.onNewChat());
     const answerWith = async (key: string) => {
       const dialog = container.querySelector('[role="alertdialog"]');
@@ -627,7 +627,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await svc.set('health', { status: 200, body: { ok: true, ...health } });
     await svc.set('chat', { reply: 'Sorted.' });
     const screen = await mount();
-    await vi.waitFor(() => expect(screen.composerFacts().effortReady).toBe(true));
+    await vi.waitFor(() => expect(screen.conversation.composerFacts().effortReady).toBe(true));
     const long = `Sort these notes:\n${'The lanterns line the northern path. '.repeat(80)}`.trim();
     await send(long);
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
@@ -658,11 +658,11 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     const screen = await mount();
     await send('Remember the lease');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    expect(await screen.renameChat('  Lease   notes  ')).toBe(true);
+    expect(await screen.conversation.renameChat('  Lease   notes  ')).toBe(true);
     expect(container.querySelector('.header-title-text')?.textContent).toBe('Lease notes');
     expect(await listChats(world.stores)).toEqual([]);
 
-    const clearing = screen.clearConversation();
+    const clearing = screen.conversation.clearConversation();
     await vi.waitFor(() =>
       expect(container.querySelector('[role="alertdialog"] h2')?.textContent).toBe(translate('chat.clear.title')),
     );
@@ -677,8 +677,8 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
 
     await send('The lease again');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    await screen.renameChat('Lease, second go');
-    const keeping = screen.keepOrFavourite();
+    await screen.conversation.renameChat('Lease, second go');
+    const keeping = screen.conversation.keepOrFavourite();
     await click(
       await vi.waitFor(() => {
         const keep = [...container.querySelectorAll<HTMLElement>('[role="dialog"] button')].find(
@@ -718,8 +718,8 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     expect(screen.snapshot().mode).toBe('open_research');
     await send('Plan the walk');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    await act(async () => screen.newChat('protected'));
-    await act(async () => screen.newChat('open_research'));
+    await act(async () => screen.conversation.newChat('protected'));
+    await act(async () => screen.conversation.newChat('open_research'));
     expect(started).toEqual([
       ['protected', 'open_research', ['user', 'assistant']],
       ['open_research', 'protected', []],
