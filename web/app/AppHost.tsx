@@ -209,7 +209,10 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       />
       <FirstRun controller={controller} storage={globalThis.localStorage} nudge={nudge} gatesCleared={gatesCleared} />
       {loggingOff && (
-        <LogOffDialog onCancel={() => setLoggingOff(false)} onLogOff={() => controller.sessionEnd.endSession('log-off')} />
+        <LogOffDialog
+          onCancel={() => setLoggingOff(false)}
+          onLogOff={() => controller.sessionEnd.endSession('log-off')}
+        />
       )}
       <ReviewHost session={reviewSession} />
       {overlay === 'month' && (
