@@ -115,7 +115,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
   );
   const [speech] = useState(() => pageSpeech());
   const [importDeps] = useState(() => storeImportDeps());
-  const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
+  const [pictures] = useState(() => replyPictures(() => controller.conversation.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // The report screens over the chat: the monthly one from settings, the explainer from either
   // report, and the privacy explainer ("How privacy works") in replay mode.
@@ -125,8 +125,8 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
   useEffect(
     () =>
       attachSyncToChatScreen({
-        refreshList: () => void controller.refreshList().catch(() => undefined),
-        onChatsChanged: (ids) => void controller.closeIfDeletedElsewhere(ids),
+        refreshList: () => void controller.rail.refreshList().catch(() => undefined),
+        onChatsChanged: (ids) => void controller.conversation.closeIfDeletedElsewhere(ids),
       }),
     [controller],
   );
@@ -149,13 +149,13 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       />
     ),
     readAloudVoice: () => <ReadAloudVoiceCard />,
-    eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
+    eraseData: () => <EraseDataCard onErase={() => controller.sessionEnd.endSession('erase')} />,
     importPanel: ({ closeSheet }) => (
       <ImportPanel
         deps={importDeps}
         kloak={importKloakConfig()}
         storage={pageStorageFacts}
-        onImported={() => void controller.reloadList()}
+        onImported={() => void controller.rail.reloadList()}
         onOpenChats={closeSheet}
       />
     ),
@@ -170,7 +170,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         dockTop={<SyncSettingsNotices port={syncNotices} />}
         profile={{
           howPrivacy: () => setOverlay('howPrivacy'),
-          contactSupport: () => controller.reportProblem('contact', undefined),
+          contactSupport: () => controller.conversation.reportProblem('contact', undefined),
           logOff: () => setLoggingOff(true),
         }}
         guidance={(facts) => (
@@ -200,7 +200,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
             onClose={onClose}
             cards={cards}
             links={{
-              contactSupport: () => controller.reportProblem('contact', undefined),
+              contactSupport: () => controller.conversation.reportProblem('contact', undefined),
               replayWelcome: () => replayWelcome(globalThis.localStorage),
               privacyReport: () => setOverlay('month'),
               howPrivacy: () => setOverlay('howPrivacy'),
@@ -212,7 +212,10 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       />
       <FirstRun controller={controller} storage={globalThis.localStorage} nudge={nudge} gatesCleared={gatesCleared} />
       {loggingOff && (
-        <LogOffDialog onCancel={() => setLoggingOff(false)} onLogOff={() => controller.endSession('log-off')} />
+        <LogOffDialog
+          onCancel={() => setLoggingOff(false)}
+          onLogOff={() => controller.sessionEnd.endSession('log-off')}
+        />
       )}
       <ReviewHost session={reviewSession} />
       {overlay === 'month' && (

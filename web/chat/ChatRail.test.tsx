@@ -270,7 +270,7 @@ describe('the menu\'s "Delete Chat…"', () => {
 
   it('asks about the open chat; Cancel keeps it, Delete closes and erases it', async () => {
     await mount();
-    await act(async () => screen.openChat(KLOAK_ID));
+    await act(async () => screen.rail.openChat(KLOAK_ID));
     await vi.waitFor(() => expect(screen.snapshot().openId).toBe(KLOAK_ID));
 
     await deleteFromMenu();
@@ -534,7 +534,7 @@ describe('a review result', () => {
     await vi.waitFor(() => expect(rowOf('Deep Review of the lease').classList.contains('unread')).toBe(false));
     expect(container.querySelector('.header-title-text')?.textContent).toBe('Deep Review of the lease');
     // Saved again (here under a new title), it stays a review result.
-    expect(await screen.renameChat('Lease review')).toBe(true);
+    expect(await screen.conversation.renameChat('Lease review')).toBe(true);
     await vi.waitFor(async () =>
       expect((await listChats(world.stores)).find((c) => c.id === REVIEW_ID)).toMatchObject({
         title: 'Lease review',

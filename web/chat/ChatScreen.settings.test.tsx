@@ -17,11 +17,13 @@ const controller = {
   subscribe: () => () => undefined,
   snapshot: () => VIEW,
   attach: () => () => undefined,
-  conversationId: 'chat-1',
-  newChat: vi.fn(async () => undefined),
-  chooseMode: vi.fn(async () => undefined),
-  composerFacts: () => COMPOSER_FACTS,
-  followUps: () => noFollowUps,
+  conversation: {
+    conversationId: 'chat-1',
+    newChat: vi.fn(async () => undefined),
+    chooseMode: vi.fn(async () => undefined),
+    composerFacts: () => COMPOSER_FACTS,
+    followUps: () => noFollowUps,
+  },
 } as unknown as ChatScreenController;
 
 let root: Root | undefined;
@@ -71,7 +73,7 @@ describe('openSettings from the menu', () => {
     ['mode-kloak', 'chooseMode', ['protected']],
     ['mode-direct', 'chooseMode', ['open_research']],
   ] as const)('"%s" runs %s without opening the sheet', (id, method, args) => {
-    const called = (controller as unknown as Record<string, ReturnType<typeof vi.fn>>)[method];
+    const called = (controller.conversation as unknown as Record<string, ReturnType<typeof vi.fn>>)[method];
     called.mockClear();
     const host = render();
     native({ type: 'menu', id });

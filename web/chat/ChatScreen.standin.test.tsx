@@ -1,200 +1,37 @@
 // @vitest-environment happy-dom
 // The main chat screen against the stand-in service over loopback TLS, with its chats kept in
 // an in-memory IndexedDB.
-import 'fake-indexeddb/auto';
-import { IDBFactory } from 'fake-indexeddb';
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-// @ts-expect-error the stand-in client is plain JavaScript
-import { startStandIn } from '../../tools/stand-in-service/client.mjs';
+import { describe, expect, it, vi } from 'vitest';
 import { applyLanguageSetting, translate } from '../i18n/index';
-import { createLocalSeal } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
-import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
-import { MemoryStorage } from '../store/testing/memory_storage';
-import { createSealingVault } from '../store/testing/sealing_vault';
-import { ChatScreen, leaveHandlers } from './ChatScreen';
-import { deleteChat, listChats, type ChatStores } from './chat_store';
+import { leaveHandlers } from './ChatScreen';
+import { listChats } from './chat_store';
 import { showChatNotice } from './chat_notices';
-import { ChatScreenController, type ChatScreenDeps } from './chat_screen_state';
+import type { ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
-import type { ScreenEnv } from './screen_env';
-import { standInFetch } from './testing/stand_in_fetch.node';
+import {
+  byLabel,
+  chatPosts,
+  click,
+  container,
+  field,
+  messages,
+  mount,
+  revealToggle,
+  screenSuite,
+  send,
+  svc,
+  type,
+  unmount,
+  world,
+} from './testing/screen_suite.node';
 import { quietPeriod, scaled } from '../lib/testing/time';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-type StandIn = {
-  baseUrl: string;
-  caPath: string;
-  reset(): Promise<unknown>;
-  set(k: string, v: unknown): Promise<unknown>;
-  requests(): Promise<{ method: string; path: string; body: unknown }[]>;
-  stop(): Promise<unknown>;
-};
-let svc: StandIn;
-
-beforeAll(async () => {
-  svc = await startStandIn({ lifetime: scaled(300_000) / 1000, startTimeoutMs: scaled(10_000) });
-}, scaled(30_000));
-afterAll(async () => {
-  await svc?.stop();
-});
-
-const NOW = Date.parse('2026-03-04T05:06:07Z');
-
-type World = {
-  stores: ChatStores;
-  local: MemoryStorage;
-  online: boolean;
-  opened: string[];
-};
-
-let world: World;
-let container: HTMLElement;
-let root: Root | undefined;
-
-function newWorld(): World {
-  const local = new MemoryStorage();
-  return {
-    local,
-    online: true,
-    opened: [],
-    stores: {
-      local,
-      session: new MemoryStorage(),
-      seal: createLocalSeal(createSealingVault()),
-      chats: new IDBFactory(),
-      locks: null,
-      prepareRecord: null,
-      projects: null,
-    },
-  };
-}
-
-function env(): ScreenEnv {
-  return {
-    now: () => NOW,
-    after(ms, run) {
-      const id = setTimeout(run, ms);
-      return { cancel: () => clearTimeout(id) };
-    },
-    browserOnline: () => world.online,
-    visible: () => true,
-    onWake: () => () => {},
-  };
-}
-
-function controller(
-  sessionEnd?: ChatScreenDeps['sessionEnd'],
-  onReceipt?: ChatScreenDeps['onReceipt'],
-  ports = withPorts(),
-  extra: Partial<ChatScreenDeps> = {},
-): ChatScreenController {
-  return new ChatScreenController({
-    ...extra,
-    sessionEnd,
-    onReceipt,
-    apiBase: svc.baseUrl,
-    fetch: standInFetch(svc.caPath),
-    stores: world.stores,
-    storage: world.local,
-    env: env(),
-    ports,
-    buildId: 'mac-1.0.8-099f4791',
-    openUrl: (url) => void world.opened.push(url),
-  });
-}
-
-async function mount(
-  sessionEnd?: ChatScreenDeps['sessionEnd'],
-  onReceipt?: ChatScreenDeps['onReceipt'],
-  ports?: ChatScreenDeps['ports'],
-  extra?: Partial<ChatScreenDeps>,
-): Promise<ChatScreenController> {
-  const screen = controller(sessionEnd, onReceipt, ports, extra);
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root!.render(<ChatScreen controller={screen} />));
-  // The start reads the stores; on a loaded machine that takes more than a second.
-  await vi.waitFor(() => expect(container.querySelector('[data-ready="true"]')).not.toBeNull(), { timeout: 10_000 });
-  return screen;
-}
-
-async function unmount() {
-  if (!root) return;
-  await act(async () => root!.unmount());
-  root = undefined;
-  container.remove();
-}
-
-beforeEach(async () => {
-  await svc.reset();
-  await svc.set('health', { status: 200, body: { ok: true } });
-  world = newWorld();
-});
-afterEach(unmount);
-
-const byLabel = (label: string) => container.querySelector<HTMLElement>(`[aria-label="${label}"]`);
-const field = () => container.querySelector<HTMLTextAreaElement>('textarea.composer-field')!;
-const messages = () =>
-  [...container.querySelectorAll('[data-role="user"], [data-role="assistant"]')].map((m) => [
-    m.getAttribute('data-role'),
-    m.querySelector('.thread-bubble')?.textContent,
-  ]);
-const revealToggle = () =>
-  [...container.querySelectorAll<HTMLElement>('.header-actions button')].find(
-    (b) => b.textContent === translate('privacy.reveal.hidden'),
-  )!;
-const chatPosts = async () => (await svc.requests()).filter((r) => r.path === '/v1/chat');
-
-async function type(text: string) {
-  await act(async () => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
-    setter.call(field(), text);
-    field().dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
-
-async function click(element: HTMLElement | null) {
-  expect(element).not.toBeNull();
-  await act(async () => element!.click());
-}
-
-async function send(text: string) {
-  await type(text);
-  await click(byLabel(translate('chrome.send')));
-}
+screenSuite();
 
 // Real TLS and IndexedDB on a shared machine: a turn can take seconds, which is no fault.
 describe('ChatScreen', { timeout: scaled(20_000) }, () => {
-  it('log off stops the screen, erases, then signs out and ends on sign-in with an empty Kloak Chat', async () => {
-    await svc.set('chat', { reply: 'Noted.' });
-    const order: string[] = [];
-    const screen = await mount({
-      eraseForLogOff: async () => void order.push('erase'),
-      eraseEverything: async () => void order.push('erase everything'),
-      signOut: async () => {
-        order.push('sign out');
-        throw new Error('offline');
-      },
-      reload: () => void order.push('reload'),
-      onLoggedOff: () => void order.push('sign-in screen'),
-    });
-    await send('Remember this');
-    await vi.waitFor(() => expect(messages()).toHaveLength(2), { timeout: 10_000 });
-    await vi.waitFor(() => expect(screen.snapshot().chats).toHaveLength(1));
-    await act(async () => screen.endSession('log-off'));
-    expect(order).toEqual(['erase', 'sign out', 'sign-in screen']);
-    expect(screen.snapshot()).toMatchObject({ mode: 'protected', messages: [], chats: [], busy: false });
-
-    order.length = 0;
-    await act(async () => screen.endSession('erase'));
-    expect(order).toEqual(['erase everything', 'reload']);
-  });
-
   it('keeps a Direct chat at once; it is in the rail under Today and opens again after a reload', async () => {
     await svc.set('chat', { reply: 'Ghent has great waffles.' });
     await mount();
@@ -217,29 +54,6 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
     expect(messages()[1]).toEqual(['assistant', 'Ghent has great waffles.']);
     expect(entry?.getAttribute('aria-current')).toBe('true');
-  });
-
-  it('a kept chat removed on another device closes with a notice; one that still loads stays open', async () => {
-    await svc.set('chat', { reply: 'Ghent has great waffles.' });
-    const screen = await mount();
-    await send('Plan a weekend in Ghent');
-    // Kept as soon as the chat is saved, which can come before the answer is drawn.
-    await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    await vi.waitFor(() => expect(screen.snapshot().kept).toBe(true));
-    const id = screen.snapshot().openId!;
-
-    // Changed elsewhere but still readable, or another chat changed: the open chat stays.
-    await act(async () => screen.closeIfDeletedElsewhere([id]));
-    await act(async () => screen.closeIfDeletedElsewhere(['another-chat']));
-    expect(screen.snapshot()).toMatchObject({ openId: id, notice: undefined });
-    expect(messages()).toHaveLength(2);
-
-    await deleteChat(id, { quiet: true }, world.stores);
-    await act(async () => screen.closeIfDeletedElsewhere([id]));
-    expect(screen.snapshot()).toMatchObject({ openId: undefined, kept: false, messages: [] });
-    expect(container.querySelector('.notice[role="status"]')?.textContent).toBe(translate('sync.deletedElsewhere'));
-    await act(async () => screen.refreshList());
-    expect(screen.snapshot().chats).toEqual([]);
   });
 
   it('a German screen shows the notice of a clipped turn in German, without the progress note', async () => {
@@ -307,9 +121,9 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       let asked = 0;
       const screen = await mount(undefined, undefined, undefined, { prepareNameFinder: () => void (asked += 1) });
       expect(asked).toBe(atStart);
-      await act(async () => screen.chooseMode('protected'));
-      await act(async () => screen.chooseMode('open_research'));
-      await act(async () => screen.chooseMode('protected'));
+      await act(async () => screen.conversation.chooseMode('protected'));
+      await act(async () => screen.conversation.chooseMode('open_research'));
+      await act(async () => screen.conversation.chooseMode('protected'));
       expect(asked).toBe(1);
     },
   );
@@ -423,7 +237,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     const screen = await mount();
     await send('Remember the blue door');
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    const handlers = leaveHandlers(screen);
+    const handlers = leaveHandlers(screen.conversation);
     const leave = () => (way === 'a Direct link' ? handlers.onDirectLink() : handlers.onNewChat());
     const answerWith = async (key: string) => {
       const dialog = container.querySelector('[role="alertdialog"]');
@@ -627,7 +441,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await svc.set('health', { status: 200, body: { ok: true, ...health } });
     await svc.set('chat', { reply: 'Sorted.' });
     const screen = await mount();
-    await vi.waitFor(() => expect(screen.composerFacts().effortReady).toBe(true));
+    await vi.waitFor(() => expect(screen.conversation.composerFacts().effortReady).toBe(true));
     const long = `Sort these notes:\n${'The lanterns line the northern path. '.repeat(80)}`.trim();
     await send(long);
     await vi.waitFor(() => expect(messages()).toHaveLength(2));
@@ -650,90 +464,5 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       )!,
     );
     expect(container.querySelector('.banner')).toBeNull();
-  });
-
-  it('an unkept Kloak chat keeps the title it was given; Clear destroys it and stores nothing', async () => {
-    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
-    await svc.set('chat', { reply: 'Noted.' });
-    const screen = await mount();
-    await send('Remember the lease');
-    await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    expect(await screen.renameChat('  Lease   notes  ')).toBe(true);
-    expect(container.querySelector('.header-title-text')?.textContent).toBe('Lease notes');
-    expect(await listChats(world.stores)).toEqual([]);
-
-    const clearing = screen.clearConversation();
-    await vi.waitFor(() =>
-      expect(container.querySelector('[role="alertdialog"] h2')?.textContent).toBe(translate('chat.clear.title')),
-    );
-    await click(
-      [...container.querySelectorAll<HTMLElement>('[role="alertdialog"] button')].find(
-        (b) => b.textContent === translate('chat.clear.clearForever'),
-      )!,
-    );
-    expect(await clearing).toBe(true);
-    expect(screen.snapshot()).toMatchObject({ messages: [], mode: 'protected', title: undefined });
-    expect(await listChats(world.stores)).toEqual([]);
-
-    await send('The lease again');
-    await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    await screen.renameChat('Lease, second go');
-    const keeping = screen.keepOrFavourite();
-    await click(
-      await vi.waitFor(() => {
-        const keep = [...container.querySelectorAll<HTMLElement>('[role="dialog"] button')].find(
-          (b) => b.textContent === translate('chats.keep.confirm'),
-        );
-        expect(keep).toBeDefined();
-        return keep!;
-      }),
-    );
-    expect(await keeping).toBe(true);
-    await vi.waitFor(async () =>
-      expect((await listChats(world.stores)).map((c) => c.title)).toEqual(['Lease, second go']),
-    );
-  });
-
-  it('a first run starts in Direct Chat whatever the start mode; each new conversation is reported with the one it replaced', async () => {
-    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
-    await svc.set('chat', { reply: 'Noted.' });
-    const started: unknown[] = [];
-    const screen = new ChatScreenController({
-      apiBase: svc.baseUrl,
-      fetch: standInFetch(svc.caPath),
-      stores: world.stores,
-      storage: world.local,
-      env: env(),
-      ports: withPorts(),
-      buildId: 'test',
-      openUrl: () => undefined,
-      firstRun: true,
-      onNewConversation: (mode, left) => started.push([mode, left.mode, left.messages.map((m) => m.role)]),
-    });
-    container = document.createElement('div');
-    document.body.append(container);
-    root = createRoot(container);
-    await act(async () => root!.render(<ChatScreen controller={screen} />));
-    await vi.waitFor(() => expect(screen.snapshot().ready).toBe(true));
-    expect(screen.snapshot().mode).toBe('open_research');
-    await send('Plan the walk');
-    await vi.waitFor(() => expect(messages()).toHaveLength(2));
-    await act(async () => screen.newChat('protected'));
-    await act(async () => screen.newChat('open_research'));
-    expect(started).toEqual([
-      ['protected', 'open_research', ['user', 'assistant']],
-      ['open_research', 'protected', []],
-    ]);
-  });
-
-  it('preferences a linked device changed are read again on the settings event', async () => {
-    const screen = await mount();
-    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: false, answer: { effort: 'auto' } });
-    world.local.setItem(STORAGE_KEYS.kloakWebSearch, '1');
-    world.local.setItem(STORAGE_KEYS.answerEffort, 'quick');
-    await act(async () => {
-      globalThis.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['kloakWebSearch.v1'] } }));
-    });
-    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: true, answer: { effort: 'quick' } });
   });
 });

@@ -20,7 +20,10 @@ import { ReplyBody, StreamingBody } from './ReplyBody';
 import { removeFollowUpBlock } from './reply_text';
 import { replyPlainText } from './render/index';
 import type { ReplyPictures } from './RichReply';
-import type { ChatScreenController, ScreenDialog, ScreenView } from './chat_screen_state';
+import type { ChatScreenController } from './chat_screen_state';
+import type { ChatRailController } from './chat_rail_controller';
+import type { ConversationController } from './conversation_controller';
+import type { ScreenDialog, ScreenQuestions, ScreenView } from './screen_view';
 import { lastReplyFacts, type SlashActions } from './slash_commands';
 import {
   noDictation,
@@ -43,24 +46,24 @@ import type { WebImage } from './chat_types';
 // unkept Kloak chat with messages is dropped.
 export type LeaveHandlers = { onNewChat: () => Promise<void>; onDirectLink: () => Promise<boolean> };
 
-export function leaveHandlers(controller: ChatScreenController): LeaveHandlers {
+export function leaveHandlers(conversation: ConversationController): LeaveHandlers {
   return {
-    onNewChat: () => controller.newChat(),
-    onDirectLink: () => controller.startDirectChat(),
+    onNewChat: () => conversation.newChat(),
+    onDirectLink: () => conversation.startDirectChat(),
   };
 }
 
-function railActions(controller: ChatScreenController): RailActions {
+function railActions(rail: ChatRailController): RailActions {
   return {
-    createProject: (fields) => controller.createProject(fields),
-    updateProject: (id, patch) => controller.updateProject(id, patch),
-    deleteProject: (id, withChats) => controller.deleteProject(id, withChats),
-    moveChats: (ids, projectId) => controller.moveChats(ids, projectId),
-    newChatInProject: (id) => controller.newChatInProject(id),
-    pictureThumb: (name) => controller.pictureThumb(name),
-    picture: (name) => controller.picture(name),
-    removePicture: (name) => controller.removePicture(name),
-    deleteChats: (ids) => controller.deleteChats(ids),
+    createProject: (fields) => rail.createProject(fields),
+    updateProject: (id, patch) => rail.updateProject(id, patch),
+    deleteProject: (id, withChats) => rail.deleteProject(id, withChats),
+    moveChats: (ids, projectId) => rail.moveChats(ids, projectId),
+    newChatInProject: (id) => rail.newChatInProject(id),
+    pictureThumb: (name) => rail.pictureThumb(name),
+    picture: (name) => rail.picture(name),
+    removePicture: (name) => rail.removePicture(name),
+    deleteChats: (ids) => rail.deleteChats(ids),
   };
 }
 
@@ -130,15 +133,15 @@ function ConfirmDialog({
 
 function DialogFor({
   dialog,
-  controller,
+  questions,
   reviewRunning,
 }: {
   dialog: ScreenDialog;
-  controller: ChatScreenController;
+  questions: ScreenQuestions;
   reviewRunning: () => boolean;
 }) {
-  const yes = () => controller.answer(true);
-  const no = () => controller.answer(false);
+  const yes = () => questions.answer(true);
+  const no = () => questions.answer(false);
   switch (dialog.kind) {
     case 'keep':
       return (
@@ -175,7 +178,7 @@ type MessageProps = {
   busy: boolean;
   direct: boolean;
   reference: string | undefined;
-  controller: ChatScreenController;
+  conversation: ConversationController;
   onOpenDirect: () => void;
   pictures: ReplyPictures | undefined;
   messages: readonly ChatMessage[];
@@ -199,7 +202,7 @@ const Message = memo(function Message({
   busy,
   direct,
   reference,
-  controller,
+  conversation,
   onOpenDirect,
   pictures,
   messages,
@@ -231,7 +234,7 @@ const Message = memo(function Message({
     kloak: !direct,
     onSaved,
   });
-  const spans = controller.replyRuns(index, fileExport?.shown || message.content);
+  const spans = conversation.replyRuns(index, fileExport?.shown || message.content);
   // A failure's text is a notice, not a reply: nothing to copy, read aloud or export.
   const failed = message.ending === 'failed';
   return (
@@ -255,15 +258,15 @@ const Message = memo(function Message({
         busy,
         askText: earlier(messages, index, 'user') ?? '',
         kloak: !direct,
-        restore: (text) => controller.restoreOfferText(text),
+        restore: (text) => conversation.restoreOfferText(text),
       })}
       {!busy && (
         <ReplyActions
           copyText={failed ? '' : replyPlainText(spans)}
-          onRegenerate={() => void controller.reask(index)}
+          onRegenerate={() => void conversation.reask(index)}
           speaking={speaking}
           onSpeak={onSpeak && !failed ? () => onSpeak(index, removeFollowUpBlock(message.content)) : undefined}
-          onReport={() => controller.reportProblem('reply', reference)}
+          onReport={() => conversation.reportProblem('reply', reference)}
           moreItems={
             failed
               ? undefined
@@ -412,6 +415,7 @@ export function ChatScreen({
   guidance?: GuidanceRenderer;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
+  const { conversation, rail: railUnit, questions } = controller;
   const [draft, setDraft] = useState('');
   const draftNow = useRef(draft);
   draftNow.current = draft;
@@ -437,13 +441,13 @@ export function ChatScreen({
   const openSettings = useCallback((page?: string) => setSettings({ page }), []);
   // "Not now" holds for this thread until it is emptied or another chat opens.
   const [freshDismissedFor, setFreshDismissedFor] = useState<string | undefined>(undefined);
-  const leave = useMemo(() => leaveHandlers(controller), [controller]);
+  const leave = useMemo(() => leaveHandlers(conversation), [conversation]);
   const rail = useMemo(
     () => ({
-      ...railActions(controller),
+      ...railActions(railUnit),
       savePicture: pictures && ((url: string, name: 'orvane.jpg' | 'orvane.png') => pictures.save(url, name)),
     }),
-    [controller, pictures],
+    [railUnit, pictures],
   );
   const answers = view.messages.filter((m) => m.role === 'assistant').length;
   const threadKey = view.openId ?? '';
@@ -478,13 +482,13 @@ export function ChatScreen({
 
   useEffect(() => controller.attach(), [controller]);
   // A link to Direct Chat in an answer asks before it leaves a Kloak chat with messages.
-  const openDirect = useCallback(() => void controller.openDirectChat(), [controller]);
-  // The facts are the controller's, read again whenever it publishes a new view.
+  const openDirect = useCallback(() => void conversation.openDirectChat(), [conversation]);
+  // The facts are the conversation's, read again whenever the screen publishes a new view.
   // eslint-disable-next-line react-hooks/exhaustive-deps
-  const facts = useMemo(() => controller.composerFacts(), [controller, view]);
+  const facts = useMemo(() => conversation.composerFacts(), [conversation, view]);
   const replyFacts = useMemo(() => lastReplyFacts(view.messages), [view.messages]);
   // eslint-disable-next-line react-hooks/exhaustive-deps
-  const followUps = useMemo(() => controller.followUps(), [controller, view]);
+  const followUps = useMemo(() => conversation.followUps(), [conversation, view]);
   // The files' export and picker read the latest state; refs keep the commands stable across renders.
   const exportLatest = useRef(chatFiles.exportLatest);
   exportLatest.current = chatFiles.exportLatest;
@@ -492,13 +496,13 @@ export function ChatScreen({
   openPicker.current = chatFiles.openPicker;
   const commands: Omit<SlashActions, 'setDraft'> = useMemo(
     () => ({
-      newChat: () => void controller.newChat(),
-      chooseMode: (mode) => void controller.chooseMode(mode),
-      setEffort: (effort) => controller.chooseAnswer({ effort }),
+      newChat: () => void conversation.newChat(),
+      chooseMode: (mode) => void conversation.chooseMode(mode),
+      setEffort: (effort) => conversation.chooseAnswer({ effort }),
       openFilePicker: () => openPicker.current(),
       exportReply: (format) => exportLatest.current(format),
     }),
-    [controller],
+    [conversation],
   );
 
   useEffect(
@@ -509,12 +513,12 @@ export function ChatScreen({
         if (message.id === 'import-chats') openSettings('research_mode');
         if (message.id === 'dictation') dictation.toggle(draftNow.current);
         if (message.id === 'new-chat') void leave.onNewChat();
-        if (message.id === 'mode-direct') void controller.chooseMode('open_research');
-        if (message.id === 'mode-kloak') void controller.chooseMode('protected');
+        if (message.id === 'mode-direct') void conversation.chooseMode('open_research');
+        if (message.id === 'mode-kloak') void conversation.chooseMode('protected');
         if (message.id === 'toggle-sidebar') toggleRail();
         if (message.id === 'delete-chats') setDeleteRequest((count) => count + 1);
       }),
-    [openSettings, dictation, leave, controller, toggleRail],
+    [openSettings, dictation, leave, conversation, toggleRail],
   );
   useEffect(
     () =>
@@ -554,7 +558,7 @@ export function ChatScreen({
     const text = draft;
     const attachments = chatFiles.attachments;
     setDraft('');
-    void controller.sendMessage(text, attachments).then((result) => {
+    void conversation.sendMessage(text, attachments).then((result) => {
       // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
       else if (result) chatFiles.clear();
@@ -567,9 +571,9 @@ export function ChatScreen({
           draft: text,
           file,
           mode: view.mode,
-          conversationId: controller.conversationId,
+          conversationId: conversation.conversationId,
           resend: async () => {
-            const again = await controller.sendMessage(text, attachments, { confirmedReview: true });
+            const again = await conversation.sendMessage(text, attachments, { confirmedReview: true });
             if (again?.status !== 'sent') return false;
             setDraft((current) => (current === text ? '' : current));
             chatFiles.clear();
@@ -581,7 +585,7 @@ export function ChatScreen({
 
   // A suggestion or a choice is sent as it stands; one refused before it began waits in the composer.
   const sendFollowUp = (text: string, fromSuggestion: boolean) =>
-    void controller.sendFollowUp(text, fromSuggestion).then((result) => {
+    void conversation.sendFollowUp(text, fromSuggestion).then((result) => {
       if (result?.status === 'refused') setDraft((current) => current || text);
     });
 
@@ -606,7 +610,7 @@ export function ChatScreen({
         }}
         onOpen={(id) => {
           setRailOpen(false);
-          void controller.openChat(id);
+          void railUnit.openChat(id);
         }}
         open={railOpen}
         onClose={() => setRailOpen(false)}
@@ -636,12 +640,12 @@ export function ChatScreen({
           ready={view.ready}
           railOpen={railOpen}
           onToggleRail={() => setRailOpen((open) => !open)}
-          onToggleReveal={() => controller.toggleReveal()}
-          onRename={(title) => void controller.renameChat(title)}
-          onKeepOrFavourite={() => void controller.keepOrFavourite()}
+          onToggleReveal={() => conversation.toggleReveal()}
+          onRename={(title) => void conversation.renameChat(title)}
+          onKeepOrFavourite={() => void conversation.keepOrFavourite()}
           onExportPdf={chatFiles.exportChat}
           onPrivacyReport={renderChatReport && (() => setReportOpen(true))}
-          onClear={() => void controller.clearConversation()}
+          onClear={() => void conversation.clearConversation()}
           onMenuOpenChange={onMenuOpenChange}
         />
         <section
@@ -661,7 +665,7 @@ export function ChatScreen({
                 busy={view.busy}
                 direct={view.mode === 'open_research'}
                 reference={view.references[index]}
-                controller={controller}
+                conversation={conversation}
                 onOpenDirect={openDirect}
                 pictures={pictures}
                 messages={view.messages}
@@ -684,7 +688,7 @@ export function ChatScreen({
               <div className="thread-msg thread-assistant" data-role="streaming">
                 <StreamingBody
                   text={view.streaming}
-                  mode={controller.streamMode()}
+                  mode={conversation.streamMode()}
                   images={view.mode === 'open_research'}
                   onOpenDirect={openDirect}
                   pictures={pictures}
@@ -697,8 +701,8 @@ export function ChatScreen({
               progress={view.progress}
               pictureWait={view.pictureWait}
               announcement={view.announcement}
-              now={controller.now}
-              onCancelPicture={() => controller.stopTurn()}
+              now={conversation.now}
+              onCancelPicture={() => conversation.stopTurn()}
             />
           </div>
           {view.busy && scroll.far && (
@@ -769,11 +773,11 @@ export function ChatScreen({
               <p className="notice muted small">{translate('attach.sentNotKept')}</p>
             )}
             {drawSlot(contributions, 'composerPanel', {
-              conversationId: controller.conversationId,
+              conversationId: conversation.conversationId,
               mode: view.mode,
               busy: view.busy,
-              openChat: (id) => void controller.openChat(id),
-              refreshList: () => void controller.reloadList(),
+              openChat: (id) => void railUnit.openChat(id),
+              refreshList: () => void railUnit.reloadList(),
             })}
             {chatFiles.input}
             <Composer
@@ -784,16 +788,16 @@ export function ChatScreen({
               onSend={send}
               onStop={() => {
                 speech?.stop();
-                controller.stopTurn();
+                conversation.stopTurn();
               }}
               mode={view.mode}
               facts={facts}
               hasReply={replyFacts.hasReply}
               hasTable={replyFacts.hasTable}
               answer={view.answer}
-              onAnswer={(choice) => controller.chooseAnswer(choice)}
+              onAnswer={(choice) => conversation.chooseAnswer(choice)}
               kloakWebSearch={view.kloakWebSearch}
-              onKloakWebSearch={(on) => controller.setKloakWebSearch(on)}
+              onKloakWebSearch={(on) => conversation.setKloakWebSearch(on)}
               commands={commands}
               onPaste={chatFiles.onPaste}
               attach={{
@@ -812,17 +816,17 @@ export function ChatScreen({
       {view.dialog && (
         <DialogFor
           dialog={view.dialog}
-          controller={controller}
+          questions={questions}
           reviewRunning={() => documents.reviewRunning?.() ?? false}
         />
       )}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
-      {reportOpen && renderChatReport?.(controller.chatReportTally(), () => setReportOpen(false))}
+      {reportOpen && renderChatReport?.(conversation.chatReportTally(), () => setReportOpen(false))}
       {photoOpen && !imageSheet && (
         <PhotoDialog
           kloak={kloak}
           onSend={chatFiles.sendPhoto}
-          onOpenDirect={() => void controller.startDirectChat()}
+          onOpenDirect={() => void conversation.startDirectChat()}
           onRemove={chatFiles.dropPhoto}
           onHowItWorks={() => setImageSheet(true)}
         />
@@ -835,7 +839,7 @@ export function ChatScreen({
         draftEmpty: draft.trim() === '',
         sending: view.busy,
         overlayOpen,
-        startKloakChat: () => void controller.newChat('protected'),
+        startKloakChat: () => void conversation.newChat('protected'),
       })}
       {chatFiles.overlay}
     </div>

@@ -7,7 +7,8 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { ChatScreen } from './ChatScreen';
 import { noFollowUps } from './follow_ups';
 import { COMPOSER_FACTS, readyView } from './testing/screen_view';
-import type { ChatScreenController, ScreenView } from './chat_screen_state';
+import type { ChatScreenController } from './chat_screen_state';
+import type { ScreenView } from './screen_view';
 import type { DictationPort, DictationScreen } from './ports';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -25,11 +26,13 @@ function fakeController() {
     },
     snapshot: () => view,
     attach: () => () => undefined,
-    get conversationId() {
-      return view.conversationId;
+    conversation: {
+      get conversationId() {
+        return view.conversationId;
+      },
+      composerFacts: () => COMPOSER_FACTS,
+      followUps: () => noFollowUps,
     },
-    composerFacts: () => COMPOSER_FACTS,
-    followUps: () => noFollowUps,
   } as unknown as ChatScreenController;
   const publish = (patch: Partial<ScreenView>) =>
     act(() => {

@@ -4,7 +4,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { translate } from '../i18n/index';
 import type { Effort, NaturalLevel } from './answer_settings';
-import type { ComposerFacts } from './chat_screen_state';
+import type { ComposerFacts } from './conversation_controller';
 import { Composer, type ComposerProps } from './Composer';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

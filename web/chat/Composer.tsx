@@ -11,7 +11,7 @@ import {
 } from 'react';
 import { macTexts, translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
-import type { ComposerFacts } from './chat_screen_state';
+import type { ComposerFacts } from './conversation_controller';
 import { AnchoredMenu } from '../widgets/AnchoredMenu';
 import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
 import type { ConversationMode } from './record';

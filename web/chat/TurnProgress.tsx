@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
 import { progressNote } from './context';
-import type { TurnProgress as Progress } from './chat_screen_state';
+import type { TurnProgress as Progress } from './screen_view';
 import {
   phaseLabelKey,
   phaseSecondLineKey,

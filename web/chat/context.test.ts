@@ -14,7 +14,7 @@ import {
   type BriefStream,
 } from './context';
 import type { WireMessage } from './chat_types';
-import { readHealth } from './chat_screen_state';
+import { readHealth } from './conversation_controller';
 
 const user = (content: string): WireMessage => ({ role: 'user', content });
 const assistant = (content: string): WireMessage => ({ role: 'assistant', content });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault } from '../kloak/index';
-import { pendingOfferFor } from './chat_screen_state';
+import { pendingOfferFor } from './conversation_controller';
 import { unwiredPorts } from './ports';
 
 function vaultWith(...pairs: [string, string][]): PlaceholderVault {

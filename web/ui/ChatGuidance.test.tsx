@@ -2,7 +2,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GuidanceFacts } from '../chat/ChatScreen';
-import type { ChatScreenController, ScreenView } from '../chat/chat_screen_state';
+import type { ChatScreenController } from '../chat/chat_screen_state';
+import type { ScreenView } from '../chat/screen_view';
 import { applyLanguageSetting, translate } from '../i18n/index';
 import { mountDom, type Mounted } from '../shell/testing/render_dom';
 import { STORAGE_KEYS } from '../store/storage_keys';
@@ -25,7 +26,7 @@ function fakeScreen(start: Partial<ScreenView>) {
   const controller = {
     subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
     snapshot: () => snapshot,
-    newChat,
+    conversation: { newChat },
   } as unknown as ChatScreenController;
   const change = (patch: Partial<ScreenView>) =>
     act(() => {

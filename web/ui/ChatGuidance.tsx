@@ -36,7 +36,7 @@ export function FirstRun({
     if (tutorialDone(storage)) return;
     const kloakStart = storage.getItem(STORAGE_KEYS.defaultResearch) === '0';
     completeFirstRun(storage);
-    if (kloakStart) void controller.newChat('protected');
+    if (kloakStart) void controller.conversation.newChat('protected');
   }, [gatesCleared, ready, storage, controller]);
   useEffect(() => {
     if (ready && inKloak) nudge.usedKloak();

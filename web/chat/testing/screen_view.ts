@@ -1,6 +1,6 @@
 // A ready chat screen's view with nothing in it, and what its composer is told, for the screen's
 // tests to change.
-import type { ScreenView } from '../chat_screen_state';
+import type { ScreenView } from '../screen_view';
 
 export const COMPOSER_FACTS = {
   directAvailable: true,

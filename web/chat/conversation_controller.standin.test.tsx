@@ -1,0 +1,134 @@
+// @vitest-environment happy-dom
+// The open conversation of the main chat screen, against the stand-in service.
+import { act } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { translate } from '../i18n/index';
+import { STORAGE_KEYS } from '../store/storage_keys';
+import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
+import { deleteChat, listChats } from './chat_store';
+import { ChatScreenController } from './chat_screen_state';
+import { withPorts } from './ports';
+import { standInFetch } from './testing/stand_in_fetch.node';
+import {
+  click,
+  container,
+  env,
+  messages,
+  mount,
+  render,
+  screenSuite,
+  send,
+  svc,
+  world,
+} from './testing/screen_suite.node';
+import { scaled } from '../lib/testing/time';
+
+screenSuite();
+
+// Real TLS and IndexedDB on a shared machine: a turn can take seconds, which is no fault.
+describe('ConversationController', { timeout: scaled(20_000) }, () => {
+  it('a kept chat removed on another device closes with a notice; one that still loads stays open', async () => {
+    await svc.set('chat', { reply: 'Ghent has great waffles.' });
+    const screen = await mount();
+    await send('Plan a weekend in Ghent');
+    // Kept as soon as the chat is saved, which can come before the answer is drawn.
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await vi.waitFor(() => expect(screen.snapshot().kept).toBe(true));
+    const id = screen.snapshot().openId!;
+
+    // Changed elsewhere but still readable, or another chat changed: the open chat stays.
+    await act(async () => screen.conversation.closeIfDeletedElsewhere([id]));
+    await act(async () => screen.conversation.closeIfDeletedElsewhere(['another-chat']));
+    expect(screen.snapshot()).toMatchObject({ openId: id, notice: undefined });
+    expect(messages()).toHaveLength(2);
+
+    await deleteChat(id, { quiet: true }, world.stores);
+    await act(async () => screen.conversation.closeIfDeletedElsewhere([id]));
+    expect(screen.snapshot()).toMatchObject({ openId: undefined, kept: false, messages: [] });
+    expect(container.querySelector('.notice[role="status"]')?.textContent).toBe(translate('sync.deletedElsewhere'));
+    await act(async () => screen.rail.refreshList());
+    expect(screen.snapshot().chats).toEqual([]);
+  });
+
+  it('an unkept Kloak chat keeps the title it was given; Clear destroys it and stores nothing', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Noted.' });
+    const screen = await mount();
+    await send('Remember the lease');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    expect(await screen.conversation.renameChat('  Lease   notes  ')).toBe(true);
+    expect(container.querySelector('.header-title-text')?.textContent).toBe('Lease notes');
+    expect(await listChats(world.stores)).toEqual([]);
+
+    const clearing = screen.conversation.clearConversation();
+    await vi.waitFor(() =>
+      expect(container.querySelector('[role="alertdialog"] h2')?.textContent).toBe(translate('chat.clear.title')),
+    );
+    await click(
+      [...container.querySelectorAll<HTMLElement>('[role="alertdialog"] button')].find(
+        (b) => b.textContent === translate('chat.clear.clearForever'),
+      )!,
+    );
+    expect(await clearing).toBe(true);
+    expect(screen.snapshot()).toMatchObject({ messages: [], mode: 'protected', title: undefined });
+    expect(await listChats(world.stores)).toEqual([]);
+
+    await send('The lease again');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await screen.conversation.renameChat('Lease, second go');
+    const keeping = screen.conversation.keepOrFavourite();
+    await click(
+      await vi.waitFor(() => {
+        const keep = [...container.querySelectorAll<HTMLElement>('[role="dialog"] button')].find(
+          (b) => b.textContent === translate('chats.keep.confirm'),
+        );
+        expect(keep).toBeDefined();
+        return keep!;
+      }),
+    );
+    expect(await keeping).toBe(true);
+    await vi.waitFor(async () =>
+      expect((await listChats(world.stores)).map((c) => c.title)).toEqual(['Lease, second go']),
+    );
+  });
+
+  it('a first run starts in Direct Chat whatever the start mode; each new conversation is reported with the one it replaced', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Noted.' });
+    const started: unknown[] = [];
+    const screen = new ChatScreenController({
+      apiBase: svc.baseUrl,
+      fetch: standInFetch(svc.caPath),
+      stores: world.stores,
+      storage: world.local,
+      env: env(),
+      ports: withPorts(),
+      buildId: 'test',
+      openUrl: () => undefined,
+      firstRun: true,
+      onNewConversation: (mode, left) => started.push([mode, left.mode, left.messages.map((m) => m.role)]),
+    });
+    await render(screen);
+    await vi.waitFor(() => expect(screen.snapshot().ready).toBe(true));
+    expect(screen.snapshot().mode).toBe('open_research');
+    await send('Plan the walk');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await act(async () => screen.conversation.newChat('protected'));
+    await act(async () => screen.conversation.newChat('open_research'));
+    expect(started).toEqual([
+      ['protected', 'open_research', ['user', 'assistant']],
+      ['open_research', 'protected', []],
+    ]);
+  });
+
+  it('preferences a linked device changed are read again on the settings event', async () => {
+    const screen = await mount();
+    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: false, answer: { effort: 'auto' } });
+    world.local.setItem(STORAGE_KEYS.kloakWebSearch, '1');
+    world.local.setItem(STORAGE_KEYS.answerEffort, 'quick');
+    await act(async () => {
+      globalThis.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['kloakWebSearch.v1'] } }));
+    });
+    expect(screen.snapshot()).toMatchObject({ kloakWebSearch: true, answer: { effort: 'quick' } });
+  });
+});

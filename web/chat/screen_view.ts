@@ -1,0 +1,112 @@
+// The one view of the main chat screen that the rail, the conversation and the session end
+// each draw their part into, and the questions they ask the user through it.
+import type { ChatKind, ChatMeta } from './chat_records';
+import type { WebImage } from './chat_types';
+import type { PictureEntry } from './picture_store';
+import type { Phase, PictureKind } from './progress';
+import type { ProjectRecord } from './projects';
+import type { ConversationMode } from './record';
+import type { ChatMessage } from './thread';
+import type { Effort, NaturalLevel } from './answer_settings';
+
+export type ScreenDialog =
+  | { kind: 'keep' }
+  | { kind: 'discard' }
+  | { kind: 'kloak-consent'; model: string }
+  | { kind: 'open-chat' }
+  | { kind: 'switch-direct' }
+  | { kind: 'clear'; kept: boolean };
+
+// What leaving an unkept Kloak chat asks: a new chat, another chat, or Direct Chat.
+export type LeaveAsk = 'discard' | 'open-chat' | 'switch-direct';
+
+export type ScreenView = {
+  ready: boolean;
+  mode: ConversationMode;
+  messages: ChatMessage[];
+  // The reply reference of each answer, by its display index.
+  references: Record<number, string>;
+  busy: boolean;
+  // The turn's progress line: the phase shown, since when, and when the turn began.
+  progress: TurnProgress | undefined;
+  // The picture wait, while it stands in for the phases.
+  pictureWait: { kind: PictureKind; since: number } | undefined;
+  // The catalogue key last announced to assistive technology when a picture wait ended.
+  announcement: string | undefined;
+  streaming: string | undefined;
+  errorLine: string | undefined;
+  notice: string | undefined;
+  // The send flow's latest notice (a long file, instructions not sent, an earlier part saved).
+  chatNotice: string | undefined;
+  chats: ChatMeta[];
+  // The projects, each chat's project, and the made pictures kept on this device; `shelves`
+  // says whether the page has those stores at all.
+  shelves: { projects: boolean; pictures: boolean };
+  projects: ProjectRecord[];
+  members: Record<string, string>;
+  pictures: PictureEntry[];
+  // The project of the open chat, or the one the next kept chat joins.
+  projectId: string | undefined;
+  openId: string | undefined;
+  // The open conversation's own id, kept or not; it changes only when another one opens.
+  conversationId: string;
+  kept: boolean;
+  title: string | undefined;
+  chatKind: ChatKind;
+  favourite: boolean;
+  // The service said the answer had to leave earlier parts of the chat out.
+  contextClipped: boolean;
+  // The image results of the answers, by display index (Direct Chat).
+  images: Record<number, WebImage[]>;
+  revealed: boolean;
+  dialog: ScreenDialog | undefined;
+  // The answer chip's choices, as stored.
+  answer: { effort: Effort; level: NaturalLevel };
+  kloakWebSearch: boolean;
+};
+
+export type TurnProgress = { phase: Phase; caption: string | undefined; since: number; startedAt: number };
+
+/** The snapshot the screen subscribes to; every change publishes a new one. */
+export class ScreenViewStore {
+  private view: ScreenView;
+  private readonly listeners = new Set<() => void>();
+
+  constructor(initial: ScreenView) {
+    this.view = initial;
+  }
+
+  snapshot = (): ScreenView => this.view;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  set(patch: Partial<ScreenView>): void {
+    this.view = { ...this.view, ...patch };
+    for (const listener of this.listeners) listener();
+  }
+}
+
+/** One question at a time in the view's dialog; a new one answers the open one "no". */
+export class ScreenQuestions {
+  private pending: ((yes: boolean) => void) | undefined;
+
+  constructor(private readonly view: ScreenViewStore) {}
+
+  ask(dialog: ScreenDialog): Promise<boolean> {
+    this.pending?.(false);
+    return new Promise<boolean>((resolve) => {
+      this.pending = resolve;
+      this.view.set({ dialog });
+    });
+  }
+
+  answer(yes: boolean): void {
+    const pending = this.pending;
+    this.pending = undefined;
+    this.view.set({ dialog: undefined });
+    pending?.(yes);
+  }
+}
