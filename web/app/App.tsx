@@ -5,6 +5,7 @@ import { EarlyAccessPage } from '../site/EarlyAccessPage';
 import { LegalScreen, SupportPage } from '../site/LegalScreen';
 import { isLegalDocumentId } from '../site/legal_documents';
 import { AppHost } from './AppHost';
+import type { Application } from './application';
 import { loadingText } from '../shell/boot_texts';
 import { currentRoute, isOpsRoute } from '../shell/routes';
 import { isSignedIn } from '../shell/signed_in';
@@ -27,7 +28,9 @@ function initialRoute(): string {
   return route === '/' && isSignedIn() ? '/app' : route;
 }
 
-export function App() {
+export { createApplication, pagePlatform } from './application';
+
+export function App({ application }: { application: Application }) {
   const [route, setRoute] = useState(initialRoute);
 
   useEffect(() => {
@@ -55,5 +58,5 @@ export function App() {
   if (isOpsRoute(route)) return <PageChunk>{<OpsConsole path={route} />}</PageChunk>;
   if (route === '/beta') return <PageChunk>{<BetaPage />}</PageChunk>;
   if (route === '/beta-terms') return <PageChunk>{<BetaTermsPage />}</PageChunk>;
-  return <AppHost />;
+  return <AppHost application={application} />;
 }

@@ -2,19 +2,9 @@ import { useCallback, useEffect, useState } from 'react';
 import { signOutSession } from '../account/session_gate';
 import { SignInScreen } from '../account/SignInScreen';
 import { ChatScreen } from '../chat/ChatScreen';
-import { chatStores } from '../chat/chat_store';
 import { ChatScreenController } from '../chat/chat_screen_state';
-import { pictureStore } from '../chat/picture_store';
-import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
-import {
-  attachSyncToChatScreen,
-  leaveSyncForLogOff,
-  pageSync,
-  SyncCard,
-  SyncLockedRow,
-  SyncSettingsNotices,
-} from '../sync/index';
+import { attachSyncToChatScreen, SyncCard, SyncLockedRow, SyncSettingsNotices } from '../sync/index';
 import { AccountCard } from '../account/AccountCard';
 import { LogOffDialog } from '../account/LogOffDialog';
 import { EraseDataCard } from '../ui/EraseDataCard';
@@ -22,23 +12,12 @@ import { MacSettingsSection } from '../ui/MacSettingsSection';
 import { replayWelcome, tutorialDone } from '../ui/onboarding';
 import { FirstRun, KloakNudgeHost } from '../ui/ChatGuidance';
 import { nudgeState } from '../ui/nudge';
-import { openRemindersList } from '../reminders/reminders_port';
 import type { SettingsCards } from '../ui/SettingsSheet';
-import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from '../widgets/BrandMark';
 import { buildId } from '../shell/build_info';
-import {
-  appChatPorts,
-  importKloakConfig,
-  prepareNameFinder,
-  protectedTerms,
-  recordReceipt,
-  reviewSession,
-  sendHooks,
-  sharedScrubber,
-} from './chat_ports';
-import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
+import type { Application } from './application';
+import { automaticDetectionPref, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
 import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
 import { PrivacyReportExplainer } from '../ui/PrivacyReportExplainer';
@@ -67,52 +46,61 @@ import { nativeApp, onNativeEvent } from '../shell/bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
-function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gatesCleared: boolean }) {
-  const [ports] = useState(() => appChatPorts());
+function OpenChat({
+  app,
+  onLoggedOff,
+  gatesCleared,
+}: {
+  app: Application;
+  onLoggedOff: () => void;
+  gatesCleared: boolean;
+}) {
+  const { chat, stores, sync } = app;
+  const [ports] = useState(() => chat.chatPorts());
   const [nudge] = useState(() => nudgeState(globalThis.localStorage));
   const [syncNotices] = useState(() => ({
     storage: globalThis.localStorage,
-    accept: (kind: 'suggestDirect' | 'suggestWebSearch') => pageSync().acceptSyncSuggestion(kind),
+    accept: (kind: 'suggestDirect' | 'suggestWebSearch') => sync.get().acceptSyncSuggestion(kind),
   }));
-  const [controller] = useState(() => {
-    const stores = chatStores();
-    return new ChatScreenController({
-      firstRun: !tutorialDone(globalThis.localStorage),
-      // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
-      onNewConversation: (mode, left) => {
-        if (mode === 'open_research') nudge.startingDirectChat(left.mode, left.messages);
-      },
-      apiBase: apiBase(),
-      fetch: (url, init) => globalThis.fetch(url, init),
-      stores,
-      projects: projectStore(),
-      pictures: pictureStore(stores.seal),
-      storage: globalThis.localStorage,
-      env: pageEnv(),
-      ports,
-      sendHooks,
-      scrubber: sharedScrubber,
-      prepareNameFinder,
-      onReceipt: recordReceipt,
-      buildId,
-      // In the app the host says whether the mail program opened; the site leaves it to the browser.
-      openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
-      sessionEnd: {
-        leaveSync: leaveSyncForLogOff,
-        eraseForLogOff: () => eraseAllData(browserStores()),
-        eraseEverything: () => eraseEverything(browserStores()),
-        signOut: signOutSession,
-        reload: () => globalThis.location.reload(),
-        onLoggedOff,
-      },
-    });
-  });
+  const [controller] = useState(
+    () =>
+      new ChatScreenController({
+        firstRun: !tutorialDone(globalThis.localStorage),
+        // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
+        onNewConversation: (mode, left) => {
+          if (mode === 'open_research') nudge.startingDirectChat(left.mode, left.messages);
+        },
+        apiBase: apiBase(),
+        fetch: (url, init) => globalThis.fetch(url, init),
+        stores: app.chats,
+        projects: app.projects,
+        pictures: app.pictures,
+        storage: globalThis.localStorage,
+        env: pageEnv(),
+        ports,
+        sendHooks: chat.sendHooks,
+        scrubber: chat.sharedScrubber,
+        prepareNameFinder: chat.prepareNameFinder,
+        onReceipt: chat.recordReceipt,
+        buildId,
+        // In the app the host says whether the mail program opened; the site leaves it to the browser.
+        openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
+        sessionEnd: {
+          leaveSync: () => sync.leaveForLogOff(),
+          eraseForLogOff: () => eraseAllData(stores),
+          eraseEverything: () => eraseEverything(stores),
+          signOut: signOutSession,
+          reload: () => globalThis.location.reload(),
+          onLoggedOff,
+        },
+      }),
+  );
   const [dictation] = useState(() =>
     pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
   );
   const [speech] = useState(() => pageSpeech());
-  const [importDeps] = useState(() => storeImportDeps());
-  const [pictures] = useState(() => replyPictures(() => controller.reportProblem('picture', undefined)));
+  const [importDeps] = useState(() => storeImportDeps(app.chats, app.projects));
+  const [pictures] = useState(() => replyPictures(app.pictures, () => controller.reportProblem('picture', undefined)));
   const [loggingOff, setLoggingOff] = useState(false);
   // The report screens over the chat: the monthly one from settings, the explainer from either
   // report, and the privacy explainer ("How privacy works") in replay mode.
@@ -122,10 +110,11 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
   useEffect(
     () =>
       attachSyncToChatScreen({
+        sync: sync.get(),
         refreshList: () => void controller.refreshList().catch(() => undefined),
         onChatsChanged: (ids) => void controller.closeIfDeletedElsewhere(ids),
       }),
-    [controller],
+    [controller, sync],
   );
   const cards: SettingsCards = {
     account: ({ closeSheet }) => (
@@ -136,12 +125,12 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         }}
       />
     ),
-    protectedTerms: () => <ProtectedTermsCard terms={protectedTerms} detection={detectionSetting} />,
-    deviceSync: () => <SyncCard sync={pageSync()} />,
+    protectedTerms: () => <ProtectedTermsCard terms={chat.protectedTerms} detection={detectionSetting} />,
+    deviceSync: () => <SyncCard sync={sync.get()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
     writingSamples: () => (
       <WritingSamplesPanel
-        stores={browserStores()}
+        stores={stores}
         natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
       />
     ),
@@ -150,7 +139,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
     importPanel: ({ closeSheet }) => (
       <ImportPanel
         deps={importDeps}
-        kloak={importKloakConfig()}
+        kloak={chat.importKloakConfig()}
         storage={pageStorageFacts}
         onImported={() => void controller.reloadList()}
         onOpenChats={closeSheet}
@@ -163,7 +152,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         controller={controller}
         pictures={pictures}
         files={ports.files}
-        railTop={<SyncLockedRow sync={pageSync()} />}
+        railTop={<SyncLockedRow sync={sync.get()} />}
         dockTop={<SyncSettingsNotices port={syncNotices} />}
         profile={{
           howPrivacy: () => setOverlay('howPrivacy'),
@@ -182,7 +171,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         renderChatReport={(tally, onClose) => (
           <ChatPrivacyReportSheet
             tally={tally}
-            startedDay={getPrivacyReport().peek()?.startedDay}
+            startedDay={app.privacyReport.peek()?.startedDay}
             onExplain={() => setExplaining(true)}
             onClose={onClose}
           />
@@ -201,7 +190,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
               replayWelcome: () => replayWelcome(globalThis.localStorage),
               privacyReport: () => setOverlay('month'),
               howPrivacy: () => setOverlay('howPrivacy'),
-              reminders: openRemindersList,
+              reminders: () => app.reminders.openList(),
             }}
             returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
           />
@@ -211,10 +200,10 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       {loggingOff && (
         <LogOffDialog onCancel={() => setLoggingOff(false)} onLogOff={() => controller.endSession('log-off')} />
       )}
-      <ReviewHost session={reviewSession} />
+      <ReviewHost session={chat.reviewSession} />
       {overlay === 'month' && (
         <MonthlyPrivacyReport
-          source={getPrivacyReport()}
+          source={app.privacyReport}
           onExplain={() => setExplaining(true)}
           onClose={() => setOverlay(undefined)}
         />
@@ -276,7 +265,7 @@ function OpenState({ children }: { children: (gatesCleared: boolean) => React.Re
   );
 }
 
-export function AppHost() {
+export function AppHost({ application }: { application: Application }) {
   const [state, setState] = useState<StartState>('loading');
 
   const resolve = useCallback(() => {
@@ -301,17 +290,19 @@ export function AppHost() {
 
   return (
     <>
-      <StartScreen state={state} setState={setState} resolve={resolve} />
+      <StartScreen application={application} state={state} setState={setState} resolve={resolve} />
       {isMacApp ? <LinkFailureHost /> : null}
     </>
   );
 }
 
 function StartScreen({
+  application,
   state,
   setState,
   resolve,
 }: {
+  application: Application;
   state: StartState;
   setState: (state: StartState) => void;
   resolve: () => void;
@@ -338,7 +329,7 @@ function StartScreen({
           <OpenState>
             {(gatesCleared) => (
               <ChatErrorBoundary>
-                <OpenChat onLoggedOff={() => setState('login')} gatesCleared={gatesCleared} />
+                <OpenChat app={application} onLoggedOff={() => setState('login')} gatesCleared={gatesCleared} />
               </ChatErrorBoundary>
             )}
           </OpenState>

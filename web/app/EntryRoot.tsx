@@ -12,11 +12,13 @@ const reloadPage = reloaderLettingNavigationsFinish({
   reload: () => globalThis.location.reload(),
 });
 
+// The application is built once, when its chunk has loaded, and handed to its root.
 const App = lazy(() =>
   import('./App').then(
     (module) => {
       clearReloadFlag(globalThis.history);
-      return { default: module.App };
+      const application = module.createApplication(module.pagePlatform());
+      return { default: () => <module.App application={application} /> };
     },
     (error: unknown) => reloadOnceOnChunkError(error, globalThis.history, reloadPage),
   ),

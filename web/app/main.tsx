@@ -1,5 +1,6 @@
-// The entry script. Order matters: the fetch wrapper goes in before any module can fetch, the
-// vault before any module can seal, and the address is normalised before the router reads it.
+// The entry script. Order matters: the fetch wrapper goes in before any module can fetch, and
+// the address is normalised before the router reads it. The application itself is built when
+// its chunk loads (EntryRoot).
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
@@ -7,11 +8,9 @@ import { webNameFinderReady } from '../kloak';
 import { START_FAILED_TEXT } from '../shell/boot_texts';
 import { isMacApp, SITE_WWW_BASE } from '../shell/config';
 import { EntryRoot } from './EntryRoot';
-import { wireStorePorts } from './store_ports';
 import { setViewportVars } from '../shell/viewport';
 
 installAuthenticatedFetch();
-wireStorePorts();
 
 // The desktop window starts in the application; the public web site shows its landing page at "/".
 if (isMacApp && (location.pathname === '/' || location.pathname === '/index.html'))

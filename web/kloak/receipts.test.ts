@@ -161,17 +161,21 @@ describe('receipts', () => {
   it('"Erase everything" forgets the page report, so its pending write never lands', async () => {
     // A fresh page: the report and the erase share one module instance each.
     vi.resetModules();
-    const [receipts, erase] = await Promise.all([import('./receipts'), import('../store/erase')]);
+    const [receipts, erase, hooks] = await Promise.all([
+      import('./receipts'),
+      import('../store/erase'),
+      import('../store/erase_hooks'),
+    ]);
     const writes: PrivacyLedger[] = [];
-    receipts.setPrivacyReportLayer({
+    const layer = {
       read: async () => undefined,
-      write: async (l) => {
+      write: async (l: PrivacyLedger) => {
         writes.push(l);
         return true;
       },
       clear: () => undefined,
-    });
-    const report = receipts.getPrivacyReport();
+    };
+    const report = receipts.createPagePrivacyReport(layer, undefined, hooks.onEraseEverything);
     report.record({ conversationId: 'chat-z', receipt: buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }) });
     await report.load();
     expect(receipts.conversationTally('chat-z')).toMatchObject({ sent: 1 });

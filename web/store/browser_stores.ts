@@ -1,11 +1,15 @@
-import { localSeal, type LocalSeal } from './local_seal';
+import { countedSeal, type LocalSeal } from './local_seal';
+import type { VaultPort } from './vault_port';
 
 export interface BrowserStores {
   local: Storage;
   session: Storage;
   seal: LocalSeal;
+  /** The vault whose key an erase throws away; without it the erase leaves the key alone. */
+  vault?: Pick<VaultPort, 'erase'>;
 }
 
-export function browserStores(): BrowserStores {
-  return { local: globalThis.localStorage, session: globalThis.sessionStorage, seal: localSeal() };
+/** The page's storages and the one counted seal over the given vault. */
+export function createBrowserStores(local: Storage, session: Storage, vault: VaultPort): BrowserStores {
+  return { local, session, seal: countedSeal(vault), vault };
 }

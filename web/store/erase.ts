@@ -2,7 +2,6 @@
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
 import type { BrowserStores } from './browser_stores';
 import { forgetBeforeErase, runBeforeEraseData } from './erase_hooks';
-import { resetLocalSeal } from './local_seal';
 import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, secureRemovePrefix, storageKeys } from './secure_remove';
 import { awaitPendingSeals, closeStorage, reopenStorage } from './storage_epoch';
@@ -14,7 +13,6 @@ import {
   STORAGE_PREFIX,
   keptByEraseEverything,
 } from './storage_keys';
-import { wiredVault } from './vault_port';
 
 export interface EraseOptions {
   keepOnly?: ReadonlySet<string>;
@@ -73,8 +71,7 @@ export async function eraseAllData(stores: BrowserStores, options: EraseOptions 
   wipeKeys(stores, keep);
   await awaitPendingSeals();
   await deleteDatabases();
-  await wiredVault.erase().catch(() => undefined);
-  resetLocalSeal();
+  await stores.vault?.erase().catch(() => undefined);
   await deleteCaches();
   // A job that finished meanwhile may have written a key.
   await awaitPendingSeals();

@@ -11,10 +11,10 @@ export {
   type StorageKeyName,
 } from './storage_keys';
 export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE, isSealUnavailable } from './seal_errors';
-export { createLocalSeal, localSeal, resetLocalSeal, isSealedBlob, type LocalSeal } from './local_seal';
-export { setVaultPort, type VaultPort, type VaultSealCalls } from './vault_port';
+export { createLocalSeal, countedSeal, isSealedBlob, type LocalSeal } from './local_seal';
+export type { VaultPort, VaultSealCalls } from './vault_port';
 export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from './storage_epoch';
-export { browserStores, type BrowserStores } from './browser_stores';
+export { createBrowserStores, type BrowserStores } from './browser_stores';
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
 export {

@@ -3,9 +3,7 @@ export { SyncCard, type SyncCardPort } from './SyncCard';
 export { SyncLockedRow, type SyncLockedRowPort } from './SyncLockedRow';
 export { SyncSettingsNotices, type SyncSettingsNoticesPort } from './SyncSettingsNotices';
 export {
-  pageSync,
-  existingPageSync,
-  leaveSyncForLogOff,
+  createPageSync,
   attachSyncToChatScreen,
   documentVisibility,
 } from './page_sync';
