@@ -8,7 +8,7 @@ import { createDeepJobStore, type DeepJobStore } from '../documents/deep_job_sto
 import { createPagePrivacyReport, privacyReportLayer, type PrivacyReportStore } from '../kloak/index';
 import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
 import { nativeVault } from '../shell/bridge';
-import { createBrowserStores, type BrowserStores } from '../store/browser_stores';
+import { createBrowserStores, type PageStores } from '../store/browser_stores';
 import { onEraseEverything } from '../store/erase_hooks';
 import { isSealedBlob } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
@@ -30,7 +30,7 @@ export interface Platform {
 }
 
 export interface Application {
-  stores: BrowserStores;
+  stores: PageStores;
   chats: ChatStores & { synced: ChatSyncLink };
   projects: ProjectStore;
   pictures: PictureStore;

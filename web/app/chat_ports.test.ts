@@ -5,7 +5,10 @@ import { defaultViewSettings, PlaceholderVault, ProtectedTermsStore, setAutomati
 import { applyingSyncedChange, setSettingChangeHook, SETTINGS_SYNCED_EVENT, type SettingChange } from '../store/index';
 import { createLocalSeal } from '../store/local_seal';
 import { createSealingVault } from '../store/testing/sealing_vault';
-import { appChatPorts, followingScrubber, storeRecall, syncProtectedTerms } from './chat_ports';
+import { followingScrubber, followSyncedTerms, reportSavedTerms, storeRecall } from './chat_ports';
+import { testApplication } from './testing/application';
+
+const appChatPorts = () => testApplication().chat.chatPorts();
 
 const garden = {
   id: 'c1',
@@ -84,14 +87,15 @@ describe('My Protected Terms and sync', () => {
   it('a saved list reaches the settings ledger; a list applied from sync does not go back', async () => {
     const seen: SettingChange[] = [];
     setSettingChangeHook((change) => seen.push(change));
-    const events = new EventTarget();
-    const stop = syncProtectedTerms(new ProtectedTermsStore(termsStorage(), seal), events);
     try {
-      await new ProtectedTermsStore(termsStorage(), seal).save(['bluefinch']);
-      await applyingSyncedChange(() => new ProtectedTermsStore(termsStorage(), seal).save(['from the phone']));
+      await new ProtectedTermsStore(termsStorage(), seal, reportSavedTerms).save(['bluefinch']);
+      await applyingSyncedChange(() =>
+        new ProtectedTermsStore(termsStorage(), seal, reportSavedTerms).save(['from the phone']),
+      );
+      // A store the application did not hand the reporter tells no one.
+      await new ProtectedTermsStore(termsStorage(), seal).save(['unlinked']);
       expect(seen).toEqual([{ key: 'terms', value: ['bluefinch'] }]);
     } finally {
-      stop();
       setSettingChangeHook(null);
     }
   });
@@ -101,7 +105,7 @@ describe('My Protected Terms and sync', () => {
     const terms = new ProtectedTermsStore(storage, seal);
     const scrubber = followingScrubber(terms);
     const events = new EventTarget();
-    const stop = syncProtectedTerms(terms, events);
+    const stop = followSyncedTerms(terms, events);
     try {
       // What the sync controller writes through the store's other reader.
       await new ProtectedTermsStore(storage, seal).save(['bluefinch']);

@@ -5,11 +5,14 @@ export interface BrowserStores {
   local: Storage;
   session: Storage;
   seal: LocalSeal;
-  /** The vault whose key an erase throws away; without it the erase leaves the key alone. */
-  vault?: Pick<VaultPort, 'erase'>;
+}
+
+/** The page's stores with the vault whose key an erase throws away. */
+export interface PageStores extends BrowserStores {
+  vault: Pick<VaultPort, 'erase'>;
 }
 
 /** The page's storages and the one counted seal over the given vault. */
-export function createBrowserStores(local: Storage, session: Storage, vault: VaultPort): BrowserStores {
+export function createBrowserStores(local: Storage, session: Storage, vault: VaultPort): PageStores {
   return { local, session, seal: countedSeal(vault), vault };
 }

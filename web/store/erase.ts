@@ -1,6 +1,6 @@
 // Erasing the web client's data: every "orvane." key but a keep list, the databases, the
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
-import type { BrowserStores } from './browser_stores';
+import type { BrowserStores, PageStores } from './browser_stores';
 import { forgetBeforeErase, runBeforeEraseData } from './erase_hooks';
 import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, secureRemovePrefix, storageKeys } from './secure_remove';
@@ -63,7 +63,11 @@ async function deleteCaches(): Promise<void> {
   }
 }
 
-export async function eraseAllData(stores: BrowserStores, options: EraseOptions = {}): Promise<void> {
+// Without a vault (a caller with stores of its own) the vault key is left alone.
+export async function eraseAllData(
+  stores: BrowserStores & Partial<Pick<PageStores, 'vault'>>,
+  options: EraseOptions = {},
+): Promise<void> {
   const keep = options.keepOnly ?? KEPT_BY_LOG_OFF;
   await runBeforeEraseData();
   // From here every queued storage job takes its fallback and every seal is refused.
@@ -80,7 +84,7 @@ export async function eraseAllData(stores: BrowserStores, options: EraseOptions 
 }
 
 /** "Erase everything"; the storage stays closed until the caller reloads the page. */
-export async function eraseEverything(stores: BrowserStores): Promise<void> {
+export async function eraseEverything(stores: BrowserStores & Partial<Pick<PageStores, 'vault'>>): Promise<void> {
   let startMode: string | null = null;
   try {
     startMode = stores.local.getItem(STORAGE_KEYS.defaultResearch);

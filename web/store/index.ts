@@ -14,7 +14,7 @@ export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE, isSealUnavailable } fro
 export { createLocalSeal, countedSeal, isSealedBlob, type LocalSeal } from './local_seal';
 export type { VaultPort, VaultSealCalls } from './vault_port';
 export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from './storage_epoch';
-export { createBrowserStores, type BrowserStores } from './browser_stores';
+export { createBrowserStores, type BrowserStores, type PageStores } from './browser_stores';
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
 export {

@@ -3,12 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeVault, type FakeVault } from './testing/fake_vault';
 import { MemoryStorage } from './testing/memory_storage';
 
-// Module state (closed storages, the shared seal, cached terms) is per page load; every test
-// gets a fresh copy of the store modules, as a reload would.
+// Module state (closed storages, cached terms) is per page load; every test gets a fresh copy
+// of the store modules, as a reload would.
 async function loadStore() {
   vi.resetModules();
-  const [ports, seal, epoch, sealed, terms, erase, hooks, keys, errors, remove] = await Promise.all([
-    import('../app/store_ports'),
+  const [bridge, seal, epoch, sealed, terms, erase, hooks, keys, errors, remove] = await Promise.all([
+    import('../shell/bridge'),
     import('./local_seal'),
     import('./storage_epoch'),
     import('./sealed_value'),
@@ -19,12 +19,16 @@ async function loadStore() {
     import('./seal_errors'),
     import('./secure_remove'),
   ]);
-  ports.wireStorePorts();
+  // The page's seal and vault, as the composition root hands them to the stores.
+  const vault = bridge.nativeVault;
   const local = new MemoryStorage();
   const session = new MemoryStorage();
-  const stores = { local, session, seal: seal.localSeal() };
+  const pageSeal = seal.countedSeal(vault);
+  const stores = { local, session, seal: pageSeal, vault };
   return {
     ...seal,
+    createLocalSeal: () => seal.createLocalSeal(vault),
+    pageSeal,
     ...epoch,
     ...sealed,
     ...terms,
@@ -306,7 +310,7 @@ describe('erase', () => {
     expect(Object.keys(s.session.entries())).toEqual(['unrelated.session']);
     expect(vault.commands()).toContain('vault_erase');
     // The storage stays closed until the page reloads.
-    await expect(s.localSeal().seal('x', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
+    await expect(s.pageSeal.seal('x', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
   });
 
   it('eraseEverything runs every registered forgetter before the wipe, past one that throws; log off runs none', async () => {
@@ -359,7 +363,7 @@ describe('erase', () => {
     const sealsBefore = vault.commands().filter((c) => c === 'vault_seal').length;
     s.local.writes.length = 0;
 
-    await expect(s.localSeal().seal('late', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
+    await expect(s.pageSeal.seal('late', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
     await expect(s.writeSealedKey(s.stores, 'orvane.projects.v1', 'late')).rejects.toBeInstanceOf(
       s.SealUnavailableError,
     );

@@ -2,42 +2,38 @@
 import 'fake-indexeddb/auto';
 import { afterEach, expect, it } from 'vitest';
 import { deleteChat, loadChat, saveChat } from '../chat/chat_store';
-import {
-  defaultViewSettings,
-  getPrivacyReport,
-  PlaceholderVault,
-  privacyReportLayer,
-  type PrivacyLedger,
-} from '../kloak/index';
-import { loadDeepReviewFollowUp, saveDeepReviewFollowUp } from '../documents/deep_job_store';
+import { defaultViewSettings, PlaceholderVault, privacyReportLayer, type PrivacyLedger } from '../kloak/index';
 import { planDocumentReview } from '../documents/review_plan';
 import { oneChunkMap } from '../documents/testing/review_fixtures';
-import { isSealedBlob, localSeal } from '../store/local_seal';
+import { isSealedBlob } from '../store/local_seal';
 import { installFakeVault, type FakeVault } from '../store/testing/fake_vault';
-import { wireStorePorts } from './store_ports';
+import { createApplication, pagePlatform } from './application';
 
 let vault: FakeVault | undefined;
 afterEach(() => vault?.bridge.uninstall());
 
 it("deleting a saved review chat also forgets its review's follow-up record", async () => {
   vault = installFakeVault();
-  wireStorePorts();
+  const app = createApplication(pagePlatform());
   const id = '01234567-89ab-4def-8123-456789abcdef';
   const at = '2026-03-01T10:00:00.000Z';
   const messages = [
     { role: 'user' as const, content: 'Review it' },
     { role: 'assistant' as const, content: 'The report' },
   ];
-  const saved = await saveChat({
-    id,
-    title: 'Contract',
-    createdAt: at,
-    vault: new PlaceholderVault(id),
-    settings: defaultViewSettings,
-    state: { wireHistory: messages, displayHistory: messages },
-    conversationMode: 'open_research',
-    kind: 'deep_review',
-  });
+  const saved = await saveChat(
+    {
+      id,
+      title: 'Contract',
+      createdAt: at,
+      vault: new PlaceholderVault(id),
+      settings: defaultViewSettings,
+      state: { wireHistory: messages, displayHistory: messages },
+      conversationMode: 'open_research',
+      kind: 'deep_review',
+    },
+    app.chats,
+  );
   expect(saved).toEqual({ id });
   const job = {
     version: 1 as const,
@@ -49,16 +45,16 @@ it("deleting a saved review chat also forgets its review's follow-up record", as
     documentMap: oneChunkMap(),
     answer: 'The report',
   };
-  expect(await saveDeepReviewFollowUp(id, job)).toBe(true);
-  await deleteChat(id);
-  expect(await loadChat(id)).toBeNull();
-  expect(await loadDeepReviewFollowUp(id)).toBeNull();
+  expect(await app.deepJobs.saveDeepReviewFollowUp(id, job)).toBe(true);
+  await deleteChat(id, {}, app.chats);
+  expect(await loadChat(id, {}, app.chats)).toBeNull();
+  expect(await app.deepJobs.loadDeepReviewFollowUp(id)).toBeNull();
 });
 
 it('the privacy report is kept sealed in local storage, so its counts outlast the page', async () => {
   vault = installFakeVault();
-  wireStorePorts();
-  const report = getPrivacyReport();
+  const app = createApplication(pagePlatform());
+  const report = app.privacyReport;
   await report.load();
   report.held('conv-held');
   await report.flush();
@@ -66,7 +62,7 @@ it('the privacy report is kept sealed in local storage, so its counts outlast th
   expect(isSealedBlob(stored)).toBe(true);
   expect(stored).not.toContain('held');
   // What the next page start reads.
-  const layer = privacyReportLayer(localSeal(), localStorage, 'orvane.privacy-report.v1', isSealedBlob);
+  const layer = privacyReportLayer(app.stores.seal, localStorage, 'orvane.privacy-report.v1', isSealedBlob);
   const kept = (await layer.read()) as PrivacyLedger | undefined;
   expect(Object.values(kept!.months).map((m) => m.held)).toEqual([1]);
 });
