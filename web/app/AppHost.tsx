@@ -134,7 +134,7 @@ function OpenChat({
         natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
       />
     ),
-    readAloudVoice: () => <ReadAloudVoiceCard />,
+    readAloudVoice: () => <ReadAloudVoiceCard changes={app.settingChanges} />,
     eraseData: () => <EraseDataCard onErase={() => controller.endSession('erase')} />,
     importPanel: ({ closeSheet }) => (
       <ImportPanel
@@ -185,6 +185,7 @@ function OpenChat({
             page={page}
             onClose={onClose}
             cards={cards}
+            changes={app.settingChanges}
             links={{
               contactSupport: () => controller.reportProblem('contact', undefined),
               replayWelcome: () => replayWelcome(globalThis.localStorage),

@@ -9,6 +9,7 @@ import { createPagePrivacyReport, privacyReportLayer, type PrivacyReportStore } 
 import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
 import { nativeVault } from '../shell/bridge';
 import { createBrowserStores, type PageStores } from '../store/browser_stores';
+import { createSettingChanges, type SettingChanges } from '../store/setting_changes';
 import { onEraseEverything } from '../store/erase_hooks';
 import { isSealedBlob } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
@@ -31,6 +32,8 @@ export interface Platform {
 
 export interface Application {
   stores: PageStores;
+  /** Where preference setters report a change, for device sync to hear while it is installed. */
+  settingChanges: SettingChanges;
   chats: ChatStores & { synced: ChatSyncLink };
   projects: ProjectStore;
   pictures: PictureStore;
@@ -56,6 +59,7 @@ export function pagePlatform(): Platform {
 export function createApplication(platform: Platform): Application {
   // The stores: every seal goes through the one counted seal over the native vault.
   const stores = createBrowserStores(platform.local, platform.session, platform.vault);
+  const settingChanges = createSettingChanges();
   const pictures = new PictureStore({ factory: platform.indexedDB, seal: stores.seal });
   const projects = new ProjectStore({ stores });
   const deepJobs = createDeepJobStore({
@@ -81,16 +85,19 @@ export function createApplication(platform: Platform): Application {
 
   // The features over them.
   const reminders = createPageReminders(stores.seal);
-  const sync = lazyPageSync(() => createPageSync({ browser: stores, chats, projects, report: privacyReport }));
+  const sync = lazyPageSync(() =>
+    createPageSync({ browser: stores, chats, projects, report: privacyReport, settingChanges }),
+  );
   const chat = createChatWiring({
     stores,
     chats,
     termsStorage: platform.local,
+    settingChanges,
     events: platform.events,
     privacyReport,
     reminders,
     sync,
     deepJobs,
   });
-  return { stores, chats, projects, pictures, deepJobs, privacyReport, reminders, sync, chat };
+  return { stores, settingChanges, chats, projects, pictures, deepJobs, privacyReport, reminders, sync, chat };
 }

@@ -24,7 +24,7 @@ import {
   type PrivacyReportStore,
   type TermsStorage,
 } from '../kloak/index';
-import { reportSettingChange, SETTINGS_SYNCED_EVENT, type BrowserStores } from '../store/index';
+import { SETTINGS_SYNCED_EVENT, type BrowserStores, type SettingReporter } from '../store/index';
 import { syncedKeys } from '../ui/settings_pages';
 import { ReviewSession } from '../ui/review_session';
 import { afterPaintWhenIdle } from '../shell/after_paint';
@@ -50,8 +50,10 @@ export function storeRecall(load: (excludeId?: string) => Promise<readonly Snipp
 const automaticDetection = () => automaticDetectionPref();
 
 // A saved list goes to the settings ledger while linked (the ledger finds what changed).
-export const reportSavedTerms = (list: string[]): void =>
-  reportSettingChange({ key: 'terms', value: list }, null, JSON.stringify(list));
+export const reportSavedTerms =
+  (changes: SettingReporter) =>
+  (list: string[]): void =>
+    changes.report({ key: 'terms', value: list }, null, JSON.stringify(list));
 
 // A list synced from another device is read again, and the store's listeners hear it.
 export function followSyncedTerms(
@@ -78,6 +80,7 @@ export interface ChatWiringDeps {
   stores: BrowserStores;
   chats: ChatStores;
   termsStorage: TermsStorage;
+  settingChanges: SettingReporter;
   events: Pick<EventTarget, 'addEventListener' | 'removeEventListener'> | undefined;
   privacyReport: PrivacyReportStore;
   reminders: PageReminders;
@@ -108,7 +111,11 @@ export interface ChatWiring {
  * ports of the other parts. Erase and log off clear the photo shelf and the reminders first.
  */
 export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
-  const protectedTerms = new ProtectedTermsStore(deps.termsStorage, deps.stores.seal, reportSavedTerms);
+  const protectedTerms = new ProtectedTermsStore(
+    deps.termsStorage,
+    deps.stores.seal,
+    reportSavedTerms(deps.settingChanges),
+  );
   void protectedTerms.load().catch(() => undefined);
   followSyncedTerms(protectedTerms, deps.events);
   const sharedScrubber = followingScrubber(protectedTerms);

@@ -18,11 +18,11 @@ export { createBrowserStores, type BrowserStores, type PageStores } from './brow
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
 export {
-  setSettingChangeHook,
-  reportSettingChange,
-  applyingSyncedChange,
+  createSettingChanges,
   SETTINGS_SYNCED_EVENT,
   type SettingChange,
+  type SettingChanges,
+  type SettingReporter,
 } from './setting_changes';
 export { readProtectedTerms, saveProtectedTerms } from './protected_terms';
 export {

@@ -205,7 +205,7 @@ describe('sealed keys', () => {
   it('reads the terms for sync only from a completed read, never from the cache of a failed one', async () => {
     const s = await loadStore();
     expect(await s.readProtectedTerms(s.stores)).toEqual([]);
-    expect(await s.saveProtectedTerms(['Acme'], s.stores)).toBe(true);
+    expect(await s.saveProtectedTerms(['Acme'], s.stores, null)).toBe(true);
     expect(await s.readProtectedTerms(s.stores)).toEqual(['Acme']);
     const sealedBlob = s.local.getItem('orvane.custom-terms.v1')!;
     s.local.setItem('orvane.custom-terms.v1', `${sealedBlob.slice(0, 10)}broken`);
@@ -217,14 +217,14 @@ describe('sealed keys', () => {
 
   it('a failed seal leaves no plain text behind and keeps an older sealed value', async () => {
     const s = await loadStore();
-    expect(await s.saveProtectedTerms(['first'], s.stores)).toBe(true);
+    expect(await s.saveProtectedTerms(['first'], s.stores, null)).toBe(true);
     const sealedFirst = s.local.getItem('orvane.custom-terms.v1');
     vault.sealFailure = 'locked';
-    expect(await s.saveProtectedTerms(['second'], s.stores)).toBe(false);
+    expect(await s.saveProtectedTerms(['second'], s.stores, null)).toBe(false);
     expect(s.local.getItem('orvane.custom-terms.v1')).toBe(sealedFirst);
 
     s.local.setItem('orvane.custom-terms.v1', '["plain"]');
-    expect(await s.saveProtectedTerms(['third'], s.stores)).toBe(false);
+    expect(await s.saveProtectedTerms(['third'], s.stores, null)).toBe(false);
     expect(s.local.getItem('orvane.custom-terms.v1')).toBeNull();
   });
 
@@ -258,7 +258,7 @@ describe('sealed keys', () => {
         for (const o of ops) {
           vault.sealFailure = 'fails' in o && o.fails ? 'locked' : null;
           if (o.kind === 'write') inFlight.push(s.writeSealedKey(s.stores, o.key, o.text).catch(() => undefined));
-          if (o.kind === 'terms') inFlight.push(s.saveProtectedTerms(o.terms, s.stores));
+          if (o.kind === 'terms') inFlight.push(s.saveProtectedTerms(o.terms, s.stores, null));
           // Erases start without waiting, so writes race them.
           if (o.kind === 'erase') inFlight.push(o.everything ? s.eraseEverything(s.stores) : s.eraseAllData(s.stores));
         }
@@ -350,7 +350,7 @@ describe('erase', () => {
       expect(remaining.has(gone)).toBe(false);
     }
     // Reopened: sealing works again, under the new key.
-    expect(await s.saveProtectedTerms(['after'], s.stores)).toBe(true);
+    expect(await s.saveProtectedTerms(['after'], s.stores, null)).toBe(true);
   });
 
   it('a seal attempted during the erase throws SealUnavailableError and writes nothing', async () => {
@@ -367,7 +367,7 @@ describe('erase', () => {
     await expect(s.writeSealedKey(s.stores, 'orvane.projects.v1', 'late')).rejects.toBeInstanceOf(
       s.SealUnavailableError,
     );
-    expect(await s.saveProtectedTerms(['late'], s.stores)).toBe(false);
+    expect(await s.saveProtectedTerms(['late'], s.stores, null)).toBe(false);
 
     expect(vault.commands().filter((c) => c === 'vault_seal').length).toBe(sealsBefore);
     expect(s.local.writes.filter((w) => !/^[ -~]*$/.test(w.value) || w.value.startsWith('qxs1.'))).toEqual([]);

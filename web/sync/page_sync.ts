@@ -7,7 +7,7 @@ import type { BrowserStores } from '../store/browser_stores';
 import { onEraseEverything } from '../store/erase_hooks';
 import { readProtectedTerms, saveProtectedTerms } from '../store/protected_terms';
 import { randomUuid } from '../store/random_id';
-import { setSettingChangeHook } from '../store/setting_changes';
+import type { SettingChanges } from '../store/setting_changes';
 import { webPrims } from './prims';
 import { SyncController, type SyncVisibility } from './sync_controller';
 import { pageSyncRequest } from './sync_request';
@@ -29,10 +29,11 @@ export interface PageSyncDeps {
   chats: ChatStores & { synced: NonNullable<ChatStores['synced']> };
   projects: ProjectStore;
   report: Pick<PrivacyReportStore, 'sync'>;
+  settingChanges: SettingChanges;
 }
 
 /** Makes the page's controller and installs its hooks; an erase makes it forget what it holds. */
-export function createPageSync({ browser, chats, projects, report }: PageSyncDeps): SyncController {
+export function createPageSync({ browser, chats, projects, report, settingChanges }: PageSyncDeps): SyncController {
   const controller = new SyncController({
     request: pageSyncRequest(report),
     store: indexedDbSyncStore(),
@@ -56,11 +57,11 @@ export function createPageSync({ browser, chats, projects, report }: PageSyncDep
     },
     terms: {
       read: () => readProtectedTerms(browser),
-      save: (terms) => saveProtectedTerms(terms, browser),
+      save: (terms) => saveProtectedTerms(terms, browser, settingChanges),
     },
     visibility: documentVisibility(),
     newChatId: randomUuid,
-    setSettingChangeHook,
+    settingChanges,
   });
   controller.install();
   // The erase deletes the sync database; nothing held here may write into it again.
