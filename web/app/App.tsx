@@ -1,4 +1,5 @@
-// The application chunk: its module start sets the language before anything renders.
+// The application chunk: the entry sets the language and appearance (applyStartSettings) before
+// anything of it renders.
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { applyLanguageSetting, readLanguageSetting } from '../i18n';
 import { EarlyAccessPage } from '../site/EarlyAccessPage';
@@ -12,8 +13,10 @@ import { isSignedIn } from '../shell/signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
 import '../ui/app.css';
 
-applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
-applyAppearance(readAppearance());
+export function applyStartSettings(): void {
+  applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
+  applyAppearance(readAppearance());
+}
 
 const BetaPage = lazy(() => import('../site/BetaPage'));
 const BetaTermsPage = lazy(() => import('../site/BetaTermsPage'));

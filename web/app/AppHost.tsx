@@ -55,46 +55,46 @@ function OpenChat({
   onLoggedOff: () => void;
   gatesCleared: boolean;
 }) {
-  const { chat, stores, sync } = app;
+  const { chat, sync } = app;
   const [ports] = useState(() => chat.chatPorts());
   const [nudge] = useState(() => nudgeState(globalThis.localStorage));
   const [syncNotices] = useState(() => ({
     storage: globalThis.localStorage,
     accept: (kind: 'suggestDirect' | 'suggestWebSearch') => sync.get().acceptSyncSuggestion(kind),
   }));
-  const [controller] = useState(
-    () =>
-      new ChatScreenController({
-        firstRun: !tutorialDone(globalThis.localStorage),
-        // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
-        onNewConversation: (mode, left) => {
-          if (mode === 'open_research') nudge.startingDirectChat(left.mode, left.messages);
-        },
-        apiBase: apiBase(),
-        fetch: (url, init) => globalThis.fetch(url, init),
-        stores: app.chats,
-        projects: app.projects,
-        pictures: app.pictures,
-        storage: globalThis.localStorage,
-        env: pageEnv(),
-        ports,
-        sendHooks: chat.sendHooks,
-        scrubber: chat.sharedScrubber,
-        prepareNameFinder: chat.prepareNameFinder,
-        onReceipt: chat.recordReceipt,
-        buildId,
-        // In the app the host says whether the mail program opened; the site leaves it to the browser.
-        openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
-        sessionEnd: {
-          leaveSync: () => sync.leaveForLogOff(),
-          eraseForLogOff: () => eraseAllData(stores),
-          eraseEverything: () => eraseEverything(stores),
-          signOut: signOutSession,
-          reload: () => globalThis.location.reload(),
-          onLoggedOff,
-        },
-      }),
-  );
+  const [controller] = useState(() => {
+    const stores = app.chats;
+    return new ChatScreenController({
+      firstRun: !tutorialDone(globalThis.localStorage),
+      // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
+      onNewConversation: (mode, left) => {
+        if (mode === 'open_research') nudge.startingDirectChat(left.mode, left.messages);
+      },
+      apiBase: apiBase(),
+      fetch: (url, init) => globalThis.fetch(url, init),
+      stores,
+      projects: app.projects,
+      pictures: app.pictures,
+      storage: globalThis.localStorage,
+      env: pageEnv(),
+      ports,
+      sendHooks: chat.sendHooks,
+      scrubber: chat.sharedScrubber,
+      prepareNameFinder: chat.prepareNameFinder,
+      onReceipt: chat.recordReceipt,
+      buildId,
+      // In the app the host says whether the mail program opened; the site leaves it to the browser.
+      openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
+      sessionEnd: {
+        leaveSync: () => sync.leaveForLogOff(),
+        eraseForLogOff: () => eraseAllData(app.stores),
+        eraseEverything: () => eraseEverything(app.stores),
+        signOut: signOutSession,
+        reload: () => globalThis.location.reload(),
+        onLoggedOff,
+      },
+    });
+  });
   const [dictation] = useState(() =>
     pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
   );
@@ -130,7 +130,7 @@ function OpenChat({
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
     writingSamples: () => (
       <WritingSamplesPanel
-        stores={stores}
+        stores={app.stores}
         natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
       />
     ),
