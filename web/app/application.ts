@@ -10,7 +10,6 @@ import { createPageReminders, type PageReminders } from '../reminders/reminders_
 import { nativeVault } from '../shell/bridge';
 import { createBrowserStores, type PageStores } from '../store/browser_stores';
 import { createSettingChanges, type SettingChanges } from '../store/setting_changes';
-import { onEraseEverything } from '../store/erase_hooks';
 import { isSealedBlob } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { VaultPort } from '../store/vault_port';
@@ -80,7 +79,7 @@ export function createApplication(platform: Platform): Application {
   const privacyReport = createPagePrivacyReport(
     privacyReportLayer(stores.seal, stores.local, STORAGE_KEYS.privacyReport, isSealedBlob),
     platform.document,
-    onEraseEverything,
+    stores.eraseHooks.onEraseEverything,
   );
 
   // The features over them.

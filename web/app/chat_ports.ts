@@ -8,7 +8,6 @@ import { createDocumentsPort } from '../documents/documents_port';
 import { createFilesPort } from '../documents/files_port';
 import type { DeepJobStore } from '../documents/deep_job_store';
 import { createPhotoShelf, type ClearablePhotoShelf } from '../documents/photo_shelf';
-import { onEraseData, onEraseEverything } from '../store/erase_hooks';
 import type { PageReminders } from '../reminders/reminders_port';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
@@ -24,7 +23,7 @@ import {
   type PrivacyReportStore,
   type TermsStorage,
 } from '../kloak/index';
-import { SETTINGS_SYNCED_EVENT, type BrowserStores, type SettingReporter } from '../store/index';
+import { SETTINGS_SYNCED_EVENT, type PageStores, type SettingReporter } from '../store/index';
 import { syncedKeys } from '../ui/settings_pages';
 import { ReviewSession } from '../ui/review_session';
 import { afterPaintWhenIdle } from '../shell/after_paint';
@@ -77,7 +76,7 @@ export function followingScrubber(terms: Pick<ProtectedTermsStore, 'current' | '
 }
 
 export interface ChatWiringDeps {
-  stores: BrowserStores;
+  stores: PageStores;
   chats: ChatStores;
   termsStorage: TermsStorage;
   settingChanges: SettingReporter;
@@ -127,8 +126,8 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
   const freshScrubber = () =>
     new Scrubber({ customTerms: protectedTerms.current(), automaticDetection: automaticDetection() });
   const photoShelf = createPhotoShelf();
-  onEraseEverything(() => photoShelf.clear());
-  onEraseData(() => deps.reminders.clearBeforeErase());
+  deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
+  deps.stores.eraseHooks.onEraseData(() => deps.reminders.clearBeforeErase());
 
   const ports: Partial<ChatPorts> = {
     reminders: deps.reminders.port,
@@ -141,6 +140,7 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       jobs: deps.deepJobs,
       saveChat: (thread) => saveChat(thread, deps.chats),
       privacyReport: deps.privacyReport,
+      onEraseEverything: deps.stores.eraseHooks.onEraseEverything,
     }),
     review: reviewSession.port,
     sync: syncChatPort(deps.sync),

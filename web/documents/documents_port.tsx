@@ -16,7 +16,6 @@ import {
 import { nativeApp } from '../shell/bridge';
 import { apiBase } from '../shell/config';
 import { installHeaders } from '../shell/install_id';
-import { onEraseEverything } from '../store/erase_hooks';
 import type { DeepJobStore } from './deep_job_store';
 import { buildJobUpload, createDeepReviewController, type ControllerDeps } from './deep_review_controller';
 import { runDeepReview } from './deep_review_flow';
@@ -30,13 +29,14 @@ export interface DocumentsPortDeps {
   jobs: DeepJobStore;
   saveChat: (thread: ChatThread) => Promise<SaveChatResult>;
   privacyReport: Pick<PrivacyReportStore, 'deepReview'>;
+  onEraseEverything: (forget: () => void) => unknown;
 }
 
 export function createDocumentsPort(options: DocumentsPortDeps): DocumentsPort {
   const { jobs } = options;
   const vaults = new Map<string, PlaceholderVault>();
   const grants = new Map<string, unknown>();
-  onEraseEverything(() => {
+  options.onEraseEverything(() => {
     vaults.clear();
     grants.clear();
   });

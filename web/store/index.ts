@@ -35,4 +35,4 @@ export {
 } from './conversation_keys';
 export { randomUuid } from './random_id';
 export { eraseAllData, eraseEverything, type EraseOptions } from './erase';
-export { onEraseEverything, onEraseData } from './erase_hooks';
+export { createEraseHooks, type EraseHooks } from './erase_hooks';

@@ -24,11 +24,13 @@ async function loadStore() {
   const local = new MemoryStorage();
   const session = new MemoryStorage();
   const pageSeal = seal.countedSeal(vault);
-  const stores = { local, session, seal: pageSeal, vault };
+  const eraseHooks = hooks.createEraseHooks();
+  const stores = { local, session, seal: pageSeal, vault, eraseHooks };
   return {
     ...seal,
     createLocalSeal: () => seal.createLocalSeal(vault),
     pageSeal,
+    onEraseEverything: eraseHooks.onEraseEverything,
     ...epoch,
     ...sealed,
     ...terms,

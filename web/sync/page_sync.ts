@@ -3,8 +3,7 @@
 import { deleteChat, importChat, listChats, loadChat, type ChatStores } from '../chat/chat_store';
 import type { ProjectStore } from '../chat/projects';
 import type { PrivacyReportStore } from '../kloak/index';
-import type { BrowserStores } from '../store/browser_stores';
-import { onEraseEverything } from '../store/erase_hooks';
+import type { PageStores } from '../store/browser_stores';
 import { readProtectedTerms, saveProtectedTerms } from '../store/protected_terms';
 import { randomUuid } from '../store/random_id';
 import type { SettingChanges } from '../store/setting_changes';
@@ -25,7 +24,7 @@ export function documentVisibility(doc: Document | undefined = globalThis.docume
 }
 
 export interface PageSyncDeps {
-  browser: BrowserStores;
+  browser: PageStores;
   chats: ChatStores & { synced: NonNullable<ChatStores['synced']> };
   projects: ProjectStore;
   report: Pick<PrivacyReportStore, 'sync'>;
@@ -65,7 +64,7 @@ export function createPageSync({ browser, chats, projects, report, settingChange
   });
   controller.install();
   // The erase deletes the sync database; nothing held here may write into it again.
-  onEraseEverything(() => controller.forget());
+  browser.eraseHooks.onEraseEverything(() => controller.forget());
   return controller;
 }
 
