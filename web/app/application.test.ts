@@ -7,7 +7,9 @@ import { planDocumentReview } from '../documents/review_plan';
 import { oneChunkMap } from '../documents/testing/review_fixtures';
 import { isSealedBlob } from '../store/local_seal';
 import { installFakeVault, type FakeVault } from '../store/testing/fake_vault';
+import { eraseEverything } from '../store/erase';
 import { createApplication, pagePlatform } from './application';
+import { testApplication } from './testing/application';
 
 let vault: FakeVault | undefined;
 afterEach(() => vault?.bridge.uninstall());
@@ -65,4 +67,20 @@ it('the privacy report is kept sealed in local storage, so its counts outlast th
   const layer = privacyReportLayer(app.stores.seal, localStorage, 'orvane.privacy-report.v1', isSealedBlob);
   const kept = (await layer.read()) as PrivacyLedger | undefined;
   expect(Object.values(kept!.months).map((m) => m.held)).toEqual([1]);
+});
+
+it('"Erase everything" clears what the features of its own application hold, and nothing of another', async () => {
+  const app = testApplication();
+  const other = testApplication();
+  const image = { mime: 'image/png', data: 'A'.repeat(64) };
+  const history = [{ role: 'user' as const, content: 'Look at this' }];
+  for (const each of [app, other]) each.chat.photoShelf.remember('conv-1', 0, 'Look at this', image);
+  app.privacyReport.held('conv-1');
+  await app.privacyReport.load();
+  expect(app.privacyReport.peek()).toBeDefined();
+
+  await eraseEverything(app.stores);
+  expect(app.chat.photoShelf.find('conv-1', history, 0)).toBeNull();
+  expect(app.privacyReport.peek()).toBeUndefined();
+  expect(other.chat.photoShelf.find('conv-1', history, 0)).toEqual(image);
 });
