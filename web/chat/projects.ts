@@ -547,4 +547,3 @@ function safeJson(text: string): unknown {
     return undefined;
   }
 }
-
