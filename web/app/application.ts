@@ -83,7 +83,7 @@ export function createApplication(platform: Platform): Application {
   );
 
   // The features over them.
-  const reminders = createPageReminders(stores.seal);
+  const reminders = createPageReminders(stores.seal, platform.indexedDB);
   const sync = lazyPageSync(() =>
     createPageSync({ browser: stores, chats, projects, report: privacyReport, settingChanges }),
   );

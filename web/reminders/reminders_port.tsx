@@ -21,10 +21,10 @@ export interface PageReminders {
 
 // The store and controller are made on first use, so a page that never shows a reminder opens
 // no database and no channel; an erase forgets both and the page starts from an empty store.
-export function createPageReminders(seal: LocalSeal): PageReminders {
+export function createPageReminders(seal: LocalSeal, indexedDB: IDBFactory | null): PageReminders {
   let store: RemindersStore | undefined;
   let controller: RemindersController | undefined;
-  const storeOf = () => (store ??= pageRemindersStore(seal));
+  const storeOf = () => (store ??= pageRemindersStore(seal, indexedDB));
   const controllerOf = () =>
     (controller ??= new RemindersController({
       store: storeOf(),

@@ -237,9 +237,9 @@ function pageOwner(): Storage {
 }
 
 /** The page's store over its IndexedDB, sealed with the page's seal. */
-export function pageRemindersStore(seal: LocalSeal): RemindersStore {
+export function pageRemindersStore(seal: LocalSeal, indexedDB: IDBFactory | null): RemindersStore {
   return createRemindersStore({
-    keyValue: globalThis.indexedDB ? indexedDbKeyValue(globalThis.indexedDB) : null,
+    keyValue: indexedDB ? indexedDbKeyValue(indexedDB) : null,
     seal,
     owner: pageOwner(),
     channel: broadcastChannel(),
