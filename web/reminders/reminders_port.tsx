@@ -4,7 +4,7 @@ import type { RemindersPort } from '../chat/ports';
 import { onNativeEvent } from '../shell/bridge';
 import type { LocalSeal } from '../store/local_seal';
 import type { ReminderOfferParsed } from './reminder_model';
-import { nativeReminders, pageSyncChain } from './reminder_notifications';
+import { nativeReminders, syncChain } from './reminder_notifications';
 import { RemindersController } from './reminders_controller';
 import { pageRemindersStore, type RemindersStore } from './reminders_store';
 import { ReminderCardSlot, RemindersRailEntry, RemindersScreens } from './RemindersScreens';
@@ -22,6 +22,8 @@ export interface PageReminders {
 // The store and controller are made on first use, so a page that never shows a reminder opens
 // no database and no channel; an erase forgets both and the page starts from an empty store.
 export function createPageReminders(seal: LocalSeal, indexedDB: IDBFactory | null): PageReminders {
+  // The one chain every schedule run of the page waits its turn on.
+  const chain = syncChain(nativeReminders);
   let store: RemindersStore | undefined;
   let controller: RemindersController | undefined;
   const storeOf = () => (store ??= pageRemindersStore(seal, indexedDB));
@@ -29,7 +31,7 @@ export function createPageReminders(seal: LocalSeal, indexedDB: IDBFactory | nul
     (controller ??= new RemindersController({
       store: storeOf(),
       facade: nativeReminders,
-      chain: pageSyncChain,
+      chain,
       onNativeEvent,
       document: globalThis.document,
     }));
@@ -47,7 +49,7 @@ export function createPageReminders(seal: LocalSeal, indexedDB: IDBFactory | nul
         ...(snapshot?.reminders ?? []).map((r) => r.id),
         ...(snapshot?.gone ?? []).map((g) => g.id),
       ]);
-      await pageSyncChain.clearAll([...ids]);
+      await chain.clearAll([...ids]);
       store = undefined;
       controller = undefined;
     },
