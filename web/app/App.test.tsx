@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { useLayoutEffect } from 'react';
 import { App } from './App';
+import { testApplication } from './testing/application';
 import { mountDom, type Mounted } from '../shell/testing/render_dom';
 
 let view: Mounted | undefined;
@@ -21,7 +22,7 @@ describe('App routes', () => {
     ['/access', 'Ask for a web beta invite'],
   ])('a window loaded on %s shows %j', async (path, heading) => {
     globalThis.history.replaceState({}, '', path);
-    view = await mountDom(<App />);
+    view = await mountDom(<App application={testApplication()} />);
     expect(view.container.querySelector('h1')?.textContent).toBe(heading);
   });
 });
@@ -40,7 +41,7 @@ describe('App history moves', () => {
     view = await mountDom(
       <>
         <MovesEarly />
-        <App />
+        <App application={testApplication()} />
       </>,
     );
     expect(view.container.querySelector('h1')?.textContent).toBe('Terms of Use');

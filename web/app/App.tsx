@@ -1,18 +1,22 @@
-// The application chunk: its module start sets the language before anything renders.
+// The application chunk: the entry sets the language and appearance (applyStartSettings) before
+// anything of it renders.
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { applyLanguageSetting, readLanguageSetting } from '../i18n';
 import { EarlyAccessPage } from '../site/EarlyAccessPage';
 import { LegalScreen, SupportPage } from '../site/LegalScreen';
 import { isLegalDocumentId } from '../site/legal_documents';
 import { AppHost } from './AppHost';
+import type { Application } from './application';
 import { loadingText } from '../shell/boot_texts';
 import { currentRoute, isOpsRoute } from '../shell/routes';
 import { isSignedIn } from '../shell/signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
 import '../ui/app.css';
 
-applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
-applyAppearance(readAppearance());
+export function applyStartSettings(): void {
+  applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
+  applyAppearance(readAppearance());
+}
 
 const BetaPage = lazy(() => import('../site/BetaPage'));
 const BetaTermsPage = lazy(() => import('../site/BetaTermsPage'));
@@ -27,7 +31,9 @@ function initialRoute(): string {
   return route === '/' && isSignedIn() ? '/app' : route;
 }
 
-export function App() {
+export { createApplication, pagePlatform } from './application';
+
+export function App({ application }: { application: Application }) {
   const [route, setRoute] = useState(initialRoute);
 
   useEffect(() => {
@@ -55,5 +61,5 @@ export function App() {
   if (isOpsRoute(route)) return <PageChunk>{<OpsConsole path={route} />}</PageChunk>;
   if (route === '/beta') return <PageChunk>{<BetaPage />}</PageChunk>;
   if (route === '/beta-terms') return <PageChunk>{<BetaTermsPage />}</PageChunk>;
-  return <AppHost />;
+  return <AppHost application={application} />;
 }

@@ -4,6 +4,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
 import { AppHost } from './AppHost';
+import { createApplication, pagePlatform } from './application';
 import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -79,7 +80,7 @@ afterEach(async () => {
 const shownState = () => container.querySelector('[data-start-state]')?.getAttribute('data-start-state');
 
 async function mount() {
-  await act(async () => root.render(<AppHost />));
+  await act(async () => root.render(<AppHost application={createApplication(pagePlatform())} />));
   await vi.waitFor(() => expect(shownState()).not.toBe('loading'));
 }
 

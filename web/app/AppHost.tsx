@@ -2,19 +2,9 @@ import { useCallback, useEffect, useState } from 'react';
 import { signOutSession } from '../account/session_gate';
 import { SignInScreen } from '../account/SignInScreen';
 import { ChatScreen } from '../chat/ChatScreen';
-import { chatStores } from '../chat/chat_store';
 import { ChatScreenController } from '../chat/chat_screen_state';
-import { pictureStore } from '../chat/picture_store';
-import { projectStore } from '../chat/projects';
 import { pageEnv } from '../chat/screen_env';
-import {
-  attachSyncToChatScreen,
-  leaveSyncForLogOff,
-  pageSync,
-  SyncCard,
-  SyncLockedRow,
-  SyncSettingsNotices,
-} from '../sync/index';
+import { attachSyncToChatScreen, SyncCard, SyncLockedRow, SyncSettingsNotices } from '../sync/index';
 import { AccountCard } from '../account/AccountCard';
 import { LogOffDialog } from '../account/LogOffDialog';
 import { EraseDataCard } from '../ui/EraseDataCard';
@@ -22,23 +12,12 @@ import { MacSettingsSection } from '../ui/MacSettingsSection';
 import { replayWelcome, tutorialDone } from '../ui/onboarding';
 import { FirstRun, KloakNudgeHost } from '../ui/ChatGuidance';
 import { nudgeState } from '../ui/nudge';
-import { openRemindersList } from '../reminders/reminders_port';
 import type { SettingsCards } from '../ui/SettingsSheet';
-import { browserStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from '../widgets/BrandMark';
 import { buildId } from '../shell/build_info';
-import {
-  appChatPorts,
-  importKloakConfig,
-  prepareNameFinder,
-  protectedTerms,
-  recordReceipt,
-  reviewSession,
-  sendHooks,
-  sharedScrubber,
-} from './chat_ports';
-import { automaticDetectionPref, getPrivacyReport, setAutomaticDetectionPref } from '../kloak/index';
+import type { Application } from './application';
+import { automaticDetectionPref, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
 import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
 import { PrivacyReportExplainer } from '../ui/PrivacyReportExplainer';
@@ -68,16 +47,25 @@ import { nativeApp, onNativeEvent } from '../shell/bridge';
 
 // The main chat screen with the application's own units; one controller per open state, so a
 // remount under StrictMode does not start it twice.
-function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gatesCleared: boolean }) {
-  const [ports] = useState(() => appChatPorts());
-  const [contributions] = useState(() => chatContributions(ports, pictureStore(chatStores().seal)));
+function OpenChat({
+  app,
+  onLoggedOff,
+  gatesCleared,
+}: {
+  app: Application;
+  onLoggedOff: () => void;
+  gatesCleared: boolean;
+}) {
+  const { chat, sync } = app;
+  const [ports] = useState(() => chat.chatPorts());
+  const [contributions] = useState(() => chatContributions(ports, app.pictures));
   const [nudge] = useState(() => nudgeState(globalThis.localStorage));
   const [syncNotices] = useState(() => ({
     storage: globalThis.localStorage,
-    accept: (kind: 'suggestDirect' | 'suggestWebSearch') => pageSync().acceptSyncSuggestion(kind),
+    accept: (kind: 'suggestDirect' | 'suggestWebSearch') => sync.get().acceptSyncSuggestion(kind),
   }));
   const [controller] = useState(() => {
-    const stores = chatStores();
+    const stores = app.chats;
     return new ChatScreenController({
       firstRun: !tutorialDone(globalThis.localStorage),
       // Starting a Direct Chat counts toward the nudge; leaving Kloak Chat counts as using it.
@@ -87,23 +75,23 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
       apiBase: apiBase(),
       fetch: (url, init) => globalThis.fetch(url, init),
       stores,
-      projects: projectStore(),
-      pictures: pictureStore(stores.seal),
+      projects: app.projects,
+      pictures: app.pictures,
       storage: globalThis.localStorage,
       env: pageEnv(),
       ports,
       contributions,
-      sendHooks,
-      scrubber: sharedScrubber,
-      prepareNameFinder,
-      onReceipt: recordReceipt,
+      sendHooks: chat.sendHooks,
+      scrubber: chat.sharedScrubber,
+      prepareNameFinder: chat.prepareNameFinder,
+      onReceipt: chat.recordReceipt,
       buildId,
       // In the app the host says whether the mail program opened; the site leaves it to the browser.
       openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
       sessionEnd: {
-        leaveSync: leaveSyncForLogOff,
-        eraseForLogOff: () => eraseAllData(browserStores()),
-        eraseEverything: () => eraseEverything(browserStores()),
+        leaveSync: () => sync.leaveForLogOff(),
+        eraseForLogOff: () => eraseAllData(app.stores),
+        eraseEverything: () => eraseEverything(app.stores),
         signOut: signOutSession,
         reload: () => globalThis.location.reload(),
         onLoggedOff,
@@ -114,8 +102,10 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
     pageDictation({ dictationStart: nativeApp.dictationStart, dictationStop: nativeApp.dictationStop, onNativeEvent }),
   );
   const [speech] = useState(() => pageSpeech());
-  const [importDeps] = useState(() => storeImportDeps());
-  const [pictures] = useState(() => replyPictures(() => controller.conversation.reportProblem('picture', undefined)));
+  const [importDeps] = useState(() => storeImportDeps(app.chats, app.projects));
+  const [pictures] = useState(() =>
+    replyPictures(app.pictures, () => controller.conversation.reportProblem('picture', undefined)),
+  );
   const [loggingOff, setLoggingOff] = useState(false);
   // The report screens over the chat: the monthly one from settings, the explainer from either
   // report, and the privacy explainer ("How privacy works") in replay mode.
@@ -125,10 +115,11 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
   useEffect(
     () =>
       attachSyncToChatScreen({
+        sync: sync.get(),
         refreshList: () => void controller.rail.refreshList().catch(() => undefined),
         onChatsChanged: (ids) => void controller.conversation.closeIfDeletedElsewhere(ids),
       }),
-    [controller],
+    [controller, sync],
   );
   const cards: SettingsCards = {
     account: ({ closeSheet }) => (
@@ -139,21 +130,21 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         }}
       />
     ),
-    protectedTerms: () => <ProtectedTermsCard terms={protectedTerms} detection={detectionSetting} />,
-    deviceSync: () => <SyncCard sync={pageSync()} />,
+    protectedTerms: () => <ProtectedTermsCard terms={chat.protectedTerms} detection={detectionSetting} />,
+    deviceSync: () => <SyncCard sync={sync.get()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
     writingSamples: () => (
       <WritingSamplesPanel
-        stores={browserStores()}
+        stores={app.stores}
         natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
       />
     ),
-    readAloudVoice: () => <ReadAloudVoiceCard />,
+    readAloudVoice: () => <ReadAloudVoiceCard changes={app.settingChanges} />,
     eraseData: () => <EraseDataCard onErase={() => controller.sessionEnd.endSession('erase')} />,
     importPanel: ({ closeSheet }) => (
       <ImportPanel
         deps={importDeps}
-        kloak={importKloakConfig()}
+        kloak={chat.importKloakConfig()}
         storage={pageStorageFacts}
         onImported={() => void controller.rail.reloadList()}
         onOpenChats={closeSheet}
@@ -166,7 +157,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         controller={controller}
         pictures={pictures}
         files={ports.files}
-        railTop={<SyncLockedRow sync={pageSync()} />}
+        railTop={<SyncLockedRow sync={sync.get()} />}
         dockTop={<SyncSettingsNotices port={syncNotices} />}
         profile={{
           howPrivacy: () => setOverlay('howPrivacy'),
@@ -185,7 +176,7 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
         renderChatReport={(tally, onClose) => (
           <ChatPrivacyReportSheet
             tally={tally}
-            startedDay={getPrivacyReport().peek()?.startedDay}
+            startedDay={app.privacyReport.peek()?.startedDay}
             onExplain={() => setExplaining(true)}
             onClose={onClose}
           />
@@ -199,12 +190,13 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
             page={page}
             onClose={onClose}
             cards={cards}
+            changes={app.settingChanges}
             links={{
               contactSupport: () => controller.conversation.reportProblem('contact', undefined),
               replayWelcome: () => replayWelcome(globalThis.localStorage),
               privacyReport: () => setOverlay('month'),
               howPrivacy: () => setOverlay('howPrivacy'),
-              reminders: openRemindersList,
+              reminders: () => app.reminders.openList(),
             }}
             returnFocus={() => document.querySelector<HTMLElement>('.rail-profile')}
           />
@@ -217,10 +209,10 @@ function OpenChat({ onLoggedOff, gatesCleared }: { onLoggedOff: () => void; gate
           onLogOff={() => controller.sessionEnd.endSession('log-off')}
         />
       )}
-      <ReviewHost session={reviewSession} />
+      <ReviewHost session={chat.reviewSession} />
       {overlay === 'month' && (
         <MonthlyPrivacyReport
-          source={getPrivacyReport()}
+          source={app.privacyReport}
           onExplain={() => setExplaining(true)}
           onClose={() => setOverlay(undefined)}
         />
@@ -282,7 +274,7 @@ function OpenState({ children }: { children: (gatesCleared: boolean) => React.Re
   );
 }
 
-export function AppHost() {
+export function AppHost({ application }: { application: Application }) {
   const [state, setState] = useState<StartState>('loading');
 
   const resolve = useCallback(() => {
@@ -307,17 +299,19 @@ export function AppHost() {
 
   return (
     <>
-      <StartScreen state={state} setState={setState} resolve={resolve} />
+      <StartScreen application={application} state={state} setState={setState} resolve={resolve} />
       {isMacApp ? <LinkFailureHost /> : null}
     </>
   );
 }
 
 function StartScreen({
+  application,
   state,
   setState,
   resolve,
 }: {
+  application: Application;
   state: StartState;
   setState: (state: StartState) => void;
   resolve: () => void;
@@ -344,7 +338,7 @@ function StartScreen({
           <OpenState>
             {(gatesCleared) => (
               <ChatErrorBoundary>
-                <OpenChat onLoggedOff={() => setState('login')} gatesCleared={gatesCleared} />
+                <OpenChat app={application} onLoggedOff={() => setState('login')} gatesCleared={gatesCleared} />
               </ChatErrorBoundary>
             )}
           </OpenState>

@@ -1,35 +1,44 @@
-import { lazy, Suspense, useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { LandingPage } from '../site/LandingPage';
 import { loadingText } from '../shell/boot_texts';
-import { clearReloadFlag, reloaderLettingNavigationsFinish, reloadOnceOnChunkError } from '../shell/chunk_reload';
+import { clearReloadFlag, reloadOnceOnChunkError, type Reloader } from '../shell/chunk_reload';
 import { isMacApp } from '../shell/config';
 import { currentRoute, ENTRY_ROUTES } from '../shell/routes';
 
-const reloadPage = reloaderLettingNavigationsFinish({
-  addEventListener: (type, listener) => globalThis.addEventListener(type, listener),
-  setTimeout: (run, ms) => globalThis.setTimeout(run, ms),
-  now: () => Date.now(),
-  reload: () => globalThis.location.reload(),
-});
+/** The pages the entry loads as chunks of their own. */
+export interface EntryPages {
+  App: ComponentType;
+  BetaPage: ComponentType;
+  BetaTermsPage: ComponentType;
+}
 
-const App = lazy(() =>
-  import('./App').then(
-    (module) => {
-      clearReloadFlag(globalThis.history);
-      return { default: module.App };
-    },
-    (error: unknown) => reloadOnceOnChunkError(error, globalThis.history, reloadPage),
-  ),
-);
-
-const BetaPage = lazy(() =>
-  import('../site/BetaPage').catch((error: unknown) => reloadOnceOnChunkError(error, globalThis.history, reloadPage)),
-);
-const BetaTermsPage = lazy(() =>
-  import('../site/BetaTermsPage').catch((error: unknown) =>
-    reloadOnceOnChunkError(error, globalThis.history, reloadPage),
-  ),
-);
+// Made once by the entry script. A chunk that fails to load reloads the page once. The
+// application is built when its chunk has loaded, before its first render, and handed to its root.
+export function entryPages(reloadPage: Reloader): EntryPages {
+  return {
+    App: lazy(() =>
+      import('./App').then(
+        (module) => {
+          clearReloadFlag(globalThis.history);
+          module.applyStartSettings();
+          const application = module.createApplication(module.pagePlatform());
+          return { default: () => <module.App application={application} /> };
+        },
+        (error: unknown) => reloadOnceOnChunkError(error, globalThis.history, reloadPage),
+      ),
+    ),
+    BetaPage: lazy(() =>
+      import('../site/BetaPage').catch((error: unknown) =>
+        reloadOnceOnChunkError(error, globalThis.history, reloadPage),
+      ),
+    ),
+    BetaTermsPage: lazy(() =>
+      import('../site/BetaTermsPage').catch((error: unknown) =>
+        reloadOnceOnChunkError(error, globalThis.history, reloadPage),
+      ),
+    ),
+  };
+}
 
 // The desktop window never shows the landing page: "/" there is the application, whether it is
 // reached by an unknown path, the wordmark or "Back to Orvane".
@@ -45,7 +54,8 @@ function Loading() {
   );
 }
 
-export function EntryRoot() {
+export function EntryRoot({ pages }: { pages: EntryPages }) {
+  const { App, BetaPage, BetaTermsPage } = pages;
   const [appMode, setAppMode] = useState(() => !servedByEntry(currentRoute()));
   const [route, setRoute] = useState(currentRoute);
 

@@ -7,8 +7,11 @@ import { createDirectGate, createKloakGate } from '../chat/gates';
 import { unwiredPorts, type ChatPorts, type ReminderOffer, type RemindersPort } from '../chat/ports';
 import { ChatSession } from '../chat/send_flow';
 import { standInFetch } from '../chat/testing/stand_in_fetch.node';
-import { appChatPorts } from './chat_ports';
 import { chatContributions } from './contributions';
+import { testApplication } from './testing/application';
+
+const app = testApplication();
+const appChatPorts = (extra = {}) => app.chat.chatPorts(extra);
 
 type StandIn = {
   baseUrl: string;

@@ -2,10 +2,13 @@ import { describe, expect, it, vi } from 'vitest';
 import { subscribeChatNotices } from '../chat/chat_notices';
 import { unwiredPorts, type ChatNotice } from '../chat/ports';
 import { defaultViewSettings, PlaceholderVault, ProtectedTermsStore, setAutomaticDetectionPref } from '../kloak/index';
-import { applyingSyncedChange, setSettingChangeHook, SETTINGS_SYNCED_EVENT, type SettingChange } from '../store/index';
+import { createSettingChanges, SETTINGS_SYNCED_EVENT, type SettingChange } from '../store/index';
 import { createLocalSeal } from '../store/local_seal';
 import { createSealingVault } from '../store/testing/sealing_vault';
-import { appChatPorts, followingScrubber, storeRecall, syncProtectedTerms } from './chat_ports';
+import { followingScrubber, followSyncedTerms, reportSavedTerms, storeRecall } from './chat_ports';
+import { testApplication } from './testing/application';
+
+const appChatPorts = () => testApplication().chat.chatPorts();
 
 const garden = {
   id: 'c1',
@@ -83,17 +86,15 @@ describe("the chat screen's shared scrubber", () => {
 describe('My Protected Terms and sync', () => {
   it('a saved list reaches the settings ledger; a list applied from sync does not go back', async () => {
     const seen: SettingChange[] = [];
-    setSettingChangeHook((change) => seen.push(change));
-    const events = new EventTarget();
-    const stop = syncProtectedTerms(new ProtectedTermsStore(termsStorage(), seal), events);
-    try {
-      await new ProtectedTermsStore(termsStorage(), seal).save(['bluefinch']);
-      await applyingSyncedChange(() => new ProtectedTermsStore(termsStorage(), seal).save(['from the phone']));
-      expect(seen).toEqual([{ key: 'terms', value: ['bluefinch'] }]);
-    } finally {
-      stop();
-      setSettingChangeHook(null);
-    }
+    const changes = createSettingChanges();
+    changes.listen((change) => seen.push(change));
+    await new ProtectedTermsStore(termsStorage(), seal, reportSavedTerms(changes)).save(['bluefinch']);
+    await changes.applyingSynced(() =>
+      new ProtectedTermsStore(termsStorage(), seal, reportSavedTerms(changes)).save(['from the phone']),
+    );
+    // A store the application did not hand the reporter tells no one.
+    await new ProtectedTermsStore(termsStorage(), seal).save(['unlinked']);
+    expect(seen).toEqual([{ key: 'terms', value: ['bluefinch'] }]);
   });
 
   it('a list synced from another device is read again, and the scrubber follows it', async () => {
@@ -101,7 +102,7 @@ describe('My Protected Terms and sync', () => {
     const terms = new ProtectedTermsStore(storage, seal);
     const scrubber = followingScrubber(terms);
     const events = new EventTarget();
-    const stop = syncProtectedTerms(terms, events);
+    const stop = followSyncedTerms(terms, events);
     try {
       // What the sync controller writes through the store's other reader.
       await new ProtectedTermsStore(storage, seal).save(['bluefinch']);

@@ -1,17 +1,17 @@
-// The entry script. Order matters: the fetch wrapper goes in before any module can fetch, the
-// vault before any module can seal, and the address is normalised before the router reads it.
+// The entry script. Order matters: the fetch wrapper goes in before any module can fetch, and
+// the address is normalised before the router reads it. The application itself is built when
+// its chunk loads (EntryRoot).
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
 import { webNameFinderReady } from '../kloak';
 import { START_FAILED_TEXT } from '../shell/boot_texts';
 import { isMacApp, SITE_WWW_BASE } from '../shell/config';
-import { EntryRoot } from './EntryRoot';
-import { wireStorePorts } from './store_ports';
+import { entryPages, EntryRoot } from './EntryRoot';
+import { reloaderLettingNavigationsFinish } from '../shell/chunk_reload';
 import { setViewportVars } from '../shell/viewport';
 
 installAuthenticatedFetch();
-wireStorePorts();
 
 // The desktop window starts in the application; the public web site shows its landing page at "/".
 if (isMacApp && (location.pathname === '/' || location.pathname === '/index.html'))
@@ -22,12 +22,21 @@ setViewportVars();
 // Whether the on-device name model runs in this web view, for the end-to-end checks to ask.
 Object.defineProperty(globalThis, '__ORVANE_NAME_FINDER_READY__', { value: webNameFinderReady });
 
+const pages = entryPages(
+  reloaderLettingNavigationsFinish({
+    addEventListener: (type, listener) => globalThis.addEventListener(type, listener),
+    setTimeout: (run, ms) => globalThis.setTimeout(run, ms),
+    now: () => Date.now(),
+    reload: () => globalThis.location.reload(),
+  }),
+);
+
 const root = document.getElementById('root');
 if (!root) throw new Error('root missing');
 try {
   createRoot(root).render(
     <StrictMode>
-      <EntryRoot />
+      <EntryRoot pages={pages} />
     </StrictMode>,
   );
 } catch (err) {

@@ -34,7 +34,7 @@ describe('the viewer saving a picture', () => {
         return 'orvane 2.png';
       },
     });
-    expect(await replyPictures(() => {}).save(src, 'orvane.png')).toBe(saved);
+    expect(await replyPictures({ picture: async () => undefined }, () => {}).save(src, 'orvane.png')).toBe(saved);
     expect(bridge.calls.map((c) => c.args)).toEqual(
       sent === undefined ? [] : [{ name: 'orvane.png', dataBase64: sent }],
     );

@@ -1,12 +1,10 @@
 // The answers' pictures as the chat screen reaches them: made pictures from the sealed pictures
 // store, the viewer's save into Downloads and its problem report.
 import type { ReplyPictures } from '../chat/RichReply';
-import { pictureStore } from '../chat/picture_store';
-import { browserStores } from '../store/browser_stores';
+import type { PictureStore } from '../chat/picture_store';
 import { saveUrlDownload } from '../shell/files';
 
-export function replyPictures(reportPicture: () => void): ReplyPictures {
-  const store = pictureStore(browserStores().seal);
+export function replyPictures(store: Pick<PictureStore, 'picture'>, reportPicture: () => void): ReplyPictures {
   return {
     load: (name) => store.picture(name),
     async save(dataUrl, fileName) {

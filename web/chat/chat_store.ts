@@ -18,12 +18,10 @@ import {
   type ChatMeta,
   type ChatRecord,
 } from './chat_records';
-import { movePicturesOut, pictureStore } from './picture_store';
-import { projectStore } from './projects';
 import type { ConversationMode } from './record';
 import type { ChatMessage, ThreadState } from './thread';
 import type { PlaceholderVault, ViewSettings } from '../kloak/index';
-import { browserStores, type BrowserStores } from '../store/browser_stores';
+import type { BrowserStores } from '../store/browser_stores';
 import {
   chatDirectoryPath,
   chatIndexPath,
@@ -73,28 +71,8 @@ export interface ChatStores extends BrowserStores {
   projects?: { forgetChat(chatId: string): Promise<unknown> } | null;
   /** The document review's follow-ups of a chat, forgotten when it is deleted. */
   followUps?: { forget(chatId: string): Promise<unknown> } | null;
-}
-
-let links: Pick<ChatStores, 'prepareRecord' | 'projects' | 'followUps'> = {};
-
-/** The page's picture store, project store and review follow-ups, installed at start-up. */
-export function setChatStoreLinks(next: Pick<ChatStores, 'prepareRecord' | 'projects' | 'followUps'>): void {
-  links = { ...next };
-}
-
-/** The page's stores: the browser's, its IndexedDB and Web Locks, its picture and project stores. */
-export function chatStores(): ChatStores {
-  const browser = browserStores();
-  const locks = (globalThis.navigator as { locks?: ChatLocks } | undefined)?.locks ?? null;
-  const pictures = pictureStore(browser.seal);
-  return {
-    ...browser,
-    chats: globalThis.indexedDB ?? null,
-    locks,
-    prepareRecord: (text) => movePicturesOut(text, (dataUrl, chatId) => pictures.keep(dataUrl, chatId)),
-    projects: projectStore(),
-    ...links,
-  };
+  /** Device sync's synced copies and its save observer, filled in while sync is installed. */
+  synced?: ChatSyncLink | null;
 }
 
 // ---- Sync hooks ------------------------------------------------------------------------------
@@ -112,34 +90,35 @@ export interface ChatSaveObserver {
   deleted(id: string): void;
 }
 
-let overlay: SyncedChatOverlay | null = null;
-let observer: ChatSaveObserver | null = null;
-
-export function setSyncedChatOverlay(next: SyncedChatOverlay | null): void {
-  overlay = next;
+/** The slots device sync fills: the chats held only as synced copies, and who hears a save. */
+export interface ChatSyncLink {
+  overlay: SyncedChatOverlay | null;
+  observer: ChatSaveObserver | null;
 }
 
-export function setChatSaveObserver(next: ChatSaveObserver | null): void {
-  observer = next;
+export function emptyChatSyncLink(): ChatSyncLink {
+  return { overlay: null, observer: null };
 }
 
-function tell(call: (o: ChatSaveObserver) => void): void {
+function tell(stores: ChatStores, call: (o: ChatSaveObserver) => void): void {
   try {
+    const observer = stores.synced?.observer;
     if (observer) call(observer);
   } catch {
     // The observer's failures are its own.
   }
 }
 
-function overlayHas(id: string): boolean {
+function overlayHas(stores: ChatStores, id: string): boolean {
   try {
-    return overlay?.has(id) === true;
+    return stores.synced?.overlay?.has(id) === true;
   } catch {
     return false;
   }
 }
 
-async function overlayRecords(skip: ReadonlySet<string>): Promise<ChatRecord[]> {
+async function overlayRecords(stores: ChatStores, skip: ReadonlySet<string>): Promise<ChatRecord[]> {
+  const overlay = stores.synced?.overlay;
   if (!overlay) return [];
   let ids: string[];
   try {
@@ -385,16 +364,17 @@ function recordOfThread(thread: ChatThread, updatedAt: string, carried: Partial<
 }
 
 /** Keeps a thread. A failure leaves the chat open and unsaved; the next save tries again. */
-export async function saveChat(thread: ChatThread, stores: ChatStores = chatStores()): Promise<SaveChatResult> {
-  if (overlayHas(thread.id)) {
+export async function saveChat(thread: ChatThread, stores: ChatStores): Promise<SaveChatResult> {
+  const overlay = stores.synced?.overlay;
+  if (overlay && overlayHas(stores, thread.id)) {
     const record = recordOfThread(thread, new Date().toISOString());
     if (!record) return { error: 'invalid' };
     try {
-      if ((await overlay!.save(record)) === false) return { error: 'write_failed' };
+      if ((await overlay.save(record)) === false) return { error: 'write_failed' };
     } catch {
       return { error: 'write_failed' };
     }
-    tell((o) => o.saved(thread.id));
+    tell(stores, (o) => o.saved(thread.id));
     return { id: thread.id };
   }
   let result: SaveChatResult;
@@ -422,7 +402,7 @@ export async function saveChat(thread: ChatThread, stores: ChatStores = chatStor
   } catch {
     return { error: 'write_failed' };
   }
-  if ('id' in result) tell((o) => o.saved(result.id));
+  if ('id' in result) tell(stores, (o) => o.saved(result.id));
   return result;
 }
 
@@ -465,7 +445,7 @@ async function writeChats(
 /** Writes a batch of records (the chat-history import) with one index write. */
 export async function saveChats(
   records: readonly unknown[],
-  stores: ChatStores = chatStores(),
+  stores: ChatStores,
 ): Promise<{ written: string[]; failed: number }> {
   try {
     return await withChatFiles(stores, (files) => writeChats(files, records));
@@ -475,7 +455,7 @@ export async function saveChats(
 }
 
 /** Writes one record as it is (device sync); true when it was written. */
-export async function importChat(value: unknown, stores: ChatStores = chatStores()): Promise<boolean> {
+export async function importChat(value: unknown, stores: ChatStores): Promise<boolean> {
   const record = normalizeChatRecord(value);
   if (!record) return false;
   try {
@@ -491,7 +471,7 @@ export async function importChat(value: unknown, stores: ChatStores = chatStores
   }
 }
 
-export async function markChatRead(id: string, stores: ChatStores = chatStores()): Promise<boolean> {
+export async function markChatRead(id: string, stores: ChatStores): Promise<boolean> {
   try {
     return await withChatFiles(stores, async (files) => {
       const record = await readRecord(files, id);
@@ -520,18 +500,14 @@ async function forgetInProject(stores: ChatStores, id: string): Promise<void> {
   }
 }
 
-export async function deleteChat(
-  id: string,
-  options: { quiet?: boolean } = {},
-  stores: ChatStores = chatStores(),
-): Promise<void> {
+export async function deleteChat(id: string, options: { quiet?: boolean }, stores: ChatStores): Promise<void> {
   if (!options.quiet) {
     try {
-      await overlay?.remove(id);
+      await stores.synced?.overlay?.remove(id);
     } catch {
       // A synced copy that cannot be removed is removed by sync itself.
     }
-    tell((o) => o.deleted(id));
+    tell(stores, (o) => o.deleted(id));
   }
   try {
     await withChatFiles(stores, async (files) => {
@@ -552,7 +528,7 @@ export async function deleteChat(
 }
 
 /** Deletes the files of several chats with one index write; a failure is passed on. */
-export async function deleteChats(ids: readonly string[], stores: ChatStores = chatStores()): Promise<void> {
+export async function deleteChats(ids: readonly string[], stores: ChatStores): Promise<void> {
   await withChatFiles(stores, async (files) => {
     const index = await readIndex(files);
     for (const id of ids) {
@@ -566,8 +542,8 @@ export async function deleteChats(ids: readonly string[], stores: ChatStores = c
 
 export async function loadChat(
   id: string,
-  options: { skipOverlay?: boolean } = {},
-  stores: ChatStores = chatStores(),
+  options: { skipOverlay?: boolean },
+  stores: ChatStores,
 ): Promise<ChatRecord | null> {
   let record: ChatRecord | undefined;
   try {
@@ -576,6 +552,7 @@ export async function loadChat(
     record = undefined;
   }
   if (record) return record;
+  const overlay = stores.synced?.overlay;
   if (options.skipOverlay || !overlay) return null;
   try {
     return normalizeChatRecord(await overlay.load(id)) ?? null;
@@ -585,7 +562,7 @@ export async function loadChat(
 }
 
 /** The kept chats and the synced-only ones, newest first. */
-export async function listChats(stores: ChatStores = chatStores()): Promise<ChatMeta[]> {
+export async function listChats(stores: ChatStores): Promise<ChatMeta[]> {
   let local: ChatMeta[];
   try {
     local = await withChatFiles(stores, localMetas);
@@ -593,11 +570,11 @@ export async function listChats(stores: ChatStores = chatStores()): Promise<Chat
     local = [];
   }
   const known = new Set(local.map((m) => m.id));
-  const synced = (await overlayRecords(known)).map(chatMetaOf);
+  const synced = (await overlayRecords(stores, known)).map(chatMetaOf);
   return [...local, ...synced].sort(compareChatsNewestFirst);
 }
 
-export async function readImportState(stores: ChatStores = chatStores()): Promise<unknown> {
+export async function readImportState(stores: ChatStores): Promise<unknown> {
   try {
     return (await withChatFiles(stores, (files) => readJson(files, importStatePath()))) ?? null;
   } catch {
@@ -605,7 +582,7 @@ export async function readImportState(stores: ChatStores = chatStores()): Promis
   }
 }
 
-export async function writeImportState(state: unknown, stores: ChatStores = chatStores()): Promise<boolean> {
+export async function writeImportState(state: unknown, stores: ChatStores): Promise<boolean> {
   try {
     await withChatFiles(stores, (files) => files.writeAsStringAsync(importStatePath(), wellFormedJson(state)));
     return true;
@@ -644,7 +621,7 @@ async function localRecall(files: ChatFiles, excludeId: string | undefined): Pro
 }
 
 /** What recall may draw on: kept and synced Direct chats, newest first, at most 500. */
-export async function recallDocuments(excludeId?: string, stores: ChatStores = chatStores()): Promise<RecallItem[]> {
+export async function recallDocuments(excludeId: string | undefined, stores: ChatStores): Promise<RecallItem[]> {
   let local: RecallItem[] = [];
   let localIds = new Set<string>();
   try {
@@ -658,7 +635,7 @@ export async function recallDocuments(excludeId?: string, stores: ChatStores = c
     local = [];
   }
   const skip = new Set([...localIds, ...local.map((item) => item.id), ...(excludeId ? [excludeId] : [])]);
-  const synced: RecallItem[] = (await overlayRecords(skip))
+  const synced: RecallItem[] = (await overlayRecords(stores, skip))
     .filter((r) => r.meta.conversationMode === 'open_research' && r.meta.kind !== 'deep_review')
     .map((r) => {
       const item: RecallItem = {

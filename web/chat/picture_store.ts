@@ -357,11 +357,3 @@ export async function movePicturesOut(recordText: string, keep: KeepPicture): Pr
   else delete moved.meta.picture;
   return wellFormedJson(moved);
 }
-
-let shared: PictureStore | null = null;
-
-/** The page's picture store, made on first use. */
-export function pictureStore(seal: LocalSeal): PictureStore {
-  shared ??= new PictureStore({ factory: globalThis.indexedDB ?? null, seal });
-  return shared;
-}

@@ -4,7 +4,7 @@
 // go through the storage chain like every other sealed key.
 import { cutAtCodePoint } from '../lib/code_points';
 import { PlaceholderVault, defaultViewSettings, type NameDetector } from '../kloak/index';
-import { browserStores, type BrowserStores } from '../store/browser_stores';
+import type { BrowserStores } from '../store/browser_stores';
 import { readSealedKey, writeSealedKey } from '../store/sealed_value';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { wellFormedJson } from '../store/well_formed_json';
@@ -546,12 +546,4 @@ function safeJson(text: string): unknown {
   } catch {
     return undefined;
   }
-}
-
-let shared: ProjectStore | null = null;
-
-/** The page's project store, made on first use. */
-export function projectStore(): ProjectStore {
-  shared ??= new ProjectStore({ stores: browserStores() });
-  return shared;
 }

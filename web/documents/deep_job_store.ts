@@ -4,7 +4,7 @@
 // the bytes are zeroed at once. Reading never creates the database; only a save does, so an
 // erased store stays erased until a review is kept again.
 import { databaseListed } from '../store/indexeddb_open';
-import { localSeal, type LocalSeal } from '../store/local_seal';
+import type { LocalSeal } from '../store/local_seal';
 import { isSealLost } from '../store/seal_errors';
 import { DATABASES } from '../store/storage_keys';
 import { validateDeepReviewJob, followUpForm, type DeepReviewJob } from './deep_job';
@@ -264,18 +264,3 @@ export function createDeepJobStore(deps: DeepJobStoreDeps) {
 }
 
 export type DeepJobStore = ReturnType<typeof createDeepJobStore>;
-
-export const deepJobStore: DeepJobStore = createDeepJobStore({
-  indexedDB: () => globalThis.indexedDB,
-  seal: localSeal,
-});
-
-export const {
-  saveActiveDeepDocumentJob,
-  loadActiveDeepDocumentJob,
-  deleteActiveDeepDocumentJob,
-  saveDeepReviewFollowUp,
-  loadDeepReviewFollowUp,
-  deleteDeepReviewFollowUp,
-  wipeDeepDocumentJobDb,
-} = deepJobStore;

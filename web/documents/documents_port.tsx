@@ -1,23 +1,22 @@
 // The chat engine's documents port: the review of a long file wired to the service, the job
 // store, the chat store and the native notification.
-import { saveChat } from '../chat/chat_store';
+import type { ChatThread, SaveChatResult } from '../chat/chat_store';
 import { createDirectGate, createKloakGate } from '../chat/gates';
 import { isLiveGrant, mintDirectGrant } from '../chat/grants';
 import type { DocumentsPort } from '../chat/ports';
 import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
-import { defaultViewSettings, getPrivacyReport, parseStoredMapping, PlaceholderVault, Scrubber } from '../kloak/index';
+import {
+  defaultViewSettings,
+  parseStoredMapping,
+  PlaceholderVault,
+  Scrubber,
+  type PrivacyReportStore,
+} from '../kloak/index';
 import { nativeApp } from '../shell/bridge';
 import { apiBase } from '../shell/config';
 import { installHeaders } from '../shell/install_id';
-import { onEraseEverything } from '../store/erase_hooks';
-import {
-  deleteActiveDeepDocumentJob,
-  loadActiveDeepDocumentJob,
-  loadDeepReviewFollowUp,
-  saveActiveDeepDocumentJob,
-  saveDeepReviewFollowUp,
-} from './deep_job_store';
+import type { DeepJobStore } from './deep_job_store';
 import { buildJobUpload, createDeepReviewController, type ControllerDeps } from './deep_review_controller';
 import { runDeepReview } from './deep_review_flow';
 import { DeepReviewRunner } from './deep_review_runner';
@@ -25,10 +24,19 @@ import type { DeepReviewJob } from './deep_job';
 import { DeepReviewView } from './DeepReviewView';
 import { documentJobCalls } from './document_jobs';
 
-export function createDocumentsPort(options: { freshScrubber: () => Scrubber }): DocumentsPort {
+export interface DocumentsPortDeps {
+  freshScrubber: () => Scrubber;
+  jobs: DeepJobStore;
+  saveChat: (thread: ChatThread) => Promise<SaveChatResult>;
+  privacyReport: Pick<PrivacyReportStore, 'deepReview'>;
+  onEraseEverything: (forget: () => void) => unknown;
+}
+
+export function createDocumentsPort(options: DocumentsPortDeps): DocumentsPort {
+  const { jobs } = options;
   const vaults = new Map<string, PlaceholderVault>();
   const grants = new Map<string, unknown>();
-  onEraseEverything(() => {
+  options.onEraseEverything(() => {
     vaults.clear();
     grants.clear();
   });
@@ -77,10 +85,10 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
   const controller = createDeepReviewController({
     seal,
     grant: grantOf,
-    saveJob: saveActiveDeepDocumentJob,
-    loadJob: loadActiveDeepDocumentJob,
-    deleteJob: deleteActiveDeepDocumentJob,
-    loadFollowUp: loadDeepReviewFollowUp,
+    saveJob: jobs.saveActiveDeepDocumentJob,
+    loadJob: jobs.loadActiveDeepDocumentJob,
+    deleteJob: jobs.deleteActiveDeepDocumentJob,
+    loadFollowUp: jobs.loadDeepReviewFollowUp,
     cancelJob: (id, token) => calls.cancelDocumentJob(id, token),
     answer: (job, question, history, vault, signal, grant) => {
       // The chat's own store learns the review's placeholders, so the answer reads back in it;
@@ -92,8 +100,8 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
       }
       return runnerFor(job, vault, signal, {}, grant).answerFollowUp(job.plan, job.documentMap!, question, history);
     },
-    saveFollowUp: saveDeepReviewFollowUp,
-    saveChat: (thread) => saveChat(thread),
+    saveFollowUp: jobs.saveDeepReviewFollowUp,
+    saveChat: options.saveChat,
     settings: () => defaultViewSettings,
     notify: (title, body) => nativeApp.notify(title, body),
     requestNotifyPermission: () => nativeApp.notifyPermission(),
@@ -106,12 +114,12 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
       return runDeepReview(
         job,
         signal,
-        { calls, save: saveActiveDeepDocumentJob },
+        { calls, save: jobs.saveActiveDeepDocumentJob },
         {
           chatMode: mode,
           onStatus: hooks.onStatus,
           buildUpload: (j) => buildJobUpload(j, seal, grantOf),
-          countUpload: () => getPrivacyReport().deepReview(job.conversationId),
+          countUpload: () => options.privacyReport.deepReview(job.conversationId),
           runner: (j, runHooks) => runnerFor(j, vaultOf(j.conversationId), signal, runHooks),
         },
       );
@@ -119,7 +127,7 @@ export function createDocumentsPort(options: { freshScrubber: () => Scrubber }):
   });
 
   // A review that was running when the page went away picks up where it was.
-  void controller.resumeStored(loadActiveDeepDocumentJob, deleteActiveDeepDocumentJob);
+  void controller.resumeStored(jobs.loadActiveDeepDocumentJob, jobs.deleteActiveDeepDocumentJob);
 
   return {
     isDeepReviewFollowUp: (text, conversationId, mode, history) =>

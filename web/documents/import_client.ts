@@ -10,7 +10,6 @@ import {
   writeImportState,
   type ChatStores,
 } from '../chat/chat_store';
-import { projectStore } from '../chat/projects';
 import { createImportProjects, planImportProjects, type ImportProjectsPort } from './import_projects';
 import type { KloakImportConfig } from './import_records';
 import {
@@ -54,15 +53,15 @@ export type ImportDeps = {
   projects?: ImportProjectsPort;
 };
 
-export function storeImportDeps(stores?: ChatStores): ImportDeps {
+export function storeImportDeps(stores: ChatStores, projects?: ImportProjectsPort): ImportDeps {
   return {
     listChats: () => listChats(stores),
     saveChats: (records) => saveChats(records, stores),
     deleteChats: (ids) => deleteChats(ids, stores),
     readImportState: () => readImportState(stores),
     writeImportState: (state) => writeImportState(state, stores),
-    // The page's one project store; a caller with stores of its own has none.
-    projects: stores ? undefined : projectStore(),
+    // The page's project store; without one the export's projects are only counted.
+    projects,
     makeWorker:
       typeof Worker === 'undefined'
         ? undefined

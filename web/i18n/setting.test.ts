@@ -1,13 +1,13 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../store/testing/memory_storage';
-import { applyingSyncedChange, setSettingChangeHook, type SettingChange } from '../store/setting_changes';
+import { createSettingChanges, type SettingChange } from '../store/setting_changes';
 import { readLanguageSetting, storeLanguageSetting } from './setting';
 
-afterEach(() => setSettingChangeHook(null));
+const channel = createSettingChanges();
 
 function recording(): SettingChange[] {
   const changes: SettingChange[] = [];
-  setSettingChangeHook((change) => changes.push(change));
+  channel.listen((change) => changes.push(change));
   return changes;
 }
 
@@ -35,8 +35,8 @@ describe('language setting storage', () => {
   it('reports a real change to sync before writing, and nothing for the same value', () => {
     const changes = recording();
     const storage = new MemoryStorage();
-    storeLanguageSetting('pl', storage);
-    storeLanguageSetting('pl', storage);
+    storeLanguageSetting('pl', storage, channel);
+    storeLanguageSetting('pl', storage, channel);
     expect(changes).toEqual([{ key: 'language.v1', value: 'pl' }]);
     expect(storage.writes).toEqual([
       { key: 'orvane.language.v1', value: 'pl' },
@@ -47,13 +47,13 @@ describe('language setting storage', () => {
   it('reports nothing while a synced change is applied', async () => {
     const changes = recording();
     const storage = new MemoryStorage();
-    await applyingSyncedChange(() => storeLanguageSetting('fr', storage));
+    await channel.applyingSynced(() => storeLanguageSetting('fr', storage, channel));
     expect(changes).toEqual([]);
     expect(readLanguageSetting(storage)).toBe('fr');
   });
 
   it('survives storage that cannot be read or written', () => {
     expect(readLanguageSetting(broken)).toBe('system');
-    expect(() => storeLanguageSetting('de', broken)).not.toThrow();
+    expect(() => storeLanguageSetting('de', broken, channel)).not.toThrow();
   });
 });

@@ -1,7 +1,7 @@
 // The stored language setting. Storage failures never reach the caller: an unreadable value
 // reads as "system" and a failed write is dropped.
 import { STORAGE_KEYS } from '../store/storage_keys';
-import { reportSettingChange } from '../store/setting_changes';
+import type { SettingReporter } from '../store/setting_changes';
 import { normalizeLanguageSetting, type LanguageChoice } from './runtime';
 
 const LANGUAGE_SYNC_KEY = 'language.v1';
@@ -23,14 +23,18 @@ export function readLanguageSetting(storage: Storage | undefined = localStore())
 }
 
 // Sync hears of the change first (only when the stored value really changes), then the key is written.
-export function storeLanguageSetting(value: string, storage: Storage | undefined = localStore()): void {
+export function storeLanguageSetting(
+  value: string,
+  storage: Storage | undefined,
+  changes: SettingReporter | null,
+): void {
   let old: string | null = null;
   try {
     old = storage?.getItem(STORAGE_KEYS.language) ?? null;
   } catch {
     old = null;
   }
-  reportSettingChange({ key: LANGUAGE_SYNC_KEY, value }, old, value);
+  changes?.report({ key: LANGUAGE_SYNC_KEY, value }, old, value);
   try {
     storage?.setItem(STORAGE_KEYS.language, value);
   } catch {

@@ -66,8 +66,7 @@ export {
   restoreConversationTally,
   syncTrafficOf,
   PrivacyReportStore,
-  getPrivacyReport,
-  setPrivacyReportLayer,
+  createPagePrivacyReport,
   privacyReportLayer,
   type ReceiptMode,
   type ReceiptOutcome,
@@ -85,7 +84,7 @@ export {
   type SealFacade,
   type StringStorage,
 } from './receipts';
-export { ProtectedTermsStore, setProtectedTermsSyncHook, type TermsStorage } from './terms_store';
+export { ProtectedTermsStore, type TermsStorage } from './terms_store';
 export { automaticDetectionPref, setAutomaticDetectionPref, onAutomaticDetectionChange } from './detection_pref';
 export {
   chatReportLines,

@@ -159,19 +159,24 @@ describe('receipts', () => {
   });
 
   it('"Erase everything" forgets the page report, so its pending write never lands', async () => {
-    // A fresh page: the report and the erase share one module instance each.
+    // A fresh page, as after a reload: no tally of an earlier test is left.
     vi.resetModules();
-    const [receipts, erase] = await Promise.all([import('./receipts'), import('../store/erase')]);
+    const [receipts, erase, hooks] = await Promise.all([
+      import('./receipts'),
+      import('../store/erase'),
+      import('../store/erase_hooks'),
+    ]);
+    const eraseHooks = hooks.createEraseHooks();
     const writes: PrivacyLedger[] = [];
-    receipts.setPrivacyReportLayer({
+    const layer = {
       read: async () => undefined,
-      write: async (l) => {
+      write: async (l: PrivacyLedger) => {
         writes.push(l);
         return true;
       },
       clear: () => undefined,
-    });
-    const report = receipts.getPrivacyReport();
+    };
+    const report = receipts.createPagePrivacyReport(layer, undefined, eraseHooks.onEraseEverything);
     report.record({ conversationId: 'chat-z', receipt: buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }) });
     await report.load();
     expect(receipts.conversationTally('chat-z')).toMatchObject({ sent: 1 });
@@ -180,6 +185,7 @@ describe('receipts', () => {
       local: new MemoryStorage(),
       session: new MemoryStorage(),
       seal: createLocalSeal({ seal: async () => '', open: async () => '' }),
+      eraseHooks,
     };
     await erase.eraseEverything(stores);
     await report.flush();

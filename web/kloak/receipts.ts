@@ -1,7 +1,6 @@
 // Privacy receipts and the privacy report ledger. A receipt is a small fixed record of what one
 // chat call sent; receipts are never stored one by one, only counted into a per-month tally
 // and a per-chat tally. Everything here swallows its own failures: counting never breaks a send.
-import { onEraseEverything } from '../store/erase_hooks';
 import { entityTypes, isEntityType, type EntityType } from './types';
 import { scrubCountsOf } from './sealed';
 
@@ -660,46 +659,25 @@ export function syncTrafficOf(
   return undefined;
 }
 
-// The one store of the page. Its storage layer is the sealed local storage of the web seal;
-// until the page wires that in, counts live in memory only.
-let pageStore: PrivacyReportStore | undefined;
-let pageLayer: ReportLayer | undefined;
-
-export function setPrivacyReportLayer(layer: ReportLayer): void {
-  pageLayer = layer;
-}
-
-const memoryLayer = (): ReportLayer => {
-  let kept: PrivacyLedger | undefined;
-  return {
-    read: async () => kept,
-    write: async (l) => {
-      kept = l;
-      return true;
+/** The page's one store: written when the page hides, its pending write dropped by "Erase everything". */
+export function createPagePrivacyReport(
+  layer: ReportLayer,
+  doc: Pick<Document, 'addEventListener' | 'visibilityState'> | undefined,
+  onEraseEverything: (forget: () => void) => unknown,
+): PrivacyReportStore {
+  const store = new PrivacyReportStore(layer, {
+    now: () => new Date(),
+    later: (fn, ms) => {
+      const id = setTimeout(fn, ms);
+      return () => clearTimeout(id);
     },
-    clear: () => {
-      kept = undefined;
-    },
-  };
-};
-
-export function getPrivacyReport(): PrivacyReportStore {
-  if (!pageStore) {
-    pageStore = new PrivacyReportStore(pageLayer ?? memoryLayer(), {
-      now: () => new Date(),
-      later: (fn, ms) => {
-        const id = setTimeout(fn, ms);
-        return () => clearTimeout(id);
-      },
-    });
-    const doc = (globalThis as { document?: Document }).document;
-    doc?.addEventListener?.('visibilitychange', () => {
-      if (doc.visibilityState === 'hidden') void pageStore?.flush();
-    });
-    // "Erase everything" drops the pending write, or it would land again after the wipe.
-    onEraseEverything(() => pageStore?.forget());
-  }
-  return pageStore;
+  });
+  doc?.addEventListener?.('visibilitychange', () => {
+    if (doc.visibilityState === 'hidden') void store.flush();
+  });
+  // Without it the pending write would land again after the wipe.
+  onEraseEverything(() => store.forget());
+  return store;
 }
 
 export type SealFacade = {

@@ -12,12 +12,6 @@ export interface TermsStorage {
 
 const label = STORAGE_KEYS.customTerms;
 
-// Settings sync sets this to hear every saved list; until then a save reports to no one.
-let syncHook: (terms: string[]) => void = () => {};
-export function setProtectedTermsSyncHook(hook: ((terms: string[]) => void) | undefined): void {
-  syncHook = hook ?? (() => {});
-}
-
 const strings = (value: unknown): string[] =>
   Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
 
@@ -29,7 +23,8 @@ export class ProtectedTermsStore {
   constructor(
     private readonly storage: TermsStorage,
     private readonly seal: LocalSeal,
-    private readonly onChange: (terms: string[]) => void = () => {},
+    // Settings sync hears every saved list through this.
+    private readonly onSaved: (terms: string[]) => void = () => {},
   ) {}
 
   current(): string[] {
@@ -84,10 +79,9 @@ export class ProtectedTermsStore {
   save(terms: readonly string[]): Promise<boolean> {
     return this.serial(async () => {
       this.memory = normalizeCustomTerms(terms).map((t) => t.term);
-      this.onChange(this.current());
       this.tell();
       try {
-        syncHook(this.current());
+        this.onSaved(this.current());
       } catch {
         // Sync trouble never keeps the list from being stored.
       }

@@ -113,5 +113,3 @@ export function syncChain(facade: ReminderFacade, now: () => Date = () => new Da
 }
 
 export type SyncChain = ReturnType<typeof syncChain>;
-
-export const pageSyncChain: SyncChain = syncChain(nativeReminders);

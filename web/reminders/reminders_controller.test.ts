@@ -2,7 +2,7 @@ import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { describe, expect, it, vi } from 'vitest';
 import { eraseAllData } from '../store/erase';
-import { onEraseData, runBeforeEraseData } from '../store/erase_hooks';
+import { createEraseHooks } from '../store/erase_hooks';
 import { createLocalSeal } from '../store/local_seal';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { MemoryStorage } from '../store/testing/memory_storage';
@@ -238,9 +238,10 @@ describe('erase', () => {
     const slow = { ...host.host, schedule: async (items: never[]) => (await gate, host.host.schedule(items)) };
     const chain = syncChain(reminderFacade(slow), () => NOW);
     void chain.sync([record('r1')]);
-    const off = onEraseData(() => chain.clearAll(['r1', 'gone1']));
+    const hooks = createEraseHooks();
+    const off = hooks.onEraseData(() => chain.clearAll(['r1', 'gone1']));
     try {
-      const erased = runBeforeEraseData();
+      const erased = hooks.runBeforeEraseData();
       await quietPeriod(150); // the erase waits for the sync held at the gate
       expect(host.calls.map((c) => c.cmd)).not.toContain('clearDelivered');
       release();
@@ -257,9 +258,15 @@ describe('erase', () => {
     const local = new MemoryStorage();
     local.setItem('orvane.some-key', 'x');
     // The job sees the data still there: it runs before anything is wiped.
-    const off = onEraseData(async () => void seen.push(local.getItem('orvane.some-key')));
+    const eraseHooks = createEraseHooks();
+    const off = eraseHooks.onEraseData(async () => void seen.push(local.getItem('orvane.some-key')));
     try {
-      await eraseAllData({ local, session: new MemoryStorage(), seal: createLocalSeal(createSealingVault()) });
+      await eraseAllData({
+        local,
+        session: new MemoryStorage(),
+        seal: createLocalSeal(createSealingVault()),
+        eraseHooks,
+      });
     } finally {
       off();
     }

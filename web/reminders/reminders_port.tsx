@@ -2,29 +2,61 @@
 // page, over the page's store, the host's notifications and the one synchronisation chain.
 import type { RemindersPort } from '../chat/ports';
 import { onNativeEvent } from '../shell/bridge';
+import type { LocalSeal } from '../store/local_seal';
 import type { ReminderOfferParsed } from './reminder_model';
-import { nativeReminders, pageSyncChain } from './reminder_notifications';
+import { nativeReminders, syncChain } from './reminder_notifications';
 import { RemindersController } from './reminders_controller';
-import { forgetRemindersStore, getRemindersStore } from './reminders_store';
+import { pageRemindersStore, type RemindersStore } from './reminders_store';
 import { ReminderCardSlot, RemindersRailEntry, RemindersScreens } from './RemindersScreens';
 
-let shared: RemindersController | undefined;
-
-export function pageRemindersController(): RemindersController {
-  shared ??= new RemindersController({
-    store: getRemindersStore(),
-    facade: nativeReminders,
-    chain: pageSyncChain,
-    onNativeEvent,
-    document: globalThis.document,
-  });
-  return shared;
+export interface PageReminders {
+  /** The page's controller, made on first use and again after an erase. */
+  controller(): RemindersController;
+  port: RemindersPort;
+  /** Opens the reminders list (the settings row). */
+  openList(): void;
+  /** Before an erase or a log off (see below). */
+  clearBeforeErase(): Promise<void>;
 }
 
-/** Opens the reminders list (the settings row). */
-export const openRemindersList = (): void => pageRemindersController().openList();
+// The store and controller are made on first use, so a page that never shows a reminder opens
+// no database and no channel; an erase forgets both and the page starts from an empty store.
+export function createPageReminders(seal: LocalSeal, indexedDB: IDBFactory | null): PageReminders {
+  // The one chain every schedule run of the page waits its turn on.
+  const chain = syncChain(nativeReminders);
+  let store: RemindersStore | undefined;
+  let controller: RemindersController | undefined;
+  const storeOf = () => (store ??= pageRemindersStore(seal, indexedDB));
+  const controllerOf = () =>
+    (controller ??= new RemindersController({
+      store: storeOf(),
+      facade: nativeReminders,
+      chain,
+      onNativeEvent,
+      document: globalThis.document,
+    }));
+  return {
+    controller: controllerOf,
+    port: remindersPort(controllerOf),
+    openList: () => controllerOf().openList(),
+    // Every reminder request leaves the desktop and the delivered notifications of every known
+    // reminder are cleared, once the sync runs in flight are over.
+    async clearBeforeErase() {
+      const snapshot = await storeOf()
+        .load()
+        .catch(() => undefined);
+      const ids = new Set([
+        ...(snapshot?.reminders ?? []).map((r) => r.id),
+        ...(snapshot?.gone ?? []).map((g) => g.id),
+      ]);
+      await chain.clearAll([...ids]);
+      store = undefined;
+      controller = undefined;
+    },
+  };
+}
 
-export function remindersPort(controller: () => RemindersController = pageRemindersController): RemindersPort {
+function remindersPort(controller: () => RemindersController): RemindersPort {
   return {
     parseScheduleOffer: (value) => controller().readOffer(value),
     offerReminder: (conversationId, offer, index, mode) =>
@@ -35,16 +67,4 @@ export function remindersPort(controller: () => RemindersController = pageRemind
     railEntry: ({ onOpen }) => <RemindersRailEntry controller={controller()} onOpen={onOpen} />,
     screens: () => <RemindersScreens controller={controller()} />,
   };
-}
-
-// Before an erase or a log off: every reminder request leaves the desktop and the delivered
-// notifications of every known reminder are cleared, once the sync runs in flight are over.
-// The page then starts again from an empty store.
-export async function clearRemindersBeforeErase(): Promise<void> {
-  const store = getRemindersStore();
-  const snapshot = await store.load().catch(() => undefined);
-  const ids = new Set([...(snapshot?.reminders ?? []).map((r) => r.id), ...(snapshot?.gone ?? []).map((g) => g.id)]);
-  await pageSyncChain.clearAll([...ids]);
-  forgetRemindersStore();
-  shared = undefined;
 }

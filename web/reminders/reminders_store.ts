@@ -3,7 +3,7 @@
 // other windows read again.
 import { wellFormedJson } from '../store/well_formed_json';
 import { openObjectStoreDatabase } from '../store/indexeddb_open';
-import { isSealedBlob, localSeal, type LocalSeal } from '../store/local_seal';
+import { isSealedBlob, type LocalSeal } from '../store/local_seal';
 import { withStorageEpoch } from '../store/storage_epoch';
 import { DATABASES } from '../store/storage_keys';
 import { emptySnapshot, normaliseForWrite, normaliseOnRead, type RemindersSnapshot } from './reminders_snapshot';
@@ -236,19 +236,12 @@ function pageOwner(): Storage {
   return {} as Storage;
 }
 
-let shared: RemindersStore | undefined;
-
-export function getRemindersStore(): RemindersStore {
-  shared ??= createRemindersStore({
-    keyValue: globalThis.indexedDB ? indexedDbKeyValue(globalThis.indexedDB) : null,
-    seal: localSeal(),
+/** The page's store over its IndexedDB, sealed with the page's seal. */
+export function pageRemindersStore(seal: LocalSeal, indexedDB: IDBFactory | null): RemindersStore {
+  return createRemindersStore({
+    keyValue: indexedDB ? indexedDbKeyValue(indexedDB) : null,
+    seal,
     owner: pageOwner(),
     channel: broadcastChannel(),
   });
-  return shared;
-}
-
-/** Forgets the page's store, so that the next use reads again (after an erase). */
-export function forgetRemindersStore(): void {
-  shared = undefined;
 }

@@ -1,4 +1,6 @@
-import { localSeal, type LocalSeal } from './local_seal';
+import { createEraseHooks, type EraseHooks } from './erase_hooks';
+import { countedSeal, type LocalSeal } from './local_seal';
+import type { VaultPort } from './vault_port';
 
 export interface BrowserStores {
   local: Storage;
@@ -6,6 +8,13 @@ export interface BrowserStores {
   seal: LocalSeal;
 }
 
-export function browserStores(): BrowserStores {
-  return { local: globalThis.localStorage, session: globalThis.sessionStorage, seal: localSeal() };
+/** The page's stores with the vault whose key an erase throws away, and what the erase runs first. */
+export interface PageStores extends BrowserStores {
+  vault: Pick<VaultPort, 'erase'>;
+  eraseHooks: EraseHooks;
+}
+
+/** The page's storages and the one counted seal over the given vault. */
+export function createBrowserStores(local: Storage, session: Storage, vault: VaultPort): PageStores {
+  return { local, session, seal: countedSeal(vault), vault, eraseHooks: createEraseHooks() };
 }

@@ -1,8 +1,6 @@
 // Erasing the web client's data: every "orvane." key but a keep list, the databases, the
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
-import type { BrowserStores } from './browser_stores';
-import { forgetBeforeErase, runBeforeEraseData } from './erase_hooks';
-import { resetLocalSeal } from './local_seal';
+import type { BrowserStores, PageStores } from './browser_stores';
 import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, secureRemovePrefix, storageKeys } from './secure_remove';
 import { awaitPendingSeals, closeStorage, reopenStorage } from './storage_epoch';
@@ -14,7 +12,9 @@ import {
   STORAGE_PREFIX,
   keptByEraseEverything,
 } from './storage_keys';
-import { wiredVault } from './vault_port';
+
+// Without a vault or hooks (a caller with stores of its own) the key stays and nothing runs first.
+type ErasingStores = BrowserStores & Partial<Pick<PageStores, 'vault' | 'eraseHooks'>>;
 
 export interface EraseOptions {
   keepOnly?: ReadonlySet<string>;
@@ -65,16 +65,15 @@ async function deleteCaches(): Promise<void> {
   }
 }
 
-export async function eraseAllData(stores: BrowserStores, options: EraseOptions = {}): Promise<void> {
+export async function eraseAllData(stores: ErasingStores, options: EraseOptions = {}): Promise<void> {
   const keep = options.keepOnly ?? KEPT_BY_LOG_OFF;
-  await runBeforeEraseData();
+  await stores.eraseHooks?.runBeforeEraseData();
   // From here every queued storage job takes its fallback and every seal is refused.
   closeStorage(stores.local);
   wipeKeys(stores, keep);
   await awaitPendingSeals();
   await deleteDatabases();
-  await wiredVault.erase().catch(() => undefined);
-  resetLocalSeal();
+  await stores.vault?.erase().catch(() => undefined);
   await deleteCaches();
   // A job that finished meanwhile may have written a key.
   await awaitPendingSeals();
@@ -83,14 +82,14 @@ export async function eraseAllData(stores: BrowserStores, options: EraseOptions 
 }
 
 /** "Erase everything"; the storage stays closed until the caller reloads the page. */
-export async function eraseEverything(stores: BrowserStores): Promise<void> {
+export async function eraseEverything(stores: ErasingStores): Promise<void> {
   let startMode: string | null = null;
   try {
     startMode = stores.local.getItem(STORAGE_KEYS.defaultResearch);
   } catch {
     startMode = null;
   }
-  forgetBeforeErase();
+  stores.eraseHooks?.forgetBeforeErase();
   await eraseAllData(stores, { keepOnly: keptByEraseEverything(startMode), reopen: false });
   void deleteDatabase(DATABASES.sync);
 }

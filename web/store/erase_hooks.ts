@@ -1,50 +1,55 @@
-// What "Erase everything" must forget in memory before the wipe, registered by the areas that
-// hold it (the privacy report drops its pending write, or that write would land after the wipe).
-// The store sits below those areas, so they come to it rather than it importing them.
+// What an erase must forget or finish first, registered by the areas that hold it (the privacy
+// report drops its pending write, or that write would land after the wipe; reminders take their
+// notifications off the desktop while their ids are still known). The store sits below those
+// areas, so they come to it rather than it importing them; the composition root makes one set.
 
-const forgetters = new Set<() => void>();
-
-/** Registers a forgetter; the returned function takes it back. */
-export function onEraseEverything(forget: () => void): () => void {
-  forgetters.add(forget);
-  return () => forgetters.delete(forget);
+export interface EraseHooks {
+  /** Registers a forgetter "Erase everything" runs before the wipe; the returned function takes it back. */
+  onEraseEverything(forget: () => void): () => void;
+  /** Registers work any erase, log off included, waits for (up to a limit); the returned function takes it back. */
+  onEraseData(job: () => Promise<void>): () => void;
+  forgetBeforeErase(): void;
+  runBeforeEraseData(limitMs?: number): Promise<void>;
 }
 
-export function forgetBeforeErase(): void {
-  for (const forget of [...forgetters]) {
-    try {
-      forget();
-    } catch {
-      // Nothing held in memory, or its own failure: the erase goes on.
-    }
-  }
-}
-
-// Work of the areas above that must finish before any erase of the client's data, log off
-// included: reminders take their notifications off the desktop while their ids are still known.
-const beforeErase = new Set<() => Promise<void>>();
-
-/** Registers work the erase waits for (up to a limit); the returned function takes it back. */
-export function onEraseData(job: () => Promise<void>): () => void {
-  beforeErase.add(job);
-  return () => beforeErase.delete(job);
-}
-
-export async function runBeforeEraseData(limitMs = 3000): Promise<void> {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const timeout = new Promise<void>((resolve) => {
-    timer = setTimeout(resolve, limitMs);
-  });
-  const jobs = [...beforeErase].map((job) => {
-    try {
-      return job().catch(() => undefined);
-    } catch {
-      return Promise.resolve();
-    }
-  });
-  try {
-    await Promise.race([Promise.all(jobs), timeout]);
-  } finally {
-    clearTimeout(timer);
-  }
+export function createEraseHooks(): EraseHooks {
+  const forgetters = new Set<() => void>();
+  const beforeErase = new Set<() => Promise<void>>();
+  return {
+    onEraseEverything(forget) {
+      forgetters.add(forget);
+      return () => forgetters.delete(forget);
+    },
+    onEraseData(job) {
+      beforeErase.add(job);
+      return () => beforeErase.delete(job);
+    },
+    forgetBeforeErase() {
+      for (const forget of [...forgetters]) {
+        try {
+          forget();
+        } catch {
+          // Nothing held in memory, or its own failure: the erase goes on.
+        }
+      }
+    },
+    async runBeforeEraseData(limitMs = 3000) {
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const timeout = new Promise<void>((resolve) => {
+        timer = setTimeout(resolve, limitMs);
+      });
+      const jobs = [...beforeErase].map((job) => {
+        try {
+          return job().catch(() => undefined);
+        } catch {
+          return Promise.resolve();
+        }
+      });
+      try {
+        await Promise.race([Promise.all(jobs), timeout]);
+      } finally {
+        clearTimeout(timer);
+      }
+    },
+  };
 }

@@ -11,18 +11,18 @@ export {
   type StorageKeyName,
 } from './storage_keys';
 export { SealUnavailableError, SEAL_UNAVAILABLE_MESSAGE, isSealUnavailable } from './seal_errors';
-export { createLocalSeal, localSeal, resetLocalSeal, isSealedBlob, type LocalSeal } from './local_seal';
-export { setVaultPort, type VaultPort, type VaultSealCalls } from './vault_port';
+export { createLocalSeal, countedSeal, isSealedBlob, type LocalSeal } from './local_seal';
+export type { VaultPort, VaultSealCalls } from './vault_port';
 export { closeStorage, reopenStorage, withStorageEpoch, awaitPendingSeals } from './storage_epoch';
-export { browserStores, type BrowserStores } from './browser_stores';
+export { createBrowserStores, type BrowserStores, type PageStores } from './browser_stores';
 export { readSealedKey, writeSealedKey, type SealedRead } from './sealed_value';
 export { secureRemove, secureRemovePrefix } from './secure_remove';
 export {
-  setSettingChangeHook,
-  reportSettingChange,
-  applyingSyncedChange,
+  createSettingChanges,
   SETTINGS_SYNCED_EVENT,
   type SettingChange,
+  type SettingChanges,
+  type SettingReporter,
 } from './setting_changes';
 export { readProtectedTerms, saveProtectedTerms } from './protected_terms';
 export {
@@ -35,4 +35,4 @@ export {
 } from './conversation_keys';
 export { randomUuid } from './random_id';
 export { eraseAllData, eraseEverything, type EraseOptions } from './erase';
-export { onEraseEverything, onEraseData } from './erase_hooks';
+export { createEraseHooks, type EraseHooks } from './erase_hooks';

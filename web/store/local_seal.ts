@@ -2,7 +2,7 @@
 import { SealUnavailableError } from './seal_errors';
 import { anyStorageClosed, trackPending } from './storage_epoch';
 import { VAULT_ERRORS } from './vault_errors';
-import { wiredVault, type VaultSealCalls } from './vault_port';
+import type { VaultSealCalls } from './vault_port';
 
 export interface LocalSeal {
   seal(plain: string, label: string): Promise<string>;
@@ -13,7 +13,7 @@ export function isSealedBlob(value: unknown): value is string {
   return typeof value === 'string' && value.startsWith('qxs1.');
 }
 
-export function createLocalSeal(vault: VaultSealCalls = wiredVault): LocalSeal {
+export function createLocalSeal(vault: VaultSealCalls): LocalSeal {
   return {
     async seal(plain, label) {
       if (anyStorageClosed()) throw new SealUnavailableError();
@@ -35,20 +35,11 @@ export function createLocalSeal(vault: VaultSealCalls = wiredVault): LocalSeal {
   };
 }
 
-let shared: LocalSeal | null = null;
-
-/** The shared seal; every call is counted among the pending seals. */
-export function localSeal(): LocalSeal {
-  if (!shared) {
-    const inner = createLocalSeal();
-    shared = {
-      seal: (plain, label) => trackPending(inner.seal(plain, label)),
-      open: (blob, label) => trackPending(inner.open(blob, label)),
-    };
-  }
-  return shared;
-}
-
-export function resetLocalSeal(): void {
-  shared = null;
+/** The page's seal over the vault; every call is counted among the pending seals an erase waits for. */
+export function countedSeal(vault: VaultSealCalls): LocalSeal {
+  const inner = createLocalSeal(vault);
+  return {
+    seal: (plain, label) => trackPending(inner.seal(plain, label)),
+    open: (blob, label) => trackPending(inner.open(blob, label)),
+  };
 }

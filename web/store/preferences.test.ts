@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   liveDecryptPreference,
   naturalWritingPreference,
@@ -7,7 +7,7 @@ import {
   startModePreference,
   type Preference,
 } from './preferences';
-import { setSettingChangeHook, type SettingChange } from './setting_changes';
+import { createSettingChanges, type SettingChange } from './setting_changes';
 import { STORAGE_KEYS } from './storage_keys';
 import { MemoryStorage } from './testing/memory_storage';
 
@@ -19,8 +19,6 @@ const broken = {
     throw new Error('denied');
   },
 } as unknown as Storage;
-
-afterEach(() => setSettingChangeHook(null));
 
 describe('preference rows read their stored text', () => {
   const rows: [string, Preference<unknown>, string, (string | null)[], unknown[]][] = [
@@ -73,21 +71,22 @@ describe('preference rows read their stored text', () => {
   it.each(rows)('%s reads its default from storage that throws, and a write there is dropped', (_n, preference) => {
     const fallback = preference.read(new MemoryStorage());
     expect(preference.read(broken)).toEqual(fallback);
-    expect(() => preference.store(broken, fallback)).not.toThrow();
+    expect(() => preference.store(broken, fallback, null)).not.toThrow();
   });
 });
 
 describe('storing a preference', () => {
   it('writes the stored form and reports synced keys only when the stored text changes', () => {
     const reported: SettingChange[] = [];
-    setSettingChangeHook((change) => reported.push(change));
+    const changes = createSettingChanges();
+    changes.listen((change) => reported.push(change));
     const storage = new MemoryStorage();
-    startModePreference.store(storage, 'kloak');
-    startModePreference.store(storage, 'kloak');
-    openHistoryPreference.store(storage, false);
-    personaPreference.store(storage, 'coach');
-    naturalWritingPreference.store(storage, 'natural_clean');
-    liveDecryptPreference.store(storage, false);
+    startModePreference.store(storage, 'kloak', changes);
+    startModePreference.store(storage, 'kloak', changes);
+    openHistoryPreference.store(storage, false, changes);
+    personaPreference.store(storage, 'coach', changes);
+    naturalWritingPreference.store(storage, 'natural_clean', changes);
+    liveDecryptPreference.store(storage, false, changes);
     expect(storage.getItem(STORAGE_KEYS.defaultResearch)).toBe('0');
     expect(storage.getItem(STORAGE_KEYS.openHistoryContext)).toBe('0');
     expect(storage.getItem(STORAGE_KEYS.liveDecrypt)).toBe('0');
@@ -101,10 +100,11 @@ describe('storing a preference', () => {
 
   it('reports a stored "natural_match" rewritten as "natural_plain", since the stored text changes', () => {
     const reported: SettingChange[] = [];
-    setSettingChangeHook((change) => reported.push(change));
+    const changes = createSettingChanges();
+    changes.listen((change) => reported.push(change));
     const storage = new MemoryStorage();
     storage.setItem(STORAGE_KEYS.naturalWriting, 'natural_match');
-    naturalWritingPreference.store(storage, naturalWritingPreference.read(storage));
+    naturalWritingPreference.store(storage, naturalWritingPreference.read(storage), changes);
     expect(storage.getItem(STORAGE_KEYS.naturalWriting)).toBe('natural_plain');
     expect(reported).toEqual([{ key: 'naturalWriting.v1', value: 'natural_plain' }]);
   });

@@ -1,14 +1,15 @@
 // The plain preference rows of the settings sheet: how each stored text reads, how a value is
 // written, and which of them device sync hears about. Storage failures never reach the caller:
 // an unreadable value reads as the row's default and a failed write is dropped.
-import { reportSettingChange } from './setting_changes';
+import type { SettingReporter } from './setting_changes';
 import { STORAGE_KEYS, type StorageKeyName } from './storage_keys';
 
 type Store = Pick<Storage, 'getItem' | 'setItem'>;
 
 export interface Preference<T> {
   read(storage: Store | undefined): T;
-  store(storage: Store | undefined, value: T): void;
+  /** Sync hears of the change through `changes`; null where nothing is reported. */
+  store(storage: Store | undefined, value: T, changes: SettingReporter | null): void;
 }
 
 function definePreference<T>(
@@ -27,9 +28,9 @@ function definePreference<T>(
   };
   return {
     read: (storage) => parse(rawOf(storage)),
-    store: (storage, value) => {
+    store: (storage, value, changes) => {
       const next = serialise(value);
-      if (sync) reportSettingChange({ key: sync.key, value: sync.value(value) }, rawOf(storage), next);
+      if (sync) changes?.report({ key: sync.key, value: sync.value(value) }, rawOf(storage), next);
       try {
         storage?.setItem(key, next);
       } catch {

@@ -4,7 +4,7 @@ import type { BrowserStores } from './browser_stores';
 import { isSealedBlob } from './local_seal';
 import { writeSealedKey } from './sealed_value';
 import { withStorageEpoch } from './storage_epoch';
-import { reportSettingChange } from './setting_changes';
+import type { SettingReporter } from './setting_changes';
 import { STORAGE_KEYS } from './storage_keys';
 
 const KEY = STORAGE_KEYS.customTerms;
@@ -40,10 +40,14 @@ export async function readProtectedTerms(stores: BrowserStores): Promise<string[
   }
 }
 
-export async function saveProtectedTerms(terms: string[], stores: BrowserStores): Promise<boolean> {
+export async function saveProtectedTerms(
+  terms: string[],
+  stores: BrowserStores,
+  changes: SettingReporter | null,
+): Promise<boolean> {
   const next = terms.filter((t) => typeof t === 'string');
   const nextText = JSON.stringify(next);
-  reportSettingChange({ key: 'terms', value: next }, JSON.stringify(cached), nextText);
+  changes?.report({ key: 'terms', value: next }, JSON.stringify(cached), nextText);
   cached = next;
   try {
     await writeSealedKey(stores, KEY, nextText);

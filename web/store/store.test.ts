@@ -3,12 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeVault, type FakeVault } from './testing/fake_vault';
 import { MemoryStorage } from './testing/memory_storage';
 
-// Module state (closed storages, the shared seal, cached terms) is per page load; every test
-// gets a fresh copy of the store modules, as a reload would.
+// Module state (closed storages, cached terms) is per page load; every test gets a fresh copy
+// of the store modules, as a reload would.
 async function loadStore() {
   vi.resetModules();
-  const [ports, seal, epoch, sealed, terms, erase, hooks, keys, errors, remove] = await Promise.all([
-    import('../app/store_ports'),
+  const [bridge, seal, epoch, sealed, terms, erase, hooks, keys, errors, remove] = await Promise.all([
+    import('../shell/bridge'),
     import('./local_seal'),
     import('./storage_epoch'),
     import('./sealed_value'),
@@ -19,12 +19,18 @@ async function loadStore() {
     import('./seal_errors'),
     import('./secure_remove'),
   ]);
-  ports.wireStorePorts();
+  // The page's seal and vault, as the composition root hands them to the stores.
+  const vault = bridge.nativeVault;
   const local = new MemoryStorage();
   const session = new MemoryStorage();
-  const stores = { local, session, seal: seal.localSeal() };
+  const pageSeal = seal.countedSeal(vault);
+  const eraseHooks = hooks.createEraseHooks();
+  const stores = { local, session, seal: pageSeal, vault, eraseHooks };
   return {
     ...seal,
+    createLocalSeal: () => seal.createLocalSeal(vault),
+    pageSeal,
+    onEraseEverything: eraseHooks.onEraseEverything,
     ...epoch,
     ...sealed,
     ...terms,
@@ -201,7 +207,7 @@ describe('sealed keys', () => {
   it('reads the terms for sync only from a completed read, never from the cache of a failed one', async () => {
     const s = await loadStore();
     expect(await s.readProtectedTerms(s.stores)).toEqual([]);
-    expect(await s.saveProtectedTerms(['Acme'], s.stores)).toBe(true);
+    expect(await s.saveProtectedTerms(['Acme'], s.stores, null)).toBe(true);
     expect(await s.readProtectedTerms(s.stores)).toEqual(['Acme']);
     const sealedBlob = s.local.getItem('orvane.custom-terms.v1')!;
     s.local.setItem('orvane.custom-terms.v1', `${sealedBlob.slice(0, 10)}broken`);
@@ -213,14 +219,14 @@ describe('sealed keys', () => {
 
   it('a failed seal leaves no plain text behind and keeps an older sealed value', async () => {
     const s = await loadStore();
-    expect(await s.saveProtectedTerms(['first'], s.stores)).toBe(true);
+    expect(await s.saveProtectedTerms(['first'], s.stores, null)).toBe(true);
     const sealedFirst = s.local.getItem('orvane.custom-terms.v1');
     vault.sealFailure = 'locked';
-    expect(await s.saveProtectedTerms(['second'], s.stores)).toBe(false);
+    expect(await s.saveProtectedTerms(['second'], s.stores, null)).toBe(false);
     expect(s.local.getItem('orvane.custom-terms.v1')).toBe(sealedFirst);
 
     s.local.setItem('orvane.custom-terms.v1', '["plain"]');
-    expect(await s.saveProtectedTerms(['third'], s.stores)).toBe(false);
+    expect(await s.saveProtectedTerms(['third'], s.stores, null)).toBe(false);
     expect(s.local.getItem('orvane.custom-terms.v1')).toBeNull();
   });
 
@@ -254,7 +260,7 @@ describe('sealed keys', () => {
         for (const o of ops) {
           vault.sealFailure = 'fails' in o && o.fails ? 'locked' : null;
           if (o.kind === 'write') inFlight.push(s.writeSealedKey(s.stores, o.key, o.text).catch(() => undefined));
-          if (o.kind === 'terms') inFlight.push(s.saveProtectedTerms(o.terms, s.stores));
+          if (o.kind === 'terms') inFlight.push(s.saveProtectedTerms(o.terms, s.stores, null));
           // Erases start without waiting, so writes race them.
           if (o.kind === 'erase') inFlight.push(o.everything ? s.eraseEverything(s.stores) : s.eraseAllData(s.stores));
         }
@@ -306,7 +312,7 @@ describe('erase', () => {
     expect(Object.keys(s.session.entries())).toEqual(['unrelated.session']);
     expect(vault.commands()).toContain('vault_erase');
     // The storage stays closed until the page reloads.
-    await expect(s.localSeal().seal('x', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
+    await expect(s.pageSeal.seal('x', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
   });
 
   it('eraseEverything runs every registered forgetter before the wipe, past one that throws; log off runs none', async () => {
@@ -346,7 +352,7 @@ describe('erase', () => {
       expect(remaining.has(gone)).toBe(false);
     }
     // Reopened: sealing works again, under the new key.
-    expect(await s.saveProtectedTerms(['after'], s.stores)).toBe(true);
+    expect(await s.saveProtectedTerms(['after'], s.stores, null)).toBe(true);
   });
 
   it('a seal attempted during the erase throws SealUnavailableError and writes nothing', async () => {
@@ -359,11 +365,11 @@ describe('erase', () => {
     const sealsBefore = vault.commands().filter((c) => c === 'vault_seal').length;
     s.local.writes.length = 0;
 
-    await expect(s.localSeal().seal('late', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
+    await expect(s.pageSeal.seal('late', 'orvane.projects.v1')).rejects.toBeInstanceOf(s.SealUnavailableError);
     await expect(s.writeSealedKey(s.stores, 'orvane.projects.v1', 'late')).rejects.toBeInstanceOf(
       s.SealUnavailableError,
     );
-    expect(await s.saveProtectedTerms(['late'], s.stores)).toBe(false);
+    expect(await s.saveProtectedTerms(['late'], s.stores, null)).toBe(false);
 
     expect(vault.commands().filter((c) => c === 'vault_seal').length).toBe(sealsBefore);
     expect(s.local.writes.filter((w) => !/^[ -~]*$/.test(w.value) || w.value.startsWith('qxs1.'))).toEqual([]);

@@ -2,12 +2,6 @@
 export { SyncCard, type SyncCardPort } from './SyncCard';
 export { SyncLockedRow, type SyncLockedRowPort } from './SyncLockedRow';
 export { SyncSettingsNotices, type SyncSettingsNoticesPort } from './SyncSettingsNotices';
-export {
-  pageSync,
-  existingPageSync,
-  leaveSyncForLogOff,
-  attachSyncToChatScreen,
-  documentVisibility,
-} from './page_sync';
+export { createPageSync, attachSyncToChatScreen, documentVisibility } from './page_sync';
 export type { SyncController, SyncStatus, SyncPhase } from './sync_controller';
 export { SETTINGS_SYNCED_EVENT, readSyncNotices } from './synced_preferences';

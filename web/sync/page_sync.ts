@@ -1,23 +1,15 @@
-// The page's one sync controller, wired to the page's chat store, project store, protected
-// terms, preferences, sync database and the service; and the hooks the main chat screen runs.
-import {
-  deleteChat,
-  importChat,
-  listChats,
-  loadChat,
-  setChatSaveObserver,
-  setSyncedChatOverlay,
-} from '../chat/chat_store';
-import { projectStore } from '../chat/projects';
-import { browserStores } from '../store/browser_stores';
-import { onEraseEverything } from '../store/erase_hooks';
-import { localSeal } from '../store/local_seal';
+// The page's sync controller, wired to the page's chat store, project store, protected terms,
+// preferences, sync database and the service; and the hooks the main chat screen runs.
+import { deleteChat, importChat, listChats, loadChat, type ChatStores } from '../chat/chat_store';
+import type { ProjectStore } from '../chat/projects';
+import type { PrivacyReportStore } from '../kloak/index';
+import type { PageStores } from '../store/browser_stores';
 import { readProtectedTerms, saveProtectedTerms } from '../store/protected_terms';
 import { randomUuid } from '../store/random_id';
-import { setSettingChangeHook } from '../store/setting_changes';
+import type { SettingChanges } from '../store/setting_changes';
 import { webPrims } from './prims';
 import { SyncController, type SyncVisibility } from './sync_controller';
-import { syncRequest } from './sync_request';
+import { pageSyncRequest } from './sync_request';
 import { indexedDbSyncStore } from './sync_store';
 
 /** Page visibility behind a seam, so that tests and other hosts can stand in for the document. */
@@ -31,25 +23,29 @@ export function documentVisibility(doc: Document | undefined = globalThis.docume
   };
 }
 
-let page: SyncController | null = null;
+export interface PageSyncDeps {
+  browser: PageStores;
+  chats: ChatStores & { synced: NonNullable<ChatStores['synced']> };
+  projects: ProjectStore;
+  report: Pick<PrivacyReportStore, 'sync'>;
+  settingChanges: SettingChanges;
+}
 
-/** The page's sync controller, made and installed on first use. */
-export function pageSync(): SyncController {
-  if (page) return page;
-  const projects = projectStore();
+/** Makes the page's controller and installs its hooks; an erase makes it forget what it holds. */
+export function createPageSync({ browser, chats, projects, report, settingChanges }: PageSyncDeps): SyncController {
   const controller = new SyncController({
-    request: syncRequest,
+    request: pageSyncRequest(report),
     store: indexedDbSyncStore(),
-    seal: localSeal(),
+    seal: browser.seal,
     prims: webPrims(),
-    storage: globalThis.localStorage,
+    storage: browser.local,
     chatStore: {
-      list: () => listChats(),
-      load: (id) => loadChat(id, { skipOverlay: true }),
-      importChat: (record) => importChat(record),
-      deleteChat: (id, options) => deleteChat(id, options),
-      setOverlay: setSyncedChatOverlay,
-      setObserver: setChatSaveObserver,
+      list: () => listChats(chats),
+      load: (id) => loadChat(id, { skipOverlay: true }, chats),
+      importChat: (record) => importChat(record, chats),
+      deleteChat: (id, options) => deleteChat(id, options, chats),
+      setOverlay: (overlay) => void (chats.synced.overlay = overlay),
+      setObserver: (observer) => void (chats.synced.observer = observer),
     },
     projects: {
       setOverlay: (layer) => projects.setOverlay(layer),
@@ -59,28 +55,17 @@ export function pageSync(): SyncController {
       applyRemote: (changes, moves) => projects.applyRemote(changes, moves),
     },
     terms: {
-      read: () => readProtectedTerms(browserStores()),
-      save: (terms) => saveProtectedTerms(terms, browserStores()),
+      read: () => readProtectedTerms(browser),
+      save: (terms) => saveProtectedTerms(terms, browser, settingChanges),
     },
     visibility: documentVisibility(),
     newChatId: randomUuid,
-    setSettingChangeHook,
+    settingChanges,
   });
   controller.install();
   // The erase deletes the sync database; nothing held here may write into it again.
-  onEraseEverything(() => controller.forget());
-  page = controller;
+  browser.eraseHooks.onEraseEverything(() => controller.forget());
   return controller;
-}
-
-/** The page's controller when it was made, without making it. */
-export function existingPageSync(): SyncController | null {
-  return page;
-}
-
-/** Called first by the end of a session (log off): leave the group when linked, then forget it. */
-export function leaveSyncForLogOff(): Promise<void> {
-  return page ? page.leaveSyncForLogOff() : Promise.resolve();
 }
 
 const PULL_EVERY_MS = 60_000;
@@ -104,15 +89,13 @@ export type SyncScreenPort = Pick<
  * The list is read again when synced chats changed or became readable (an unlock, from here or
  * from the locked row), and the changed ids go to `onChatsChanged`.
  */
-export function attachSyncToChatScreen(
-  options: {
-    refreshList?: () => void;
-    onChatsChanged?: (ids: readonly string[]) => void;
-    sync?: SyncScreenPort;
-    visibility?: SyncVisibility;
-  } = {},
-): () => void {
-  const sync: SyncScreenPort = options.sync ?? pageSync();
+export function attachSyncToChatScreen(options: {
+  refreshList?: () => void;
+  onChatsChanged?: (ids: readonly string[]) => void;
+  sync: SyncScreenPort;
+  visibility?: SyncVisibility;
+}): () => void {
+  const sync = options.sync;
   const visibility = options.visibility ?? documentVisibility();
   let live = true;
   const refresh = () => {

@@ -7,7 +7,7 @@ import type { ChatRecord } from '../chat/chat_records';
 import type { ChatSaveObserver, SyncedChatOverlay } from '../chat/chat_store';
 import type { MembershipMove, ProjectChange, ProjectDocument, ProjectObserver } from '../chat/projects';
 import { isSealLost } from '../store/seal_errors';
-import { applyingSyncedChange } from '../store/setting_changes';
+import type { SettingChanges } from '../store/setting_changes';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { fromBase64url, isDeviceId, toBase64url } from './base64url';
 import { isLinked, newSyncState, parseSyncState, type SyncState } from './engine_state';
@@ -96,7 +96,8 @@ export interface SyncControllerDeps {
   visibility: SyncVisibility;
   timers?: SyncTimers;
   newChatId(): string;
-  setSettingChangeHook?(hook: ((change: { key: string; value: unknown }) => void) | null): void;
+  /** The application's setting-change channel; without it nothing is heard or held back. */
+  settingChanges?: Pick<SettingChanges, 'listen' | 'applyingSynced'>;
 }
 
 export const DEVICE_SECRET_LABEL = 'sync-device';
@@ -299,13 +300,13 @@ export class SyncController {
       },
       deviceId,
       apply: (changes) =>
-        applyingSyncedChange(() => {
+        this.applyingSynced(() => {
           const keysApplied = applySyncedSettings(this.deps.storage, changes);
           announceSettingsSynced(keysApplied);
         }),
       applyTerms: async (terms, ids) => {
         const local = (await this.deps.terms.read()) ?? [];
-        await applyingSyncedChange(() => this.deps.terms.save(mergeProtectedTerms(terms, ids, local, termId)));
+        await this.applyingSynced(() => this.deps.terms.save(mergeProtectedTerms(terms, ids, local, termId)));
         announceSettingsSynced(['terms']);
       },
       now: () => this.deps.prims.now(),
@@ -849,6 +850,12 @@ export class SyncController {
     this.tell();
   }
 
+  // What sync writes from another device is not reported back as a change made here.
+  private applyingSynced<T>(job: () => T | Promise<T>): Promise<T> {
+    const changes = this.deps.settingChanges;
+    return changes ? changes.applyingSynced(job) : (async () => job())();
+  }
+
   /** Before an erase: drop what is held in memory without touching the store the erase deletes. */
   forget(): void {
     this.stopLongPoll();
@@ -870,11 +877,11 @@ export class SyncController {
   install(): () => void {
     this.deps.chatStore.setObserver(this.chatObserver);
     this.deps.projects.setObserver(this.projectObserver);
-    this.deps.setSettingChangeHook?.(this.settingChangeHook);
+    const stopListening = this.deps.settingChanges?.listen(this.settingChangeHook);
     return () => {
       this.deps.chatStore.setObserver(null);
       this.deps.projects.setObserver(null);
-      this.deps.setSettingChangeHook?.(null);
+      stopListening?.();
     };
   }
 }

@@ -1,6 +1,6 @@
 // `syncRequest`: one call to the service's sync API through the page's authenticated fetch,
 // which adds the access token, retries once after a 401 and never sends cookies.
-import { getPrivacyReport, syncTrafficOf } from '../kloak/index';
+import { syncTrafficOf, type PrivacyReportStore } from '../kloak/index';
 import { apiBase } from '../shell/config';
 import { installHeaders } from '../shell/install_id';
 import type { SyncAnswer, SyncRequest } from './sync_engine';
@@ -48,15 +48,16 @@ export function makeSyncRequest(deps: {
 }
 
 /** The page's sync request: the service's base address, the install headers, the privacy count. */
-export const syncRequest: SyncFetch = makeSyncRequest({
-  fetch: (input, init) => globalThis.fetch(input, init),
-  base: apiBase,
-  install: installHeaders,
-  count: (request, answer) => {
-    const traffic = syncTrafficOf(
-      { method: request.method, path: request.path, body: parseBody(request.body) },
-      answer,
-    );
-    if (traffic) getPrivacyReport().sync(traffic);
-  },
-});
+export const pageSyncRequest = (report: Pick<PrivacyReportStore, 'sync'>): SyncFetch =>
+  makeSyncRequest({
+    fetch: (input, init) => globalThis.fetch(input, init),
+    base: apiBase,
+    install: installHeaders,
+    count: (request, answer) => {
+      const traffic = syncTrafficOf(
+        { method: request.method, path: request.path, body: parseBody(request.body) },
+        answer,
+      );
+      if (traffic) report.sync(traffic);
+    },
+  });

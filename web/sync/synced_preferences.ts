@@ -67,7 +67,8 @@ const PLAIN: Record<string, (storage: PreferenceStorage, value: unknown) => void
     writePlain(s, STORAGE_KEYS.thinking, v === 'thorough' ? '1' : '0');
   },
   [SYNCED_KEYS.thinking]: (s, v) => writePlain(s, STORAGE_KEYS.thinking, flag(v)),
-  [SYNCED_KEYS.language]: (s, v) => storeLanguageSetting(v as string, s as Storage),
+  // Applied from another device: nothing goes back to sync.
+  [SYNCED_KEYS.language]: (s, v) => storeLanguageSetting(v as string, s as Storage, null),
   [SYNCED_KEYS.speakVoice]: (s, v) => {
     if (typeof v === 'string') writePlain(s, STORAGE_KEYS.speakVoice, v);
   },

@@ -25,7 +25,7 @@ import {
   type NaturalWriting,
   type Persona,
 } from '../store/preferences';
-import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
+import { SETTINGS_SYNCED_EVENT, type SettingReporter } from '../store/setting_changes';
 import { APPEARANCES, applyAppearance, readAppearance, storeAppearance, type Appearance } from './appearance';
 import { SettingsShell } from './SettingsShell';
 import { SETTINGS_PAGES, SYNCED_ROW_KEYS, syncedKeys, type SettingsPageId } from './settings_pages';
@@ -74,6 +74,8 @@ export interface SettingsSheetProps {
   cards?: SettingsCards;
   links?: SettingsLinks;
   storage?: Storage;
+  /** Where a changed preference is reported for device sync. */
+  changes?: SettingReporter | null;
   returnFocus?: () => HTMLElement | null;
 }
 
@@ -186,6 +188,7 @@ export function SettingsSheet({
   cards = {},
   links = {},
   storage = localStore(),
+  changes = null,
   returnFocus,
 }: SettingsSheetProps) {
   const [active, setActive] = useState<string | undefined>(page);
@@ -230,7 +233,7 @@ export function SettingsSheet({
             on={rows.startMode === 'kloak'}
             onChange={(on) => {
               const startMode = on ? 'kloak' : 'direct';
-              startModePreference.store(storage, startMode);
+              startModePreference.store(storage, startMode, changes);
               setRows((current) => ({ ...current, startMode }));
             }}
           />
@@ -271,7 +274,7 @@ export function SettingsSheet({
             hint={translate('settings.openHistory.hint')}
             on={rows.openHistory}
             onChange={(openHistory) => {
-              openHistoryPreference.store(storage, openHistory);
+              openHistoryPreference.store(storage, openHistory, changes);
               setRows((current) => ({ ...current, openHistory }));
             }}
           />
@@ -281,7 +284,7 @@ export function SettingsSheet({
             hint={translate('privacy.liveDecrypt.hint')}
             on={liveDecrypt}
             onChange={(on) => {
-              liveDecryptPreference.store(storage, on);
+              liveDecryptPreference.store(storage, on, changes);
               setLiveDecrypt(on);
             }}
           />
@@ -301,7 +304,7 @@ export function SettingsSheet({
             chosen={rows.persona}
             labelOf={(persona) => translate(`persona.${persona}`)}
             onChoose={(persona) => {
-              personaPreference.store(storage, persona);
+              personaPreference.store(storage, persona, changes);
               setRows((current) => ({ ...current, persona }));
             }}
           />
@@ -317,7 +320,7 @@ export function SettingsSheet({
                 className={`or-option${level === rows.naturalWriting ? ' on' : ''}`}
                 aria-pressed={level === rows.naturalWriting}
                 onClick={() => {
-                  naturalWritingPreference.store(storage, level);
+                  naturalWritingPreference.store(storage, level, changes);
                   setRows((current) => ({ ...current, naturalWriting: level }));
                 }}
               >
@@ -369,7 +372,7 @@ export function SettingsSheet({
             labelOf={(choice) => translate(languageLabelKey(choice))}
             onChoose={(choice) => {
               const applied = applyLanguageSetting(choice, { development: false, platform: 'mac' });
-              storeLanguageSetting(applied, storage);
+              storeLanguageSetting(applied, storage, changes);
               setLanguage(applied);
             }}
           />

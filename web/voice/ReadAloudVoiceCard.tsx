@@ -3,7 +3,7 @@
 // its kind, which reads for it.
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
-import { SETTINGS_SYNCED_EVENT } from '../store/index';
+import { SETTINGS_SYNCED_EVENT, type SettingReporter } from '../store/index';
 import { availableVoiceIds, SPEAK_VOICE_GROUPS, webSpeech, type SpeakVoiceId } from './read_aloud';
 import { pageReader, readSpeakVoice, storeSpeakVoice } from './speak_voice';
 
@@ -13,7 +13,14 @@ function currentIds(): SpeakVoiceId[] {
   return availableVoiceIds(webSpeech()?.getVoices() ?? []);
 }
 
-export function ReadAloudVoiceCard({ storage = globalThis.localStorage }: { storage?: Storage }) {
+export function ReadAloudVoiceCard({
+  storage = globalThis.localStorage,
+  changes = null,
+}: {
+  storage?: Storage;
+  /** Where a changed voice is reported for device sync. */
+  changes?: SettingReporter | null;
+}) {
   const [available, setAvailable] = useState<SpeakVoiceId[]>(currentIds);
   const [chosen, setChosen] = useState<SpeakVoiceId>(() => readSpeakVoice(storage));
   useEffect(() => {
@@ -34,7 +41,7 @@ export function ReadAloudVoiceCard({ storage = globalThis.localStorage }: { stor
   const shown = available.includes(chosen) ? chosen : available[0]!;
 
   const choose = (id: SpeakVoiceId) => {
-    storeSpeakVoice(storage, id);
+    storeSpeakVoice(storage, id, changes);
     setChosen(id);
     pageReader.stop();
     void pageReader.speakText(SAMPLE, { voiceId: id, language: 'en' });

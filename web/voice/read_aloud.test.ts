@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { isWellFormedText } from '../lib/testing/well_formed';
-import { applyingSyncedChange, setSettingChangeHook, STORAGE_KEYS, type SettingChange } from '../store/index';
+import { createSettingChanges, STORAGE_KEYS, type SettingChange } from '../store/index';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { readSpeakVoice, storeSpeakVoice } from './speak_voice';
 import {
@@ -182,16 +182,13 @@ describe('the chosen voice', () => {
 
   it('a changed choice is reported to linked devices once; the same one, or one sync applies, is not', async () => {
     const reported: SettingChange[] = [];
-    setSettingChangeHook((change) => reported.push(change));
-    try {
-      const storage = new MemoryStorage();
-      storeSpeakVoice(storage, 'uk-male');
-      storeSpeakVoice(storage, 'uk-male');
-      await applyingSyncedChange(() => storeSpeakVoice(storage, 'us-male'));
-      expect(reported).toEqual([{ key: 'speakVoice.v1', value: 'uk-male' }]);
-      expect(readSpeakVoice(storage)).toBe('us-male');
-    } finally {
-      setSettingChangeHook(null);
-    }
+    const changes = createSettingChanges();
+    changes.listen((change) => reported.push(change));
+    const storage = new MemoryStorage();
+    storeSpeakVoice(storage, 'uk-male', changes);
+    storeSpeakVoice(storage, 'uk-male', changes);
+    await changes.applyingSynced(() => storeSpeakVoice(storage, 'us-male', changes));
+    expect(reported).toEqual([{ key: 'speakVoice.v1', value: 'uk-male' }]);
+    expect(readSpeakVoice(storage)).toBe('us-male');
   });
 });

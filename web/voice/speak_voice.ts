@@ -1,7 +1,7 @@
 // The chosen English voice (a preference that device sync carries) and the page's reader.
 import type { SpeechPort } from '../chat/ports';
 import { getCatalogLocale } from '../i18n/index';
-import { reportSettingChange, STORAGE_KEYS } from '../store/index';
+import { STORAGE_KEYS, type SettingReporter } from '../store/index';
 import { isSpeakVoiceId, ReadAloud, webSpeech, type SpeakVoiceId } from './read_aloud';
 
 type Store = Pick<Storage, 'getItem' | 'setItem'>;
@@ -16,7 +16,7 @@ export function readSpeakVoice(storage: Store | undefined): SpeakVoiceId {
   return isSpeakVoiceId(stored) ? stored : 'us-female';
 }
 
-export function storeSpeakVoice(storage: Store | undefined, id: SpeakVoiceId): void {
+export function storeSpeakVoice(storage: Store | undefined, id: SpeakVoiceId, changes: SettingReporter | null): void {
   let old: string | null = null;
   try {
     old = storage?.getItem(STORAGE_KEYS.speakVoice) ?? null;
@@ -24,7 +24,7 @@ export function storeSpeakVoice(storage: Store | undefined, id: SpeakVoiceId): v
     old = null;
   }
   // Linked devices share the voice; an unchanged choice is not reported.
-  reportSettingChange({ key: 'speakVoice.v1', value: id }, old, id);
+  changes?.report({ key: 'speakVoice.v1', value: id }, old, id);
   try {
     storage?.setItem(STORAGE_KEYS.speakVoice, id);
   } catch {

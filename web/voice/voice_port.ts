@@ -1,10 +1,10 @@
 // The chat engine's voice port: each turn's voice field from the stored samples.
 import type { VoicePort } from '../chat/ports';
-import { browserStores, type BrowserStores } from '../store/index';
+import type { BrowserStores } from '../store/index';
 import { readWritingSamples } from './sample_store';
 import { voiceRequestField } from './voice_field';
 
-export function samplesVoicePort(stores: () => BrowserStores = browserStores): VoicePort {
+export function samplesVoicePort(stores: () => BrowserStores): VoicePort {
   return {
     async requestField(input) {
       const { ask, scrubber, vault, settings } = input;
