@@ -125,6 +125,11 @@ export class KloakGate {
     private readonly onReceipt?: (e: ReceiptEnvelope) => void,
   ) {}
 
+  // The reference of this gate's last reply, taken once.
+  takeReplyReference(): string | undefined {
+    return this.transport.takeReplyReference();
+  }
+
   async *sendChat(input: KloakGateInput): AsyncGenerator<string> {
     const result = requireSealedPayload(input.result);
     const voice = checkedVoice(input.voice);
@@ -190,6 +195,11 @@ export class DirectGate {
     private readonly transport: ChatTransport,
     private readonly onReceipt?: (e: ReceiptEnvelope) => void,
   ) {}
+
+  // The reference of this gate's last reply, taken once.
+  takeReplyReference(): string | undefined {
+    return this.transport.takeReplyReference();
+  }
 
   async *send(input: DirectGateInput): AsyncGenerator<string> {
     const conversationId = String(input.conversationId ?? '').trim();

@@ -78,7 +78,6 @@ import {
 import { serializeConversation, type ConversationMode, type ConversationRecord } from './record';
 import { cleanReplyForWire } from './reply_text';
 import { formatByWritingHint, repairClippedEnding } from './writing';
-import { takeReplyReference } from './transport';
 import { expectsPicture, pictureWaitEndAnnouncement, pictureWaitShows, reuseHistory } from './picture';
 import { streamReply, type ReplyCall, type StreamedReply } from './stream_reply';
 import { pictureKind, type PictureKind } from './progress';
@@ -852,7 +851,7 @@ export class ChatSession {
     const next = markForkOk(attachSources(this.withAnswer(reply.text), state.sources), state.done?.forkOk);
     this.show(next);
     if (state.done?.contextClipped) this.deps.onContextClipped?.();
-    this.lastReplyReference = takeReplyReference();
+    this.lastReplyReference = (kloak ? this.deps.kloakGate : this.deps.directGate).takeReplyReference();
     const index = next.displayHistory.length - 1;
     if (state.images?.length && !kloak) this.deps.onImages?.(index, state.images);
     const done = { ...this.view(state.model), options, turnKey: state.key, index, done: state.done };

@@ -3,7 +3,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 // @ts-expect-error the stand-in client is plain JavaScript
 import { startStandIn } from '../../tools/stand-in-service/client.mjs';
 import { standInFetch } from './testing/stand_in_fetch.node';
-import { ChatTransport, takeReplyReference } from './transport';
+import { ChatTransport } from './transport';
 import { withReceipt } from './receipt_wrapper';
 import { buildReceipt, type ReceiptEnvelope } from '../kloak/index';
 import type { ChatDone } from './chat_types';
@@ -136,11 +136,11 @@ describe('chat call', () => {
   it('takes the reply reference once', async () => {
     await svc.set('chat', { requestId: ' ABCDEF0123456789 ' });
     await run();
-    expect(takeReplyReference()).toBe('abcdef01');
-    expect(takeReplyReference()).toBeUndefined();
+    expect(transport.takeReplyReference()).toBe('abcdef01');
+    expect(transport.takeReplyReference()).toBeUndefined();
     await svc.set('chat', { requestId: 'not-hex' });
     await run();
-    expect(takeReplyReference()).toBeUndefined();
+    expect(transport.takeReplyReference()).toBeUndefined();
   });
 });
 

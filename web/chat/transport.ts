@@ -15,15 +15,6 @@ export type TransportOptions = {
   onReceipt?: (envelope: ReceiptEnvelope) => void;
 };
 
-// The reference of the last chat reply, for a problem report. One value for the whole page.
-let replyReference: string | undefined;
-
-export function takeReplyReference(): string | undefined {
-  const reference = replyReference;
-  replyReference = undefined;
-  return reference;
-}
-
 export function replyReferenceOf(header: string | null): string | undefined {
   const value = (header ?? '').trim();
   return /^[0-9a-fA-F]{16,64}$/.test(value) ? value.slice(0, 8).toLowerCase() : undefined;
@@ -66,6 +57,8 @@ async function* countBytes(body: ReadableStream<Uint8Array>, counted: { bytes: n
 
 export class ChatTransport {
   private readonly fetchOnce: FetchLike;
+  // The reference of the last chat reply, for a problem report.
+  private replyReference: string | undefined;
 
   constructor(
     readonly baseUrl: string,
@@ -76,8 +69,14 @@ export class ChatTransport {
     this.fetchOnce = bindFetch(fetchImpl);
   }
 
+  takeReplyReference(): string | undefined {
+    const reference = this.replyReference;
+    this.replyReference = undefined;
+    return reference;
+  }
+
   async *stream(request: ChatRequest): AsyncGenerator<string> {
-    replyReference = undefined;
+    this.replyReference = undefined;
     const url = `${this.baseUrl.replace(/\/$/, '')}/v1/chat`;
     const replyLocale = toReplyLocale(this.options.replyLocale?.());
     const body = buildChatBody(request, {
@@ -92,7 +91,7 @@ export class ChatTransport {
       signal: request.signal,
     });
     const reference = replyReferenceOf(response.headers.get('x-request-id'));
-    if (reference) replyReference = reference;
+    if (reference) this.replyReference = reference;
     if (!response.ok) {
       let text = '';
       try {
