@@ -58,7 +58,18 @@ function OpenChat({
 }) {
   const { chat, sync } = app;
   const [ports] = useState(() => chat.chatPorts());
-  const [contributions] = useState(() => chatContributions(ports, app.pictures));
+  // The report explainer over the screen, which the chat's privacy report opens too.
+  const [explaining, setExplaining] = useState(false);
+  const [contributions] = useState(() =>
+    chatContributions(ports, app.pictures, (tally, onClose) => (
+      <ChatPrivacyReportSheet
+        tally={tally}
+        startedDay={app.privacyReport.peek()?.startedDay}
+        onExplain={() => setExplaining(true)}
+        onClose={onClose}
+      />
+    )),
+  );
   const [nudge] = useState(() => nudgeState(globalThis.localStorage));
   const [syncNotices] = useState(() => ({
     storage: globalThis.localStorage,
@@ -110,7 +121,6 @@ function OpenChat({
   // The report screens over the chat: the monthly one from settings, the explainer from either
   // report, and the privacy explainer ("How privacy works") in replay mode.
   const [overlay, setOverlay] = useState<'month' | 'howPrivacy' | undefined>(undefined);
-  const [explaining, setExplaining] = useState(false);
   // Sync starts with the chat screen: config, unlock, long poll and the pull every minute.
   useEffect(
     () =>
@@ -171,14 +181,6 @@ function OpenChat({
             gatesCleared={gatesCleared}
             onboardingDone={tutorialDone(globalThis.localStorage) && overlay !== 'howPrivacy'}
             appOverlayOpen={loggingOff || overlay !== undefined || explaining}
-          />
-        )}
-        renderChatReport={(tally, onClose) => (
-          <ChatPrivacyReportSheet
-            tally={tally}
-            startedDay={app.privacyReport.peek()?.startedDay}
-            onExplain={() => setExplaining(true)}
-            onClose={onClose}
           />
         )}
         dictation={dictation}

@@ -8,11 +8,16 @@ import { deepReviewContribution } from '../documents/deep_review_contribution';
 import { documentsContribution } from '../documents/documents_contribution';
 import { remindersContribution } from '../reminders/reminders_contribution';
 import { syncContribution } from '../sync/sync_contribution';
+import { chatReportContribution, type ChatReportRenderer } from '../ui/chat_report_contribution';
 import { voiceContribution } from '../voice/voice_contribution';
 
 // `units`: the features' units as the root wired them (tests give fakes); `pictures`: the sealed
-// store of made pictures.
-export function chatContributions(units: ChatPorts, pictures?: MadePictures): readonly Contribution[] {
+// store of made pictures; `chatReport`: how the app draws a chat's privacy report, when it does.
+export function chatContributions(
+  units: ChatPorts,
+  pictures?: MadePictures,
+  chatReport?: ChatReportRenderer,
+): readonly Contribution[] {
   return [
     syncContribution(units.sync),
     picturesContribution(units.photoShelf, pictures),
@@ -21,5 +26,6 @@ export function chatContributions(units: ChatPorts, pictures?: MadePictures): re
     recallContribution(units.recall),
     voiceContribution(units.voice),
     remindersContribution(units.reminders),
+    ...(chatReport ? [chatReportContribution(chatReport)] : []),
   ];
 }

@@ -25,8 +25,8 @@ export type ChatHeaderProps = {
   onRename: (title: string) => void;
   onKeepOrFavourite: () => void;
   onExportPdf: () => void;
-  // "What left this device", when the app draws the chat's privacy report.
-  onPrivacyReport?: () => void;
+  // The features' entries, after the header's own.
+  contributed?: readonly AnchoredMenuItem[];
   onClear: () => void;
   onMenuOpenChange?: (open: boolean) => void;
 };
@@ -120,9 +120,7 @@ export function ChatHeader(props: ChatHeaderProps) {
       disabled: !props.ready,
       onSelect: props.onExportPdf,
     },
-    ...(props.onPrivacyReport
-      ? [{ label: translate('chat.menu.privacyReport'), onSelect: props.onPrivacyReport }]
-      : []),
+    ...(props.contributed ?? []),
     { kind: 'separator' },
     { label: translate('chat.clear.menu'), danger: true, onSelect: props.onClear },
   ];

@@ -2,7 +2,6 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { macTexts, translate, useLanguageRevision } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
-import type { MonthTally } from '../kloak/index';
 import { onNativeEvent } from '../shell/bridge';
 import { useWebVersionOffer, WebUpdateOfferCard } from '../shell/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
@@ -35,7 +34,7 @@ import {
   type SpeechPort,
   type VoiceNotice,
 } from './ports';
-import { drawSlot, type Contribution } from './contributions';
+import { drawSlot, menuActionsOf, type Contribution } from './contributions';
 import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
@@ -359,8 +358,6 @@ function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
 
 /** The settings sheet at a page (or none), drawn by the app root, which owns its cards. */
 export type SettingsRenderer = (page: string | undefined, onClose: () => void) => ReactNode;
-/** Draws the open chat's privacy report ("What left this device") over the screen. */
-export type ChatReportRenderer = (tally: MonthTally | undefined, onClose: () => void) => ReactNode;
 /** What guidance over the screen (the Kloak nudge) waits for, and how it starts a Kloak Chat. */
 export type GuidanceFacts = {
   ready: boolean;
@@ -388,7 +385,6 @@ export function ChatScreen({
   renderSettings,
   railTop,
   dockTop,
-  renderChatReport,
   dictation = noDictation,
   speech,
   profile,
@@ -407,7 +403,6 @@ export function ChatScreen({
   railTop?: ReactNode;
   // Notices the app root draws at the top of the dock (settings a linked phone changed).
   dockTop?: ReactNode;
-  renderChatReport?: ChatReportRenderer;
   dictation?: DictationPort;
   speech?: SpeechPort;
   // The rail's profile menu beyond "Settings", which the screen opens itself.
@@ -433,7 +428,8 @@ export function ChatScreen({
   // The index of the reply being read aloud.
   const [reading, setReading] = useState<number | undefined>();
   const [settings, setSettings] = useState<SettingsOpen>(null);
-  const [reportOpen, setReportOpen] = useState(false);
+  // A sheet a feature's menu entry opened over the screen.
+  const [sheet, setSheet] = useState<{ draw: (onClose: () => void) => ReactNode } | undefined>();
   const [imageSheet, setImageSheet] = useState(false);
   // Menus open over the screen (the conversation, rail and attach menus), which guidance waits for.
   const [menusOpen, setMenusOpen] = useState(0);
@@ -595,7 +591,7 @@ export function ChatScreen({
   const unkeptTitle = view.kept ? undefined : view.messages.length > 0 ? (view.title ?? '') : undefined;
   const photoOpen = chatFiles.pendingPhoto !== undefined && !view.dialog;
   const overlayOpen =
-    settings !== null || reportOpen || imageSheet || view.dialog !== undefined || photoOpen || menusOpen > 0;
+    settings !== null || sheet !== undefined || imageSheet || view.dialog !== undefined || photoOpen || menusOpen > 0;
 
   return (
     <div className="chat-screen" data-ready={view.ready ? 'true' : 'false'}>
@@ -644,7 +640,12 @@ export function ChatScreen({
           onRename={(title) => void conversation.renameChat(title)}
           onKeepOrFavourite={() => void conversation.keepOrFavourite()}
           onExportPdf={chatFiles.exportChat}
-          onPrivacyReport={renderChatReport && (() => setReportOpen(true))}
+          contributed={menuActionsOf(contributions, {
+            conversationId,
+            mode: view.mode,
+            ready: view.ready,
+            openSheet: (draw) => setSheet({ draw }),
+          })}
           onClear={() => void conversation.clearConversation()}
           onMenuOpenChange={onMenuOpenChange}
         />
@@ -821,7 +822,7 @@ export function ChatScreen({
         />
       )}
       {settings && renderSettings?.(settings.page, () => setSettings(null))}
-      {reportOpen && renderChatReport?.(conversation.chatReportTally(), () => setReportOpen(false))}
+      {sheet?.draw(() => setSheet(undefined))}
       {photoOpen && !imageSheet && (
         <PhotoDialog
           kloak={kloak}

@@ -87,6 +87,18 @@ export type ScreenSlots = {
   screens?(input: { conversationId: string | undefined }): ReactNode;
 };
 
+// What an entry of the conversation menu may use: the open chat, and one sheet over the screen
+// (closed by the screen as any other sheet).
+export type MenuInput = {
+  readonly conversationId: string;
+  readonly mode: ConversationMode;
+  readonly ready: boolean;
+  openSheet(draw: (onClose: () => void) => ReactNode): void;
+};
+
+// An entry a feature adds to the conversation menu, after the screen's own entries.
+export type MenuAction = { label: string; hint?: string; disabled?: boolean; onSelect(): void };
+
 export type Contribution = {
   readonly name: string;
   // The chat modes it serves; all when left out.
@@ -103,6 +115,7 @@ export type Contribution = {
   onTurnAdded?(turn: AddedTurn): void;
   onDone?(turn: DoneTurn): void;
   readonly slots?: ScreenSlots;
+  menuActions?(input: MenuInput): readonly MenuAction[];
 };
 
 const serves = (contribution: Contribution, mode: ConversationMode): boolean =>
@@ -126,4 +139,9 @@ export function drawSlot<K extends keyof ScreenSlots>(
     if (draw) drawn.push(createElement(Fragment, { key: contribution.name }, draw(input)));
   }
   return drawn.length > 0 ? drawn : null;
+}
+
+// The conversation menu's entries of the contributions that serve the chat's mode, in their order.
+export function menuActionsOf(contributions: readonly Contribution[], input: MenuInput): MenuAction[] {
+  return servingIn(contributions, input.mode).flatMap((c) => c.menuActions?.(input) ?? []);
 }
