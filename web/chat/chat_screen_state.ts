@@ -8,7 +8,7 @@ import {
   storedAnswerChoices,
   type ConversationDeps,
 } from './conversation_controller';
-import { ScreenQuestions, ScreenViewStore, type ScreenView } from './screen_view';
+import { emptyConversation, ScreenQuestions, ScreenViewStore, type ScreenView } from './screen_view';
 import { SessionEndController, type SessionEnd } from './session_end_controller';
 
 export type ChatScreenDeps = ConversationDeps & {
@@ -20,33 +20,15 @@ export type ChatScreenDeps = ConversationDeps & {
 
 function openingView(deps: ChatScreenDeps): ScreenView {
   return {
+    ...emptyConversation(openingMode(deps)),
     ready: false,
-    mode: openingMode(deps),
-    messages: [],
-    references: {},
-    busy: false,
-    progress: undefined,
-    pictureWait: undefined,
-    announcement: undefined,
-    streaming: undefined,
-    errorLine: undefined,
     notice: undefined,
-    chatNotice: undefined,
     chats: [],
     shelves: { projects: Boolean(deps.projects), pictures: Boolean(deps.pictures) },
     projects: [],
     members: {},
     pictures: [],
-    projectId: undefined,
-    openId: undefined,
     conversationId: '',
-    kept: false,
-    title: undefined,
-    chatKind: 'chat',
-    favourite: false,
-    contextClipped: false,
-    images: {},
-    revealed: false,
     dialog: undefined,
     ...storedAnswerChoices(deps.storage),
   };

@@ -32,7 +32,13 @@ import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
 import type { ScreenEnv } from './screen_env';
-import type { LeaveAsk, ScreenQuestions, ScreenView, ScreenViewStore } from './screen_view';
+import {
+  emptyConversation,
+  type LeaveAsk,
+  type ScreenQuestions,
+  type ScreenView,
+  type ScreenViewStore,
+} from './screen_view';
 import {
   ChatSession,
   type ChatSessionDeps,
@@ -409,26 +415,7 @@ export class ConversationController {
     this.session.close();
     this.session = this.newSession(mode);
     if (this.view.ready) this.deps.onNewConversation?.(mode, left);
-    this.set({
-      mode,
-      messages: [],
-      references: {},
-      busy: false,
-      ...this.endProgress(),
-      announcement: undefined,
-      streaming: undefined,
-      errorLine: undefined,
-      chatNotice: undefined,
-      projectId: undefined,
-      openId: undefined,
-      kept: false,
-      title: undefined,
-      chatKind: 'chat',
-      favourite: false,
-      contextClipped: false,
-      images: {},
-      revealed: false,
-    });
+    this.set({ ...this.endProgress(), ...emptyConversation(mode) });
   }
 
   /** A new conversation that joins the project when it is kept. */

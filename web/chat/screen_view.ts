@@ -68,6 +68,32 @@ export type ScreenView = {
 export type TurnProgress = { phase: Phase; caption: string | undefined; since: number; startedAt: number };
 
 /** The snapshot the screen subscribes to; every change publishes a new one. */
+// The open conversation's part of the view for a new, empty conversation in the mode: what the
+// screen starts with and what a new chat goes back to.
+export function emptyConversation(mode: ConversationMode) {
+  return {
+    mode,
+    messages: [],
+    references: {},
+    busy: false,
+    progress: undefined,
+    pictureWait: undefined,
+    announcement: undefined,
+    streaming: undefined,
+    errorLine: undefined,
+    chatNotice: undefined,
+    projectId: undefined,
+    openId: undefined,
+    kept: false,
+    title: undefined,
+    chatKind: 'chat',
+    favourite: false,
+    contextClipped: false,
+    images: {},
+    revealed: false,
+  } satisfies Partial<ScreenView>;
+}
+
 export class ScreenViewStore {
   private view: ScreenView;
   private readonly listeners = new Set<() => void>();
