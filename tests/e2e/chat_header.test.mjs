@@ -168,12 +168,18 @@ async function chooseLanguage(app, from, to) {
     return true;
   }, from['settings.general']);
   const label = from[`settings.language.${to}`];
-  await waitFor(`the language choice ${label}`, () =>
-    app.execute((text) => {
-      const choice = [...document.querySelectorAll('.seg.tone button')].find((b) => b.textContent === text);
-      choice?.click();
-      return Boolean(choice);
-    }, label),
+  await waitFor(
+    `the language choice ${label}`,
+    () =>
+      app.execute((text) => {
+        const choice = [...document.querySelectorAll('.seg.tone button')].find((b) => b.textContent === text);
+        choice?.click();
+        return Boolean(choice);
+      }, label),
+    {
+      seen: () =>
+        app.execute(() => `the settings show ${document.querySelector('.settings-body')?.dataset.page ?? 'no page'}`),
+    },
   );
   await app.session.click('.settings-close');
   await waitFor('the settings to close', () => app.execute(() => document.querySelector('.settings') === null));

@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { act } from 'react';
+import { act, useLayoutEffect } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyLanguageSetting, translate } from '../i18n/index';
@@ -94,6 +94,39 @@ describe('settings shell', () => {
     click(back);
     expect(shownPage(host)).toBe(null);
     expect(host.querySelector('.settings-title')?.textContent).toBe('Settings');
+  });
+
+  // A click that lands once the sheet is drawn but before React has run its effects (a busy
+  // machine): the child below clicks in its layout effect, which runs in that gap.
+  it('a page chosen as soon as the sheet is drawn stays chosen', () => {
+    function ClickOnDraw({ label }: { label: string }) {
+      useLayoutEffect(() => {
+        (byText(document.body, '.settings-nav-item', label) as HTMLElement | undefined)?.click();
+      }, [label]);
+      return null;
+    }
+    const host = document.createElement('div');
+    document.body.append(host);
+    root = createRoot(host);
+    act(() =>
+      root!.render(
+        <>
+          <SettingsSheet page={undefined} onClose={vi.fn()} storage={new MemoryStorage()} />
+          <ClickOnDraw label="General" />
+        </>,
+      ),
+    );
+    expect(shownPage(host)).toBe('general');
+  });
+
+  it.each([
+    ['a new page asked for opens it', 'research_mode', 'research_mode'],
+    ['the same page asked for again keeps the one chosen since', undefined, 'general'],
+  ])('%s', (_, next, shown) => {
+    const host = render({});
+    click(byText(host, '.settings-nav-item', 'General'));
+    act(() => root!.render(<SettingsSheet page={next} onClose={vi.fn()} storage={new MemoryStorage()} />));
+    expect(shownPage(host)).toBe(shown);
   });
 
   it('closes on Escape and on its close button', () => {

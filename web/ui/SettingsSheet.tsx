@@ -192,12 +192,17 @@ export function SettingsSheet({
   returnFocus,
 }: SettingsSheetProps) {
   const [active, setActive] = useState<string | undefined>(page);
+  // A new page asked for opens it; the page the user chose since stays otherwise. Adjusted while
+  // drawing, not in an effect, which could undo a click that lands before it runs.
+  const [asked, setAsked] = useState(page);
+  if (page !== asked) {
+    setAsked(page);
+    setActive(page);
+  }
   const [rows, setRows] = useState(() => readRows(storage));
   const [liveDecrypt, setLiveDecrypt] = useState(() => liveDecryptPreference.read(storage));
   const [appearance, setAppearance] = useState<Appearance>(() => readAppearance(storage));
   const [language, setLanguage] = useState<LanguageChoice>(() => readLanguageSetting(storage));
-
-  useEffect(() => setActive(page), [page]);
 
   // A synced change of a row's key shows at once; appearance and unmask are not synced.
   useEffect(() => {
