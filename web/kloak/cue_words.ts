@@ -142,6 +142,29 @@ ma jest`);
 
 export const hasIsVerbs = words('has is was had will hat ist war er är var heeft est a es está è ha é tem ma jest');
 
+// Short verbs that are ordinary function words or nouns in the other languages (French "a" has,
+// the English article "a"; German "hat", the English "hat"): each is a verb only in these.
+const verbOnlyIn: ReadonlyMap<string, readonly string[]> = new Map([
+  ['a', ['fr']],
+  ['es', ['es']],
+  ['er', ['da', 'nb']],
+  ['ha', ['es', 'it', 'sv', 'da', 'nb']],
+  ['ma', ['pl']],
+  ['sa', ['sv', 'nb']],
+  ['war', ['de']],
+  ['hat', ['de']],
+  ['est', ['fr']],
+  ['var', ['sv', 'da', 'nb']],
+  ['har', ['sv', 'da', 'nb']],
+]);
+
+/** Whether `word` after a name is a person verb (said, is, has) in one of the text's languages. */
+export function isPersonVerbIn(word: string, languages: readonly string[]): boolean {
+  if (!reportingVerbs.has(word) && !hasIsVerbs.has(word)) return false;
+  const only = verbOnlyIn.get(word);
+  return !only || languages.length === 0 || only.some((language) => languages.includes(language));
+}
+
 export const conjunctions = words('and & or und oder et ou y e o en of og eller och i lub oraz');
 
 export const placePrepositions = words(`in to from at near nach von aus bei à en de a desde da di naar uit em para w z

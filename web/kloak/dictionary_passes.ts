@@ -322,11 +322,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
 
 function nextIsReporting(ctx: PassContext, i: number): boolean {
   const next = ctx.words[i + 1];
-  return (
-    !!next &&
-    joinedByBlank(ctx, ctx.words[i], next) &&
-    (cue.reportingVerbs.has(next.key) || cue.hasIsVerbs.has(next.key))
-  );
+  return !!next && joinedByBlank(ctx, ctx.words[i], next) && cue.isPersonVerbIn(next.key, ctx.languages);
 }
 
 const amountTo = /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|till|til|dla)\s$/u;

@@ -236,11 +236,16 @@ describe('a function word of the text is no person verb', () => {
     ['nl', 'Vergadering met de buren over de tuin, morgen om acht uur.', [], ['Vergadering']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 
-  it.each<Row>([['en', 'Priya met the new tenants yesterday.', ['Priya'], ['tenants']]])(
-    'still a verb in English: %s: %s',
-    async (...row) => check(row),
-    60_000,
-  );
+  // "a" is French for "has" and the English article; "hat" and "war" are German verbs and English nouns.
+  it.each<Row>([
+    ['en', 'ok so the invoice came in late a second time, accounts please check', [], ['late', 'accounts']],
+    ['en', 'lol the rose hat was too big for her, and june war stories again', [], ['rose', 'june']],
+  ])('a verb of another language: %s: %s', async (...row) => check(row), 60_000);
+
+  it.each<Row>([
+    ['en', 'Priya met the new tenants yesterday.', ['Priya'], ['tenants']],
+    ['fr', 'hier soir, camille a dit que le train était en retard', ['camille'], ['train']],
+  ])('still a verb in its own language: %s: %s', async (...row) => check(row), 60_000);
 });
 
 // A given name that is also an ordinary word needs a cue; "and" with a word that can only be a

@@ -1,6 +1,6 @@
 // Turns the name model's per-piece scores into detector spans, and drops the spans no name can
 // have: too short, lower case, a lone abbreviation, a calendar or common word, a public name.
-import { assistantNames, hasIsVerbs, reportingVerbs, requestVerbs, titles } from './cue_words';
+import { assistantNames, isPersonVerbIn, requestVerbs, titles } from './cue_words';
 import { ambiguousIn, isCommonWord, isGivenName, isSurname, withoutAccents } from './dictionaries';
 import { isPlace, isPublicEntity } from './dictionary_passes';
 import { articleAfter, commonWords, documentWords, isWordNotName, months, publicish, weekdays } from './detector_words';
@@ -174,7 +174,7 @@ function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string, voc
   if (!opensSentence(before)) return false;
   if (next !== undefined && articleAfter.has(next)) return true;
   if (!named) return false;
-  const verbAfter = next !== undefined && (reportingVerbs.has(next) || hasIsVerbs.has(next));
+  const verbAfter = next !== undefined && isPersonVerbIn(next, ['en']);
   return (ambiguousIn(value)?.includes('en') ?? false) && !verbAfter && !/^['’]s\b/u.test(after);
 }
 

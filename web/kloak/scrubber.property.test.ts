@@ -188,7 +188,18 @@ describe('round trips', () => {
         expect(twice.mappings).toEqual([]);
         expect(twice.scrubbed).toBe(once.scrubbed);
       }),
-      { numRuns: 60 },
+      {
+        numRuns: 60,
+        // A random run once drew this: "late" (a given name too) was taken as a name before "a".
+        examples: [
+          [
+            [
+              'the late check befor Dr Tamsin Quellby, late check before and friday the arrived tamsin@example.org, accounts please arrived review accounts late a tamsin@example.org, the late check befor tamsin@example.org',
+              '4000000000000002',
+            ],
+          ],
+        ],
+      },
     );
   });
 });
