@@ -3,6 +3,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
+import { createSignedOutChannel } from '../shell/signed_in';
 import { AppHost } from './AppHost';
 import { createApplication, pagePlatform } from './application';
 import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
@@ -20,6 +21,8 @@ interface World {
 let world: World;
 let bridge: FakeBridge;
 const seen: { url: string; headers: Headers; credentials: string }[] = [];
+// As the entry script makes it: one for the page, handed to the fetch wrapper and the application.
+const signedOut = createSignedOutChannel();
 
 beforeAll(() => {
   // The service: answers /v1/session from the bearer token, 401 without one.
@@ -31,7 +34,7 @@ beforeAll(() => {
       status: ok ? 200 : 401,
     });
   }) as typeof fetch;
-  installAuthenticatedFetch();
+  installAuthenticatedFetch(signedOut.notify);
 });
 
 let container: HTMLElement;
@@ -80,7 +83,7 @@ afterEach(async () => {
 const shownState = () => container.querySelector('[data-start-state]')?.getAttribute('data-start-state');
 
 async function mount() {
-  await act(async () => root.render(<AppHost application={createApplication(pagePlatform())} />));
+  await act(async () => root.render(<AppHost application={createApplication(pagePlatform(signedOut))} />));
   await vi.waitFor(() => expect(shownState()).not.toBe('loading'));
 }
 

@@ -32,7 +32,6 @@ import { LinkFailureHost } from './LinkFailureHost';
 import { replyPictures } from './picture_ports';
 import { chatContributions } from './contributions';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
-import { setSignedOutHandler } from '../shell/signed_in';
 import { SettingsSheet } from '../ui/SettingsSheet';
 import { resolveStartState, type StartState } from '../shell/start_state';
 import { MustUpdateScreen } from '../updates/MustUpdateScreen';
@@ -289,15 +288,16 @@ export function AppHost({ application }: { application: Application }) {
     };
   }, []);
 
+  const { signedOut } = application;
   useEffect(() => {
     const cancel = resolve();
     // Any service request that finds the device signed out returns here to the sign-in screen.
-    setSignedOutHandler(() => setState('login'));
+    const unsubscribe = signedOut.subscribe(() => setState('login'));
     return () => {
       cancel();
-      setSignedOutHandler(null);
+      unsubscribe();
     };
-  }, [resolve]);
+  }, [resolve, signedOut]);
 
   return (
     <>

@@ -4,6 +4,7 @@ import { loadingText } from '../shell/boot_texts';
 import { clearReloadFlag, reloadOnceOnChunkError, type Reloader } from '../shell/chunk_reload';
 import { isMacApp } from '../shell/config';
 import { currentRoute, ENTRY_ROUTES } from '../shell/routes';
+import type { SignedOutChannel } from '../shell/signed_in';
 
 /** The pages the entry loads as chunks of their own. */
 export interface EntryPages {
@@ -14,14 +15,14 @@ export interface EntryPages {
 
 // Made once by the entry script. A chunk that fails to load reloads the page once. The
 // application is built when its chunk has loaded, before its first render, and handed to its root.
-export function entryPages(reloadPage: Reloader): EntryPages {
+export function entryPages(reloadPage: Reloader, signedOut: Pick<SignedOutChannel, 'subscribe'>): EntryPages {
   return {
     App: lazy(() =>
       import('./App').then(
         (module) => {
           clearReloadFlag(globalThis.history);
           module.applyStartSettings();
-          const application = module.createApplication(module.pagePlatform());
+          const application = module.createApplication(module.pagePlatform(signedOut));
           return { default: () => <module.App application={application} /> };
         },
         (error: unknown) => reloadOnceOnChunkError(error, globalThis.history, reloadPage),

@@ -8,6 +8,7 @@ import { oneChunkMap } from '../documents/testing/review_fixtures';
 import { isSealedBlob } from '../store/local_seal';
 import { installFakeVault, type FakeVault } from '../store/testing/fake_vault';
 import { eraseEverything } from '../store/erase';
+import { createSignedOutChannel } from '../shell/signed_in';
 import { createApplication, pagePlatform } from './application';
 import { testApplication } from './testing/application';
 
@@ -16,7 +17,7 @@ afterEach(() => vault?.bridge.uninstall());
 
 it("deleting a saved review chat also forgets its review's follow-up record", async () => {
   vault = installFakeVault();
-  const app = createApplication(pagePlatform());
+  const app = createApplication(pagePlatform(createSignedOutChannel()));
   const id = '01234567-89ab-4def-8123-456789abcdef';
   const at = '2026-03-01T10:00:00.000Z';
   const messages = [
@@ -55,7 +56,7 @@ it("deleting a saved review chat also forgets its review's follow-up record", as
 
 it('the privacy report is kept sealed in local storage, so its counts outlast the page', async () => {
   vault = installFakeVault();
-  const app = createApplication(pagePlatform());
+  const app = createApplication(pagePlatform(createSignedOutChannel()));
   const report = app.privacyReport;
   await report.load();
   report.held('conv-held');

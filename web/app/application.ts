@@ -8,6 +8,7 @@ import { createDeepJobStore, type DeepJobStore } from '../documents/deep_job_sto
 import { createPagePrivacyReport, privacyReportLayer, type PrivacyReportStore } from '../kloak/index';
 import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
 import { nativeVault } from '../shell/bridge';
+import type { SignedOutChannel } from '../shell/signed_in';
 import { createBrowserStores, type PageStores } from '../store/browser_stores';
 import { createSettingChanges, type SettingChanges } from '../store/setting_changes';
 import { isSealedBlob } from '../store/local_seal';
@@ -17,7 +18,8 @@ import { createPageSync } from '../sync/index';
 import { createChatWiring, type ChatWiring } from './chat_ports';
 import { lazyPageSync, type PageSync } from './sync_ports';
 
-/** What the page gives the application: the native vault and the browser's storages. */
+/** What the page gives the application: the native vault, the browser's storages and the
+ * channel the fetch wrapper reports a signed-out device on. */
 export interface Platform {
   vault: VaultPort;
   local: Storage;
@@ -27,6 +29,8 @@ export interface Platform {
   /** Where settings synced from another device are announced. */
   events: Pick<EventTarget, 'addEventListener' | 'removeEventListener'> | undefined;
   document: Document | undefined;
+  /** Made by the entry script with the fetch wrapper, before the application exists. */
+  signedOut: Pick<SignedOutChannel, 'subscribe'>;
 }
 
 export interface Application {
@@ -41,9 +45,11 @@ export interface Application {
   reminders: PageReminders;
   sync: PageSync;
   chat: ChatWiring;
+  /** Heard by the start screen, which returns to sign-in. */
+  signedOut: Pick<SignedOutChannel, 'subscribe'>;
 }
 
-export function pagePlatform(): Platform {
+export function pagePlatform(signedOut: Platform['signedOut']): Platform {
   return {
     vault: nativeVault,
     local: globalThis.localStorage,
@@ -52,6 +58,7 @@ export function pagePlatform(): Platform {
     locks: (globalThis.navigator as { locks?: ChatLocks } | undefined)?.locks ?? null,
     events: globalThis,
     document: globalThis.document,
+    signedOut,
   };
 }
 
@@ -98,5 +105,17 @@ export function createApplication(platform: Platform): Application {
     sync,
     deepJobs,
   });
-  return { stores, settingChanges, chats, projects, pictures, deepJobs, privacyReport, reminders, sync, chat };
+  return {
+    stores,
+    settingChanges,
+    chats,
+    projects,
+    pictures,
+    deepJobs,
+    privacyReport,
+    reminders,
+    sync,
+    chat,
+    signedOut: platform.signedOut,
+  };
 }

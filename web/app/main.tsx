@@ -10,8 +10,12 @@ import { isMacApp, SITE_WWW_BASE } from '../shell/config';
 import { entryPages, EntryRoot } from './EntryRoot';
 import { reloaderLettingNavigationsFinish } from '../shell/chunk_reload';
 import { setViewportVars } from '../shell/viewport';
+import { createSignedOutChannel } from '../shell/signed_in';
 
-installAuthenticatedFetch();
+// The wrapper exists before the application does, so what it hears reaches the application
+// through this channel, handed to both.
+const signedOut = createSignedOutChannel();
+installAuthenticatedFetch(signedOut.notify);
 
 // The desktop window starts in the application; the public web site shows its landing page at "/".
 if (isMacApp && (location.pathname === '/' || location.pathname === '/index.html'))
@@ -29,6 +33,7 @@ const pages = entryPages(
     now: () => Date.now(),
     reload: () => globalThis.location.reload(),
   }),
+  signedOut,
 );
 
 const root = document.getElementById('root');

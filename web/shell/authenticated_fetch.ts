@@ -3,7 +3,6 @@
 import { rejectionText, nativeSession } from './bridge';
 import { NATIVE_ERRORS } from './native_errors';
 import { apiBase } from './config';
-import { notifySignedOut } from './signed_in';
 
 type Fetch = typeof fetch;
 
@@ -59,7 +58,7 @@ export function makeAuthenticatedFetch(deps: AuthenticatedFetchDeps): Fetch {
 let installed = false;
 
 /** Replaces the page's fetch; the entry script calls this once, before anything else. */
-export function installAuthenticatedFetch(): void {
+export function installAuthenticatedFetch(onSignedOut: () => void): void {
   if (installed) return;
   installed = true;
   const plainFetch = globalThis.fetch.bind(globalThis);
@@ -67,6 +66,6 @@ export function installAuthenticatedFetch(): void {
     plainFetch,
     token: (force) => nativeSession.token(force),
     isApiUrl,
-    onSignedOut: notifySignedOut,
+    onSignedOut,
   });
 }

@@ -21,7 +21,7 @@ export {
 } from './native_events';
 export { isMacApp, apiBase, siteBase } from './config';
 export { installAuthenticatedFetch, isApiUrl } from './authenticated_fetch';
-export { isSignedIn, setSignedOutHandler } from './signed_in';
+export { isSignedIn, createSignedOutChannel, type SignedOutChannel } from './signed_in';
 export { getInstallId, installHeaders } from './install_id';
 export { isOlderVersion } from './version';
 export { helpLink } from './help_link';

@@ -1,7 +1,7 @@
-// Module-wide session flags shared by the fetch wrapper, the session gate and the router.
+// The page-wide signed-in flag shared by the session gate and the router, and the channel on
+// which the fetch wrapper tells the application that the device is signed out.
 
 let signedIn = false;
-let signedOutHandler: (() => void) | null = null;
 
 /** True once the session gate found a native session; false at page load. */
 export function isSignedIn(): boolean {
@@ -12,12 +12,25 @@ export function setSignedInFlag(value: boolean): void {
   signedIn = value;
 }
 
-/** One handler, module-wide; a later call replaces the earlier one. */
-export function setSignedOutHandler(handler: (() => void) | null): void {
-  signedOutHandler = handler;
+/** Made once by the entry script, before the application exists, and handed to both ends. */
+export interface SignedOutChannel {
+  /** The returned function takes the listener back. */
+  subscribe(listener: () => void): () => void;
+  // May run several times when several requests find the device signed out together.
+  notify(): void;
 }
 
-// May run several times when several requests find the device signed out together.
-export function notifySignedOut(): void {
-  signedOutHandler?.();
+export function createSignedOutChannel(): SignedOutChannel {
+  const listeners = new Set<() => void>();
+  return {
+    subscribe(listener) {
+      // A wrapper of its own, so the same function subscribed twice is taken back once each.
+      const entry = () => listener();
+      listeners.add(entry);
+      return () => void listeners.delete(entry);
+    },
+    notify() {
+      for (const listener of [...listeners]) listener();
+    },
+  };
 }

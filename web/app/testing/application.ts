@@ -2,6 +2,7 @@
 // memory, a vault that seals like the real one, no IndexedDB unless given.
 import { MemoryStorage } from '../../store/testing/memory_storage';
 import { createSealingVault, type SealingVault } from '../../store/testing/sealing_vault';
+import { createSignedOutChannel } from '../../shell/signed_in';
 import { createApplication, type Application, type Platform } from '../application';
 
 export function testPlatform(overrides: Partial<Platform> = {}): Platform & { sealing: SealingVault } {
@@ -18,6 +19,7 @@ export function testPlatform(overrides: Partial<Platform> = {}): Platform & { se
     locks: null,
     events: new EventTarget(),
     document: undefined,
+    signedOut: createSignedOutChannel(),
     sealing,
     ...overrides,
   };
