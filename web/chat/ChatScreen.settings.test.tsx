@@ -9,22 +9,25 @@ import { ChatScreen } from './ChatScreen';
 import { noFollowUps } from './follow_ups';
 import { COMPOSER_FACTS, readyView } from './testing/screen_view';
 import type { ChatScreenController } from './chat_screen_state';
+import type { ScreenView } from './screen_view';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const VIEW = readyView();
-const controller = {
-  subscribe: () => () => undefined,
-  snapshot: () => VIEW,
-  attach: () => () => undefined,
-  conversation: {
-    conversationId: 'chat-1',
-    newChat: vi.fn(async () => undefined),
-    chooseMode: vi.fn(async () => undefined),
-    composerFacts: () => COMPOSER_FACTS,
-    followUps: () => noFollowUps,
-  },
-} as unknown as ChatScreenController;
+const conversation = {
+  conversationId: 'chat-1',
+  newChat: vi.fn(async () => undefined),
+  chooseMode: vi.fn(async () => undefined),
+  composerFacts: () => COMPOSER_FACTS,
+  followUps: () => noFollowUps,
+};
+const controllerOf = (view: ScreenView) =>
+  ({
+    subscribe: () => () => undefined,
+    snapshot: () => view,
+    attach: () => () => undefined,
+    conversation,
+  }) as unknown as ChatScreenController;
+const controller = controllerOf(readyView());
 
 let root: Root | undefined;
 afterEach(() => {
@@ -32,14 +35,14 @@ afterEach(() => {
   document.body.innerHTML = '';
 });
 
-function render() {
+function render(screen = controller) {
   const host = document.createElement('div');
   document.body.append(host);
   root = createRoot(host);
   act(() =>
     root!.render(
       <ChatScreen
-        controller={controller}
+        controller={screen}
         renderSettings={(page, onClose) => (
           <button type="button" className="probe-sheet" data-page={page ?? 'none'} onClick={onClose} />
         )}
@@ -127,6 +130,36 @@ describe('the web version offer in the dock', () => {
       expect(offered(host)).toBe(false);
       typeDraft(host, '');
       expect(offered(host)).toBe(shown);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it.each([
+    ['with no chat open', [], []],
+    [
+      'over an open chat',
+      [{ role: 'user' as const, content: 'Hi' }],
+      ['Your open chat is kept and reopens after the reload.'],
+    ],
+  ])('reads as an offer to reload %s, and "Later" puts it away', async (_, messages, keepsChat) => {
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => new Response(JSON.stringify({ build: 'mac-1.0.9-0a1b2c3d' }))),
+    );
+    try {
+      const host = render(controllerOf(readyView({ messages })));
+      await act(async () => void globalThis.dispatchEvent(new Event('focus')));
+      const card = host.querySelector('.dock .composer-limit-card') as HTMLElement;
+      expect([...card.querySelectorAll('strong, p, button')].map((node) => node.textContent)).toEqual([
+        'A new version of Orvane is ready',
+        'Reload to start using it. Your chats stay as they are.',
+        ...keepsChat,
+        'Later',
+        'Reload',
+      ]);
+      act(() => (card.querySelector('button:not(.or-go)') as HTMLButtonElement).click());
+      expect(offered(host)).toBe(false);
     } finally {
       vi.unstubAllGlobals();
     }

@@ -3,7 +3,9 @@ import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExterna
 import { macTexts, translate, useLanguageRevision } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { onNativeEvent } from '../shell/bridge';
-import { useWebVersionOffer, WebUpdateOfferCard } from '../shell/WebVersion';
+import { updateStateTextKey } from '../shell/build_info';
+import { useWebVersionOffer } from '../shell/web_version_offer';
+import { WebUpdateOfferCard, type WebUpdateOfferTexts } from '../widgets/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
 import { ChatHeader } from './ChatHeader';
@@ -84,6 +86,16 @@ function FreshChatBanner({ onNewChat, onDismiss }: { onNewChat: () => void; onDi
       </div>
     </section>
   );
+}
+
+function webUpdateOfferTexts(): WebUpdateOfferTexts {
+  return {
+    title: translate(updateStateTextKey('available') ?? ''),
+    body: translate('settings.checkUpdate.availableBody'),
+    keepsChat: translate('web.update.openChat'),
+    later: translate('settings.checkUpdate.later'),
+    reload: translate('web.update.reload'),
+  };
 }
 
 type ConfirmKeys = { title: string; body: string; cancel: string; confirm: string };
@@ -720,12 +732,14 @@ export function ChatScreen({
                 {view.notice}
               </p>
             )}
-            <WebUpdateOfferCard
-              show={webOffer.offered}
-              chatOpen={view.messages.length > 0}
-              onLater={webOffer.later}
-              onReload={webOffer.reload}
-            />
+            {webOffer.offered && (
+              <WebUpdateOfferCard
+                texts={webUpdateOfferTexts()}
+                chatOpen={view.messages.length > 0}
+                onLater={webOffer.later}
+                onReload={webOffer.reload}
+              />
+            )}
             {(answers >= FRESH_CHAT_ANSWERS || view.contextClipped) && !freshDismissed && (
               <FreshChatBanner
                 onNewChat={() => void leave.onNewChat()}

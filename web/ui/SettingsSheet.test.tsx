@@ -282,7 +282,10 @@ describe('mount points and link rows', () => {
 
   it('the About page holds the version card and the three legal links', () => {
     const host = render({ page: 'about' });
-    expect(host.querySelector('#web-version')).not.toBeNull();
+    expect([...host.querySelectorAll('#web-version > div')].map((div) => div.textContent)).toEqual([
+      'Version',
+      'mac-1.0.8-099f4791',
+    ]);
     expect([...host.querySelectorAll('#web-legal a')].map((a) => [a.getAttribute('href'), a.textContent])).toEqual([
       ['/privacy', 'Privacy Policy'],
       ['/terms', 'Terms of Use'],

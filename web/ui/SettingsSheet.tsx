@@ -13,7 +13,7 @@ import {
   type LanguageChoice,
 } from '../i18n/index';
 import { helpLink } from '../shell/help_link';
-import { VersionCard } from '../shell/WebVersion';
+import { buildId } from '../shell/build_info';
 import {
   NATURAL_WRITING_LEVELS,
   PERSONAS,
@@ -28,6 +28,7 @@ import {
 import { SETTINGS_SYNCED_EVENT, type SettingReporter } from '../store/setting_changes';
 import { APPEARANCES, applyAppearance, readAppearance, storeAppearance, type Appearance } from './appearance';
 import { SettingsShell } from './SettingsShell';
+import { VersionCard } from '../widgets/WebVersion';
 import { SETTINGS_PAGES, SYNCED_ROW_KEYS, syncedKeys, type SettingsPageId } from './settings_pages';
 
 export { SETTINGS_SYNCED_EVENT };
@@ -412,7 +413,7 @@ export function SettingsSheet({
     about: (
       <>
         {mount(cards.macSettings)}
-        <VersionCard />
+        <VersionCard label={translate('settings.version')} build={buildId} />
         <div className="set-card set-legal" id="web-legal">
           {(
             [

@@ -1,17 +1,7 @@
+// Whether to offer the newer web build being served; the chat dock draws the offer.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { translate } from '../i18n';
-import { buildId, checkIsDue, offersLiveBuild, readLiveBuild, SNOOZE_MS, updateStateTextKey } from './build_info';
+import { buildId, checkIsDue, offersLiveBuild, readLiveBuild, SNOOZE_MS } from './build_info';
 import { beginBusy, endBusy, whenNotBusy } from './busy';
-
-/** The About card with the running web build. */
-export function VersionCard({ build = buildId }: { build?: string }) {
-  return (
-    <div className="set-card" id="web-version">
-      <div className="set-label">{translate('settings.version')}</div>
-      <div>{build}</div>
-    </div>
-  );
-}
 
 /** Offers a newer web build while `idle`; holds the busy counter while it is not. */
 export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string | null> = readLiveBuild) {
@@ -58,28 +48,4 @@ export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string
   }, []);
 
   return { offered: offer && idle, later, reload };
-}
-
-export function WebUpdateOfferCard(props: {
-  show: boolean;
-  chatOpen: boolean;
-  onLater: () => void;
-  onReload: () => void;
-}) {
-  if (!props.show) return null;
-  return (
-    <div className="composer-limit-card" role="status">
-      <strong>{translate(updateStateTextKey('available') ?? '')}</strong>
-      <p>{translate('settings.checkUpdate.availableBody')}</p>
-      {props.chatOpen ? <p>{translate('web.update.openChat')}</p> : null}
-      <div className="or-actions">
-        <button type="button" onClick={props.onLater}>
-          {translate('settings.checkUpdate.later')}
-        </button>
-        <button type="button" className="or-go" onClick={props.onReload}>
-          {translate('web.update.reload')}
-        </button>
-      </div>
-    </div>
-  );
 }
