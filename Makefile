@@ -46,7 +46,7 @@ bench: build
 
 # The engine's word lists; the output is committed, so CI never runs this.
 dictionaries:
-	node tools/dictionaries/generate.mjs
+	tools/dictionaries/generate.sh
 
 # The name model, retrained from its seed; the model is committed, so CI never runs this.
 ner-model:

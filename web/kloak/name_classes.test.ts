@@ -166,11 +166,19 @@ describe('ordinary words, places and products next to the name model', () => {
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
-// Software that no list holds, which no filter can tell from a name, and a route whose last two
-// places the name passes join as two people ("Seville and Granada"): these wait.
-describe.skip('products, works and places the name model still takes for people', () => {
+// Software and services are public names the lists hold, and no name part beside a person.
+describe('software and services beside the name model', () => {
   it.each<Row>([
     ['en', 'Docker and Kubernetes both run on the build server.', [], ['Docker', 'Kubernetes']],
+    ['en', 'We moved the staging site from Netlify to Vercel last week.', [], ['Netlify', 'Vercel']],
+    ['en', 'The Laravel setup that Demaya Freese wrote up is really clear.', ['Demaya Freese'], ['Laravel']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
+
+// A route whose last two places the name passes join as two people ("Seville and Granada"; no
+// place list holds Seville): this waits.
+describe.skip('places the name passes still take for people', () => {
+  it.each<Row>([
     [
       'en',
       'Route: Lisbon, Porto, Coimbra, then Seville and Granada by train.',
