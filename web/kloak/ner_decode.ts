@@ -139,6 +139,9 @@ function isEnglishWord(word: string, vocab: Vocabulary | undefined): boolean {
 const placeLink = String.raw`(?:\s*[,;]\s*(?:(?:and|or|then)\s+)?|\s+(?:and|or|then|to|via)\s+)`;
 const placeBefore = new RegExp(String.raw`(\p{Lu}[\p{L}'’-]+)${placeLink}$`, 'u');
 const placeAfter = new RegExp(String.raw`^${placeLink}(\p{Lu}[\p{L}'’-]+)`, 'u');
+// "flights to Dublin", "the ferry from Bari": where a trip goes, a person never stands.
+const travelBefore =
+  /\b(?:flights?|fares?|trains?|ferry|ferries|bus|buses|coach|tickets?|trip|drive|route|journey)[ \t]+(?:to|from|via)[ \t]+$/iu;
 // A word and its link fit in this much text either side; the rest of a long text is not read.
 const placeReach = 120;
 
@@ -168,7 +171,8 @@ function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string, voc
   // "Training:", "Seating plan:", "Assigned to:".
   if (opensLine(before) && /^(?:[ \t]+\p{Ll}+){0,2}:/u.test(after) && !named) return true;
   if (assistantNames.has(value.toLowerCase()) || isCommonWord(value, ['en'])) return true;
-  if (isPlace(value) && (!named || isInPlaceRow(text, span, value))) return true;
+  if (isPlace(value) && (!named || isInPlaceRow(text, span, value) || travelBefore.test(before.slice(-40))))
+    return true;
   if (!named && isEnglishWord(value, vocab)) return true;
   const next = /^\s+(\p{L}+)/u.exec(after)?.[1]?.toLowerCase();
   if (!opensSentence(before)) return false;
@@ -179,6 +183,55 @@ function isOrdinaryWordSpan(text: string, span: DetectorSpan, value: string, voc
 }
 
 const requestVerbSet = new Set(requestVerbs);
+
+// "Paradise" of "Paradise Lost", "Iliad" of "The Iliad": the span with the word before or after
+// it is a title or brand the lists know.
+function isInPublicTitle(text: string, span: DetectorSpan, value: string): boolean {
+  const before = /(\p{L}+)[ \t]+$/u.exec(text.slice(Math.max(0, span.start - 40), span.start))?.[1];
+  const after = /^[ \t]+(\p{L}+)/u.exec(text.slice(span.end, span.end + 40))?.[1];
+  return (
+    (before !== undefined && isPublicEntity(`${before} ${value}`)) ||
+    (after !== undefined && isPublicEntity(`${value} ${after}`))
+  );
+}
+
+// A word beside a person span that can only be part of the name: capitalised, joined by one blank
+// or a hyphen, and no word the language knows, no place, title, calendar or public name.
+function isNamePartOnly(word: string, vocab: Vocabulary | undefined): boolean {
+  if (!/^\p{Lu}\p{Ll}/u.test(word) || [...word].length < 2) return false;
+  const lower = word.toLowerCase();
+  if (weekdays.has(lower) || months.has(lower) || commonWords.has(lower) || titles.has(lower)) return false;
+  if (isNamed(word)) return !isCommonWord(word, ['en']) && !isPlace(word);
+  return !isEnglishWord(word, vocab) && !isPlace(word) && !publicish(word) && !isUsStateOrCountry(word);
+}
+
+const wordAfter = /^([ \t]|-)(\p{Lu}[\p{L}'’]*)(?![\p{L}\p{N}])/u;
+const wordBefore = /(?<![\p{L}\p{N}'’-])(\p{Lu}[\p{L}'’]*)([ \t]|-)$/u;
+
+// "Ezéckiel" of "Ezéckiel Getz", "Bendlowes" of "Touba Bendlowes": the model often stops a name
+// one word short; the words beside it that can only be name parts are taken in, at most two.
+function withNameParts(text: string, span: DetectorSpan, vocab: Vocabulary | undefined): DetectorSpan {
+  if (span.type !== 'PERSON_NAME') return span;
+  let { start, end } = span;
+  // Joined by a hyphen, a capitalised part belongs to the name (Capogna-Lodi) unless it is an
+  // ordinary word.
+  const takes = (word: string, join: string) =>
+    join === '-' ? !isCommonWord(word, ['en']) && !commonWords.has(word.toLowerCase()) : isNamePartOnly(word, vocab);
+  for (let k = 0; k < 2; k++) {
+    const m = wordAfter.exec(text.slice(end, end + 40));
+    if (!m || !takes(m[2], m[1])) break;
+    end += m[0].length;
+  }
+  for (let k = 0; k < 2; k++) {
+    const head = text.slice(Math.max(0, start - 40), start);
+    const m = wordBefore.exec(head);
+    if (!m || !takes(m[1], m[2])) break;
+    // A capital at a sentence start tells nothing ("Ping Anna"): there only a hyphen joins.
+    if (m[2] !== '-' && opensSentence(head.slice(0, head.length - m[0].length))) break;
+    start -= m[0].length;
+  }
+  return start === span.start && end === span.end ? span : { ...span, start, end };
+}
 
 // "Reading Anna Berg ...", "Ping Anna ...": a sentence's first word that is a request verb, or
 // that the language knows and no name list holds, is left out of an English person span after it.
@@ -200,8 +253,11 @@ export function keptModelSpan(
   model: ModelId,
   vocab?: Vocabulary,
 ): DetectorSpan | undefined {
-  const trimmed = model === 'contextual-ner' ? withoutOrdinaryOpening(text, span, vocab) : span;
-  return keepsModelSpan(text, trimmed, model, vocab) ? trimmed : undefined;
+  if (model !== 'contextual-ner') return keepsModelSpan(text, span, model, vocab) ? span : undefined;
+  const trimmed = withoutOrdinaryOpening(text, span, vocab);
+  if (!keepsModelSpan(text, trimmed, model, vocab)) return undefined;
+  const whole = withNameParts(text, trimmed, vocab);
+  return whole === trimmed || keepsModelSpan(text, whole, model, vocab) ? whole : trimmed;
 }
 
 /** Whether a model span can stand: the rules every model span passes, and more for other languages. */
@@ -219,7 +275,7 @@ export function keepsModelSpan(
   if (isCitation(value)) return false;
   const lower = value.toLowerCase();
   if (weekdays.has(lower) || months.has(lower) || commonWords.has(lower) || documentWords.has(lower)) return false;
-  if (publicish(value) || isUsStateOrCountry(value)) return false;
+  if (publicish(value) || isUsStateOrCountry(value) || isInPublicTitle(text, span, value)) return false;
   const next = /^\s+(\p{L}+)/u.exec(text.slice(span.end))?.[1];
   if (isWordNotName(value, next)) return false;
   if (model === 'contextual-ner' && isOrdinaryWordSpan(text, span, value, vocab)) return false;

@@ -264,6 +264,23 @@ describe('model span filter', () => {
     ['Visiting Tamsin Okafor next week', 'Visiting Tamsin Okafor', 'Tamsin Okafor'],
     ['Rose Okafor called', 'Rose Okafor', 'Rose Okafor'],
     ['I told Tamsin Okafor', 'Tamsin Okafor', 'Tamsin Okafor'],
+    // The model stopped a word short: a word beside it that can only be a name part joins it.
+    ['Per Ezéckiel Getz, the launch slips.', 'Ezéckiel', 'Ezéckiel Getz'],
+    ['Route worked out by Touba Bendlowes: Bari, then Lecce.', 'Bendlowes', 'Touba Bendlowes'],
+    ['The setup that Kalum Capogna-Lodi wrote is clear.', 'Kalum', 'Kalum Capogna-Lodi'],
+    ['I bumped into Marie-André at the station.', 'Marie', 'Marie-André'],
+    // Words the language knows, places, calendar and public names stay out, and so does a word
+    // opening the sentence.
+    ['Lunch with Tamsin Friday', 'Tamsin', 'Tamsin'],
+    ['Meet Tamsin London office staff', 'Tamsin', 'Tamsin'],
+    ['Ask Tamsin Docker questions', 'Tamsin', 'Tamsin'],
+    ['Then Tamsin left early', 'Tamsin', 'Tamsin'],
+    ['Ping Theodoro when the build is green.', 'Theodoro', 'Theodoro'],
+    // A span that is part of a title the lists know is no person.
+    ['Reading Paradise Lost with Tanija this month.', 'Paradise', undefined],
+    ['Has anyone here read The Iliad?', 'Iliad', undefined],
+    // A place where a trip goes.
+    ['Dawn flights to Dublin are the cheapest.', 'Dublin', undefined],
   ])('%s: %s stands as %s', (text, value, kept) => {
     const start = text.indexOf(value);
     const span = keptModelSpan(
@@ -421,20 +438,20 @@ describe('the trained model', () => {
     return { recall: hit / gold, precision: hit / found };
   }
 
-  // Floors under today's figures (0.899 and 0.960 on the evaluation split, 0.768 and 0.891 on the
-  // held-out shapes), drawn again when the held-out names came to leave out every other spelling of
-  // a shipped name.
+  // Floors under today's figures: 0.930 and 0.993 on the evaluation split, 0.791 and 0.964 on the
+  // held-out shapes, since the spans take in the name parts beside them and the lists hold
+  // software and services (0.899 / 0.960 and 0.768 / 0.891 before).
   it.each([
     [
       'the evaluation split (unseen sentences and names)',
-      0.89,
-      0.9,
+      0.92,
+      0.98,
       () => makeSplits({ seed: 1729, lists, trainCount: defaultCounts.train, evalCount: defaultCounts.eval }).eval,
     ],
     // Ordinary words where a name could stand, and people in new sentences: shapes and slot words
     // training never holds. A floor under today's figures: unseen products and works still pass
     // for people.
-    ['the held-out shapes', 0.76, 0.89, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
+    ['the held-out shapes', 0.78, 0.95, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
   ])(
     'finds people in %s with recall %s and precision %s',
     async (_name, minRecall, minPrecision, texts) => {
