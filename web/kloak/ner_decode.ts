@@ -137,8 +137,10 @@ function isEnglishWord(word: string, vocab: Vocabulary | undefined): boolean {
 
 // A place among places: the word next to it across a comma, "and", "then", "to" or "via" is one.
 const placeLink = String.raw`(?:\s*[,;]\s*(?:(?:and|or|then)\s+)?|\s+(?:and|or|then|to|via)\s+)`;
-const placeBefore = new RegExp(String.raw`(\p{Lu}[\p{L}'’-]+)${placeLink}$`, 'u');
-const placeAfter = new RegExp(String.raw`^${placeLink}(\p{Lu}[\p{L}'’-]+)`, 'u');
+// A fare or price after a place in a row ("Orlando 300 euros, Knox £1,200").
+const priceAfterPlace = String.raw`(?:\s+(?:[$€£]\s?\d[\d.,]*|\d[\d.,]*(?:\s*(?:euros?|dollars?|pounds?|kr|zł|[$€£]))?))?`;
+const placeBefore = new RegExp(String.raw`(\p{Lu}[\p{L}'’-]+)${priceAfterPlace}${placeLink}$`, 'u');
+const placeAfter = new RegExp(String.raw`^${priceAfterPlace}${placeLink}(\p{Lu}[\p{L}'’-]+)`, 'u');
 // "flights to Dublin", "the ferry from Bari": where a trip goes, a person never stands.
 const travelBefore =
   /\b(?:flights?|fares?|trains?|ferry|ferries|bus|buses|coach|tickets?|trip|drive|route|journey)[ \t]+(?:to|from|via)[ \t]+$/iu;

@@ -279,8 +279,10 @@ describe('model span filter', () => {
     // A span that is part of a title the lists know is no person.
     ['Reading Paradise Lost with Tanija this month.', 'Paradise', undefined],
     ['Has anyone here read The Iliad?', 'Iliad', undefined],
-    // A place where a trip goes.
+    // A place where a trip goes, or in a row of places with their fares.
     ['Dawn flights to Dublin are the cheapest.', 'Dublin', undefined],
+    ['Cheapest fares: Ames $19.99, Harrisonburg 300 euros.', 'Ames', undefined],
+    ['Orlando owes 300 euros, Knox paid.', 'Orlando', 'Orlando'],
   ])('%s: %s stands as %s', (text, value, kept) => {
     const start = text.indexOf(value);
     const span = keptModelSpan(
@@ -438,7 +440,7 @@ describe('the trained model', () => {
     return { recall: hit / gold, precision: hit / found };
   }
 
-  // Floors under today's figures: 0.930 and 0.993 on the evaluation split, 0.791 and 0.964 on the
+  // Floors under today's figures: 0.930 and 0.993 on the evaluation split, 0.791 and 0.972 on the
   // held-out shapes, since the spans take in the name parts beside them and the lists hold
   // software and services (0.899 / 0.960 and 0.768 / 0.891 before).
   it.each([
@@ -451,7 +453,7 @@ describe('the trained model', () => {
     // Ordinary words where a name could stand, and people in new sentences: shapes and slot words
     // training never holds. A floor under today's figures: unseen products and works still pass
     // for people.
-    ['the held-out shapes', 0.78, 0.95, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
+    ['the held-out shapes', 0.78, 0.97, () => shapeSet({ seed: 1729, lists, count: defaultCounts.shapes })],
   ])(
     'finds people in %s with recall %s and precision %s',
     async (_name, minRecall, minPrecision, texts) => {
