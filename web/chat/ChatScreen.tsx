@@ -4,7 +4,7 @@ import { macTexts, translate, useLanguageRevision } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { onNativeEvent } from '../shell/bridge';
 import { updateStateTextKey } from '../shell/build_info';
-import { useWebVersionOffer } from '../shell/web_version_offer';
+import { useWebVersionOffer } from './web_version_offer';
 import { WebUpdateOfferCard, type WebUpdateOfferTexts } from '../widgets/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';

@@ -1,7 +1,7 @@
 // Whether to offer the newer web build being served; the chat dock draws the offer.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { buildId, checkIsDue, offersLiveBuild, readLiveBuild, SNOOZE_MS } from './build_info';
-import { beginBusy, endBusy, whenNotBusy } from './busy';
+import { buildId, checkIsDue, offersLiveBuild, readLiveBuild, SNOOZE_MS } from '../shell/build_info';
+import { beginBusy, endBusy, whenNotBusy } from '../shell/busy';
 
 /** Offers a newer web build while `idle`; holds the busy counter while it is not. */
 export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string | null> = readLiveBuild) {
