@@ -13,22 +13,8 @@ while read -r pkg; do
   wanted+=("$pkg")
 done < tools/apt-packages.txt
 
-# One query for the whole list: each dpkg-query start reads the whole package database.
-declare -A installed=()
-while IFS=$'\t' read -r pkg status; do
-  [[ "$status" == "install ok installed" ]] && installed[$pkg]=1
-done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
-missing=()
-for pkg in "${wanted[@]}"; do
-  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
-done
-
-if ((${#missing[@]})); then
-  echo "bootstrap: installing ${missing[*]}"
-  SUDO=""; [[ $(id -u) -eq 0 ]] || SUDO="sudo"
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source tools/install-missing.sh
+install_missing "${wanted[@]}"
 
 # npm ci only when the lock file changed since the last install.
 stamp=node_modules/.orvane-lock-sha
