@@ -1,6 +1,7 @@
 #include "native/core/strict_base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace orvane {
 namespace {
@@ -20,6 +21,29 @@ int sextet(char c) {
   return kSextets[static_cast<unsigned char>(c)];
 }
 
+// The two characters of every 12-bit value: three bytes take two lookups instead of four.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+  std::array<std::array<char, 2>, 4096> table{};
+  for (int i = 0; i < 4096; ++i) table[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+  return table;
+}();
+
+// Each character's sextet already in its place in a group of 24 bits; a byte outside the
+// alphabet sets the bits above the group, so one test over the four characters finds it.
+constexpr uint32_t kNotAlphabet = 0xFF000000u;
+template <int Shift>
+constexpr std::array<uint32_t, 256> kPlaced = [] {
+  std::array<uint32_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = kSextets[c] < 0 ? kNotAlphabet : static_cast<uint32_t>(kSextets[c]) << Shift;
+  return table;
+}();
+
+uint32_t group(const char* at) {
+  const auto* u = reinterpret_cast<const unsigned char*>(at);
+  return kPlaced<18>[u[0]] | kPlaced<12>[u[1]] | kPlaced<6>[u[2]] | kPlaced<0>[u[3]];
+}
+
 }  // namespace
 
 void base64_append(std::string& out, const uint8_t* data, size_t size) {
@@ -29,10 +53,8 @@ void base64_append(std::string& out, const uint8_t* data, size_t size) {
   size_t i = 0;
   for (; i + 3 <= size; i += 3) {
     const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-    at[0] = kAlphabet[v >> 18];
-    at[1] = kAlphabet[(v >> 12) & 63];
-    at[2] = kAlphabet[(v >> 6) & 63];
-    at[3] = kAlphabet[v & 63];
+    std::memcpy(at, kPairs[v >> 12].data(), 2);
+    std::memcpy(at + 2, kPairs[v & 0xFFF].data(), 2);
     at += 4;
   }
   if (size - i == 1) {
@@ -65,10 +87,8 @@ std::optional<std::vector<uint8_t>> base64_decode_strict(std::string_view text) 
   // Every group but the last has four alphabet characters ("=" reads as -1 and fails there).
   const size_t full = text.size() - 4;
   for (size_t i = 0; i < full; i += 4) {
-    const int a = sextet(text[i]), b = sextet(text[i + 1]), c = sextet(text[i + 2]),
-              d = sextet(text[i + 3]);
-    if ((a | b | c | d) < 0) return std::nullopt;
-    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    const uint32_t v = group(text.data() + i);
+    if (v & kNotAlphabet) return std::nullopt;
     at[0] = static_cast<uint8_t>(v >> 16);
     at[1] = static_cast<uint8_t>(v >> 8);
     at[2] = static_cast<uint8_t>(v);
