@@ -51,6 +51,17 @@ void base64_append(std::string& out, const uint8_t* data, size_t size) {
   out.resize(start + (size + 2) / 3 * 4);
   char* at = out.data() + start;
   size_t i = 0;
+  // Six bytes at a time while eight can be read, then three at a time.
+  for (; i + 8 <= size; i += 6) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + i, 8);
+    word = __builtin_bswap64(word);
+    std::memcpy(at, kPairs[(word >> 52) & 0xFFF].data(), 2);
+    std::memcpy(at + 2, kPairs[(word >> 40) & 0xFFF].data(), 2);
+    std::memcpy(at + 4, kPairs[(word >> 28) & 0xFFF].data(), 2);
+    std::memcpy(at + 6, kPairs[(word >> 16) & 0xFFF].data(), 2);
+    at += 8;
+  }
   for (; i + 3 <= size; i += 3) {
     const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
     std::memcpy(at, kPairs[v >> 12].data(), 2);
@@ -86,7 +97,16 @@ std::optional<std::vector<uint8_t>> base64_decode_strict(std::string_view text) 
   uint8_t* at = out.data();
   // Every group but the last has four alphabet characters ("=" reads as -1 and fails there).
   const size_t full = text.size() - 4;
-  for (size_t i = 0; i < full; i += 4) {
+  size_t i = 0;
+  // Two groups make six bytes, stored at once.
+  for (; i + 8 <= full; i += 8) {
+    const uint32_t first = group(text.data() + i), second = group(text.data() + i + 4);
+    if ((first | second) & kNotAlphabet) return std::nullopt;
+    const uint64_t word = __builtin_bswap64((uint64_t{first} << 40) | (uint64_t{second} << 16));
+    std::memcpy(at, &word, 6);
+    at += 6;
+  }
+  for (; i < full; i += 4) {
     const uint32_t v = group(text.data() + i);
     if (v & kNotAlphabet) return std::nullopt;
     at[0] = static_cast<uint8_t>(v >> 16);

@@ -161,6 +161,8 @@ TEST(StrictBase64, AcceptsOnlyCanonicalText) {
       {"YW\xffjYWJj", false, ""},
       {"YWJ\x80YWJj", false, ""},
       {"YWJ YWJj", false, ""},
+      {"YWJjY-JjYWJj", false, ""},
+      {"YWJjYWJ\xffYWJj", false, ""},
   };
   for (const Case& c : cases) {
     auto decoded = base64_decode_strict(c.text);
@@ -189,8 +191,15 @@ TEST(StrictBase64, EveryByteInEveryPlaceRoundTrips) {
                                  0x5d, 0xb7, 0xe3, 0x9e, 0xbb, 0xf3, 0xdf, 0xbf};
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   EXPECT_EQ(base64_encode(all_sextets, sizeof all_sextets), alphabet);
-  EXPECT_EQ(base64_decode_strict(alphabet),
-            std::vector<uint8_t>(std::begin(all_sextets), std::end(all_sextets)));
+  // Every length, so each part of the text is written and read by every width of step.
+  for (size_t n = 0; n <= sizeof all_sextets; ++n) {
+    const std::vector<uint8_t> part(all_sextets, all_sextets + n);
+    const std::string text = base64_encode(part.data(), part.size());
+    if (n % 3 == 0) {
+      EXPECT_EQ(text, alphabet.substr(0, n / 3 * 4)) << n;
+    }
+    EXPECT_EQ(base64_decode_strict(text), part) << n;
+  }
 }
 
 }  // namespace
