@@ -1,6 +1,7 @@
 #include "native/core/strict_base64.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace orvane {
@@ -39,6 +40,12 @@ constexpr std::array<uint32_t, 256> kPlaced = [] {
   return table;
 }();
 
+// Between memory order and a word whose first byte is its highest.
+uint64_t big_endian(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
 uint32_t group(const char* at) {
   const auto* u = reinterpret_cast<const unsigned char*>(at);
   return kPlaced<18>[u[0]] | kPlaced<12>[u[1]] | kPlaced<6>[u[2]] | kPlaced<0>[u[3]];
@@ -55,7 +62,7 @@ void base64_append(std::string& out, const uint8_t* data, size_t size) {
   for (; i + 8 <= size; i += 6) {
     uint64_t word = 0;
     std::memcpy(&word, data + i, 8);
-    word = __builtin_bswap64(word);
+    word = big_endian(word);
     std::memcpy(at, kPairs[(word >> 52) & 0xFFF].data(), 2);
     std::memcpy(at + 2, kPairs[(word >> 40) & 0xFFF].data(), 2);
     std::memcpy(at + 4, kPairs[(word >> 28) & 0xFFF].data(), 2);
@@ -102,7 +109,7 @@ std::optional<std::vector<uint8_t>> base64_decode_strict(std::string_view text) 
   for (; i + 8 <= full; i += 8) {
     const uint32_t first = group(text.data() + i), second = group(text.data() + i + 4);
     if ((first | second) & kNotAlphabet) return std::nullopt;
-    const uint64_t word = __builtin_bswap64((uint64_t{first} << 40) | (uint64_t{second} << 16));
+    const uint64_t word = big_endian((uint64_t{first} << 40) | (uint64_t{second} << 16));
     std::memcpy(at, &word, 6);
     at += 6;
   }
