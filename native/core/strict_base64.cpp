@@ -1,6 +1,8 @@
 #include "native/core/strict_base64.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace orvane {
 namespace {
@@ -20,6 +22,35 @@ int sextet(char c) {
   return kSextets[static_cast<unsigned char>(c)];
 }
 
+// The two characters of every 12-bit value: three bytes take two lookups instead of four.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+  std::array<std::array<char, 2>, 4096> table{};
+  for (int i = 0; i < 4096; ++i) table[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+  return table;
+}();
+
+// Each character's sextet already in its place in a group of 24 bits; a byte outside the
+// alphabet sets the bits above the group, so one test over the four characters finds it.
+constexpr uint32_t kNotAlphabet = 0xFF000000u;
+template <int Shift>
+constexpr std::array<uint32_t, 256> kPlaced = [] {
+  std::array<uint32_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = kSextets[c] < 0 ? kNotAlphabet : static_cast<uint32_t>(kSextets[c]) << Shift;
+  return table;
+}();
+
+// Between memory order and a word whose first byte is its highest.
+uint64_t big_endian(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
+uint32_t group(const char* at) {
+  const auto* u = reinterpret_cast<const unsigned char*>(at);
+  return kPlaced<18>[u[0]] | kPlaced<12>[u[1]] | kPlaced<6>[u[2]] | kPlaced<0>[u[3]];
+}
+
 }  // namespace
 
 void base64_append(std::string& out, const uint8_t* data, size_t size) {
@@ -27,12 +58,21 @@ void base64_append(std::string& out, const uint8_t* data, size_t size) {
   out.resize(start + (size + 2) / 3 * 4);
   char* at = out.data() + start;
   size_t i = 0;
+  // Six bytes at a time while eight can be read, then three at a time.
+  for (; i + 8 <= size; i += 6) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + i, 8);
+    word = big_endian(word);
+    std::memcpy(at, kPairs[(word >> 52) & 0xFFF].data(), 2);
+    std::memcpy(at + 2, kPairs[(word >> 40) & 0xFFF].data(), 2);
+    std::memcpy(at + 4, kPairs[(word >> 28) & 0xFFF].data(), 2);
+    std::memcpy(at + 6, kPairs[(word >> 16) & 0xFFF].data(), 2);
+    at += 8;
+  }
   for (; i + 3 <= size; i += 3) {
     const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-    at[0] = kAlphabet[v >> 18];
-    at[1] = kAlphabet[(v >> 12) & 63];
-    at[2] = kAlphabet[(v >> 6) & 63];
-    at[3] = kAlphabet[v & 63];
+    std::memcpy(at, kPairs[v >> 12].data(), 2);
+    std::memcpy(at + 2, kPairs[v & 0xFFF].data(), 2);
     at += 4;
   }
   if (size - i == 1) {
@@ -64,11 +104,18 @@ std::optional<std::vector<uint8_t>> base64_decode_strict(std::string_view text) 
   uint8_t* at = out.data();
   // Every group but the last has four alphabet characters ("=" reads as -1 and fails there).
   const size_t full = text.size() - 4;
-  for (size_t i = 0; i < full; i += 4) {
-    const int a = sextet(text[i]), b = sextet(text[i + 1]), c = sextet(text[i + 2]),
-              d = sextet(text[i + 3]);
-    if ((a | b | c | d) < 0) return std::nullopt;
-    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+  size_t i = 0;
+  // Two groups make six bytes, stored at once.
+  for (; i + 8 <= full; i += 8) {
+    const uint32_t first = group(text.data() + i), second = group(text.data() + i + 4);
+    if ((first | second) & kNotAlphabet) return std::nullopt;
+    const uint64_t word = big_endian((uint64_t{first} << 40) | (uint64_t{second} << 16));
+    std::memcpy(at, &word, 6);
+    at += 6;
+  }
+  for (; i < full; i += 4) {
+    const uint32_t v = group(text.data() + i);
+    if (v & kNotAlphabet) return std::nullopt;
     at[0] = static_cast<uint8_t>(v >> 16);
     at[1] = static_cast<uint8_t>(v >> 8);
     at[2] = static_cast<uint8_t>(v);

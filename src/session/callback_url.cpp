@@ -1,5 +1,7 @@
 #include "src/session/callback_url.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,14 @@ void form_decode_into(std::string_view text, std::string& out) {
 bool is_valid_utf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
+    // Runs of ASCII, most of any text, are passed eight bytes at a time.
+    if (uint64_t word = 0; i + 8 <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char c = bytes[i];
     size_t extra = 0;
     unsigned min = 0;

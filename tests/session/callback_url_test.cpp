@@ -77,11 +77,23 @@ TEST(CallbackUrl, Utf8Validity) {
     bool valid;
   };
   const Case cases[] = {
-      {"plain", true},        {"\xc3\xa9", true},
-      {"\xe2\x82\xac", true}, {"\xf0\x9f\x98\x80", true},
-      {"\xc0\xaf", false},    {"\xed\xa0\x80", false},
-      {"\xc3", false},        {"\xf4\x90\x80\x80", false},
+      {"plain", true},
+      {"\xc3\xa9", true},
+      {"\xe2\x82\xac", true},
+      {"\xf0\x9f\x98\x80", true},
+      {"\xc0\xaf", false},
+      {"\xed\xa0\x80", false},
+      {"\xc3", false},
+      {"\xf4\x90\x80\x80", false},
       {"\x80", false},
+      // Runs of eight ASCII bytes are passed whole: what comes beside or across them counts.
+      {"ghijklmn\x80", false},
+      {"ghijklm\xc3\xa9ghijklmn", true},
+      {"ghijklm\xe2\x82\xacghijklmn", true},
+      {"ghijklm\xc3ghijklmn", false},
+      {"ghijklmnghijklm\xed\xa0\x80", false},
+      {"\xf0\x9f\x98\x80ghijklmnopqrstuv", true},
+      {"ghijklmnopqrstuv\xc0\xaf", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
 }

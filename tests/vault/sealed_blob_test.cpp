@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "native/core/strict_base64.h"
 #include "src/host_base/command_bodies.h"
@@ -154,6 +155,14 @@ TEST(StrictBase64, AcceptsOnlyCanonicalText) {
       {"YW=j", false, ""},
       {"YWJ-", false, ""},
       {"+/+/", true, "\xfb\xff\xbf"},
+      // A byte outside the alphabet in any place of a group before the last.
+      {"=WJjYWJj", false, ""},
+      {"Y-JjYWJj", false, ""},
+      {"YW\xffjYWJj", false, ""},
+      {"YWJ\x80YWJj", false, ""},
+      {"YWJ YWJj", false, ""},
+      {"YWJjY-JjYWJj", false, ""},
+      {"YWJjYWJ\xffYWJj", false, ""},
   };
   for (const Case& c : cases) {
     auto decoded = base64_decode_strict(c.text);
@@ -162,6 +171,34 @@ TEST(StrictBase64, AcceptsOnlyCanonicalText) {
       EXPECT_EQ(std::string(decoded->begin(), decoded->end()), c.bytes) << c.text;
       EXPECT_EQ(base64_encode(decoded->data(), decoded->size()), c.text);
     }
+  }
+}
+
+TEST(StrictBase64, EveryByteInEveryPlaceRoundTrips) {
+  std::vector<uint8_t> bytes;
+  for (int offset = 0; offset < 3; ++offset) {
+    bytes.assign(offset, 0);
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<uint8_t>(b));
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<uint8_t>(255 - b));
+    const std::string text = base64_encode(bytes.data(), bytes.size());
+    EXPECT_EQ(base64_decode_strict(text), bytes) << offset;
+  }
+  // A fixed text, so encoder and decoder cannot agree on a wrong alphabet.
+  const uint8_t all_sextets[] = {0x00, 0x10, 0x83, 0x10, 0x51, 0x87, 0x20, 0x92, 0x8b, 0x30,
+                                 0xd3, 0x8f, 0x41, 0x14, 0x93, 0x51, 0x55, 0x97, 0x61, 0x96,
+                                 0x9b, 0x71, 0xd7, 0x9f, 0x82, 0x18, 0xa3, 0x92, 0x59, 0xa7,
+                                 0xa2, 0x9a, 0xab, 0xb2, 0xdb, 0xaf, 0xc3, 0x1c, 0xb3, 0xd3,
+                                 0x5d, 0xb7, 0xe3, 0x9e, 0xbb, 0xf3, 0xdf, 0xbf};
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  EXPECT_EQ(base64_encode(all_sextets, sizeof all_sextets), alphabet);
+  // Every length, so each part of the text is written and read by every width of step.
+  for (size_t n = 0; n <= sizeof all_sextets; ++n) {
+    const std::vector<uint8_t> part(all_sextets, all_sextets + n);
+    const std::string text = base64_encode(part.data(), part.size());
+    if (n % 3 == 0) {
+      EXPECT_EQ(text, alphabet.substr(0, n / 3 * 4)) << n;
+    }
+    EXPECT_EQ(base64_decode_strict(text), part) << n;
   }
 }
 
