@@ -64,13 +64,20 @@ export function applyAndSeal(
     newMappings.push(mapping);
   };
 
+  // The store does not change before the loop ends, so each value is looked up there once.
+  const stored = new Map<string, PlaceholderMapping | undefined>();
   for (const finding of usable) {
     const { original, type } = finding;
-    let existing = vault.getByOriginal(original, type);
+    const key = `${type}\u0000${original}`;
+    let existing = stored.get(key);
+    if (existing === undefined && !stored.has(key)) {
+      existing = vault.getByOriginal(original, type);
+      stored.set(key, existing);
+    }
     if (existing) existing = storeTightenings.get(existing.placeholder) ?? existing;
     let existingIsNew = false;
     if (!existing) {
-      const index = newAt.get(`${type}\u0000${original}`);
+      const index = newAt.get(key);
       if (index !== undefined) {
         existing = newMappings[index];
         existingIsNew = true;
