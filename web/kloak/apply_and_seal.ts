@@ -115,7 +115,9 @@ export function applyAndSeal(
         makeMapping({ placeholder, original, type, rehydratable: !isLocked(type), confidence: finding.confidence }),
       );
     }
-    recorded.push({ ...finding, placeholder });
+    // `usable` holds this call's own copies, so each takes its placeholder in place.
+    finding.placeholder = placeholder;
+    recorded.push(finding);
   }
 
   const scrubbed = replaceSpans(text, recorded);
