@@ -188,8 +188,11 @@ const sentenceStart = (ctx: PassContext, w: Word) => {
   return (b.head && /^\s*$/.test(b.text)) || /(?:[.!?]\s+|\n\s*)$/.test(b.text);
 };
 
+// Asked for every word, so the full stop is cut without a regular expression.
+const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) : key);
+
 function isTitleWord(w: Word | undefined): boolean {
-  return !!w && cue.titles.has(w.key.replace(/\.$/, ''));
+  return !!w && cue.titles.has(withoutFullStop(w.key));
 }
 
 // A word of the text's language that is no name: a frequent ordinary word (a German noun among
@@ -246,7 +249,7 @@ function neverName(ctx: PassContext, i: number): boolean {
   if (isPublicEntity(w.text) || (next && joinedByBlank(ctx, w, next) && isPublicEntity(`${w.text} ${next.text}`)))
     return true;
   const prev = ctx.words[i - 1];
-  if (prev && cue.saintWords.has(prev.key.replace(/\.$/, '')) && joinedByBlank(ctx, prev, w)) return true;
+  if (prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w)) return true;
   if (w.text.length <= 8 && /^\p{Lu}{2,4}$/u.test(w.text)) return true;
   return false;
 }
@@ -309,7 +312,8 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const before2 = ctx.words[i - 2];
   if (prev && before2 && cue.relationWords.has(before2.key) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
-  if (ctx.text[w.end] !== ',' && ctx.text[w.end] !== "'" && ctx.text[w.end] !== '’' && !/['’]s$/.test(w.text))
+  const charAfter = ctx.text[w.end];
+  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !w.text.endsWith("'s") && !w.text.endsWith('’s'))
     return undefined;
   const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
   const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
