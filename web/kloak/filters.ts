@@ -237,14 +237,14 @@ subpoena verdict appeal district bankruptcy circuit division honorable pursuant 
     /\s+/,
   ),
 );
+const documentSkipWords = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
 const documentWords: Filter = (_t, findings) =>
   findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
-    const skip = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
     const words = f.original
       .split(/\s+/)
       .map(lettersOf)
-      .filter((w) => w.length >= 2 && !skip.has(w));
+      .filter((w) => w.length >= 2 && !documentSkipWords.has(w));
     if (words.length === 0) return /[\u0250-\u{10FFFF}]/u.test(f.original);
     if (words.every((w) => documentWordSet.has(w))) return false;
     const rest = words.filter((w) => !documentWordSet.has(w));
