@@ -16,6 +16,7 @@ import {
 } from './dictionaries';
 import { isPublicFigure, isWineryName } from './name_words';
 import { SpanSet } from './span_set';
+import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
 import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
@@ -640,10 +641,13 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     tokens: new Map(),
   };
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
+  // Looked up per finding, so by set and by binary search over the word starts.
+  const isName = new Set(names);
+  const starts = words.map((w) => w.start);
   return findings.map((f) => {
-    if (!names.includes(f) || /\s/.test(f.original.trim())) return f;
-    const at = words.findIndex((w) => w.start === f.start);
-    if (at < 0) return f;
+    if (!isName.has(f) || /\s/.test(f.original.trim())) return f;
+    const at = firstAbove(starts, f.start - 1);
+    if (words[at]?.start !== f.start) return f;
     const prev = words[at - 1];
     if (
       prev &&
