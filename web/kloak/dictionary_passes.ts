@@ -515,9 +515,11 @@ export function dictionaryNamePass(text: string): Finding[] {
     isGivenName(words[b].text, languages)
       ? !cue.functionWords.has(words[b].key)
       : isGivenName(words[a].text, languages) && [...words[b].key].length >= 3 && mayBeNamePart(ctx, words[b]);
+  // Only the conjunctions are visited, found once for both sweeps.
+  const joins: number[] = [];
+  for (let i = 1; i + 1 < words.length; i++) if (cue.conjunctions.has(words[i].key)) joins.push(i);
   for (let sweep = 0; sweep < 2; sweep++) {
-    for (let i = 1; i + 1 < words.length; i++) {
-      if (!cue.conjunctions.has(words[i].key)) continue;
+    for (const i of joins) {
       for (const [a, b] of [
         [i - 1, i + 1],
         [i + 1, i - 1],
