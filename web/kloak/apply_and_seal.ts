@@ -15,6 +15,15 @@ import type { ViewSettings } from './view_settings';
 
 export type LowConfidenceHandler = (event: ScrubEvent) => void;
 
+// A finding's span with the placeholder it was given: all that replacing and counting read.
+interface Placed {
+  start: number;
+  end: number;
+  type: EntityType;
+  source: Finding['source'];
+  placeholder: string;
+}
+
 function hasWhitespace(s: string): boolean {
   return /\s/.test(s);
 }
@@ -48,7 +57,7 @@ export function applyAndSeal(
   // so a refused text leaves the store exactly as it was.
   const storeTightenings = new Map<string, PlaceholderMapping>();
   const counters = new Map<string, number>();
-  const recorded: Finding[] = [];
+  const recorded: Placed[] = [];
   // Where each new mapping sits, by type and original and by given name: a long text repeats
   // its values, and each mention finds its mapping without a scan.
   const newAt = new Map<string, number>();
@@ -64,13 +73,20 @@ export function applyAndSeal(
     newMappings.push(mapping);
   };
 
+  // The store does not change before the loop ends, so each value is looked up there once.
+  const stored = new Map<string, PlaceholderMapping | undefined>();
   for (const finding of usable) {
     const { original, type } = finding;
-    let existing = vault.getByOriginal(original, type);
+    const key = `${type}\u0000${original}`;
+    let existing = stored.get(key);
+    if (existing === undefined && !stored.has(key)) {
+      existing = vault.getByOriginal(original, type);
+      stored.set(key, existing);
+    }
     if (existing) existing = storeTightenings.get(existing.placeholder) ?? existing;
     let existingIsNew = false;
     if (!existing) {
-      const index = newAt.get(`${type}\u0000${original}`);
+      const index = newAt.get(key);
       if (index !== undefined) {
         existing = newMappings[index];
         existingIsNew = true;
@@ -108,7 +124,7 @@ export function applyAndSeal(
         makeMapping({ placeholder, original, type, rehydratable: !isLocked(type), confidence: finding.confidence }),
       );
     }
-    recorded.push({ ...finding, placeholder });
+    recorded.push({ start: finding.start, end: finding.end, type, source: finding.source, placeholder });
   }
 
   const scrubbed = replaceSpans(text, recorded);
@@ -134,7 +150,7 @@ export function applyAndSeal(
 // Walks the spans from the start; a span that overlaps one already replaced gives up only
 // the overlapping part, and one lying wholly inside it is dropped, so every character of
 // every span is replaced and none survives between two placeholders.
-function replaceSpans(text: string, recorded: readonly Finding[]): string {
+function replaceSpans(text: string, recorded: readonly Placed[]): string {
   const byStart = [...recorded].sort((a, b) => a.start - b.start || b.end - a.end);
   let out = '';
   let cursor = 0;
@@ -146,11 +162,11 @@ function replaceSpans(text: string, recorded: readonly Finding[]): string {
   return out + text.slice(cursor);
 }
 
-function countPlaceholders(recorded: readonly Finding[]): ScrubCounts {
+function countPlaceholders(recorded: readonly Placed[]): ScrubCounts {
   const typeOf = new Map<string, EntityType>();
   const custom = new Set<string>();
   for (const f of recorded) {
-    const ph = f.placeholder!;
+    const ph = f.placeholder;
     if (!typeOf.has(ph)) typeOf.set(ph, f.type);
     if (f.source === 'custom') custom.add(ph);
   }

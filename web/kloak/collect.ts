@@ -316,11 +316,13 @@ export async function collectAsync(
   if (text.length <= fullPipelineLimit)
     return fullCollect(text, vault, viewSettings, await detect(text), options, config);
   const pieces: Finding[] = [];
-  for (const b of chunkBounds(text)) {
+  const bounds = chunkBounds(text);
+  for (const [k, b] of bounds.entries()) {
     const [from, to] = windowOf(text, b);
     const spans = await detect(text.slice(from, to));
     pieces.push(...chunkFindings(text, b, vault, viewSettings, spans, options, config));
-    await yieldToPage();
+    // Only between pieces: after the last one the page gets its turn once the text is done.
+    if (k + 1 < bounds.length) await yieldToPage();
   }
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }

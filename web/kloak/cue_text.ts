@@ -45,9 +45,23 @@ function shapeOf(text: string): WordShape {
   return shape;
 }
 
+// Built by a constructor rather than a literal: a text has thousands of words, and V8 tracks
+// every literal site for pretenuring, which made the split several times slower.
+class WordRecord implements Word {
+  constructor(
+    public start: number,
+    public end: number,
+    public text: string,
+    public key: string,
+    public capitalised: boolean,
+    public lower: boolean,
+    public elided: boolean,
+  ) {}
+}
+
 function word(start: number, text: string, elided = false): Word {
   const { key, capitalised, lower } = shapeOf(text);
-  return { start, end: start + text.length, text, key, capitalised, lower, elided };
+  return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided);
 }
 
 // The words of a text; passes of one collect share one split, so none may change it.

@@ -16,6 +16,7 @@ import {
 } from './dictionaries';
 import { isPublicFigure, isWineryName } from './name_words';
 import { SpanSet } from './span_set';
+import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
 import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
@@ -188,8 +189,11 @@ const sentenceStart = (ctx: PassContext, w: Word) => {
   return (b.head && /^\s*$/.test(b.text)) || /(?:[.!?]\s+|\n\s*)$/.test(b.text);
 };
 
+// Asked for every word, so the full stop is cut without a regular expression.
+const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) : key);
+
 function isTitleWord(w: Word | undefined): boolean {
-  return !!w && cue.titles.has(w.key.replace(/\.$/, ''));
+  return !!w && cue.titles.has(withoutFullStop(w.key));
 }
 
 // A word of the text's language that is no name: a frequent ordinary word (a German noun among
@@ -246,7 +250,7 @@ function neverName(ctx: PassContext, i: number): boolean {
   if (isPublicEntity(w.text) || (next && joinedByBlank(ctx, w, next) && isPublicEntity(`${w.text} ${next.text}`)))
     return true;
   const prev = ctx.words[i - 1];
-  if (prev && cue.saintWords.has(prev.key.replace(/\.$/, '')) && joinedByBlank(ctx, prev, w)) return true;
+  if (prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w)) return true;
   if (w.text.length <= 8 && /^\p{Lu}{2,4}$/u.test(w.text)) return true;
   return false;
 }
@@ -309,7 +313,8 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const before2 = ctx.words[i - 2];
   if (prev && before2 && cue.relationWords.has(before2.key) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
-  if (ctx.text[w.end] !== ',' && ctx.text[w.end] !== "'" && ctx.text[w.end] !== '’' && !/['’]s$/.test(w.text))
+  const charAfter = ctx.text[w.end];
+  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !w.text.endsWith("'s") && !w.text.endsWith('’s'))
     return undefined;
   const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
   const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
@@ -510,9 +515,11 @@ export function dictionaryNamePass(text: string): Finding[] {
     isGivenName(words[b].text, languages)
       ? !cue.functionWords.has(words[b].key)
       : isGivenName(words[a].text, languages) && [...words[b].key].length >= 3 && mayBeNamePart(ctx, words[b]);
+  // Only the conjunctions are visited, found once for both sweeps.
+  const joins: number[] = [];
+  for (let i = 1; i + 1 < words.length; i++) if (cue.conjunctions.has(words[i].key)) joins.push(i);
   for (let sweep = 0; sweep < 2; sweep++) {
-    for (let i = 1; i + 1 < words.length; i++) {
-      if (!cue.conjunctions.has(words[i].key)) continue;
+    for (const i of joins) {
       for (const [a, b] of [
         [i - 1, i + 1],
         [i + 1, i - 1],
@@ -636,10 +643,13 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     tokens: new Map(),
   };
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
+  // Looked up per finding, so by set and by binary search over the word starts.
+  const isName = new Set(names);
+  const starts = words.map((w) => w.start);
   return findings.map((f) => {
-    if (!names.includes(f) || /\s/.test(f.original.trim())) return f;
-    const at = words.findIndex((w) => w.start === f.start);
-    if (at < 0) return f;
+    if (!isName.has(f) || /\s/.test(f.original.trim())) return f;
+    const at = firstAbove(starts, f.start - 1);
+    if (words[at]?.start !== f.start) return f;
     const prev = words[at - 1];
     if (
       prev &&

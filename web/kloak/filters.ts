@@ -2,7 +2,7 @@
 // medical or financial vocabulary, legal citations and the like.
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
-import { perText } from './per_text';
+import { oncePerScope, perText } from './per_text';
 import type { EntityType, Finding } from './types';
 
 type Filter = (text: string, findings: Finding[]) => Finding[];
@@ -85,7 +85,11 @@ const publicNames: Filter = (text, findings) => {
     if (!isNameType(f.type)) return true;
     if (spans.some(([s, e]) => overlapsSpan(f, s, e))) return false;
     const t = f.original.trim();
-    return !(isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t));
+    return !oncePerScope(
+      'publicNameTexts',
+      t,
+      () => isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
+    );
   });
 };
 
@@ -237,19 +241,25 @@ subpoena verdict appeal district bankruptcy circuit division honorable pursuant 
     /\s+/,
   ),
 );
+const documentSkipWords = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
 const documentWords: Filter = (_t, findings) =>
   findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
-    const skip = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
-    const words = f.original
-      .split(/\s+/)
-      .map(lettersOf)
-      .filter((w) => w.length >= 2 && !skip.has(w));
-    if (words.length === 0) return /[\u0250-\u{10FFFF}]/u.test(f.original);
-    if (words.every((w) => documentWordSet.has(w))) return false;
-    const rest = words.filter((w) => !documentWordSet.has(w));
-    return !(rest.length < words.length && rest.every((w) => isUsStateOrCountry(w)));
+    return oncePerScope('documentWordNames', f.original, () => staysBesideDocumentWords(f.original));
   });
+
+// Whether a name stays: it is no run of document words alone (Exhibit Summary), nor of them and
+// a state or country.
+function staysBesideDocumentWords(original: string): boolean {
+  const words = original
+    .split(/\s+/)
+    .map(lettersOf)
+    .filter((w) => w.length >= 2 && !documentSkipWords.has(w));
+  if (words.length === 0) return /[\u0250-\u{10FFFF}]/u.test(original);
+  if (words.every((w) => documentWordSet.has(w))) return false;
+  const rest = words.filter((w) => !documentWordSet.has(w));
+  return !(rest.length < words.length && rest.every((w) => isUsStateOrCountry(w)));
+}
 
 export const exceptionFilters: readonly Filter[] = [
   attachedFileHeaders,

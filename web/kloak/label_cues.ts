@@ -815,6 +815,8 @@ export function extendPhoneExtensions(text: string, findings: Finding[]): Findin
 const afterPerson =
   /^[ \t,]*(?:from|at|bei|von der|von dem|von den|vom|chez|de chez|bij|van|z|ze|från|fra|hos|på|vid|ved|i)[ \t]+/iu;
 
+const organizationAfterPerson = new RegExp(String.raw`^${orgNameWord}(?:[ \t]+(?:&[ \t]+)?${orgNameWord}){0,3}`, 'u');
+
 export function companyAndPhoneAfterPerson(text: string, findings: readonly Finding[]): Finding[] {
   const out: Finding[] = [];
   const blocked = (s: number, e: number) =>
@@ -836,9 +838,7 @@ export function companyAndPhoneAfterPerson(text: string, findings: readonly Find
       if (!blocked(at, at + phone[0].length)) out.push(found(text, at, at + phone[0].length, 'PHONE', 0.88));
       continue;
     }
-    const org = new RegExp(String.raw`^${orgNameWord}(?:[ \t]+(?:&[ \t]+)?${orgNameWord}){0,3}`, 'u').exec(
-      text.slice(at, at + 80),
-    );
+    const org = organizationAfterPerson.exec(text.slice(at, at + 80));
     if (!org) continue;
     const surface = org[0].replace(/[ \t.,]+$/, '');
     const first = surface.split(/\s+/)[0];

@@ -41,3 +41,13 @@ export function scopeCache<V>(key: string): Map<string, V> | undefined {
   }
   return cache;
 }
+
+// The answer `compute` gives about one value of the text (a word, a finding's wording), worked
+// out once per scope and key; outside a scope it is simply worked out again.
+export function oncePerScope<V>(key: string, value: string, compute: () => V): V {
+  const cache = scopeCache<V>(key);
+  if (cache?.has(value)) return cache.get(value) as V;
+  const answer = compute();
+  cache?.set(value, answer);
+  return answer;
+}
