@@ -1,5 +1,6 @@
 // Lookups over the engine's word lists: every key is NFC lower case; a trailing 's is dropped.
 import * as data from './dictionary_data';
+import { oncePerScope } from './per_text';
 import { wordList, type WordList } from './word_list';
 
 const spaced = (s: string): WordList => wordList(s, ' ');
@@ -109,30 +110,13 @@ function languagesKey(languages: readonly string[]): string {
   return key;
 }
 
-// Lookups repeat for every mention of a word, so answers are kept (bounded) by languages and word.
+// Lookups repeat for every mention of a word, so answers are kept by languages and word, but
+// only for the collect that asked: the words are the user's, and none of them outlives it.
+let memos = 0;
 function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
-  const caches = new Map<string, Map<string, T>>();
-  let size = 0;
-  return (word: string, languages: readonly string[] = []): T => {
-    const key = languagesKey(languages);
-    let cache = caches.get(key);
-    if (!cache) {
-      cache = new Map();
-      caches.set(key, cache);
-    }
-    let hit = cache.get(word);
-    if (hit === undefined) {
-      hit = fn(word, languages);
-      if (size > 20_000) {
-        caches.clear();
-        size = 0;
-        cache = new Map([[word, hit]]);
-        caches.set(key, cache);
-      } else cache.set(word, hit);
-      size++;
-    }
-    return hit;
-  };
+  const id = `lookup${++memos}:`;
+  return (word: string, languages: readonly string[] = []): T =>
+    oncePerScope(id + languagesKey(languages), word, () => fn(word, languages));
 }
 
 export const isGivenName = memo(givenNameTest);

@@ -15,6 +15,7 @@ import {
   wordKey,
 } from './dictionaries';
 import { isPublicFigure, isWineryName } from './name_words';
+import { oncePerScope } from './per_text';
 import { SpanSet } from './span_set';
 import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
@@ -50,17 +51,15 @@ const finding = (
   proof: 'proposed',
 });
 
-const publicCache = new Map<string, boolean>();
-
+// Asked for every capitalised run; answered once per collect, which is as long as a user's
+// wording may be held.
 export function isPublicEntity(text: string): boolean {
   const t = text.trim();
-  let hit = publicCache.get(t);
-  if (hit === undefined) {
-    hit = isPublicEntityText(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t);
-    if (publicCache.size > 50_000) publicCache.clear();
-    publicCache.set(t, hit);
-  }
-  return hit;
+  return oncePerScope(
+    'isPublicEntity',
+    t,
+    () => isPublicEntityText(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t),
+  );
 }
 
 export function isPlace(text: string): boolean {
