@@ -21,13 +21,8 @@ while (($#)); do
   esac
 done
 
-if ! command -v stress-ng >/dev/null; then
-  echo "stress-test: installing stress-ng"
-  SUDO=""; [[ $(id -u) -eq 0 ]] || SUDO="sudo"
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends stress-ng \
-    || { echo "stress-test: cannot install stress-ng" >&2; exit 1; }
-fi
+source tools/install-missing.sh
+install_missing stress-ng || { echo "stress-test: cannot install stress-ng" >&2; exit 1; }
 
 [[ -n $dir ]] || dir=$(mktemp -d /tmp/orvane-stress-XXXXXX)
 if [[ -e $dir/.git ]]; then echo "stress-test: $dir already holds a clone" >&2; exit 2; fi
