@@ -82,7 +82,7 @@ async function waitForAnswers(app, count) {
       const busy = await app.execute(() => document.querySelector('.composer-send.stop') !== null);
       return !busy && shown.filter((m) => m.role === 'assistant').length === count ? shown : null;
     },
-    { timeoutMs: 30000 },
+    { timeoutMs: 30000, seen: () => pageSummary(app) },
   );
 }
 

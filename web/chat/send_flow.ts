@@ -162,6 +162,9 @@ type CallState = {
   readonly controller: AbortController;
   timedOut: boolean;
   timer: ReturnType<typeof setTimeout> | undefined;
+  // Settles when the call has ended, however it ended.
+  readonly ended: Promise<void>;
+  end(): void;
 };
 
 type PictureWait = {
@@ -331,12 +334,16 @@ export class ChatSession {
 
   // The timer and abort stage of every call: the send, a re-ask and a comparison.
   private beginCall(onTimeout?: () => void): CallState {
+    let end = () => undefined as void;
+    const ended = new Promise<void>((resolve) => (end = resolve));
     const call: CallState = {
       turn: ++this.turn,
       generation: this.generation,
       controller: new AbortController(),
       timedOut: false,
       timer: undefined,
+      ended,
+      end,
     };
     this.runningCall = call;
     call.timer = setTimeout(() => {
@@ -359,6 +366,14 @@ export class ChatSession {
   private endCall(call: CallState): void {
     clearTimeout(call.timer);
     if (this.runningCall === call) this.runningCall = undefined;
+    call.end();
+  }
+
+  // A send right after Stop waits for the stopped call to unwind instead of being refused; with
+  // none unwinding there is nothing to wait for, and the send's checks stay in one step.
+  private stoppedCallUnwinding(): Promise<void> | undefined {
+    const call = this.runningCall;
+    return call && this.wasStopped(call) ? call.ended : undefined;
   }
 
   // The call as a streamed reply sees it.
@@ -407,6 +422,8 @@ export class ChatSession {
       const reason = contribution.refuses?.(view);
       if (reason) return refuse(reason);
     }
+    const unwinding = this.stoppedCallUnwinding();
+    if (unwinding) await unwinding;
     if (!this.ready || this.busy || this.readingAttachment) return refuse('busy');
     const kloak = this.mode === 'protected';
     if (

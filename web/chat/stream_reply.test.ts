@@ -57,4 +57,26 @@ describe('streamReply', () => {
       new ChatTurnError('timeout'),
     );
   });
+
+  // A transport that never hears the abort (the connection stays open, no piece comes) must not
+  // hold the call: a stop ends it at once, and the timer's abort is still the timeout.
+  it.each<[string, { stale?: boolean; stopped?: boolean; timedOut?: boolean }, unknown]>([
+    ['stopped by the user', { stale: true, stopped: true }, { kind: 'stopped' }],
+    ['ended by the reply timer', { timedOut: true }, new ChatTurnError('timeout')],
+  ])('a stream that goes quiet and ignores the abort: %s', async (_name, state, verdict) => {
+    async function* quietAfterOne(): AsyncGenerator<string> {
+      yield 'Once upon';
+      await new Promise(() => undefined);
+    }
+    const controller = new AbortController();
+    const quiet: ReplyCall = {
+      signal: controller.signal,
+      isStale: () => controller.signal.aborted && (state.stale ?? false),
+      wasStopped: () => controller.signal.aborted && (state.stopped ?? false),
+      timedOut: () => state.timedOut ?? false,
+    };
+    const reply = streamReply(quietAfterOne(), quiet, { onPiece: () => setTimeout(() => controller.abort(), 0) });
+    if (verdict instanceof Error) await expect(reply).rejects.toEqual(verdict);
+    else expect(await reply).toEqual(verdict);
+  });
 });

@@ -37,16 +37,69 @@ function isEmptyReply(text: string, rules: ReplyRules): boolean {
   return blank || isEcho(text, rules.echoOf ?? []);
 }
 
+const aborted = Symbol('aborted');
+
+// Settles once the signal aborts (at once when it has), so that a read waiting on a stream that
+// never hears the abort cannot hold the call.
+function whenAborted(signal: AbortSignal): { promise: Promise<typeof aborted>; dispose(): void } {
+  let onAbort = () => undefined as void;
+  const promise = new Promise<typeof aborted>((resolve) => {
+    onAbort = () => resolve(aborted);
+    if (signal.aborted) onAbort();
+    else signal.addEventListener('abort', onAbort, { once: true });
+  });
+  return { promise, dispose: () => signal.removeEventListener('abort', onAbort) };
+}
+
+// How long a stopped stream's pending read may take to end before the call lets go of it.
+const abortGraceMs = 2000;
+
+async function settledWithin(read: Promise<unknown>, ms: number): Promise<void> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<void>((resolve) => {
+    timer = setTimeout(resolve, ms);
+  });
+  await Promise.race([
+    read.then(
+      () => undefined,
+      () => undefined,
+    ),
+    late,
+  ]);
+  clearTimeout(timer);
+}
+
 export async function streamReply(
   pieces: AsyncIterable<string>,
   call: ReplyCall,
   rules: ReplyRules = {},
 ): Promise<StreamedReply> {
   let text = '';
-  for await (const piece of pieces) {
-    if (call.isStale()) break;
-    text += piece;
-    rules.onPiece?.(text);
+  const reader = pieces[Symbol.asyncIterator]();
+  const abort = whenAborted(call.signal);
+  let done = false;
+  try {
+    for (;;) {
+      const next = reader.next();
+      const read = await Promise.race([next, abort.promise]);
+      if (read === aborted) {
+        // A transport that hears the abort ends its read at once (and records the stop); one
+        // that does not is waited for a moment only.
+        await settledWithin(next, abortGraceMs);
+        break;
+      }
+      if (read.done) {
+        done = true;
+        break;
+      }
+      if (call.isStale()) break;
+      text += read.value;
+      rules.onPiece?.(text);
+    }
+  } finally {
+    abort.dispose();
+    // Let go of a stream left unfinished, without waiting on it: a pending read would hold it.
+    if (!done) reader.return?.()?.catch(() => undefined);
   }
   if (call.wasStopped()) return { kind: 'stopped' };
   if (call.signal.aborted)
