@@ -58,7 +58,14 @@ export function useChatFiles(input: {
   onImport?: () => void;
 }): ChatFiles {
   const { files, kloak, busy } = input;
-  const [slots, setSlots] = useState<AttachSlots>({ first: null, second: null });
+  const [slots, setSlotsState] = useState<AttachSlots>({ first: null, second: null });
+  // What the slots hold now, also between a change and the next draw: a file whose reading ends
+  // after a send cleared the slots is placed among the cleared ones, not those it began with.
+  const slotsNow = useRef<AttachSlots>(slots);
+  const setSlots = useCallback((next: AttachSlots | ((current: AttachSlots) => AttachSlots)) => {
+    slotsNow.current = typeof next === 'function' ? next(slotsNow.current) : next;
+    setSlotsState(slotsNow.current);
+  }, []);
   const [reading, setReading] = useState(false);
   const [notice, setNoticeText] = useState<string>();
   const [saved, setSaved] = useState<string>();
@@ -111,13 +118,13 @@ export function useChatFiles(input: {
   const attach = useCallback(
     async (file: File) => {
       if (busy || reading) return;
-      const slot = chooseAttachSlot(Boolean(slots.first));
+      const slot = chooseAttachSlot(Boolean(slotsNow.current.first));
       setReading(true);
       const outcome = await files.attach(file, { slot, kloak, outsideModel: false });
       setReading(false);
       setNotice(noticeText(outcome));
       if (outcome.kind === 'slot') {
-        const placed = placeAttachment(slots, outcome.slot, outcome.file);
+        const placed = placeAttachment(slotsNow.current, outcome.slot, outcome.file);
         if (placed.kind === 'duplicate') {
           setNotice(translate('attach.duplicate', { name: placed.name }));
           return;
@@ -134,7 +141,7 @@ export function useChatFiles(input: {
         setSlots((s) => (empty === 'first' ? { first: s.second, second: null } : { ...s, second: null }));
       }
     },
-    [busy, reading, slots, files, kloak, requestThumb, setNotice],
+    [busy, reading, files, kloak, requestThumb, setNotice, setSlots],
   );
 
   const exportChat = useCallback(
