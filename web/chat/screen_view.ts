@@ -20,6 +20,7 @@ export type ScreenDialog =
 // What leaving an unkept Kloak chat asks: a new chat, another chat, or Direct Chat.
 export type LeaveAsk = 'discard' | 'open-chat' | 'switch-direct';
 
+/** The snapshot the screen subscribes to; every change publishes a new one. */
 export type ScreenView = {
   ready: boolean;
   mode: ConversationMode;
@@ -67,7 +68,6 @@ export type ScreenView = {
 
 export type TurnProgress = { phase: Phase; caption: string | undefined; since: number; startedAt: number };
 
-/** The snapshot the screen subscribes to; every change publishes a new one. */
 // The open conversation's part of the view for a new, empty conversation in the mode: what the
 // screen starts with and what a new chat goes back to.
 export function emptyConversation(mode: ConversationMode) {
