@@ -81,6 +81,76 @@ function wordsOf(text: string): Word[] {
   return out;
 }
 
+const letterOrNumber = /^[\p{L}\p{N}]$/u;
+
+// The whole code point that ends just before `at`, or '' at the start of the text.
+function codePointBefore(text: string, at: number): string {
+  if (at <= 0) return '';
+  const unit = text.charCodeAt(at - 1);
+  if (unit >= 0xdc00 && unit <= 0xdfff && at >= 2) {
+    const high = text.charCodeAt(at - 2);
+    if (high >= 0xd800 && high <= 0xdbff) return text.slice(at - 2, at);
+  }
+  return text[at - 1];
+}
+
+function codePointFrom(text: string, at: number): string {
+  return at < text.length ? String.fromCodePoint(text.codePointAt(at)!) : '';
+}
+
+// Every place `surface` stands in the text with no letter or digit touching it on either side,
+// without overlaps, from the left. A plain search with two checks: a long text's names are
+// looked for one by one, and a regular expression per name read the text through each time.
+export function wholeOccurrences(text: string, surface: string, first = false): Array<[number, number]> {
+  const out: Array<[number, number]> = [];
+  if (surface.length === 0) return out;
+  let at = text.indexOf(surface);
+  while (at >= 0) {
+    const end = at + surface.length;
+    if (!letterOrNumber.test(codePointBefore(text, at)) && !letterOrNumber.test(codePointFrom(text, end))) {
+      out.push([at, end]);
+      if (first) return out;
+      at = text.indexOf(surface, end);
+    } else at = text.indexOf(surface, at + 1);
+  }
+  return out;
+}
+
+// Look-behinds an expression may open with, and the code point each one refuses.
+const wordEdges: ReadonlyArray<readonly [string, RegExp]> = [
+  [String.raw`(?<![\p{L}\p{N}])`, letterOrNumber],
+  [String.raw`(?<![\p{L}])`, /^\p{L}$/u],
+];
+const withoutEdge = new WeakMap<RegExp, { scan: RegExp; refused: RegExp }>();
+
+// The matches `text.matchAll(re)` gives for a global expression that opens with "no letter or
+// digit before", found with that check made here instead: an expression that opens with a
+// look-behind is tried at every position of the text, one without it only where its first
+// letters stand, several times faster over a long text.
+export function matchesAfterWordEdge(text: string, re: RegExp): RegExpExecArray[] {
+  let split = withoutEdge.get(re);
+  if (!split) {
+    const edge = re.global ? wordEdges.find(([source]) => re.source.startsWith(source)) : undefined;
+    if (!edge) return [...text.matchAll(re)];
+    split = { scan: new RegExp(re.source.slice(edge[0].length), re.flags), refused: edge[1] };
+    withoutEdge.set(re, split);
+  }
+  const { scan, refused } = split;
+  const out: RegExpExecArray[] = [];
+  scan.lastIndex = 0;
+  for (let m = scan.exec(text); m; m = scan.exec(text)) {
+    // An empty match steps as the expression itself would: rare, so left to it.
+    if (m[0].length === 0) return [...text.matchAll(re)];
+    if (refused.test(codePointBefore(text, m.index))) {
+      // Nothing that is not empty starts inside a surrogate pair.
+      scan.lastIndex = m.index + codePointFrom(text, m.index).length;
+      continue;
+    }
+    out.push(m);
+  }
+  return out;
+}
+
 const polishLetters = /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
 
 export function cueLanguages(text: string): string[] {

@@ -113,10 +113,19 @@ function languagesKey(languages: readonly string[]): string {
 // Lookups repeat for every mention of a word, so answers are kept by languages and word, but
 // only for the collect that asked: the words are the user's, and none of them outlives it.
 let memos = 0;
+const anyLanguage: readonly string[] = Object.freeze([]);
 function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
   const id = `lookup${++memos}:`;
-  return (word: string, languages: readonly string[] = []): T =>
-    oncePerScope(id + languagesKey(languages), word, () => fn(word, languages));
+  // A pass asks with one list for every word: its cache key is built once, not per lookup.
+  let lastLanguages: readonly string[] | undefined;
+  let lastKey = '';
+  return (word: string, languages: readonly string[] = anyLanguage): T => {
+    if (languages !== lastLanguages) {
+      lastLanguages = languages;
+      lastKey = id + languagesKey(languages);
+    }
+    return oncePerScope(lastKey, word, () => fn(word, languages));
+  };
 }
 
 export const isGivenName = memo(givenNameTest);

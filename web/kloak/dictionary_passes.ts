@@ -1,7 +1,15 @@
 // Person-name passes: the dictionary pass with its cues, self-introductions, salutations, form
 // fields, relation words, the self-naming answer, mentions of names already in the store, and
 // the replication of names and organisations already found.
-import { cueLanguages, type Word, isCapitalisedWord, nameWordPattern, nonOverlapping, splitWords } from './cue_text';
+import {
+  cueLanguages,
+  type Word,
+  isCapitalisedWord,
+  nameWordPattern,
+  nonOverlapping,
+  splitWords,
+  wholeOccurrences,
+} from './cue_text';
 import * as cue from './cue_words';
 import {
   isAmbiguousName,
@@ -27,9 +35,6 @@ export interface StoreNameOptions {
 }
 
 const dictionaryPassLimit = 16_000;
-function escape(s: string): string {
-  return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
 
 const sportsLeague =
   /^(?:premier league|bundesliga|la liga|serie a|champions league|ligue 1|eredivisie|allsvenskan|eliteserien|ekstraklasa|nba|nfl|nhl|mlb)$/i;
@@ -1104,13 +1109,6 @@ export function storeStems(text: string, vault: PlaceholderVault, options: Store
 
 // ---------------------------------------------------------------- replication
 
-function boundedOccurrences(text: string, surface: string): Array<[number, number]> {
-  const out: Array<[number, number]> = [];
-  const re = new RegExp(`(?<![\\p{L}\\p{N}])${escape(surface)}(?![\\p{L}\\p{N}])`, 'gu');
-  for (const m of text.matchAll(re)) out.push([m.index!, m.index! + m[0].length]);
-  return out;
-}
-
 function addOccurrences(
   text: string,
   surfaces: Map<string, number>,
@@ -1122,7 +1120,7 @@ function addOccurrences(
   for (const f of findings) taken.add(f.start, f.end);
   const out: Finding[] = [];
   for (const [surface, confidence] of surfaces) {
-    for (const [s, e] of boundedOccurrences(text, surface)) {
+    for (const [s, e] of wholeOccurrences(text, surface)) {
       if (!taken.isFree(s, e)) continue;
       taken.add(s, e);
       out.push(finding(text, s, e, confidence, source, type));
@@ -1163,7 +1161,7 @@ export function nameReplication(text: string, findings: readonly Finding[]): Fin
     let hit = lowerSeen.get(word);
     if (hit === undefined) {
       const lower = word.toLowerCase();
-      hit = lower !== word && new RegExp(`(?<![\\p{L}\\p{N}])${escape(lower)}(?![\\p{L}\\p{N}])`, 'u').test(text);
+      hit = lower !== word && wholeOccurrences(text, lower, true).length > 0;
       lowerSeen.set(word, hit);
     }
     return hit;

@@ -1,7 +1,7 @@
 // Label, identifier, phone and organisation cues: values recognisable only by the words in
 // front of them, the phone numbers a phone word points at, and the company after a name.
 import { ibanValid, luhnValid } from './checksums';
-import { nonOverlapping, splitWords } from './cue_text';
+import { matchesAfterWordEdge, nonOverlapping, splitWords } from './cue_text';
 import { signOffs } from './cue_words';
 import { isGivenName, isOccupation, isOrganizationKind, isSurname } from './dictionaries';
 import { type EntityType, type Finding, containsPlaceholder, isFloorType } from './types';
@@ -245,7 +245,7 @@ const yearRangeOrDate =
 
 function labelRowFindings(text: string, out: Finding[]): void {
   for (const row of labelRows) {
-    for (const m of text.matchAll(row.label)) {
+    for (const m of matchesAfterWordEdge(text, row.label)) {
       const labelEnd = m.index! + m[0].length;
       let span = valueAt(text, labelEnd, row.value);
       if (!span && row.near) span = nearSsn(text, m.index!, labelEnd, row.near === 'itin');
@@ -312,7 +312,7 @@ const shortWord = /[\p{L}]{1,14}[ \t:.]+/uy;
 
 function identifierFindings(text: string, out: Finding[]): void {
   for (const row of identifierRows) {
-    for (const m of text.matchAll(row.label)) {
+    for (const m of matchesAfterWordEdge(text, row.label)) {
       let at = m.index! + m[0].length;
       skipChars.lastIndex = at;
       at += skipChars.exec(text)?.[0].length ?? 0;
@@ -455,7 +455,7 @@ const spelledLabel = word(
 
 export function spelledDigits(text: string): Finding[] {
   const out: Finding[] = [];
-  for (const m of text.matchAll(spelledLabel)) {
+  for (const m of matchesAfterWordEdge(text, spelledLabel)) {
     const card = !/social|ssn/i.test(m[0]);
     const re = /(?:[ \t,:\-–]|is|ist|est|es)*?(\d|[\p{L}]+)/uy;
     re.lastIndex = m.index! + m[0].length;
@@ -552,7 +552,7 @@ const isMySsn = /(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+is my (?
 
 function dobAndSsnPhrases(text: string): Finding[] {
   const out: Finding[] = [];
-  for (const m of text.matchAll(dobPhrases)) {
+  for (const m of matchesAfterWordEdge(text, dobPhrases)) {
     const span = valueAt(text, m.index! + m[0].length, dateValue);
     if (span) out.push(found(text, span[0], span[1], 'DOB', 0.93));
   }
@@ -616,7 +616,7 @@ const legalFormAt = new RegExp(
 
 function legalFormOrganizations(text: string, languages: { de: boolean; nordic: boolean }): Finding[] {
   const out: Finding[] = [];
-  for (const m of text.matchAll(legalFormRun)) {
+  for (const m of matchesAfterWordEdge(text, legalFormRun)) {
     const form = m[2];
     if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic) continue;
     if ((form === 'AG' || form === 'KG') && !languages.de) continue;
@@ -630,13 +630,16 @@ const employerCue =
   /(?<![\p{L}])(?:work(?:s|ing|ed)? (?:at|for)|employed (?:by|at)|job at|arbeite(?:t|n)? (?:bei|für)|angestellt bei|je travaille (?:chez|à|pour)|travaille (?:chez|pour)|trabajo (?:en|para)|trabaja (?:en|para)|lavoro (?:presso|per|da)|lavora (?:presso|per)|ik werk (?:bij|voor)|werkt (?:bij|voor)|trabalho (?:na|no|em|para)|trabalha (?:na|no|em|para)|jobbar (?:på|hos|för)|arbetar (?:på|hos|för)|jobber (?:i|på|hos|for)|arbejder (?:i|på|hos|for)|pracuję (?:w|dla)|pracuje (?:w|dla))[ \t]+/giu;
 const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 
+const kindOfName =
+  /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
+
 function employerOrganizations(text: string): Finding[] {
   const out: Finding[] = [];
   const name = new RegExp(
     String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
     'uy',
   );
-  for (const m of text.matchAll(employerCue)) {
+  for (const m of matchesAfterWordEdge(text, employerCue)) {
     name.lastIndex = m.index! + m[0].length;
     const n = name.exec(text);
     if (!n) continue;
@@ -661,9 +664,7 @@ function employerOrganizations(text: string): Finding[] {
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.87));
   }
   // An organisation-kind word followed by of/de/van and a capitalised name.
-  for (const m of text.matchAll(
-    /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu,
-  )) {
+  for (const m of matchesAfterWordEdge(text, kindOfName)) {
     if (!isOrganizationKind(m[1])) continue;
     out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.85));
   }

@@ -46,8 +46,11 @@ export function scopeCache<V>(key: string): Map<string, V> | undefined {
 // out once per scope and key; outside a scope it is simply worked out again.
 export function oncePerScope<V>(key: string, value: string, compute: () => V): V {
   const cache = scopeCache<V>(key);
-  if (cache?.has(value)) return cache.get(value) as V;
+  if (!cache) return compute();
+  // Answers are looked up far more often than made: one lookup for a kept answer.
+  const kept = cache.get(value);
+  if (kept !== undefined || cache.has(value)) return kept as V;
   const answer = compute();
-  cache?.set(value, answer);
+  cache.set(value, answer);
   return answer;
 }
