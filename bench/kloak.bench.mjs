@@ -126,28 +126,35 @@ try {
     for (let i = 0; i < runs; i++) fn();
     return (performance.now() - started) / runs;
   };
-  console.log('kloak collect + applyAndSeal');
-  const full = new Map();
-  for (const length of [2_000, 16_000, 40_000]) {
-    const text = textOf(length);
-    const mappings = scrubOnce(text).mappings.length;
-    const ms = timeOf(() => scrubOnce(text), length);
-    full.set(length, ms);
-    const perSecond = Math.round((length / ms) * 1000);
+  // Every measure in alternating rounds, so a busy spell slows all of them alike; medians and
+  // the spread over the rounds.
+  const lengths = [2_000, 16_000, 40_000];
+  const texts = new Map(lengths.map((n) => [n, textOf(n)]));
+  const text16 = texts.get(16_000);
+  const times = { full: new Map(lengths.map((n) => [n, []])), patterns: [], rows: [] };
+  for (let round = 0; round < 7; round++) {
+    for (const [n, text] of texts) times.full.get(n).push(timeOf(() => scrubOnce(text), n));
+    times.patterns.push(timeOf(() => kloak.runPatterns(text16), 16_000));
+    times.rows.push(timeOf(() => [kloak.runPatterns(text16), kloak.labelCues(text16)], 16_000));
+  }
+  console.log('kloak collect + applyAndSeal (7 alternating rounds; median, spread min-max)');
+  for (const [n, text] of texts) {
+    const ms = median(times.full.get(n));
+    const perSecond = Math.round((n / ms) * 1000);
     console.log(
-      `${String(length).padStart(6)} chars: ${ms.toFixed(2).padStart(8)} ms/scrub, ${perSecond.toLocaleString('en-US')} chars/s, ${mappings} mappings`,
+      `${String(n).padStart(6)} chars: ${ms.toFixed(2).padStart(8)} ms/scrub (${spread(times.full.get(n))}), ${perSecond.toLocaleString('en-US')} chars/s, ${scrubOnce(text).mappings.length} mappings`,
     );
   }
-  const text16 = textOf(16_000);
-  const patternsOnly = timeOf(() => kloak.runPatterns(text16), 16_000);
-  const rowsOnly = timeOf(() => [kloak.runPatterns(text16), kloak.labelCues(text16)], 16_000);
+  const full16 = times.full.get(16_000);
+  const over = (floor) => full16.map((x, i) => x / floor[i]);
+  const growth = times.full.get(40_000).map((x, i) => x / full16[i]);
   console.log(
-    `pattern rows alone on 16,000 chars: ${patternsOnly.toFixed(2)} ms; full pipeline ${(full.get(16_000) / patternsOnly).toFixed(2)}x (limit 2x)`,
+    `pattern rows alone on 16,000 chars: ${median(times.patterns).toFixed(2)} ms (${spread(times.patterns)}); full pipeline ${median(over(times.patterns)).toFixed(2)}x (${spread(over(times.patterns))}, limit 2x)`,
   );
   console.log(
-    `pattern and label-cue rows on 16,000 chars: ${rowsOnly.toFixed(2)} ms; full pipeline ${(full.get(16_000) / rowsOnly).toFixed(2)}x`,
+    `pattern and label-cue rows on 16,000 chars: ${median(times.rows).toFixed(2)} ms (${spread(times.rows)}); full pipeline ${median(over(times.rows)).toFixed(2)}x (${spread(over(times.rows))})`,
   );
-  console.log(`40,000 chars: ${(full.get(40_000) / full.get(16_000)).toFixed(2)}x of 16,000 (limit 3x)`);
+  console.log(`40,000 chars: ${median(growth).toFixed(2)}x of 16,000 (${spread(growth)}, limit 3x)`);
 
   const { replacedCharacters } = await server.load('/web/kloak/testing/replaced_characters.ts');
   const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');

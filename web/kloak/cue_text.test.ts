@@ -5,9 +5,10 @@ import { matchesAfterWordEdge, wholeOccurrences } from './cue_text';
 // What the plain searches replace: the same look-arounds as one regular expression.
 const escaped = (s: string) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const byExpression = (text: string, surface: string) =>
-  [...text.matchAll(new RegExp(`(?<![\\p{L}\\p{N}])${escaped(surface)}(?![\\p{L}\\p{N}])`, 'gu'))].map(
-    (m) => [m.index, m.index + m[0].length],
-  );
+  [...text.matchAll(new RegExp(`(?<![\\p{L}\\p{N}])${escaped(surface)}(?![\\p{L}\\p{N}])`, 'gu'))].map((m) => [
+    m.index,
+    m.index + m[0].length,
+  ]);
 const spansOf = (matches: RegExpExecArray[]) => matches.map((m) => [m.index, m.index + m[0].length, ...m.slice(1)]);
 
 // Letters beside digits, hyphens, apostrophes, accents and a letter outside the basic plane.
@@ -16,10 +17,26 @@ const textOf = fc.array(fc.constantFrom(...pieces), { maxLength: 12 }).map((p) =
 
 describe('wholeOccurrences', () => {
   it.each([
-    ['a word among others', 'call Ana now, Ana', 'Ana', [[5, 8], [14, 17]]],
+    [
+      'a word among others',
+      'call Ana now, Ana',
+      'Ana',
+      [
+        [5, 8],
+        [14, 17],
+      ],
+    ],
     ['inside a longer word', 'Anastasia and Banana', 'Ana', []],
     ['beside a digit', 'Ana9 9Ana', 'Ana', []],
-    ['beside a hyphen or an apostrophe', "Ana-Lena d'Ana", 'Ana', [[0, 3], [11, 14]]],
+    [
+      'beside a hyphen or an apostrophe',
+      "Ana-Lena d'Ana",
+      'Ana',
+      [
+        [0, 3],
+        [11, 14],
+      ],
+    ],
     ['after a letter outside the basic plane', '𝐀Ana 😀Ana', 'Ana', [[8, 11]]],
     ['a surface of several words', 'Acme Widgets and Acme Widgetsmith', 'Acme Widgets', [[0, 12]]],
   ])('%s', (_, text, surface, spans) => {

@@ -208,6 +208,14 @@ export function isPublicEntityText(text: string): boolean {
   return publicEntities.has(key) || publicPlain.has(withoutAccents(key));
 }
 
+// Whether some public entity of several words begins with the word: a pair that begins with no
+// such word is looked up in neither list.
+export function beginsPublicEntityText(word: string): boolean {
+  const first = `${word.normalize('NFC').toLowerCase()} `;
+  const { publicEntities, publicPlain } = lists();
+  return publicEntities.hasPrefix(first) || publicPlain.hasPrefix(withoutAccents(first));
+}
+
 export const isPlaceText = memo((text: string) => placeTest(text));
 
 function placeTest(text: string): boolean {

@@ -12,6 +12,7 @@ import {
 } from './cue_text';
 import * as cue from './cue_words';
 import {
+  beginsPublicEntityText,
   isAmbiguousName,
   isCommonWord,
   isGivenName,
@@ -22,7 +23,7 @@ import {
   isSurname,
   wordKey,
 } from './dictionaries';
-import { isPublicFigure, isWineryName } from './name_words';
+import { beginsPublicFigure, isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope } from './per_text';
 import { SpanSet } from './span_set';
 import { firstAbove } from '../lib/sorted';
@@ -64,6 +65,31 @@ export function isPublicEntity(text: string): boolean {
     'isPublicEntity',
     t,
     () => isPublicEntityText(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t),
+  );
+}
+
+const leagueBeginnings = new Set(
+  sportsLeague.source
+    .slice(4, -2)
+    .split('|')
+    .filter((l) => l.includes(' '))
+    .map((l) => l.split(' ')[0]),
+);
+
+// Whether two words joined by one blank may be a public entity: one of them must begin or name
+// one. Asked for every pair of a text, most of which begin none, so the whole pair's lookups
+// are made only for the few that pass.
+function mayBePublicPair(first: string, second: string): boolean {
+  return (
+    oncePerScope(
+      'beginsPublicEntity',
+      first,
+      () =>
+        beginsPublicEntityText(first) ||
+        beginsPublicFigure(first) ||
+        isWineryName(first) ||
+        leagueBeginnings.has(first.toLowerCase()),
+    ) || oncePerScope('wineryWord', second, () => isWineryName(second))
   );
 }
 
@@ -251,7 +277,13 @@ function neverName(ctx: PassContext, i: number): boolean {
   if (w.elided || /\d/.test(w.text)) return true;
   if (neverNameWords.has(k)) return true;
   const next = ctx.words[i + 1];
-  if (isPublicEntity(w.text) || (next && joinedByBlank(ctx, w, next) && isPublicEntity(`${w.text} ${next.text}`)))
+  if (
+    isPublicEntity(w.text) ||
+    (next &&
+      joinedByBlank(ctx, w, next) &&
+      mayBePublicPair(w.text, next.text) &&
+      isPublicEntity(`${w.text} ${next.text}`))
+  )
     return true;
   const prev = ctx.words[i - 1];
   if (prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w)) return true;

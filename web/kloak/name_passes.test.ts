@@ -195,3 +195,18 @@ describe('long texts', () => {
     expect(found.filter((f) => f.original.startsWith('Ysolde')).length).toBe(2);
   });
 });
+
+// A pair of words is looked up as a public name only when one of them can begin or name one, so
+// every kind of public pair is shown here beside a private one.
+describe('dictionary name pass and public pairs', () => {
+  it.each([
+    ['a public figure by the list of figures', 'ask Hillary Clinton about it', []],
+    ['a public entity by the list of entities', 'ask Real Madrid about it', []],
+    ['a winery by its first word', 'ask Domaine Leflaive for the wine list', []],
+    ['a winery by its second word', 'ask Marta Vineyard about the harvest', []],
+    ['a league beside a private name', 'ask Lisa about the Premier League', ['Lisa']],
+    ['a private pair', 'ask Leon Sterling about it', ['Leon Sterling']],
+  ])('%s', (_, text, found) => {
+    expect(dictionaryNamePass(text).map((f) => f.original)).toEqual(found);
+  });
+});

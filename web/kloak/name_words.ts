@@ -95,6 +95,14 @@ export function isPublicFigure(text: string): boolean {
   return publicFigures.has(text.toLowerCase().replace(/[.\s]/g, ''));
 }
 
+// The first parts a public figure's name can be written with, as isPublicFigure reads it.
+const figureBeginnings: ReadonlySet<string> = new Set(
+  [...publicFigures].flatMap((name) => [...Array(name.length - 1).keys()].map((n) => name.slice(0, n + 1))),
+);
+export function beginsPublicFigure(word: string): boolean {
+  return figureBeginnings.has(word.toLowerCase().replace(/[.\s]/g, ''));
+}
+
 export function isWineryName(text: string): boolean {
   const plain = text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
   return (

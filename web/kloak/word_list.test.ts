@@ -22,6 +22,30 @@ describe('wordList', () => {
     for (const w of outside) expect(list.has(w), w).toBe(false);
   });
 
+  it.each([
+    ['the start of a longer entry', 'new york|newark|paris', 'new ', true],
+    ['a whole entry', 'new york|newark|paris', 'paris', true],
+    ['the last entry', 'a|b|zed', 'ze', true],
+    ['before every entry', 'b|c', 'a', false],
+    ['after every entry', 'b|c', 'd', false],
+    ['between two entries', 'new york|newark', 'new y ', false],
+    ['longer than the entry it sorts at', 'new|paris', 'new york', false],
+    ['an unsorted list', 'zed|new york|ab', 'new ', true],
+    ['nothing', '', 'a', false],
+  ])('begins an entry: %s', (_, text, prefix, begins) => {
+    expect(wordList(text, '|').hasPrefix(prefix)).toBe(begins);
+  });
+
+  it('begins an entry where a scan of the shipped public names does', () => {
+    const entries = data.publicEntityList.split('|').filter(Boolean);
+    const list = wordList(data.publicEntityList, '|');
+    const firsts = [...new Set(entries.map((e) => e.split(' ')[0]))].slice(0, 400);
+    const wrong = firsts
+      .flatMap((w) => [`${w} `, w, `${w}x`, w.slice(0, -1)])
+      .filter((p) => list.hasPrefix(p) !== entries.some((e) => e.startsWith(p)));
+    expect(wrong).toEqual([]);
+  });
+
   // The lists the engine ships: the same answers a Set of the same entries gives, for every
   // entry and for near misses of each.
   it('answers as a Set does over the shipped lists', () => {

@@ -3,6 +3,8 @@
 // (about ten times the text); this holds four bytes per entry beside the text.
 export interface WordList {
   has(word: string): boolean;
+  // Whether some entry begins with `prefix` (the entry itself may be longer).
+  hasPrefix(prefix: string): boolean;
 }
 
 // Code-unit order, the order of a plain sort(): -1, 0 or 1 for text[from, to) against word.
@@ -66,6 +68,21 @@ export function wordList(text: string, separator: string): WordList {
         else high = mid - 1;
       }
       return false;
+    },
+    hasPrefix(prefix: string): boolean {
+      // The first entry not before the prefix is the one that begins with it, if any does.
+      let low = 0;
+      let high = count;
+      while (low < high) {
+        const mid = (low + high) >>> 1;
+        if (compareAt(text, bounds[2 * mid], bounds[2 * mid + 1], prefix) < 0) low = mid + 1;
+        else high = mid;
+      }
+      return (
+        low < count &&
+        bounds[2 * low + 1] - bounds[2 * low] >= prefix.length &&
+        text.startsWith(prefix, bounds[2 * low])
+      );
     },
   };
 }
