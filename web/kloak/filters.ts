@@ -1,5 +1,6 @@
 // Exception filters: findings that look like personal data but are headers, public names,
 // medical or financial vocabulary, legal citations and the like.
+import { matchesAfterWordEdge } from './cue_text';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope, perText } from './per_text';
@@ -17,7 +18,7 @@ function spansOf(re: RegExp, text: string): ReadonlyArray<[number, number]> {
   return perText(`spans:${re.flags}/${re.source}`, text, () => {
     const out: Array<[number, number]> = [];
     const g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
-    for (const m of text.matchAll(g)) out.push([m.index!, m.index! + m[0].length]);
+    for (const m of matchesAfterWordEdge(text, g)) out.push([m.index!, m.index! + m[0].length]);
     return out;
   });
 }
