@@ -453,6 +453,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     endsWithPhrase(ctx, w, cue.weakNamingPhrases) ||
     endsWithPhrase(ctx, w, cue.strongNamingPhrases) ||
     nextIsReporting(ctx, i);
+  if (!anyCue && isPlace(w.text) && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {
     if (w.capitalised) return true;
     return w.lower && (ctx.casual || !!anyCue);
@@ -492,6 +493,34 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     return !!next && !cue.functionWords.has(next.key);
   }
   return false;
+}
+
+// Words that run a list on beside its commas and joins ("Porto, Coimbra, then Seville").
+const listSteps = new Set(['then', 'dann', 'puis', 'luego', 'poi', 'depois', 'daarna', 'sedan', 'så', 'potem']);
+const listGap = /^(?:[ \t]*,[ \t]*|[ \t]+)$/;
+
+// A name that is also a place, in a list of capitalised items where some item is only a place
+// and none is only a given name, is the place: "Lisbon, Porto, then Seville and Granada".
+function amongPlaces(ctx: PassContext, i: number): boolean {
+  let place = false;
+  for (const step of [-1, 1]) {
+    let at = i;
+    for (let items = 0; items < 6;) {
+      const next = at + step;
+      const [a, b] = step < 0 ? [ctx.words[next], ctx.words[at]] : [ctx.words[at], ctx.words[next]];
+      if (!a || !b || !listGap.test(between(ctx, a, b))) break;
+      at = next;
+      const item = ctx.words[at];
+      if (cue.conjunctions.has(item.key) || listSteps.has(item.key)) continue;
+      if (!item.capitalised) break;
+      const given = isGivenName(item.text, ctx.languages);
+      const isPlaceWord = isPlace(item.text);
+      if (given && !isPlaceWord) return false;
+      place ||= isPlaceWord && !given;
+      items++;
+    }
+  }
+  return place;
 }
 
 function leadingLowerName(ctx: PassContext, i: number): boolean {

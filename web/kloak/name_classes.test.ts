@@ -175,9 +175,9 @@ describe('software and services beside the name model', () => {
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
-// A route whose last two places the name passes join as two people ("Seville and Granada"; no
-// place list holds Seville): this waits.
-describe.skip('places the name passes still take for people', () => {
+// A name that is also a place, in a list of places, is the place; beside a given name, or after
+// a cue, it stays a person ("Seville" is in no place list, "Granada" and "Florence" are names too).
+describe('places in a list beside names that are places too', () => {
   it.each<Row>([
     [
       'en',
@@ -185,6 +185,9 @@ describe.skip('places the name passes still take for people', () => {
       [],
       ['Lisbon', 'Porto', 'Coimbra', 'Seville', 'Granada'],
     ],
+    ['it', 'Tappe: Pisa, Siena e Lucca, poi Firenze.', [], ['Pisa', 'Siena', 'Lucca', 'Firenze']],
+    ['en', 'Tamsin, London and Florence are on the invite list.', ['Tamsin', 'Florence'], []],
+    ['en', 'Ask Florence, Berlin needs the slides by noon.', ['Florence'], []],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
