@@ -69,6 +69,10 @@ const submitAndRead = async (app) => {
   }));
 };
 
+// The thanks, or what the page said instead.
+const assertThanked = (shown) =>
+  assert.equal(shown.thanks, 'Thank you. Your application is in.', `the page says: ${shown.error}`);
+
 const applies = async (app) => (await app.standIn.requests()).filter((r) => r.path === '/v1/beta/apply');
 
 // Moves the page to a route without loading it again, as the application's links do.
@@ -208,7 +212,7 @@ describe('public pages', () => {
     assert.equal((await applies(app)).length, expired);
 
     await app.execute(() => window.__widget.options.callback('stand-in-token'));
-    assert.equal((await submitAndRead(app)).thanks, 'Thank you. Your application is in.');
+    assertThanked(await submitAndRead(app));
     const sent = (await applies(app)).at(-1);
     assert.deepEqual(JSON.parse(sent.body), {
       email: 'a+b@example.com',
@@ -234,7 +238,7 @@ describe('public pages', () => {
     await waitFor('the form again', () => app.execute(() => window.__widget.renders.length === 2));
     await fillBetaForm(app);
     await app.execute(() => window.__widget.options.callback('stand-in-token'));
-    assert.equal((await submitAndRead(app)).thanks, 'Thank you. Your application is in.');
+    assertThanked(await submitAndRead(app));
     await goInPage(app, '/app');
     assert.deepEqual(await app.execute(() => window.__widget.removed), ['w-1', 'w-1']);
   });

@@ -1,5 +1,5 @@
 // The beta application form ("/beta") and its thank-you view.
-import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import {
   betaSourceTag,
   buildBetaApplication,
@@ -255,7 +255,12 @@ export function BetaPage({
   const [email, setEmail] = useState('');
   const [answers, setAnswers] = useState<Answers>({});
   const [consents, setConsents] = useState<Record<string, boolean>>({});
-  const [token, setToken] = useState('');
+  // The widget answers outside the page's events, and a click can land before a draw would show
+  // that answer: nothing shows the token, so it is kept as it comes and the send reads it then.
+  const tokenNow = useRef('');
+  const takeToken = useCallback((next: string) => {
+    tokenNow.current = next;
+  }, []);
   const [tried, setTried] = useState(false);
   const [sending, setSending] = useState(false);
   const [message, setMessage] = useState('');
@@ -283,13 +288,16 @@ export function BetaPage({
       setMessage(BETA_COPY.missing);
       return;
     }
-    if (siteKey && !token) {
+    const latestToken = tokenNow.current;
+    if (siteKey && !latestToken) {
       setMessage(BETA_COPY.human);
       return;
     }
     sendingRef.current = true;
     setSending(true);
-    const result = await sendBetaApplication(buildBetaApplication({ email, answers, consents, src, token }));
+    const result = await sendBetaApplication(
+      buildBetaApplication({ email, answers, consents, src, token: latestToken }),
+    );
     sendingRef.current = false;
     setSending(false);
     if (result.ok) {
@@ -352,7 +360,7 @@ export function BetaPage({
                   onChange={(checked) => setConsents((before) => ({ ...before, [consent.id]: checked }))}
                 />
               ))}
-              {siteKey ? <TurnstileWidget siteKey={siteKey} onToken={setToken} /> : null}
+              {siteKey ? <TurnstileWidget siteKey={siteKey} onToken={takeToken} /> : null}
               {message ? (
                 <p className="beta-error" role="alert">
                   {message}

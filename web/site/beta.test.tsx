@@ -249,6 +249,18 @@ describe('BetaPage', () => {
     expect(widget.removed).toEqual(['w-1']);
   });
 
+  // The widget answers outside the page's own events; a click that lands before the page has
+  // drawn that answer still sends with it.
+  it('a send right after the human check answers carries its token', async () => {
+    view = await mountDom(<BetaPage />);
+    await view.settle();
+    await fillForm(view);
+    widget.options?.callback('tok-2');
+    await submit(view);
+    expect(errorLine(view)).toBe('');
+    expect(sent.map((s) => (s.body as { turnstile?: string }).turnstile)).toEqual(['tok-2']);
+  });
+
   it('an expired token is asked for again and nothing is sent', async () => {
     view = await mountDom(<BetaPage siteKeyOverride="sk-2" />);
     await view.settle();
