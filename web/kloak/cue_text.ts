@@ -123,8 +123,8 @@ const wordEdges: ReadonlyArray<readonly [string, RegExp]> = [
 ];
 const withoutEdge = new WeakMap<RegExp, { scan: RegExp; refused: RegExp }>();
 
-// The matches `text.matchAll(re)` gives for a global expression that opens with "no letter or
-// digit before", found with that check made here instead: an expression that opens with a
+// The matches `text.matchAll(re)` gives from the start of the text, for a global expression that
+// opens with "no letter or digit before", found with that check made here instead: an expression that opens with a
 // look-behind is tried at every position of the text, one without it only where its first
 // letters stand, several times faster over a long text.
 export function matchesAfterWordEdge(text: string, re: RegExp): RegExpExecArray[] {
