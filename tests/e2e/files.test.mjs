@@ -40,6 +40,9 @@ const attachedNames = (app) =>
 describe('files in and out end to end', () => {
   let app;
   let downloads;
+  // What a person sees in Downloads: a file being written stands there under a hidden name
+  // until it is whole, and a busy machine shows it for a while.
+  const savedNames = () => readdirSync(downloads).filter((n) => !n.startsWith('.'));
   let work;
   let mark = 0;
   const chatCalls = async () =>
@@ -217,16 +220,16 @@ describe('files in and out end to end', () => {
     assert.doesNotMatch(text, /word processor/);
 
     // The composer's export of the latest reply, as the slash command runs it.
-    const before = readdirSync(downloads).length;
+    const before = savedNames().length;
     await app.session.type('textarea.composer-field', '/pdf');
     await app.session.type('textarea.composer-field', '\uE007');
-    await waitFor('a second PDF', () => readdirSync(downloads).length === before + 1);
+    await waitFor('a second PDF', () => savedNames().length === before + 1);
 
     for (let i = 0; i < 2; i += 1) {
       activateMenu(app.env, 'export-pdf');
-      await waitFor('the chat PDF', () => readdirSync(downloads).length === before + 2 + i);
+      await waitFor('the chat PDF', () => savedNames().length === before + 2 + i);
     }
-    const names = readdirSync(downloads);
+    const names = savedNames();
     assert.ok(names.includes('orvane-chat.pdf') && names.includes('orvane-chat 2.pdf'), names.join(', '));
     for (const name of ['orvane-chat.pdf', 'orvane-chat 2.pdf']) {
       await waitFor(`${name} written`, () => readFileSync(join(downloads, name)).includes('%%EOF'));
@@ -262,10 +265,10 @@ describe('files in and out end to end', () => {
     ].join('\n');
     await app.standIn.set('chat', { reply });
     await sendAndWait('Show me the packing plan');
-    const before = new Set(readdirSync(downloads));
+    const before = new Set(savedNames());
     app.recorder.clear();
     activateMenu(app.env, 'export-pdf');
-    const name = await waitFor('the chat PDF', () => readdirSync(downloads).find((n) => !before.has(n)) ?? null);
+    const name = await waitFor('the chat PDF', () => savedNames().find((n) => !before.has(n)) ?? null);
     const file = join(downloads, name);
     await waitFor(`${name} written`, () => readFileSync(file).includes('%%EOF'));
     const check = spawnSync('qpdf', ['--check', file], { encoding: 'utf8' });

@@ -324,13 +324,8 @@ describe('public pages', () => {
     await app.execute(() =>
       [...document.querySelectorAll('button')].find((b) => b.textContent === 'Export CSV').click(),
     );
-    await waitFor(
-      'the export in Downloads',
-      () => readdirSync(downloads, { withFileTypes: true }).length > 0 || false,
-      {
-        timeoutMs: 10000,
-      },
-    ).catch(() => {});
+    // The file stands under a hidden name while it is written, and under its own once whole.
+    await waitFor('the export in Downloads', () => readdirSync(downloads).includes('orvane-beta-applications.csv'));
     assert.deepEqual(readdirSync(downloads), ['orvane-beta-applications.csv']);
     const file = readFileSync(join(downloads, 'orvane-beta-applications.csv'));
     assert.deepEqual(file, Buffer.from(served.text, 'utf8'));
