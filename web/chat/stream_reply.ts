@@ -3,6 +3,7 @@
 // does; one the user stopped is `stopped`; a reply with nothing to keep is `empty`.
 import { ChatTurnError } from './errors';
 import { cleanReplyForWire } from './reply_text';
+import { settledWithin } from '../lib/settle';
 
 export type ReplyCall = {
   readonly signal: AbortSignal;
@@ -53,21 +54,6 @@ function whenAborted(signal: AbortSignal): { promise: Promise<typeof aborted>; d
 
 // How long a stopped stream's pending read may take to end before the call lets go of it.
 const abortGraceMs = 2000;
-
-async function settledWithin(read: Promise<unknown>, ms: number): Promise<void> {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const late = new Promise<void>((resolve) => {
-    timer = setTimeout(resolve, ms);
-  });
-  await Promise.race([
-    read.then(
-      () => undefined,
-      () => undefined,
-    ),
-    late,
-  ]);
-  clearTimeout(timer);
-}
 
 export async function streamReply(
   pieces: AsyncIterable<string>,

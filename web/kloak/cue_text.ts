@@ -3,6 +3,7 @@ import { candidateLanguages, routeLanguage } from './language';
 import { perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
 import type { Finding } from './types';
+import { codePointBefore, codePointFrom } from '../lib/code_points';
 
 export interface Word {
   start: number;
@@ -82,21 +83,6 @@ function wordsOf(text: string): Word[] {
 }
 
 const letterOrNumber = /^[\p{L}\p{N}]$/u;
-
-// The whole code point that ends just before `at`, or '' at the start of the text.
-function codePointBefore(text: string, at: number): string {
-  if (at <= 0) return '';
-  const unit = text.charCodeAt(at - 1);
-  if (unit >= 0xdc00 && unit <= 0xdfff && at >= 2) {
-    const high = text.charCodeAt(at - 2);
-    if (high >= 0xd800 && high <= 0xdbff) return text.slice(at - 2, at);
-  }
-  return text[at - 1];
-}
-
-function codePointFrom(text: string, at: number): string {
-  return at < text.length ? String.fromCodePoint(text.codePointAt(at)!) : '';
-}
 
 // Every place `surface` stands in the text with no letter or digit touching it on either side,
 // without overlaps, from the left. A plain search with two checks: a long text's names are

@@ -51,3 +51,15 @@ export function toWellFormedText(text: string): string {
   out.push(text.slice(from));
   return out.join('');
 }
+
+/** The whole code point that ends just before `at`, or '' at the start of the text. */
+export function codePointBefore(text: string, at: number): string {
+  if (at <= 0) return '';
+  if (at >= 2 && isLow(text.charCodeAt(at - 1)) && isHigh(text.charCodeAt(at - 2))) return text.slice(at - 2, at);
+  return text[at - 1];
+}
+
+/** The whole code point that starts at `at`, or '' at the end of the text. */
+export function codePointFrom(text: string, at: number): string {
+  return at < text.length ? String.fromCodePoint(text.codePointAt(at)!) : '';
+}

@@ -1,5 +1,5 @@
 // The beta application form ("/beta") and its thank-you view.
-import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import {
   betaSourceTag,
   buildBetaApplication,
@@ -258,9 +258,6 @@ export function BetaPage({
   // The widget answers outside the page's events, and a click can land before a draw would show
   // that answer: nothing shows the token, so it is kept as it comes and the send reads it then.
   const tokenNow = useRef('');
-  const takeToken = useCallback((next: string) => {
-    tokenNow.current = next;
-  }, []);
   const [tried, setTried] = useState(false);
   const [sending, setSending] = useState(false);
   const [message, setMessage] = useState('');
@@ -360,7 +357,7 @@ export function BetaPage({
                   onChange={(checked) => setConsents((before) => ({ ...before, [consent.id]: checked }))}
                 />
               ))}
-              {siteKey ? <TurnstileWidget siteKey={siteKey} onToken={takeToken} /> : null}
+              {siteKey ? <TurnstileWidget siteKey={siteKey} onToken={(next) => (tokenNow.current = next)} /> : null}
               {message ? (
                 <p className="beta-error" role="alert">
                   {message}

@@ -2,6 +2,7 @@
 // report drops its pending write, or that write would land after the wipe; reminders take their
 // notifications off the desktop while their ids are still known). The store sits below those
 // areas, so they come to it rather than it importing them; the composition root makes one set.
+import { settledWithin } from '../lib/settle';
 
 export interface EraseHooks {
   /** Registers a forgetter "Erase everything" runs before the wipe; the returned function takes it back. */
@@ -34,10 +35,6 @@ export function createEraseHooks(): EraseHooks {
       }
     },
     async runBeforeEraseData(limitMs = 3000) {
-      let timer: ReturnType<typeof setTimeout> | undefined;
-      const timeout = new Promise<void>((resolve) => {
-        timer = setTimeout(resolve, limitMs);
-      });
       const jobs = [...beforeErase].map((job) => {
         try {
           return job().catch(() => undefined);
@@ -45,11 +42,7 @@ export function createEraseHooks(): EraseHooks {
           return Promise.resolve();
         }
       });
-      try {
-        await Promise.race([Promise.all(jobs), timeout]);
-      } finally {
-        clearTimeout(timer);
-      }
+      await settledWithin(Promise.all(jobs), limitMs);
     },
   };
 }

@@ -3,6 +3,7 @@
 // once the storage is reopened. Every seal, open and job in flight is counted as pending so
 // that the erase can wait for them.
 import { SealUnavailableError } from './seal_errors';
+import { settledWithin } from '../lib/settle';
 
 interface Epoch {
   epoch: number;
@@ -82,16 +83,8 @@ export function withStorageEpoch<T>(
 
 /** Waits for every pending seal, open and job (also those added meanwhile), up to the limit. */
 export async function awaitPendingSeals(limitMs = 3000): Promise<void> {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const timeout = new Promise<void>((resolve) => {
-    timer = setTimeout(resolve, limitMs);
-  });
   const drain = (async () => {
     while (pending.size > 0) await Promise.allSettled([...pending]);
   })();
-  try {
-    await Promise.race([drain, timeout]);
-  } finally {
-    clearTimeout(timer);
-  }
+  await settledWithin(drain, limitMs);
 }
