@@ -111,8 +111,12 @@ OwnedFd sealed_memory_file(std::string_view bytes) {
 }
 
 std::optional<std::size_t> read_memory_file_into(int fd, std::string& buffer, std::size_t limit) {
+  // Only a file that can no longer change is read: the size read is then the size checked.
+  constexpr int kFixed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+  const int seals = fd < 0 ? -1 : fcntl(fd, F_GET_SEALS);
+  if (seals < 0 || (seals & kFixed) != kFixed) return std::nullopt;
   struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0 || info.st_size < 0 ||
+  if (fstat(fd, &info) != 0 || info.st_size < 0 ||
       static_cast<std::size_t>(info.st_size) > limit)
     return std::nullopt;
   const auto size = static_cast<std::size_t>(info.st_size);

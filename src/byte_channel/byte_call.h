@@ -55,7 +55,7 @@ class OwnedFd {
 // never be cut short. Invalid when the system refused.
 OwnedFd sealed_memory_file(std::string_view bytes);
 // The whole content of a memory file, read from offset 0, at most `limit` bytes; none when it
-// is larger, cannot be read, or changes size while read.
+// is larger, is not sealed against change, or cannot be read.
 std::optional<std::string> read_memory_file(int fd, std::size_t limit);
 // The same into `buffer` (grown when too small, never shrunk); the size read, or none.
 std::optional<std::size_t> read_memory_file_into(int fd, std::string& buffer,

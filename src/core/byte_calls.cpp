@@ -3,12 +3,14 @@
 #include <openssl/crypto.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "native/core/main_thread.h"
 #include "src/byte_channel/byte_call.h"
+#include "src/byte_channel/byte_socket.h"
 #include "src/commands/command_gate.h"
 #include "src/core/bridge_script.h"
 #include "src/core/byte_call_gate.h"
@@ -59,29 +61,31 @@ class PendingByteReply {
   WebKitUserMessage* message_;
 };
 
-gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
-  if (g_strcmp0(webkit_user_message_get_name(message), kByteCallMessage) != 0) return FALSE;
+// Sends the reply to one call; main thread. Without a reply the call goes unanswered, which the
+// extension reports to the bridge as a call the host did not take.
+using ReplySender = std::function<void(const std::optional<ByteMessage>&)>;
+
+// Checks and answers one byte call from `view`'s page, whichever way it came: the checks every
+// script message gets, made now against the view as it is now, then the command gate.
+void answer_byte_call(WebKitWebView* view, std::optional<ByteCallRequest> request,
+                      ReplySender send_reply) {
 #if ORVANE_TEST_HOOKS
   count_byte_call();
 #endif
-  std::optional<ByteCallRequest> request =
-      read_byte_call(webkit_user_message_get_parameters(message),
-                     webkit_user_message_get_fd_list(message), kMaxByteCallText);
   const std::string name = request ? request->command : std::string();
-  auto pending = std::make_shared<PendingByteReply>(message);
-  Responder responder(name, [pending](const CommandResult& result) {
+  Responder responder(name, [send_reply = std::move(send_reply)](const CommandResult& result) {
     auto reply = std::make_shared<std::optional<ByteMessage>>(reply_of(result));
-    run_on_main([pending, reply] { pending->deliver(*reply); });
+    run_on_main([send_reply, reply] { send_reply(*reply); });
   });
 
-  const char* uri = webkit_web_view_get_uri(view);
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
   std::optional<CommandCall> call;
   if (request)
-    call = accepted_byte_call(std::move(*request), uri ? uri : "", view == main_web_view(),
-                              invoke_key());
+    call = accepted_byte_call(std::move(*request), uri ? uri : "",
+                              view && view == main_web_view(), invoke_key());
   if (!call) {
     responder.answer(CommandResult::failure(not_allowed_text(name)));
-    return TRUE;
+    return;
   }
   handle_command_call(*call, responder);
   // The text to seal is the page's plain text: no copy of it stays behind in this process.
@@ -90,7 +94,102 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
     std::string& text = value.get_ref<std::string&>();
     OPENSSL_cleanse(text.data(), text.size());
   }
-  return TRUE;
+}
+
+void answer_byte_message(WebKitWebView* view, WebKitUserMessage* message) {
+  auto pending = std::make_shared<PendingByteReply>(message);
+  answer_byte_call(view,
+                   read_byte_call(webkit_user_message_get_parameters(message),
+                                  webkit_user_message_get_fd_list(message), kMaxByteCallText),
+                   [pending](const std::optional<ByteMessage>& reply) { pending->deliver(reply); });
+}
+
+// The host's end of one page's channel, tied to its view: it goes with the view, when the
+// view's web process ends, or when the view's next page asks for a channel of its own. Main
+// thread only.
+struct ByteChannel {
+  WebKitWebView* view;  // outlives the channel, which is the view's data
+  std::unique_ptr<ByteSocket> socket;
+};
+using SharedByteChannel = std::shared_ptr<ByteChannel>;
+
+constexpr const char* kChannelKey = "orvane-byte-channel";
+
+void forget_channel(WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(view), kChannelKey, nullptr);
+}
+
+void answer_socket_frame(const std::weak_ptr<ByteChannel>& weak, ByteFrame frame) {
+  const SharedByteChannel channel = weak.lock();
+  if (!channel) return;
+#if ORVANE_TEST_HOOKS
+  count_socket_byte_call();
+#endif
+  answer_byte_call(
+      channel->view,
+      read_byte_call(frame.message.parameters(), frame.message.fds(), kMaxByteCallText),
+      [weak, id = frame.call_id](const std::optional<ByteMessage>& reply) {
+        const SharedByteChannel channel = weak.lock();
+        if (!channel) return;
+        if (reply) {
+          channel->socket->send(id, *reply);
+          return;
+        }
+        // A frame of no reply type: the extension answers the call as not taken.
+        channel->socket->send(id, ByteMessage(g_variant_new("()"), nullptr));
+      });
+}
+
+// Hands `view`'s page one end of a new channel; none when the system refused a socket.
+std::optional<OwnedFd> open_channel(WebKitWebView* view) {
+  std::optional<SocketPair> ends = byte_socket_pair();
+  if (!ends) return std::nullopt;
+  auto channel = std::make_shared<ByteChannel>(ByteChannel{view, nullptr});
+  const std::weak_ptr<ByteChannel> weak = channel;
+  channel->socket = std::make_unique<ByteSocket>(
+      std::move(ends->host),
+      [weak](ByteFrame frame) { answer_socket_frame(weak, std::move(frame)); },
+      [view] { forget_channel(view); });
+  // Replaces, and so closes, the channel of the view's page before.
+  g_object_set_data_full(G_OBJECT(view), kChannelKey, new SharedByteChannel(std::move(channel)),
+                         [](gpointer data) { delete static_cast<SharedByteChannel*>(data); });
+  return std::move(ends->page);
+}
+
+void answer_channel_request(WebKitWebView* view, WebKitUserMessage* message) {
+  GUnixFDList* fds = nullptr;
+  if (view == main_web_view()) {
+    if (std::optional<OwnedFd> page_end = open_channel(view)) {
+      fds = g_unix_fd_list_new();
+      // The list keeps its own copy; this one closes here.
+      if (g_unix_fd_list_append(fds, page_end->get(), nullptr) < 0) {
+        g_object_unref(fds);
+        fds = nullptr;
+        forget_channel(view);
+      }
+    }
+  }
+  // No file: the page keeps to the message road.
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new_with_fd_list(kByteSocketMessage, nullptr, fds));
+  if (fds) g_object_unref(fds);
+}
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
+  const char* name = webkit_user_message_get_name(message);
+  if (g_strcmp0(name, kByteCallMessage) == 0) {
+    answer_byte_message(view, message);
+    return TRUE;
+  }
+  if (g_strcmp0(name, kByteSocketMessage) == 0) {
+    answer_channel_request(view, message);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+  forget_channel(view);
 }
 
 }  // namespace
@@ -112,6 +211,8 @@ void use_page_extension(WebKitWebContext* context) {
 
 void install_byte_call_handler(WebKitWebView* view) {
   g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   nullptr);
 }
 
 }  // namespace orvane

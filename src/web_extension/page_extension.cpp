@@ -7,14 +7,21 @@
 // with the host's answer (the answer text, or the error text when not ok), or with ok false
 // and no value when the host did not take the message, so the bridge can use its message road.
 // The host makes every check the script message gets (key, window, page address, command);
-// this side only moves bytes. Web process main thread.
+// this side only moves bytes. Calls go over the page's own socket to the host once the host has
+// handed it over (byte_socket.h), by user message until then or when the socket fails.
+// Web process main thread.
 #include <webkit2/webkit-web-extension.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "src/byte_channel/byte_call.h"
+#include "src/byte_channel/byte_socket.h"
 
 namespace {
 
@@ -105,18 +112,10 @@ void clear_answer_buffer(std::size_t used) {
   if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
 }
 
-void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* call = static_cast<PendingCall*>(data);
-  WebKitUserMessage* reply =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
-  if (!reply) {
-    finish(call, false, nullptr);
-    return;
-  }
-  const auto answer =
-      orvane::read_byte_call_reply(webkit_user_message_get_parameters(reply),
-                                   webkit_user_message_get_fd_list(reply), answer_buffer());
-  g_object_unref(reply);
+// Answers the call with the reply in `parameters` and `fds`, or as not taken when they are no
+// reply.
+void answer_call(PendingCall* call, GVariant* parameters, GUnixFDList* fds) {
+  const auto answer = orvane::read_byte_call_reply(parameters, fds, answer_buffer());
   if (!answer) {
     finish(call, false, nullptr);
     return;
@@ -126,6 +125,94 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   clear_answer_buffer(answer->size);
   finish(call, answer->ok, value);
   if (value) g_object_unref(value);
+}
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* call = static_cast<PendingCall*>(data);
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
+  if (!reply) {
+    finish(call, false, nullptr);
+    return;
+  }
+  answer_call(call, webkit_user_message_get_parameters(reply),
+              webkit_user_message_get_fd_list(reply));
+  g_object_unref(reply);
+}
+
+// The page's socket to the host and the calls sent over it that await their reply. It lives as
+// the page's data, so it goes with the page.
+struct PageChannel {
+  std::unique_ptr<orvane::ByteSocket> socket;
+  std::uint64_t next_call_id = 1;
+  std::unordered_map<std::uint64_t, PendingCall*> pending;
+
+  ~PageChannel() {
+    socket.reset();
+    // The page is going: no script is left to hear these.
+    for (auto& [id, call] : pending) {
+      g_object_unref(call->done);
+      delete call;
+    }
+  }
+};
+
+constexpr const char* kChannelKey = "orvane-page-channel";
+
+PageChannel* channel_of(WebKitWebPage* page) {
+  return static_cast<PageChannel*>(g_object_get_data(G_OBJECT(page), kChannelKey));
+}
+
+void on_socket_frame(PageChannel* channel, orvane::ByteFrame frame) {
+  const auto found = channel->pending.find(frame.call_id);
+  if (found == channel->pending.end()) return;
+  PendingCall* call = found->second;
+  channel->pending.erase(found);
+  answer_call(call, frame.message.parameters(), frame.message.fds());
+}
+
+// The host went or answered out of turn: the calls in flight were not taken, so the bridge
+// sends them again by its message road, and calls from now on take the user message.
+void on_socket_closed(PageChannel* channel) {
+  const std::unique_ptr<orvane::ByteSocket> closed = std::move(channel->socket);
+  auto pending = std::move(channel->pending);
+  channel->pending.clear();
+  for (auto& [id, call] : pending) finish(call, false, nullptr);
+}
+
+void on_socket_reply(GObject* source, GAsyncResult* result, gpointer) {
+  auto* page = WEBKIT_WEB_PAGE(source);
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(page, result, nullptr);
+  if (!reply) return;
+  GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
+  orvane::OwnedFd end(fds && g_unix_fd_list_get_length(fds) == 1
+                          ? g_unix_fd_list_get(fds, 0, nullptr)
+                          : -1);
+  g_object_unref(reply);
+  PageChannel* channel = channel_of(page);
+  if (!end || !channel) return;
+  channel->socket = std::make_unique<orvane::ByteSocket>(
+      std::move(end),
+      [channel](orvane::ByteFrame frame) { on_socket_frame(channel, std::move(frame)); },
+      [channel] { on_socket_closed(channel); });
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_object_set_data_full(G_OBJECT(page), kChannelKey, new PageChannel(),
+                         [](gpointer data) { delete static_cast<PageChannel*>(data); });
+  webkit_web_page_send_message_to_view(
+      page, webkit_user_message_new(orvane::kByteSocketMessage, nullptr), nullptr,
+      on_socket_reply, nullptr);
+}
+
+// Over the socket when it is up; false when it is not or the frame could not go.
+bool send_over_socket(WebKitWebPage* page, const orvane::ByteMessage& request, JSCValue* done) {
+  PageChannel* channel = channel_of(page);
+  if (!channel || !channel->socket) return false;
+  const std::uint64_t id = channel->next_call_id++;
+  if (!channel->socket->send(id, request)) return false;
+  channel->pending.emplace(id, new PendingCall{JSC_VALUE(g_object_ref(done))});
+  return true;
 }
 
 gboolean send_byte_call(GPtrArray* args, gpointer data) {
@@ -144,6 +231,7 @@ gboolean send_byte_call(GPtrArray* args, gpointer data) {
 
   const auto request = orvane::byte_call_request(text_of(command), text_of(key), label, text);
   if (!request) return FALSE;
+  if (send_over_socket(page, *request, done)) return TRUE;
   WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
       orvane::kByteCallMessage, request->parameters(), request->fds());
   auto* call = new PendingCall{JSC_VALUE(g_object_ref(done))};
@@ -176,4 +264,5 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), extension);
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }

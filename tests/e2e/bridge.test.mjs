@@ -21,8 +21,10 @@ const SITE = 'https://site.example';
 // Raises a native event through the test build's "test-send-to-web" application action.
 const sendToWeb = (env, message) => activateAction(env, 'test-send-to-web', JSON.stringify(message));
 
-// The byte calls the host has received so far (a test-build count).
+// The byte calls the host has received so far, and those of them that came over the page's
+// own socket (test-build counts).
 const byteCalls = (app) => actionCount(app.env, 'test-byte-calls');
+const socketByteCalls = (app) => actionCount(app.env, 'test-socket-byte-calls');
 
 // Calls the web-process extension's byte road straight, bypassing the bridge (so without its
 // key), from the top frame or through a child frame of the same origin; the answer or the
@@ -284,6 +286,15 @@ describe('command bridge', () => {
     assert.deepEqual(await byteRaw(app, 'app_info', ''), { ok: false, value: 'Command app_info not allowed by ACL' });
     assert.equal(byteCalls(app), before + 3, 'each reached the host and was refused there');
     assert.deepEqual(await byteRaw(app, 'vault_seal', '', 'frame'), refused, 'a frame has none of its own');
+  });
+
+  test("byte calls take the page's socket, where a refused call is refused all the same", async () => {
+    const before = { all: byteCalls(app), socket: socketByteCalls(app) };
+    assert.deepEqual(await byteRaw(app, 'vault_seal', ''), { ok: false, value: 'Command vault_seal not allowed by ACL' });
+    assert.deepEqual(await byteRaw(app, 'app_info', ''), { ok: false, value: 'Command app_info not allowed by ACL' });
+    // With the bridge's key the call is taken (its answer depends on the vault, not the road).
+    await app.invoke('vault_seal', { plain: 'p', label: 'orvane.custom-terms.v1' });
+    assert.deepEqual({ all: byteCalls(app), socket: socketByteCalls(app) }, { all: before.all + 3, socket: before.socket + 3 });
   });
 
   test('the byte road cannot be replaced, and the bridge keeps the one it took', async () => {

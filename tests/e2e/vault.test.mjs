@@ -59,8 +59,9 @@ describe('vault from the page', () => {
     assert.deepEqual(malformed, { ok: false, error: 'malformed sealed blob' });
   });
 
-  test("seal and open take the byte road, and its blobs are the message road's", async () => {
+  test("seal and open take the byte road over the page's socket, and its blobs are the message road's", async () => {
     const before = actionCount(app.env, 'test-byte-calls');
+    const overSocket = actionCount(app.env, 'test-socket-byte-calls');
     const round = await app.executeAsync(async () => {
       const bridge = globalThis.__ORVANE_BRIDGE__;
       // A call whose arguments go through toJSON can only take the message road.
@@ -84,6 +85,7 @@ describe('vault from the page', () => {
     assert.deepEqual(round, [true, true, true, true, true]);
     // Two byte calls of each text (its seal and open), and one more open of the other blob.
     assert.equal(actionCount(app.env, 'test-byte-calls'), before + 15);
+    assert.equal(actionCount(app.env, 'test-socket-byte-calls'), overSocket + 15, 'all of them over the socket');
   });
 
   test('a text cut inside a surrogate pair seals and opens as well-formed text', async () => {

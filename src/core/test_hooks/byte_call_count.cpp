@@ -3,22 +3,36 @@
 namespace orvane {
 namespace {
 
-constexpr const char* kActionName = "test-byte-calls";
-GSimpleAction* g_action = nullptr;
+GSimpleAction* g_all_calls = nullptr;
+GSimpleAction* g_socket_calls = nullptr;
+
+GSimpleAction* add_counter(GtkApplication* app, const char* name) {
+  GSimpleAction* action = g_simple_action_new_stateful(name, nullptr, g_variant_new_uint32(0));
+  g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action));
+  return action;
+}
+
+void count(GSimpleAction* action) {
+  if (!action) return;
+  GVariant* state = g_action_get_state(G_ACTION(action));
+  g_simple_action_set_state(action, g_variant_new_uint32(g_variant_get_uint32(state) + 1));
+  g_variant_unref(state);
+}
 
 }  // namespace
 
 void install_byte_call_count_action(GtkApplication* app) {
-  if (!app || g_action) return;
-  g_action = g_simple_action_new_stateful(kActionName, nullptr, g_variant_new_uint32(0));
-  g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(g_action));
+  if (!app || g_all_calls) return;
+  g_all_calls = add_counter(app, "test-byte-calls");
+  g_socket_calls = add_counter(app, "test-socket-byte-calls");
 }
 
 void count_byte_call() {
-  if (!g_action) return;
-  GVariant* state = g_action_get_state(G_ACTION(g_action));
-  g_simple_action_set_state(g_action, g_variant_new_uint32(g_variant_get_uint32(state) + 1));
-  g_variant_unref(state);
+  count(g_all_calls);
+}
+
+void count_socket_byte_call() {
+  count(g_socket_calls);
 }
 
 }  // namespace orvane

@@ -1,12 +1,15 @@
 #pragma once
-// Test builds only: a stateful application action "test-byte-calls" whose state (a uint32) is
-// the number of byte calls the host has received, so end-to-end tests can see over D-Bus
+// Test builds only: stateful application actions whose state (a uint32) counts the byte calls
+// the host has received, "test-byte-calls" all of them and "test-socket-byte-calls" those that
+// came over the page's own socket, so end-to-end tests can see over D-Bus
 // (org.gtk.Actions.Describe) which road a page call took.
 #include <gtk/gtk.h>
 
 namespace orvane {
-// Adds the action once; later calls do nothing. Main thread.
+// Adds the actions once; later calls do nothing. Main thread.
 void install_byte_call_count_action(GtkApplication* app);
-// Counts one byte call. Main thread.
+// Counts one byte call, by either road. Main thread.
 void count_byte_call();
+// Counts one byte call that came over the socket. Main thread.
+void count_socket_byte_call();
 }  // namespace orvane
