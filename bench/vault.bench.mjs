@@ -3,7 +3,7 @@
 // screen has settled, so neither the WebDriver round trips nor the start's own loading count.
 // Seven runs, the two interleaved in each; prints the medians, the ratio and their spread over the
 // runs beside the aims (1 MiB within 2 times WebCrypto, 1 KiB within 1 ms), then the floors of
-// the two channels a call can take. Figures only: nothing here passes or fails.
+// the channels a call can take. Figures only: nothing here passes or fails.
 import { launchApp, waitFor } from '../tests/e2e/lib/harness.mjs';
 
 const RUNS = 7;
@@ -37,7 +37,44 @@ async function settled(app) {
   );
 }
 
-const app = await launchApp({ keyring: true });
+// The floors of RUNS runs in `app`'s page.
+async function channelFloors(app) {
+  const floors = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    floors.push(
+      await app.executeAsync(async () => {
+        const bridge = globalThis.__ORVANE_BRIDGE__;
+        const bytes = globalThis.__ORVANE_BYTES__;
+        const mean = async (n, call) => {
+          await call();
+          const start = performance.now();
+          for (let i = 0; i < n; i += 1) await call();
+          return (performance.now() - start) / n;
+        };
+        const megabyte = 'x'.repeat(1024 * 1024);
+        const encoded = new TextEncoder().encode(megabyte);
+        const none = new Uint8Array(0);
+        const byteRoad = (text) =>
+          new Promise((resolve) => {
+            if (!bytes('bench_no_such_command', '', none, text, resolve)) resolve();
+          });
+        const refused = (args) => bridge.invoke('bench_no_such_command', args).catch(() => undefined);
+        return {
+          bytesEmpty: typeof bytes === 'function' ? await mean(100, () => byteRoad(none)) : NaN,
+          bytesMiB: typeof bytes === 'function' ? await mean(10, () => byteRoad(encoded)) : NaN,
+          empty: await mean(100, () => refused({})),
+          textMiB: await mean(10, () => refused({ plain: megabyte })),
+          postMiB: await mean(10, async () =>
+            (await fetch('/index.html', { method: 'POST', body: megabyte })).arrayBuffer(),
+          ),
+        };
+      }),
+    );
+  }
+  return floors;
+}
+
+let app = await launchApp({ keyring: true });
 try {
   await app.waitForPage();
   await settled(app);
@@ -91,47 +128,26 @@ try {
   }
 
   // What each channel costs with no command body behind it: a call the host refuses by name, with
-  // no text and with 1 MiB of it, on the byte road (the extension's function, without the key) and
-  // on the script message; and the same megabyte posted to the app's own scheme.
-  const floors = [];
-  for (let run = 0; run < RUNS; run += 1) {
-    floors.push(
-      await app.executeAsync(async () => {
-        const bridge = globalThis.__ORVANE_BRIDGE__;
-        const bytes = globalThis.__ORVANE_BYTES__;
-        const mean = async (n, call) => {
-          await call();
-          const start = performance.now();
-          for (let i = 0; i < n; i += 1) await call();
-          return (performance.now() - start) / n;
-        };
-        const megabyte = 'x'.repeat(1024 * 1024);
-        const encoded = new TextEncoder().encode(megabyte);
-        const none = new Uint8Array(0);
-        const byteRoad = (text) =>
-          new Promise((resolve) => {
-            if (!bytes('bench_no_such_command', '', none, text, resolve)) resolve();
-          });
-        const refused = (args) => bridge.invoke('bench_no_such_command', args).catch(() => undefined);
-        return {
-          bytesEmpty: typeof bytes === 'function' ? await mean(100, () => byteRoad(none)) : NaN,
-          bytesMiB: typeof bytes === 'function' ? await mean(10, () => byteRoad(encoded)) : NaN,
-          empty: await mean(100, () => refused({})),
-          textMiB: await mean(10, () => refused({ plain: megabyte })),
-          postMiB: await mean(10, async () =>
-            (await fetch('/index.html', { method: 'POST', body: megabyte })).arrayBuffer(),
-          ),
-        };
-      }),
-    );
-  }
-  const floor = (label, key) => console.log(`${label.padEnd(40)}${cell(floors.map((f) => f[key]))}`);
+  // no text and with 1 MiB of it, on the byte road (the extension's function, without the key,
+  // over the page's socket) and on the script message; and the same megabyte posted to the app's
+  // own scheme.
+  const floors = await channelFloors(app);
+  const floor = (label, key, runs = floors) => console.log(`${label.padEnd(52)}${cell(runs.map((f) => f[key]))}`);
   console.log(`channel floor, one way, mean per call (ms); median of ${RUNS} runs (spread)`);
-  floor('byte road, refused call, no text', 'bytesEmpty');
-  floor('byte road, refused call, 1 MiB of text', 'bytesMiB');
+  floor('byte road over the socket, refused call, no text', 'bytesEmpty');
+  floor('byte road over the socket, refused call, 1 MiB', 'bytesMiB');
   floor('script message, refused call, no args', 'empty');
   floor('script message, refused call, 1 MiB', 'textMiB');
   floor('scheme POST, 1 MiB body', 'postMiB');
+  // The byte road's user message, which calls take until the socket is up: an app whose host
+  // hands the page no socket.
+  await app.close().catch((err) => console.error(`cleanup: ${err.message}`));
+  app = await launchApp({ keyring: true, env: { ORVANE_TEST_NO_BYTE_SOCKET: '1' } });
+  await app.waitForPage();
+  await settled(app);
+  const byMessage = await channelFloors(app);
+  floor('byte road by user message, refused call, no text', 'bytesEmpty', byMessage);
+  floor('byte road by user message, refused call, 1 MiB', 'bytesMiB', byMessage);
 } finally {
   // The figures are out; a profile folder that will not go away is no reason to fail.
   await app.close().catch((err) => console.error(`cleanup: ${err.message}`));

@@ -116,8 +116,7 @@ std::optional<std::size_t> read_memory_file_into(int fd, std::string& buffer, st
   const int seals = fd < 0 ? -1 : fcntl(fd, F_GET_SEALS);
   if (seals < 0 || (seals & kFixed) != kFixed) return std::nullopt;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size < 0 ||
-      static_cast<std::size_t>(info.st_size) > limit)
+  if (fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit)
     return std::nullopt;
   const auto size = static_cast<std::size_t>(info.st_size);
   if (buffer.size() < size) buffer.resize(size);

@@ -24,8 +24,9 @@
 
 namespace orvane {
 
-// The extension asks for the channel with this message; the reply carries the extension's end
-// as the only file of its list, or no file when the host refused.
+// The extension asks for the channel with this message, its parameter the page's id ("t"); the
+// reply carries the extension's end as the only file of its list, or no file when the host
+// refused.
 inline constexpr const char* kByteSocketMessage = "orvane-byte-socket";
 
 // A text larger than kInlineText goes in a memory file, so a frame stays far below this.

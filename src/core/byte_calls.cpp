@@ -81,8 +81,8 @@ void answer_byte_call(WebKitWebView* view, std::optional<ByteCallRequest> reques
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
   std::optional<CommandCall> call;
   if (request)
-    call = accepted_byte_call(std::move(*request), uri ? uri : "",
-                              view && view == main_web_view(), invoke_key());
+    call = accepted_byte_call(std::move(*request), uri ? uri : "", view && view == main_web_view(),
+                              invoke_key());
   if (!call) {
     responder.answer(CommandResult::failure(not_allowed_text(name)));
     return;
@@ -109,6 +109,7 @@ void answer_byte_message(WebKitWebView* view, WebKitUserMessage* message) {
 // thread only.
 struct ByteChannel {
   WebKitWebView* view;  // outlives the channel, which is the view's data
+  guint64 page_id;      // the view's page that was handed the channel
   std::unique_ptr<ByteSocket> socket;
 };
 using SharedByteChannel = std::shared_ptr<ByteChannel>;
@@ -125,9 +126,11 @@ void answer_socket_frame(const std::weak_ptr<ByteChannel>& weak, ByteFrame frame
 #if ORVANE_TEST_HOOKS
   count_socket_byte_call();
 #endif
+  // A page that has been replaced speaks for no view.
+  WebKitWebView* view =
+      webkit_web_view_get_page_id(channel->view) == channel->page_id ? channel->view : nullptr;
   answer_byte_call(
-      channel->view,
-      read_byte_call(frame.message.parameters(), frame.message.fds(), kMaxByteCallText),
+      view, read_byte_call(frame.message.parameters(), frame.message.fds(), kMaxByteCallText),
       [weak, id = frame.call_id](const std::optional<ByteMessage>& reply) {
         const SharedByteChannel channel = weak.lock();
         if (!channel) return;
@@ -144,7 +147,8 @@ void answer_socket_frame(const std::weak_ptr<ByteChannel>& weak, ByteFrame frame
 std::optional<OwnedFd> open_channel(WebKitWebView* view) {
   std::optional<SocketPair> ends = byte_socket_pair();
   if (!ends) return std::nullopt;
-  auto channel = std::make_shared<ByteChannel>(ByteChannel{view, nullptr});
+  auto channel =
+      std::make_shared<ByteChannel>(ByteChannel{view, webkit_web_view_get_page_id(view), nullptr});
   const std::weak_ptr<ByteChannel> weak = channel;
   channel->socket = std::make_unique<ByteSocket>(
       std::move(ends->host),
@@ -156,9 +160,19 @@ std::optional<OwnedFd> open_channel(WebKitWebView* view) {
   return std::move(ends->page);
 }
 
+// Only the main view's page as it is now: the request names the page that asks.
+bool may_have_channel(WebKitWebView* view, WebKitUserMessage* message) {
+#if ORVANE_TEST_HOOKS
+  if (byte_socket_withheld()) return false;
+#endif
+  GVariant* asking = webkit_user_message_get_parameters(message);
+  return view == main_web_view() && asking && g_variant_is_of_type(asking, G_VARIANT_TYPE_UINT64) &&
+         g_variant_get_uint64(asking) == webkit_web_view_get_page_id(view);
+}
+
 void answer_channel_request(WebKitWebView* view, WebKitUserMessage* message) {
   GUnixFDList* fds = nullptr;
-  if (view == main_web_view()) {
+  if (may_have_channel(view, message)) {
     if (std::optional<OwnedFd> page_end = open_channel(view)) {
       fds = g_unix_fd_list_new();
       // The list keeps its own copy; this one closes here.
@@ -192,6 +206,13 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   forget_channel(view);
 }
 
+// The view's page was replaced (another web process took it over).
+void on_page_id_changed(WebKitWebView* view, GParamSpec*, gpointer) {
+  const auto* channel =
+      static_cast<const SharedByteChannel*>(g_object_get_data(G_OBJECT(view), kChannelKey));
+  if (channel && (*channel)->page_id != webkit_web_view_get_page_id(view)) forget_channel(view);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> page_extension_folder(const std::filesystem::path& program) {
@@ -211,8 +232,8 @@ void use_page_extension(WebKitWebContext* context) {
 
 void install_byte_call_handler(WebKitWebView* view) {
   g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), nullptr);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                   nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(view, "notify::page-id", G_CALLBACK(on_page_id_changed), nullptr);
 }
 
 }  // namespace orvane

@@ -185,9 +185,8 @@ void on_socket_reply(GObject* source, GAsyncResult* result, gpointer) {
   WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(page, result, nullptr);
   if (!reply) return;
   GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
-  orvane::OwnedFd end(fds && g_unix_fd_list_get_length(fds) == 1
-                          ? g_unix_fd_list_get(fds, 0, nullptr)
-                          : -1);
+  orvane::OwnedFd end(
+      fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1);
   g_object_unref(reply);
   PageChannel* channel = channel_of(page);
   if (!end || !channel) return;
@@ -201,8 +200,10 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_object_set_data_full(G_OBJECT(page), kChannelKey, new PageChannel(),
                          [](gpointer data) { delete static_cast<PageChannel*>(data); });
   webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(orvane::kByteSocketMessage, nullptr), nullptr,
-      on_socket_reply, nullptr);
+      page,
+      webkit_user_message_new(orvane::kByteSocketMessage,
+                              g_variant_new_uint64(webkit_web_page_get_id(page))),
+      nullptr, on_socket_reply, nullptr);
 }
 
 // Over the socket when it is up; false when it is not or the frame could not go.

@@ -180,12 +180,14 @@ TEST(ByteSocket, FramesCrossInOrderWithTheirFilesEvenWhenTheSocketIsFull) {
     bool text_as_sent;
   };
   std::vector<Heard> heard;
-  ByteSocket sender(std::move(ends->page), [](ByteFrame) {}, [] {});
+  ByteSocket sender(
+      std::move(ends->page), [](ByteFrame) {}, [] {});
   // A frame lasts only as long as the handler: it is read there, as the host reads it.
   ByteSocket receiver(
       std::move(ends->host),
       [&](ByteFrame frame) {
-        const auto request = read_byte_call(frame.message.parameters(), frame.message.fds(), SIZE_MAX);
+        const auto request =
+            read_byte_call(frame.message.parameters(), frame.message.fds(), SIZE_MAX);
         heard.push_back({frame.call_id, request && request->text == text_of_call(frame.call_id)});
       },
       [] {});
@@ -237,8 +239,8 @@ TEST(ByteSocket, TheCloseHandlerMayDestroyTheSocket) {
   std::optional<SocketPair> ends = byte_socket_pair();
   ASSERT_TRUE(ends);
   std::unique_ptr<ByteSocket> socket;
-  socket = std::make_unique<ByteSocket>(std::move(ends->host), [](ByteFrame) {},
-                                        [&] { socket.reset(); });
+  socket = std::make_unique<ByteSocket>(
+      std::move(ends->host), [](ByteFrame) {}, [&] { socket.reset(); });
   ends->page = OwnedFd();
   EXPECT_TRUE(run_main_loop_until([&] { return !socket; }, scaled(seconds(2))));
 }

@@ -290,11 +290,17 @@ describe('command bridge', () => {
 
   test("byte calls take the page's socket, where a refused call is refused all the same", async () => {
     const before = { all: byteCalls(app), socket: socketByteCalls(app) };
-    assert.deepEqual(await byteRaw(app, 'vault_seal', ''), { ok: false, value: 'Command vault_seal not allowed by ACL' });
+    assert.deepEqual(await byteRaw(app, 'vault_seal', ''), {
+      ok: false,
+      value: 'Command vault_seal not allowed by ACL',
+    });
     assert.deepEqual(await byteRaw(app, 'app_info', ''), { ok: false, value: 'Command app_info not allowed by ACL' });
     // With the bridge's key the call is taken (its answer depends on the vault, not the road).
     await app.invoke('vault_seal', { plain: 'p', label: 'orvane.custom-terms.v1' });
-    assert.deepEqual({ all: byteCalls(app), socket: socketByteCalls(app) }, { all: before.all + 3, socket: before.socket + 3 });
+    assert.deepEqual(
+      { all: byteCalls(app), socket: socketByteCalls(app) },
+      { all: before.all + 3, socket: before.socket + 3 },
+    );
   });
 
   test('the byte road cannot be replaced, and the bridge keeps the one it took', async () => {

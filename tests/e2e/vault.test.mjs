@@ -178,6 +178,36 @@ async function waitForReload(app) {
   await app.waitForPage();
 }
 
+describe('vault from the page without its socket', () => {
+  let app;
+  before(async () => {
+    app = await launchApp({ keyring: true, env: { ORVANE_TEST_NO_BYTE_SOCKET: '1' } });
+    await app.waitForPage();
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test('seal and open take the user message instead, inline and in a memory file', async () => {
+    const before = actionCount(app.env, 'test-byte-calls');
+    const round = await app.executeAsync(async () => {
+      const bridge = globalThis.__ORVANE_BRIDGE__;
+      const out = [];
+      for (const plain of ['héllo ✓', 'é✓'.repeat(1 << 12)]) {
+        const label = 'orvane.chats.v2:a';
+        out.push(
+          (await bridge.invoke('vault_open', { blob: await bridge.invoke('vault_seal', { plain, label }), label })) ===
+            plain,
+        );
+      }
+      return out;
+    });
+    assert.deepEqual(round, [true, true]);
+    assert.equal(actionCount(app.env, 'test-byte-calls'), before + 4);
+    assert.equal(actionCount(app.env, 'test-socket-byte-calls'), 0);
+  });
+});
+
 describe('vault lock with the owner check and the sleep signal', () => {
   let app;
   before(async () => {

@@ -1,5 +1,7 @@
 #include "src/core/test_hooks/byte_call_count.h"
 
+#include <cstdlib>
+
 namespace orvane {
 namespace {
 
@@ -33,6 +35,11 @@ void count_byte_call() {
 
 void count_socket_byte_call() {
   count(g_socket_calls);
+}
+
+bool byte_socket_withheld() {
+  static const bool withheld = std::getenv("ORVANE_TEST_NO_BYTE_SOCKET") != nullptr;
+  return withheld;
 }
 
 }  // namespace orvane

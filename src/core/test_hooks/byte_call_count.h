@@ -12,4 +12,7 @@ void install_byte_call_count_action(GtkApplication* app);
 void count_byte_call();
 // Counts one byte call that came over the socket. Main thread.
 void count_socket_byte_call();
+// True when ORVANE_TEST_NO_BYTE_SOCKET is set: the host hands no page a socket, so a test or a
+// bench can take the user-message road. Any thread.
+bool byte_socket_withheld();
 }  // namespace orvane
