@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kFrameType = "(tv)";
 // A call or a reply carries at most its one memory file.
 constexpr int kMaxFrameFiles = 1;
+// Frames read at one wake: a page that floods the socket still leaves the loop its other work.
+constexpr int kFramesPerWake = 32;
 
 // The files a received datagram carried, as a list that owns them; null when it had none.
 GUnixFDList* files_of(msghdr& message) {
@@ -155,7 +157,7 @@ bool ByteSocket::flush() {
 }
 
 bool ByteSocket::read_ready() {
-  for (;;) {
+  for (int frames = 0; frames < kFramesPerWake; ++frames) {
     iovec part{incoming_.data(), incoming_.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFrameFiles)];
     msghdr message{};
@@ -164,8 +166,8 @@ bool ByteSocket::read_ready() {
     message.msg_control = control;
     message.msg_controllen = sizeof(control);
     const ssize_t got = ::recvmsg(fd_.get(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+    // Interrupted, the socket is still readable and is read at the next wake.
+    if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     if (got == 0) return false;  // the peer closed; no frame is empty
     GUnixFDList* fds = files_of(message);
     const auto size = static_cast<std::size_t>(got);
@@ -184,6 +186,7 @@ bool ByteSocket::read_ready() {
     frame.reset();
     explicit_bzero(incoming_.data(), size);
   }
+  return true;
 }
 
 void ByteSocket::close_channel() {
@@ -197,10 +200,11 @@ void ByteSocket::close_channel() {
   if (on_closed) on_closed();
 }
 
-gboolean ByteSocket::on_readable(gint, GIOCondition condition, gpointer data) {
+gboolean ByteSocket::on_readable(gint, GIOCondition, gpointer data) {
   auto* self = static_cast<ByteSocket*>(data);
-  // Frames still queued are read before a hang-up is heeded.
-  if (self->read_ready() && !(condition & (G_IO_HUP | G_IO_ERR))) return G_SOURCE_CONTINUE;
+  // A peer that went is heard as the end of its frames (or an error), so the frames it sent
+  // before are all read first.
+  if (self->read_ready()) return G_SOURCE_CONTINUE;
   self->read_source_ = 0;
   self->close_channel();
   return G_SOURCE_REMOVE;
