@@ -105,8 +105,8 @@ void answer_byte_message(WebKitWebView* view, WebKitUserMessage* message) {
 }
 
 // The host's end of one page's channel, tied to its view: it goes with the view, when the
-// view's web process ends, or when the view's next page asks for a channel of its own. Main
-// thread only.
+// view's web process ends, when another page takes the view over, or when the view's next page
+// asks for a channel of its own. Main thread only.
 struct ByteChannel {
   WebKitWebView* view;  // outlives the channel, which is the view's data
   guint64 page_id;      // the view's page that was handed the channel

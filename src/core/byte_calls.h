@@ -18,7 +18,8 @@ std::optional<std::filesystem::path> page_extension_folder(const std::filesystem
 // Before the context's first web process: loads the extension found beside this program.
 void use_page_extension(WebKitWebContext* context);
 
-// Answers the extension's byte calls from `view`'s page.
+// Answers the extension's byte calls from `view`'s page, by user message and over the socket
+// it hands the page when asked (src/byte_channel/byte_socket.h), each call checked when it comes.
 void install_byte_call_handler(WebKitWebView* view);
 
 }  // namespace orvane

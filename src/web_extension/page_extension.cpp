@@ -171,7 +171,7 @@ void on_socket_frame(PageChannel* channel, orvane::ByteFrame frame) {
   answer_call(call, frame.message.parameters(), frame.message.fds());
 }
 
-// The host went or answered out of turn: the calls in flight were not taken, so the bridge
+// The host went, or sent what is no frame: the calls in flight were not taken, so the bridge
 // sends them again by its message road, and calls from now on take the user message.
 void on_socket_closed(PageChannel* channel) {
   const std::unique_ptr<orvane::ByteSocket> closed = std::move(channel->socket);
