@@ -76,20 +76,17 @@ const leagueBeginnings = new Set(
     .map((l) => l.split(' ')[0]),
 );
 
-// Whether two words joined by one blank may be a public entity: one of them must begin or name
-// one. Asked for every pair of a text, most of which begin none, so the whole pair's lookups
-// are made only for the few that pass.
-function mayBePublicPair(first: string, second: string): boolean {
-  return (
-    oncePerScope(
-      'beginsPublicEntity',
-      first,
-      () =>
-        beginsPublicEntityText(first) ||
-        beginsPublicFigure(first) ||
-        isWineryName(first) ||
-        leagueBeginnings.has(first.toLowerCase()),
-    ) || oncePerScope('wineryWord', second, () => isWineryName(second))
+// Whether a public entity of several words may begin with the word. Asked for every pair of a
+// text, most of which begin none, so the whole pair's lookups are made only for the few that pass.
+function beginsPublicPair(first: string): boolean {
+  return oncePerScope(
+    'beginsPublicEntity',
+    first,
+    () =>
+      beginsPublicEntityText(first) ||
+      beginsPublicFigure(first) ||
+      isWineryName(first) ||
+      leagueBeginnings.has(first.toLowerCase()),
   );
 }
 
@@ -117,6 +114,126 @@ interface PassContext {
   // Worked out once per word and only when asked.
   lefts: Map<Word, { left: string; tails: string[] }>;
   tokens: Map<Word, string>;
+  // Per spelling, and per word position once asked.
+  spellings: Map<string, SpellingFacts>;
+  facts: SpellingFacts[];
+}
+
+function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
+  return { text, words, languages, ...flags, lefts: new Map(), tokens: new Map(), spellings: new Map(), facts: [] };
+}
+
+interface PassFlags {
+  german: boolean;
+  casual: boolean;
+  billText: boolean;
+}
+
+// What the pass asks about a spelling in the text's languages, each answer worked out once per
+// spelling and only when asked: a text repeats most of its words, and each word is asked about
+// many times.
+class SpellingFacts {
+  private given_?: boolean;
+  private surname_?: boolean;
+  private ambiguous_?: boolean;
+  private common_?: boolean;
+  private place_?: boolean;
+  private publicEntity_?: boolean;
+  private namePart_?: boolean;
+  private letters_?: number;
+  private neverAlone_?: boolean;
+  private opensPair_?: boolean;
+  private closesPair_?: boolean;
+
+  constructor(
+    private readonly w: Word,
+    private readonly languages: readonly string[],
+  ) {}
+
+  get given(): boolean {
+    return (this.given_ ??= isGivenName(this.w.text, this.languages));
+  }
+  get surname(): boolean {
+    return (this.surname_ ??= isSurname(this.w.text, this.languages));
+  }
+  get ambiguous(): boolean {
+    return (this.ambiguous_ ??= isAmbiguousName(this.w.text, this.languages));
+  }
+  get common(): boolean {
+    return (this.common_ ??= isCommonWord(this.w.text, this.languages));
+  }
+  get place(): boolean {
+    return (this.place_ ??= isPlace(this.w.text));
+  }
+  get publicEntity(): boolean {
+    return (this.publicEntity_ ??= isPublicEntity(this.w.text));
+  }
+  // A digit, a cue word that is never a name, a public entity or an acronym.
+  get neverAlone(): boolean {
+    if (this.neverAlone_ === undefined) {
+      const { text, key } = this.w;
+      this.neverAlone_ =
+        /\d/.test(text) ||
+        neverNameWords.has(key) ||
+        this.publicEntity ||
+        (text.length <= 8 && /^\p{Lu}{2,4}$/u.test(text));
+    }
+    return this.neverAlone_;
+  }
+  // Two words joined by one blank may be a public entity only when the first may begin one or
+  // the second names a winery.
+  get opensPublicPair(): boolean {
+    return (this.opensPair_ ??= beginsPublicPair(this.w.text));
+  }
+  get closesPublicPair(): boolean {
+    return (this.closesPair_ ??= isWineryName(this.w.text));
+  }
+  get letters(): number {
+    return (this.letters_ ??= [...this.w.key].length);
+  }
+  // A word of the text's language that is no name: a frequent ordinary word (a German noun
+  // among them) or a name the language also uses as a word.
+  get ordinary(): boolean {
+    return cue.functionWords.has(this.w.key) || this.common || this.ambiguous;
+  }
+  // A short word the language also uses as an ordinary word.
+  get commonShort(): boolean {
+    return cue.functionWords.has(this.w.key) || (this.w.key.length <= 3 && this.ambiguous);
+  }
+  // A capitalised word that may stand in a name beside a given name: no ordinary word, place,
+  // public entity or calendar word.
+  get namePart(): boolean {
+    if (this.namePart_ === undefined) {
+      const { key } = this.w;
+      this.namePart_ =
+        this.w.capitalised &&
+        this.letters >= 2 &&
+        !this.ordinary &&
+        !this.place &&
+        !this.publicEntity &&
+        !cue.calendarWords.has(key) &&
+        !cue.greetings.has(key) &&
+        !cue.signOffs.has(key) &&
+        !cue.titles.has(key) &&
+        !cue.relationWords.has(key) &&
+        !cue.groupWords.has(key);
+    }
+    return this.namePart_;
+  }
+}
+
+function factsOf(ctx: PassContext, w: Word): SpellingFacts {
+  let facts = ctx.spellings.get(w.text);
+  if (!facts) {
+    facts = new SpellingFacts(w, ctx.languages);
+    ctx.spellings.set(w.text, facts);
+  }
+  return facts;
+}
+
+// The facts of the word at `i`, which the pass asks for every word and its neighbours.
+function factsAt(ctx: PassContext, i: number): SpellingFacts {
+  return (ctx.facts[i] ??= factsOf(ctx, ctx.words[i]));
 }
 
 const phraseSets = new Map<readonly string[], ReadonlySet<string>>();
@@ -226,35 +343,7 @@ function isTitleWord(w: Word | undefined): boolean {
   return !!w && cue.titles.has(withoutFullStop(w.key));
 }
 
-// A word of the text's language that is no name: a frequent ordinary word (a German noun among
-// them) or a name the language also uses as a word.
-function isOrdinaryWord(ctx: PassContext, w: Word): boolean {
-  return cue.functionWords.has(w.key) || isCommonWord(w.text, ctx.languages) || isAmbiguousName(w.text, ctx.languages);
-}
-
-// A capitalised word that may stand in a name beside a given name: no ordinary word, place,
-// public entity or calendar word.
-function mayBeNamePart(ctx: PassContext, w: Word | undefined): boolean {
-  return (
-    !!w &&
-    w.capitalised &&
-    [...w.key].length >= 2 &&
-    !isOrdinaryWord(ctx, w) &&
-    !isPlace(w.text) &&
-    !isPublicEntity(w.text) &&
-    !cue.calendarWords.has(w.key) &&
-    !cue.greetings.has(w.key) &&
-    !cue.signOffs.has(w.key) &&
-    !cue.titles.has(w.key) &&
-    !cue.relationWords.has(w.key) &&
-    !cue.groupWords.has(w.key)
-  );
-}
-
-function isCommon(ctx: PassContext, w: Word): boolean {
-  if (cue.functionWords.has(w.key)) return true;
-  return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
-}
+const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
 
 // Calendar, assistant, relation, title, greeting, sign-off, group and possessive words: one
 // lookup per word.
@@ -273,22 +362,19 @@ const neverNameWords: ReadonlySet<string> = new Set(
 
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  const k = w.key;
-  if (w.elided || /\d/.test(w.text)) return true;
-  if (neverNameWords.has(k)) return true;
+  if (w.elided) return true;
+  const facts = factsAt(ctx, i);
+  if (facts.neverAlone) return true;
   const next = ctx.words[i + 1];
   if (
-    isPublicEntity(w.text) ||
-    (next &&
-      joinedByBlank(ctx, w, next) &&
-      mayBePublicPair(w.text, next.text) &&
-      isPublicEntity(`${w.text} ${next.text}`))
+    next &&
+    joinedByBlank(ctx, w, next) &&
+    (facts.opensPublicPair || factsAt(ctx, i + 1).closesPublicPair) &&
+    isPublicEntity(`${w.text} ${next.text}`)
   )
     return true;
   const prev = ctx.words[i - 1];
-  if (prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w)) return true;
-  if (w.text.length <= 8 && /^\p{Lu}{2,4}$/u.test(w.text)) return true;
-  return false;
+  return !!prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w);
 }
 
 const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$)/u;
@@ -315,12 +401,12 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
   if (prev && !lone && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
     const abbreviated = ctx.text[prev.end] === '.';
-    if (!abbreviated || !isCommon(ctx, w)) return 'title';
+    if (!abbreviated || !factsAt(ctx, i).commonShort) return 'title';
   }
   if (
     hasDotWithin(ctx.text, w.start, 12) &&
     dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) &&
-    !isCommon(ctx, w)
+    !factsAt(ctx, i).commonShort
   )
     return 'title';
   const mark = markBefore(ctx.text, w.start);
@@ -406,7 +492,7 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
     joinedByBlank(ctx, subject, w) &&
     joinedByBlank(ctx, w, next) &&
     objectAfter.test(next.key) &&
-    !isOrdinaryWord(ctx, w)
+    !factsAt(ctx, i).ordinary
   );
 }
 
@@ -417,43 +503,43 @@ function birthdayAfter(ctx: PassContext, w: Word): boolean {
 function weakSignal(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  const given = isGivenName(w.text, ctx.languages);
+  const facts = factsAt(ctx, i);
+  const given = facts.given;
   // Every signal below for a word that is no given name needs a capital, or lower case in
   // casual text: most words of a text stop here, before any cue is looked for.
   if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
-  const ambiguous = isAmbiguousName(w.text, ctx.languages);
-  const letters = [...w.key].length;
   if (!given) {
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
       (ctx.casual && w.lower) ||
-      (w.capitalised && ctx.german && (isSurname(w.text, ctx.languages) || !isOrdinaryWord(ctx, w)));
-    if (cued && shapeOk && letters >= 3 && !isPlace(w.text) && !isCommon(ctx, w) && !ambiguous) return true;
+      (w.capitalised && ctx.german && (facts.surname || !facts.ordinary));
+    if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
     const afterPerson = afterPersonWord(ctx, i);
-    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || afterPerson)) return !isPlace(w.text);
+    if (w.capitalised && facts.surname && prev && (cued || afterPerson)) return !facts.place;
     // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
     const next = ctx.words[i + 1];
     return (
       afterPerson &&
-      letters >= 3 &&
-      mayBeNamePart(ctx, w) &&
+      facts.letters >= 3 &&
+      facts.namePart &&
       !!next &&
       joinedByBlank(ctx, w, next) &&
-      mayBeNamePart(ctx, next)
+      mayBeNamePartAt(ctx, i + 1)
     );
   }
-  if (letters < 3 || cue.functionWords.has(w.key)) return false;
+  const ambiguous = facts.ambiguous;
+  if (facts.letters < 3 || cue.functionWords.has(w.key)) return false;
   const prepBefore = prev && cue.placePrepositions.has(prev.key) && joinedByBlank(ctx, prev, w);
-  if (prepBefore && isPlace(w.text)) return false;
+  if (prepBefore && facts.place) return false;
   const anyCue =
     (prev && (cue.relationWords.has(prev.key) || cue.greetings.has(prev.key))) ||
     weakCueBefore(ctx, i) ||
     endsWithPhrase(ctx, w, cue.weakNamingPhrases) ||
     endsWithPhrase(ctx, w, cue.strongNamingPhrases) ||
     nextIsReporting(ctx, i);
-  if (!anyCue && isPlace(w.text) && amongPlaces(ctx, i)) return false;
+  if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {
     if (w.capitalised) return true;
     return w.lower && (ctx.casual || !!anyCue);
@@ -474,16 +560,15 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     cue.conjunctions.has(next.key) &&
     joinedByBlank(ctx, w, next) &&
     joinedByBlank(ctx, next, partner) &&
-    mayBeNamePart(ctx, partner)
+    mayBeNamePartAt(ctx, i + 2)
   )
     return true;
-  if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && isSurname(next.text, ctx.languages))
+  if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && factsAt(ctx, i + 1).surname)
     return true;
-  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && isSurname(prev.text, ctx.languages))
-    return true;
+  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && factsAt(ctx, i - 1).surname) return true;
   if (ctx.german) {
     // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
-    if (isCommonWord(w.text, ctx.languages)) return false;
+    if (facts.common) return false;
     if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
     return w.capitalised && !sentenceStart(ctx, w);
   }
@@ -513,8 +598,7 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
       const item = ctx.words[at];
       if (cue.conjunctions.has(item.key) || listSteps.has(item.key)) continue;
       if (!item.capitalised) break;
-      const given = isGivenName(item.text, ctx.languages);
-      const isPlaceWord = isPlace(item.text);
+      const { given, place: isPlaceWord } = factsAt(ctx, at);
       if (given && !isPlaceWord) return false;
       place ||= isPlaceWord && !given;
       items++;
@@ -525,7 +609,7 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
 
 function leadingLowerName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  if (!w.lower || !ctx.casual || !isGivenName(w.text, ctx.languages)) return false;
+  if (!w.lower || !ctx.casual || !factsAt(ctx, i).given) return false;
   const first =
     i === 0 ||
     (i === 1 &&
@@ -544,16 +628,11 @@ export function dictionaryNamePass(text: string): Finding[] {
   const words = splitWords(text);
   if (words.length === 0) return [];
   const languages = cueLanguages(text);
-  const ctx: PassContext = {
-    text,
-    words,
-    languages,
+  const ctx = passContext(text, words, languages, {
     german: languages.length === 1 && languages[0] === 'de',
     casual: isCasual(text),
     billText: cue.billWords.test(text),
-    lefts: new Map(),
-    tokens: new Map(),
-  };
+  });
   const marked = new Array<boolean>(words.length).fill(false);
   const strong = new Array<boolean>(words.length).fill(false);
   const skip = words.map((_, i) => neverName(ctx, i));
@@ -563,8 +642,8 @@ export function dictionaryNamePass(text: string): Finding[] {
     // A function word is never marked by a strong cue, so its cues are not looked for.
     const s = cue.functionWords.has(w.key) || cue.yesNoWords.has(w.key) ? undefined : strongCue(ctx, i);
     if (s) {
-      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !isPlace(w.text);
-      const shapeOk = s !== 'other' || w.capitalised || isGivenName(w.text, languages);
+      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !factsAt(ctx, i).place;
+      const shapeOk = s !== 'other' || w.capitalised || factsAt(ctx, i).given;
       if (placeOk && shapeOk && !cue.functionWords.has(w.key) && !cue.yesNoWords.has(w.key)) {
         marked[i] = true;
         strong[i] = true;
@@ -577,9 +656,9 @@ export function dictionaryNamePass(text: string): Finding[] {
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia).
   const joinable = (a: number, b: number) =>
-    isGivenName(words[b].text, languages)
+    factsAt(ctx, b).given
       ? !cue.functionWords.has(words[b].key)
-      : isGivenName(words[a].text, languages) && [...words[b].key].length >= 3 && mayBeNamePart(ctx, words[b]);
+      : factsAt(ctx, a).given && factsAt(ctx, b).letters >= 3 && factsAt(ctx, b).namePart;
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
   for (let i = 1; i + 1 < words.length; i++) if (cue.conjunctions.has(words[i].key)) joins.push(i);
@@ -603,8 +682,8 @@ export function dictionaryNamePass(text: string): Finding[] {
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
-    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || isOrdinaryWord(ctx, w))) continue;
-    if (w.capitalised || markedKeys.get(w.key) || isGivenName(w.text, languages)) marked[i] = true;
+    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
+    if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
   }
   return runsOf(ctx, marked, strong, skip);
 }
@@ -614,11 +693,11 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   const next = ctx.words[i + 1];
   return (
     w.key.endsWith('s') &&
-    !isGivenName(w.text, ctx.languages) &&
+    !factsAt(ctx, i).given &&
     !!next &&
     joinedByBlank(ctx, w, next) &&
     next.capitalised &&
-    !isSurname(next.text, ctx.languages)
+    !factsAt(ctx, i + 1).surname
   );
 }
 
@@ -626,10 +705,11 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
 function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (!prev || skip[i - 1] || !isGivenName(w.text, ctx.languages)) return false;
-  if (isGivenName(prev.text, ctx.languages) && !isSurname(prev.text, ctx.languages)) return false;
+  if (!prev || skip[i - 1] || !factsAt(ctx, i).given) return false;
+  const before = factsAt(ctx, i - 1);
+  if (before.given && !before.surname) return false;
   if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
-  return isSurname(prev.text, ctx.languages) || mayBeNamePart(ctx, prev);
+  return before.surname || before.namePart;
 }
 
 function isCasual(text: string): boolean {
@@ -641,7 +721,7 @@ function isCasual(text: string): boolean {
 
 function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: boolean[]): Finding[] {
   const out: Finding[] = [];
-  const { words, text, languages } = ctx;
+  const { words, text } = ctx;
   let i = 0;
   while (i < words.length) {
     // A surname written before its given name joins the given name's run.
@@ -655,7 +735,8 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
     while (j < words.length && added < 3) {
       const w = words[j];
       if (!joinedByBlank(ctx, words[j - 1], w) || skip[j]) break;
-      const surname = isSurname(w.text, languages) && !isAmbiguousName(w.text, languages);
+      const facts = factsAt(ctx, j);
+      const surname = facts.surname && !facts.ambiguous;
       const particle =
         cue.nameParticleWords.has(w.key) &&
         !!words[j + 1] &&
@@ -665,14 +746,14 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
       if (words[i].lower) extends_ = surname;
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
-      else if (w.capitalised && !isPublicEntity(w.text) && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
+      else if (w.capitalised && !facts.publicEntity && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
         extends_ =
           !ctx.german ||
           strong[i] ||
-          isGivenName(w.text, languages) ||
+          facts.given ||
           // A capitalised word right after a found name or a given name is its surname unless it
           // is a word of the language (German nouns are capitalised too).
-          ((j === i + 1 || isGivenName(words[last].text, languages)) && mayBeNamePart(ctx, w));
+          ((j === i + 1 || factsAt(ctx, last).given) && facts.namePart);
       if (!extends_) break;
       if (!particle) last = j;
       added++;
@@ -697,16 +778,7 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
   const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
   if (names.length === 0) return [...findings];
   const words = splitWords(text);
-  const ctx: PassContext = {
-    text,
-    words,
-    languages: cueLanguages(text),
-    german: false,
-    casual: false,
-    billText: false,
-    lefts: new Map(),
-    tokens: new Map(),
-  };
+  const ctx = passContext(text, words, cueLanguages(text), { german: false, casual: false, billText: false });
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
   // Looked up per finding, so by set and by binary search over the word starts.
   const isName = new Set(names);
@@ -719,7 +791,7 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     if (
       prev &&
       /^,[ \t]+$/.test(text.slice(prev.end, f.start)) &&
-      mayBeNamePart(ctx, prev) &&
+      factsAt(ctx, at - 1).namePart &&
       !taken(prev.start, f.start, f)
     )
       return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };
