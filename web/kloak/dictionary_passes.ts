@@ -112,15 +112,15 @@ interface PassContext {
   casual: boolean;
   billText: boolean;
   // Worked out once per word and only when asked.
-  lefts: Map<Word, { left: string; tails: string[] }>;
-  tokens: Map<Word, string>;
+  lefts: Array<{ left: string; tails: string[] }>;
+  tokens: string[];
   // Per spelling, and per word position once asked.
   spellings: Map<string, SpellingFacts>;
   facts: SpellingFacts[];
 }
 
 function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
-  return { text, words, languages, ...flags, lefts: new Map(), tokens: new Map(), spellings: new Map(), facts: [] };
+  return { text, words, languages, ...flags, lefts: [], tokens: [], spellings: new Map(), facts: [] };
 }
 
 interface PassFlags {
@@ -142,6 +142,7 @@ class SpellingFacts {
   private namePart_?: boolean;
   private letters_?: number;
   private neverAlone_?: boolean;
+  private title_?: boolean;
   private opensPair_?: boolean;
   private closesPair_?: boolean;
 
@@ -187,6 +188,9 @@ class SpellingFacts {
   }
   get closesPublicPair(): boolean {
     return (this.closesPair_ ??= isWineryName(this.w.text));
+  }
+  get title(): boolean {
+    return (this.title_ ??= cue.titles.has(withoutFullStop(this.w.key)));
   }
   get letters(): number {
     return (this.letters_ ??= [...this.w.key].length);
@@ -236,14 +240,12 @@ function factsAt(ctx: PassContext, i: number): SpellingFacts {
   return (ctx.facts[i] ??= factsOf(ctx, ctx.words[i]));
 }
 
-const phraseSets = new Map<readonly string[], ReadonlySet<string>>();
-
 // The left context of a word and its last one to four words, worked out once per word and
 // only when asked: most words need neither.
-function leftTails(ctx: PassContext, w: Word): { left: string; tails: string[] } {
-  let hit = ctx.lefts.get(w);
+function leftTails(ctx: PassContext, i: number): { left: string; tails: string[] } {
+  let hit = ctx.lefts[i];
   if (!hit) {
-    const left = leftOf(ctx, w);
+    const left = leftOf(ctx, ctx.words[i]);
     let tails: string[] | undefined;
     hit = {
       left,
@@ -252,7 +254,7 @@ function leftTails(ctx: PassContext, w: Word): { left: string; tails: string[] }
         return tails;
       },
     };
-    ctx.lefts.set(w, hit);
+    ctx.lefts[i] = hit;
   }
   return hit;
 }
@@ -265,14 +267,13 @@ function tailsOf(left: string): string[] {
   return tails;
 }
 
-const lastWords = new Map<readonly string[], ReadonlySet<string>>();
-
 // The word just before, as written (lower case), when one blank separates it; asked by every
 // phrase list, so worked out once per word.
-function tokenBefore(ctx: PassContext, w: Word): string {
+function tokenBefore(ctx: PassContext, i: number): string {
+  const w = ctx.words[i];
   const before = ctx.text[w.start - 1];
   if (before !== ' ' && before !== '\t') return '';
-  let hit = ctx.tokens.get(w);
+  let hit = ctx.tokens[i];
   if (hit === undefined) {
     // Within the 24 characters before the word: past the blanks, back to a blank or line break.
     const from = Math.max(0, w.start - 24);
@@ -281,24 +282,31 @@ function tokenBefore(ctx: PassContext, w: Word): string {
     let start = end;
     while (start > from && !' \n\t'.includes(ctx.text[start - 1])) start--;
     hit = ctx.text.slice(start, end).toLowerCase();
-    ctx.tokens.set(w, hit);
+    ctx.tokens[i] = hit;
   }
   return hit;
 }
 
-// Whether the word follows one of the phrases and one blank. The phrase's last word is
+interface PhraseList {
+  phrases: ReadonlySet<string>;
+  lastWords: ReadonlySet<string>;
+}
+
+function phraseList(list: readonly string[]): PhraseList {
+  return { phrases: new Set(list), lastWords: new Set(list.map((p) => p.split(' ').pop()!)) };
+}
+
+const strongNamingPhrases = phraseList(cue.strongNamingPhrases);
+const weakNamingPhrases = phraseList(cue.weakNamingPhrases);
+const requestVerbs = phraseList(cue.requestVerbs);
+const messageToPhrases = phraseList(cue.messageToPhrases);
+const eventCues = phraseList(cue.eventCues);
+
+// Whether the word at `i` follows one of the phrases and one blank. The phrase's last word is
 // checked first, so most words cost one lookup.
-function endsWithPhrase(ctx: PassContext, w: Word, list: readonly string[]): boolean {
-  let set = phraseSets.get(list);
-  let last = lastWords.get(list);
-  if (!set || !last) {
-    set = new Set(list);
-    last = new Set(list.map((p) => p.split(' ').pop()!));
-    phraseSets.set(list, set);
-    lastWords.set(list, last);
-  }
-  if (!last.has(tokenBefore(ctx, w))) return false;
-  return leftTails(ctx, w).tails.some((t) => set.has(t));
+function endsWithPhrase(ctx: PassContext, i: number, list: PhraseList): boolean {
+  if (!list.lastWords.has(tokenBefore(ctx, i))) return false;
+  return leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
 }
 
 const fieldLabelSet = new Set(cue.fieldLabels);
@@ -338,10 +346,6 @@ const sentenceStart = (ctx: PassContext, w: Word) => {
 
 // Asked for every word, so the full stop is cut without a regular expression.
 const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) : key);
-
-function isTitleWord(w: Word | undefined): boolean {
-  return !!w && cue.titles.has(withoutFullStop(w.key));
-}
 
 const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
 
@@ -399,7 +403,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
+  if (prev && !lone && factsAt(ctx, i - 1).title && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
     const abbreviated = ctx.text[prev.end] === '.';
     if (!abbreviated || !factsAt(ctx, i).commonShort) return 'title';
   }
@@ -410,8 +414,8 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   )
     return 'title';
   const mark = markBefore(ctx.text, w.start);
-  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
-  if (endsWithPhrase(ctx, w, cue.strongNamingPhrases)) return 'naming';
+  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
+  if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
   if (mark === undefined || mark === '\n' || '-–—/~'.includes(mark)) {
     const b = before(ctx, w.start);
     const lineBefore = b.head ? `\n${b.text}` : b.text;
@@ -457,18 +461,27 @@ const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
 
 // An amount and "to" right before the word (50 € an Jonas). The left context is built only when
 // a digit stands in it, so most words cost one short scan.
-function amountBefore(ctx: PassContext, w: Word): boolean {
-  const raw = ctx.text.slice(Math.max(0, w.start - 48), w.start);
-  return /\d/.test(raw) && toBefore.test(raw) && amountTo.test(leftTails(ctx, w).left);
+function amountBefore(ctx: PassContext, i: number): boolean {
+  const { start } = ctx.words[i];
+  const from = Math.max(0, start - 48);
+  if (!hasDigitIn(ctx.text, from, start)) return false;
+  return toBefore.test(ctx.text.slice(from, start)) && amountTo.test(leftTails(ctx, i).left);
+}
+
+function hasDigitIn(text: string, from: number, to: number): boolean {
+  for (let j = from; j < to; j++) {
+    const c = text.charCodeAt(j);
+    if (c >= 48 && c <= 57) return true;
+  }
+  return false;
 }
 
 function weakCueBefore(ctx: PassContext, i: number): boolean {
-  const w = ctx.words[i];
   return (
-    endsWithPhrase(ctx, w, cue.requestVerbs) ||
-    endsWithPhrase(ctx, w, cue.messageToPhrases) ||
-    endsWithPhrase(ctx, w, cue.eventCues) ||
-    amountBefore(ctx, w)
+    endsWithPhrase(ctx, i, requestVerbs) ||
+    endsWithPhrase(ctx, i, messageToPhrases) ||
+    endsWithPhrase(ctx, i, eventCues) ||
+    amountBefore(ctx, i)
   );
 }
 
@@ -536,8 +549,8 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   const anyCue =
     (prev && (cue.relationWords.has(prev.key) || cue.greetings.has(prev.key))) ||
     weakCueBefore(ctx, i) ||
-    endsWithPhrase(ctx, w, cue.weakNamingPhrases) ||
-    endsWithPhrase(ctx, w, cue.strongNamingPhrases) ||
+    endsWithPhrase(ctx, i, weakNamingPhrases) ||
+    endsWithPhrase(ctx, i, strongNamingPhrases) ||
     nextIsReporting(ctx, i);
   if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {
@@ -678,7 +691,8 @@ export function dictionaryNamePass(text: string): Finding[] {
   // mark must not spread through a long text.
   const markedKeys = new Map<string, boolean>();
   words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
-  const writtenLower = new Set(words.filter((w, i) => w.lower && !marked[i]).map((w) => w.key));
+  const writtenLower = new Set<string>();
+  words.forEach((w, i) => w.lower && !marked[i] && writtenLower.add(w.key));
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
