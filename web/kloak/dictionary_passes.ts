@@ -129,6 +129,46 @@ interface PassFlags {
   billText: boolean;
 }
 
+// The cue lists the pass asks about nearly every word and its neighbours, one bit each, so that
+// a word's key is looked up in each list once per spelling.
+const functionWord = 1 << 0;
+const yesNoWord = 1 << 1;
+const conjunction = 1 << 2;
+const relationWord = 1 << 3;
+const greeting = 1 << 4;
+const surnameAfterWord = 1 << 5;
+const placePreposition = 1 << 6;
+const nameParticle = 1 << 7;
+const reportingOrHasIsVerb = 1 << 8;
+const saintWord = 1 << 9;
+const notBesideAGivenName = 1 << 10;
+
+function cueBitsOf(key: string): number {
+  const dotless = withoutFullStop(key);
+  const bit = (on: boolean, value: number) => (on ? value : 0);
+  return (
+    bit(cue.functionWords.has(key), functionWord) |
+    bit(cue.yesNoWords.has(key), yesNoWord) |
+    bit(cue.conjunctions.has(key), conjunction) |
+    bit(cue.relationWords.has(key), relationWord) |
+    bit(cue.greetings.has(key), greeting) |
+    bit(cue.surnameAfterWords.has(key), surnameAfterWord) |
+    bit(cue.placePrepositions.has(key), placePreposition) |
+    bit(cue.nameParticleWords.has(key), nameParticle) |
+    bit(cue.reportingVerbs.has(key) || cue.hasIsVerbs.has(key), reportingOrHasIsVerb) |
+    bit(cue.saintWords.has(dotless), saintWord) |
+    bit(
+      cue.calendarWords.has(key) ||
+        cue.greetings.has(key) ||
+        cue.signOffs.has(key) ||
+        cue.titles.has(key) ||
+        cue.relationWords.has(key) ||
+        cue.groupWords.has(key),
+      notBesideAGivenName,
+    )
+  );
+}
+
 // What the pass asks about a spelling in the text's languages, each answer worked out once per
 // spelling and only when asked: a text repeats most of its words, and each word is asked about
 // many times.
@@ -143,6 +183,8 @@ class SpellingFacts {
   private letters_?: number;
   private neverAlone_?: boolean;
   private title_?: boolean;
+  private pairs_?: Map<SpellingFacts, boolean>;
+  private cueBits_?: number;
   private opensPair_?: boolean;
   private closesPair_?: boolean;
 
@@ -151,6 +193,10 @@ class SpellingFacts {
     private readonly languages: readonly string[],
   ) {}
 
+  // Whether the key stands in the cue list of `bit`.
+  is(bit: number): boolean {
+    return ((this.cueBits_ ??= cueBitsOf(this.w.key)) & bit) !== 0;
+  }
   get given(): boolean {
     return (this.given_ ??= isGivenName(this.w.text, this.languages));
   }
@@ -192,35 +238,40 @@ class SpellingFacts {
   get title(): boolean {
     return (this.title_ ??= cue.titles.has(withoutFullStop(this.w.key)));
   }
+  // Whether this word, a blank and the next word are a public entity; a text repeats its pairs.
+  publicPairWith(next: SpellingFacts): boolean {
+    if (!this.opensPublicPair && !next.closesPublicPair) return false;
+    this.pairs_ ??= new Map();
+    let answer = this.pairs_.get(next);
+    if (answer === undefined) {
+      answer = isPublicEntity(`${this.w.text} ${next.w.text}`);
+      this.pairs_.set(next, answer);
+    }
+    return answer;
+  }
   get letters(): number {
     return (this.letters_ ??= [...this.w.key].length);
   }
   // A word of the text's language that is no name: a frequent ordinary word (a German noun
   // among them) or a name the language also uses as a word.
   get ordinary(): boolean {
-    return cue.functionWords.has(this.w.key) || this.common || this.ambiguous;
+    return this.is(functionWord) || this.common || this.ambiguous;
   }
   // A short word the language also uses as an ordinary word.
   get commonShort(): boolean {
-    return cue.functionWords.has(this.w.key) || (this.w.key.length <= 3 && this.ambiguous);
+    return this.is(functionWord) || (this.w.key.length <= 3 && this.ambiguous);
   }
   // A capitalised word that may stand in a name beside a given name: no ordinary word, place,
   // public entity or calendar word.
   get namePart(): boolean {
     if (this.namePart_ === undefined) {
-      const { key } = this.w;
       this.namePart_ =
         this.w.capitalised &&
         this.letters >= 2 &&
         !this.ordinary &&
         !this.place &&
         !this.publicEntity &&
-        !cue.calendarWords.has(key) &&
-        !cue.greetings.has(key) &&
-        !cue.signOffs.has(key) &&
-        !cue.titles.has(key) &&
-        !cue.relationWords.has(key) &&
-        !cue.groupWords.has(key);
+        !this.is(notBesideAGivenName);
     }
     return this.namePart_;
   }
@@ -370,15 +421,9 @@ function neverName(ctx: PassContext, i: number): boolean {
   const facts = factsAt(ctx, i);
   if (facts.neverAlone) return true;
   const next = ctx.words[i + 1];
-  if (
-    next &&
-    joinedByBlank(ctx, w, next) &&
-    (facts.opensPublicPair || factsAt(ctx, i + 1).closesPublicPair) &&
-    isPublicEntity(`${w.text} ${next.text}`)
-  )
-    return true;
+  if (next && joinedByBlank(ctx, w, next) && facts.publicPairWith(factsAt(ctx, i + 1))) return true;
   const prev = ctx.words[i - 1];
-  return !!prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w);
+  return !!prev && factsAt(ctx, i - 1).is(saintWord) && joinedByBlank(ctx, prev, w);
 }
 
 const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$)/u;
@@ -432,12 +477,12 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
     )
       return 'other';
   }
-  if (prev && cue.greetings.has(prev.key) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
+  if (prev && factsAt(ctx, i - 1).is(greeting) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
     if (!ctx.billText && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
   }
-  if (prev && cue.relationWords.has(prev.key) && joinedByBlank(ctx, prev, w)) return 'other';
+  if (prev && factsAt(ctx, i - 1).is(relationWord) && joinedByBlank(ctx, prev, w)) return 'other';
   const before2 = ctx.words[i - 2];
-  if (prev && before2 && cue.relationWords.has(before2.key) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
+  if (prev && before2 && factsAt(ctx, i - 2).is(relationWord) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
   const charAfter = ctx.text[w.end];
   if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !w.text.endsWith("'s") && !w.text.endsWith('’s'))
@@ -488,7 +533,7 @@ function weakCueBefore(ctx: PassContext, i: number): boolean {
 // The word follows "with", "mit", "from" and their like, which a person's name often follows.
 function afterPersonWord(ctx: PassContext, i: number): boolean {
   const prev = ctx.words[i - 1];
-  return !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, ctx.words[i]);
+  return !!prev && factsAt(ctx, i - 1).is(surnameAfterWord) && joinedByBlank(ctx, prev, ctx.words[i]);
 }
 
 // German puts the person first after the verb and its subject, before the thing given:
@@ -543,11 +588,11 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     );
   }
   const ambiguous = facts.ambiguous;
-  if (facts.letters < 3 || cue.functionWords.has(w.key)) return false;
-  const prepBefore = prev && cue.placePrepositions.has(prev.key) && joinedByBlank(ctx, prev, w);
+  if (facts.letters < 3 || facts.is(functionWord)) return false;
+  const prepBefore = prev && factsAt(ctx, i - 1).is(placePreposition) && joinedByBlank(ctx, prev, w);
   if (prepBefore && facts.place) return false;
   const anyCue =
-    (prev && (cue.relationWords.has(prev.key) || cue.greetings.has(prev.key))) ||
+    (prev && factsAt(ctx, i - 1).is(relationWord | greeting)) ||
     weakCueBefore(ctx, i) ||
     endsWithPhrase(ctx, i, weakNamingPhrases) ||
     endsWithPhrase(ctx, i, strongNamingPhrases) ||
@@ -560,7 +605,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
   if (w.lower && !ctx.casual) return false;
   if (anyCue) return true;
-  if (prev && cue.conjunctions.has(prev.key) && joinedByBlank(ctx, prev, w)) return w.capitalised;
+  if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
   // Joined by "and" to a word that can only be a name (Mads og Azelice), it is the name too;
   // not in German, where the capital of a rare noun (Rose und Nelke) says nothing.
@@ -570,7 +615,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     w.capitalised &&
     next &&
     partner &&
-    cue.conjunctions.has(next.key) &&
+    factsAt(ctx, i + 1).is(conjunction) &&
     joinedByBlank(ctx, w, next) &&
     joinedByBlank(ctx, next, partner) &&
     mayBeNamePartAt(ctx, i + 2)
@@ -588,7 +633,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   if (w.capitalised && !sentenceStart(ctx, w)) {
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
-    return !!next && !cue.functionWords.has(next.key);
+    return !!next && !factsAt(ctx, i + 1).is(functionWord);
   }
   return false;
 }
@@ -609,7 +654,7 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
       if (!a || !b || !listGap.test(between(ctx, a, b))) break;
       at = next;
       const item = ctx.words[at];
-      if (cue.conjunctions.has(item.key) || listSteps.has(item.key)) continue;
+      if (factsAt(ctx, at).is(conjunction) || listSteps.has(item.key)) continue;
       if (!item.capitalised) break;
       const { given, place: isPlaceWord } = factsAt(ctx, at);
       if (given && !isPlaceWord) return false;
@@ -653,11 +698,11 @@ export function dictionaryNamePass(text: string): Finding[] {
     if (skip[i]) continue;
     const w = words[i];
     // A function word is never marked by a strong cue, so its cues are not looked for.
-    const s = cue.functionWords.has(w.key) || cue.yesNoWords.has(w.key) ? undefined : strongCue(ctx, i);
+    const s = factsAt(ctx, i).is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
       const placeOk = s === 'title' || s === 'label' || s === 'naming' || !factsAt(ctx, i).place;
       const shapeOk = s !== 'other' || w.capitalised || factsAt(ctx, i).given;
-      if (placeOk && shapeOk && !cue.functionWords.has(w.key) && !cue.yesNoWords.has(w.key)) {
+      if (placeOk && shapeOk) {
         marked[i] = true;
         strong[i] = true;
         continue;
@@ -670,11 +715,11 @@ export function dictionaryNamePass(text: string): Finding[] {
   // word that is no ordinary word of the language (Przemek i Kasia).
   const joinable = (a: number, b: number) =>
     factsAt(ctx, b).given
-      ? !cue.functionWords.has(words[b].key)
+      ? !factsAt(ctx, b).is(functionWord)
       : factsAt(ctx, a).given && factsAt(ctx, b).letters >= 3 && factsAt(ctx, b).namePart;
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
-  for (let i = 1; i + 1 < words.length; i++) if (cue.conjunctions.has(words[i].key)) joins.push(i);
+  for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
   for (let sweep = 0; sweep < 2; sweep++) {
     for (const i of joins) {
       for (const [a, b] of [
@@ -752,15 +797,12 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
       const particle =
-        cue.nameParticleWords.has(w.key) &&
-        !!words[j + 1] &&
-        words[j + 1].capitalised &&
-        joinedByBlank(ctx, w, words[j + 1]);
+        facts.is(nameParticle) && !!words[j + 1] && words[j + 1].capitalised && joinedByBlank(ctx, w, words[j + 1]);
       let extends_ = false;
       if (words[i].lower) extends_ = surname;
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
-      else if (w.capitalised && !facts.publicEntity && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
+      else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
           !ctx.german ||
           strong[i] ||
