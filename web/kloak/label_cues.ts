@@ -633,6 +633,8 @@ const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 const kindOfName =
   /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
 
+const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
+
 function employerOrganizations(text: string): Finding[] {
   const out: Finding[] = [];
   const name = new RegExp(
@@ -655,7 +657,10 @@ function employerOrganizations(text: string): Finding[] {
   // A job title followed by at/bei/chez and an organisation.
   const words = splitWords(text);
   for (let i = 0; i + 2 < words.length; i++) {
-    if (!/^(?:at|bei|chez|presso|bij|hos)$/i.test(words[i + 1].text) || !isOccupation(words[i].text)) continue;
+    const at = words[i + 1];
+    // The key is the word in lower case, so the set turns away nearly every word first.
+    if (!atWords.has(at.key) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(at.text) || !isOccupation(words[i].text))
+      continue;
     name.lastIndex = words[i + 2].start;
     const n = name.exec(text);
     if (!n) continue;
