@@ -183,6 +183,7 @@ class SpellingFacts {
   private letters_?: number;
   private neverAlone_?: boolean;
   private title_?: boolean;
+  private possessive_?: boolean;
   private pairs_?: Map<SpellingFacts, boolean>;
   private cueBits_?: number;
   private opensPair_?: boolean;
@@ -234,6 +235,9 @@ class SpellingFacts {
   }
   get closesPublicPair(): boolean {
     return (this.closesPair_ ??= isWineryName(this.w.text));
+  }
+  get possessive(): boolean {
+    return (this.possessive_ ??= this.w.text.endsWith("'s") || this.w.text.endsWith('’s'));
   }
   get title(): boolean {
     return (this.title_ ??= cue.titles.has(withoutFullStop(this.w.key)));
@@ -318,6 +322,8 @@ function tailsOf(left: string): string[] {
   return tails;
 }
 
+const isBlankOrBreak = (c: string) => c === ' ' || c === '\n' || c === '\t';
+
 // The word just before, as written (lower case), when one blank separates it; asked by every
 // phrase list, so worked out once per word.
 function tokenBefore(ctx: PassContext, i: number): string {
@@ -331,7 +337,7 @@ function tokenBefore(ctx: PassContext, i: number): string {
     let end = w.start;
     while (end > from && /\s/.test(ctx.text[end - 1])) end--;
     let start = end;
-    while (start > from && !' \n\t'.includes(ctx.text[start - 1])) start--;
+    while (start > from && !isBlankOrBreak(ctx.text[start - 1])) start--;
     hit = ctx.text.slice(start, end).toLowerCase();
     ctx.tokens[i] = hit;
   }
@@ -485,8 +491,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   if (prev && before2 && factsAt(ctx, i - 2).is(relationWord) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
   const charAfter = ctx.text[w.end];
-  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !w.text.endsWith("'s") && !w.text.endsWith('’s'))
-    return undefined;
+  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !factsAt(ctx, i).possessive) return undefined;
   const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
   const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
   if (rel && cue.relationWords.has(rel[1])) return 'other';
