@@ -184,6 +184,7 @@ class SpellingFacts {
   private neverAlone_?: boolean;
   private title_?: boolean;
   private possessive_?: boolean;
+  private keyIsLowerCase_?: boolean;
   private pairs_?: Map<SpellingFacts, boolean>;
   private cueBits_?: number;
   private opensPair_?: boolean;
@@ -235,6 +236,9 @@ class SpellingFacts {
   }
   get closesPublicPair(): boolean {
     return (this.closesPair_ ??= isWineryName(this.w.text));
+  }
+  get keyIsLowerCase(): boolean {
+    return (this.keyIsLowerCase_ ??= this.w.key === this.w.text.toLowerCase());
   }
   get possessive(): boolean {
     return (this.possessive_ ??= this.w.text.endsWith("'s") || this.w.text.endsWith('’s'));
@@ -338,7 +342,12 @@ function tokenBefore(ctx: PassContext, i: number): string {
     while (end > from && /\s/.test(ctx.text[end - 1])) end--;
     let start = end;
     while (start > from && !isBlankOrBreak(ctx.text[start - 1])) start--;
-    hit = ctx.text.slice(start, end).toLowerCase();
+    const prev = ctx.words[i - 1];
+    // Mostly the token is the word before, whose key is often its lower case already.
+    hit =
+      prev && prev.start === start && prev.end === end && factsAt(ctx, i - 1).keyIsLowerCase
+        ? prev.key
+        : ctx.text.slice(start, end).toLowerCase();
     ctx.tokens[i] = hit;
   }
   return hit;
