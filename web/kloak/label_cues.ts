@@ -614,12 +614,12 @@ const legalFormAt = new RegExp(
   'uy',
 );
 
-function legalFormOrganizations(text: string, languages: { de: boolean; nordic: boolean }): Finding[] {
+function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
   const out: Finding[] = [];
   for (const m of matchesAfterWordEdge(text, legalFormRun)) {
     const form = m[2];
-    if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic) continue;
-    if ((form === 'AG' || form === 'KG') && !languages.de) continue;
+    if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
+    if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
     if (/^(?:SA|SL|NV|BV)$/.test(form) && !/\p{Ll}/u.test(m[1])) continue;
     out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.88));
   }
@@ -710,11 +710,16 @@ function signatureOrganizations(text: string): Finding[] {
 }
 
 export function organizationCues(text: string): Finding[] {
-  const de = /\b(?:und|der|die|das|ist|nicht|ich|bei)\b/i.test(text);
-  const nordic = /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text);
+  // Read only when a form that needs them stands in the text: each reads all of it.
+  let de: boolean | undefined;
+  let nordic: boolean | undefined;
+  const languages = {
+    de: () => (de ??= /\b(?:und|der|die|das|ist|nicht|ich|bei)\b/i.test(text)),
+    nordic: () => (nordic ??= /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text)),
+  };
   return nonOverlapping([
     ...employerOrganizations(text),
-    ...legalFormOrganizations(text, { de, nordic }),
+    ...legalFormOrganizations(text, languages),
     ...signatureOrganizations(text),
   ]);
 }
