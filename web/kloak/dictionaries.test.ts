@@ -1,6 +1,8 @@
-// The held-out names that the corpus calls unseen must be unseen: absent from every shipped list.
+// The held-out names that the corpus calls unseen must be unseen: absent from every shipped list;
+// accents are dropped the same way whether or not a text is plain ASCII.
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
+import { withoutAccents } from './dictionaries';
 import * as data from './dictionary_data';
 
 const unseen = JSON.parse(readFileSync('tools/dictionaries/unseen-names.json', 'utf8')) as {
@@ -64,5 +66,20 @@ describe('the held-out names', () => {
   it('are a real share of the names, given names and surnames alike', () => {
     expect(unseen.given.length).toBeGreaterThan(500);
     expect(unseen.surnames.length).toBeGreaterThan(300);
+  });
+});
+
+describe('withoutAccents', () => {
+  it.each([
+    ['Chateau Margaux', 'Chateau Margaux'],
+    ['Château Margaux', 'Chateau Margaux'],
+    ['Ångström', 'Angstrom'],
+    ['e\u0301', 'e'],
+    ['\u007f~', '\u007f~'],
+    ['\u0080a\u0300', '\u0080a'],
+    ['Łódź', 'Łodz'],
+    ['', ''],
+  ])('%j without its accents is %j', (text, want) => {
+    expect(withoutAccents(text)).toBe(want);
   });
 });

@@ -46,7 +46,13 @@ let loaded:
     }
   | undefined;
 
-export const withoutAccents = (s: string): string => s.normalize('NFD').replace(/\p{M}/gu, '').normalize('NFC');
+// Plain ASCII has no accent to drop, and most words asked about are plain ASCII.
+export function isPlainAscii(s: string): boolean {
+  for (let i = 0; i < s.length; i++) if (s.charCodeAt(i) > 0x7f) return false;
+  return true;
+}
+export const withoutAccents = (s: string): string =>
+  isPlainAscii(s) ? s : s.normalize('NFD').replace(/\p{M}/gu, '').normalize('NFC');
 
 // Built on first use so that importing the engine costs nothing until it looks for names.
 function lists() {

@@ -76,20 +76,17 @@ const leagueBeginnings = new Set(
     .map((l) => l.split(' ')[0]),
 );
 
-// Whether two words joined by one blank may be a public entity: one of them must begin or name
-// one. Asked for every pair of a text, most of which begin none, so the whole pair's lookups
-// are made only for the few that pass.
-function mayBePublicPair(first: string, second: string): boolean {
-  return (
-    oncePerScope(
-      'beginsPublicEntity',
-      first,
-      () =>
-        beginsPublicEntityText(first) ||
-        beginsPublicFigure(first) ||
-        isWineryName(first) ||
-        leagueBeginnings.has(first.toLowerCase()),
-    ) || oncePerScope('wineryWord', second, () => isWineryName(second))
+// Whether a public entity of several words may begin with the word. Asked for every pair of a
+// text, most of which begin none, so the whole pair's lookups are made only for the few that pass.
+function beginsPublicPair(first: string): boolean {
+  return oncePerScope(
+    'beginsPublicEntity',
+    first,
+    () =>
+      beginsPublicEntityText(first) ||
+      beginsPublicFigure(first) ||
+      isWineryName(first) ||
+      leagueBeginnings.has(first.toLowerCase()),
   );
 }
 
@@ -115,18 +112,199 @@ interface PassContext {
   casual: boolean;
   billText: boolean;
   // Worked out once per word and only when asked.
-  lefts: Map<Word, { left: string; tails: string[] }>;
-  tokens: Map<Word, string>;
+  lefts: Array<{ left: string; tails: string[] }>;
+  tokens: string[];
+  // Per spelling, and per word position once asked.
+  spellings: Map<string, SpellingFacts>;
+  facts: SpellingFacts[];
 }
 
-const phraseSets = new Map<readonly string[], ReadonlySet<string>>();
+function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
+  return { text, words, languages, ...flags, lefts: [], tokens: [], spellings: new Map(), facts: [] };
+}
+
+interface PassFlags {
+  german: boolean;
+  casual: boolean;
+  billText: boolean;
+}
+
+// The cue lists the pass asks about nearly every word and its neighbours, one bit each, so that
+// a word's key is looked up in each list once per spelling.
+const functionWord = 1 << 0;
+const yesNoWord = 1 << 1;
+const conjunction = 1 << 2;
+const relationWord = 1 << 3;
+const greeting = 1 << 4;
+const surnameAfterWord = 1 << 5;
+const placePreposition = 1 << 6;
+const nameParticle = 1 << 7;
+const reportingOrHasIsVerb = 1 << 8;
+const saintWord = 1 << 9;
+const notBesideAGivenName = 1 << 10;
+
+function cueBitsOf(key: string): number {
+  const dotless = withoutFullStop(key);
+  const bit = (on: boolean, value: number) => (on ? value : 0);
+  return (
+    bit(cue.functionWords.has(key), functionWord) |
+    bit(cue.yesNoWords.has(key), yesNoWord) |
+    bit(cue.conjunctions.has(key), conjunction) |
+    bit(cue.relationWords.has(key), relationWord) |
+    bit(cue.greetings.has(key), greeting) |
+    bit(cue.surnameAfterWords.has(key), surnameAfterWord) |
+    bit(cue.placePrepositions.has(key), placePreposition) |
+    bit(cue.nameParticleWords.has(key), nameParticle) |
+    bit(cue.reportingVerbs.has(key) || cue.hasIsVerbs.has(key), reportingOrHasIsVerb) |
+    bit(cue.saintWords.has(dotless), saintWord) |
+    bit(
+      cue.calendarWords.has(key) ||
+        cue.greetings.has(key) ||
+        cue.signOffs.has(key) ||
+        cue.titles.has(key) ||
+        cue.relationWords.has(key) ||
+        cue.groupWords.has(key),
+      notBesideAGivenName,
+    )
+  );
+}
+
+// What the pass asks about a spelling in the text's languages, each answer worked out once per
+// spelling and only when asked: a text repeats most of its words, and each word is asked about
+// many times.
+class SpellingFacts {
+  private given_?: boolean;
+  private surname_?: boolean;
+  private ambiguous_?: boolean;
+  private common_?: boolean;
+  private place_?: boolean;
+  private publicEntity_?: boolean;
+  private namePart_?: boolean;
+  private letters_?: number;
+  private neverAlone_?: boolean;
+  private title_?: boolean;
+  private possessive_?: boolean;
+  private keyIsLowerCase_?: boolean;
+  private pairs_?: Map<SpellingFacts, boolean>;
+  private cueBits_?: number;
+  private opensPair_?: boolean;
+  private closesPair_?: boolean;
+
+  constructor(
+    private readonly w: Word,
+    private readonly languages: readonly string[],
+  ) {}
+
+  // Whether the key stands in the cue list of `bit`.
+  is(bit: number): boolean {
+    return ((this.cueBits_ ??= cueBitsOf(this.w.key)) & bit) !== 0;
+  }
+  get given(): boolean {
+    return (this.given_ ??= isGivenName(this.w.text, this.languages));
+  }
+  get surname(): boolean {
+    return (this.surname_ ??= isSurname(this.w.text, this.languages));
+  }
+  get ambiguous(): boolean {
+    return (this.ambiguous_ ??= isAmbiguousName(this.w.text, this.languages));
+  }
+  get common(): boolean {
+    return (this.common_ ??= isCommonWord(this.w.text, this.languages));
+  }
+  get place(): boolean {
+    return (this.place_ ??= isPlace(this.w.text));
+  }
+  get publicEntity(): boolean {
+    return (this.publicEntity_ ??= isPublicEntity(this.w.text));
+  }
+  // A digit, a cue word that is never a name, a public entity or an acronym.
+  get neverAlone(): boolean {
+    if (this.neverAlone_ === undefined) {
+      const { text, key } = this.w;
+      this.neverAlone_ =
+        /\d/.test(text) ||
+        neverNameWords.has(key) ||
+        this.publicEntity ||
+        (text.length <= 8 && /^\p{Lu}{2,4}$/u.test(text));
+    }
+    return this.neverAlone_;
+  }
+  // Two words joined by one blank may be a public entity only when the first may begin one or
+  // the second names a winery.
+  get opensPublicPair(): boolean {
+    return (this.opensPair_ ??= beginsPublicPair(this.w.text));
+  }
+  get closesPublicPair(): boolean {
+    return (this.closesPair_ ??= isWineryName(this.w.text));
+  }
+  get keyIsLowerCase(): boolean {
+    return (this.keyIsLowerCase_ ??= this.w.key === this.w.text.toLowerCase());
+  }
+  get possessive(): boolean {
+    return (this.possessive_ ??= this.w.text.endsWith("'s") || this.w.text.endsWith('’s'));
+  }
+  get title(): boolean {
+    return (this.title_ ??= cue.titles.has(withoutFullStop(this.w.key)));
+  }
+  // Whether this word, a blank and the next word are a public entity; a text repeats its pairs.
+  publicPairWith(next: SpellingFacts): boolean {
+    if (!this.opensPublicPair && !next.closesPublicPair) return false;
+    this.pairs_ ??= new Map();
+    let answer = this.pairs_.get(next);
+    if (answer === undefined) {
+      answer = isPublicEntity(`${this.w.text} ${next.w.text}`);
+      this.pairs_.set(next, answer);
+    }
+    return answer;
+  }
+  get letters(): number {
+    return (this.letters_ ??= [...this.w.key].length);
+  }
+  // A word of the text's language that is no name: a frequent ordinary word (a German noun
+  // among them) or a name the language also uses as a word.
+  get ordinary(): boolean {
+    return this.is(functionWord) || this.common || this.ambiguous;
+  }
+  // A short word the language also uses as an ordinary word.
+  get commonShort(): boolean {
+    return this.is(functionWord) || (this.w.key.length <= 3 && this.ambiguous);
+  }
+  // A capitalised word that may stand in a name beside a given name: no ordinary word, place,
+  // public entity or calendar word.
+  get namePart(): boolean {
+    if (this.namePart_ === undefined) {
+      this.namePart_ =
+        this.w.capitalised &&
+        this.letters >= 2 &&
+        !this.ordinary &&
+        !this.place &&
+        !this.publicEntity &&
+        !this.is(notBesideAGivenName);
+    }
+    return this.namePart_;
+  }
+}
+
+function factsOf(ctx: PassContext, w: Word): SpellingFacts {
+  let facts = ctx.spellings.get(w.text);
+  if (!facts) {
+    facts = new SpellingFacts(w, ctx.languages);
+    ctx.spellings.set(w.text, facts);
+  }
+  return facts;
+}
+
+// The facts of the word at `i`, which the pass asks for every word and its neighbours.
+function factsAt(ctx: PassContext, i: number): SpellingFacts {
+  return (ctx.facts[i] ??= factsOf(ctx, ctx.words[i]));
+}
 
 // The left context of a word and its last one to four words, worked out once per word and
 // only when asked: most words need neither.
-function leftTails(ctx: PassContext, w: Word): { left: string; tails: string[] } {
-  let hit = ctx.lefts.get(w);
+function leftTails(ctx: PassContext, i: number): { left: string; tails: string[] } {
+  let hit = ctx.lefts[i];
   if (!hit) {
-    const left = leftOf(ctx, w);
+    const left = leftOf(ctx, ctx.words[i]);
     let tails: string[] | undefined;
     hit = {
       left,
@@ -135,7 +313,7 @@ function leftTails(ctx: PassContext, w: Word): { left: string; tails: string[] }
         return tails;
       },
     };
-    ctx.lefts.set(w, hit);
+    ctx.lefts[i] = hit;
   }
   return hit;
 }
@@ -148,40 +326,53 @@ function tailsOf(left: string): string[] {
   return tails;
 }
 
-const lastWords = new Map<readonly string[], ReadonlySet<string>>();
+const isBlankOrBreak = (c: string) => c === ' ' || c === '\n' || c === '\t';
 
 // The word just before, as written (lower case), when one blank separates it; asked by every
 // phrase list, so worked out once per word.
-function tokenBefore(ctx: PassContext, w: Word): string {
+function tokenBefore(ctx: PassContext, i: number): string {
+  const w = ctx.words[i];
   const before = ctx.text[w.start - 1];
   if (before !== ' ' && before !== '\t') return '';
-  let hit = ctx.tokens.get(w);
+  let hit = ctx.tokens[i];
   if (hit === undefined) {
     // Within the 24 characters before the word: past the blanks, back to a blank or line break.
     const from = Math.max(0, w.start - 24);
     let end = w.start;
     while (end > from && /\s/.test(ctx.text[end - 1])) end--;
     let start = end;
-    while (start > from && !' \n\t'.includes(ctx.text[start - 1])) start--;
-    hit = ctx.text.slice(start, end).toLowerCase();
-    ctx.tokens.set(w, hit);
+    while (start > from && !isBlankOrBreak(ctx.text[start - 1])) start--;
+    const prev = ctx.words[i - 1];
+    // Mostly the token is the word before, whose key is often its lower case already.
+    hit =
+      prev && prev.start === start && prev.end === end && factsAt(ctx, i - 1).keyIsLowerCase
+        ? prev.key
+        : ctx.text.slice(start, end).toLowerCase();
+    ctx.tokens[i] = hit;
   }
   return hit;
 }
 
-// Whether the word follows one of the phrases and one blank. The phrase's last word is
+interface PhraseList {
+  phrases: ReadonlySet<string>;
+  lastWords: ReadonlySet<string>;
+}
+
+function phraseList(list: readonly string[]): PhraseList {
+  return { phrases: new Set(list), lastWords: new Set(list.map((p) => p.split(' ').pop()!)) };
+}
+
+const strongNamingPhrases = phraseList(cue.strongNamingPhrases);
+const weakNamingPhrases = phraseList(cue.weakNamingPhrases);
+const requestVerbs = phraseList(cue.requestVerbs);
+const messageToPhrases = phraseList(cue.messageToPhrases);
+const eventCues = phraseList(cue.eventCues);
+
+// Whether the word at `i` follows one of the phrases and one blank. The phrase's last word is
 // checked first, so most words cost one lookup.
-function endsWithPhrase(ctx: PassContext, w: Word, list: readonly string[]): boolean {
-  let set = phraseSets.get(list);
-  let last = lastWords.get(list);
-  if (!set || !last) {
-    set = new Set(list);
-    last = new Set(list.map((p) => p.split(' ').pop()!));
-    phraseSets.set(list, set);
-    lastWords.set(list, last);
-  }
-  if (!last.has(tokenBefore(ctx, w))) return false;
-  return leftTails(ctx, w).tails.some((t) => set.has(t));
+function endsWithPhrase(ctx: PassContext, i: number, list: PhraseList): boolean {
+  if (!list.lastWords.has(tokenBefore(ctx, i))) return false;
+  return leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
 }
 
 const fieldLabelSet = new Set(cue.fieldLabels);
@@ -222,39 +413,7 @@ const sentenceStart = (ctx: PassContext, w: Word) => {
 // Asked for every word, so the full stop is cut without a regular expression.
 const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) : key);
 
-function isTitleWord(w: Word | undefined): boolean {
-  return !!w && cue.titles.has(withoutFullStop(w.key));
-}
-
-// A word of the text's language that is no name: a frequent ordinary word (a German noun among
-// them) or a name the language also uses as a word.
-function isOrdinaryWord(ctx: PassContext, w: Word): boolean {
-  return cue.functionWords.has(w.key) || isCommonWord(w.text, ctx.languages) || isAmbiguousName(w.text, ctx.languages);
-}
-
-// A capitalised word that may stand in a name beside a given name: no ordinary word, place,
-// public entity or calendar word.
-function mayBeNamePart(ctx: PassContext, w: Word | undefined): boolean {
-  return (
-    !!w &&
-    w.capitalised &&
-    [...w.key].length >= 2 &&
-    !isOrdinaryWord(ctx, w) &&
-    !isPlace(w.text) &&
-    !isPublicEntity(w.text) &&
-    !cue.calendarWords.has(w.key) &&
-    !cue.greetings.has(w.key) &&
-    !cue.signOffs.has(w.key) &&
-    !cue.titles.has(w.key) &&
-    !cue.relationWords.has(w.key) &&
-    !cue.groupWords.has(w.key)
-  );
-}
-
-function isCommon(ctx: PassContext, w: Word): boolean {
-  if (cue.functionWords.has(w.key)) return true;
-  return w.key.length <= 3 && isAmbiguousName(w.text, ctx.languages);
-}
+const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
 
 // Calendar, assistant, relation, title, greeting, sign-off, group and possessive words: one
 // lookup per word.
@@ -273,22 +432,13 @@ const neverNameWords: ReadonlySet<string> = new Set(
 
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  const k = w.key;
-  if (w.elided || /\d/.test(w.text)) return true;
-  if (neverNameWords.has(k)) return true;
+  if (w.elided) return true;
+  const facts = factsAt(ctx, i);
+  if (facts.neverAlone) return true;
   const next = ctx.words[i + 1];
-  if (
-    isPublicEntity(w.text) ||
-    (next &&
-      joinedByBlank(ctx, w, next) &&
-      mayBePublicPair(w.text, next.text) &&
-      isPublicEntity(`${w.text} ${next.text}`))
-  )
-    return true;
+  if (next && joinedByBlank(ctx, w, next) && facts.publicPairWith(factsAt(ctx, i + 1))) return true;
   const prev = ctx.words[i - 1];
-  if (prev && cue.saintWords.has(withoutFullStop(prev.key)) && joinedByBlank(ctx, prev, w)) return true;
-  if (w.text.length <= 8 && /^\p{Lu}{2,4}$/u.test(w.text)) return true;
-  return false;
+  return !!prev && factsAt(ctx, i - 1).is(saintWord) && joinedByBlank(ctx, prev, w);
 }
 
 const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$)/u;
@@ -313,19 +463,19 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && isTitleWord(prev) && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
+  if (prev && !lone && factsAt(ctx, i - 1).title && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
     const abbreviated = ctx.text[prev.end] === '.';
-    if (!abbreviated || !isCommon(ctx, w)) return 'title';
+    if (!abbreviated || !factsAt(ctx, i).commonShort) return 'title';
   }
   if (
     hasDotWithin(ctx.text, w.start, 12) &&
     dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) &&
-    !isCommon(ctx, w)
+    !factsAt(ctx, i).commonShort
   )
     return 'title';
   const mark = markBefore(ctx.text, w.start);
-  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, w).left)) return 'label';
-  if (endsWithPhrase(ctx, w, cue.strongNamingPhrases)) return 'naming';
+  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
+  if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
   if (mark === undefined || mark === '\n' || '-–—/~'.includes(mark)) {
     const b = before(ctx, w.start);
     const lineBefore = b.head ? `\n${b.text}` : b.text;
@@ -342,16 +492,15 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
     )
       return 'other';
   }
-  if (prev && cue.greetings.has(prev.key) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
+  if (prev && factsAt(ctx, i - 1).is(greeting) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
     if (!ctx.billText && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
   }
-  if (prev && cue.relationWords.has(prev.key) && joinedByBlank(ctx, prev, w)) return 'other';
+  if (prev && factsAt(ctx, i - 1).is(relationWord) && joinedByBlank(ctx, prev, w)) return 'other';
   const before2 = ctx.words[i - 2];
-  if (prev && before2 && cue.relationWords.has(before2.key) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
+  if (prev && before2 && factsAt(ctx, i - 2).is(relationWord) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
   const charAfter = ctx.text[w.end];
-  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !w.text.endsWith("'s") && !w.text.endsWith('’s'))
-    return undefined;
+  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !factsAt(ctx, i).possessive) return undefined;
   const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
   const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
   if (rel && cue.relationWords.has(rel[1])) return 'other';
@@ -371,25 +520,34 @@ const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
 
 // An amount and "to" right before the word (50 € an Jonas). The left context is built only when
 // a digit stands in it, so most words cost one short scan.
-function amountBefore(ctx: PassContext, w: Word): boolean {
-  const raw = ctx.text.slice(Math.max(0, w.start - 48), w.start);
-  return /\d/.test(raw) && toBefore.test(raw) && amountTo.test(leftTails(ctx, w).left);
+function amountBefore(ctx: PassContext, i: number): boolean {
+  const { start } = ctx.words[i];
+  const from = Math.max(0, start - 48);
+  if (!hasDigitIn(ctx.text, from, start)) return false;
+  return toBefore.test(ctx.text.slice(from, start)) && amountTo.test(leftTails(ctx, i).left);
+}
+
+function hasDigitIn(text: string, from: number, to: number): boolean {
+  for (let j = from; j < to; j++) {
+    const c = text.charCodeAt(j);
+    if (c >= 48 && c <= 57) return true;
+  }
+  return false;
 }
 
 function weakCueBefore(ctx: PassContext, i: number): boolean {
-  const w = ctx.words[i];
   return (
-    endsWithPhrase(ctx, w, cue.requestVerbs) ||
-    endsWithPhrase(ctx, w, cue.messageToPhrases) ||
-    endsWithPhrase(ctx, w, cue.eventCues) ||
-    amountBefore(ctx, w)
+    endsWithPhrase(ctx, i, requestVerbs) ||
+    endsWithPhrase(ctx, i, messageToPhrases) ||
+    endsWithPhrase(ctx, i, eventCues) ||
+    amountBefore(ctx, i)
   );
 }
 
 // The word follows "with", "mit", "from" and their like, which a person's name often follows.
 function afterPersonWord(ctx: PassContext, i: number): boolean {
   const prev = ctx.words[i - 1];
-  return !!prev && cue.surnameAfterWords.has(prev.key) && joinedByBlank(ctx, prev, ctx.words[i]);
+  return !!prev && factsAt(ctx, i - 1).is(surnameAfterWord) && joinedByBlank(ctx, prev, ctx.words[i]);
 }
 
 // German puts the person first after the verb and its subject, before the thing given:
@@ -406,7 +564,7 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
     joinedByBlank(ctx, subject, w) &&
     joinedByBlank(ctx, w, next) &&
     objectAfter.test(next.key) &&
-    !isOrdinaryWord(ctx, w)
+    !factsAt(ctx, i).ordinary
   );
 }
 
@@ -417,43 +575,43 @@ function birthdayAfter(ctx: PassContext, w: Word): boolean {
 function weakSignal(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  const given = isGivenName(w.text, ctx.languages);
+  const facts = factsAt(ctx, i);
+  const given = facts.given;
   // Every signal below for a word that is no given name needs a capital, or lower case in
   // casual text: most words of a text stop here, before any cue is looked for.
   if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
-  const ambiguous = isAmbiguousName(w.text, ctx.languages);
-  const letters = [...w.key].length;
   if (!given) {
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
       (ctx.casual && w.lower) ||
-      (w.capitalised && ctx.german && (isSurname(w.text, ctx.languages) || !isOrdinaryWord(ctx, w)));
-    if (cued && shapeOk && letters >= 3 && !isPlace(w.text) && !isCommon(ctx, w) && !ambiguous) return true;
+      (w.capitalised && ctx.german && (facts.surname || !facts.ordinary));
+    if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
     const afterPerson = afterPersonWord(ctx, i);
-    if (w.capitalised && isSurname(w.text, ctx.languages) && prev && (cued || afterPerson)) return !isPlace(w.text);
+    if (w.capitalised && facts.surname && prev && (cued || afterPerson)) return !facts.place;
     // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
     const next = ctx.words[i + 1];
     return (
       afterPerson &&
-      letters >= 3 &&
-      mayBeNamePart(ctx, w) &&
+      facts.letters >= 3 &&
+      facts.namePart &&
       !!next &&
       joinedByBlank(ctx, w, next) &&
-      mayBeNamePart(ctx, next)
+      mayBeNamePartAt(ctx, i + 1)
     );
   }
-  if (letters < 3 || cue.functionWords.has(w.key)) return false;
-  const prepBefore = prev && cue.placePrepositions.has(prev.key) && joinedByBlank(ctx, prev, w);
-  if (prepBefore && isPlace(w.text)) return false;
+  const ambiguous = facts.ambiguous;
+  if (facts.letters < 3 || facts.is(functionWord)) return false;
+  const prepBefore = prev && factsAt(ctx, i - 1).is(placePreposition) && joinedByBlank(ctx, prev, w);
+  if (prepBefore && facts.place) return false;
   const anyCue =
-    (prev && (cue.relationWords.has(prev.key) || cue.greetings.has(prev.key))) ||
+    (prev && factsAt(ctx, i - 1).is(relationWord | greeting)) ||
     weakCueBefore(ctx, i) ||
-    endsWithPhrase(ctx, w, cue.weakNamingPhrases) ||
-    endsWithPhrase(ctx, w, cue.strongNamingPhrases) ||
+    endsWithPhrase(ctx, i, weakNamingPhrases) ||
+    endsWithPhrase(ctx, i, strongNamingPhrases) ||
     nextIsReporting(ctx, i);
-  if (!anyCue && isPlace(w.text) && amongPlaces(ctx, i)) return false;
+  if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {
     if (w.capitalised) return true;
     return w.lower && (ctx.casual || !!anyCue);
@@ -461,7 +619,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
   if (w.lower && !ctx.casual) return false;
   if (anyCue) return true;
-  if (prev && cue.conjunctions.has(prev.key) && joinedByBlank(ctx, prev, w)) return w.capitalised;
+  if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
   // Joined by "and" to a word that can only be a name (Mads og Azelice), it is the name too;
   // not in German, where the capital of a rare noun (Rose und Nelke) says nothing.
@@ -471,26 +629,25 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     w.capitalised &&
     next &&
     partner &&
-    cue.conjunctions.has(next.key) &&
+    factsAt(ctx, i + 1).is(conjunction) &&
     joinedByBlank(ctx, w, next) &&
     joinedByBlank(ctx, next, partner) &&
-    mayBeNamePart(ctx, partner)
+    mayBeNamePartAt(ctx, i + 2)
   )
     return true;
-  if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && isSurname(next.text, ctx.languages))
+  if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && factsAt(ctx, i + 1).surname)
     return true;
-  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && isSurname(prev.text, ctx.languages))
-    return true;
+  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && factsAt(ctx, i - 1).surname) return true;
   if (ctx.german) {
     // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
-    if (isCommonWord(w.text, ctx.languages)) return false;
+    if (facts.common) return false;
     if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
     return w.capitalised && !sentenceStart(ctx, w);
   }
   if (w.capitalised && !sentenceStart(ctx, w)) {
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
-    return !!next && !cue.functionWords.has(next.key);
+    return !!next && !factsAt(ctx, i + 1).is(functionWord);
   }
   return false;
 }
@@ -511,10 +668,9 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
       if (!a || !b || !listGap.test(between(ctx, a, b))) break;
       at = next;
       const item = ctx.words[at];
-      if (cue.conjunctions.has(item.key) || listSteps.has(item.key)) continue;
+      if (factsAt(ctx, at).is(conjunction) || listSteps.has(item.key)) continue;
       if (!item.capitalised) break;
-      const given = isGivenName(item.text, ctx.languages);
-      const isPlaceWord = isPlace(item.text);
+      const { given, place: isPlaceWord } = factsAt(ctx, at);
       if (given && !isPlaceWord) return false;
       place ||= isPlaceWord && !given;
       items++;
@@ -525,7 +681,7 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
 
 function leadingLowerName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  if (!w.lower || !ctx.casual || !isGivenName(w.text, ctx.languages)) return false;
+  if (!w.lower || !ctx.casual || !factsAt(ctx, i).given) return false;
   const first =
     i === 0 ||
     (i === 1 &&
@@ -544,16 +700,11 @@ export function dictionaryNamePass(text: string): Finding[] {
   const words = splitWords(text);
   if (words.length === 0) return [];
   const languages = cueLanguages(text);
-  const ctx: PassContext = {
-    text,
-    words,
-    languages,
+  const ctx = passContext(text, words, languages, {
     german: languages.length === 1 && languages[0] === 'de',
     casual: isCasual(text),
     billText: cue.billWords.test(text),
-    lefts: new Map(),
-    tokens: new Map(),
-  };
+  });
   const marked = new Array<boolean>(words.length).fill(false);
   const strong = new Array<boolean>(words.length).fill(false);
   const skip = words.map((_, i) => neverName(ctx, i));
@@ -561,11 +712,11 @@ export function dictionaryNamePass(text: string): Finding[] {
     if (skip[i]) continue;
     const w = words[i];
     // A function word is never marked by a strong cue, so its cues are not looked for.
-    const s = cue.functionWords.has(w.key) || cue.yesNoWords.has(w.key) ? undefined : strongCue(ctx, i);
+    const s = factsAt(ctx, i).is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
-      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !isPlace(w.text);
-      const shapeOk = s !== 'other' || w.capitalised || isGivenName(w.text, languages);
-      if (placeOk && shapeOk && !cue.functionWords.has(w.key) && !cue.yesNoWords.has(w.key)) {
+      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !factsAt(ctx, i).place;
+      const shapeOk = s !== 'other' || w.capitalised || factsAt(ctx, i).given;
+      if (placeOk && shapeOk) {
         marked[i] = true;
         strong[i] = true;
         continue;
@@ -577,12 +728,12 @@ export function dictionaryNamePass(text: string): Finding[] {
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia).
   const joinable = (a: number, b: number) =>
-    isGivenName(words[b].text, languages)
-      ? !cue.functionWords.has(words[b].key)
-      : isGivenName(words[a].text, languages) && [...words[b].key].length >= 3 && mayBeNamePart(ctx, words[b]);
+    factsAt(ctx, b).given
+      ? !factsAt(ctx, b).is(functionWord)
+      : factsAt(ctx, a).given && factsAt(ctx, b).letters >= 3 && factsAt(ctx, b).namePart;
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
-  for (let i = 1; i + 1 < words.length; i++) if (cue.conjunctions.has(words[i].key)) joins.push(i);
+  for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
   for (let sweep = 0; sweep < 2; sweep++) {
     for (const i of joins) {
       for (const [a, b] of [
@@ -599,12 +750,13 @@ export function dictionaryNamePass(text: string): Finding[] {
   // mark must not spread through a long text.
   const markedKeys = new Map<string, boolean>();
   words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
-  const writtenLower = new Set(words.filter((w, i) => w.lower && !marked[i]).map((w) => w.key));
+  const writtenLower = new Set<string>();
+  words.forEach((w, i) => w.lower && !marked[i] && writtenLower.add(w.key));
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
-    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || isOrdinaryWord(ctx, w))) continue;
-    if (w.capitalised || markedKeys.get(w.key) || isGivenName(w.text, languages)) marked[i] = true;
+    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
+    if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
   }
   return runsOf(ctx, marked, strong, skip);
 }
@@ -614,11 +766,11 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   const next = ctx.words[i + 1];
   return (
     w.key.endsWith('s') &&
-    !isGivenName(w.text, ctx.languages) &&
+    !factsAt(ctx, i).given &&
     !!next &&
     joinedByBlank(ctx, w, next) &&
     next.capitalised &&
-    !isSurname(next.text, ctx.languages)
+    !factsAt(ctx, i + 1).surname
   );
 }
 
@@ -626,10 +778,11 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
 function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (!prev || skip[i - 1] || !isGivenName(w.text, ctx.languages)) return false;
-  if (isGivenName(prev.text, ctx.languages) && !isSurname(prev.text, ctx.languages)) return false;
+  if (!prev || skip[i - 1] || !factsAt(ctx, i).given) return false;
+  const before = factsAt(ctx, i - 1);
+  if (before.given && !before.surname) return false;
   if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
-  return isSurname(prev.text, ctx.languages) || mayBeNamePart(ctx, prev);
+  return before.surname || before.namePart;
 }
 
 function isCasual(text: string): boolean {
@@ -641,7 +794,7 @@ function isCasual(text: string): boolean {
 
 function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: boolean[]): Finding[] {
   const out: Finding[] = [];
-  const { words, text, languages } = ctx;
+  const { words, text } = ctx;
   let i = 0;
   while (i < words.length) {
     // A surname written before its given name joins the given name's run.
@@ -655,24 +808,22 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
     while (j < words.length && added < 3) {
       const w = words[j];
       if (!joinedByBlank(ctx, words[j - 1], w) || skip[j]) break;
-      const surname = isSurname(w.text, languages) && !isAmbiguousName(w.text, languages);
+      const facts = factsAt(ctx, j);
+      const surname = facts.surname && !facts.ambiguous;
       const particle =
-        cue.nameParticleWords.has(w.key) &&
-        !!words[j + 1] &&
-        words[j + 1].capitalised &&
-        joinedByBlank(ctx, w, words[j + 1]);
+        facts.is(nameParticle) && !!words[j + 1] && words[j + 1].capitalised && joinedByBlank(ctx, w, words[j + 1]);
       let extends_ = false;
       if (words[i].lower) extends_ = surname;
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
-      else if (w.capitalised && !isPublicEntity(w.text) && !cue.reportingVerbs.has(w.key) && !cue.hasIsVerbs.has(w.key))
+      else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
           !ctx.german ||
           strong[i] ||
-          isGivenName(w.text, languages) ||
+          facts.given ||
           // A capitalised word right after a found name or a given name is its surname unless it
           // is a word of the language (German nouns are capitalised too).
-          ((j === i + 1 || isGivenName(words[last].text, languages)) && mayBeNamePart(ctx, w));
+          ((j === i + 1 || factsAt(ctx, last).given) && facts.namePart);
       if (!extends_) break;
       if (!particle) last = j;
       added++;
@@ -697,16 +848,7 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
   const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
   if (names.length === 0) return [...findings];
   const words = splitWords(text);
-  const ctx: PassContext = {
-    text,
-    words,
-    languages: cueLanguages(text),
-    german: false,
-    casual: false,
-    billText: false,
-    lefts: new Map(),
-    tokens: new Map(),
-  };
+  const ctx = passContext(text, words, cueLanguages(text), { german: false, casual: false, billText: false });
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
   // Looked up per finding, so by set and by binary search over the word starts.
   const isName = new Set(names);
@@ -719,7 +861,7 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     if (
       prev &&
       /^,[ \t]+$/.test(text.slice(prev.end, f.start)) &&
-      mayBeNamePart(ctx, prev) &&
+      factsAt(ctx, at - 1).namePart &&
       !taken(prev.start, f.start, f)
     )
       return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };

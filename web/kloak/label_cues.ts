@@ -614,12 +614,12 @@ const legalFormAt = new RegExp(
   'uy',
 );
 
-function legalFormOrganizations(text: string, languages: { de: boolean; nordic: boolean }): Finding[] {
+function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
   const out: Finding[] = [];
   for (const m of matchesAfterWordEdge(text, legalFormRun)) {
     const form = m[2];
-    if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic) continue;
-    if ((form === 'AG' || form === 'KG') && !languages.de) continue;
+    if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
+    if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
     if (/^(?:SA|SL|NV|BV)$/.test(form) && !/\p{Ll}/u.test(m[1])) continue;
     out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.88));
   }
@@ -632,6 +632,8 @@ const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 
 const kindOfName =
   /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
+
+const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
 
 function employerOrganizations(text: string): Finding[] {
   const out: Finding[] = [];
@@ -655,7 +657,10 @@ function employerOrganizations(text: string): Finding[] {
   // A job title followed by at/bei/chez and an organisation.
   const words = splitWords(text);
   for (let i = 0; i + 2 < words.length; i++) {
-    if (!/^(?:at|bei|chez|presso|bij|hos)$/i.test(words[i + 1].text) || !isOccupation(words[i].text)) continue;
+    const at = words[i + 1];
+    // The key is the word in lower case, so the set turns away nearly every word first.
+    if (!atWords.has(at.key) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(at.text) || !isOccupation(words[i].text))
+      continue;
     name.lastIndex = words[i + 2].start;
     const n = name.exec(text);
     if (!n) continue;
@@ -705,11 +710,16 @@ function signatureOrganizations(text: string): Finding[] {
 }
 
 export function organizationCues(text: string): Finding[] {
-  const de = /\b(?:und|der|die|das|ist|nicht|ich|bei)\b/i.test(text);
-  const nordic = /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text);
+  // Read only when a form that needs them stands in the text: each reads all of it.
+  let de: boolean | undefined;
+  let nordic: boolean | undefined;
+  const languages = {
+    de: () => (de ??= /\b(?:und|der|die|das|ist|nicht|ich|bei)\b/i.test(text)),
+    nordic: () => (nordic ??= /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text)),
+  };
   return nonOverlapping([
     ...employerOrganizations(text),
-    ...legalFormOrganizations(text, { de, nordic }),
+    ...legalFormOrganizations(text, languages),
     ...signatureOrganizations(text),
   ]);
 }

@@ -1,4 +1,5 @@
 // Word sets and acceptance tests for candidate person names (pattern rows and name passes).
+import { isPlainAscii } from './dictionaries';
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
@@ -104,7 +105,7 @@ export function beginsPublicFigure(word: string): boolean {
 }
 
 export function isWineryName(text: string): boolean {
-  const plain = text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+  const plain = (isPlainAscii(text) ? text : text.normalize('NFD').replace(/\p{M}/gu, '')).toLowerCase();
   return (
     /^(?:chateau|domaine|bodega|weingut|tenuta|castello|winery)\b/.test(plain) || /\b(?:vineyard|winery)\b/.test(plain)
   );
