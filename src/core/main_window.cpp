@@ -9,6 +9,7 @@
 #include "src/config/app_config.h"
 #include "src/core/asset_scheme.h"
 #include "src/core/byte_calls.h"
+#include "src/core/crash_reload_limit.h"
 #include "src/core/download_handler.h"
 #include "src/core/launch_options.h"
 #include "src/core/main_view_handlers.h"
@@ -24,9 +25,7 @@
 namespace orvane {
 namespace {
 
-#if ORVANE_TEST_HOOKS
 constexpr const char* kDebugLogDomain = "orvane";
-#endif
 
 constexpr int kWidth = 1180;
 constexpr int kHeight = 820;
@@ -35,6 +34,8 @@ constexpr int kMinHeight = 520;
 
 GtkWindow* g_main_window = nullptr;
 WebKitWebView* g_main_view = nullptr;
+// The crash reloads of g_main_view; a new view starts with none.
+CrashReloads g_crash_reloads;
 WebKitWebContext* g_context = nullptr;
 // True once loopback trust is settled (always true in release builds).
 bool g_context_ready = false;
@@ -75,6 +76,27 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
 // A new page (a reload, the lock) must not get the old page's dictated text.
 void on_main_view_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_STARTED) stop_dictation_quietly();
+}
+
+// A view whose web process is gone shows nothing and answers nothing until it loads again. The
+// page boots from the host's state, as on any reload. An end the app asked for is left alone.
+void on_main_view_web_process_terminated(WebKitWebView* view,
+                                         WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const char* why =
+      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed";
+  const auto now = std::chrono::microseconds(g_get_monotonic_time());
+  if (!take_crash_reload(g_crash_reloads, now)) {
+    const auto span = std::chrono::duration_cast<std::chrono::seconds>(kCrashReloadSpan).count();
+    g_warning(
+        "the web process of window \"main\" %s after %d reloads within %lld s; the page is "
+        "not loaded again",
+        why, kMaxCrashReloads, static_cast<long long>(span));
+    return;
+  }
+  g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG,
+        "the web process of window \"main\" %s; loading the start page again", why);
+  load_start_page(view);
 }
 
 // The page (or an automation session) asked to close the view: close its window.
@@ -156,9 +178,12 @@ Result<GtkWindow*> create_main_window(GtkApplication* app) {
   g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroyed), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_main_view_load_changed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_main_view_web_process_terminated),
+                   nullptr);
 
   g_main_window = GTK_WINDOW(window);
   g_main_view = view;
+  g_crash_reloads = {};
   // The bridge script and the link and new-window policies must be in place before any page
   // script runs.
   install_main_view_handlers(view, webkit_web_view_get_user_content_manager(view));
