@@ -5,7 +5,16 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, launchPlain, removeProfile, runOnce, waitFor, quietPeriod } from './lib/harness.mjs';
+import {
+  launchApp,
+  launchPlain,
+  removeProfile,
+  runOnce,
+  waitFor,
+  waitForState,
+  quietPeriod,
+  outputDir,
+} from './lib/harness.mjs';
 
 test('without a display the binary reports the failed start and exits non-zero', () => {
   const r = runOnce([], { unset: ['DISPLAY', 'WAYLAND_DISPLAY'] });
@@ -290,5 +299,33 @@ describe('the embedded web client', () => {
     await app.restart();
     await app.waitForPage();
     assert.equal(await app.execute(() => localStorage.getItem('orvane.e2e.kept.v1')), 'still here');
+  });
+
+  // WebKit reports any end of the web process it did not ask for as a crash. SIGKILL stands in
+  // for one: the web process's own SIGSEGV handler swallows one that comes from outside.
+  test('after its web process crashes the start page comes back and the bridge answers', async () => {
+    const webProcesses = () =>
+      app
+        .processes()
+        .filter((p) => p.name === 'WebKitWebProces')
+        .map((p) => p.pid);
+    const [crashed] = webProcesses();
+    assert.ok(crashed, 'the page has a web process');
+    process.kill(crashed, 'SIGKILL');
+    await waitFor("the driver to drop the crashed page's session", () =>
+      app.url().then(
+        () => false,
+        (err) => err.error === 'invalid session id',
+      ),
+    );
+    await waitFor('a new web process for the page', () => webProcesses().some((pid) => pid !== crashed), {
+      seen: () => webProcesses(),
+    });
+    await app.reattach();
+    await app.waitForPage();
+    await waitForState(app, 'login');
+    const info = await app.invoke('app_info');
+    assert.equal(info.ok, true, JSON.stringify(info));
+    app.windowShot(join(outputDir('host'), 'after-web-process-crash.png'));
   });
 });

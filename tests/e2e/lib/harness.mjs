@@ -57,7 +57,9 @@
 //             folder a test keeps such files in;
 //   processes(): (launchApp) the program's process and the WebKit processes below it, {pid, name};
 //   closeWindow(), followNewWindow(): (launchApp) close window "main" as a user does (the
-//             application keeps running), and drive the window it makes next.
+//             application keeps running), and drive the window it makes next;
+//   reattach(): (launchApp) a new session on the running application, once the driver has
+//             dropped its own (it does when the page's web process ends).
 // removeProfile(dir) deletes a profile folder that a test made itself, FUSE mounts and all.
 // Each launch has its own session bus; the X display is $DISPLAY, or a private Xvfb that the
 // harness starts when there is none. Every wait is bounded; a failing launch throws.
@@ -801,44 +803,69 @@ async function quitGracefully(pids, timeoutMs = 10000) {
 
 // The application driven by WebKitWebDriver (the test build started with --automation).
 // `binary` starts another copy of the program (an installed one) instead of the build's.
-export async function launchApp(options = {}) {
-  const binary = options.binary ?? APP_BINARY;
-  if (!existsSync(binary)) throw new Error(`${binary} is missing; run make build-test`);
-  const prep = options._prepared ?? (await prepare(options));
+// A WebKitWebDriver on a free port (with `driverArgs`) and a session of it with `capabilities`.
+// On a failure the driver is ended.
+async function startSession(env, driverArgs, capabilities, verbose) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: prep.env,
-    stdio: ['ignore', 'ignore', options.verbose ? 'inherit' : 'ignore'],
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, ...driverArgs], {
+    env,
+    stdio: ['ignore', 'ignore', verbose ? 'inherit' : 'ignore'],
     detached: true,
   });
   const wdBase = `http://127.0.0.1:${port}`;
-  let session;
   try {
     await waitFor(
       'WebKitWebDriver',
       async () => (await wdRequest(wdBase, 'GET', '/status', undefined, scaled(2000))).ready !== false,
       { timeoutMs: 10000 },
     );
-    session = await Session.create(
-      wdBase,
-      {
-        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-      },
-      LAUNCH_TIMEOUT_MS,
-    );
+    const session = await Session.create(wdBase, capabilities, LAUNCH_TIMEOUT_MS);
     await session.setTimeouts({ script: SCRIPT_TIMEOUT_MS, pageLoad: SCRIPT_TIMEOUT_MS, implicit: 0 });
+    return { driver, session };
   } catch (err) {
     killGroup(driver);
+    throw err;
+  }
+}
+
+// The address of the inspector server that the driver gave the application at its launch.
+function inspectorServer(pid) {
+  const name = 'WEBKIT_INSPECTOR_SERVER=';
+  const entry = readFileSync(`/proc/${pid}/environ`, 'utf8')
+    .split('\0')
+    .find((e) => e.startsWith(name));
+  if (!entry) throw new Error(`process ${pid} has no inspector server`);
+  return entry.slice(name.length);
+}
+
+export async function launchApp(options = {}) {
+  const binary = options.binary ?? APP_BINARY;
+  if (!existsSync(binary)) throw new Error(`${binary} is missing; run make build-test`);
+  const prep = options._prepared ?? (await prepare(options));
+  let driver;
+  let session;
+  try {
+    ({ driver, session } = await startSession(
+      prep.env,
+      [],
+      { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } },
+      options.verbose,
+    ));
+  } catch (err) {
     if (!options._prepared) await prep.teardown();
     throw err;
   }
+  // Drivers that joined the running application later (reattach); the app is not their child.
+  const joined = [];
+  const appPids = () => childrenOf(driver.pid).filter((p) => commOf(p) === 'orvane');
 
   const stopApp = async () => {
-    const appPids = childrenOf(driver.pid).filter((p) => commOf(p) === 'orvane');
-    await quitGracefully(appPids);
+    await quitGracefully(appPids());
     await session.delete().catch(() => {});
-    killGroup(driver, 'SIGTERM');
-    if (!(await exited(driver, 5000))) killGroup(driver);
+    for (const d of [...joined, driver]) {
+      killGroup(d, 'SIGTERM');
+      if (!(await exited(d, 5000))) killGroup(d);
+    }
   };
 
   const app = {
@@ -854,10 +881,19 @@ export async function launchApp(options = {}) {
     windowShot: (file) => windowShot(prep.env, file),
     // The application's processes: the program and the WebKit processes it started.
     processes: () =>
-      childrenOf(driver.pid)
-        .filter((p) => commOf(p) === 'orvane')
+      appPids()
         .flatMap(processTree)
         .map((pid) => ({ pid, name: commOf(pid) })),
+    // The driver ends its session when the page's web process ends. Another driver joins the
+    // running application through its inspector server, and its session drives it from then on.
+    async reattach() {
+      const [pid] = appPids();
+      if (!pid) throw new Error('the application is not running');
+      const next = await startSession(prep.env, [`--target=${inspectorServer(pid)}`], {}, options.verbose);
+      joined.push(next.driver);
+      session = next.session;
+      this.session = session; // also on a launch object that restart() carried over
+    },
     // Closes window "main" as its title bar's close button does; the application stays.
     async closeWindow() {
       for (const id of visibleWindows(prep.env))
