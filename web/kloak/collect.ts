@@ -304,6 +304,16 @@ export function collectInPieces(
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }
 
+// The detector asks about the same words as the passes: what it works out before its first
+// wait is kept with the collect's answers.
+function detectIn(
+  answers: Answers,
+  text: string,
+  detect: (text: string) => Promise<readonly DetectorSpan[]>,
+): Promise<readonly DetectorSpan[]> {
+  return withTextScope(text, () => detect(text), answers);
+}
+
 const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 // As collect, asking the detector per piece and giving the page its turn between pieces.
@@ -317,14 +327,14 @@ export async function collectAsync(
 ): Promise<Finding[]> {
   const config = configOf(configIn);
   if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
-  if (text.length <= fullPipelineLimit)
-    return fullCollect(undefined, text, vault, viewSettings, await detect(text), options, config);
-  const pieces: Finding[] = [];
   const answers: Answers = new Map();
+  if (text.length <= fullPipelineLimit)
+    return fullCollect(answers, text, vault, viewSettings, await detectIn(answers, text, detect), options, config);
+  const pieces: Finding[] = [];
   const bounds = chunkBounds(text);
   for (const [k, b] of bounds.entries()) {
     const [from, to] = windowOf(text, b);
-    const spans = await detect(text.slice(from, to));
+    const spans = await detectIn(answers, text.slice(from, to), detect);
     pieces.push(...chunkFindings(answers, text, b, vault, viewSettings, spans, options, config));
     // Only between pieces: after the last one the page gets its turn once the text is done.
     if (k + 1 < bounds.length) await yieldToPage();
