@@ -7,7 +7,7 @@ import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
-import { withTextScope } from './per_text';
+import { type Answers, withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
@@ -60,9 +60,10 @@ function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
 }
 
-// The passes of one text share its words and languages, worked out once.
-function fullCollect(...args: Parameters<typeof fullPipeline>): Finding[] {
-  return withTextScope(args[0], () => fullPipeline(...args));
+// The passes of one text share its words and languages, worked out once; the pieces of a long
+// text also share their answers about single words.
+function fullCollect(answers: Answers | undefined, ...args: Parameters<typeof fullPipeline>): Finding[] {
+  return withTextScope(args[0], () => fullPipeline(...args), answers);
 }
 
 function fullPipeline(
@@ -242,6 +243,7 @@ function windowOf(text: string, [start, end]: [number, number]): [number, number
 
 // The findings that start in the piece, read with its window, in text offsets.
 function chunkFindings(
+  answers: Answers,
   text: string,
   piece: [number, number],
   vault: PlaceholderVault,
@@ -251,7 +253,7 @@ function chunkFindings(
   config: Required<CollectConfig>,
 ): Finding[] {
   const [from, to] = windowOf(text, piece);
-  return fullCollect(text.slice(from, to), vault, viewSettings, spans, options, config)
+  return fullCollect(answers, text.slice(from, to), vault, viewSettings, spans, options, config)
     .map((f) => shifted(f, from))
     .filter((f) => f.start >= piece[0] && f.start < piece[1]);
 }
@@ -277,7 +279,8 @@ export function collect(
 ): Finding[] {
   const config = configOf(configIn);
   if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
-  if (text.length <= fullPipelineLimit) return fullCollect(text, vault, viewSettings, contextualSpans, options, config);
+  if (text.length <= fullPipelineLimit)
+    return fullCollect(undefined, text, vault, viewSettings, contextualSpans, options, config);
   return collectInPieces(text, vault, viewSettings, contextualSpans, options, configIn);
 }
 
@@ -293,11 +296,22 @@ export function collectInPieces(
   limit = fullPipelineLimit,
 ): Finding[] {
   const config = configOf(configIn);
+  const answers: Answers = new Map();
   const pieces = chunkBounds(text, limit).flatMap((b) => {
     const [from, to] = windowOf(text, b);
-    return chunkFindings(text, b, vault, viewSettings, spansIn(contextualSpans, from, to), options, config);
+    return chunkFindings(answers, text, b, vault, viewSettings, spansIn(contextualSpans, from, to), options, config);
   });
   return joinChunks(text, pieces, config, isAggressiveText(text));
+}
+
+// The detector asks about the same words as the passes: what it works out before its first
+// wait is kept with the collect's answers.
+function detectIn(
+  answers: Answers,
+  text: string,
+  detect: (text: string) => Promise<readonly DetectorSpan[]>,
+): Promise<readonly DetectorSpan[]> {
+  return withTextScope(text, () => detect(text), answers);
 }
 
 const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
@@ -313,14 +327,15 @@ export async function collectAsync(
 ): Promise<Finding[]> {
   const config = configOf(configIn);
   if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
+  const answers: Answers = new Map();
   if (text.length <= fullPipelineLimit)
-    return fullCollect(text, vault, viewSettings, await detect(text), options, config);
+    return fullCollect(answers, text, vault, viewSettings, await detectIn(answers, text, detect), options, config);
   const pieces: Finding[] = [];
   const bounds = chunkBounds(text);
   for (const [k, b] of bounds.entries()) {
     const [from, to] = windowOf(text, b);
-    const spans = await detect(text.slice(from, to));
-    pieces.push(...chunkFindings(text, b, vault, viewSettings, spans, options, config));
+    const spans = await detectIn(answers, text.slice(from, to), detect);
+    pieces.push(...chunkFindings(answers, text, b, vault, viewSettings, spans, options, config));
     // Only between pieces: after the last one the page gets its turn once the text is done.
     if (k + 1 < bounds.length) await yieldToPage();
   }

@@ -1,6 +1,6 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { matchesAfterWordEdge, wholeOccurrences } from './cue_text';
+import { matchesAfterWordEdge, splitWords, wholeOccurrences } from './cue_text';
 
 // What the plain searches replace: the same look-arounds as one regular expression.
 const escaped = (s: string) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -74,5 +74,57 @@ describe('matchesAfterWordEdge', () => {
     re.lastIndex = 0;
     matchesAfterWordEdge('an ana', re);
     expect(re.lastIndex).toBe(0);
+  });
+});
+
+describe('splitWords', () => {
+  const split = (text: string) => splitWords(text).map((w) => [w.text, w.start, w.elided]);
+  // Both apostrophes open an elision; a name with one inside stays whole.
+  it.each([
+    [
+      'straight apostrophe',
+      "l'avocat",
+      [
+        ["l'", 0, true],
+        ['avocat', 2, false],
+      ],
+    ],
+    [
+      'curly apostrophe',
+      'l’avocat',
+      [
+        ['l’', 0, true],
+        ['avocat', 2, false],
+      ],
+    ],
+    [
+      'longer article',
+      'dell’Arte',
+      [
+        ['dell’', 0, true],
+        ['Arte', 5, false],
+      ],
+    ],
+    [
+      'two letters',
+      'qu’il',
+      [
+        ['qu’', 0, true],
+        ['il', 3, false],
+      ],
+    ],
+    [
+      'a name, no elision',
+      'O’Brien and d’Ana',
+      [
+        ['O’Brien', 0, false],
+        ['and', 8, false],
+        ['d’', 12, true],
+        ['Ana', 14, false],
+      ],
+    ],
+    ['hyphen, no apostrophe', 'Jean-Luc', [['Jean-Luc', 0, false]]],
+  ])('%s', (_name, text, expected) => {
+    expect(split(text)).toEqual(expected);
   });
 });

@@ -29,8 +29,7 @@ interface WordShape {
 }
 
 // Words repeat through a text, so each spelling's key and case are worked out once per collect.
-function shapeOf(text: string): WordShape {
-  const shapes = scopeCache<WordShape>('wordShapes');
+function shapeOf(text: string, shapes: Map<string, WordShape> | undefined): WordShape {
   let shape = shapes?.get(text);
   if (!shape) {
     shape = {
@@ -60,8 +59,8 @@ class WordRecord implements Word {
   ) {}
 }
 
-function word(start: number, text: string, elided = false): Word {
-  const { key, capitalised, lower } = shapeOf(text);
+function word(start: number, text: string, shapes: Map<string, WordShape> | undefined, elided = false): Word {
+  const { key, capitalised, lower } = shapeOf(text, shapes);
   return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided);
 }
 
@@ -72,12 +71,16 @@ export function splitWords(text: string): Word[] {
 
 function wordsOf(text: string): Word[] {
   const out: Word[] = [];
-  for (const m of text.matchAll(wordRe)) {
-    const e = elision.exec(m[0]);
+  const shapes = scopeCache<WordShape>('wordShapes');
+  wordRe.lastIndex = 0;
+  for (let m = wordRe.exec(text); m; m = wordRe.exec(text)) {
+    const w = m[0];
+    // Only a word with an apostrophe can open with an elision.
+    const e = w.includes("'") || w.includes('’') ? elision.exec(w) : null;
     if (e) {
-      out.push(word(m.index!, m[0].slice(0, e[0].length), true));
-      out.push(word(m.index! + e[0].length, m[0].slice(e[0].length)));
-    } else out.push(word(m.index!, m[0]));
+      out.push(word(m.index, w.slice(0, e[0].length), shapes, true));
+      out.push(word(m.index + e[0].length, w.slice(e[0].length), shapes));
+    } else out.push(word(m.index, w, shapes));
   }
   return out;
 }

@@ -1,6 +1,7 @@
 // Word lists both contextual name finders read: the rule-based detector and the model's filter.
 import { isPublicFigure, isWineryName } from './name_words';
 import { isPublicEntity } from './dictionary_passes';
+import { oncePerScope } from './per_text';
 
 const words = (s: string) => new Set(s.split(/\s+/).filter(Boolean));
 
@@ -16,7 +17,9 @@ export const articleAfter = words('the a an this that these those');
 export const pronounAfter = words('you we i they he she it not');
 export const skipBeforeArticle = words('mark will may grant bill hope page park post');
 
-export const publicish = (s: string) => isPublicFigure(s) || isWineryName(s) || isPublicEntity(s);
+// Asked for nearly every capitalised word and pair of a text: answered once per collect.
+export const publicish = (s: string): boolean =>
+  oncePerScope('publicish', s, () => isPublicFigure(s) || isWineryName(s) || isPublicEntity(s));
 
 // Mark, Will and the like as a verb or a noun: before an article, or Will/May before a pronoun.
 export function isWordNotName(word: string, next: string | undefined): boolean {

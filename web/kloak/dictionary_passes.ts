@@ -24,7 +24,7 @@ import {
   wordKey,
 } from './dictionaries';
 import { beginsPublicFigure, isPublicFigure, isWineryName } from './name_words';
-import { oncePerScope } from './per_text';
+import { oncePerScope, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
 import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
@@ -120,7 +120,10 @@ interface PassContext {
 }
 
 function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
-  return { text, words, languages, ...flags, lefts: [], tokens: [], spellings: new Map(), facts: [] };
+  // A spelling's facts depend on it and the languages alone: the passes of a text, and the
+  // pieces of a long one, share them.
+  const spellings = scopeCache<SpellingFacts>(`spellingFacts:${languages.join('|')}`) ?? new Map();
+  return { text, words, languages, ...flags, lefts: [], tokens: [], spellings, facts: [] };
 }
 
 interface PassFlags {

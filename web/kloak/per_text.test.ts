@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { oncePerScope, withTextScope } from './per_text';
+import { type Answers, oncePerScope, perText, withTextScope } from './per_text';
 
 describe('oncePerScope', () => {
   it('works a value out once within a collect and keeps nothing after it', () => {
@@ -15,5 +15,27 @@ describe('oncePerScope', () => {
     withTextScope('Tamsin again', () => judge('Tamsin'));
     judge('Tamsin');
     expect(asked).toEqual(['Tamsin', 'met', 'Tamsin', 'Tamsin']);
+  });
+
+  it('shares answers between the scopes of one long text, but not its texts', () => {
+    const asked: string[] = [];
+    const judge = (word: string) =>
+      oncePerScope('test', word, () => {
+        asked.push(word);
+        return true;
+      });
+    const words = (text: string) => perText('words', text, () => text.split(' '));
+    const answers: Answers = new Map();
+    const pieces = ['Tamsin met Ansel', 'Ansel met Tamsin'];
+    const split = pieces.map((piece) =>
+      withTextScope(piece, () => (words(piece).forEach(judge), words(piece)), answers),
+    );
+    expect(split).toEqual([
+      ['Tamsin', 'met', 'Ansel'],
+      ['Ansel', 'met', 'Tamsin'],
+    ]);
+    expect(asked).toEqual(['Tamsin', 'met', 'Ansel']);
+    withTextScope('Tamsin', () => judge('Tamsin'));
+    expect(asked).toEqual(['Tamsin', 'met', 'Ansel', 'Tamsin']);
   });
 });

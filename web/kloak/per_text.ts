@@ -4,13 +4,19 @@
 interface Scope {
   text: string;
   values: Map<unknown, unknown>;
+  answers: Answers;
 }
+
+// Answers about single values (a word, a finding's wording), by cache name. They depend on the
+// value alone, so the pieces of one long text may share them: each piece would otherwise work
+// out its words' answers again. They live as long as the collect that made them.
+export type Answers = Map<string, Map<string, unknown>>;
 
 let current: Scope | undefined;
 
-export function withTextScope<T>(text: string, run: () => T): T {
+export function withTextScope<T>(text: string, run: () => T, answers: Answers = new Map()): T {
   const outer = current;
-  current = { text, values: new Map() };
+  current = { text, values: new Map(), answers };
   try {
     return run();
   } finally {
@@ -34,10 +40,10 @@ export function perText<T>(key: unknown, text: string, compute: () => T): T {
 export function scopeCache<V>(key: string): Map<string, V> | undefined {
   const scope = current;
   if (!scope) return undefined;
-  let cache = scope.values.get(key) as Map<string, V> | undefined;
+  let cache = scope.answers.get(key) as Map<string, V> | undefined;
   if (!cache) {
     cache = new Map();
-    scope.values.set(key, cache);
+    scope.answers.set(key, cache);
   }
   return cache;
 }
