@@ -1,6 +1,7 @@
 // A word list kept as the one string it ships in, with the start of each entry in sorted order,
-// looked up by binary search. A Set of the same words holds a string and a table slot per entry
-// (about ten times the text); this holds four bytes per entry beside the text.
+// looked up through a table of entry numbers by hash, and by binary search for a prefix. A Set of
+// the same words holds a string and a table slot per entry (about ten times the text); this holds
+// twelve to twenty bytes per entry beside the text.
 export interface WordList {
   has(word: string): boolean;
   // Whether some entry begins with `prefix` (the entry itself may be longer).
@@ -17,6 +18,27 @@ function compareAt(text: string, from: number, to: number, word: string): number
   }
   const rest = to - from - word.length;
   return rest === 0 ? 0 : rest < 0 ? -1 : 1;
+}
+
+// FNV-1a over the code units of text[from, to): entries and the words asked about hash alike.
+function hashOf(text: string, from: number, to: number): number {
+  let h = 0x811c9dc5;
+  for (let i = from; i < to; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
+  return h >>> 0;
+}
+
+// Entry numbers plus one by hash, with linear probing; at most half the slots are taken.
+function hashTable(text: string, bounds: Uint32Array, count: number): Int32Array {
+  let size = 2;
+  while (size < count * 2) size *= 2;
+  const slots = new Int32Array(size);
+  const mask = size - 1;
+  for (let i = 0; i < count; i++) {
+    let at = hashOf(text, bounds[2 * i], bounds[2 * i + 1]) & mask;
+    while (slots[at] !== 0) at = (at + 1) & mask;
+    slots[at] = i + 1;
+  }
+  return slots;
 }
 
 function entryBounds(text: string, separator: string): { starts: number[]; ends: number[] } {
@@ -56,16 +78,17 @@ export function wordList(text: string, separator: string): WordList {
     bounds[2 * i] = starts[i];
     bounds[2 * i + 1] = ends[i];
   }
+  // Whole words are asked about far more often than prefixes, and one probe mostly answers: the
+  // table is built on the first such question.
+  let slots: Int32Array | undefined;
   return {
     has(word: string): boolean {
-      let low = 0;
-      let high = count - 1;
-      while (low <= high) {
-        const mid = (low + high) >>> 1;
-        const order = compareAt(text, bounds[2 * mid], bounds[2 * mid + 1], word);
-        if (order === 0) return true;
-        if (order < 0) low = mid + 1;
-        else high = mid - 1;
+      slots ??= hashTable(text, bounds, count);
+      const mask = slots.length - 1;
+      for (let at = hashOf(word, 0, word.length) & mask; slots[at] !== 0; at = (at + 1) & mask) {
+        const i = slots[at] - 1;
+        const from = bounds[2 * i];
+        if (bounds[2 * i + 1] - from === word.length && text.startsWith(word, from)) return true;
       }
       return false;
     },
