@@ -110,7 +110,7 @@ interface PassContext {
   languages: string[];
   german: boolean;
   casual: boolean;
-  billText: boolean;
+  billText: () => boolean;
   // Worked out once per word and only when asked.
   lefts: Array<{ left: string; tails: string[] }>;
   tokens: string[];
@@ -129,7 +129,8 @@ function passContext(text: string, words: Word[], languages: string[], flags: Pa
 interface PassFlags {
   german: boolean;
   casual: boolean;
-  billText: boolean;
+  // Asked only after a greeting, so worked out then.
+  billText: () => boolean;
 }
 
 // The cue lists the pass asks about nearly every word and its neighbours, one bit each, so that
@@ -329,28 +330,52 @@ function tailsOf(left: string): string[] {
   return tails;
 }
 
-const isBlankOrBreak = (c: string) => c === ' ' || c === '\n' || c === '\t';
+const isBlankOrBreak = (c: number) => c === 32 || c === 10 || c === 9;
+const isBlank = (c: number) => c === 32 || c === 9;
+
+// Whether /\s/ matches the code unit; read back from every word, so no regular expression.
+function isSpaceCode(c: number): boolean {
+  if (c < 128) return c === 32 || (c >= 9 && c <= 13);
+  return (
+    c === 0xa0 ||
+    c === 0x1680 ||
+    (c >= 0x2000 && c <= 0x200a) ||
+    c === 0x2028 ||
+    c === 0x2029 ||
+    c === 0x202f ||
+    c === 0x205f ||
+    c === 0x3000 ||
+    c === 0xfeff
+  );
+}
 
 // The word just before, as written (lower case), when one blank separates it; asked by every
 // phrase list, so worked out once per word.
 function tokenBefore(ctx: PassContext, i: number): string {
   const w = ctx.words[i];
-  const before = ctx.text[w.start - 1];
-  if (before !== ' ' && before !== '\t') return '';
+  const { text } = ctx;
+  if (!isBlank(text.charCodeAt(w.start - 1))) return '';
   let hit = ctx.tokens[i];
   if (hit === undefined) {
     // Within the 24 characters before the word: past the blanks, back to a blank or line break.
     const from = Math.max(0, w.start - 24);
     let end = w.start;
-    while (end > from && /\s/.test(ctx.text[end - 1])) end--;
-    let start = end;
-    while (start > from && !isBlankOrBreak(ctx.text[start - 1])) start--;
+    while (end > from && isSpaceCode(text.charCodeAt(end - 1))) end--;
     const prev = ctx.words[i - 1];
-    // Mostly the token is the word before, whose key is often its lower case already.
-    hit =
-      prev && prev.start === start && prev.end === end && factsAt(ctx, i - 1).keyIsLowerCase
-        ? prev.key
-        : ctx.text.slice(start, end).toLowerCase();
+    // Mostly the token is the word before, whose key is often its lower case already. A word
+    // holds no blank, so it is the whole token when a blank, a line break or the window's edge
+    // stands before it.
+    const prevIsToken =
+      !!prev &&
+      prev.end === end &&
+      prev.start >= from &&
+      (prev.start === from || isBlankOrBreak(text.charCodeAt(prev.start - 1)));
+    if (prevIsToken && factsAt(ctx, i - 1).keyIsLowerCase) hit = prev.key;
+    else {
+      let start = end;
+      while (start > from && !isBlankOrBreak(text.charCodeAt(start - 1))) start--;
+      hit = text.slice(start, end).toLowerCase();
+    }
     ctx.tokens[i] = hit;
   }
   return hit;
@@ -399,19 +424,39 @@ function leftOf(ctx: PassContext, w: Word): string {
 const between = (ctx: PassContext, a: Word, b: Word) => ctx.text.slice(a.end, b.start);
 // Asked for nearly every pair of words, so read in place rather than cut out.
 function joinedByBlank(ctx: PassContext, a: Word, b: Word): boolean {
-  if (b.start <= a.end) return false;
-  for (let j = a.end; j < b.start; j++) if (ctx.text[j] !== ' ' && ctx.text[j] !== '\t') return false;
+  return blanksOnly(ctx.text, a.end, b.start);
+}
+
+// Whether text[from, to) is one or more blanks, as /^[ \t]+$/ would say of the slice.
+function blanksOnly(text: string, from: number, to: number): boolean {
+  if (to <= from) return false;
+  for (let j = from; j < to; j++) if (!isBlank(text.charCodeAt(j))) return false;
   return true;
 }
+
+// Whether a comma and one or more blanks, and nothing else, stand between two words.
+const commaThenBlanks = (ctx: PassContext, a: Word, b: Word) =>
+  ctx.text.charCodeAt(a.end) === 44 && blanksOnly(ctx.text, a.end + 1, b.start);
 // Only a bounded stretch before a word is read, so a long text costs linear time.
 const before = (ctx: PassContext, at: number, span = 80) => {
   const from = Math.max(0, at - span);
   return { head: from === 0, text: ctx.text.slice(from, at) };
 };
-const sentenceStart = (ctx: PassContext, w: Word) => {
-  const b = before(ctx, w.start, 8);
-  return (b.head && /^\s*$/.test(b.text)) || /(?:[.!?]\s+|\n\s*)$/.test(b.text);
-};
+// Whether the word opens the text or a sentence: within the eight characters before it, only
+// blanks after the text's start, a line break, or a full stop, "!" or "?" and blanks.
+function sentenceStart(ctx: PassContext, w: Word): boolean {
+  const { text } = ctx;
+  const from = Math.max(0, w.start - 8);
+  let j = w.start;
+  for (; j > from; j--) {
+    const c = text.charCodeAt(j - 1);
+    if (c === 10) return true;
+    if (!isSpaceCode(c)) break;
+  }
+  if (j === from) return from === 0;
+  const c = text.charCodeAt(j - 1);
+  return j < w.start && (c === 46 || c === 33 || c === 63);
+}
 
 // Asked for every word, so the full stop is cut without a regular expression.
 const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) : key);
@@ -449,42 +494,69 @@ const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$
 // Titles written with an inner full stop, which the word split cuts in two (sig.ra, dott.ssa).
 const dottedTitle = /(?:^|[^\p{L}])(?:sig\.ra|sig\.na|dott\.ssa|dr\.ssa|prof\.ssa|avv\.to|sr\.ª|sra\.ª)[ \t]+$/iu;
 
-// Whether a full stop stands in the `span` characters before `at`: every dotted title has one.
-function hasDotWithin(text: string, at: number, span: number): boolean {
-  for (let j = at - 1; j >= Math.max(0, at - span); j--) if (text[j] === '.') return true;
+// Whether a dotted title may stand in the twelve characters before `at`: blanks right before,
+// after the last letter of one (a, o or ª), and a full stop further back.
+function mayFollowDottedTitle(text: string, at: number): boolean {
+  const from = Math.max(0, at - 12);
+  let j = at;
+  while (j > from && isBlank(text.charCodeAt(j - 1))) j--;
+  if (j === at || j === from) return false;
+  const last = text.charCodeAt(j - 1);
+  if (last !== 97 && last !== 65 && last !== 111 && last !== 79 && last !== 0xaa) return false;
+  for (let k = j - 2; k >= from; k--) if (text.charCodeAt(k) === 46) return true;
   return false;
 }
 
-// The last character before `at` that is no blank, looking back at most four characters.
-function markBefore(text: string, at: number): string | undefined {
-  for (let j = at - 1; j >= Math.max(0, at - 4); j--) if (text[j] !== ' ' && text[j] !== '\t') return text[j];
-  return undefined;
+// The code of the last character before `at` that is no blank, looking back at most four
+// characters; -1 when there are only blanks.
+function markBefore(text: string, at: number): number {
+  for (let j = at - 1; j >= Math.max(0, at - 4); j--) {
+    const c = text.charCodeAt(j);
+    if (!isBlank(c)) return c;
+  }
+  return -1;
 }
+
+const newlineCode = 10;
+const colonCode = 58;
+// - – — / ~
+const isDashCode = (c: number) => c === 45 || c === 0x2013 || c === 0x2014 || c === 47 || c === 126;
 
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && factsAt(ctx, i - 1).title && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
-    const abbreviated = ctx.text[prev.end] === '.';
-    if (!abbreviated || !factsAt(ctx, i).commonShort) return 'title';
+  if (prev && !lone && factsAt(ctx, i - 1).title) {
+    const abbreviated = ctx.text.charCodeAt(prev.end) === 46;
+    if (
+      blanksOnly(ctx.text, abbreviated ? prev.end + 1 : prev.end, w.start) &&
+      (!abbreviated || !factsAt(ctx, i).commonShort)
+    )
+      return 'title';
   }
   if (
-    hasDotWithin(ctx.text, w.start, 12) &&
+    mayFollowDottedTitle(ctx.text, w.start) &&
     dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) &&
     !factsAt(ctx, i).commonShort
   )
     return 'title';
   const mark = markBefore(ctx.text, w.start);
-  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
+  if (mark === colonCode && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
   if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
-  if (mark === undefined || mark === '\n' || '-–—/~'.includes(mark)) {
+  // A line of a dash alone ends with the dash, a sign-off line with its line break.
+  const afterDash = mark < 0 || isDashCode(mark);
+  const afterLine = mark < 0 || mark === newlineCode;
+  if (afterDash || afterLine) {
     const b = before(ctx, w.start);
     const lineBefore = b.head ? `\n${b.text}` : b.text;
-    if (/\n[ \t]*[-–—/~][ \t]*$/.test(lineBefore) && /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8)))
+    if (
+      afterDash &&
+      /\n[ \t]*[-–—/~][ \t]*$/.test(lineBefore) &&
+      /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8))
+    )
       return 'other';
-    const signOffLine = /\n[ \t]*([\p{L} ]{2,30})[,!.]?[ \t]*\r?\n[ \t]*$/u.exec(lineBefore);
+    const signOffLine = afterLine ? /\n[ \t]*([\p{L} ]{2,30})[,!.]?[ \t]*\r?\n[ \t]*$/u.exec(lineBefore) : null;
     if (
       signOffLine &&
       signOffLine[1].split(/\s+/).length <= 4 &&
@@ -496,7 +568,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
       return 'other';
   }
   if (prev && factsAt(ctx, i - 1).is(greeting) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
-    if (!ctx.billText && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
+    if (!ctx.billText() && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
   }
   if (prev && factsAt(ctx, i - 1).is(relationWord) && joinedByBlank(ctx, prev, w)) return 'other';
   const before2 = ctx.words[i - 2];
@@ -522,12 +594,22 @@ const amountTo = /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|
 const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
 
 // An amount and "to" right before the word (50 € an Jonas). The left context is built only when
-// a digit stands in it, so most words cost one short scan.
+// the last letter of such a "to" and a digit stand before it, so most words cost a short scan.
 function amountBefore(ctx: PassContext, i: number): boolean {
   const { start } = ctx.words[i];
   const from = Math.max(0, start - 48);
-  if (!hasDigitIn(ctx.text, from, start)) return false;
+  if (!mayFollowTo(ctx.text, from, start) || !hasDigitIn(ctx.text, from, start)) return false;
   return toBefore.test(ctx.text.slice(from, start)) && amountTo.test(leftTails(ctx, i).left);
+}
+
+// Whether text[from, to) may end with one of the words of `toBefore` and blanks: its last
+// letter (o, n, a, à or l, in either case) right before them.
+function mayFollowTo(text: string, from: number, to: number): boolean {
+  let j = to;
+  while (j > from && isSpaceCode(text.charCodeAt(j - 1))) j--;
+  if (j === to || j === from) return false;
+  const c = text.charCodeAt(j - 1) | 0x20;
+  return c === 111 || c === 110 || c === 97 || c === 0xe0 || c === 108;
 }
 
 function hasDigitIn(text: string, from: number, to: number): boolean {
@@ -572,6 +654,8 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
 }
 
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
+  const c = ctx.text.charCodeAt(w.end);
+  if (c !== 39 && c !== 0x2019) return false;
   return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
 }
 
@@ -640,7 +724,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     return true;
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && factsAt(ctx, i + 1).surname)
     return true;
-  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && factsAt(ctx, i - 1).surname) return true;
+  if (w.capitalised && prev && commaThenBlanks(ctx, prev, w) && factsAt(ctx, i - 1).surname) return true;
   if (ctx.german) {
     // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
     if (facts.common) return false;
@@ -703,14 +787,16 @@ export function dictionaryNamePass(text: string): Finding[] {
   const words = splitWords(text);
   if (words.length === 0) return [];
   const languages = cueLanguages(text);
+  let billText: boolean | undefined;
   const ctx = passContext(text, words, languages, {
     german: languages.length === 1 && languages[0] === 'de',
     casual: isCasual(text),
-    billText: cue.billWords.test(text),
+    billText: () => (billText ??= cue.billWords.test(text)),
   });
   const marked = new Array<boolean>(words.length).fill(false);
   const strong = new Array<boolean>(words.length).fill(false);
-  const skip = words.map((_, i) => neverName(ctx, i));
+  const skip = new Array<boolean>(words.length);
+  for (let i = 0; i < words.length; i++) skip[i] = neverName(ctx, i);
   for (let i = 0; i < words.length; i++) {
     if (skip[i]) continue;
     const w = words[i];
@@ -753,12 +839,19 @@ export function dictionaryNamePass(text: string): Finding[] {
   // mark must not spread through a long text.
   const markedKeys = new Map<string, boolean>();
   words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
-  const writtenLower = new Set<string>();
-  words.forEach((w, i) => w.lower && !marked[i] && writtenLower.add(w.key));
+  // Gathered only when a copy asks: most texts mark few words.
+  let writtenLower: Set<string> | undefined;
+  const isWrittenLower = (key: string) => {
+    if (!writtenLower) {
+      writtenLower = new Set();
+      for (let i = 0; i < words.length; i++) if (words[i].lower && !marked[i]) writtenLower.add(words[i].key);
+    }
+    return writtenLower.has(key);
+  };
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
-    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
+    if (!markedKeys.get(w.key) && (isWrittenLower(w.key) || factsAt(ctx, i).ordinary)) continue;
     if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
   }
   return runsOf(ctx, marked, strong, skip);
@@ -769,10 +862,10 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   const next = ctx.words[i + 1];
   return (
     w.key.endsWith('s') &&
-    !factsAt(ctx, i).given &&
     !!next &&
-    joinedByBlank(ctx, w, next) &&
     next.capitalised &&
+    joinedByBlank(ctx, w, next) &&
+    !factsAt(ctx, i).given &&
     !factsAt(ctx, i + 1).surname
   );
 }
@@ -784,15 +877,26 @@ function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
   if (!prev || skip[i - 1] || !factsAt(ctx, i).given) return false;
   const before = factsAt(ctx, i - 1);
   if (before.given && !before.surname) return false;
-  if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
+  if (!commaThenBlanks(ctx, prev, w)) return false;
   return before.surname || before.namePart;
 }
 
+const sentenceOpening = /(?:^|[.!?]\s+|\n\s*)(\p{L})/gu;
+
+// Casual text opens its first sentence, or most of them, in lower case. The openings are
+// counted, not gathered.
 function isCasual(text: string): boolean {
-  const starts = [...text.matchAll(/(?:^|[.!?]\s+|\n\s*)(\p{L})/gu)].map((m) => m[1]);
-  if (starts.length === 0) return true;
-  if (starts[0] === starts[0].toLowerCase()) return true;
-  return starts.filter((c) => c !== c.toLowerCase()).length < starts.length / 2;
+  let starts = 0;
+  let capitals = 0;
+  sentenceOpening.lastIndex = 0;
+  for (let m = sentenceOpening.exec(text); m; m = sentenceOpening.exec(text)) {
+    const c = m[1];
+    const capital = c !== c.toLowerCase();
+    if (starts === 0 && !capital) return true;
+    starts++;
+    if (capital) capitals++;
+  }
+  return starts === 0 || capitals < starts / 2;
 }
 
 function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: boolean[]): Finding[] {
@@ -851,7 +955,11 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
   const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
   if (names.length === 0) return [...findings];
   const words = splitWords(text);
-  const ctx = passContext(text, words, cueLanguages(text), { german: false, casual: false, billText: false });
+  const ctx = passContext(text, words, cueLanguages(text), {
+    german: false,
+    casual: false,
+    billText: () => false,
+  });
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
   // Looked up per finding, so by set and by binary search over the word starts.
   const isName = new Set(names);
