@@ -133,8 +133,22 @@ interface PassFlags {
   billText: () => boolean;
 }
 
+// Calendar, assistant, relation, title, greeting, sign-off, group and possessive words.
+const neverNameWords: ReadonlySet<string> = new Set(
+  [
+    cue.calendarWords,
+    cue.assistantNames,
+    cue.relationWords,
+    cue.titles,
+    cue.greetings,
+    cue.signOffs,
+    cue.groupWords,
+    cue.possessives,
+  ].flatMap((set) => [...set]),
+);
+
 // The cue lists the pass asks about nearly every word and its neighbours, one bit each, so that
-// a word's key is looked up in each list once per spelling.
+// one lookup per spelling answers them all.
 const functionWord = 1 << 0;
 const yesNoWord = 1 << 1;
 const conjunction = 1 << 2;
@@ -146,31 +160,41 @@ const nameParticle = 1 << 7;
 const reportingOrHasIsVerb = 1 << 8;
 const saintWord = 1 << 9;
 const notBesideAGivenName = 1 << 10;
+const neverNameWord = 1 << 11;
+const titleWord = 1 << 12;
+// Looked up by the key without its full stop.
+const dotlessBits = saintWord | titleWord;
+
+// Every cue word with the bits of the lists it stands in: one lookup answers them all.
+const cueBitsByWord: ReadonlyMap<string, number> = (() => {
+  const bits = new Map<string, number>();
+  const lists: Array<[ReadonlySet<string>, number]> = [
+    [cue.functionWords, functionWord],
+    [cue.yesNoWords, yesNoWord],
+    [cue.conjunctions, conjunction],
+    [cue.relationWords, relationWord | notBesideAGivenName],
+    [cue.greetings, greeting | notBesideAGivenName],
+    [cue.surnameAfterWords, surnameAfterWord],
+    [cue.placePrepositions, placePreposition],
+    [cue.nameParticleWords, nameParticle],
+    [cue.reportingVerbs, reportingOrHasIsVerb],
+    [cue.hasIsVerbs, reportingOrHasIsVerb],
+    [cue.saintWords, saintWord],
+    [cue.calendarWords, notBesideAGivenName],
+    [cue.signOffs, notBesideAGivenName],
+    [cue.titles, notBesideAGivenName | titleWord],
+    [cue.groupWords, notBesideAGivenName],
+    [neverNameWords, neverNameWord],
+  ];
+  for (const [list, bit] of lists) for (const word of list) bits.set(word, (bits.get(word) ?? 0) | bit);
+  return bits;
+})();
 
 function cueBitsOf(key: string): number {
+  const bits = cueBitsByWord.get(key) ?? 0;
   const dotless = withoutFullStop(key);
-  const bit = (on: boolean, value: number) => (on ? value : 0);
-  return (
-    bit(cue.functionWords.has(key), functionWord) |
-    bit(cue.yesNoWords.has(key), yesNoWord) |
-    bit(cue.conjunctions.has(key), conjunction) |
-    bit(cue.relationWords.has(key), relationWord) |
-    bit(cue.greetings.has(key), greeting) |
-    bit(cue.surnameAfterWords.has(key), surnameAfterWord) |
-    bit(cue.placePrepositions.has(key), placePreposition) |
-    bit(cue.nameParticleWords.has(key), nameParticle) |
-    bit(cue.reportingVerbs.has(key) || cue.hasIsVerbs.has(key), reportingOrHasIsVerb) |
-    bit(cue.saintWords.has(dotless), saintWord) |
-    bit(
-      cue.calendarWords.has(key) ||
-        cue.greetings.has(key) ||
-        cue.signOffs.has(key) ||
-        cue.titles.has(key) ||
-        cue.relationWords.has(key) ||
-        cue.groupWords.has(key),
-      notBesideAGivenName,
-    )
-  );
+  const byDotless = dotless === key ? bits : (cueBitsByWord.get(dotless) ?? 0);
+  return (bits & ~dotlessBits) | (byDotless & dotlessBits);
 }
 
 // What the pass asks about a spelling in the text's languages, each answer worked out once per
@@ -186,7 +210,6 @@ class SpellingFacts {
   private namePart_?: boolean;
   private letters_?: number;
   private neverAlone_?: boolean;
-  private title_?: boolean;
   private possessive_?: boolean;
   private keyIsLowerCase_?: boolean;
   private pairs_?: Map<SpellingFacts, boolean>;
@@ -224,10 +247,10 @@ class SpellingFacts {
   // A digit, a cue word that is never a name, a public entity or an acronym.
   get neverAlone(): boolean {
     if (this.neverAlone_ === undefined) {
-      const { text, key } = this.w;
+      const { text } = this.w;
       this.neverAlone_ =
         /\d/.test(text) ||
-        neverNameWords.has(key) ||
+        this.is(neverNameWord) ||
         this.publicEntity ||
         (text.length <= 8 && /^\p{Lu}{2,4}$/u.test(text));
     }
@@ -248,7 +271,7 @@ class SpellingFacts {
     return (this.possessive_ ??= this.w.text.endsWith("'s") || this.w.text.endsWith('’s'));
   }
   get title(): boolean {
-    return (this.title_ ??= cue.titles.has(withoutFullStop(this.w.key)));
+    return this.is(titleWord);
   }
   // Whether this word, a blank and the next word are a public entity; a text repeats its pairs.
   publicPairWith(next: SpellingFacts): boolean {
@@ -463,20 +486,11 @@ const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) :
 
 const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
 
-// Calendar, assistant, relation, title, greeting, sign-off, group and possessive words: one
-// lookup per word.
-const neverNameWords: ReadonlySet<string> = new Set(
-  [
-    cue.calendarWords,
-    cue.assistantNames,
-    cue.relationWords,
-    cue.titles,
-    cue.greetings,
-    cue.signOffs,
-    cue.groupWords,
-    cue.possessives,
-  ].flatMap((set) => [...set]),
-);
+// Whether each word can never be a name, worked out for a word when first asked.
+function neverNames(ctx: PassContext): (i: number) => boolean {
+  const known = new Array<boolean | undefined>(ctx.words.length);
+  return (i) => (known[i] ??= neverName(ctx, i));
+}
 
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
@@ -795,24 +809,27 @@ export function dictionaryNamePass(text: string): Finding[] {
   });
   const marked = new Array<boolean>(words.length).fill(false);
   const strong = new Array<boolean>(words.length).fill(false);
-  const skip = new Array<boolean>(words.length);
-  for (let i = 0; i < words.length; i++) skip[i] = neverName(ctx, i);
+  const skip = neverNames(ctx);
   for (let i = 0; i < words.length; i++) {
-    if (skip[i]) continue;
     const w = words[i];
+    // The words that can never be a name are known for the cues a step finds: most words have
+    // none. An elided article and a cue word are turned away at once.
+    if (w.elided || factsAt(ctx, i).is(neverNameWord)) continue;
     // A function word is never marked by a strong cue, so its cues are not looked for.
     const s = factsAt(ctx, i).is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
       const placeOk = s === 'title' || s === 'label' || s === 'naming' || !factsAt(ctx, i).place;
       const shapeOk = s !== 'other' || w.capitalised || factsAt(ctx, i).given;
       if (placeOk && shapeOk) {
-        marked[i] = true;
-        strong[i] = true;
+        if (!skip(i)) {
+          marked[i] = true;
+          strong[i] = true;
+        }
         continue;
       }
     }
     if (endsInSBeforeCapital(ctx, i)) continue;
-    if (weakSignal(ctx, i) || leadingLowerName(ctx, i)) marked[i] = true;
+    if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = true;
   }
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia).
@@ -829,7 +846,7 @@ export function dictionaryNamePass(text: string): Finding[] {
         [i - 1, i + 1],
         [i + 1, i - 1],
       ]) {
-        if (marked[a] && !marked[b] && !skip[b] && joinable(a, b)) marked[b] = true;
+        if (marked[a] && !marked[b] && !skip(b) && joinable(a, b)) marked[b] = true;
       }
     }
   }
@@ -850,7 +867,7 @@ export function dictionaryNamePass(text: string): Finding[] {
   };
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
-    if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
+    if (marked[i] || !markedKeys.has(w.key) || skip(i)) continue;
     if (!markedKeys.get(w.key) && (isWrittenLower(w.key) || factsAt(ctx, i).ordinary)) continue;
     if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
   }
@@ -871,10 +888,10 @@ function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
 }
 
 // A surname written first: a capitalised word, a comma and a given name (Forsberg, Saga).
-function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
+function surnameBefore(ctx: PassContext, i: number, skip: (i: number) => boolean): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (!prev || skip[i - 1] || !factsAt(ctx, i).given) return false;
+  if (!prev || skip(i - 1) || !factsAt(ctx, i).given) return false;
   const before = factsAt(ctx, i - 1);
   if (before.given && !before.surname) return false;
   if (!commaThenBlanks(ctx, prev, w)) return false;
@@ -899,7 +916,7 @@ function isCasual(text: string): boolean {
   return starts === 0 || capitals < starts / 2;
 }
 
-function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: boolean[]): Finding[] {
+function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
   let i = 0;
@@ -914,7 +931,7 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
     let j = i + 1;
     while (j < words.length && added < 3) {
       const w = words[j];
-      if (!joinedByBlank(ctx, words[j - 1], w) || skip[j]) break;
+      if (!joinedByBlank(ctx, words[j - 1], w) || skip(j)) break;
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
       const particle =
