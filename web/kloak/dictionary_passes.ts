@@ -113,7 +113,7 @@ interface PassContext {
   billText: () => boolean;
   // Worked out once per word and only when asked.
   lefts: Array<{ left: string; tails: string[] }>;
-  tokens: string[];
+  phraseEnds: number[];
   // Per spelling, and per word position once asked.
   spellings: Map<string, SpellingFacts>;
   facts: SpellingFacts[];
@@ -123,7 +123,7 @@ function passContext(text: string, words: Word[], languages: string[], flags: Pa
   // A spelling's facts depend on it and the languages alone: the passes of a text, and the
   // pieces of a long one, share them.
   const spellings = scopeCache<SpellingFacts>(`spellingFacts:${languages.join('|')}`) ?? new Map();
-  return { text, words, languages, ...flags, lefts: [], tokens: [], spellings, facts: [] };
+  return { text, words, languages, ...flags, lefts: [], phraseEnds: [], spellings, facts: [] };
 }
 
 interface PassFlags {
@@ -165,30 +165,31 @@ const titleWord = 1 << 12;
 // Looked up by the key without its full stop.
 const dotlessBits = saintWord | titleWord;
 
-// Every cue word with the bits of the lists it stands in: one lookup answers them all.
-const cueBitsByWord: ReadonlyMap<string, number> = (() => {
+// Every word of the lists with the bits of those it stands in: one lookup answers them all.
+function bitsByWord(lists: ReadonlyArray<readonly [Iterable<string>, number]>): ReadonlyMap<string, number> {
   const bits = new Map<string, number>();
-  const lists: Array<[ReadonlySet<string>, number]> = [
-    [cue.functionWords, functionWord],
-    [cue.yesNoWords, yesNoWord],
-    [cue.conjunctions, conjunction],
-    [cue.relationWords, relationWord | notBesideAGivenName],
-    [cue.greetings, greeting | notBesideAGivenName],
-    [cue.surnameAfterWords, surnameAfterWord],
-    [cue.placePrepositions, placePreposition],
-    [cue.nameParticleWords, nameParticle],
-    [cue.reportingVerbs, reportingOrHasIsVerb],
-    [cue.hasIsVerbs, reportingOrHasIsVerb],
-    [cue.saintWords, saintWord],
-    [cue.calendarWords, notBesideAGivenName],
-    [cue.signOffs, notBesideAGivenName],
-    [cue.titles, notBesideAGivenName | titleWord],
-    [cue.groupWords, notBesideAGivenName],
-    [neverNameWords, neverNameWord],
-  ];
   for (const [list, bit] of lists) for (const word of list) bits.set(word, (bits.get(word) ?? 0) | bit);
   return bits;
-})();
+}
+
+const cueBitsByWord = bitsByWord([
+  [cue.functionWords, functionWord],
+  [cue.yesNoWords, yesNoWord],
+  [cue.conjunctions, conjunction],
+  [cue.relationWords, relationWord | notBesideAGivenName],
+  [cue.greetings, greeting | notBesideAGivenName],
+  [cue.surnameAfterWords, surnameAfterWord],
+  [cue.placePrepositions, placePreposition],
+  [cue.nameParticleWords, nameParticle],
+  [cue.reportingVerbs, reportingOrHasIsVerb],
+  [cue.hasIsVerbs, reportingOrHasIsVerb],
+  [cue.saintWords, saintWord],
+  [cue.calendarWords, notBesideAGivenName],
+  [cue.signOffs, notBesideAGivenName],
+  [cue.titles, notBesideAGivenName | titleWord],
+  [cue.groupWords, notBesideAGivenName],
+  [neverNameWords, neverNameWord],
+]);
 
 function cueBitsOf(key: string): number {
   const bits = cueBitsByWord.get(key) ?? 0;
@@ -212,6 +213,8 @@ class SpellingFacts {
   private neverAlone_?: boolean;
   private possessive_?: boolean;
   private keyIsLowerCase_?: boolean;
+  private lowerCase_?: string;
+  private phraseEnds_?: number;
   private pairs_?: Map<SpellingFacts, boolean>;
   private cueBits_?: number;
   private opensPair_?: boolean;
@@ -264,8 +267,15 @@ class SpellingFacts {
   get closesPublicPair(): boolean {
     return (this.closesPair_ ??= isWineryName(this.w.text));
   }
+  get lowerCase(): string {
+    return (this.lowerCase_ ??= this.w.text.toLowerCase());
+  }
+  // The phrase lists with a phrase that ends with the key.
+  get phraseEnds(): number {
+    return (this.phraseEnds_ ??= phraseEndBits.get(this.w.key) ?? 0);
+  }
   get keyIsLowerCase(): boolean {
-    return (this.keyIsLowerCase_ ??= this.w.key === this.w.text.toLowerCase());
+    return (this.keyIsLowerCase_ ??= this.w.key === this.lowerCase);
   }
   get possessive(): boolean {
     return (this.possessive_ ??= this.w.text.endsWith("'s") || this.w.text.endsWith('’s'));
@@ -372,13 +382,14 @@ function isSpaceCode(c: number): boolean {
   );
 }
 
-// The word just before, as written (lower case), when one blank separates it; asked by every
-// phrase list, so worked out once per word.
-function tokenBefore(ctx: PassContext, i: number): string {
+// The phrase lists whose phrases may end with the token just before the word, as written (lower
+// case), when a blank stands right before the word: a bit per list. Asked by every phrase list,
+// so worked out once per word.
+function phraseEndsBefore(ctx: PassContext, i: number): number {
   const w = ctx.words[i];
   const { text } = ctx;
-  if (!isBlank(text.charCodeAt(w.start - 1))) return '';
-  let hit = ctx.tokens[i];
+  if (!isBlank(text.charCodeAt(w.start - 1))) return 0;
+  let hit = ctx.phraseEnds[i];
   if (hit === undefined) {
     // Within the 24 characters before the word: past the blanks, back to a blank or line break.
     const from = Math.max(0, w.start - 24);
@@ -393,48 +404,133 @@ function tokenBefore(ctx: PassContext, i: number): string {
       prev.end === end &&
       prev.start >= from &&
       (prev.start === from || isBlankOrBreak(text.charCodeAt(prev.start - 1)));
-    if (prevIsToken && factsAt(ctx, i - 1).keyIsLowerCase) hit = prev.key;
+    if (prevIsToken && factsAt(ctx, i - 1).keyIsLowerCase) hit = factsAt(ctx, i - 1).phraseEnds;
     else {
       let start = end;
       while (start > from && !isBlankOrBreak(text.charCodeAt(start - 1))) start--;
-      hit = text.slice(start, end).toLowerCase();
+      hit = phraseEndBits.get(text.slice(start, end).toLowerCase()) ?? 0;
     }
-    ctx.tokens[i] = hit;
+    ctx.phraseEnds[i] = hit;
   }
   return hit;
 }
 
 interface PhraseList {
+  bit: number;
   phrases: ReadonlySet<string>;
   lastWords: ReadonlySet<string>;
+  // The phrases of one to four words by their last word, each as its words from the last back:
+  // the tails of the left context hold four words at most, one blank apart.
+  byLastWord: ReadonlyMap<string, ReadonlyArray<readonly string[]>>;
 }
 
-function phraseList(list: readonly string[]): PhraseList {
-  return { phrases: new Set(list), lastWords: new Set(list.map((p) => p.split(' ').pop()!)) };
+function phraseList(list: readonly string[], bit: number): PhraseList {
+  const byLastWord = new Map<string, string[][]>();
+  for (const phrase of list) {
+    const back = phrase.split(' ').reverse();
+    if (back.length > 4 || back.some((w) => w === '' || /\s/.test(w))) continue;
+    byLastWord.set(back[0], [...(byLastWord.get(back[0]) ?? []), back]);
+  }
+  return { bit, phrases: new Set(list), lastWords: new Set(list.map((p) => p.split(' ').pop()!)), byLastWord };
 }
 
-const strongNamingPhrases = phraseList(cue.strongNamingPhrases);
-const weakNamingPhrases = phraseList(cue.weakNamingPhrases);
-const requestVerbs = phraseList(cue.requestVerbs);
-const messageToPhrases = phraseList(cue.messageToPhrases);
-const eventCues = phraseList(cue.eventCues);
+const strongNamingPhrases = phraseList(cue.strongNamingPhrases, 1 << 0);
+const weakNamingPhrases = phraseList(cue.weakNamingPhrases, 1 << 1);
+const requestVerbs = phraseList(cue.requestVerbs, 1 << 2);
+const messageToPhrases = phraseList(cue.messageToPhrases, 1 << 3);
+const eventCues = phraseList(cue.eventCues, 1 << 4);
+const phraseEndBits = bitsByWord(
+  [strongNamingPhrases, weakNamingPhrases, requestVerbs, messageToPhrases, eventCues].map(
+    (list) => [list.lastWords, list.bit] as const,
+  ),
+);
 
 // Whether the word at `i` follows one of the phrases and one blank. The phrase's last word is
-// checked first, so most words cost one lookup.
+// checked first, so most words cost one lookup; the words before are then compared as they
+// stand, and the left context is cut and split only when one of them is not a whole token.
 function endsWithPhrase(ctx: PassContext, i: number, list: PhraseList): boolean {
-  if (!list.lastWords.has(tokenBefore(ctx, i))) return false;
-  return leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
+  if ((phraseEndsBefore(ctx, i) & list.bit) === 0) return false;
+  return phraseInWordsBefore(ctx, i, list) ?? leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
+}
+
+// Whether the tokens of the left context end with one of the phrases, read from the words
+// before `i`; undefined when a token needed is not a whole word.
+function phraseInWordsBefore(ctx: PassContext, i: number, list: PhraseList): boolean | undefined {
+  const last = wordTokenBefore(ctx, i, 1);
+  if (last === undefined) return undefined;
+  const candidates = list.byLastWord.get(last);
+  if (!candidates) return false;
+  for (const back of candidates) {
+    let k = 1;
+    for (; k < back.length; k++) {
+      const token = wordTokenBefore(ctx, i, k + 1);
+      if (token === undefined) return undefined;
+      if (token !== back[k]) break;
+    }
+    if (k === back.length) return true;
+  }
+  return false;
+}
+
+// The `k`-th token of the left context of word `i`, counted back, in lower case, when it is a
+// whole word: within the context's 48 characters, with only spaces between it and the next word
+// and a space or the context's start before it. Otherwise undefined.
+function wordTokenBefore(ctx: PassContext, i: number, k: number): string | undefined {
+  const j = i - k;
+  if (j < 0) return undefined;
+  const { text, words } = ctx;
+  const from = Math.max(0, words[i].start - 48);
+  const { start, end } = words[j];
+  if (start < from || !spacesOnly(text, end, words[j + 1].start)) return undefined;
+  if (start > from && !isSpaceCode(text.charCodeAt(start - 1))) return undefined;
+  return factsAt(ctx, j).lowerCase;
+}
+
+// Whether text[from, to) is one or more characters that /\s/ matches.
+function spacesOnly(text: string, from: number, to: number): boolean {
+  if (to <= from) return false;
+  for (let j = from; j < to; j++) if (!isSpaceCode(text.charCodeAt(j))) return false;
+  return true;
 }
 
 const fieldLabelSet = new Set(cue.fieldLabels);
+
+// Whether the left context ends with a field label, a colon and blanks: the last one to three
+// words of the run of letters and spaces before the colon, within its last 40 characters. The
+// run is read back from the colon, as the leftmost match of /([\p{L} ]+?)[ \t]*:[ \t]*$/u would
+// take it, without trying each start.
 function endsWithFieldLabel(left: string): boolean {
-  if (!/:[ \t]*$/.test(left)) return false;
-  const m = /([\p{L} ]+?)[ \t]*:[ \t]*$/u.exec(left.slice(-40));
-  if (!m) return false;
-  const tokens = m[1].trim().split(/\s+/);
+  let colon = left.length;
+  while (colon > 0 && isBlank(left.charCodeAt(colon - 1))) colon--;
+  if (colon === 0 || left.charCodeAt(colon - 1) !== colonCode) return false;
+  colon--;
+  const from = Math.max(0, left.length - 40);
+  let start = colon;
+  while (start > from) {
+    const units = letterOrSpaceBefore(left, start, from);
+    if (units === 0) break;
+    start -= units;
+  }
+  if (start === colon) return false;
+  const tokens = left.slice(start, colon).trim().split(/\s+/);
   for (let k = 1; k <= 3 && k <= tokens.length; k++)
     if (fieldLabelSet.has(tokens.slice(tokens.length - k).join(' '))) return true;
   return false;
+}
+
+const letter = /^\p{L}$/u;
+
+// How many code units the letter or space ending at `at` takes, reading no further back than
+// `from`; 0 when none ends there.
+function letterOrSpaceBefore(text: string, at: number, from: number): number {
+  const c = text.charCodeAt(at - 1);
+  if (c === 32 || (c >= 97 && c <= 122) || (c >= 65 && c <= 90)) return 1;
+  if (c < 128) return 0;
+  if (c >= 0xdc00 && c <= 0xdfff && at - 2 >= from) {
+    const high = text.charCodeAt(at - 2);
+    if (high >= 0xd800 && high <= 0xdbff) return letter.test(text.slice(at - 2, at)) ? 2 : 0;
+  }
+  return letter.test(text[at - 1]) ? 1 : 0;
 }
 
 function leftOf(ctx: PassContext, w: Word): string {
