@@ -632,6 +632,8 @@ const colonCode = 58;
 // - – — / ~
 const isDashCode = (c: number) => c === 45 || c === 0x2013 || c === 0x2014 || c === 47 || c === 126;
 
+// The strong cue that marks the word: a title, a field label or a naming phrase before it, or
+// another cue, which counts only for a capitalised word or a given name and is looked for there.
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
@@ -654,6 +656,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const mark = markBefore(ctx.text, w.start);
   if (mark === colonCode && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
   if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
+  if (!w.capitalised && !factsAt(ctx, i).given) return undefined;
   // A line of a dash alone ends with the dash, a sign-off line with its line break.
   const afterDash = mark < 0 || isDashCode(mark);
   const afterLine = mark < 0 || mark === newlineCode;
@@ -951,20 +954,20 @@ export function dictionaryNamePass(text: string): Finding[] {
   // writes as an ordinary word, or an ordinary word of its language, is not copied: one weak
   // mark must not spread through a long text.
   const markedKeys = new Map<string, boolean>();
-  words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
-  // Gathered only when a copy asks: most texts mark few words.
-  let writtenLower: Set<string> | undefined;
-  const isWrittenLower = (key: string) => {
-    if (!writtenLower) {
-      writtenLower = new Set();
-      for (let i = 0; i < words.length; i++) if (words[i].lower && !marked[i]) writtenLower.add(words[i].key);
-    }
-    return writtenLower.has(key);
-  };
+  for (let i = 0; i < words.length; i++) {
+    const { key, lower } = words[i];
+    if (marked[i]) markedKeys.set(key, (markedKeys.get(key) ?? false) || lower);
+  }
+  // Only a key marked with a capital alone asks whether the text writes it in lower case.
+  const writtenLower = new Set<string>();
+  for (let i = 0; i < words.length; i++) {
+    const { key, lower } = words[i];
+    if (lower && !marked[i] && markedKeys.get(key) === false) writtenLower.add(key);
+  }
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
     if (marked[i] || !markedKeys.has(w.key) || skip(i)) continue;
-    if (!markedKeys.get(w.key) && (isWrittenLower(w.key) || factsAt(ctx, i).ordinary)) continue;
+    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
     if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
   }
   return runsOf(ctx, marked, strong, skip);
