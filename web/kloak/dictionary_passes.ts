@@ -24,7 +24,7 @@ import {
   wordKey,
 } from './dictionaries';
 import { beginsPublicFigure, isPublicFigure, isWineryName } from './name_words';
-import { oncePerScope, scopeCache } from './per_text';
+import { oncePerScope, perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
 import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
@@ -1546,11 +1546,24 @@ function addOccurrences(
   type: Finding['type'],
   source: Finding['source'],
 ): Finding[] {
+  if (surfaces.size === 0) return [];
   const taken = new SpanSet();
-  for (const f of findings) taken.add(f.start, f.end);
+  // Merged findings come last start first; a span set takes spans in start order without
+  // moving the ones it holds, and holds the same spans in any order.
+  const descending = findings.length > 1 && findings[0].start > findings[findings.length - 1].start;
+  for (let k = 0; k < findings.length; k++) {
+    const f = findings[descending ? findings.length - 1 - k : k];
+    taken.add(f.start, f.end);
+  }
   const out: Finding[] = [];
+  const occurrences = occurrencesIn(text);
   for (const [surface, confidence] of surfaces) {
-    for (const [s, e] of wholeOccurrences(text, surface)) {
+    let found = occurrences.get(surface);
+    if (!found) {
+      found = wholeOccurrences(text, surface);
+      occurrences.set(surface, found);
+    }
+    for (const [s, e] of found) {
       if (!taken.isFree(s, e)) continue;
       taken.add(s, e);
       out.push(finding(text, s, e, confidence, source, type));
@@ -1558,6 +1571,11 @@ function addOccurrences(
   }
   return out;
 }
+
+// Where each name stands in the text, kept for the collect: both replications of a collect look
+// for the same names.
+const occurrencesIn = (text: string) =>
+  perText('replicatedOccurrences', text, () => new Map<string, ReadonlyArray<readonly [number, number]>>());
 
 const atSentenceStart = (text: string, at: number) =>
   /(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, at - 8), at));
@@ -1585,8 +1603,9 @@ export function nameReplication(text: string, findings: readonly Finding[]): Fin
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
   let languages: string[] | undefined;
-  // A long text names the same people many times: each word's lower-case search runs once.
-  const lowerSeen = new Map<string, boolean>();
+  // A long text names the same people many times: each word's lower-case search runs once per
+  // collect.
+  const lowerSeen = perText('replicatedWrittenLower', text, () => new Map<string, boolean>());
   const writtenLower = (word: string) => {
     let hit = lowerSeen.get(word);
     if (hit === undefined) {
