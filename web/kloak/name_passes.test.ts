@@ -15,6 +15,7 @@ import {
 import { isGivenName, isSurname } from './dictionaries';
 import { Scrubber } from './scrubber';
 import type { Finding } from './types';
+import { withTextScope } from './per_text';
 import { PlaceholderVault } from './vault';
 import { defaultViewSettings } from './view_settings';
 
@@ -208,5 +209,77 @@ describe('dictionary name pass and public pairs', () => {
     ['a private pair', 'ask Leon Sterling about it', ['Leon Sterling']],
   ])('%s', (_, text, found) => {
     expect(dictionaryNamePass(text).map((f) => f.original)).toEqual(found);
+  });
+});
+
+// The pass reads the characters around a word in place and cuts out its left context only when
+// a token before it is not a whole word: each row sits on one side of that line or the other.
+describe('dictionary name pass: cues read in place', () => {
+  it.each([
+    ['a naming phrase of whole words', 'My  Name\tIs Ysolde Quellby', [['Ysolde Quellby', 0.86]]],
+    ['a phrase cut by a no-break space', 'my name\u00a0is Ysolde Quellby', [['Ysolde Quellby', 0.8]]],
+    ['a phrase after an opening bracket', '(my name is Ysolde Quellby', [['Ysolde Quellby', 0.8]]],
+    ['a phrase with a comma before the name', 'my name is, Ysolde Quellby', [['Ysolde Quellby', 0.8]]],
+    ['a phrase with an elision', "je m'appelle Ysolde Quellby", [['Ysolde Quellby', 0.86]]],
+    ['a phrase of four words', 'in the name of Ysolde Quellby', [['Ysolde Quellby', 0.86]]],
+    [
+      'a phrase whose first word runs on',
+      'xin the name of Ysolde Quellby',
+      [
+        ['xin', 0.8],
+        ['Ysolde Quellby', 0.8],
+      ],
+    ],
+    ['a request joined by a carriage return', 'please reply\rto Ysolde about it', [['Ysolde', 0.8]]],
+    ['a label and its colon', 'First  name : Ysolde', [['Ysolde', 0.86]]],
+    ['a label with tabs', 'first name\t:\tYsolde', [['Ysolde', 0.86]]],
+    ['a label after a hyphen', 'e-name: Ysolde', [['Ysolde', 0.86]]],
+    ['a label after a full stop', 'no. surname: Ysolde', [['Ysolde', 0.86]]],
+    ['a label run on by a letter beyond the BMP', '\u{1D400}name: Ysolde', [['Ysolde', 0.8]]],
+    ['a label after a dotted capital I', 'İname: Ysolde', [['Ysolde', 0.86]]],
+    ['a label at the end of a long line', 'a very long line of plain words then surname: Ysolde', [['Ysolde', 0.86]]],
+    ['a greeting after blanks', '  Hi Ysolde, thanks', [['Ysolde', 0.86]]],
+    ['a greeting after a question', 'Done? Hi Ysolde, thanks', [['Ysolde', 0.86]]],
+    ['a greeting after a line break and a blank', 'ok\n Hi Ysolde, thanks', [['Ysolde', 0.86]]],
+    ['a greeting inside a sentence', 'Well said hi Ysolde, thanks', [['Ysolde', 0.8]]],
+    ['a dotted title in capitals', 'SIG.RA Rossi ha chiamato', [['Rossi', 0.86]]],
+    ['a dotted title ending in ª', 'la Sr.ª Almeida ligou', [['Almeida', 0.86]]],
+    ['a dotted title and a tab', 'dott.ssa\tVerdi arriva', [['Verdi', 0.86]]],
+    ['an amount to a name in capitals', 'send 50 € TO Ysolde today', [['Ysolde', 0.8]]],
+    ['an amount and a no-break space', 'schick 50 € an\u00a0Ysolde heute', [['Ysolde', 0.8]]],
+    ['a title with a full stop and two blanks', 'Mr.  Quellby called', [['Quellby', 0.86]]],
+    ['a full stop before the name, not the title', 'Dr .Quellby called', []],
+    ['a dash line before a name', 'Thanks for all\n- Ysolde\n', [['Ysolde', 0.86]]],
+    ['a sign-off and an indented name', 'Best regards,\n    Ysolde Quellby', [['Ysolde Quellby', 0.86]]],
+    ['a sign-off and a carriage return', 'Kind regards\r\nYsolde', [['Ysolde', 0.86]]],
+    [
+      'a name copied onto its lower-case mentions',
+      'anna came. Anna was late. anna left',
+      [
+        ['anna', 0.8],
+        ['Anna', 0.8],
+        ['anna', 0.8],
+      ],
+    ],
+  ])('%s', (_label, text, expected) => {
+    expect(names(dictionaryNamePass(text))).toEqual(expected);
+  });
+});
+
+describe('replication within one collect', () => {
+  const text = 'Mr Tamsin Quellby wrote to Harbourline Freight GmbH. Later Tamsin called Harbourline.';
+  const found: Finding[] = [
+    { start: 27, end: 51, type: 'ORGANIZATION', confidence: 0.88, original: 'Harbourline Freight GmbH', source: 'cue' },
+    { start: 3, end: 17, type: 'PERSON_NAME', confidence: 0.86, original: 'Tamsin Quellby', source: 'cue' },
+  ];
+  const replicated = (list: Finding[]) => [...nameReplication(text, list), ...organizationReplication(text, list)];
+
+  it.each([
+    ['start first', [...found].sort((a, b) => a.start - b.start)],
+    ['start last, as merged', found],
+  ])('finds the same mentions with the findings %s, and again when asked twice', (_label, list) => {
+    const alone = replicated(list);
+    expect(alone.map((f) => f.original)).toEqual(['Tamsin', 'Harbourline']);
+    expect(withTextScope(text, () => [replicated(list), replicated(list)])).toEqual([alone, alone]);
   });
 });
