@@ -215,6 +215,7 @@ class SpellingFacts {
   private keyIsLowerCase_?: boolean;
   private lowerCase_?: string;
   private phraseEnds_?: number;
+  private endsLikeFieldLabel_?: boolean;
   private pairs_?: Map<SpellingFacts, boolean>;
   private cueBits_?: number;
   private opensPair_?: boolean;
@@ -269,6 +270,10 @@ class SpellingFacts {
   }
   get lowerCase(): string {
     return (this.lowerCase_ ??= this.w.text.toLowerCase());
+  }
+  // Whether the spelling in lower case ends with the last word of a field label.
+  get endsLikeFieldLabel(): boolean {
+    return (this.endsLikeFieldLabel_ ??= fieldLabelLastWords.some((last) => this.lowerCase.endsWith(last)));
   }
   // The phrase lists with a phrase that ends with the key.
   get phraseEnds(): number {
@@ -494,6 +499,25 @@ function spacesOnly(text: string, from: number, to: number): boolean {
 }
 
 const fieldLabelSet = new Set(cue.fieldLabels);
+const fieldLabelLastWords = [...new Set(cue.fieldLabels.map((label) => label.split(' ').pop()!))];
+
+// Whether a field label may end before the colon that precedes word `i`. When only blanks and
+// the colon follow the word before, the label's last word ends that word (in lower case), so a
+// word that ends no such word is turned away without its left context.
+function mayFollowFieldLabel(ctx: PassContext, i: number): boolean {
+  const prev = ctx.words[i - 1];
+  if (!prev || !blanksAroundColon(ctx.text, prev.end, ctx.words[i].start)) return true;
+  return factsAt(ctx, i - 1).endsLikeFieldLabel;
+}
+
+// Whether text[from, to) is blanks, one colon and blanks.
+function blanksAroundColon(text: string, from: number, to: number): boolean {
+  let j = from;
+  while (j < to && isBlank(text.charCodeAt(j))) j++;
+  if (j === to || text.charCodeAt(j) !== colonCode) return false;
+  for (j++; j < to; j++) if (!isBlank(text.charCodeAt(j))) return false;
+  return true;
+}
 
 // Whether the left context ends with a field label, a colon and blanks: the last one to three
 // words of the run of letters and spaces before the colon, within its last 40 characters. The
@@ -654,7 +678,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   )
     return 'title';
   const mark = markBefore(ctx.text, w.start);
-  if (mark === colonCode && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
+  if (mark === colonCode && mayFollowFieldLabel(ctx, i) && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
   if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
   if (!w.capitalised && !factsAt(ctx, i).given) return undefined;
   // A line of a dash alone ends with the dash, a sign-off line with its line break.
@@ -688,10 +712,13 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   if (prev && before2 && factsAt(ctx, i - 2).is(relationWord) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
   const charAfter = ctx.text[w.end];
-  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !factsAt(ctx, i).possessive) return undefined;
-  const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
-  const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
-  if (rel && cue.relationWords.has(rel[1])) return 'other';
+  // A comma after the word stands where a possessive ending would.
+  if (charAfter === ',') {
+    const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
+    const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
+    return rel && cue.relationWords.has(rel[1]) ? 'other' : undefined;
+  }
+  if (charAfter !== "'" && charAfter !== '’' && !factsAt(ctx, i).possessive) return undefined;
   const poss = /^(?:['’]s)?[ \t]+(\p{L}+)/u.exec(ctx.text.slice(w.end, w.end + 30));
   if (poss && /['’]s$/.test(w.text + ctx.text.slice(w.end, w.end + 2)) && cue.relationWords.has(poss[1].toLowerCase()))
     return 'other';
