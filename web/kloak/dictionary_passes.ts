@@ -1108,13 +1108,15 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
   const isName = new Set(names);
   const starts = words.map((w) => w.start);
   return findings.map((f) => {
-    if (!isName.has(f) || /\s/.test(f.original.trim())) return f;
+    if (!isName.has(f)) return f;
     const at = firstAbove(starts, f.start - 1);
     if (words[at]?.start !== f.start) return f;
     const prev = words[at - 1];
+    // Most names have no comma before them: that is asked first.
     if (
       prev &&
-      /^,[ \t]+$/.test(text.slice(prev.end, f.start)) &&
+      commaThenBlanks(ctx, prev, words[at]) &&
+      !/\s/.test(f.original.trim()) &&
       factsAt(ctx, at - 1).namePart &&
       !taken(prev.start, f.start, f)
     )
