@@ -195,7 +195,7 @@ export function letterRuns(text: string, words: readonly Word[]): ReadonlySet<st
 }
 
 // The matches of a cue expression, or none at once where no run it opens with stands in the text.
-function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> | undefined): RegExpExecArray[] {
+export function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> | undefined): RegExpExecArray[] {
   if (runs) {
     if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
     const opening = openingRunsFor.get(re);
@@ -911,6 +911,15 @@ export function organizationCues(
     ...signatureOrganizations(text),
   ]);
 }
+
+// Every expression a cue scan may turn away; the tests hold each to its plain scan.
+export const skippableCues: readonly RegExp[] = [
+  ...labelRows.map((row) => row.label),
+  ...identifierRows.map((row) => row.label),
+  spelledLabel,
+  dobPhrases,
+  employerCue,
+];
 
 // ---------------------------------------------------------------- the label-cue pass
 

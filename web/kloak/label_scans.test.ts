@@ -1,0 +1,101 @@
+import fc from 'fast-check';
+import { describe, expect, it } from 'vitest';
+import { matchesAfterWordEdge, splitWords } from './cue_text';
+import { cueMatches, letterRuns, openingRuns, skippableCues } from './label_cues';
+
+const spansOf = (matches: RegExpExecArray[]) => matches.map((m) => [m.index, m[0]]);
+const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
+
+// Every cue expression finds in the text what its plain scan finds, turned away or not.
+function expectSameMatches(text: string) {
+  const runs = letterRuns(text, splitWords(text));
+  for (const re of skippableCues)
+    expect(spansOf(cueMatches(text, re, runs)), re.source).toEqual(spansOf(matchesAfterWordEdge(text, re)));
+}
+
+describe('opening runs', () => {
+  it.each([
+    ['a letter class', word('nat[oa]'), ['nato', 'nata']],
+    ['an optional letter', word('née? le'), ['née', 'né']],
+    ['an optional group first', word('(?:numéro de )?sécurité'), ['numéro', 'sécurité']],
+    ['a dotted word', word(String.raw`d\.o\.b\.?|tel\.?`), ['d', 'tel']],
+    ['a run the look-ahead ends', /(?<![\p{L}\p{N}])NIE(?![\p{L}\p{N}])/gu, ['nie']],
+    ['a run that may go on', word('a+b|x{2}'), undefined],
+    ['an opening class', /(?<![\p{L}])(\p{Lu}\p{Ll}+) of/gu, undefined],
+    ['no letter edge', /(?:^|\n)address/giu, undefined],
+  ])('%s', (_label, re, expected) => {
+    expect(openingRuns(re)).toEqual(expected);
+  });
+});
+
+describe('turned-away cue scans', () => {
+  it.each([
+    ['hyphen before', 'ec-karte 4111 1111 1111 1111, abc-karte 1234567, Steuer-ID 12 345 678 901'],
+    ['apostrophe before', "l'iban FR76 3000 6000 0112 3456 7890 189, d’ssn 123-45-6789, IBAN's DE89370400440532013000"],
+    ['digit before', '1ssn 123-45-6789 2tel 0612345678 3passport X1234567'],
+    ['letter before', 'xssn 123-45-6789 𝐀ssn 123-45-6789 atel 0612345678'],
+    ['upper case', 'SSN 123-45-6789 DATE OF BIRTH 3 March 1984 TÉLÉPHONE 0612345678 FØDSELSNUMMER 12345678901'],
+    ['accented', 'née le 3 mai 1984, número de cuenta 12345678, pracuję w Acme, téléphone: 06 12 34 56 78'],
+    [
+      'decomposed accents',
+      'te\u0301le\u0301phone 0612345678 nu\u0301mero de cuenta 12345678 born\u0303 1990 ssn\u0301 123-45-6789',
+    ],
+    ['a mark before', 'e\u0301ssn 123-45-6789 \u0301ssn 123-45-6789'],
+    [
+      'dotted',
+      'd.o.b. 01/02/1980 D.O.B 01/02/1980 n° national 12345678901 N°dossier 12345 tel. 0612345678 soc. sec. 123-45-6789',
+    ],
+    ['long s and other folds', 'ſsn 123-45-6789 paſſport X1234567 \u212Aort 4111111111111111 İban TR33 ıban'],
+    ['phrases', 'I was born on 3 March 1984. WORKS AT Acme Ltd. ich bin am 3. Mai 1984 geboren'],
+  ])('%s', (_label, text) => {
+    expectSameMatches(text);
+  });
+
+  // Label words in any case, joined by what may stand inside, before or after a word.
+  const pieces = [
+    'ssn',
+    'SSN',
+    'tel',
+    'Tel.',
+    'iban',
+    'n°',
+    'd.o.b',
+    'karte',
+    'works at',
+    'née',
+    'ne\u0301e',
+    '-',
+    "'",
+    '’',
+    ' ',
+    '.',
+    '1',
+    '\u0301',
+    'ſ',
+    'x',
+    '\n',
+    '123-45-6789',
+    '0612345678',
+  ];
+  it('random joins of label words agree with the plain scan', () => {
+    fc.assert(
+      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 10 }), (parts) => {
+        expectSameMatches(parts.join(''));
+      }),
+    );
+  });
+
+  it('lower case spells every letter a case-blind cue takes for an opening letter as that letter, but the long s', () => {
+    const letters = [...new Set(skippableCues.flatMap((re) => openingRuns(re) ?? []).join(''))];
+    const each = letters.map((l) => [l, new RegExp(`^${l}$`, 'iu')] as const);
+    const anyOf = new RegExp(`^[${letters.join('')}]$`, 'iu');
+    const apart: string[] = [];
+    for (let cp = 0; cp <= 0x10ffff; cp++) {
+      if (cp >= 0xd800 && cp <= 0xdfff) continue;
+      const c = String.fromCodePoint(cp);
+      if (!anyOf.test(c)) continue;
+      for (const [l, re] of each) if (re.test(c) && c.toLowerCase() !== l) apart.push(c);
+    }
+    expect(apart).toEqual(['ſ']);
+  });
+});
