@@ -40,6 +40,24 @@ const letterEdges = [String.raw`(?<![\p{L}\p{N}])`, String.raw`(?<![\p{L}])`];
 
 class UnreadPattern extends Error {}
 
+// The characters a class names one by one, or undefined for a negation, a range, a class escape
+// or a long list.
+function classMembers(body: string): string[] | undefined {
+  const chars = [...body];
+  if (chars[0] === '^') return undefined;
+  const members: string[] = [];
+  for (let i = 0; i < chars.length; i++) {
+    let c = chars[i];
+    if (c === '\\') {
+      const e = chars[++i] ?? '';
+      c = e === 't' ? '\t' : e === 'n' ? '\n' : /^[^\p{L}\p{N}\s]$/u.test(e) ? e : '';
+      if (!c) return undefined;
+    } else if (c === '-' && i > 0 && i < chars.length - 1) return undefined;
+    members.push(c);
+  }
+  return members.length > 0 && members.length <= 8 ? members : undefined;
+}
+
 // Reads the part of the expression language the cue tables use; anything else is not guessed at.
 function readPieces(source: string, at: number): { options: Piece[][]; end: number } {
   const options: Piece[][] = [[]];
@@ -68,9 +86,10 @@ function readPieces(source: string, at: number): { options: Piece[][]; end: numb
       while (close < source.length && source[close] !== ']') close += source[close] === '\\' ? 2 : 1;
       if (close >= source.length) throw new UnreadPattern();
       const body = source.slice(i + 1, close);
-      // A class of letters is a choice of them; any other class ends the opening.
-      piece = /^\p{L}+$/u.test(body)
-        ? { kind: 'choice', options: [...body].map((char) => [{ kind: 'char', char, min: 1, max: 1 }]), min: 1, max: 1 }
+      // A short class of single characters is a choice of them; any other class ends the opening.
+      const members = classMembers(body);
+      piece = members
+        ? { kind: 'choice', options: members.map((char) => [{ kind: 'char', char, min: 1, max: 1 }]), min: 1, max: 1 }
         : { kind: 'unknown' };
       i = close + 1;
     } else if (c === '\\') {
@@ -140,9 +159,9 @@ function openingsOf(pieces: readonly Piece[], at: number, found: string[]): void
   if (piece.min === 0) openingsOf(pieces, at + 1, found);
 }
 
-// The letter runs a match of `re` must open with, in lower case: a match stands only where one
-// of them is a whole run of letters. Undefined where the expression cannot be read so.
-export function openingRuns(re: RegExp): readonly string[] | undefined {
+// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
+// runs of one of these lists stand. Undefined where the expression cannot be read so.
+export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
   const edge = letterEdges.find((e) => re.source.startsWith(e));
   if (!edge || !re.unicode) return undefined;
   try {
@@ -150,21 +169,23 @@ export function openingRuns(re: RegExp): readonly string[] | undefined {
     if (end !== re.source.length) return undefined;
     const openings: string[] = [];
     for (const option of options) openingsOf(option, 0, openings);
-    const runs = new Set<string>();
+    const lists = new Map<string, string[]>();
     for (const opening of openings) {
-      const run = /^\p{L}*/u.exec(opening)![0];
       // A run with nothing known after it could go on with more letters.
-      if (!run || run.length === opening.length) return undefined;
-      runs.add(run.toLowerCase());
+      const runs = [...opening.matchAll(/\p{L}+/gu)]
+        .filter((m) => m.index + m[0].length < opening.length)
+        .map((m) => m[0].toLowerCase());
+      if (runs.length === 0) return undefined;
+      lists.set(runs.join(' '), runs);
     }
-    return [...runs];
+    return [...lists.values()];
   } catch (e) {
     if (e instanceof UnreadPattern) return undefined;
     throw e;
   }
 }
 
-const openingRunsFor = new WeakMap<RegExp, readonly string[] | undefined>();
+const openingRunsFor = new WeakMap<RegExp, ReadonlyArray<readonly string[]> | undefined>();
 
 // A word holds letters, marks and the joiners ' ’ -; every mark lies past U+02FF.
 function holdsOnlyLetters(word: string): boolean {
@@ -199,7 +220,7 @@ export function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> |
   if (runs) {
     if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
     const opening = openingRunsFor.get(re);
-    if (opening && !opening.some((run) => runs.has(run))) return [];
+    if (opening && !opening.some((list) => list.every((run) => runs.has(run)))) return [];
   }
   return matchesAfterWordEdge(text, re);
 }

@@ -15,11 +15,20 @@ function expectSameMatches(text: string) {
 
 describe('opening runs', () => {
   it.each([
-    ['a letter class', word('nat[oa]'), ['nato', 'nata']],
-    ['an optional letter', word('née? le'), ['née', 'né']],
-    ['an optional group first', word('(?:numéro de )?sécurité'), ['numéro', 'sécurité']],
-    ['a dotted word', word(String.raw`d\.o\.b\.?|tel\.?`), ['d', 'tel']],
-    ['a run the look-ahead ends', /(?<![\p{L}\p{N}])NIE(?![\p{L}\p{N}])/gu, ['nie']],
+    ['a letter class', word('nat[oa]'), [['nato'], ['nata']]],
+    [
+      'an optional letter',
+      word('née? le'),
+      [
+        ['née', 'le'],
+        ['né', 'le'],
+      ],
+    ],
+    ['an optional group first', word('(?:numéro de )?sécurité'), [['numéro', 'de', 'sécurité'], ['sécurité']]],
+    ['dotted words', word(String.raw`d\.o\.b\.?|tel\.?`), [['d', 'o', 'b'], ['tel']]],
+    ['a run the look-ahead ends', /(?<![\p{L}\p{N}])NIE(?![\p{L}\p{N}])/gu, [['nie']]],
+    ['a run a blank ends', /(?<![\p{L}])(?:job at)[ \t]+/giu, [['job', 'at']]],
+    ['a run a wider class may go on from', /(?<![\p{L}])(?:job at)[a-z ]/giu, [['job']]],
     ['a run that may go on', word('a+b|x{2}'), undefined],
     ['an opening class', /(?<![\p{L}])(\p{Lu}\p{Ll}+) of/gu, undefined],
     ['no letter edge', /(?:^|\n)address/giu, undefined],
@@ -61,13 +70,20 @@ describe('turned-away cue scans', () => {
     'n°',
     'd.o.b',
     'karte',
-    'works at',
+    'works',
+    'AT',
+    'card',
+    'Number',
+    'no',
+    'national',
     'née',
+    'le',
     'ne\u0301e',
     '-',
     "'",
     '’',
     ' ',
+    '\t',
     '.',
     '1',
     '\u0301',
@@ -79,14 +95,14 @@ describe('turned-away cue scans', () => {
   ];
   it('random joins of label words agree with the plain scan', () => {
     fc.assert(
-      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 10 }), (parts) => {
+      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 12 }), (parts) => {
         expectSameMatches(parts.join(''));
       }),
     );
   });
 
   it('lower case spells every letter a case-blind cue takes for an opening letter as that letter, but the long s', () => {
-    const letters = [...new Set(skippableCues.flatMap((re) => openingRuns(re) ?? []).join(''))];
+    const letters = [...new Set(skippableCues.flatMap((re) => (openingRuns(re) ?? []).flat()).join(''))];
     const each = letters.map((l) => [l, new RegExp(`^${l}$`, 'iu')] as const);
     const anyOf = new RegExp(`^[${letters.join('')}]$`, 'iu');
     const apart: string[] = [];
