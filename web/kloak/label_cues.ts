@@ -810,24 +810,77 @@ function employerNumbers(text: string): Finding[] {
 const legalForms =
   'GmbH|AG|KG|OHG|ASA|AS|AB|A/S|ApS|Oy|Ltd\\.?|Limited|Inc\\.?|LLC|plc|SAS|SARL|S\\.r\\.l\\.|Srl|S\\.p\\.A\\.|SpA|S\\.L\\.|SL|Lda\\.?|Ltda\\.?|Sp\\. z o\\.o\\.|B\\.V\\.|BV|N\\.V\\.|NV|S\\.A\\.|SA|og sønner|och söner|en zonen|i synowie|e figli|y hijos|e filhos|und Söhne|and Sons|et fils|& Sons';
 const orgWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&|\d+)`;
-const legalFormRun = new RegExp(
+export const legalFormRun = new RegExp(
   String.raw`(?<![\p{L}])((?:${orgWord}[ \t]+){0,3}${orgWord})[ \t,]+(${legalForms})(?![\p{L}])`,
   'gu',
 );
+const legalFormRunAt = new RegExp(legalFormRun.source, 'uy');
+const legalFormSite = new RegExp(String.raw`[ \t,](?:${legalForms})(?![\p{L}])`, 'gu');
 
 const legalFormAt = new RegExp(
   String.raw`(?:${orgWord}[ \t]+){0,3}${orgWord}[ \t,]+(?:${legalForms})(?![\p{L}])`,
   'uy',
 );
 
+const isBlank = (c: string) => c === ' ' || c === '\t';
+const isWordEnd = (c: string) => c === ' ' || c === '\t' || c === ',' || c === '\n';
+
+// No run ending in a legal form at `form` starts before this: it holds at most four words, none
+// with a blank, comma or line break, with blanks between them and blanks or commas after them.
+function earliestRunStart(text: string, form: number): number {
+  let at = form;
+  while (at > 0 && (isBlank(text[at - 1]) || text[at - 1] === ',')) at--;
+  for (let words = 0; words < 4; words++) {
+    while (at > 0 && !isWordEnd(text[at - 1])) at--;
+    while (at > 0 && isBlank(text[at - 1])) at--;
+  }
+  return at;
+}
+
+// Whether an organisation word may start here: a capital, "&" or a digit, never the second
+// half of a surrogate pair.
+function mayStartOrgWord(text: string, at: number): boolean {
+  const c = text.charCodeAt(at);
+  if (c < 0x80) return (c >= 0x41 && c <= 0x5a) || (c >= 0x30 && c <= 0x39) || c === 0x26;
+  return !(c >= 0xdc00 && c <= 0xdfff && at > 0 && (text.charCodeAt(at - 1) & 0xfc00) === 0xd800);
+}
+
+// The matches of `legalFormRun` over the text, tried only a few words before each place a legal
+// form stands: the expression itself would be tried at every capital and digit of the text.
+export function legalFormRuns(text: string): RegExpExecArray[] {
+  const forms: number[] = [];
+  legalFormSite.lastIndex = 0;
+  for (let m = legalFormSite.exec(text); m; m = legalFormSite.exec(text)) {
+    forms.push(m.index + 1);
+    legalFormSite.lastIndex = m.index + 1;
+  }
+  // A place needs trying when any form after it is close enough, not only the next one.
+  const from = forms.map((form) => earliestRunStart(text, form));
+  for (let i = from.length - 2; i >= 0; i--) from[i] = Math.min(from[i], from[i + 1]);
+  const out: RegExpExecArray[] = [];
+  let next = 0;
+  for (let i = 0; i < forms.length; i++) {
+    for (let at = Math.max(next, from[i], i > 0 ? forms[i - 1] : 0); at < forms[i]; at++) {
+      if (!mayStartOrgWord(text, at)) continue;
+      legalFormRunAt.lastIndex = at;
+      const m = legalFormRunAt.exec(text);
+      if (!m) continue;
+      out.push(m);
+      next = at + m[0].length;
+      at = next - 1;
+    }
+  }
+  return out;
+}
+
 function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, legalFormRun)) {
+  for (const m of legalFormRuns(text)) {
     const form = m[2];
     if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
     if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
     if (/^(?:SA|SL|NV|BV)$/.test(form) && !/\p{Ll}/u.test(m[1])) continue;
-    out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.88));
+    out.push(found(text, m.index, m.index + m[0].length, 'ORGANIZATION', 0.88));
   }
   return out;
 }

@@ -1,7 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { matchesAfterWordEdge, splitWords } from './cue_text';
-import { cueMatches, letterRuns, openingRuns, skippableCues } from './label_cues';
+import { cueMatches, legalFormRun, legalFormRuns, letterRuns, openingRuns, skippableCues } from './label_cues';
 
 const spansOf = (matches: RegExpExecArray[]) => matches.map((m) => [m.index, m[0]]);
 const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
@@ -113,5 +113,56 @@ describe('turned-away cue scans', () => {
       for (const [l, re] of each) if (re.test(c) && c.toLowerCase() !== l) apart.push(c);
     }
     expect(apart).toEqual(['ſ']);
+  });
+});
+
+describe('legal-form runs', () => {
+  const expectSameRuns = (text: string) =>
+    expect(legalFormRuns(text).map((m) => [m.index, ...m])).toEqual(
+      matchesAfterWordEdge(text, legalFormRun).map((m) => [m.index, ...m]),
+    );
+
+  it.each([
+    ['one name', 'a letter from Müller Bau GmbH today'],
+    ['more than four words before the form', 'Alpha Beta Gamma Delta Epsilon GmbH'],
+    ['a comma, blanks and tabs before the form', 'Acme Widgets ,\t, Ltd. and Nordic\tFish ,AS'],
+    ['two forms in a row and a form as a name word', 'Holding AG GmbH, then AG KG AG'],
+    ['a lower-case word or a line break between', 'Acme and Widgets Ltd\nAcme\nLtd'],
+    ['a letter or a digit before', 'xAcme Ltd 9Acme Ltd é\u0301Acme Ltd'],
+    ['forms with dots and slashes', 'Pizza Roma S.r.l. Nord A/S Bud Sp. z o.o. Van Dijk B.V.'],
+    ['a form running into letters', 'Acme GmbHx Acme Ltdx'],
+    ['family forms', 'Jensen og sønner, Smith & Sons, Dupont et fils'],
+    ['capitals outside the basic plane', '𝐀cme Ltd 😀Acme Ltd 𝐀 𝐁 Ltd'],
+    ['digits and ampersands as words', '3 & 4 Ltd, & Ltd, 42 GmbH'],
+  ])('%s', (_label, text) => {
+    expectSameRuns(text);
+  });
+
+  const pieces = [
+    'Acme',
+    'acme',
+    'AG',
+    'GmbH',
+    'Ltd',
+    'Ltd.',
+    'S.A.',
+    '&',
+    '42',
+    'x',
+    ' ',
+    '\t',
+    ',',
+    '\n',
+    '.',
+    '-',
+    '𝐀',
+    '😀',
+  ];
+  it('random runs of names and forms agree with the plain scan', () => {
+    fc.assert(
+      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 16 }), (parts) => {
+        expectSameRuns(parts.join(''));
+      }),
+    );
   });
 });
