@@ -217,12 +217,14 @@ export function letterRuns(text: string, words: readonly Word[]): ReadonlySet<st
 
 // The matches of a cue expression, or none at once where no run it opens with stands in the text.
 export function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> | undefined): RegExpExecArray[] {
-  if (runs) {
-    if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
-    const opening = openingRunsFor.get(re);
-    if (opening && !opening.some((list) => list.every((run) => runs.has(run)))) return [];
-  }
-  return matchesAfterWordEdge(text, re);
+  return cueMayMatch(re, runs) ? matchesAfterWordEdge(text, re) : [];
+}
+
+function cueMayMatch(re: RegExp, runs: ReadonlySet<string> | undefined): boolean {
+  if (!runs) return true;
+  if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
+  const opening = openingRunsFor.get(re);
+  return !opening || opening.some((list) => list.every((run) => runs.has(run)));
 }
 
 // ---------------------------------------------------------------- value shapes
@@ -604,22 +606,40 @@ const ibanLengths: Readonly<Record<string, number>> = {
   SM: 27,
 };
 
+const ibanOpening = /([A-Za-z]{2})(\d{2})/g;
+const ibanGap = /[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2}/y;
+
+const isAsciiLetterOrDigit = (c: number) =>
+  (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a);
+
+// Country codes with their check digits, no letter or digit before them. The edge is checked here:
+// an expression that opens with a look-behind is tried at every place of the text.
+export function ibanOpenings(text: string): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  ibanOpening.lastIndex = 0;
+  for (let m = ibanOpening.exec(text); m; m = ibanOpening.exec(text)) {
+    if (m.index > 0 && isAsciiLetterOrDigit(text.charCodeAt(m.index - 1))) ibanOpening.lastIndex = m.index + 1;
+    else out.push(m);
+  }
+  return out;
+}
+
 export function brokenIbans(text: string): Finding[] {
   const out: Finding[] = [];
-  for (const m of text.matchAll(/(?<![A-Za-z0-9])([A-Za-z]{2})(\d{2})/g)) {
+  for (const m of ibanOpenings(text)) {
     const length = ibanLengths[m[1].toUpperCase()];
     if (!length) continue;
-    let i = m.index!;
+    let i = m.index;
     let collected = '';
     let lineBreaks = 0;
     while (i < text.length && collected.length < length) {
-      const c = text[i];
-      if (/[A-Za-z0-9]/.test(c)) {
-        collected += c;
+      if (isAsciiLetterOrDigit(text.charCodeAt(i))) {
+        collected += text[i];
         i++;
         continue;
       }
-      const gap = /^(?:[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2})/.exec(text.slice(i, i + 6));
+      ibanGap.lastIndex = i;
+      const gap = ibanGap.exec(text);
       if (!gap) break;
       if (gap[0].includes('\n')) {
         if (lineBreaks > 0 || collected.length < 8) break;
@@ -627,8 +647,8 @@ export function brokenIbans(text: string): Finding[] {
       }
       i += gap[0].length;
     }
-    if (collected.length !== length || (i < text.length && /[A-Za-z0-9]/.test(text[i]))) continue;
-    const start = m.index!;
+    if (collected.length !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
+    const start = m.index;
     const span = text.slice(start, i);
     if (!/\s/.test(span)) continue; // a whole IBAN is the pattern rows' job
     if (ibanValid(collected.toUpperCase())) out.push(found(text, start, i, 'IBAN', 0.95));
@@ -754,7 +774,10 @@ function addressBlocks(text: string): Finding[] {
 const dobPhrases = word(
   String.raw`(?:i was born|born|ich bin am|geboren am|je suis née? le|nací el|sono nat[oa] il|ik ben geboren op|nasci em|jag föddes|jeg ble født|jeg er født|urodziłem się|urodziłam się)(?: on| den| il| el| em| op| am| le)?`,
 );
-const isMySsn = /(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+is my (?:ssn|social security))/giu;
+const ssnIsMine = 'is my (?:ssn|social security)';
+const isMySsn = new RegExp(String.raw`(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+${ssnIsMine})`, 'giu');
+// The phrase alone, after a blank as it stands in `isMySsn`: a text without it skips that scan.
+const ssnIsMinePhrase = new RegExp(String.raw`(?<![\p{L}])${ssnIsMine}`, 'giu');
 
 function dobAndSsnPhrases(text: string, runs: ReadonlySet<string> | undefined): Finding[] {
   const out: Finding[] = [];
@@ -762,7 +785,8 @@ function dobAndSsnPhrases(text: string, runs: ReadonlySet<string> | undefined): 
     const span = valueAt(text, m.index! + m[0].length, dateValue);
     if (span) out.push(found(text, span[0], span[1], 'DOB', 0.93));
   }
-  for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
+  if (cueMayMatch(ssnIsMinePhrase, runs))
+    for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
   return out;
 }
 
@@ -992,6 +1016,7 @@ export const skippableCues: readonly RegExp[] = [
   ...identifierRows.map((row) => row.label),
   spelledLabel,
   dobPhrases,
+  ssnIsMinePhrase,
   employerCue,
 ];
 

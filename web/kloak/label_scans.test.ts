@@ -1,7 +1,15 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { matchesAfterWordEdge, splitWords } from './cue_text';
-import { cueMatches, legalFormRun, legalFormRuns, letterRuns, openingRuns, skippableCues } from './label_cues';
+import {
+  cueMatches,
+  ibanOpenings,
+  legalFormRun,
+  legalFormRuns,
+  letterRuns,
+  openingRuns,
+  skippableCues,
+} from './label_cues';
 
 const spansOf = (matches: RegExpExecArray[]) => matches.map((m) => [m.index, m[0]]);
 const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
@@ -162,6 +170,30 @@ describe('legal-form runs', () => {
     fc.assert(
       fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 16 }), (parts) => {
         expectSameRuns(parts.join(''));
+      }),
+    );
+  });
+});
+
+describe('IBAN openings', () => {
+  // The plain expression the edge check by hand stands for.
+  const plain = /(?<![A-Za-z0-9])([A-Za-z]{2})(\d{2})/g;
+  const pieces = ['DE', 'de', 'D', '89', '8', 'x', '9', ' ', '-', 'é', '\n'];
+  it.each([
+    ['after a letter, a digit or an accent', 'xDE89 9DE89 éDE89 -DE89'],
+    ['runs of letters and digits', 'ABCD1234 AB12CD34 DE8937'],
+  ])('%s', (_label, text) => {
+    expect(ibanOpenings(text).map((m) => [m.index, ...m])).toEqual(
+      [...text.matchAll(plain)].map((m) => [m.index, ...m]),
+    );
+  });
+  it('random letters and digits agree with the plain expression', () => {
+    fc.assert(
+      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 14 }), (parts) => {
+        const text = parts.join('');
+        expect(ibanOpenings(text).map((m) => [m.index, ...m])).toEqual(
+          [...text.matchAll(plain)].map((m) => [m.index, ...m]),
+        );
       }),
     );
   });
