@@ -1,9 +1,10 @@
 // Label, identifier, phone and organisation cues: values recognisable only by the words in
 // front of them, the phone numbers a phone word points at, and the company after a name.
 import { ibanValid, luhnValid } from './checksums';
-import { matchesAfterWordEdge, nonOverlapping, splitWords } from './cue_text';
+import { type Word, matchesAfterWordEdge, nonOverlapping, splitWords } from './cue_text';
 import { signOffs } from './cue_words';
 import { isGivenName, isOccupation, isOrganizationKind, isSurname } from './dictionaries';
+import { perText } from './per_text';
 import { type EntityType, type Finding, containsPlaceholder, isFloorType } from './types';
 
 type Proof = Finding['proof'];
@@ -18,6 +19,213 @@ const found = (
 ): Finding => ({ start, end, type, confidence, original: text.slice(start, end), source: 'cue', proof });
 
 const overlapsAny = (list: readonly Finding[], s: number, e: number) => list.some((f) => f.start < e && s < f.end);
+
+// ---------------------------------------------------------------- scans a text can turn away
+
+// An expression that opens with "no letter before" and a literal word can match only where that
+// word stands as a whole run of letters, so a text none of whose runs it names skips the scan:
+// most label expressions find nothing in most texts, yet each read all of it.
+
+// One piece of an expression, as far as its opening letters are concerned.
+type Piece =
+  | { kind: 'char'; char: string; min: number; max: number }
+  | { kind: 'choice'; options: Piece[][]; min: number; max: number }
+  | { kind: 'runEnd' }
+  | { kind: 'zeroWidth' }
+  | { kind: 'unknown' };
+
+const runEnd = '\u0000';
+const letterRefusals = new Set([String.raw`[\p{L}\p{N}]`, String.raw`[\p{L}]`, String.raw`\p{L}`]);
+const letterEdges = [String.raw`(?<![\p{L}\p{N}])`, String.raw`(?<![\p{L}])`];
+
+class UnreadPattern extends Error {}
+
+// The characters a class names one by one, or undefined for a negation, a range, a class escape
+// or a long list.
+function classMembers(body: string): string[] | undefined {
+  const chars = [...body];
+  if (chars[0] === '^') return undefined;
+  const members: string[] = [];
+  for (let i = 0; i < chars.length; i++) {
+    let c = chars[i];
+    if (c === '\\') {
+      const e = chars[++i] ?? '';
+      c = e === 't' ? '\t' : e === 'n' ? '\n' : /^[^\p{L}\p{N}\s]$/u.test(e) ? e : '';
+      if (!c) return undefined;
+    } else if (c === '-' && i > 0 && i < chars.length - 1) return undefined;
+    members.push(c);
+  }
+  return members.length > 0 && members.length <= 8 ? members : undefined;
+}
+
+// Reads the part of the expression language the cue tables use; anything else is not guessed at.
+function readPieces(source: string, at: number): { options: Piece[][]; end: number } {
+  const options: Piece[][] = [[]];
+  let i = at;
+  while (i < source.length && source[i] !== ')') {
+    const c = source[i];
+    if (c === '|') {
+      options.push([]);
+      i++;
+      continue;
+    }
+    let piece: Piece;
+    if (c === '(') {
+      const look = /^\(\?<?[=!]/.exec(source.slice(i, i + 4));
+      const open = look ? look[0].length : source.startsWith('(?:', i) ? 3 : source[i + 1] === '?' ? -1 : 1;
+      if (open < 0) throw new UnreadPattern();
+      const inner = readPieces(source, i + open);
+      if (source[inner.end] !== ')') throw new UnreadPattern();
+      if (look) {
+        const refusesLetter = look[0] === '(?!' && letterRefusals.has(source.slice(i + open, inner.end));
+        piece = { kind: refusesLetter ? 'runEnd' : 'zeroWidth' };
+      } else piece = { kind: 'choice', options: inner.options, min: 1, max: 1 };
+      i = inner.end + 1;
+    } else if (c === '[') {
+      let close = i + 1;
+      while (close < source.length && source[close] !== ']') close += source[close] === '\\' ? 2 : 1;
+      if (close >= source.length) throw new UnreadPattern();
+      const body = source.slice(i + 1, close);
+      // A short class of single characters is a choice of them; any other class ends the opening.
+      const members = classMembers(body);
+      piece = members
+        ? { kind: 'choice', options: members.map((char) => [{ kind: 'char', char, min: 1, max: 1 }]), min: 1, max: 1 }
+        : { kind: 'unknown' };
+      i = close + 1;
+    } else if (c === '\\') {
+      const e = source[i + 1] ?? '';
+      if (/^[pP]$/.test(e) && source[i + 2] === '{') {
+        const close = source.indexOf('}', i);
+        if (close < 0) throw new UnreadPattern();
+        piece = { kind: 'unknown' };
+        i = close + 1;
+      } else if (/^[dDsSwWbBnrt]$/.test(e)) {
+        piece = { kind: 'unknown' };
+        i += 2;
+      } else if (/^[\^$\\.*+?()[\]{}|/-]$/.test(e)) {
+        piece = { kind: 'char', char: e, min: 1, max: 1 };
+        i += 2;
+      } else throw new UnreadPattern();
+    } else if (c === '.' || c === '^' || c === '$') {
+      piece = { kind: 'unknown' };
+      i++;
+    } else if ('?*+{}]'.includes(c)) throw new UnreadPattern();
+    else {
+      piece = { kind: 'char', char: c, min: 1, max: 1 };
+      i++;
+    }
+    const q = /^(?:([?*+])|\{(\d+)(?:(,)(\d*))?\})\??/.exec(source.slice(i, i + 12));
+    if (q) {
+      if (piece.kind !== 'char' && piece.kind !== 'choice' && piece.kind !== 'unknown') throw new UnreadPattern();
+      const min = q[1] === '?' || q[1] === '*' ? 0 : q[1] === '+' ? 1 : Number(q[2]);
+      const max = q[1] === '?' ? 1 : q[1] || (q[3] === ',' && !q[4]) ? Infinity : q[4] ? Number(q[4]) : min;
+      if (piece.kind !== 'unknown') piece = { ...piece, min, max };
+      i += q[0].length;
+    }
+    options[options.length - 1].push(piece);
+  }
+  return { options, end: i };
+}
+
+const openingsCap = 400;
+
+// Every text a match can open with, each up to where nothing more is known; one that ends in
+// `runEnd` is followed by no letter.
+function openingsOf(pieces: readonly Piece[], at: number, found: string[]): void {
+  if (found.length > openingsCap) throw new UnreadPattern();
+  const piece = pieces[at];
+  if (!piece || piece.kind === 'unknown') {
+    found.push('');
+    return;
+  }
+  if (piece.kind === 'runEnd') {
+    found.push(runEnd);
+    return;
+  }
+  if (piece.kind === 'zeroWidth' || piece.max === 0) {
+    openingsOf(pieces, at + 1, found);
+    return;
+  }
+  if (piece.kind === 'char') {
+    if (piece.max === 1) {
+      const after: string[] = [];
+      openingsOf(pieces, at + 1, after);
+      for (const rest of after) found.push(piece.char + rest);
+    } else found.push(piece.char);
+  } else {
+    const tail = pieces.slice(at + 1);
+    for (const option of piece.options) openingsOf(piece.max === 1 ? [...option, ...tail] : option, 0, found);
+  }
+  if (piece.min === 0) openingsOf(pieces, at + 1, found);
+}
+
+// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
+// runs of one of these lists stand. Undefined where the expression cannot be read so.
+export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  const edge = letterEdges.find((e) => re.source.startsWith(e));
+  if (!edge || !re.unicode) return undefined;
+  try {
+    const { options, end } = readPieces(re.source, edge.length);
+    if (end !== re.source.length) return undefined;
+    const openings: string[] = [];
+    for (const option of options) openingsOf(option, 0, openings);
+    const lists = new Map<string, string[]>();
+    for (const opening of openings) {
+      // A run with nothing known after it could go on with more letters.
+      const runs = [...opening.matchAll(/\p{L}+/gu)]
+        .filter((m) => m.index + m[0].length < opening.length)
+        .map((m) => m[0].toLowerCase());
+      if (runs.length === 0) return undefined;
+      lists.set(runs.join(' '), runs);
+    }
+    return [...lists.values()];
+  } catch (e) {
+    if (e instanceof UnreadPattern) return undefined;
+    throw e;
+  }
+}
+
+const openingRunsFor = new WeakMap<RegExp, ReadonlyArray<readonly string[]> | undefined>();
+
+// A word holds letters, marks and the joiners ' ’ -; every mark lies past U+02FF.
+function holdsOnlyLetters(word: string): boolean {
+  for (let i = 0; i < word.length; i++) {
+    const c = word.charCodeAt(i);
+    if (c === 0x27 || c === 0x2d || c === 0x2019 || c >= 0x300) return false;
+  }
+  return true;
+}
+
+const notLetter = /[^\p{L}]/u;
+
+// The letter runs of a text's words in lower case, or undefined where the text holds the long s:
+// a case-blind expression takes it for an "s", yet lower case leaves it as it is.
+export function letterRuns(text: string, words: readonly Word[]): ReadonlySet<string> | undefined {
+  return perText(letterRuns, text, () => {
+    if (text.includes('ſ')) return undefined;
+    const spellings = new Set<string>();
+    for (const w of words) spellings.add(w.text);
+    const runs = new Set<string>();
+    for (const spelling of spellings) {
+      const lower = spelling.toLowerCase();
+      if (holdsOnlyLetters(lower)) runs.add(lower);
+      else for (const run of lower.split(notLetter)) runs.add(run);
+    }
+    return runs;
+  });
+}
+
+// The matches of a cue expression, or none at once where no run it opens with stands in the text.
+export function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> | undefined): RegExpExecArray[] {
+  return cueMayMatch(re, runs) ? matchesAfterWordEdge(text, re) : [];
+}
+
+function cueMayMatch(re: RegExp, runs: ReadonlySet<string> | undefined): boolean {
+  if (!runs) return true;
+  if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
+  const opening = openingRunsFor.get(re);
+  return !opening || opening.some((list) => list.every((run) => runs.has(run)));
+}
 
 // ---------------------------------------------------------------- value shapes
 
@@ -243,9 +451,9 @@ function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boole
 const yearRangeOrDate =
   /^(?:(?:19|20)\d{2}\s*[-–]\s*(?:19|20)?\d{2}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2})$/;
 
-function labelRowFindings(text: string, out: Finding[]): void {
+function labelRowFindings(text: string, runs: ReadonlySet<string> | undefined, out: Finding[]): void {
   for (const row of labelRows) {
-    for (const m of matchesAfterWordEdge(text, row.label)) {
+    for (const m of cueMatches(text, row.label, runs)) {
       const labelEnd = m.index! + m[0].length;
       let span = valueAt(text, labelEnd, row.value);
       if (!span && row.near) span = nearSsn(text, m.index!, labelEnd, row.near === 'itin');
@@ -310,9 +518,9 @@ const identifierRows: Array<{ label: RegExp; type: EntityType; confidence: numbe
 const identifierValue = /[A-Za-z0-9](?:[A-Za-z0-9]|[ .\-/](?=[A-Za-z0-9])){3,40}/y;
 const shortWord = /[\p{L}]{1,14}[ \t:.]+/uy;
 
-function identifierFindings(text: string, out: Finding[]): void {
+function identifierFindings(text: string, runs: ReadonlySet<string> | undefined, out: Finding[]): void {
   for (const row of identifierRows) {
-    for (const m of matchesAfterWordEdge(text, row.label)) {
+    for (const m of cueMatches(text, row.label, runs)) {
       let at = m.index! + m[0].length;
       skipChars.lastIndex = at;
       at += skipChars.exec(text)?.[0].length ?? 0;
@@ -398,22 +606,40 @@ const ibanLengths: Readonly<Record<string, number>> = {
   SM: 27,
 };
 
+const ibanOpening = /([A-Za-z]{2})(\d{2})/g;
+const ibanGap = /[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2}/y;
+
+const isAsciiLetterOrDigit = (c: number) =>
+  (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a);
+
+// Country codes with their check digits, no letter or digit before them. The edge is checked here:
+// an expression that opens with a look-behind is tried at every place of the text.
+export function ibanOpenings(text: string): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  ibanOpening.lastIndex = 0;
+  for (let m = ibanOpening.exec(text); m; m = ibanOpening.exec(text)) {
+    if (m.index > 0 && isAsciiLetterOrDigit(text.charCodeAt(m.index - 1))) ibanOpening.lastIndex = m.index + 1;
+    else out.push(m);
+  }
+  return out;
+}
+
 export function brokenIbans(text: string): Finding[] {
   const out: Finding[] = [];
-  for (const m of text.matchAll(/(?<![A-Za-z0-9])([A-Za-z]{2})(\d{2})/g)) {
+  for (const m of ibanOpenings(text)) {
     const length = ibanLengths[m[1].toUpperCase()];
     if (!length) continue;
-    let i = m.index!;
+    let i = m.index;
     let collected = '';
     let lineBreaks = 0;
     while (i < text.length && collected.length < length) {
-      const c = text[i];
-      if (/[A-Za-z0-9]/.test(c)) {
-        collected += c;
+      if (isAsciiLetterOrDigit(text.charCodeAt(i))) {
+        collected += text[i];
         i++;
         continue;
       }
-      const gap = /^(?:[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2})/.exec(text.slice(i, i + 6));
+      ibanGap.lastIndex = i;
+      const gap = ibanGap.exec(text);
       if (!gap) break;
       if (gap[0].includes('\n')) {
         if (lineBreaks > 0 || collected.length < 8) break;
@@ -421,8 +647,8 @@ export function brokenIbans(text: string): Finding[] {
       }
       i += gap[0].length;
     }
-    if (collected.length !== length || (i < text.length && /[A-Za-z0-9]/.test(text[i]))) continue;
-    const start = m.index!;
+    if (collected.length !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
+    const start = m.index;
     const span = text.slice(start, i);
     if (!/\s/.test(span)) continue; // a whole IBAN is the pattern rows' job
     if (ibanValid(collected.toUpperCase())) out.push(found(text, start, i, 'IBAN', 0.95));
@@ -453,9 +679,9 @@ const spelledLabel = word(
   'card number|credit card|debit card|kaartnummer|creditcard|kartennummer|kreditkarte|numéro de carte|número de tarjeta|numero della carta|social security(?: number)?|ssn',
 );
 
-export function spelledDigits(text: string): Finding[] {
+export function spelledDigits(text: string, runs?: ReadonlySet<string>): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, spelledLabel)) {
+  for (const m of cueMatches(text, spelledLabel, runs)) {
     const card = !/social|ssn/i.test(m[0]);
     const re = /(?:[ \t,:\-–]|is|ist|est|es)*?(\d|[\p{L}]+)/uy;
     re.lastIndex = m.index! + m[0].length;
@@ -548,15 +774,19 @@ function addressBlocks(text: string): Finding[] {
 const dobPhrases = word(
   String.raw`(?:i was born|born|ich bin am|geboren am|je suis née? le|nací el|sono nat[oa] il|ik ben geboren op|nasci em|jag föddes|jeg ble født|jeg er født|urodziłem się|urodziłam się)(?: on| den| il| el| em| op| am| le)?`,
 );
-const isMySsn = /(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+is my (?:ssn|social security))/giu;
+const ssnIsMine = 'is my (?:ssn|social security)';
+const isMySsn = new RegExp(String.raw`(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+${ssnIsMine})`, 'giu');
+// The phrase alone, after a blank as it stands in `isMySsn`: a text without it skips that scan.
+const ssnIsMinePhrase = new RegExp(String.raw`(?<![\p{L}])${ssnIsMine}`, 'giu');
 
-function dobAndSsnPhrases(text: string): Finding[] {
+function dobAndSsnPhrases(text: string, runs: ReadonlySet<string> | undefined): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, dobPhrases)) {
+  for (const m of cueMatches(text, dobPhrases, runs)) {
     const span = valueAt(text, m.index! + m[0].length, dateValue);
     if (span) out.push(found(text, span[0], span[1], 'DOB', 0.93));
   }
-  for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
+  if (cueMayMatch(ssnIsMinePhrase, runs))
+    for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
   return out;
 }
 
@@ -604,24 +834,77 @@ function employerNumbers(text: string): Finding[] {
 const legalForms =
   'GmbH|AG|KG|OHG|ASA|AS|AB|A/S|ApS|Oy|Ltd\\.?|Limited|Inc\\.?|LLC|plc|SAS|SARL|S\\.r\\.l\\.|Srl|S\\.p\\.A\\.|SpA|S\\.L\\.|SL|Lda\\.?|Ltda\\.?|Sp\\. z o\\.o\\.|B\\.V\\.|BV|N\\.V\\.|NV|S\\.A\\.|SA|og sønner|och söner|en zonen|i synowie|e figli|y hijos|e filhos|und Söhne|and Sons|et fils|& Sons';
 const orgWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&|\d+)`;
-const legalFormRun = new RegExp(
+export const legalFormRun = new RegExp(
   String.raw`(?<![\p{L}])((?:${orgWord}[ \t]+){0,3}${orgWord})[ \t,]+(${legalForms})(?![\p{L}])`,
   'gu',
 );
+const legalFormRunAt = new RegExp(legalFormRun.source, 'uy');
+const legalFormSite = new RegExp(String.raw`[ \t,](?:${legalForms})(?![\p{L}])`, 'gu');
 
 const legalFormAt = new RegExp(
   String.raw`(?:${orgWord}[ \t]+){0,3}${orgWord}[ \t,]+(?:${legalForms})(?![\p{L}])`,
   'uy',
 );
 
+const isBlank = (c: string) => c === ' ' || c === '\t';
+const isWordEnd = (c: string) => c === ' ' || c === '\t' || c === ',' || c === '\n';
+
+// No run ending in a legal form at `form` starts before this: it holds at most four words, none
+// with a blank, comma or line break, with blanks between them and blanks or commas after them.
+function earliestRunStart(text: string, form: number): number {
+  let at = form;
+  while (at > 0 && (isBlank(text[at - 1]) || text[at - 1] === ',')) at--;
+  for (let words = 0; words < 4; words++) {
+    while (at > 0 && !isWordEnd(text[at - 1])) at--;
+    while (at > 0 && isBlank(text[at - 1])) at--;
+  }
+  return at;
+}
+
+// Whether an organisation word may start here: a capital, "&" or a digit, never the second
+// half of a surrogate pair.
+function mayStartOrgWord(text: string, at: number): boolean {
+  const c = text.charCodeAt(at);
+  if (c < 0x80) return (c >= 0x41 && c <= 0x5a) || (c >= 0x30 && c <= 0x39) || c === 0x26;
+  return !(c >= 0xdc00 && c <= 0xdfff && at > 0 && (text.charCodeAt(at - 1) & 0xfc00) === 0xd800);
+}
+
+// The matches of `legalFormRun` over the text, tried only a few words before each place a legal
+// form stands: the expression itself would be tried at every capital and digit of the text.
+export function legalFormRuns(text: string): RegExpExecArray[] {
+  const forms: number[] = [];
+  legalFormSite.lastIndex = 0;
+  for (let m = legalFormSite.exec(text); m; m = legalFormSite.exec(text)) {
+    forms.push(m.index + 1);
+    legalFormSite.lastIndex = m.index + 1;
+  }
+  // A place needs trying when any form after it is close enough, not only the next one.
+  const from = forms.map((form) => earliestRunStart(text, form));
+  for (let i = from.length - 2; i >= 0; i--) from[i] = Math.min(from[i], from[i + 1]);
+  const out: RegExpExecArray[] = [];
+  let next = 0;
+  for (let i = 0; i < forms.length; i++) {
+    for (let at = Math.max(next, from[i], i > 0 ? forms[i - 1] : 0); at < forms[i]; at++) {
+      if (!mayStartOrgWord(text, at)) continue;
+      legalFormRunAt.lastIndex = at;
+      const m = legalFormRunAt.exec(text);
+      if (!m) continue;
+      out.push(m);
+      next = at + m[0].length;
+      at = next - 1;
+    }
+  }
+  return out;
+}
+
 function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, legalFormRun)) {
+  for (const m of legalFormRuns(text)) {
     const form = m[2];
     if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
     if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
     if (/^(?:SA|SL|NV|BV)$/.test(form) && !/\p{Ll}/u.test(m[1])) continue;
-    out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.88));
+    out.push(found(text, m.index, m.index + m[0].length, 'ORGANIZATION', 0.88));
   }
   return out;
 }
@@ -635,13 +918,13 @@ const kindOfName =
 
 const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
 
-function employerOrganizations(text: string): Finding[] {
+function employerOrganizations(text: string, words: readonly Word[], runs: ReadonlySet<string> | undefined): Finding[] {
   const out: Finding[] = [];
   const name = new RegExp(
     String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
     'uy',
   );
-  for (const m of matchesAfterWordEdge(text, employerCue)) {
+  for (const m of cueMatches(text, employerCue, runs)) {
     name.lastIndex = m.index! + m[0].length;
     const n = name.exec(text);
     if (!n) continue;
@@ -655,7 +938,6 @@ function employerOrganizations(text: string): Finding[] {
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));
   }
   // A job title followed by at/bei/chez and an organisation.
-  const words = splitWords(text);
   for (let i = 0; i + 2 < words.length; i++) {
     const at = words[i + 1];
     // The key is the word in lower case, so the set turns away nearly every word first.
@@ -709,7 +991,11 @@ function signatureOrganizations(text: string): Finding[] {
   return out;
 }
 
-export function organizationCues(text: string): Finding[] {
+export function organizationCues(
+  text: string,
+  words: readonly Word[] = splitWords(text),
+  runs = letterRuns(text, words),
+): Finding[] {
   // Read only when a form that needs them stands in the text: each reads all of it.
   let de: boolean | undefined;
   let nordic: boolean | undefined;
@@ -718,27 +1004,43 @@ export function organizationCues(text: string): Finding[] {
     nordic: () => (nordic ??= /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text)),
   };
   return nonOverlapping([
-    ...employerOrganizations(text),
+    ...employerOrganizations(text, words, runs),
     ...legalFormOrganizations(text, languages),
     ...signatureOrganizations(text),
   ]);
 }
 
+// Every expression a cue scan may turn away; the tests hold each to its plain scan.
+export const skippableCues: readonly RegExp[] = [
+  ...labelRows.map((row) => row.label),
+  ...identifierRows.map((row) => row.label),
+  spelledLabel,
+  dobPhrases,
+  ssnIsMinePhrase,
+  employerCue,
+];
+
 // ---------------------------------------------------------------- the label-cue pass
 
 export function labelCues(text: string): Finding[] {
   const out: Finding[] = [];
-  labelRowFindings(text, out);
+  const words = splitWords(text);
+  const runs = letterRuns(text, words);
+  labelRowFindings(text, runs, out);
   const primary = [
     ...employerNumbers(text),
     ...brokenIbans(text),
-    ...spelledDigits(text),
+    ...spelledDigits(text, runs),
     ...tableCells(text),
     ...addressBlocks(text),
   ];
   for (const f of primary) if (!overlapsAny(out, f.start, f.end)) out.push(f);
-  identifierFindings(text, out);
-  for (const f of [...dobAndSsnPhrases(text), ...structuredIdentifiers(text), ...organizationCues(text)]) {
+  identifierFindings(text, runs, out);
+  for (const f of [
+    ...dobAndSsnPhrases(text, runs),
+    ...structuredIdentifiers(text),
+    ...organizationCues(text, words, runs),
+  ]) {
     if (/^\d+$/.test(f.original) && f.type === 'DOC_REF' && f.confidence === 0.9) continue;
     if (!overlapsAny(out, f.start, f.end)) out.push(f);
   }
