@@ -4,44 +4,61 @@ import { matchesAfterWordEdge } from './cue_text';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope, perText } from './per_text';
+import { firstAbove } from '../lib/sorted';
 import type { EntityType, Finding } from './types';
 
-type Filter = (text: string, findings: Finding[]) => Finding[];
+// Whether a finding stays, given the text it was found in. Each exception looks at one finding
+// (its span, type, source and wording) and the text alone.
+type Keeps = (text: string, f: Finding) => boolean;
 
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 const isNameType = (t: EntityType) => t === 'PERSON_NAME' || t === 'ORGANIZATION' || t === 'LOCATION';
-const overlapsSpan = (f: Finding, start: number, end: number) => f.start < end && start < f.end;
 const lettersOf = (s: string) => s.toLowerCase().replace(/[^\p{L}]/gu, '');
 
+// Where a pattern stands in a text, left to right: starts and ends both ascend.
+interface Spans {
+  starts: number[];
+  ends: number[];
+}
+
+const globalForm = new Map<RegExp, RegExp>();
+
 // The filters run more than once over one text, so each pattern's spans are found once per text.
-function spansOf(re: RegExp, text: string): ReadonlyArray<[number, number]> {
-  return perText(`spans:${re.flags}/${re.source}`, text, () => {
-    const out: Array<[number, number]> = [];
-    const g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
-    for (const m of matchesAfterWordEdge(text, g)) out.push([m.index!, m.index! + m[0].length]);
+function spansOf(re: RegExp, text: string): Spans {
+  return perText(re, text, () => {
+    let g = globalForm.get(re);
+    if (!g) {
+      g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
+      globalForm.set(re, g);
+    }
+    const out: Spans = { starts: [], ends: [] };
+    for (const m of matchesAfterWordEdge(text, g)) {
+      out.starts.push(m.index);
+      out.ends.push(m.index + m[0].length);
+    }
     return out;
   });
 }
 
-function removeOverlapping(
-  findings: Finding[],
-  spans: ReadonlyArray<[number, number]>,
-  applies: (f: Finding) => boolean,
-): Finding[] {
-  if (spans.length === 0) return findings;
-  return findings.filter((f) => !(applies(f) && spans.some(([s, e]) => overlapsSpan(f, s, e))));
+// Only the first span ending after the finding's start can be the first to overlap it.
+function overlapsAny(f: Finding, { starts, ends }: Spans): boolean {
+  const i = firstAbove(ends, f.start);
+  return i < starts.length && starts[i] < f.end;
 }
 
-const attachedFileHeaders: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/^Attached file:.*$/gm, text), () => true);
+const outsideSpans =
+  (re: RegExp, applies: (f: Finding) => boolean): Keeps =>
+  (text, f) =>
+    !applies(f) || !overlapsAny(f, spansOf(re, text));
+
+const attachedFileHeaders = outsideSpans(/^Attached file:.*$/gm, () => true);
 
 const instructionWords = new Set(
   'summarize summary extract translate review draft rewrite analyze analyse compare explain outline describe'.split(
     ' ',
   ),
 );
-const instructionFilter: Filter = (_t, findings) =>
-  findings.filter((f) => !(f.type === 'PERSON_NAME' && instructionWords.has(lettersOf(f.original))));
+const instructionFilter: Keeps = (_t, f) => !(f.type === 'PERSON_NAME' && instructionWords.has(lettersOf(f.original)));
 
 const usStates = `Alabama|Alaska|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|Florida|Georgia|Hawaii|Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|Maine|Maryland|Massachusetts|Michigan|Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|New Hampshire|New Jersey|New Mexico|New York|North Carolina|North Dakota|Ohio|Oklahoma|Oregon|Pennsylvania|Rhode Island|South Carolina|South Dakota|Tennessee|Texas|Utah|Vermont|Virginia|Washington DC|Washington D\\.C\\.|West Virginia|Wisconsin|Wyoming`;
 const countries = `District of Columbia|United States of America|United States|USA|U\\.S\\.A\\.|U\\.S\\.|Luxembourg|Singapore|Liechtenstein|Andorra|Monaco|Malta|Bahrain|Qatar|Iceland`;
@@ -80,31 +97,26 @@ export function isUsStateOrCountry(text: string): boolean {
   return publicPlaceWhole.test(text.trim());
 }
 
-const publicNames: Filter = (text, findings) => {
-  const spans = spansOf(publicPlaceMention, text);
-  return findings.filter((f) => {
-    if (!isNameType(f.type)) return true;
-    if (spans.some(([s, e]) => overlapsSpan(f, s, e))) return false;
-    const t = f.original.trim();
-    return !oncePerScope(
-      'publicNameTexts',
-      t,
-      () => isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
-    );
-  });
+const publicNames: Keeps = (text, f) => {
+  if (!isNameType(f.type)) return true;
+  if (overlapsAny(f, spansOf(publicPlaceMention, text))) return false;
+  const t = f.original.trim();
+  return !oncePerScope(
+    'publicNameTexts',
+    t,
+    () => isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
+  );
 };
 
 const procedure =
   /(?<![\p{L}])(?:radical\s+)?(?:prostatectom(?:y|ies)|mastectom(?:y|ies)|hysterectom(?:y|ies)|appendectom(?:y|ies)|colectom(?:y|ies)|cholecystectom(?:y|ies)|thyroidectom(?:y|ies)|nephrectom(?:y|ies)|laminectom(?:y|ies)|craniotom(?:y|ies)|laparotom(?:y|ies)|prostectemy|prostectomy|biops(?:y|ies)|chemotherapy|radiotherapy)(?![\p{L}])/giu;
-const medicalProcedures: Filter = (text, findings) => {
+const medicalProcedures: Keeps = (text, f) => {
+  if (f.type !== 'PERSON_NAME') return true;
+  const lower = f.original.toLowerCase().trim();
+  if (/(?:ectomy|ectemy|otomy|oplasty|oscopy|biopsy|chemotherapy|radiotherapy)$/.test(lower)) return false;
   const spans = spansOf(procedure, text);
-  return findings.filter((f) => {
-    if (f.type !== 'PERSON_NAME') return true;
-    const lower = f.original.toLowerCase().trim();
-    if (/(?:ectomy|ectemy|otomy|oplasty|oscopy|biopsy|chemotherapy|radiotherapy)$/.test(lower)) return false;
-    if (lower === 'radical' && spans.some(([s]) => s >= f.end && s - f.end <= 16)) return false;
-    return !spans.some(([s, e]) => overlapsSpan(f, s, e));
-  });
+  if (lower === 'radical' && spans.starts.some((s) => s >= f.end && s - f.end <= 16)) return false;
+  return !overlapsAny(f, spans);
 };
 
 const financeLabWords = new Set(
@@ -131,104 +143,83 @@ const referenceWord =
 const labValueAfter =
   /^[ \t]*:?[ \t]*\d+(?:[.,]\d+)?(?:\s*[-–]\s*\d+(?:[.,]\d+)?)?\s*(?:%|(?:mg|g|µg|ug|ng|pg|mmol|µmol|umol|mEq|IU|U|mIU|fL|mmHg|bpm|kg|cm|mm|mL|dL|L)(?:\/(?:dL|L|mL|min|h|hr|day))?(?![\p{L}])|10\^9\/L)/u;
 
-const financeAndLab: Filter = (text, findings) =>
-  findings.filter((f) => {
-    if (isStrongSource(f) || !isNameType(f.type)) return true;
-    const t = f.original.trim();
-    if (tickerOrCode.test(t)) return false;
-    if (
-      /^[A-Z]{2,5}$/.test(t) &&
-      (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) ||
-        /^\s*\d/.test(text.slice(f.end, f.end + 3)))
-    )
-      return false;
-    if (referenceWord.test(t)) return false;
-    const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
-    if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return false;
-    const single = lettersOf(t);
-    if (!/\s/.test(t) && formWords.has(single)) return false;
-    if (
-      !/\s/.test(t) &&
-      financeLabWords.has(single) &&
-      /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))
-    )
-      return false;
-    if (f.type === 'PERSON_NAME' && labValueAfter.test(text.slice(f.end, f.end + 40))) return false;
-    return true;
-  });
+const financeAndLab: Keeps = (text, f) => {
+  if (isStrongSource(f) || !isNameType(f.type)) return true;
+  const t = f.original.trim();
+  if (tickerOrCode.test(t)) return false;
+  if (
+    /^[A-Z]{2,5}$/.test(t) &&
+    (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) ||
+      /^\s*\d/.test(text.slice(f.end, f.end + 3)))
+  )
+    return false;
+  if (referenceWord.test(t)) return false;
+  const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
+  if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return false;
+  const single = lettersOf(t);
+  if (!/\s/.test(t) && formWords.has(single)) return false;
+  if (
+    !/\s/.test(t) &&
+    financeLabWords.has(single) &&
+    /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))
+  )
+    return false;
+  if (f.type === 'PERSON_NAME' && labValueAfter.test(text.slice(f.end, f.end + 40))) return false;
+  return true;
+};
 
 const menuWords =
   /(?<![\p{L}])(?:speisekarte|menükarte|vorspeisen?|hauptspeisen?|nachspeisen?|getränke|carte|antipasti|primi|secondi|contorni|entrées?|appetizers?|starters?|desserts?|main courses?|sides?|beverages?|drinks menu|lunch menu|dinner menu|daily specials?)(?![\p{L}])/iu;
 const moneyAmount = /(?:[€$£]\s?\d+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?\s?(?:€|\$|£|eur|usd|gbp|chf|kr)(?![\p{L}]))/giu;
 const personalLineWords =
   /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
-const menusAndPrices: Filter = (text, findings) => {
+const menusAndPrices: Keeps = (text, f) => {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue') return true;
+  if (/^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(f.original)) return true;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEndAt = text.indexOf('\n', f.end);
+  const line = text.slice(lineStart, lineEndAt < 0 ? text.length : lineEndAt);
+  if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
   const isMenu = perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
-  return findings.filter((f) => {
-    if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue') return true;
-    if (/^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(f.original)) return true;
-    const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
-    const lineEndAt = text.indexOf('\n', f.end);
-    const line = text.slice(lineStart, lineEndAt < 0 ? text.length : lineEndAt);
-    if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
-    if (isMenu && line.length <= 60 && !personalLineWords.test(line)) return false;
-    return true;
-  });
+  if (isMenu && line.length <= 60 && !personalLineWords.test(line)) return false;
+  return true;
 };
 
-const legalCitationBank: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, text), (f) => f.type === 'BANK_ACCOUNT');
+const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');
 
 const courtMarkers = /court of appeals|district court|bankruptcy court|plaintiff-appellant|defendant-appellee|in re:/i;
-const courtBank: Filter = (text, findings) => {
-  if (!courtMarkers.test(text)) return findings;
-  return findings.filter((f) => {
-    if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
-    return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
-      text.slice(Math.max(0, f.start - 48), f.start),
-    );
-  });
+const courtBank: Keeps = (text, f) => {
+  if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
+  if (!perText(courtMarkers, text, () => courtMarkers.test(text))) return true;
+  return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
+    text.slice(Math.max(0, f.start - 48), f.start),
+  );
 };
 
 const citationWordSet = new Set(
   'wl f f2d f3d fsupp code rev inc llc ltd et al caa epa mact usc usca cfr uscs'.split(' '),
 );
-const citationWords: Filter = (_t, findings) =>
-  findings.filter(
-    (f) => !(isNameType(f.type) && citationWordSet.has(f.original.toLowerCase().replace(/[^\p{L}\d]/gu, ''))),
-  );
+const citationWords: Keeps = (_t, f) =>
+  !(isNameType(f.type) && citationWordSet.has(f.original.toLowerCase().replace(/[^\p{L}\d]/gu, '')));
 
-const statutes: Filter = (text, findings) =>
-  removeOverlapping(
-    findings,
-    spansOf(/(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu, text),
-    (f) => isNameType(f.type),
-  );
+const statutes = outsideSpans(
+  /(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu,
+  (f) => isNameType(f.type),
+);
 
-const partyRoles: Filter = (text, findings) =>
-  removeOverlapping(
-    findings,
-    spansOf(
-      /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi,
-      text,
-    ),
-    (f) => f.type === 'PERSON_NAME',
-  );
+const partyRoles = outsideSpans(
+  /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi,
+  (f) => f.type === 'PERSON_NAME',
+);
 
 const filingDate =
   /(?:filed|entered)(?:\s+PACER)?\s*:?\s*(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|(?:January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?\s+\d{1,2},?\s+\d{4})/gi;
-const filingStamps: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(filingDate, text), (f) => f.type === 'DATE');
+const filingStamps = outsideSpans(filingDate, (f) => f.type === 'DATE');
 
-const docketCaptions: Filter = (text, findings) =>
-  removeOverlapping(
-    findings,
-    spansOf(
-      /Case\s+(?:No\.?\s*)?\d{1,2}-\d{4,6}|Doc(?:ument)?\.?\s+(?:No\.?\s*)?\d+|Desc(?:ription)?\s+Main|Main\s+Document|Document\s+Page|In\s+re:/gi,
-      text,
-    ),
-    (f) => f.type === 'PERSON_NAME',
-  );
+const docketCaptions = outsideSpans(
+  /Case\s+(?:No\.?\s*)?\d{1,2}-\d{4,6}|Doc(?:ument)?\.?\s+(?:No\.?\s*)?\d+|Desc(?:ription)?\s+Main|Main\s+Document|Document\s+Page|In\s+re:/gi,
+  (f) => f.type === 'PERSON_NAME',
+);
 
 const documentWordSet = new Set(
   `adversary memorandum plaintiff plaintiffs defendant defendants docket specimen balance court order motion
@@ -243,11 +234,10 @@ subpoena verdict appeal district bankruptcy circuit division honorable pursuant 
   ),
 );
 const documentSkipWords = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
-const documentWords: Filter = (_t, findings) =>
-  findings.filter((f) => {
-    if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
-    return oncePerScope('documentWordNames', f.original, () => staysBesideDocumentWords(f.original));
-  });
+const documentWords: Keeps = (_t, f) => {
+  if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
+  return oncePerScope('documentWordNames', f.original, () => staysBesideDocumentWords(f.original));
+};
 
 // Whether a name stays: it is no run of document words alone (Exhibit Summary), nor of them and
 // a state or country.
@@ -262,7 +252,7 @@ function staysBesideDocumentWords(original: string): boolean {
   return !(rest.length < words.length && rest.every((w) => isUsStateOrCountry(w)));
 }
 
-export const exceptionFilters: readonly Filter[] = [
+const exceptions: readonly Keeps[] = [
   attachedFileHeaders,
   instructionFilter,
   publicNames,
@@ -279,8 +269,18 @@ export const exceptionFilters: readonly Filter[] = [
   documentWords,
 ];
 
-export function runFilters(text: string, findings: Finding[], filters: readonly Filter[]): Finding[] {
-  return filters.reduce((acc, filter) => filter(text, acc), findings);
+// The findings no exception takes out, in their order. A finding's answer is kept for the rest of
+// the collect: the dictionary's findings are asked about again after the merge.
+export function withoutExceptions(text: string, findings: readonly Finding[]): Finding[] {
+  const answers = perText(exceptions, text, () => new Map<Finding, boolean>());
+  return findings.filter((f) => {
+    let stays = answers.get(f);
+    if (stays === undefined) {
+      stays = exceptions.every((keeps) => keeps(text, f));
+      answers.set(f, stays);
+    }
+    return stays;
+  });
 }
 
 const lenderMention = /\b(?:agreement|contract|court|clause|lenders?)\b/i;
