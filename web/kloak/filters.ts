@@ -7,9 +7,9 @@ import { oncePerScope, perText } from './per_text';
 import { firstAbove } from '../lib/sorted';
 import type { EntityType, Finding } from './types';
 
-// Whether a finding stays, given the text it was found in. Each exception looks at one finding
-// (its span, type, source and wording) and the text alone.
-type Keeps = (text: string, f: Finding) => boolean;
+// Whether a finding stays, given the text it was found in and, for a name, its wording. Each
+// exception looks at one finding (its span, type, source and wording) and the text alone.
+type Keeps = (f: Finding, wording: Wording | undefined, reading: Reading) => boolean;
 
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 const isNameType = (t: EntityType) => t === 'PERSON_NAME' || t === 'ORGANIZATION' || t === 'LOCATION';
@@ -21,23 +21,33 @@ interface Spans {
   ends: number[];
 }
 
+// A text as the exceptions read it, for one collect: each pattern's spans and each line's
+// answer, found on first use, and each finding's answer.
+interface Reading {
+  text: string;
+  spans: Map<RegExp, Spans>;
+  lines: Map<number, boolean>;
+  answers: Map<Finding, boolean>;
+}
+
 const globalForm = new Map<RegExp, RegExp>();
 
-// The filters run more than once over one text, so each pattern's spans are found once per text.
-function spansOf(re: RegExp, text: string): Spans {
-  return perText(re, text, () => {
+function spansOf(re: RegExp, reading: Reading): Spans {
+  let spans = reading.spans.get(re);
+  if (!spans) {
     let g = globalForm.get(re);
     if (!g) {
       g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
       globalForm.set(re, g);
     }
-    const out: Spans = { starts: [], ends: [] };
-    for (const m of matchesAfterWordEdge(text, g)) {
-      out.starts.push(m.index);
-      out.ends.push(m.index + m[0].length);
+    spans = { starts: [], ends: [] };
+    for (const m of matchesAfterWordEdge(reading.text, g)) {
+      spans.starts.push(m.index);
+      spans.ends.push(m.index + m[0].length);
     }
-    return out;
-  });
+    reading.spans.set(re, spans);
+  }
+  return spans;
 }
 
 // Only the first span ending after the finding's start can be the first to overlap it.
@@ -48,8 +58,8 @@ function overlapsAny(f: Finding, { starts, ends }: Spans): boolean {
 
 const outsideSpans =
   (re: RegExp, applies: (f: Finding) => boolean): Keeps =>
-  (text, f) =>
-    !applies(f) || !overlapsAny(f, spansOf(re, text));
+  (f, _w, reading) =>
+    !applies(f) || !overlapsAny(f, spansOf(re, reading));
 
 const attachedFileHeaders = outsideSpans(/^Attached file:.*$/gm, () => true);
 
@@ -58,7 +68,7 @@ const instructionWords = new Set(
     ' ',
   ),
 );
-const instructionFilter: Keeps = (_t, f) => !(f.type === 'PERSON_NAME' && instructionWords.has(lettersOf(f.original)));
+const instructionFilter: Keeps = (f, w) => !(f.type === 'PERSON_NAME' && w!.instruction);
 
 const usStates = `Alabama|Alaska|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|Florida|Georgia|Hawaii|Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|Maine|Maryland|Massachusetts|Michigan|Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|New Hampshire|New Jersey|New Mexico|New York|North Carolina|North Dakota|Ohio|Oklahoma|Oregon|Pennsylvania|Rhode Island|South Carolina|South Dakota|Tennessee|Texas|Utah|Vermont|Virginia|Washington DC|Washington D\\.C\\.|West Virginia|Wisconsin|Wyoming`;
 const countries = `District of Columbia|United States of America|United States|USA|U\\.S\\.A\\.|U\\.S\\.|Luxembourg|Singapore|Liechtenstein|Andorra|Monaco|Malta|Bahrain|Qatar|Iceland`;
@@ -97,25 +107,16 @@ export function isUsStateOrCountry(text: string): boolean {
   return publicPlaceWhole.test(text.trim());
 }
 
-const publicNames: Keeps = (text, f) => {
-  if (!isNameType(f.type)) return true;
-  if (overlapsAny(f, spansOf(publicPlaceMention, text))) return false;
-  const t = f.original.trim();
-  return !oncePerScope(
-    'publicNameTexts',
-    t,
-    () => isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
-  );
-};
+const publicNames: Keeps = (f, w, reading) =>
+  !isNameType(f.type) || !(w!.publicName || overlapsAny(f, spansOf(publicPlaceMention, reading)));
 
 const procedure =
   /(?<![\p{L}])(?:radical\s+)?(?:prostatectom(?:y|ies)|mastectom(?:y|ies)|hysterectom(?:y|ies)|appendectom(?:y|ies)|colectom(?:y|ies)|cholecystectom(?:y|ies)|thyroidectom(?:y|ies)|nephrectom(?:y|ies)|laminectom(?:y|ies)|craniotom(?:y|ies)|laparotom(?:y|ies)|prostectemy|prostectomy|biops(?:y|ies)|chemotherapy|radiotherapy)(?![\p{L}])/giu;
-const medicalProcedures: Keeps = (text, f) => {
+const medicalProcedures: Keeps = (f, w, reading) => {
   if (f.type !== 'PERSON_NAME') return true;
-  const lower = f.original.toLowerCase().trim();
-  if (/(?:ectomy|ectemy|otomy|oplasty|oscopy|biopsy|chemotherapy|radiotherapy)$/.test(lower)) return false;
-  const spans = spansOf(procedure, text);
-  if (lower === 'radical' && spans.starts.some((s) => s >= f.end && s - f.end <= 16)) return false;
+  if (w!.procedureWord) return false;
+  const spans = spansOf(procedure, reading);
+  if (w!.radical && spans.starts.some((s) => s >= f.end && s - f.end <= 16)) return false;
   return !overlapsAny(f, spans);
 };
 
@@ -143,52 +144,69 @@ const referenceWord =
 const labValueAfter =
   /^[ \t]*:?[ \t]*\d+(?:[.,]\d+)?(?:\s*[-–]\s*\d+(?:[.,]\d+)?)?\s*(?:%|(?:mg|g|µg|ug|ng|pg|mmol|µmol|umol|mEq|IU|U|mIU|fL|mmHg|bpm|kg|cm|mm|mL|dL|L)(?:\/(?:dL|L|mL|min|h|hr|day))?(?![\p{L}])|10\^9\/L)/u;
 
-const financeAndLab: Keeps = (text, f) => {
+// A run of digits, maybe after blanks and a colon, follows `at`: the start every lab value has.
+function digitFollows(text: string, at: number): boolean {
+  let k = at;
+  while (text[k] === ' ' || text[k] === '\t') k++;
+  if (text[k] === ':') k++;
+  while (text[k] === ' ' || text[k] === '\t') k++;
+  return text[k] >= '0' && text[k] <= '9';
+}
+
+const financeAndLab: Keeps = (f, w, { text }) => {
   if (isStrongSource(f) || !isNameType(f.type)) return true;
-  const t = f.original.trim();
-  if (tickerOrCode.test(t)) return false;
+  if (w!.financeTerm) return false;
   if (
-    /^[A-Z]{2,5}$/.test(t) &&
+    w!.capitals &&
     (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) ||
       /^\s*\d/.test(text.slice(f.end, f.end + 3)))
   )
     return false;
-  if (referenceWord.test(t)) return false;
-  const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
-  if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return false;
-  const single = lettersOf(t);
-  if (!/\s/.test(t) && formWords.has(single)) return false;
-  if (
-    !/\s/.test(t) &&
-    financeLabWords.has(single) &&
-    /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))
-  )
+  if (w!.financeWord && /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))) return false;
+  if (f.type === 'PERSON_NAME' && digitFollows(text, f.end) && labValueAfter.test(text.slice(f.end, f.end + 40)))
     return false;
-  if (f.type === 'PERSON_NAME' && labValueAfter.test(text.slice(f.end, f.end + 40))) return false;
   return true;
 };
+
+// A ticker, a quarter, a reference (Exhibit 4), a run of finance or lab words, or a form word.
+function isFinanceTerm(t: string, single: string): boolean {
+  if (tickerOrCode.test(t) || referenceWord.test(t)) return true;
+  const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
+  if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return true;
+  return !/\s/.test(t) && formWords.has(single);
+}
 
 const menuWords =
   /(?<![\p{L}])(?:speisekarte|menükarte|vorspeisen?|hauptspeisen?|nachspeisen?|getränke|carte|antipasti|primi|secondi|contorni|entrées?|appetizers?|starters?|desserts?|main courses?|sides?|beverages?|drinks menu|lunch menu|dinner menu|daily specials?)(?![\p{L}])/iu;
 const moneyAmount = /(?:[€$£]\s?\d+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?\s?(?:€|\$|£|eur|usd|gbp|chf|kr)(?![\p{L}]))/giu;
 const personalLineWords =
   /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
-const menusAndPrices: Keeps = (text, f) => {
-  if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue') return true;
-  if (/^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(f.original)) return true;
+const menusAndPrices: Keeps = (f, w, reading) => {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue' || w!.titled) return true;
+  const { text, lines } = reading;
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  // The names of a line share its answer; a finding's line runs to the first break after it.
   const lineEndAt = text.indexOf('\n', f.end);
-  const line = text.slice(lineStart, lineEndAt < 0 ? text.length : lineEndAt);
+  const key = lineEndAt < 0 ? text.length : lineEndAt;
+  let stays = lines.get(key * (text.length + 1) + lineStart);
+  if (stays === undefined) {
+    stays = lineKeepsNames(text, text.slice(lineStart, key));
+    lines.set(key * (text.length + 1) + lineStart, stays);
+  }
+  return stays;
+};
+
+// A line with a price names no one; in a menu, neither does a short line without a personal word.
+function lineKeepsNames(text: string, line: string): boolean {
   if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
   const isMenu = perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
-  if (isMenu && line.length <= 60 && !personalLineWords.test(line)) return false;
-  return true;
-};
+  return !(isMenu && line.length <= 60 && !personalLineWords.test(line));
+}
 
 const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');
 
 const courtMarkers = /court of appeals|district court|bankruptcy court|plaintiff-appellant|defendant-appellee|in re:/i;
-const courtBank: Keeps = (text, f) => {
+const courtBank: Keeps = (f, _w, { text }) => {
   if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
   if (!perText(courtMarkers, text, () => courtMarkers.test(text))) return true;
   return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
@@ -199,8 +217,7 @@ const courtBank: Keeps = (text, f) => {
 const citationWordSet = new Set(
   'wl f f2d f3d fsupp code rev inc llc ltd et al caa epa mact usc usca cfr uscs'.split(' '),
 );
-const citationWords: Keeps = (_t, f) =>
-  !(isNameType(f.type) && citationWordSet.has(f.original.toLowerCase().replace(/[^\p{L}\d]/gu, '')));
+const citationWords: Keeps = (f, w) => !(isNameType(f.type) && w!.citation);
 
 const statutes = outsideSpans(
   /(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu,
@@ -234,10 +251,7 @@ subpoena verdict appeal district bankruptcy circuit division honorable pursuant 
   ),
 );
 const documentSkipWords = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
-const documentWords: Keeps = (_t, f) => {
-  if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
-  return oncePerScope('documentWordNames', f.original, () => staysBesideDocumentWords(f.original));
-};
+const documentWords: Keeps = (f, w) => f.type !== 'PERSON_NAME' || f.source === 'custom' || w!.besideDocumentWords;
 
 // Whether a name stays: it is no run of document words alone (Exhibit Summary), nor of them and
 // a state or country.
@@ -269,15 +283,56 @@ const exceptions: readonly Keeps[] = [
   documentWords,
 ];
 
-// The findings no exception takes out, in their order. A finding's answer is kept for the rest of
-// the collect: the dictionary's findings are asked about again after the merge.
+// What the exceptions ask of a name's wording alone.
+interface Wording {
+  instruction: boolean;
+  publicName: boolean;
+  procedureWord: boolean;
+  radical: boolean;
+  financeTerm: boolean;
+  capitals: boolean;
+  financeWord: boolean;
+  titled: boolean;
+  citation: boolean;
+  besideDocumentWords: boolean;
+}
+
+function wordingOf(original: string): Wording {
+  const t = original.trim();
+  const lower = original.toLowerCase().trim();
+  const single = lettersOf(t);
+  return {
+    instruction: instructionWords.has(lettersOf(original)),
+    publicName: isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
+    procedureWord: /(?:ectomy|ectemy|otomy|oplasty|oscopy|biopsy|chemotherapy|radiotherapy)$/.test(lower),
+    radical: lower === 'radical',
+    financeTerm: isFinanceTerm(t, single),
+    capitals: /^[A-Z]{2,5}$/.test(t),
+    financeWord: !/\s/.test(t) && financeLabWords.has(single),
+    titled: /^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(original),
+    citation: citationWordSet.has(original.toLowerCase().replace(/[^\p{L}\d]/gu, '')),
+    besideDocumentWords: staysBesideDocumentWords(original),
+  };
+}
+
+// The findings no exception takes out, in their order. A name's wording is read once per collect
+// (a text names the same people again and again), and a finding's answer is kept for the rest
+// of it: the dictionary's findings are asked about again after the merge.
 export function withoutExceptions(text: string, findings: readonly Finding[]): Finding[] {
-  const answers = perText(exceptions, text, () => new Map<Finding, boolean>());
+  const reading = perText(exceptions, text, (): Reading => ({
+    text,
+    spans: new Map(),
+    lines: new Map(),
+    answers: new Map(),
+  }));
   return findings.filter((f) => {
-    let stays = answers.get(f);
+    let stays = reading.answers.get(f);
     if (stays === undefined) {
-      stays = exceptions.every((keeps) => keeps(text, f));
-      answers.set(f, stays);
+      const wording = isNameType(f.type)
+        ? oncePerScope('exceptionWording', f.original, () => wordingOf(f.original))
+        : undefined;
+      stays = exceptions.every((keeps) => keeps(f, wording, reading));
+      reading.answers.set(f, stays);
     }
     return stays;
   });
