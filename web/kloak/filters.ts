@@ -70,10 +70,26 @@ const instructionWords = new Set(
 );
 const instructionFilter: Keeps = (f, w) => !(f.type === 'PERSON_NAME' && w!.instruction);
 
+// An alternation of words, each opening with a plain letter, grouped by that letter for an
+// expression that ignores case: the engine tries every alternative at every position of a text,
+// and grouped it tries one group. Words of different first letters never match at one place,
+// and each group keeps its words' order, so the first word to match is the same.
+export function byFirstLetter(alternation: string): string {
+  const groups = new Map<string, string[]>();
+  for (const word of alternation.split('|')) {
+    const first = word[0].toLowerCase();
+    if (!/^[a-z]$/.test(first)) throw new Error(`not a plain letter: ${word}`);
+    const rests = groups.get(first) ?? [];
+    rests.push(word.slice(1));
+    groups.set(first, rests);
+  }
+  return [...groups].map(([first, rests]) => `${first}(?:${rests.join('|')})`).join('|');
+}
+
 const usStates = `Alabama|Alaska|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|Florida|Georgia|Hawaii|Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|Maine|Maryland|Massachusetts|Michigan|Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|New Hampshire|New Jersey|New Mexico|New York|North Carolina|North Dakota|Ohio|Oklahoma|Oregon|Pennsylvania|Rhode Island|South Carolina|South Dakota|Tennessee|Texas|Utah|Vermont|Virginia|Washington DC|Washington D\\.C\\.|West Virginia|Wisconsin|Wyoming`;
 const countries = `District of Columbia|United States of America|United States|USA|U\\.S\\.A\\.|U\\.S\\.|Luxembourg|Singapore|Liechtenstein|Andorra|Monaco|Malta|Bahrain|Qatar|Iceland`;
 const publicPlaceMention = new RegExp(
-  `(?<![\\p{L}])(?:the\\s+)?(?:${usStates}|${countries})(?:'s)?(?![\\p{L}])`,
+  `(?<![\\p{L}])(?:the\\s+)?(?:${byFirstLetter(`${usStates}|${countries}`)})(?:'s)?(?![\\p{L}])`,
   'giu',
 );
 const publicPlaceWhole = new RegExp(

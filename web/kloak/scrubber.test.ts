@@ -334,6 +334,86 @@ describe('merge, proof and acceptance', () => {
     ]);
   });
 
+  it.each<[string, Array<[number, number]>, Array<[number, number]>, Array<[number, number]>]>([
+    [
+      'same start: the first wins',
+      [
+        [5, 9],
+        [5, 7],
+      ],
+      [],
+      [[5, 9]],
+    ],
+    [
+      'an empty span takes nothing',
+      [
+        [8, 8],
+        [3, 9],
+      ],
+      [],
+      [[3, 9]],
+    ],
+    [
+      'touching spans both stay',
+      [
+        [5, 9],
+        [3, 5],
+      ],
+      [],
+      [
+        [5, 9],
+        [3, 5],
+      ],
+    ],
+    [
+      'a span around an earlier one gives way',
+      [
+        [6, 8],
+        [2, 10],
+        [0, 1],
+      ],
+      [],
+      [
+        [6, 8],
+        [0, 1],
+      ],
+    ],
+    [
+      'a secondary fills a gap only',
+      [
+        [10, 12],
+        [0, 4],
+      ],
+      [
+        [3, 6],
+        [4, 10],
+        [11, 14],
+      ],
+      [
+        [10, 12],
+        [4, 10],
+        [0, 4],
+      ],
+    ],
+    [
+      'not from the end: order of priority',
+      [
+        [0, 4],
+        [10, 12],
+        [3, 11],
+      ],
+      [[4, 10]],
+      [
+        [10, 12],
+        [4, 10],
+        [0, 4],
+      ],
+    ],
+  ])('merging a primary list: %s', (_name, primary, secondary, kept) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    expect(mergeFindings(of(primary), of(secondary)).map((f) => [f.start, f.end])).toEqual(kept);
+  });
+
   it.each<[string, Partial<Finding>, 'proven' | 'proposed']>([
     ['own proof', { proof: 'proposed', source: 'custom' }, 'proposed'],
     ['custom', { source: 'custom' }, 'proven'],
