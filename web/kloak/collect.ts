@@ -35,10 +35,10 @@ const personalContext =
 
 export function isAggressiveText(text: string): boolean {
   return (
+    text.length >= 400 ||
     /attached file:|\[file:/i.test(text) ||
     salutationLine.test(text) ||
     formFieldLine.test(text) ||
-    text.length >= 400 ||
     personalContext.test(text)
   );
 }

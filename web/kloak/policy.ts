@@ -128,10 +128,11 @@ export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): 
 // A number that passes a check digit is masked as what it is, whoever found it.
 export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
   return findings.map((f) => {
-    if (isFloorType(f.type)) return f;
-    const bare = f.original.replace(/[ \t.-]/g, '');
-    if (/^[\d \t.-]+$/.test(f.original) && /^\d{15,19}$/.test(bare) && luhnValid(bare)) {
-      return { ...f, type: 'CARD_NUMBER' };
+    // A card number has fifteen digits at least, an IBAN fourteen characters.
+    if (isFloorType(f.type) || f.original.length < 14) return f;
+    if (/^[\d \t.-]+$/.test(f.original)) {
+      const bare = f.original.replace(/[ \t.-]/g, '');
+      if (/^\d{15,19}$/.test(bare) && luhnValid(bare)) return { ...f, type: 'CARD_NUMBER' };
     }
     const compact = f.original.replace(/\s/g, '');
     if (/^[A-Za-z]{2}\d{2}[A-Za-z0-9]{10,30}$/.test(compact) && ibanValid(compact)) return { ...f, type: 'IBAN' };
