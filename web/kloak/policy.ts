@@ -134,6 +134,7 @@ export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
       const bare = f.original.replace(/[ \t.-]/g, '');
       if (/^\d{15,19}$/.test(bare) && luhnValid(bare)) return { ...f, type: 'CARD_NUMBER' };
     }
+    if (!/^[A-Za-z0-9\s]+$/.test(f.original)) return f;
     const compact = f.original.replace(/\s/g, '');
     if (/^[A-Za-z]{2}\d{2}[A-Za-z0-9]{10,30}$/.test(compact) && ibanValid(compact)) return { ...f, type: 'IBAN' };
     return f;

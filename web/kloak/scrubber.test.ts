@@ -462,6 +462,10 @@ describe('merge, proof and acceptance', () => {
     ['a valid IBAN found as a reference', 'GB82WEST12345698765432', 'DOC_REF', 'IBAN'],
     ['a Luhn-failing number', '4111-1111-1111-1112', 'PHONE', 'PHONE'],
     ['a number with a plus', '+4111111111111111', 'PHONE', 'PHONE'],
+    ['a bare 15-digit card number', '378282246310005', 'PHONE', 'CARD_NUMBER'],
+    ['the shortest valid IBAN', 'NO9386011117947', 'DOC_REF', 'IBAN'],
+    ['a grouped IBAN across a line break', 'GB82 WEST\n1234 5698 7654 32', 'DOC_REF', 'IBAN'],
+    ['an IBAN with a stray sign', 'GB82-WEST-1234-5698-7654-32', 'DOC_REF', 'DOC_REF'],
   ] as const)('reclassifyChecksummed: %s', (_name, original, type, result) => {
     expect(reclassifyChecksummed([finding(0, original.length, { original, type })])[0].type).toBe(result);
   });
