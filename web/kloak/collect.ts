@@ -1,7 +1,7 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
 import * as passes from './dictionary_passes';
-import { exceptionFilters, lenderClassFilter, publicEntityFilter, publicQuestionFilter, runFilters } from './filters';
+import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
@@ -35,10 +35,10 @@ const personalContext =
 
 export function isAggressiveText(text: string): boolean {
   return (
+    text.length >= 400 ||
     /attached file:|\[file:/i.test(text) ||
     salutationLine.test(text) ||
     formFieldLine.test(text) ||
-    text.length >= 400 ||
     personalContext.test(text)
   );
 }
@@ -118,10 +118,7 @@ function fullPipeline(
   };
   if (aggressive) findings = replicate(findings);
 
-  findings = mergeFindings(
-    runFilters(text, findings, exceptionFilters),
-    runFilters(text, [...dictionary], exceptionFilters),
-  );
+  findings = mergeFindings(withoutExceptions(text, findings), withoutExceptions(text, dictionary));
 
   findings = passes.withAdjoiningSurnames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);

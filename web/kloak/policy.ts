@@ -10,17 +10,38 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 // Primary findings keep their order of priority; among secondaries the longer span wins
 // (equal length: the earlier start).
 export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
-  const kept: Finding[] = [];
   const taken = new SpanSet();
+  let kept: Finding[] = [];
   const take = (f: Finding) => {
-    if (f.end <= f.start || !taken.isFree(f.start, f.end)) return;
-    taken.add(f.start, f.end);
-    kept.push(f);
+    if (f.end > f.start && taken.takeIfFree(f.start, f.end)) kept.push(f);
   };
-  for (const f of primary) take(f);
+  if (startsDescend(primary)) {
+    kept = keptFromEnd(primary);
+    // Added from the start, each span goes on the end of the set.
+    if (secondary.length > 0) for (let k = kept.length - 1; k >= 0; k--) taken.add(kept[k].start, kept[k].end);
+  } else for (const f of primary) take(f);
   const bySize = [...secondary].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
   for (const f of bySize) take(f);
   return sortFromEnd(kept);
+}
+
+function startsDescend(findings: readonly Finding[]): boolean {
+  for (let k = 1; k < findings.length; k++) if (findings[k].start > findings[k - 1].start) return false;
+  return true;
+}
+
+// A merged list comes sorted from the end: every span taken so far starts at or after the next
+// one, so the next is free when it ends before the last one taken starts.
+function keptFromEnd(findings: readonly Finding[]): Finding[] {
+  const kept: Finding[] = [];
+  let firstStart = Infinity;
+  for (const f of findings) {
+    if (f.end > f.start && f.end <= firstStart) {
+      kept.push(f);
+      firstStart = f.start;
+    }
+  }
+  return kept;
 }
 
 const cueProvenTypes = new Set([
@@ -107,11 +128,13 @@ export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): 
 // A number that passes a check digit is masked as what it is, whoever found it.
 export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
   return findings.map((f) => {
-    if (isFloorType(f.type)) return f;
-    const bare = f.original.replace(/[ \t.-]/g, '');
-    if (/^[\d \t.-]+$/.test(f.original) && /^\d{15,19}$/.test(bare) && luhnValid(bare)) {
-      return { ...f, type: 'CARD_NUMBER' };
+    // A card number has fifteen digits at least, an IBAN fourteen characters.
+    if (isFloorType(f.type) || f.original.length < 14) return f;
+    if (/^[\d \t.-]+$/.test(f.original)) {
+      const bare = f.original.replace(/[ \t.-]/g, '');
+      if (/^\d{15,19}$/.test(bare) && luhnValid(bare)) return { ...f, type: 'CARD_NUMBER' };
     }
+    if (!/^[A-Za-z0-9\s]+$/.test(f.original)) return f;
     const compact = f.original.replace(/\s/g, '');
     if (/^[A-Za-z]{2}\d{2}[A-Za-z0-9]{10,30}$/.test(compact) && ibanValid(compact)) return { ...f, type: 'IBAN' };
     return f;

@@ -334,6 +334,86 @@ describe('merge, proof and acceptance', () => {
     ]);
   });
 
+  it.each<[string, Array<[number, number]>, Array<[number, number]>, Array<[number, number]>]>([
+    [
+      'same start: the first wins',
+      [
+        [5, 9],
+        [5, 7],
+      ],
+      [],
+      [[5, 9]],
+    ],
+    [
+      'an empty span takes nothing',
+      [
+        [8, 8],
+        [3, 9],
+      ],
+      [],
+      [[3, 9]],
+    ],
+    [
+      'touching spans both stay',
+      [
+        [5, 9],
+        [3, 5],
+      ],
+      [],
+      [
+        [5, 9],
+        [3, 5],
+      ],
+    ],
+    [
+      'a span around an earlier one gives way',
+      [
+        [6, 8],
+        [2, 10],
+        [0, 1],
+      ],
+      [],
+      [
+        [6, 8],
+        [0, 1],
+      ],
+    ],
+    [
+      'a secondary fills a gap only',
+      [
+        [10, 12],
+        [0, 4],
+      ],
+      [
+        [3, 6],
+        [4, 10],
+        [11, 14],
+      ],
+      [
+        [10, 12],
+        [4, 10],
+        [0, 4],
+      ],
+    ],
+    [
+      'not from the end: order of priority',
+      [
+        [0, 4],
+        [10, 12],
+        [3, 11],
+      ],
+      [[4, 10]],
+      [
+        [10, 12],
+        [4, 10],
+        [0, 4],
+      ],
+    ],
+  ])('merging a primary list: %s', (_name, primary, secondary, kept) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    expect(mergeFindings(of(primary), of(secondary)).map((f) => [f.start, f.end])).toEqual(kept);
+  });
+
   it.each<[string, Partial<Finding>, 'proven' | 'proposed']>([
     ['own proof', { proof: 'proposed', source: 'custom' }, 'proposed'],
     ['custom', { source: 'custom' }, 'proven'],
@@ -382,6 +462,10 @@ describe('merge, proof and acceptance', () => {
     ['a valid IBAN found as a reference', 'GB82WEST12345698765432', 'DOC_REF', 'IBAN'],
     ['a Luhn-failing number', '4111-1111-1111-1112', 'PHONE', 'PHONE'],
     ['a number with a plus', '+4111111111111111', 'PHONE', 'PHONE'],
+    ['a bare 15-digit card number', '378282246310005', 'PHONE', 'CARD_NUMBER'],
+    ['the shortest valid IBAN', 'NO9386011117947', 'DOC_REF', 'IBAN'],
+    ['a grouped IBAN across a line break', 'GB82 WEST\n1234 5698 7654 32', 'DOC_REF', 'IBAN'],
+    ['an IBAN with a stray sign', 'GB82-WEST-1234-5698-7654-32', 'DOC_REF', 'DOC_REF'],
   ] as const)('reclassifyChecksummed: %s', (_name, original, type, result) => {
     expect(reclassifyChecksummed([finding(0, original.length, { original, type })])[0].type).toBe(result);
   });
