@@ -1,4 +1,5 @@
 // Words of a text with their offsets and case, and the languages the cue passes read it in.
+import { wordKey } from './dictionaries';
 import { candidateLanguages, routeLanguage } from './language';
 import { perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
@@ -33,10 +34,7 @@ function shapeOf(text: string, shapes: Map<string, WordShape> | undefined): Word
   let shape = shapes?.get(text);
   if (!shape) {
     shape = {
-      key: text
-        .normalize('NFC')
-        .toLowerCase()
-        .replace(/['’]s$/u, ''),
+      key: wordKey(text),
       capitalised: isCapitalisedWord(text),
       lower: text === text.toLowerCase() && /\p{L}/u.test(text),
     };

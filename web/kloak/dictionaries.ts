@@ -80,9 +80,13 @@ function lists() {
 // Plain ASCII, which most words are, is NFC already.
 const nfcLowerCase = (s: string): string => (isPlainAscii(s) ? s : s.normalize('NFC')).toLowerCase();
 
+const withoutPossessive = (lower: string): string =>
+  lower.endsWith("'s") || lower.endsWith('’s') ? lower.slice(0, -2) : lower;
+
+// Every list asks for the key: one that takes normalising is made once per collect.
 export function wordKey(word: string): string {
-  const lower = nfcLowerCase(word);
-  return lower.endsWith("'s") || lower.endsWith('’s') ? lower.slice(0, -2) : lower;
+  if (isPlainAscii(word)) return withoutPossessive(word.toLowerCase());
+  return oncePerScope('wordKey', word, () => withoutPossessive(word.normalize('NFC').toLowerCase()));
 }
 
 // The key of a name of one or more words: NFC lower case, each run of blanks one space, trimmed.
