@@ -183,6 +183,8 @@ describe('splitWords against the word expression', () => {
     'Дарья',
     '𝐀',
     '😀',
+    '\ud800',
+    '\udc00',
     '“',
     '–',
     '\u00a0',
