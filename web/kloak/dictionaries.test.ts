@@ -2,7 +2,7 @@
 // accents are dropped the same way whether or not a text is plain ASCII.
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { withoutAccents } from './dictionaries';
+import { isGivenName, phraseKey, withoutAccents, wordKey } from './dictionaries';
 import * as data from './dictionary_data';
 
 const unseen = JSON.parse(readFileSync('tools/dictionaries/unseen-names.json', 'utf8')) as {
@@ -81,5 +81,71 @@ describe('withoutAccents', () => {
     ['', ''],
   ])('%j without its accents is %j', (text, want) => {
     expect(withoutAccents(text)).toBe(want);
+  });
+});
+
+// Plain ASCII skips the normalising and the expressions: its keys must be those of the long way.
+describe('the keys of words and names', () => {
+  const slowWordKey = (w: string) =>
+    w
+      .normalize('NFC')
+      .toLowerCase()
+      .replace(/['’]s$/u, '');
+  const slowPhraseKey = (t: string) => t.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  it.each([
+    'anna',
+    'ANNA',
+    "Anna's",
+    "ANNA'S",
+    'Anna’s',
+    "'s",
+    "O'Brien",
+    'Jean-Luc',
+    'Zoë',
+    'Zoe\u0308',
+    'ZOE\u0308’S',
+    'İstanbul',
+    'New York',
+    ' New  York ',
+    ' New York',
+    'New York ',
+    'New\tYork\n',
+    'new\u00a0york',
+    'a\u2003b',
+    'x\u000bY',
+    'Château  Margaux',
+    '',
+    ' ',
+  ])('%j', (text) => {
+    expect(wordKey(text)).toBe(slowWordKey(text));
+    expect(phraseKey(text)).toBe(slowPhraseKey(text));
+  });
+});
+
+// The endings a given name takes in Polish, and the German genitive, lead to its base form.
+describe('inflected given names', () => {
+  it.each([
+    ['Markiem', [], true],
+    ['Tomkiem', [], true],
+    ['Markowi', [], true],
+    ['Tomku', [], true],
+    ['Janem', [], true],
+    ['Kasi', [], true],
+    ['Annę', [], true],
+    ['Anną', [], true],
+    ['Ewie', [], true],
+    ['Anny', [], true],
+    ['Marka', ['pl'], true],
+    ['Marka', ['en'], false],
+    ['Łukasza', ['pl'], true],
+    ['Łukasza', ['en'], false],
+    ['Annas', ['de'], true],
+    ['Jean-Luc', [], true],
+    ['Anna’s', [], true],
+    ['ANNA', [], true],
+    ['Jan', [], true],
+  ])('%s in %j', (word, languages, given) => {
+    expect(isGivenName(word, languages)).toBe(given);
+    expect(isGivenName(word.normalize('NFD'), languages)).toBe(given);
   });
 });

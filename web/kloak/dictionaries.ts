@@ -77,30 +77,76 @@ function lists() {
   return loaded;
 }
 
+// Plain ASCII, which most words are, is NFC already.
+const nfcLowerCase = (s: string): string => (isPlainAscii(s) ? s : s.normalize('NFC')).toLowerCase();
+
+const withoutPossessive = (lower: string): string =>
+  lower.endsWith("'s") || lower.endsWith('’s') ? lower.slice(0, -2) : lower;
+
+// Every list asks for the key: one that takes normalising is made once per collect.
 export function wordKey(word: string): string {
-  return word
-    .normalize('NFC')
-    .toLowerCase()
-    .replace(/['’]s$/u, '');
+  if (isPlainAscii(word)) return withoutPossessive(word.toLowerCase());
+  return oncePerScope('wordKey', word, () => withoutPossessive(word.normalize('NFC').toLowerCase()));
+}
+
+// The key of a name of one or more words: NFC lower case, each run of blanks one space, trimmed.
+// Plain ASCII with single spaces between its words needs only the lower case.
+export function phraseKey(text: string): string {
+  if (isSpacedAscii(text)) return text.toLowerCase();
+  return text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+}
+
+function isSpacedAscii(text: string): boolean {
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c > 0x7f || (c >= 0x09 && c <= 0x0d)) return false;
+    if (c === 0x20 && (i === 0 || i === text.length - 1 || text.charCodeAt(i - 1) === 0x20)) return false;
+  }
+  return true;
+}
+
+function codePointCount(s: string): number {
+  let n = s.length;
+  for (let i = 0; i + 1 < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 0xd800 && c <= 0xdbff) {
+      const next = s.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        n--;
+        i++;
+      }
+    }
+  }
+  return n;
 }
 
 const isCapitalised = (w: string) => /^\p{Lu}/u.test(w) && w !== w.toUpperCase();
 
-function givenBaseForms(key: string, polish: boolean): string[] {
-  if (key.length < 4) return [];
-  const out: string[] = [];
-  const swap = (end: string, by: string) => {
-    if (key.endsWith(end)) out.push(key.slice(0, key.length - end.length) + by);
-  };
-  for (const e of ['kowi', 'kiem', 'ku']) swap(e, 'ek');
-  for (const e of ['owi', 'iem', 'em']) swap(e, '');
-  for (const e of ['ą', 'ę', 'ie', 'y', 'i']) swap(e, 'a');
-  swap('i', 'ia');
-  if (polish) {
-    swap('ka', 'ek');
-    if (/[^aeiouyąęó]a$/u.test(key)) out.push(key.slice(0, -1));
-  }
-  return out;
+// Endings of inflected given names and what each stands for in the base form.
+const givenEndings: ReadonlyArray<readonly [string, string]> = [
+  ['kowi', 'ek'],
+  ['kiem', 'ek'],
+  ['ku', 'ek'],
+  ['owi', ''],
+  ['iem', ''],
+  ['em', ''],
+  ['ą', 'a'],
+  ['ę', 'a'],
+  ['ie', 'a'],
+  ['y', 'a'],
+  ['i', 'a'],
+  ['i', 'ia'],
+];
+const polishVowels = 'aeiouyąęó';
+
+// Whether a base form of the key, read by its endings, is a given name.
+function hasGivenBaseForm(key: string, polish: boolean, given: WordList): boolean {
+  if (key.length < 4) return false;
+  for (const [end, by] of givenEndings)
+    if (key.endsWith(end) && given.has(key.slice(0, key.length - end.length) + by)) return true;
+  if (!polish) return false;
+  if (key.endsWith('ka') && given.has(`${key.slice(0, -2)}ek`)) return true;
+  return key.endsWith('a') && !polishVowels.includes(key[key.length - 2]) && given.has(key.slice(0, -1));
 }
 
 const genitiveLanguages = new Set(['de', 'sv', 'nb', 'da']);
@@ -144,9 +190,9 @@ function givenNameTest(word: string, languages: readonly string[]): boolean {
     const parts = key.split('-');
     if (parts.every((p) => p.length > 1 && given.has(p))) return true;
   }
-  const letters = [...key].length;
+  const letters = codePointCount(key);
   if (letters >= 5 || (letters >= 4 && isCapitalised(word))) {
-    if (givenBaseForms(key, languages.includes('pl')).some((b) => given.has(b))) return true;
+    if (hasGivenBaseForm(key, languages.includes('pl'), given)) return true;
   }
   if (languages.some((l) => genitiveLanguages.has(l)) && isCapitalised(word) && letters > 3 && key.endsWith('s'))
     return given.has(key.slice(0, -1));
@@ -183,7 +229,7 @@ function surnameTest(word: string, languages: readonly string[]): boolean {
   const { surnames } = lists();
   const key = wordKey(word);
   if (surnames.has(key)) return true;
-  if (languages.includes('pl') && [...key].length >= 5) {
+  if (languages.includes('pl') && codePointCount(key) >= 5) {
     for (const [end, by] of polishSurnameEndings)
       if (key.endsWith(end) && surnames.has(key.slice(0, key.length - end.length) + by)) return true;
   }
@@ -209,7 +255,7 @@ function ambiguousTest(word: string, languages: readonly string[]): boolean {
 }
 
 export function isPublicEntityText(text: string): boolean {
-  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const key = phraseKey(text);
   const { publicEntities, publicPlain } = lists();
   return publicEntities.has(key) || publicPlain.has(withoutAccents(key));
 }
@@ -217,21 +263,22 @@ export function isPublicEntityText(text: string): boolean {
 // Whether some public entity of several words begins with the word: a pair that begins with no
 // such word is looked up in neither list.
 export function beginsPublicEntityText(word: string): boolean {
-  const first = `${word.normalize('NFC').toLowerCase()} `;
+  const first = nfcLowerCase(word);
   const { publicEntities, publicPlain } = lists();
-  return publicEntities.hasPrefix(first) || publicPlain.hasPrefix(withoutAccents(first));
+  // Dropping accents keeps the blank after the word, so the plain list is asked the same.
+  return publicEntities.beginsEntry(first) || publicPlain.beginsEntry(withoutAccents(first));
 }
 
 export const isPlaceText = memo((text: string) => placeTest(text));
 
 function placeTest(text: string): boolean {
-  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const key = phraseKey(text);
   const { places, multiPlaces } = lists();
   return places.has(key) || multiPlaces.has(key);
 }
 
 export const isOccupation = (text: string): boolean => {
-  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const key = phraseKey(text);
   return lists().occupations.has(key) || lists().multiOccupations.has(key);
 };
 export const isOrganizationKind = (word: string): boolean => lists().organizationKinds.has(wordKey(word));
