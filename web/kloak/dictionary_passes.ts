@@ -113,17 +113,21 @@ interface PassContext {
   billText: () => boolean;
   // Worked out once per word and only when asked.
   lefts: Array<{ left: string; tails: string[] }>;
-  phraseEnds: number[];
+  // -1 while not asked.
+  phraseEnds: Int8Array;
   // Per spelling, and per word position once asked.
   spellings: Map<string, SpellingFacts>;
-  facts: SpellingFacts[];
+  facts: Array<SpellingFacts | undefined>;
 }
 
 function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
   // A spelling's facts depend on it and the languages alone: the passes of a text, and the
   // pieces of a long one, share them.
   const spellings = scopeCache<SpellingFacts>(`spellingFacts:${languages.join('|')}`) ?? new Map();
-  return { text, words, languages, ...flags, lefts: [], phraseEnds: [], spellings, facts: [] };
+  // The passes of a text share its split, so the facts each position takes are kept with them.
+  const facts = perText(spellings, text, () => new Array<SpellingFacts | undefined>(words.length));
+  const phraseEnds = new Int8Array(words.length).fill(-1);
+  return { text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts };
 }
 
 interface PassFlags {
@@ -395,7 +399,7 @@ function phraseEndsBefore(ctx: PassContext, i: number): number {
   const { text } = ctx;
   if (!isBlank(text.charCodeAt(w.start - 1))) return 0;
   let hit = ctx.phraseEnds[i];
-  if (hit === undefined) {
+  if (hit < 0) {
     // Within the 24 characters before the word: past the blanks, back to a blank or line break.
     const from = Math.max(0, w.start - 24);
     let end = w.start;
@@ -413,7 +417,7 @@ function phraseEndsBefore(ctx: PassContext, i: number): number {
     else {
       let start = end;
       while (start > from && !isBlankOrBreak(text.charCodeAt(start - 1))) start--;
-      hit = phraseEndBits.get(text.slice(start, end).toLowerCase()) ?? 0;
+      hit = mayEndPhrase(text, start, end) ? (phraseEndBits.get(text.slice(start, end).toLowerCase()) ?? 0) : 0;
     }
     ctx.phraseEnds[i] = hit;
   }
@@ -449,6 +453,24 @@ const phraseEndBits = bitsByWord(
     (list) => [list.lastWords, list.bit] as const,
   ),
 );
+
+// The plain ASCII characters of the phrases' last words, in either case: a token before a word
+// that holds any other, such as a word and its comma, ends no phrase.
+const phraseEndAscii = new Uint8Array(128);
+for (const last of phraseEndBits.keys())
+  for (const ch of last) {
+    const c = ch.charCodeAt(0);
+    if (c < 128) phraseEndAscii[c] = phraseEndAscii[ch.toUpperCase().charCodeAt(0)] = 1;
+  }
+
+// Whether text[start, end), lower-cased, may be one of the phrases' last words.
+function mayEndPhrase(text: string, start: number, end: number): boolean {
+  for (let j = start; j < end; j++) {
+    const c = text.charCodeAt(j);
+    if (c < 128 && phraseEndAscii[c] === 0) return false;
+  }
+  return true;
+}
 
 // Whether the word at `i` follows one of the phrases and one blank. The phrase's last word is
 // checked first, so most words cost one lookup; the words before are then compared as they
@@ -608,8 +630,12 @@ const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i]
 
 // Whether each word can never be a name, worked out for a word when first asked.
 function neverNames(ctx: PassContext): (i: number) => boolean {
-  const known = new Array<boolean | undefined>(ctx.words.length);
-  return (i) => (known[i] ??= neverName(ctx, i));
+  // 0 while not asked, else 1 for no and 2 for yes.
+  const known = new Uint8Array(ctx.words.length);
+  return (i) => {
+    if (known[i] === 0) known[i] = neverName(ctx, i) ? 2 : 1;
+    return known[i] === 2;
+  };
 }
 
 function neverName(ctx: PassContext, i: number): boolean {
@@ -933,29 +959,31 @@ export function dictionaryNamePass(text: string): Finding[] {
     casual: isCasual(text),
     billText: () => (billText ??= cue.billWords.test(text)),
   });
-  const marked = new Array<boolean>(words.length).fill(false);
-  const strong = new Array<boolean>(words.length).fill(false);
+  const marked = new Uint8Array(words.length);
+  const strong = new Uint8Array(words.length);
   const skip = neverNames(ctx);
   for (let i = 0; i < words.length; i++) {
     const w = words[i];
+    if (w.elided) continue;
     // The words that can never be a name are known for the cues a step finds: most words have
     // none. An elided article and a cue word are turned away at once.
-    if (w.elided || factsAt(ctx, i).is(neverNameWord)) continue;
+    const facts = factsAt(ctx, i);
+    if (facts.is(neverNameWord)) continue;
     // A function word is never marked by a strong cue, so its cues are not looked for.
-    const s = factsAt(ctx, i).is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
+    const s = facts.is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
-      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !factsAt(ctx, i).place;
-      const shapeOk = s !== 'other' || w.capitalised || factsAt(ctx, i).given;
+      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !facts.place;
+      const shapeOk = s !== 'other' || w.capitalised || facts.given;
       if (placeOk && shapeOk) {
         if (!skip(i)) {
-          marked[i] = true;
-          strong[i] = true;
+          marked[i] = 1;
+          strong[i] = 1;
         }
         continue;
       }
     }
     if (endsInSBeforeCapital(ctx, i)) continue;
-    if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = true;
+    if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia).
@@ -966,14 +994,13 @@ export function dictionaryNamePass(text: string): Finding[] {
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
   for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
+  const join = (a: number, b: number) => {
+    if (marked[a] && !marked[b] && !skip(b) && joinable(a, b)) marked[b] = 1;
+  };
   for (let sweep = 0; sweep < 2; sweep++) {
     for (const i of joins) {
-      for (const [a, b] of [
-        [i - 1, i + 1],
-        [i + 1, i - 1],
-      ]) {
-        if (marked[a] && !marked[b] && !skip(b) && joinable(a, b)) marked[b] = true;
-      }
+      join(i - 1, i + 1);
+      join(i + 1, i - 1);
     }
   }
   // Every other occurrence of a marked word is marked too; a lower-case word marked by a cue
@@ -995,7 +1022,7 @@ export function dictionaryNamePass(text: string): Finding[] {
     const w = words[i];
     if (marked[i] || !markedKeys.has(w.key) || skip(i)) continue;
     if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
-    if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
+    if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = 1;
   }
   return runsOf(ctx, marked, strong, skip);
 }
@@ -1042,7 +1069,7 @@ function isCasual(text: string): boolean {
   return starts === 0 || capitals < starts / 2;
 }
 
-function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: (i: number) => boolean): Finding[] {
+function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
   let i = 0;
@@ -1069,7 +1096,7 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: (i
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
           !ctx.german ||
-          strong[i] ||
+          strong[i] === 1 ||
           facts.given ||
           // A capitalised word right after a found name or a given name is its surname unless it
           // is a word of the language (German nouns are capitalised too).
