@@ -26,7 +26,6 @@ import {
 import { beginsPublicFigure, isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope, perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
-import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
 import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
@@ -1131,13 +1130,12 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     billText: () => false,
   });
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
-  // Looked up per finding, so by set and by binary search over the word starts.
+  // Looked up per finding, so by set and by binary search over the words.
   const isName = new Set(names);
-  const starts = words.map((w) => w.start);
   return findings.map((f) => {
     if (!isName.has(f)) return f;
-    const at = firstAbove(starts, f.start - 1);
-    if (words[at]?.start !== f.start) return f;
+    const at = wordStartingAt(words, f.start);
+    if (at < 0) return f;
     const prev = words[at - 1];
     // Most names have no comma before them: that is asked first.
     if (
@@ -1150,6 +1148,18 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
       return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };
     return f;
   });
+}
+
+// The index of the word that starts at `start`, or -1.
+function wordStartingAt(words: readonly Word[], start: number): number {
+  let lo = 0;
+  let hi = words.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (words[mid].start < start) lo = mid + 1;
+    else hi = mid;
+  }
+  return words[lo]?.start === start ? lo : -1;
 }
 
 // ---------------------------------------------------------------- self-introductions
@@ -1194,7 +1204,9 @@ const introRows: IntroRow[] = [
   },
 ];
 
-const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind'] }> = [
+// A pattern with `needs` finds nothing in a text that holds none of those strings; it is not
+// tried there, as it would be at every blank of the text.
+const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind']; needs?: readonly string[] }> = [
   {
     re: /([\p{sc=Han}]{1,8}|[\p{sc=Hiragana}\p{sc=Katakana}ー]{2,24})(?=さん|様|さま|くん|ちゃん|氏)/gu,
     kind: 'title',
@@ -1211,6 +1223,7 @@ const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind'] }> = [
   {
     re: /(?:^|[\s,])((?:\p{Lu}[\p{Ll}çğıöşü]+)(?:[ \t]+\p{Lu}[\p{Ll}çğıöşü]+)?)(?=[ \t]+(?:Bey|Hanım|Beyefendi|Hanımefendi)\b)/gu,
     kind: 'title',
+    needs: ['Bey', 'Hanım'],
   },
   {
     re: /(?:שלום|היי|مرحبا|مرحباً|أهلا|أهلاً|नमस्ते|नमस्कार)[ \t]+([^\s,.!?:]+(?:[ \t]+[^\s,.!?:]+)?)(?=[ \t]*(?:[,.!?:]|\r?\n|$))/gu,
@@ -1244,21 +1257,40 @@ const notCaselessNames = new Set([
 const confidenceOf = { self: 0.93, title: 0.86, salutation: 0.86, label: 0.9 } as const;
 const sourceOf = (kind: IntroRow['kind']): Finding['source'] => (kind === 'self' ? 'self' : 'cue');
 
+// The expression that reads a name after a row's cue, built once per shape and length.
+const nameAfterRes = new Map<string, RegExp>();
+function nameAfterRe(row: IntroRow): RegExp {
+  const id = `${row.shape}:${row.words}`;
+  let re = nameAfterRes.get(id);
+  if (!re) {
+    const name =
+      row.shape === 'caseless'
+        ? `${caselessName}+`
+        : row.shape === 'capitalised'
+          ? String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+`
+          : String.raw`[\p{L}\p{M}'’-]+`;
+    re = new RegExp(`^${name}(?:[ \\t]+${name}){0,${row.words - 1}}`, 'u');
+    nameAfterRes.set(id, re);
+  }
+  return re;
+}
+
 function readNameAfter(text: string, at: number, row: IntroRow): [number, number] | undefined {
   const rest = text.slice(at, at + 200).split(/\r?\n/)[0];
   if (row.shape === 'caseless') {
-    const m = new RegExp(`^${caselessName}+(?:[ \\t]+${caselessName}+){0,${row.words - 1}}`, 'u').exec(rest);
+    const m = nameAfterRe(row).exec(rest);
     if (!m) return undefined;
     let s = m[0];
     if (row.words === 1) s = s.replace(/(?:です|だ|입니다|이에요|예요|이라고.*|라고.*|입니다.*)$/u, '');
     return s ? [at, at + s.length] : undefined;
   }
-  const name = row.shape === 'capitalised' ? String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+` : String.raw`[\p{L}\p{M}'’-]+`;
-  const m = new RegExp(`^${name}(?:[ \\t]+${name}){0,${row.words - 1}}`, 'u').exec(rest);
+  const m = nameAfterRe(row).exec(rest);
   return m ? [at, at + m[0].length] : undefined;
 }
 
-const isCaselessScript = (s: string) => new RegExp(`^(?:${caselessName}|[ \\t])+$`, 'u').test(s) && [...s].length >= 2;
+const caselessScriptOnly = new RegExp(`^(?:${caselessName}|[ \\t])+$`, 'u');
+const caselessChar = new RegExp(caselessName, 'u');
+const isCaselessScript = (s: string) => caselessScriptOnly.test(s) && [...s].length >= 2;
 
 function repeatCaseless(text: string, found: Finding[], drop: number): Finding[] {
   const out = [...found];
@@ -1268,7 +1300,7 @@ function repeatCaseless(text: string, found: Finding[], drop: number): Finding[]
     let at = text.indexOf(name);
     while (at >= 0) {
       const end = at + name.length;
-      const open = (c: string | undefined) => !c || !new RegExp(caselessName, 'u').test(c);
+      const open = (c: string | undefined) => !c || !caselessChar.test(c);
       if (open(text[at - 1]) && open(text[end]) && !out.some((f) => f.start < end && at < f.end))
         out.push({ ...finding(text, at, end, source.confidence - drop, source.source), proof: source.proof });
       at = text.indexOf(name, end);
@@ -1289,6 +1321,7 @@ export function selfIntroductions(text: string): Finding[] {
     }
   }
   for (const p of suffixPatterns) {
+    if (p.needs && !p.needs.some((s) => text.includes(s))) continue;
     for (const m of text.matchAll(p.re)) {
       const name = m[1];
       if (notCaselessNames.has(name)) continue;
@@ -1351,13 +1384,29 @@ const finance = (s: string) =>
     .split(/\s+/)
     .some((w) => cue.financeWords.has(w));
 
-function readFieldName(text: string, at: number, max: number): [number, number] | undefined {
-  const line = text.slice(at).split(/\r?\n/)[0];
-  const word = String.raw`(?:\p{Lu}[\p{L}\p{M}'’-]*\.?|\p{Lu}\.)`;
-  const particle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|le|la|di|bin|al|ten|ter|zu)`;
-  const m = new RegExp(`^${word}(?:,?[ \\t]+(?:${particle}[ \\t]+)?${word}){0,${max - 1}}`, 'u').exec(line);
+const fieldNameWord = String.raw`(?:\p{Lu}[\p{L}\p{M}'’-]*\.?|\p{Lu}\.)`;
+const fieldNameParticle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|le|la|di|bin|al|ten|ter|zu)`;
+// Read in place from the field's start: a run of its words holds no line break, so it ends
+// where it would in the field's line cut out.
+const fieldNameRun = new RegExp(
+  `${fieldNameWord}(?:,?[ \\t]+(?:${fieldNameParticle}[ \\t]+)?${fieldNameWord}){0,5}`,
+  'uy',
+);
+
+// The name of at most six words that opens a field at `at`.
+function readFieldName(text: string, at: number): [number, number] | undefined {
+  fieldNameRun.lastIndex = at;
+  const m = fieldNameRun.exec(text);
   if (!m) return undefined;
   return [at, at + m[0].replace(/[,.\s]+$/u, '').length];
+}
+
+// The rest of the line from `at`, without its line break (\n or \r\n).
+function restOfLine(text: string, at: number): string {
+  let end = text.indexOf('\n', at);
+  if (end < 0) end = text.length;
+  else if (end > at && text.charCodeAt(end - 1) === 13) end--;
+  return text.slice(at, end);
 }
 
 function acceptFieldName(surface: string): boolean {
@@ -1380,12 +1429,14 @@ export function labelledPersonFields(text: string): Finding[] {
   const out: Finding[] = [];
   for (const m of text.matchAll(personFieldLabel)) {
     let at = m.index! + m[0].length;
-    if (/^\r?\n/.test(text.slice(at))) {
-      at += text.slice(at).match(/^\r?\n[ \t]*/)![0].length;
-      const nextLine = text.slice(at).split(/\r?\n/)[0];
+    const breakAt = text.charCodeAt(at) === 13 ? at + 1 : at;
+    if (text.charCodeAt(breakAt) === newlineCode) {
+      at = breakAt + 1;
+      while (isBlank(text.charCodeAt(at))) at++;
+      const nextLine = restOfLine(text, at);
       if (nextLine !== nextLine.toUpperCase()) continue;
     }
-    const span = readFieldName(text, at, 6);
+    const span = readFieldName(text, at);
     if (!span) continue;
     const surface = text.slice(span[0], span[1]);
     if (acceptFieldName(surface)) out.push(finding(text, span[0], span[1], 0.9));
@@ -1401,7 +1452,7 @@ const nameHeader =
 export function nameFields(text: string): Finding[] {
   const out: Finding[] = [];
   for (const m of text.matchAll(nameFieldLine)) {
-    const span = readFieldName(text, m.index! + m[0].length, 6);
+    const span = readFieldName(text, m.index! + m[0].length);
     if (span && acceptFieldName(text.slice(span[0], span[1]))) out.push(finding(text, span[0], span[1], 0.9));
   }
   out.push(...tableNameCells(text));
@@ -1430,7 +1481,7 @@ function tableNameCells(text: string): Finding[] {
       for (const c of columns) {
         const cell = cells[c];
         if (!cell) continue;
-        const span = readFieldName(text, starts[r] + cell[0], 6);
+        const span = readFieldName(text, starts[r] + cell[0]);
         if (span && span[1] <= starts[r] + cell[1] && acceptFieldName(text.slice(span[0], span[1])))
           out.push(finding(text, span[0], span[1], 0.9));
       }

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { collect } from './collect';
 import {
   dictionaryNamePass,
+  labelledPersonFields,
   nameFields,
   nameReplication,
   organizationReplication,
@@ -231,6 +232,8 @@ describe('dictionary name pass: cues read in place', () => {
       ],
     ],
     ['a request joined by a carriage return', 'please reply\rto Ysolde about it', [['Ysolde', 0.8]]],
+    ['a naming phrase whose last word takes a comma', 'they called me, Ysolde said', [['Ysolde', 0.8]]],
+    ['a request word and a colon', 'ring: Ysolde', [['Ysolde', 0.8]]],
     ['a label and its colon', 'First  name : Ysolde', [['Ysolde', 0.86]]],
     ['a label with tabs', 'first name\t:\tYsolde', [['Ysolde', 0.86]]],
     ['a label after a hyphen', 'e-name: Ysolde', [['Ysolde', 0.86]]],
@@ -285,5 +288,44 @@ describe('replication within one collect', () => {
     const alone = replicated(list);
     expect(alone.map((f) => f.original)).toEqual(['Tamsin', 'Harbourline']);
     expect(withTextScope(text, () => [replicated(list), replicated(list)])).toEqual([alone, alone]);
+  });
+});
+
+// A field's name is read in place from the label, up to the end of its line (\n or \r\n).
+describe('labelled fields read in place', () => {
+  it.each([
+    ['a name in capitals on the line after', 'Patient:\r\nMARTA OKONKWO\r\nnext', [['MARTA OKONKWO', 0.9]], []],
+    ['a line after that is not in capitals', 'Patient:\nMarta Okonkwo\nnext', [], []],
+    [
+      'a surname first and a carriage return',
+      'Nom :   Dupont, Marie\r\nAdresse',
+      [['Dupont, Marie', 0.9]],
+      [['Dupont, Marie', 0.9]],
+    ],
+    ['a lone carriage return ending the name', 'client: Van der Berg\rJohn', [['Van der Berg', 0.9]], []],
+    ['a name at the end of the text', 'name: Ysolde\r', [['Ysolde', 0.9]], [['Ysolde', 0.9]]],
+    [
+      'two fields on lines of their own',
+      'Name: Marta Okonkwo\r\nName: Piet de Vries',
+      [
+        ['Marta Okonkwo', 0.9],
+        ['Piet de Vries', 0.9],
+      ],
+      [
+        ['Marta Okonkwo', 0.9],
+        ['Piet de Vries', 0.9],
+      ],
+    ],
+    ['a table cell', '| Name | Age |\n|---|---|\n| Ysolde Quellby | 40 |\r\n', [], [['Ysolde Quellby', 0.9]]],
+  ])('%s', (_label, text, labelled, fields) => {
+    expect(names(labelledPersonFields(text))).toEqual(labelled);
+    expect(names(nameFields(text))).toEqual(fields);
+  });
+
+  it.each([
+    ['a Turkish title after a name', 'Yusuf Bey geldi', [['Yusuf', 0.86]]],
+    ['a Turkish title with a dotless i', 'Ayşe Hanım ile', [['Ayşe', 0.86]]],
+  ])('self-introductions: %s', (_label, text, expected) => {
+    expect(names(selfIntroductions(text))).toEqual(expected);
   });
 });
