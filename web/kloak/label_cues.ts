@@ -159,9 +159,8 @@ function openingsOf(pieces: readonly Piece[], at: number, found: string[]): void
   if (piece.min === 0) openingsOf(pieces, at + 1, found);
 }
 
-// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
-// runs of one of these lists stand. Undefined where the expression cannot be read so.
-export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+// The openings of `re` after its letter edge, or undefined where it cannot be read so.
+function openingsAfterEdge(re: RegExp): string[] | undefined {
   const edge = letterEdges.find((e) => re.source.startsWith(e));
   if (!edge || !re.unicode) return undefined;
   try {
@@ -169,62 +168,199 @@ export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | unde
     if (end !== re.source.length) return undefined;
     const openings: string[] = [];
     for (const option of options) openingsOf(option, 0, openings);
-    const lists = new Map<string, string[]>();
-    for (const opening of openings) {
-      // A run with nothing known after it could go on with more letters.
-      const runs = [...opening.matchAll(/\p{L}+/gu)]
-        .filter((m) => m.index + m[0].length < opening.length)
-        .map((m) => m[0].toLowerCase());
-      if (runs.length === 0) return undefined;
-      lists.set(runs.join(' '), runs);
-    }
-    return [...lists.values()];
+    return openings;
   } catch (e) {
     if (e instanceof UnreadPattern) return undefined;
     throw e;
   }
 }
 
-const openingRunsFor = new WeakMap<RegExp, ReadonlyArray<readonly string[]> | undefined>();
+// An opening's whole runs of letters, in lower case: a run with nothing known after it could go
+// on with more letters.
+const runsOfOpening = (opening: string) =>
+  [...opening.matchAll(/\p{L}+/gu)].filter((m) => m.index + m[0].length < opening.length);
 
-// A word holds letters, marks and the joiners ' ’ -; every mark lies past U+02FF.
-function holdsOnlyLetters(word: string): boolean {
+// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
+// runs of one of these lists stand. Undefined where the expression cannot be read so.
+export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  const openings = openingsAfterEdge(re);
+  if (!openings) return undefined;
+  const lists = new Map<string, string[]>();
+  for (const opening of openings) {
+    const runs = runsOfOpening(opening).map((m) => m[0].toLowerCase());
+    if (runs.length === 0) return undefined;
+    lists.set(runs.join(' '), runs);
+  }
+  return [...lists.values()];
+}
+
+// The runs a match of `re` may open with, where every match opens with a whole run of letters:
+// it then starts where one of them starts. Undefined where some opening does not.
+export function firstRuns(re: RegExp): readonly string[] | undefined {
+  const openings = openingsAfterEdge(re);
+  if (!openings) return undefined;
+  const firsts = new Set<string>();
+  for (const opening of openings) {
+    const first = runsOfOpening(opening)[0];
+    if (first?.index !== 0) return undefined;
+    firsts.add(first[0].toLowerCase());
+  }
+  return [...firsts];
+}
+
+// What a cue scan may skip: the run lists one of which a match holds, the runs it may open with
+// (or none where that is not known) and the expression tried in place at each of their starts.
+interface CuePlan {
+  lists: ReadonlyArray<readonly string[]>;
+  firsts: readonly string[] | undefined;
+  inPlace: RegExp;
+}
+
+let plans: Map<RegExp, CuePlan> | undefined;
+
+// Only the cues listed below are planned: the runs a text is indexed by are theirs.
+function cuePlans(): Map<RegExp, CuePlan> {
+  if (!plans) {
+    plans = new Map();
+    for (const re of skippableCues) {
+      const lists = openingRuns(re);
+      if (!lists) continue;
+      const firsts = firstRuns(re);
+      plans.set(re, { lists, firsts, inPlace: new RegExp(re.source, re.flags.replace('g', '') + 'y') });
+    }
+  }
+  return plans;
+}
+
+interface CueRunTable {
+  runs: ReadonlySet<string>;
+  // For a run of plain ASCII letters, by its length and first letter, a bit for its last letter.
+  asciiEnds: Uint32Array;
+}
+
+const longestAsciiRun = 31;
+let runTable: CueRunTable | undefined;
+
+function cueRunTable(): CueRunTable {
+  if (!runTable) {
+    const runs = new Set<string>();
+    for (const plan of cuePlans().values()) for (const list of plan.lists) for (const run of list) runs.add(run);
+    const asciiEnds = new Uint32Array((longestAsciiRun + 1) * 26);
+    for (const run of runs) {
+      if (!/^[a-z]+$/.test(run) || run.length > longestAsciiRun) continue;
+      asciiEnds[run.length * 26 + run.charCodeAt(0) - 0x61] |= 1 << (run.charCodeAt(run.length - 1) - 0x61);
+    }
+    runTable = { runs, asciiEnds };
+  }
+  return runTable;
+}
+
+function isAsciiLetters(word: string): boolean {
   for (let i = 0; i < word.length; i++) {
-    const c = word.charCodeAt(i);
-    if (c === 0x27 || c === 0x2d || c === 0x2019 || c >= 0x300) return false;
+    const c = word.charCodeAt(i) | 0x20;
+    if (c < 0x61 || c > 0x7a) return false;
   }
   return true;
 }
 
-const notLetter = /[^\p{L}]/u;
+// Whether a word of plain ASCII letters may be one of the cues' runs, by its length and ends.
+function mayBeCueRun(word: string, asciiEnds: Uint32Array): boolean {
+  const n = word.length;
+  if (n > longestAsciiRun) return false;
+  const first = (word.charCodeAt(0) | 0x20) - 0x61;
+  const last = (word.charCodeAt(n - 1) | 0x20) - 0x61;
+  return ((asciiEnds[n * 26 + first] >>> last) & 1) === 1;
+}
 
-// The letter runs of a text's words in lower case, or undefined where the text holds the long s:
-// a case-blind expression takes it for an "s", yet lower case leaves it as it is.
-export function letterRuns(text: string, words: readonly Word[]): ReadonlySet<string> | undefined {
+// The cue runs among a word's runs of letters, each with its offset in the word.
+function cueRunsIn(word: string, runs: ReadonlySet<string>): Array<readonly [number, string]> {
+  const out: Array<readonly [number, string]> = [];
+  for (const m of word.matchAll(/\p{L}+/gu)) {
+    const run = m[0].toLowerCase();
+    if (runs.has(run)) out.push([m.index, run]);
+  }
+  return out;
+}
+
+// Where each run of letters the cues name starts in a text, by the run in lower case; a run
+// starts a word or follows a joiner or a mark inside one. Undefined where the text holds the long
+// s: a case-blind expression takes it for an "s", yet lower case leaves it as it is.
+export type RunStarts = ReadonlyMap<string, readonly number[]>;
+
+export function letterRuns(text: string, words: readonly Word[]): RunStarts | undefined {
   return perText(letterRuns, text, () => {
     if (text.includes('ſ')) return undefined;
-    const spellings = new Set<string>();
-    for (const w of words) spellings.add(w.text);
-    const runs = new Set<string>();
-    for (const spelling of spellings) {
-      const lower = spelling.toLowerCase();
-      if (holdsOnlyLetters(lower)) runs.add(lower);
-      else for (const run of lower.split(notLetter)) runs.add(run);
+    const { runs, asciiEnds } = cueRunTable();
+    const starts = new Map<string, number[]>();
+    const note = (run: string, at: number) => {
+      const list = starts.get(run);
+      if (list) list.push(at);
+      else starts.set(run, [at]);
+    };
+    // Nearly every word is plain ASCII and is turned away by its length and ends; the others
+    // are read once per spelling.
+    const bySpelling = new Map<string, ReadonlyArray<readonly [number, string]>>();
+    for (const w of words) {
+      const t = w.text;
+      if (isAsciiLetters(t)) {
+        if (!mayBeCueRun(t, asciiEnds)) continue;
+        const run = t.toLowerCase();
+        if (runs.has(run)) note(run, w.start);
+        continue;
+      }
+      let found = bySpelling.get(t);
+      if (!found) {
+        found = cueRunsIn(t, runs);
+        bySpelling.set(t, found);
+      }
+      for (const [offset, run] of found) note(run, w.start + offset);
     }
-    return runs;
+    return starts;
   });
 }
 
-// The matches of a cue expression, or none at once where no run it opens with stands in the text.
-export function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> | undefined): RegExpExecArray[] {
-  return cueMayMatch(re, runs) ? matchesAfterWordEdge(text, re) : [];
+// The matches of a cue expression: none at once where no run list it needs stands in the text,
+// else found by trying it only where a run it opens with starts.
+export function cueMatches(text: string, re: RegExp, runs: RunStarts | undefined): RegExpExecArray[] {
+  const plan = runs && cuePlans().get(re);
+  if (!plan) return matchesAfterWordEdge(text, re);
+  if (!mayMatch(plan, runs)) return [];
+  if (!plan.firsts) return matchesAfterWordEdge(text, re);
+  return matchesAt(text, plan.inPlace, startsOfAny(runs, plan.firsts));
 }
 
-function cueMayMatch(re: RegExp, runs: ReadonlySet<string> | undefined): boolean {
-  if (!runs) return true;
-  if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
-  const opening = openingRunsFor.get(re);
-  return !opening || opening.some((list) => list.every((run) => runs.has(run)));
+const mayMatch = (plan: CuePlan, runs: RunStarts) => plan.lists.some((list) => list.every((run) => runs.has(run)));
+
+function cueMayMatch(re: RegExp, runs: RunStarts | undefined): boolean {
+  const plan = runs && cuePlans().get(re);
+  return !plan || mayMatch(plan, runs);
+}
+
+// The starts of any of these runs, in order.
+function startsOfAny(runs: RunStarts, firsts: readonly string[]): readonly number[] {
+  let out: readonly number[] = [];
+  for (const first of firsts) {
+    const starts = runs.get(first);
+    if (!starts) continue;
+    out = out.length === 0 ? starts : [...out, ...starts].sort((a, b) => a - b);
+  }
+  return out;
+}
+
+// The matches a global scan gives, where every one starts at one of `starts`: from the left,
+// none starting inside the one before.
+function matchesAt(text: string, inPlace: RegExp, starts: readonly number[]): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  let free = 0;
+  for (const at of starts) {
+    if (at < free) continue;
+    inPlace.lastIndex = at;
+    const m = inPlace.exec(text);
+    if (!m) continue;
+    out.push(m);
+    free = at + m[0].length;
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- value shapes
@@ -451,7 +587,7 @@ function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boole
 const yearRangeOrDate =
   /^(?:(?:19|20)\d{2}\s*[-–]\s*(?:19|20)?\d{2}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2})$/;
 
-function labelRowFindings(text: string, runs: ReadonlySet<string> | undefined, out: Finding[]): void {
+function labelRowFindings(text: string, runs: RunStarts | undefined, out: Finding[]): void {
   for (const row of labelRows) {
     for (const m of cueMatches(text, row.label, runs)) {
       const labelEnd = m.index! + m[0].length;
@@ -518,7 +654,7 @@ const identifierRows: Array<{ label: RegExp; type: EntityType; confidence: numbe
 const identifierValue = /[A-Za-z0-9](?:[A-Za-z0-9]|[ .\-/](?=[A-Za-z0-9])){3,40}/y;
 const shortWord = /[\p{L}]{1,14}[ \t:.]+/uy;
 
-function identifierFindings(text: string, runs: ReadonlySet<string> | undefined, out: Finding[]): void {
+function identifierFindings(text: string, runs: RunStarts | undefined, out: Finding[]): void {
   for (const row of identifierRows) {
     for (const m of cueMatches(text, row.label, runs)) {
       let at = m.index! + m[0].length;
@@ -679,7 +815,7 @@ const spelledLabel = word(
   'card number|credit card|debit card|kaartnummer|creditcard|kartennummer|kreditkarte|numéro de carte|número de tarjeta|numero della carta|social security(?: number)?|ssn',
 );
 
-export function spelledDigits(text: string, runs?: ReadonlySet<string>): Finding[] {
+export function spelledDigits(text: string, runs?: RunStarts): Finding[] {
   const out: Finding[] = [];
   for (const m of cueMatches(text, spelledLabel, runs)) {
     const card = !/social|ssn/i.test(m[0]);
@@ -779,7 +915,7 @@ const isMySsn = new RegExp(String.raw`(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?
 // The phrase alone, after a blank as it stands in `isMySsn`: a text without it skips that scan.
 const ssnIsMinePhrase = new RegExp(String.raw`(?<![\p{L}])${ssnIsMine}`, 'giu');
 
-function dobAndSsnPhrases(text: string, runs: ReadonlySet<string> | undefined): Finding[] {
+function dobAndSsnPhrases(text: string, runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
   for (const m of cueMatches(text, dobPhrases, runs)) {
     const span = valueAt(text, m.index! + m[0].length, dateValue);
@@ -918,7 +1054,7 @@ const kindOfName =
 
 const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
 
-function employerOrganizations(text: string, words: readonly Word[], runs: ReadonlySet<string> | undefined): Finding[] {
+function employerOrganizations(text: string, words: readonly Word[], runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
   const name = new RegExp(
     String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
