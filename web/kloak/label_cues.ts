@@ -245,6 +245,7 @@ function cueRunTable(): CueRunTable {
   if (!runTable) {
     const runs = new Set<string>();
     for (const plan of cuePlans().values()) for (const list of plan.lists) for (const run of list) runs.add(run);
+    for (const run of atWords) runs.add(run);
     const asciiEnds = new Uint32Array((longestAsciiRun + 1) * 26);
     for (const run of runs) {
       if (!/^[a-z]+$/.test(run) || run.length > longestAsciiRun) continue;
@@ -1052,14 +1053,45 @@ const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 const kindOfName =
   /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
 
+const employerName = new RegExp(
+  String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
+  'uy',
+);
+
 const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
+
+// The index of the word that starts at `at`, or -1.
+function wordStartingAt(words: readonly Word[], at: number): number {
+  let lo = 0;
+  let hi = words.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const start = words[mid].start;
+    if (start === at) return mid;
+    if (start < at) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
+// The indexes of the words an at-word may follow with a word after it, in order: every one
+// where the text has no run index, else only where the index has an at-word start a word.
+function wordsBeforeAtWords(words: readonly Word[], runs: RunStarts | undefined): number[] {
+  const out: number[] = [];
+  if (!runs) {
+    for (let i = 0; i + 2 < words.length; i++) out.push(i);
+    return out;
+  }
+  for (const start of startsOfAny(runs, [...atWords])) {
+    const at = wordStartingAt(words, start);
+    if (at > 0 && at + 1 < words.length) out.push(at - 1);
+  }
+  return out;
+}
 
 function employerOrganizations(text: string, words: readonly Word[], runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
-  const name = new RegExp(
-    String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
-    'uy',
-  );
+  const name = employerName;
   for (const m of cueMatches(text, employerCue, runs)) {
     name.lastIndex = m.index! + m[0].length;
     const n = name.exec(text);
@@ -1074,9 +1106,8 @@ function employerOrganizations(text: string, words: readonly Word[], runs: RunSt
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));
   }
   // A job title followed by at/bei/chez and an organisation.
-  for (let i = 0; i + 2 < words.length; i++) {
+  for (const i of wordsBeforeAtWords(words, runs)) {
     const at = words[i + 1];
-    // The key is the word in lower case, so the set turns away nearly every word first.
     if (!atWords.has(at.key) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(at.text) || !isOccupation(words[i].text))
       continue;
     name.lastIndex = words[i + 2].start;
@@ -1094,22 +1125,34 @@ function employerOrganizations(text: string, words: readonly Word[], runs: RunSt
   return out;
 }
 
+const fiveWords = /\s+\S+\s+\S+\s+\S+\s/;
+
 function signatureOrganizations(text: string): Finding[] {
   const out: Finding[] = [];
-  const lines = text.split('\n');
+  // A sign-off counts only among the last eight lines, and what it signs stands below it: only
+  // those lines are cut out.
+  let from = 0;
+  for (let n = 0, at = text.length; n < 8; n++) {
+    const lineBreak = at > 0 ? text.lastIndexOf('\n', at - 1) : -1;
+    if (lineBreak < 0) {
+      from = 0;
+      break;
+    }
+    at = lineBreak;
+    from = lineBreak + 1;
+  }
+  const lines = text.slice(from).split('\n');
   const starts: number[] = [];
-  let offset = 0;
+  let offset = from;
   for (const l of lines) {
     starts.push(offset);
     offset += l.length + 1;
   }
-  // A sign-off counts only among the last eight lines.
-  for (let i = Math.max(0, lines.length - 8); i < lines.length; i++) {
-    const words = lines[i]
-      .trim()
-      .replace(/[,!.]$/, '')
-      .toLowerCase()
-      .split(/\s+/);
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i].trim().replace(/[,!.]$/, '');
+    // A line of five words or more signs nothing off: told before it is lower-cased and split.
+    if (fiveWords.test(line)) continue;
+    const words = line.toLowerCase().split(/\s+/);
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
     if (!isSignOff) continue;
     // name line, then up to three lines of job title and organisation
@@ -1195,9 +1238,14 @@ const phoneWord =
 const referenceWord =
   /(?:order|invoice|ref|reference|tracking|ticket|booking|confirmation|flight|serial|sku|isbn|postcode|vat|receipt|transaction|shipment|bestellung|rechnung|sendung|commande|facture|réservation|pedido|factura|reserva|ordine|fattura|prenotazione|bestelling|factuur|boeking|encomenda|fatura|beställning|faktura|bokning|bestilling|zamówienie|rezerwacja|numer zamówienia)(?![\p{L}])/giu;
 
+// Where the last of the matches `s.matchAll(re)` gives ends, read without the copy of the
+// expression it makes: asked twice for every number a cue may take for a phone number.
 function lastIndexOfRe(s: string, re: RegExp): number {
   let last = -1;
-  for (const m of s.matchAll(re)) last = m.index! + m[0].length;
+  re.lastIndex = 0;
+  for (let m = re.exec(s); m; m = re.exec(s)) {
+    last = m.index + m[0].length;
+  }
   return last;
 }
 
@@ -1207,10 +1255,20 @@ function sentenceBefore(text: string, at: number, span: number): string {
   return cut >= 0 ? head.slice(cut + 1) : head;
 }
 
+function digitCount(s: string): number {
+  let n = 0;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 0x30 && c <= 0x39) n++;
+  }
+  return n;
+}
+
 function phoneCandidateOk(text: string, m: RegExpMatchArray): boolean {
   const v = m[0];
-  const digits = v.replace(/\D/g, '');
-  if (digits.length < 7 || digits.length > 12 || /^(\d)\1+$/.test(digits)) return false;
+  // Most candidates are too short or too long: counted before the digits are copied out.
+  const count = digitCount(v);
+  if (count < 7 || count > 12 || /^(\d)\1+$/.test(v.replace(/\D/g, ''))) return false;
   if (yearRangeOrDate.test(v) || /^\d{1,3}(?:[.,]\d{3})+$/.test(v)) return false;
   return !unitAfter.test(text.slice(m.index! + v.length, m.index! + v.length + 12));
 }
