@@ -218,14 +218,19 @@ interface CuePlan {
 
 let plans: Map<RegExp, CuePlan> | undefined;
 
+// The run lists one of which every match of a cue holds, or undefined where it cannot be read.
+export function cueRunLists(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  return openingRuns(plannedBy.get(re) ?? re);
+}
+
 // Only the cues listed below are planned: the runs a text is indexed by are theirs.
 function cuePlans(): Map<RegExp, CuePlan> {
   if (!plans) {
     plans = new Map();
     for (const re of skippableCues) {
-      const lists = openingRuns(re);
+      const lists = cueRunLists(re);
       if (!lists) continue;
-      const firsts = firstRuns(re);
+      const firsts = plannedBy.has(re) ? undefined : firstRuns(re);
       plans.set(re, { lists, firsts, inPlace: new RegExp(re.source, re.flags.replace('g', '') + 'y') });
     }
   }
@@ -388,6 +393,15 @@ interface LabelRow {
 const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
 const y = (source: string) => new RegExp(source, 'iuy');
 
+// A line's address label is a whole word after a blank, a bullet or the line break, so the words
+// of the label alone tell when a text cannot hold one.
+const addressLabelWords = 'home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo';
+const addressLabel = new RegExp(String.raw`(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:${addressLabelWords})(?=[ \t]*:)`, 'giu');
+const addressLabelWord = new RegExp(String.raw`(?<![\p{L}])(?:${addressLabelWords})(?![\p{L}])`, 'giu');
+
+// Cues whose runs are read from a looser expression every match of theirs is also a match of.
+const plannedBy = new Map<RegExp, RegExp>([[addressLabel, addressLabelWord]]);
+
 const labelRows: LabelRow[] = [
   {
     label: word(
@@ -525,8 +539,7 @@ const labelRows: LabelRow[] = [
     confidence: 0.9,
   },
   {
-    label:
-      /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo)(?=[ \t]*:)/giu,
+    label: addressLabel,
     type: 'ADDRESS',
     value: y(String.raw`(?:\d+[a-z]?[ \t,]+[^\n,]{3,50}|[^\n,\d]{3,50}[ \t]\d+[a-z]?)(?=[ \t]*(?:,|\n|$))`),
     confidence: 0.9,
@@ -564,14 +577,21 @@ function valueAt(text: string, at: number, value: RegExp): [number, number] | un
   return link ? tryAt(start + link[0].length) : undefined;
 }
 
+const itinNear = /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/;
+const ssnNear = /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
+const spacedSsnLine = /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/;
+
 function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boolean): [number, number] | undefined {
   let window = text.slice(labelEnd, labelEnd + 180);
   const blank = window.search(/\n[ \t]*\n/);
   if (blank >= 0) window = window.slice(0, blank);
-  const lines = window.split('\n');
-  window = lines.slice(0, 5).join('\n');
-  const shape = itin ? /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/ : /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
-  const m = shape.exec(window) ?? /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/.exec(window);
+  // The first five lines of what is left.
+  for (let lineBreak = -1, n = 0; n < 5; n++) {
+    lineBreak = window.indexOf('\n', lineBreak + 1);
+    if (lineBreak < 0) break;
+    if (n === 4) window = window.slice(0, lineBreak);
+  }
+  const m = (itin ? itinNear : ssnNear).exec(window) ?? spacedSsnLine.exec(window);
   if (m) {
     const inner = m[1] ?? m[0];
     const s = labelEnd + m.index + m[0].indexOf(inner);
@@ -767,11 +787,17 @@ export function brokenIbans(text: string): Finding[] {
     const length = ibanLengths[m[1].toUpperCase()];
     if (!length) continue;
     let i = m.index;
-    let collected = '';
+    let count = 0;
     let lineBreaks = 0;
-    while (i < text.length && collected.length < length) {
-      if (isAsciiLetterOrDigit(text.charCodeAt(i))) {
-        collected += text[i];
+    while (i < text.length && count < length) {
+      const c = text.charCodeAt(i);
+      if (isAsciiLetterOrDigit(c)) {
+        count++;
+        i++;
+        continue;
+      }
+      // One blank before the next group is the common gap: stepped over without the expression.
+      if (c === 0x20 && i + 1 < text.length && isAsciiLetterOrDigit(text.charCodeAt(i + 1))) {
         i++;
         continue;
       }
@@ -779,15 +805,17 @@ export function brokenIbans(text: string): Finding[] {
       const gap = ibanGap.exec(text);
       if (!gap) break;
       if (gap[0].includes('\n')) {
-        if (lineBreaks > 0 || collected.length < 8) break;
+        if (lineBreaks > 0 || count < 8) break;
         lineBreaks++;
       }
       i += gap[0].length;
     }
-    if (collected.length !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
+    if (count !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
     const start = m.index;
     const span = text.slice(start, i);
     if (!/\s/.test(span)) continue; // a whole IBAN is the pattern rows' job
+    // The span holds only the characters read and the gaps between them.
+    const collected = span.replace(/[^A-Za-z0-9]/g, '');
     if (ibanValid(collected.toUpperCase())) out.push(found(text, start, i, 'IBAN', 0.95));
     else if (/^[A-Z]{2}\d{2}/.test(collected) && (collected.match(/\d/g) ?? []).length >= 10)
       out.push(found(text, start, i, 'IBAN', 0.95, 'proposed'));
@@ -1076,7 +1104,7 @@ function wordStartingAt(words: readonly Word[], at: number): number {
 
 // The indexes of the words an at-word may follow with a word after it, in order: every one
 // where the text has no run index, else only where the index has an at-word start a word.
-function wordsBeforeAtWords(words: readonly Word[], runs: RunStarts | undefined): number[] {
+export function wordsBeforeAtWords(words: readonly Word[], runs: RunStarts | undefined): number[] {
   const out: number[] = [];
   if (!runs) {
     for (let i = 0; i + 2 < words.length; i++) out.push(i);
