@@ -159,9 +159,8 @@ function openingsOf(pieces: readonly Piece[], at: number, found: string[]): void
   if (piece.min === 0) openingsOf(pieces, at + 1, found);
 }
 
-// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
-// runs of one of these lists stand. Undefined where the expression cannot be read so.
-export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+// The openings of `re` after its letter edge, or undefined where it cannot be read so.
+function openingsAfterEdge(re: RegExp): string[] | undefined {
   const edge = letterEdges.find((e) => re.source.startsWith(e));
   if (!edge || !re.unicode) return undefined;
   try {
@@ -169,62 +168,205 @@ export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | unde
     if (end !== re.source.length) return undefined;
     const openings: string[] = [];
     for (const option of options) openingsOf(option, 0, openings);
-    const lists = new Map<string, string[]>();
-    for (const opening of openings) {
-      // A run with nothing known after it could go on with more letters.
-      const runs = [...opening.matchAll(/\p{L}+/gu)]
-        .filter((m) => m.index + m[0].length < opening.length)
-        .map((m) => m[0].toLowerCase());
-      if (runs.length === 0) return undefined;
-      lists.set(runs.join(' '), runs);
-    }
-    return [...lists.values()];
+    return openings;
   } catch (e) {
     if (e instanceof UnreadPattern) return undefined;
     throw e;
   }
 }
 
-const openingRunsFor = new WeakMap<RegExp, ReadonlyArray<readonly string[]> | undefined>();
+// An opening's whole runs of letters, in lower case: a run with nothing known after it could go
+// on with more letters.
+const runsOfOpening = (opening: string) =>
+  [...opening.matchAll(/\p{L}+/gu)].filter((m) => m.index + m[0].length < opening.length);
 
-// A word holds letters, marks and the joiners ' ’ -; every mark lies past U+02FF.
-function holdsOnlyLetters(word: string): boolean {
+// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
+// runs of one of these lists stand. Undefined where the expression cannot be read so.
+export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  const openings = openingsAfterEdge(re);
+  if (!openings) return undefined;
+  const lists = new Map<string, string[]>();
+  for (const opening of openings) {
+    const runs = runsOfOpening(opening).map((m) => m[0].toLowerCase());
+    if (runs.length === 0) return undefined;
+    lists.set(runs.join(' '), runs);
+  }
+  return [...lists.values()];
+}
+
+// The runs a match of `re` may open with, where every match opens with a whole run of letters:
+// it then starts where one of them starts. Undefined where some opening does not.
+export function firstRuns(re: RegExp): readonly string[] | undefined {
+  const openings = openingsAfterEdge(re);
+  if (!openings) return undefined;
+  const firsts = new Set<string>();
+  for (const opening of openings) {
+    const first = runsOfOpening(opening)[0];
+    if (first?.index !== 0) return undefined;
+    firsts.add(first[0].toLowerCase());
+  }
+  return [...firsts];
+}
+
+// What a cue scan may skip: the run lists one of which a match holds, the runs it may open with
+// (or none where that is not known) and the expression tried in place at each of their starts.
+interface CuePlan {
+  lists: ReadonlyArray<readonly string[]>;
+  firsts: readonly string[] | undefined;
+  inPlace: RegExp;
+}
+
+let plans: Map<RegExp, CuePlan> | undefined;
+
+// The run lists one of which every match of a cue holds, or undefined where it cannot be read.
+export function cueRunLists(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  return openingRuns(plannedBy.get(re) ?? re);
+}
+
+// Only the cues listed below are planned: the runs a text is indexed by are theirs.
+function cuePlans(): Map<RegExp, CuePlan> {
+  if (!plans) {
+    plans = new Map();
+    for (const re of skippableCues) {
+      const lists = cueRunLists(re);
+      if (!lists) continue;
+      const firsts = plannedBy.has(re) ? undefined : firstRuns(re);
+      plans.set(re, { lists, firsts, inPlace: new RegExp(re.source, re.flags.replace('g', '') + 'y') });
+    }
+  }
+  return plans;
+}
+
+interface CueRunTable {
+  runs: ReadonlySet<string>;
+  // For a run of plain ASCII letters, by its length and first letter, a bit for its last letter.
+  asciiEnds: Uint32Array;
+}
+
+const longestAsciiRun = 31;
+let runTable: CueRunTable | undefined;
+
+function cueRunTable(): CueRunTable {
+  if (!runTable) {
+    const runs = new Set<string>();
+    for (const plan of cuePlans().values()) for (const list of plan.lists) for (const run of list) runs.add(run);
+    for (const run of atWords) runs.add(run);
+    const asciiEnds = new Uint32Array((longestAsciiRun + 1) * 26);
+    for (const run of runs) {
+      if (!/^[a-z]+$/.test(run) || run.length > longestAsciiRun) continue;
+      asciiEnds[run.length * 26 + run.charCodeAt(0) - 0x61] |= 1 << (run.charCodeAt(run.length - 1) - 0x61);
+    }
+    runTable = { runs, asciiEnds };
+  }
+  return runTable;
+}
+
+function isAsciiLetters(word: string): boolean {
   for (let i = 0; i < word.length; i++) {
-    const c = word.charCodeAt(i);
-    if (c === 0x27 || c === 0x2d || c === 0x2019 || c >= 0x300) return false;
+    const c = word.charCodeAt(i) | 0x20;
+    if (c < 0x61 || c > 0x7a) return false;
   }
   return true;
 }
 
-const notLetter = /[^\p{L}]/u;
+// Whether a word of plain ASCII letters may be one of the cues' runs, by its length and ends.
+function mayBeCueRun(word: string, asciiEnds: Uint32Array): boolean {
+  const n = word.length;
+  if (n > longestAsciiRun) return false;
+  const first = (word.charCodeAt(0) | 0x20) - 0x61;
+  const last = (word.charCodeAt(n - 1) | 0x20) - 0x61;
+  return ((asciiEnds[n * 26 + first] >>> last) & 1) === 1;
+}
 
-// The letter runs of a text's words in lower case, or undefined where the text holds the long s:
-// a case-blind expression takes it for an "s", yet lower case leaves it as it is.
-export function letterRuns(text: string, words: readonly Word[]): ReadonlySet<string> | undefined {
+// The cue runs among a word's runs of letters, each with its offset in the word.
+function cueRunsIn(word: string, runs: ReadonlySet<string>): Array<readonly [number, string]> {
+  const out: Array<readonly [number, string]> = [];
+  for (const m of word.matchAll(/\p{L}+/gu)) {
+    const run = m[0].toLowerCase();
+    if (runs.has(run)) out.push([m.index, run]);
+  }
+  return out;
+}
+
+// Where each run of letters the cues name starts in a text, by the run in lower case; a run
+// starts a word or follows a joiner or a mark inside one. Undefined where the text holds the long
+// s: a case-blind expression takes it for an "s", yet lower case leaves it as it is.
+export type RunStarts = ReadonlyMap<string, readonly number[]>;
+
+export function letterRuns(text: string, words: readonly Word[]): RunStarts | undefined {
   return perText(letterRuns, text, () => {
     if (text.includes('ſ')) return undefined;
-    const spellings = new Set<string>();
-    for (const w of words) spellings.add(w.text);
-    const runs = new Set<string>();
-    for (const spelling of spellings) {
-      const lower = spelling.toLowerCase();
-      if (holdsOnlyLetters(lower)) runs.add(lower);
-      else for (const run of lower.split(notLetter)) runs.add(run);
+    const { runs, asciiEnds } = cueRunTable();
+    const starts = new Map<string, number[]>();
+    const note = (run: string, at: number) => {
+      const list = starts.get(run);
+      if (list) list.push(at);
+      else starts.set(run, [at]);
+    };
+    // Nearly every word is plain ASCII and is turned away by its length and ends; the others
+    // are read once per spelling.
+    const bySpelling = new Map<string, ReadonlyArray<readonly [number, string]>>();
+    for (const w of words) {
+      const t = w.text;
+      if (isAsciiLetters(t)) {
+        if (!mayBeCueRun(t, asciiEnds)) continue;
+        const run = t.toLowerCase();
+        if (runs.has(run)) note(run, w.start);
+        continue;
+      }
+      let found = bySpelling.get(t);
+      if (!found) {
+        found = cueRunsIn(t, runs);
+        bySpelling.set(t, found);
+      }
+      for (const [offset, run] of found) note(run, w.start + offset);
     }
-    return runs;
+    return starts;
   });
 }
 
-// The matches of a cue expression, or none at once where no run it opens with stands in the text.
-export function cueMatches(text: string, re: RegExp, runs: ReadonlySet<string> | undefined): RegExpExecArray[] {
-  return cueMayMatch(re, runs) ? matchesAfterWordEdge(text, re) : [];
+// The matches of a cue expression: none at once where no run list it needs stands in the text,
+// else found by trying it only where a run it opens with starts.
+export function cueMatches(text: string, re: RegExp, runs: RunStarts | undefined): RegExpExecArray[] {
+  const plan = runs && cuePlans().get(re);
+  if (!plan) return matchesAfterWordEdge(text, re);
+  if (!mayMatch(plan, runs)) return [];
+  if (!plan.firsts) return matchesAfterWordEdge(text, re);
+  return matchesAt(text, plan.inPlace, startsOfAny(runs, plan.firsts));
 }
 
-function cueMayMatch(re: RegExp, runs: ReadonlySet<string> | undefined): boolean {
-  if (!runs) return true;
-  if (!openingRunsFor.has(re)) openingRunsFor.set(re, openingRuns(re));
-  const opening = openingRunsFor.get(re);
-  return !opening || opening.some((list) => list.every((run) => runs.has(run)));
+const mayMatch = (plan: CuePlan, runs: RunStarts) => plan.lists.some((list) => list.every((run) => runs.has(run)));
+
+function cueMayMatch(re: RegExp, runs: RunStarts | undefined): boolean {
+  const plan = runs && cuePlans().get(re);
+  return !plan || mayMatch(plan, runs);
+}
+
+// The starts of any of these runs, in order.
+function startsOfAny(runs: RunStarts, firsts: readonly string[]): readonly number[] {
+  let out: readonly number[] = [];
+  for (const first of firsts) {
+    const starts = runs.get(first);
+    if (!starts) continue;
+    out = out.length === 0 ? starts : [...out, ...starts].sort((a, b) => a - b);
+  }
+  return out;
+}
+
+// The matches a global scan gives, where every one starts at one of `starts`: from the left,
+// none starting inside the one before.
+function matchesAt(text: string, inPlace: RegExp, starts: readonly number[]): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  let free = 0;
+  for (const at of starts) {
+    if (at < free) continue;
+    inPlace.lastIndex = at;
+    const m = inPlace.exec(text);
+    if (!m) continue;
+    out.push(m);
+    free = at + m[0].length;
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- value shapes
@@ -250,6 +392,15 @@ interface LabelRow {
 
 const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
 const y = (source: string) => new RegExp(source, 'iuy');
+
+// A line's address label is a whole word after a blank, a bullet or the line break, so the words
+// of the label alone tell when a text cannot hold one.
+const addressLabelWords = 'home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo';
+const addressLabel = new RegExp(String.raw`(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:${addressLabelWords})(?=[ \t]*:)`, 'giu');
+const addressLabelWord = new RegExp(String.raw`(?<![\p{L}])(?:${addressLabelWords})(?![\p{L}])`, 'giu');
+
+// Cues whose runs are read from a looser expression every match of theirs is also a match of.
+const plannedBy = new Map<RegExp, RegExp>([[addressLabel, addressLabelWord]]);
 
 const labelRows: LabelRow[] = [
   {
@@ -388,8 +539,7 @@ const labelRows: LabelRow[] = [
     confidence: 0.9,
   },
   {
-    label:
-      /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo)(?=[ \t]*:)/giu,
+    label: addressLabel,
     type: 'ADDRESS',
     value: y(String.raw`(?:\d+[a-z]?[ \t,]+[^\n,]{3,50}|[^\n,\d]{3,50}[ \t]\d+[a-z]?)(?=[ \t]*(?:,|\n|$))`),
     confidence: 0.9,
@@ -427,14 +577,21 @@ function valueAt(text: string, at: number, value: RegExp): [number, number] | un
   return link ? tryAt(start + link[0].length) : undefined;
 }
 
+const itinNear = /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/;
+const ssnNear = /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
+const spacedSsnLine = /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/;
+
 function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boolean): [number, number] | undefined {
   let window = text.slice(labelEnd, labelEnd + 180);
   const blank = window.search(/\n[ \t]*\n/);
   if (blank >= 0) window = window.slice(0, blank);
-  const lines = window.split('\n');
-  window = lines.slice(0, 5).join('\n');
-  const shape = itin ? /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/ : /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
-  const m = shape.exec(window) ?? /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/.exec(window);
+  // The first five lines of what is left.
+  for (let lineBreak = -1, n = 0; n < 5; n++) {
+    lineBreak = window.indexOf('\n', lineBreak + 1);
+    if (lineBreak < 0) break;
+    if (n === 4) window = window.slice(0, lineBreak);
+  }
+  const m = (itin ? itinNear : ssnNear).exec(window) ?? spacedSsnLine.exec(window);
   if (m) {
     const inner = m[1] ?? m[0];
     const s = labelEnd + m.index + m[0].indexOf(inner);
@@ -451,7 +608,7 @@ function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boole
 const yearRangeOrDate =
   /^(?:(?:19|20)\d{2}\s*[-–]\s*(?:19|20)?\d{2}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2})$/;
 
-function labelRowFindings(text: string, runs: ReadonlySet<string> | undefined, out: Finding[]): void {
+function labelRowFindings(text: string, runs: RunStarts | undefined, out: Finding[]): void {
   for (const row of labelRows) {
     for (const m of cueMatches(text, row.label, runs)) {
       const labelEnd = m.index! + m[0].length;
@@ -518,7 +675,7 @@ const identifierRows: Array<{ label: RegExp; type: EntityType; confidence: numbe
 const identifierValue = /[A-Za-z0-9](?:[A-Za-z0-9]|[ .\-/](?=[A-Za-z0-9])){3,40}/y;
 const shortWord = /[\p{L}]{1,14}[ \t:.]+/uy;
 
-function identifierFindings(text: string, runs: ReadonlySet<string> | undefined, out: Finding[]): void {
+function identifierFindings(text: string, runs: RunStarts | undefined, out: Finding[]): void {
   for (const row of identifierRows) {
     for (const m of cueMatches(text, row.label, runs)) {
       let at = m.index! + m[0].length;
@@ -630,11 +787,17 @@ export function brokenIbans(text: string): Finding[] {
     const length = ibanLengths[m[1].toUpperCase()];
     if (!length) continue;
     let i = m.index;
-    let collected = '';
+    let count = 0;
     let lineBreaks = 0;
-    while (i < text.length && collected.length < length) {
-      if (isAsciiLetterOrDigit(text.charCodeAt(i))) {
-        collected += text[i];
+    while (i < text.length && count < length) {
+      const c = text.charCodeAt(i);
+      if (isAsciiLetterOrDigit(c)) {
+        count++;
+        i++;
+        continue;
+      }
+      // One blank before the next group is the common gap: stepped over without the expression.
+      if (c === 0x20 && i + 1 < text.length && isAsciiLetterOrDigit(text.charCodeAt(i + 1))) {
         i++;
         continue;
       }
@@ -642,15 +805,17 @@ export function brokenIbans(text: string): Finding[] {
       const gap = ibanGap.exec(text);
       if (!gap) break;
       if (gap[0].includes('\n')) {
-        if (lineBreaks > 0 || collected.length < 8) break;
+        if (lineBreaks > 0 || count < 8) break;
         lineBreaks++;
       }
       i += gap[0].length;
     }
-    if (collected.length !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
+    if (count !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
     const start = m.index;
     const span = text.slice(start, i);
     if (!/\s/.test(span)) continue; // a whole IBAN is the pattern rows' job
+    // The span holds only the characters read and the gaps between them.
+    const collected = span.replace(/[^A-Za-z0-9]/g, '');
     if (ibanValid(collected.toUpperCase())) out.push(found(text, start, i, 'IBAN', 0.95));
     else if (/^[A-Z]{2}\d{2}/.test(collected) && (collected.match(/\d/g) ?? []).length >= 10)
       out.push(found(text, start, i, 'IBAN', 0.95, 'proposed'));
@@ -679,7 +844,7 @@ const spelledLabel = word(
   'card number|credit card|debit card|kaartnummer|creditcard|kartennummer|kreditkarte|numéro de carte|número de tarjeta|numero della carta|social security(?: number)?|ssn',
 );
 
-export function spelledDigits(text: string, runs?: ReadonlySet<string>): Finding[] {
+export function spelledDigits(text: string, runs?: RunStarts): Finding[] {
   const out: Finding[] = [];
   for (const m of cueMatches(text, spelledLabel, runs)) {
     const card = !/social|ssn/i.test(m[0]);
@@ -779,7 +944,7 @@ const isMySsn = new RegExp(String.raw`(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?
 // The phrase alone, after a blank as it stands in `isMySsn`: a text without it skips that scan.
 const ssnIsMinePhrase = new RegExp(String.raw`(?<![\p{L}])${ssnIsMine}`, 'giu');
 
-function dobAndSsnPhrases(text: string, runs: ReadonlySet<string> | undefined): Finding[] {
+function dobAndSsnPhrases(text: string, runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
   for (const m of cueMatches(text, dobPhrases, runs)) {
     const span = valueAt(text, m.index! + m[0].length, dateValue);
@@ -916,14 +1081,45 @@ const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 const kindOfName =
   /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
 
+const employerName = new RegExp(
+  String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
+  'uy',
+);
+
 const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
 
-function employerOrganizations(text: string, words: readonly Word[], runs: ReadonlySet<string> | undefined): Finding[] {
+// The index of the word that starts at `at`, or -1.
+function wordStartingAt(words: readonly Word[], at: number): number {
+  let lo = 0;
+  let hi = words.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const start = words[mid].start;
+    if (start === at) return mid;
+    if (start < at) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
+// The indexes of the words an at-word may follow with a word after it, in order: every one
+// where the text has no run index, else only where the index has an at-word start a word.
+export function wordsBeforeAtWords(words: readonly Word[], runs: RunStarts | undefined): number[] {
+  const out: number[] = [];
+  if (!runs) {
+    for (let i = 0; i + 2 < words.length; i++) out.push(i);
+    return out;
+  }
+  for (const start of startsOfAny(runs, [...atWords])) {
+    const at = wordStartingAt(words, start);
+    if (at > 0 && at + 1 < words.length) out.push(at - 1);
+  }
+  return out;
+}
+
+function employerOrganizations(text: string, words: readonly Word[], runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
-  const name = new RegExp(
-    String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
-    'uy',
-  );
+  const name = employerName;
   for (const m of cueMatches(text, employerCue, runs)) {
     name.lastIndex = m.index! + m[0].length;
     const n = name.exec(text);
@@ -938,9 +1134,8 @@ function employerOrganizations(text: string, words: readonly Word[], runs: Reado
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));
   }
   // A job title followed by at/bei/chez and an organisation.
-  for (let i = 0; i + 2 < words.length; i++) {
+  for (const i of wordsBeforeAtWords(words, runs)) {
     const at = words[i + 1];
-    // The key is the word in lower case, so the set turns away nearly every word first.
     if (!atWords.has(at.key) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(at.text) || !isOccupation(words[i].text))
       continue;
     name.lastIndex = words[i + 2].start;
@@ -958,22 +1153,34 @@ function employerOrganizations(text: string, words: readonly Word[], runs: Reado
   return out;
 }
 
+const fiveWords = /\s+\S+\s+\S+\s+\S+\s/;
+
 function signatureOrganizations(text: string): Finding[] {
   const out: Finding[] = [];
-  const lines = text.split('\n');
+  // A sign-off counts only among the last eight lines, and what it signs stands below it: only
+  // those lines are cut out.
+  let from = 0;
+  for (let n = 0, at = text.length; n < 8; n++) {
+    const lineBreak = at > 0 ? text.lastIndexOf('\n', at - 1) : -1;
+    if (lineBreak < 0) {
+      from = 0;
+      break;
+    }
+    at = lineBreak;
+    from = lineBreak + 1;
+  }
+  const lines = text.slice(from).split('\n');
   const starts: number[] = [];
-  let offset = 0;
+  let offset = from;
   for (const l of lines) {
     starts.push(offset);
     offset += l.length + 1;
   }
-  // A sign-off counts only among the last eight lines.
-  for (let i = Math.max(0, lines.length - 8); i < lines.length; i++) {
-    const words = lines[i]
-      .trim()
-      .replace(/[,!.]$/, '')
-      .toLowerCase()
-      .split(/\s+/);
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i].trim().replace(/[,!.]$/, '');
+    // A line of five words or more signs nothing off: told before it is lower-cased and split.
+    if (fiveWords.test(line)) continue;
+    const words = line.toLowerCase().split(/\s+/);
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
     if (!isSignOff) continue;
     // name line, then up to three lines of job title and organisation
@@ -1059,9 +1266,14 @@ const phoneWord =
 const referenceWord =
   /(?:order|invoice|ref|reference|tracking|ticket|booking|confirmation|flight|serial|sku|isbn|postcode|vat|receipt|transaction|shipment|bestellung|rechnung|sendung|commande|facture|réservation|pedido|factura|reserva|ordine|fattura|prenotazione|bestelling|factuur|boeking|encomenda|fatura|beställning|faktura|bokning|bestilling|zamówienie|rezerwacja|numer zamówienia)(?![\p{L}])/giu;
 
+// Where the last of the matches `s.matchAll(re)` gives ends, read without the copy of the
+// expression it makes: asked twice for every number a cue may take for a phone number.
 function lastIndexOfRe(s: string, re: RegExp): number {
   let last = -1;
-  for (const m of s.matchAll(re)) last = m.index! + m[0].length;
+  re.lastIndex = 0;
+  for (let m = re.exec(s); m; m = re.exec(s)) {
+    last = m.index + m[0].length;
+  }
   return last;
 }
 
@@ -1071,10 +1283,20 @@ function sentenceBefore(text: string, at: number, span: number): string {
   return cut >= 0 ? head.slice(cut + 1) : head;
 }
 
+function digitCount(s: string): number {
+  let n = 0;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 0x30 && c <= 0x39) n++;
+  }
+  return n;
+}
+
 function phoneCandidateOk(text: string, m: RegExpMatchArray): boolean {
   const v = m[0];
-  const digits = v.replace(/\D/g, '');
-  if (digits.length < 7 || digits.length > 12 || /^(\d)\1+$/.test(digits)) return false;
+  // Most candidates are too short or too long: counted before the digits are copied out.
+  const count = digitCount(v);
+  if (count < 7 || count > 12 || /^(\d)\1+$/.test(v.replace(/\D/g, ''))) return false;
   if (yearRangeOrDate.test(v) || /^\d{1,3}(?:[.,]\d{3})+$/.test(v)) return false;
   return !unitAfter.test(text.slice(m.index! + v.length, m.index! + v.length + 12));
 }

@@ -3,12 +3,14 @@ import { describe, expect, it } from 'vitest';
 import { matchesAfterWordEdge, splitWords } from './cue_text';
 import {
   cueMatches,
+  cueRunLists,
   ibanOpenings,
   legalFormRun,
   legalFormRuns,
   letterRuns,
   openingRuns,
   skippableCues,
+  wordsBeforeAtWords,
 } from './label_cues';
 
 const spansOf = (matches: RegExpExecArray[]) => matches.map((m) => [m.index, m[0]]);
@@ -64,6 +66,11 @@ describe('turned-away cue scans', () => {
     ],
     ['long s and other folds', 'ſsn 123-45-6789 paſſport X1234567 \u212Aort 4111111111111111 İban TR33 ıban'],
     ['phrases', 'I was born on 3 March 1984. WORKS AT Acme Ltd. ich bin am 3. Mai 1984 geboren'],
+    [
+      'address labels',
+      'Address: 1 Main St\n - ADRESSE : 3 rue Haute\n\thome address:\nxaddress: 4 Elm Rd\nDirección: Calle 5',
+    ],
+    ['address words without a label', 'address 12 Main St, my adresse\n:4 rue Basse, indirizzo-: via Roma 3'],
   ])('%s', (_label, text) => {
     expectSameMatches(text);
   });
@@ -110,7 +117,7 @@ describe('turned-away cue scans', () => {
   });
 
   it('lower case spells every letter a case-blind cue takes for an opening letter as that letter, but the long s', () => {
-    const letters = [...new Set(skippableCues.flatMap((re) => (openingRuns(re) ?? []).flat()).join(''))];
+    const letters = [...new Set(skippableCues.flatMap((re) => (cueRunLists(re) ?? []).flat()).join(''))];
     const each = letters.map((l) => [l, new RegExp(`^${l}$`, 'iu')] as const);
     const anyOf = new RegExp(`^[${letters.join('')}]$`, 'iu');
     const apart: string[] = [];
@@ -121,6 +128,27 @@ describe('turned-away cue scans', () => {
       for (const [l, re] of each) if (re.test(c) && c.toLowerCase() !== l) apart.push(c);
     }
     expect(apart).toEqual(['ſ']);
+  });
+});
+
+describe('words before an at-word', () => {
+  // The words the plain loop over every word takes, an at-word after them and a word after that.
+  const plainly = (text: string) => {
+    const words = splitWords(text);
+    return words
+      .map((_, i) => i)
+      .filter((i) => i + 2 < words.length && /^(?:at|bei|chez|presso|bij|hos)$/i.test(words[i + 1].text));
+  };
+  it.each([
+    ['any case', 'nurse AT Acme, Koch bei Müller, chef CHEZ Dupont, cuoco Presso Rossi'],
+    ['joined to other words', 'at-home at’s re-at l’at d’at 3at bei2 x.at'],
+    ['accented and marked words around', 'médecin chez Lévy, sjuksköterska hos Åkesson, e\u0301 at Acme'],
+    ['at the ends of the text', 'at Acme bij Philips hos'],
+  ])('%s', (_label, text) => {
+    const words = splitWords(text);
+    const found = wordsBeforeAtWords(words, letterRuns(text, words));
+    expect(found.filter((i) => plainly(text).includes(i))).toEqual(plainly(text));
+    expect(plainly(text).length).toBeGreaterThan(0);
   });
 });
 
