@@ -215,8 +215,9 @@ const menusAndPrices: Keeps = (f, w, reading) => {
 // A line with a price names no one; in a menu, neither does a short line without a personal word.
 function lineKeepsNames(text: string, line: string): boolean {
   if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
-  const isMenu = perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
-  return !(isMenu && line.length <= 60 && !personalLineWords.test(line));
+  // Whether the text is a menu takes reading all of it: asked only about a line it could decide.
+  if (line.length > 60 || personalLineWords.test(line)) return true;
+  return !perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
 }
 
 const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');
