@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { byFirstLetter } from './filters';
+import { byFirstLetter, statuteMention, statuteSpans } from './filters';
 
 const matches = (source: string, text: string) =>
   [...text.matchAll(new RegExp(`(?<![\\p{L}])(?:the\\s+)?(?:${source})(?:'s)?(?![\\p{L}])`, 'giu'))].map((m) => [
@@ -24,5 +24,24 @@ describe('byFirstLetter', () => {
 
   it('refuses a word that opens with anything but a plain letter', () => {
     expect(() => byFirstLetter('Utah|(?:x)')).toThrow();
+  });
+});
+
+describe('statuteSpans', () => {
+  it.each([
+    ['a numbered title', '42 U.S.C. § 1983 and 40 C.F.R. 63'],
+    ['letters alone', 'under USC and USCA, not USCB'],
+    ['a number after a letter or an underscore', 'x42 USC, _7 CFR, é42 USC, 42USC'],
+    ['blanks of every kind', '42\n\t U.S.C., 5\u00a0CFR, 9\u2003 USC'],
+    ['runs of numbers and letters', '12 34 USC, USC 42 USC, C.F.R.42 CFR, 1.2 USC'],
+    ['spans side by side', 'USCUSC, 1USC 2USC, CFRCFR'],
+    ['letters running on', 'USCs, CFRA, U. S. C. A. and U.S.C.Sec'],
+    ['at both ends', '3 CFR'],
+  ])('finds what the expression finds: %s', (_, text) => {
+    const plain = [...text.matchAll(statuteMention)];
+    expect(statuteSpans(text)).toEqual({
+      starts: plain.map((m) => m.index),
+      ends: plain.map((m) => m.index + m[0].length),
+    });
   });
 });

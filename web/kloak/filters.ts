@@ -50,6 +50,17 @@ function spansOf(re: RegExp, reading: Reading): Spans {
   return spans;
 }
 
+// Spans found by a scan of the reading's own, kept with the others under the expression they
+// stand for.
+function spansFoundBy(re: RegExp, reading: Reading, find: (text: string) => Spans): Spans {
+  let spans = reading.spans.get(re);
+  if (!spans) {
+    spans = find(reading.text);
+    reading.spans.set(re, spans);
+  }
+  return spans;
+}
+
 // Only the first span ending after the finding's start can be the first to overlap it.
 function overlapsAny(f: Finding, { starts, ends }: Spans): boolean {
   const i = firstAbove(ends, f.start);
@@ -215,8 +226,9 @@ const menusAndPrices: Keeps = (f, w, reading) => {
 // A line with a price names no one; in a menu, neither does a short line without a personal word.
 function lineKeepsNames(text: string, line: string): boolean {
   if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
-  const isMenu = perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
-  return !(isMenu && line.length <= 60 && !personalLineWords.test(line));
+  // Whether the text is a menu takes reading all of it: asked only about a line it could decide.
+  if (line.length > 60 || personalLineWords.test(line)) return true;
+  return !perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
 }
 
 const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');
@@ -235,10 +247,33 @@ const citationWordSet = new Set(
 );
 const citationWords: Keeps = (f, w) => !(isNameType(f.type) && w!.citation);
 
-const statutes = outsideSpans(
-  /(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu,
-  (f) => isNameType(f.type),
-);
+// A statute's letters (U.S.C., CFR) and the section number that may stand before them (42 U.S.C.).
+export const statuteMention =
+  /(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu;
+const statuteLetters = /(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu;
+const blank = /\s/;
+const wordCharacter = /\w/;
+
+// The spans of `statuteMention`, found by looking for the letters alone and reading the number
+// back from them: the expression with the number in front was tried at every place of the text.
+// The letters end in neither a digit nor a blank, so a number read back never reaches the span
+// before; it counts when no word character stands before it, as the expression's word edge has it.
+export function statuteSpans(text: string): Spans {
+  const spans: Spans = { starts: [], ends: [] };
+  for (const m of text.matchAll(statuteLetters)) {
+    let digitsEnd = m.index;
+    while (digitsEnd > 0 && blank.test(text[digitsEnd - 1])) digitsEnd--;
+    let start = digitsEnd;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') start--;
+    const numbered = start < digitsEnd && (start === 0 || !wordCharacter.test(text[start - 1]));
+    spans.starts.push(numbered ? start : m.index);
+    spans.ends.push(m.index + m[0].length);
+  }
+  return spans;
+}
+
+const statutes: Keeps = (f, _w, reading) =>
+  !isNameType(f.type) || !overlapsAny(f, spansFoundBy(statuteMention, reading, statuteSpans));
 
 const partyRoles = outsideSpans(
   /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi,

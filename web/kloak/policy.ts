@@ -80,7 +80,12 @@ const filingMarkers: readonly RegExp[] = [
 
 export function isPublicLiterature(text: string): boolean {
   if (courtOpinion.test(text) || scholarlyPaper.test(text)) return true;
-  return filingMarkers.filter((m) => m.test(text)).length >= 2;
+  // Two markers make a filing: the rest are not read once two are found, or once too few are left.
+  let found = 0;
+  for (let k = 0; k < filingMarkers.length && found < 2 && found + filingMarkers.length - k >= 2; k++) {
+    if (filingMarkers[k].test(text)) found++;
+  }
+  return found >= 2;
 }
 
 const paperWords = new Set(
@@ -110,18 +115,23 @@ export interface AcceptancePolicy {
   publicLit?: boolean;
 }
 
+const noOriginals: readonly string[] = [];
+
 export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): boolean {
   if (finding.type === 'DATE' && finding.source !== 'custom') return false;
   if (isFloorType(finding.type)) return true;
-  const lower = finding.original.toLowerCase();
-  if ((policy.ignoreOriginals ?? []).some((o) => o.toLowerCase() === lower)) return false;
+  // Most policies name no originals: the finding's lower case is made only for one that does.
+  const ignored = policy.ignoreOriginals ?? noOriginals;
+  const lower = ignored.length > 0 ? finding.original.toLowerCase() : undefined;
+  if (lower !== undefined && ignored.some((o) => o.toLowerCase() === lower)) return false;
   if (proofOf(finding) === 'proven') return true;
   const proposals = policy.acceptProposals ?? 'all';
   if (proposals === 'all') return true;
   const publicLit = policy.publicLit ?? false;
   const nameLike = (finding.type === 'PERSON_NAME' || finding.type === 'ORGANIZATION') && !publicLit;
   if (proposals === 'none') return nameLike && !isReviewable(finding, publicLit);
-  if (proposals.some((o) => o.toLowerCase() === lower)) return true;
+  const lowered = lower ?? finding.original.toLowerCase();
+  if (proposals.some((o) => o.toLowerCase() === lowered)) return true;
   return nameLike;
 }
 

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { applyAndSeal } from './apply_and_seal';
 import { collect } from './collect';
 import { restoreText } from './placeholders';
-import { acceptFinding, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
+import { acceptFinding, isPublicLiterature, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
 import {
   FailClosedError,
   GateRejectedError,
@@ -455,6 +455,15 @@ describe('merge, proof and acceptance', () => {
   ])('acceptFinding: %s', (_name, over, policy, accepted) =>
     expect(acceptFinding(finding(0, 5, over), policy)).toBe(accepted),
   );
+
+  it.each([
+    ['no filing marker', 'Quarterly notes for the team.', false],
+    ['one filing marker', 'Filed with the Securities and Exchange Commission.', false],
+    ['the first two markers', 'Securities and Exchange Commission, Commission File Number 1-234.', true],
+    ['the last two markers', 'Under the Securities Exchange Act of 1934, CIK 0001234567.', true],
+    ['the first and the last marker', 'Securities and Exchange Commission; CIK: 0001234567.', true],
+    ['a court opinion alone', 'United States Court of Appeals for the Ninth Circuit', true],
+  ])('isPublicLiterature: %s', (_name, text, publicLit) => expect(isPublicLiterature(text)).toBe(publicLit));
 
   it.each([
     ['a Luhn-valid 16-digit phone', '4111-1111-1111-1111', 'PHONE', 'CARD_NUMBER'],
