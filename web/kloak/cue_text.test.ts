@@ -200,6 +200,7 @@ describe('splitWords against the word expression', () => {
   it.each([
     ['plain ASCII', 'Call ANNA and anna, then Bob.'],
     ['possessives', "Anna's and Anna’s and ANNA'S"],
+    ['possessives in lower case', "anna's bob’s o'brien's x's"],
     ['apostrophes and hyphens', "O'Brien's Jean-Luc don't -x x- x'' x'-y"],
     ['elisions', "l'Anna L’ÉCOLE qu'il d'Ana-Lena dell’Arte"],
     ['accents composed and decomposed', 'Zoë Zoe\u0308 ÉCOLE École Łódź straße'],

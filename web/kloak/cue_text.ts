@@ -79,7 +79,7 @@ function word(
     return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided);
   }
   const lowered = (bits & upperAscii) !== 0 ? text.toLowerCase() : text;
-  const key = lowered.endsWith("'s") ? lowered.slice(0, -2) : lowered;
+  const key = (bits & apostrophe) !== 0 && lowered.endsWith("'s") ? lowered.slice(0, -2) : lowered;
   const first = text.charCodeAt(0);
   const hasLower = (bits & lowerAscii) !== 0;
   const capitalised = first <= 0x5a && hasLower;
@@ -168,9 +168,10 @@ function wordsOf(text: string): Word[] {
     let bits: number;
     const read = c < tableEnd ? readWord(text, at, classes) : -1;
     if (read >= 0) {
-      at = Math.floor(read / 16);
+      // The low bits survive the 32-bit cut of `&` at any length; the end is divided out exactly.
+      bits = read & letterBitsMask;
+      at = (read - bits) / 16;
       w = text.slice(start, at);
-      bits = read % 16;
     } else {
       wordRe.lastIndex = at;
       const m = wordRe.exec(text);

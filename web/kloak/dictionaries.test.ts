@@ -2,8 +2,17 @@
 // accents are dropped the same way whether or not a text is plain ASCII.
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { isGivenName, phraseKey, withoutAccents, wordKey } from './dictionaries';
+import {
+  beginsPublicEntityText,
+  isGivenName,
+  isPlainAscii,
+  isPublicEntityText,
+  phraseKey,
+  withoutAccents,
+  wordKey,
+} from './dictionaries';
 import * as data from './dictionary_data';
+import { wordList } from './word_list';
 
 const unseen = JSON.parse(readFileSync('tools/dictionaries/unseen-names.json', 'utf8')) as {
   given: string[];
@@ -147,5 +156,33 @@ describe('inflected given names', () => {
   ])('%s in %j', (word, languages, given) => {
     expect(isGivenName(word, languages)).toBe(given);
     expect(isGivenName(word.normalize('NFD'), languages)).toBe(given);
+  });
+});
+
+// A key of plain ASCII is asked of the list without accents alone: the answers must be those of
+// asking both lists, for the shipped entries and their near misses.
+describe('public entities asked by plain ASCII', () => {
+  const entries = data.publicEntityList.split('|').filter(Boolean);
+  const withAccents = wordList(data.publicEntityList, '|');
+  const plain = wordList(withoutAccents(data.publicEntityList), '|');
+  const bothHave = (text: string) => {
+    const key = phraseKey(text);
+    return withAccents.has(key) || plain.has(withoutAccents(key));
+  };
+  const bothBegin = (word: string) => {
+    const first = word.normalize('NFC').toLowerCase();
+    return withAccents.beginsEntry(first) || plain.beginsEntry(withoutAccents(first));
+  };
+  const accented = entries.filter((e) => !isPlainAscii(e));
+  const samples = [...entries.filter((_, i) => i % 7 === 0), ...accented, ...accented.map(withoutAccents)];
+  const texts = samples.flatMap((e) => [e, e.toUpperCase(), e.normalize('NFD'), `${e}x`, e.split(' ')[0]]);
+
+  it('are found as in both lists', () => {
+    expect(accented.length).toBeGreaterThan(0);
+    expect(texts.filter((t) => isPublicEntityText(t) !== bothHave(t))).toEqual([]);
+  });
+
+  it('open entries as in both lists', () => {
+    expect(texts.filter((t) => !t.includes(' ') && beginsPublicEntityText(t) !== bothBegin(t))).toEqual([]);
   });
 });

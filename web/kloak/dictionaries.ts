@@ -80,8 +80,13 @@ function lists() {
 // Plain ASCII, which most words are, is NFC already.
 const nfcLowerCase = (s: string): string => (isPlainAscii(s) ? s : s.normalize('NFC')).toLowerCase();
 
-const withoutPossessive = (lower: string): string =>
-  lower.endsWith("'s") || lower.endsWith('’s') ? lower.slice(0, -2) : lower;
+// Asked for every key: most do not end in s, which one code unit tells.
+function withoutPossessive(lower: string): string {
+  const n = lower.length;
+  if (n < 2 || lower.charCodeAt(n - 1) !== 0x73) return lower;
+  const mark = lower.charCodeAt(n - 2);
+  return mark === 0x27 || mark === 0x2019 ? lower.slice(0, -2) : lower;
+}
 
 // Every list asks for the key: one that takes normalising is made once per collect.
 export function wordKey(word: string): string {
@@ -139,10 +144,17 @@ const givenEndings: ReadonlyArray<readonly [string, string]> = [
 ];
 const polishVowels = 'aeiouyąęó';
 
+// The endings by their last code unit: most keys end in a letter no ending ends in.
+const givenEndingsByLast = new Map<number, Array<readonly [string, string]>>();
+for (const ending of givenEndings) {
+  const last = ending[0].charCodeAt(ending[0].length - 1);
+  givenEndingsByLast.set(last, [...(givenEndingsByLast.get(last) ?? []), ending]);
+}
+
 // Whether a base form of the key, read by its endings, is a given name.
 function hasGivenBaseForm(key: string, polish: boolean, given: WordList): boolean {
   if (key.length < 4) return false;
-  for (const [end, by] of givenEndings)
+  for (const [end, by] of givenEndingsByLast.get(key.charCodeAt(key.length - 1)) ?? [])
     if (key.endsWith(end) && given.has(key.slice(0, key.length - end.length) + by)) return true;
   if (!polish) return false;
   if (key.endsWith('ka') && given.has(`${key.slice(0, -2)}ek`)) return true;
@@ -254,9 +266,12 @@ function ambiguousTest(word: string, languages: readonly string[]): boolean {
   return languages.length === 0 || languages.some((l) => where.includes(l));
 }
 
+// An entry of plain ASCII is itself in the list without accents, so a key of plain ASCII is
+// asked of that list alone.
 export function isPublicEntityText(text: string): boolean {
   const key = phraseKey(text);
   const { publicEntities, publicPlain } = lists();
+  if (isPlainAscii(key)) return publicPlain.has(key);
   return publicEntities.has(key) || publicPlain.has(withoutAccents(key));
 }
 
@@ -265,6 +280,8 @@ export function isPublicEntityText(text: string): boolean {
 export function beginsPublicEntityText(word: string): boolean {
   const first = nfcLowerCase(word);
   const { publicEntities, publicPlain } = lists();
+  // An entry that begins with a word of plain ASCII begins with it without its accents too.
+  if (isPlainAscii(first)) return publicPlain.beginsEntry(first);
   // Dropping accents keeps the blank after the word, so the plain list is asked the same.
   return publicEntities.beginsEntry(first) || publicPlain.beginsEntry(withoutAccents(first));
 }

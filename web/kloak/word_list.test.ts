@@ -46,6 +46,9 @@ describe('wordList', () => {
     ['nothing before a leading blank', ' x|y', '', true],
     ['nothing', 'x y', '', false],
     ['a list cut at blanks', 'new york', 'new', false],
+    ['a first word many entries share', 'the a|the b|the c|theatre|then x', 'the', true],
+    ['a word after a shared first word', 'the a|the b|the c|theatre|then x', 'then', true],
+    ['an entry sorted among a shared first word', 'the a|the b|theatre', 'theatre', false],
   ])('begins an entry of several words: %s', (_, text, word, begins) => {
     const list = wordList(text, text.includes('|') || text.startsWith(' ') ? '|' : ' ');
     expect(list.beginsEntry(word)).toBe(begins);

@@ -89,11 +89,23 @@ export function wordList(text: string, separator: string): WordList {
   // Whole words are asked about far more often than prefixes, and one probe mostly answers: the
   // table is built on the first such question.
   let slots: Int32Array | undefined;
-  // The first words of the entries with a blank, for the entries a word may open.
+  // The first words of the entries with a blank, for the entries a word may open. Entries that
+  // share a first word stand together in sorted order, and only the first of them is kept: a
+  // word opening many entries would otherwise fill a long run of slots that every probe landing
+  // in it reads through.
   let firstWordSlots: Int32Array | undefined;
-  const firstBlank = (i: number) => {
+  const blankIn = (i: number) => {
     const blank = text.indexOf(' ', bounds[2 * i]);
     return blank >= 0 && blank < bounds[2 * i + 1] ? blank : -1;
+  };
+  const firstBlank = (i: number) => {
+    const blank = blankIn(i);
+    if (blank < 0 || i === 0) return blank;
+    const from = bounds[2 * i];
+    const before = bounds[2 * (i - 1)];
+    const sharesFirstWord =
+      blankIn(i - 1) - before === blank - from && text.startsWith(text.slice(from, blank + 1), before);
+    return sharesFirstWord ? -1 : blank;
   };
   const list: WordList = {
     has(word: string): boolean {
