@@ -117,6 +117,8 @@ interface PassContext {
   // Per spelling, and per word position once asked.
   spellings: Map<string, SpellingFacts>;
   facts: Array<SpellingFacts | undefined>;
+  // A number per key, in the order first met.
+  keyIds: Map<string, number>;
 }
 
 function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
@@ -126,7 +128,9 @@ function passContext(text: string, words: Word[], languages: string[], flags: Pa
   // The passes of a text share its split, so the facts each position takes are kept with them.
   const facts = perText(spellings, text, () => new Array<SpellingFacts | undefined>(words.length));
   const phraseEnds = new Int8Array(words.length).fill(-1);
-  return { text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts };
+  // Numbered once per collect, as the spellings' facts that hold them are.
+  const keyIds = scopeCache<number>('spellingKeyIds') ?? new Map();
+  return { text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts, keyIds };
 }
 
 interface PassFlags {
@@ -227,6 +231,8 @@ class SpellingFacts {
   constructor(
     private readonly w: Word,
     private readonly languages: readonly string[],
+    // The number of the key: spellings of one key (Anna, anna, Anna's) share it.
+    readonly keyId: number,
   ) {}
 
   // Whether the key stands in the cue list of `bit`.
@@ -333,7 +339,12 @@ class SpellingFacts {
 function factsOf(ctx: PassContext, w: Word): SpellingFacts {
   let facts = ctx.spellings.get(w.text);
   if (!facts) {
-    facts = new SpellingFacts(w, ctx.languages);
+    let keyId = ctx.keyIds.get(w.key);
+    if (keyId === undefined) {
+      keyId = ctx.keyIds.size;
+      ctx.keyIds.set(w.key, keyId);
+    }
+    facts = new SpellingFacts(w, ctx.languages, keyId);
     ctx.spellings.set(w.text, facts);
   }
   return facts;
@@ -1006,25 +1017,29 @@ export function dictionaryNamePass(text: string): Finding[] {
   // counts in lower case, so the same text scrubbed again finds nothing new. A word the text also
   // writes as an ordinary word, or an ordinary word of its language, is not copied: one weak
   // mark must not spread through a long text.
-  const markedKeys = new Map<string, boolean>();
-  for (let i = 0; i < words.length; i++) {
-    const { key, lower } = words[i];
-    if (marked[i]) markedKeys.set(key, (markedKeys.get(key) ?? false) || lower);
-  }
+  // Asked for every word, so kept by the key's number: unmarked, marked with a capital alone, or
+  // marked in lower case.
+  const keyOf = new Int32Array(words.length);
+  for (let i = 0; i < words.length; i++) keyOf[i] = factsAt(ctx, i).keyId;
+  const markedKeys = new Uint8Array(ctx.keyIds.size);
+  for (let i = 0; i < words.length; i++)
+    if (marked[i] && markedKeys[keyOf[i]] !== markedInLowerCase)
+      markedKeys[keyOf[i]] = words[i].lower ? markedInLowerCase : markedWithCapital;
   // Only a key marked with a capital alone asks whether the text writes it in lower case.
-  const writtenLower = new Set<string>();
+  const writtenLower = new Uint8Array(markedKeys.length);
+  for (let i = 0; i < words.length; i++)
+    if (words[i].lower && !marked[i] && markedKeys[keyOf[i]] === markedWithCapital) writtenLower[keyOf[i]] = 1;
   for (let i = 0; i < words.length; i++) {
-    const { key, lower } = words[i];
-    if (lower && !marked[i] && markedKeys.get(key) === false) writtenLower.add(key);
-  }
-  for (let i = 0; i < words.length; i++) {
-    const w = words[i];
-    if (marked[i] || !markedKeys.has(w.key) || skip(i)) continue;
-    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
-    if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = 1;
+    const mark = markedKeys[keyOf[i]];
+    if (marked[i] || mark === 0 || skip(i)) continue;
+    if (mark === markedWithCapital && (writtenLower[keyOf[i]] === 1 || factsAt(ctx, i).ordinary)) continue;
+    if (words[i].capitalised || mark === markedInLowerCase || factsAt(ctx, i).given) marked[i] = 1;
   }
   return runsOf(ctx, marked, strong, skip);
 }
+
+const markedWithCapital = 1;
+const markedInLowerCase = 2;
 
 function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
