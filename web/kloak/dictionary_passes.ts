@@ -1044,8 +1044,9 @@ const markedInLowerCase = 2;
 function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const next = ctx.words[i + 1];
+  // Asked for every word that reaches the weak signals, so its last letter is read by code.
   return (
-    w.key.endsWith('s') &&
+    w.key.charCodeAt(w.key.length - 1) === 115 &&
     !!next &&
     next.capitalised &&
     joinedByBlank(ctx, w, next) &&
