@@ -252,6 +252,7 @@ function cueRunTable(): CueRunTable {
     for (const plan of cuePlans().values()) for (const list of plan.lists) for (const run of list) runs.add(run);
     for (const run of atWords) runs.add(run);
     for (const run of kindLinks) runs.add(run);
+    for (const run of lowerFormEnds) runs.add(run);
     const asciiEnds = new Uint32Array((longestAsciiRun + 1) * 26);
     for (const run of runs) {
       if (!/^[a-z]+$/.test(run) || run.length > longestAsciiRun) continue;
@@ -1015,7 +1016,23 @@ export const legalFormRun = new RegExp(
   'gu',
 );
 const legalFormRunAt = new RegExp(legalFormRun.source, 'uy');
-const legalFormSite = new RegExp(String.raw`[ \t,](?:${legalForms})(?![\p{L}])`, 'gu');
+const formSite = (forms: readonly string[]) => new RegExp(String.raw`[ \t,](?:${forms.join('|')})(?![\p{L}])`, 'gu');
+// Nearly every blank comes before a lower-case letter, so the forms in lower case, each ending in
+// a rare word, are looked for only in a text where one of those words stands.
+const opensInCapital = (form: string) => /^[A-Z&]/.test(form);
+const capitalFormSite = formSite(legalForms.split('|').filter(opensInCapital));
+const lowerForms = legalForms.split('|').filter((form) => !opensInCapital(form));
+const lowerFormSite = formSite(lowerForms);
+const lowerFormEnds = lowerForms.map((form) => form.slice(form.lastIndexOf(' ') + 1).toLowerCase());
+
+// The places one of the sites stands, each one after the blank or comma before it.
+function formSites(text: string, site: RegExp, into: number[]): void {
+  site.lastIndex = 0;
+  for (let m = site.exec(text); m; m = site.exec(text)) {
+    into.push(m.index + 1);
+    site.lastIndex = m.index + 1;
+  }
+}
 
 const legalFormAt = new RegExp(
   String.raw`(?:${orgWord}[ \t]+){0,3}${orgWord}[ \t,]+(?:${legalForms})(?![\p{L}])`,
@@ -1047,12 +1064,14 @@ function mayStartOrgWord(text: string, at: number): boolean {
 
 // The matches of `legalFormRun` over the text, tried only a few words before each place a legal
 // form stands: the expression itself would be tried at every capital and digit of the text.
-export function legalFormRuns(text: string): RegExpExecArray[] {
+export function legalFormRuns(text: string, runs?: RunStarts): RegExpExecArray[] {
   const forms: number[] = [];
-  legalFormSite.lastIndex = 0;
-  for (let m = legalFormSite.exec(text); m; m = legalFormSite.exec(text)) {
-    forms.push(m.index + 1);
-    legalFormSite.lastIndex = m.index + 1;
+  formSites(text, capitalFormSite, forms);
+  if (!runs || lowerFormEnds.some((end) => runs.has(end))) {
+    const capitalised = forms.length;
+    formSites(text, lowerFormSite, forms);
+    // A place holds a form of one kind only, as the kinds open with different letters.
+    if (forms.length > capitalised && capitalised > 0) forms.sort((a, b) => a - b);
   }
   // A place needs trying when any form after it is close enough, not only the next one.
   const from = forms.map((form) => earliestRunStart(text, form));
@@ -1073,9 +1092,13 @@ export function legalFormRuns(text: string): RegExpExecArray[] {
   return out;
 }
 
-function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
+function legalFormOrganizations(
+  text: string,
+  runs: RunStarts | undefined,
+  languages: { de: () => boolean; nordic: () => boolean },
+): Finding[] {
   const out: Finding[] = [];
-  for (const m of legalFormRuns(text)) {
+  for (const m of legalFormRuns(text, runs)) {
     const form = m[2];
     if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
     if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
@@ -1237,7 +1260,7 @@ export function organizationCues(
   };
   return nonOverlapping([
     ...employerOrganizations(text, words, runs),
-    ...legalFormOrganizations(text, languages),
+    ...legalFormOrganizations(text, runs, languages),
     ...signatureOrganizations(text),
   ]);
 }
@@ -1345,11 +1368,23 @@ function digitCount(s: string): number {
   return n;
 }
 
+// Whether every digit of `s` is the same one, read without copying them out.
+function oneDigitRepeated(s: string): boolean {
+  let first = -1;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) continue;
+    if (first < 0) first = c;
+    else if (c !== first) return false;
+  }
+  return true;
+}
+
 function phoneCandidateOk(text: string, m: RegExpMatchArray): boolean {
   const v = m[0];
-  // Most candidates are too short or too long: counted before the digits are copied out.
+  // Most candidates are too short or too long: counted before the digits are read again.
   const count = digitCount(v);
-  if (count < 7 || count > 12 || /^(\d)\1+$/.test(v.replace(/\D/g, ''))) return false;
+  if (count < 7 || count > 12 || oneDigitRepeated(v)) return false;
   if (yearRangeOrDate.test(v) || /^\d{1,3}(?:[.,]\d{3})+$/.test(v)) return false;
   return !unitAfter.test(text.slice(m.index! + v.length, m.index! + v.length + 12));
 }

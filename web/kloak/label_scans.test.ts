@@ -156,10 +156,11 @@ describe('words before an at-word', () => {
 });
 
 describe('legal-form runs', () => {
-  const expectSameRuns = (text: string) =>
-    expect(legalFormRuns(text).map((m) => [m.index, ...m])).toEqual(
-      matchesAfterWordEdge(text, legalFormRun).map((m) => [m.index, ...m]),
-    );
+  const expectSameRuns = (text: string) => {
+    const plain = matchesAfterWordEdge(text, legalFormRun).map((m) => [m.index, ...m]);
+    expect(legalFormRuns(text).map((m) => [m.index, ...m])).toEqual(plain);
+    expect(legalFormRuns(text, letterRuns(text, splitWords(text))).map((m) => [m.index, ...m])).toEqual(plain);
+  };
 
   it.each([
     ['one name', 'a letter from Müller Bau GmbH today'],
@@ -171,6 +172,13 @@ describe('legal-form runs', () => {
     ['forms with dots and slashes', 'Pizza Roma S.r.l. Nord A/S Bud Sp. z o.o. Van Dijk B.V.'],
     ['a form running into letters', 'Acme GmbHx Acme Ltdx'],
     ['family forms', 'Jensen og sønner, Smith & Sons, Dupont et fils'],
+    ['a family form alone', 'Smith and Sons'],
+    ['a lower-case form among capital ones', 'Smith Ltd, Rossi e figli, Acme AG'],
+    ['plc alone', 'Acme Widgets plc.'],
+    [
+      'family forms in other cases or joined',
+      'Smith and SONS, Smith And Sons, Smith and Sons-x, Smith and Sons\u0301, Jensen og Sønner, Roe and ſons',
+    ],
     ['capitals outside the basic plane', '𝐀cme Ltd 😀Acme Ltd 𝐀 𝐁 Ltd'],
     ['digits and ampersands as words', '3 & 4 Ltd, & Ltd, 42 GmbH'],
   ])('%s', (_label, text) => {
@@ -185,6 +193,9 @@ describe('legal-form runs', () => {
     'Ltd',
     'Ltd.',
     'S.A.',
+    'and',
+    'Sons',
+    'plc',
     '&',
     '42',
     'x',
