@@ -251,6 +251,8 @@ function cueRunTable(): CueRunTable {
     const runs = new Set<string>();
     for (const plan of cuePlans().values()) for (const list of plan.lists) for (const run of list) runs.add(run);
     for (const run of atWords) runs.add(run);
+    for (const run of kindLinks) runs.add(run);
+    for (const run of lowerFormEnds) runs.add(run);
     const asciiEnds = new Uint32Array((longestAsciiRun + 1) * 26);
     for (const run of runs) {
       if (!/^[a-z]+$/.test(run) || run.length > longestAsciiRun) continue;
@@ -310,8 +312,8 @@ export function letterRuns(text: string, words: readonly Word[]): RunStarts | un
       const t = w.text;
       if (isAsciiLetters(t)) {
         if (!mayBeCueRun(t, asciiEnds)) continue;
-        const run = t.toLowerCase();
-        if (runs.has(run)) note(run, w.start);
+        // The key of a word of plain letters is that word in lower case.
+        if (runs.has(w.key)) note(w.key, w.start);
         continue;
       }
       let found = bySpelling.get(t);
@@ -927,7 +929,8 @@ function addressBlocks(text: string): Finding[] {
     const line = lines[i];
     const start = offset;
     offset += line.length + 1;
-    if (!/\d/.test(line) || !streetLine.test(line) || !postcodeLine.test(lines[i + 1])) continue;
+    // The postcode, tried at the next line's start only, turns nearly every line away first.
+    if (!postcodeLine.test(lines[i + 1]) || !/\d/.test(line) || !streetLine.test(line)) continue;
     const lead = line.length - line.trimStart().length;
     const next = lines[i + 1].replace(/[ \t,]+$/, '');
     const end = offset + next.length;
@@ -966,6 +969,11 @@ function validDayMonth(yy: string, mm: string, dd: string): boolean {
   return m >= 1 && m <= 12 && d >= 1 && d <= 31 && yy.length === 2;
 }
 
+const fiscalCode = /(?<![A-Za-z0-9])[A-Z]{6}\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z](?![A-Za-z0-9])/g;
+// The part of a fiscal code after its six capitals: looked for first, as a scan opening with a
+// digit is several times cheaper than one opening with a run of capitals.
+const fiscalCodeDigits = /\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z]/;
+
 function structuredIdentifiers(text: string): Finding[] {
   const out: Finding[] = [];
   for (const m of text.matchAll(/(?<![\d-])(?:19|20)?(\d{2})(\d{2})(\d{2})([-+])\d{4}(?!\d)/g)) {
@@ -975,18 +983,22 @@ function structuredIdentifiers(text: string): Finding[] {
   }
   for (const m of text.matchAll(/(?<!\d)\d{3}\.\d{3}\.\d{3}-\d{2}(?!\d)/g))
     out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
-  for (const m of text.matchAll(/(?<![A-Za-z0-9])[A-Z]{6}\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z](?![A-Za-z0-9])/g))
-    out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
+  if (fiscalCodeDigits.test(text))
+    for (const m of text.matchAll(fiscalCode)) out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
   for (const m of text.matchAll(/(?<!\d)[12] \d{2} (?:0[1-9]|1[0-2]) (?:\d{2}|2[AB]) \d{3} \d{3}(?: \d{2})?(?!\d)/g))
     out.push(found(text, m.index!, m.index! + m[0].length, 'SSN', 0.9));
   return out;
 }
 
+const identificationWord = /identification/i;
+
 function employerNumbers(text: string): Finding[] {
   const out: Finding[] = [];
+  // No line names it where the text does not: most texts are not split into lines for it.
+  if (!identificationWord.test(text)) return out;
   let offset = 0;
   for (const line of text.split('\n')) {
-    if (/identification/i.test(line))
+    if (identificationWord.test(line))
       for (const m of line.matchAll(/(?<!\d)\d{2}-\d{7}(?!\d)/g))
         out.push(found(text, offset + m.index!, offset + m.index! + m[0].length, 'DOC_REF', 0.92));
     offset += line.length + 1;
@@ -1004,7 +1016,23 @@ export const legalFormRun = new RegExp(
   'gu',
 );
 const legalFormRunAt = new RegExp(legalFormRun.source, 'uy');
-const legalFormSite = new RegExp(String.raw`[ \t,](?:${legalForms})(?![\p{L}])`, 'gu');
+const formSite = (forms: readonly string[]) => new RegExp(String.raw`[ \t,](?:${forms.join('|')})(?![\p{L}])`, 'gu');
+// Nearly every blank comes before a lower-case letter, so the forms in lower case, each ending in
+// a rare word, are looked for only in a text where one of those words stands.
+const opensInCapital = (form: string) => /^[A-Z&]/.test(form);
+const capitalFormSite = formSite(legalForms.split('|').filter(opensInCapital));
+const lowerForms = legalForms.split('|').filter((form) => !opensInCapital(form));
+const lowerFormSite = formSite(lowerForms);
+const lowerFormEnds = lowerForms.map((form) => form.slice(form.lastIndexOf(' ') + 1).toLowerCase());
+
+// The places one of the sites stands, each one after the blank or comma before it.
+function formSites(text: string, site: RegExp, into: number[]): void {
+  site.lastIndex = 0;
+  for (let m = site.exec(text); m; m = site.exec(text)) {
+    into.push(m.index + 1);
+    site.lastIndex = m.index + 1;
+  }
+}
 
 const legalFormAt = new RegExp(
   String.raw`(?:${orgWord}[ \t]+){0,3}${orgWord}[ \t,]+(?:${legalForms})(?![\p{L}])`,
@@ -1036,12 +1064,14 @@ function mayStartOrgWord(text: string, at: number): boolean {
 
 // The matches of `legalFormRun` over the text, tried only a few words before each place a legal
 // form stands: the expression itself would be tried at every capital and digit of the text.
-export function legalFormRuns(text: string): RegExpExecArray[] {
+export function legalFormRuns(text: string, runs?: RunStarts): RegExpExecArray[] {
   const forms: number[] = [];
-  legalFormSite.lastIndex = 0;
-  for (let m = legalFormSite.exec(text); m; m = legalFormSite.exec(text)) {
-    forms.push(m.index + 1);
-    legalFormSite.lastIndex = m.index + 1;
+  formSites(text, capitalFormSite, forms);
+  if (!runs || lowerFormEnds.some((end) => runs.has(end))) {
+    const capitalised = forms.length;
+    formSites(text, lowerFormSite, forms);
+    // A place holds a form of one kind only, as the kinds open with different letters.
+    if (forms.length > capitalised && capitalised > 0) forms.sort((a, b) => a - b);
   }
   // A place needs trying when any form after it is close enough, not only the next one.
   const from = forms.map((form) => earliestRunStart(text, form));
@@ -1062,9 +1092,13 @@ export function legalFormRuns(text: string): RegExpExecArray[] {
   return out;
 }
 
-function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
+function legalFormOrganizations(
+  text: string,
+  runs: RunStarts | undefined,
+  languages: { de: () => boolean; nordic: () => boolean },
+): Finding[] {
   const out: Finding[] = [];
-  for (const m of legalFormRuns(text)) {
+  for (const m of legalFormRuns(text, runs)) {
     const form = m[2];
     if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
     if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
@@ -1078,8 +1112,21 @@ const employerCue =
   /(?<![\p{L}])(?:work(?:s|ing|ed)? (?:at|for)|employed (?:by|at)|job at|arbeite(?:t|n)? (?:bei|für)|angestellt bei|je travaille (?:chez|à|pour)|travaille (?:chez|pour)|trabajo (?:en|para)|trabaja (?:en|para)|lavoro (?:presso|per|da)|lavora (?:presso|per)|ik werk (?:bij|voor)|werkt (?:bij|voor)|trabalho (?:na|no|em|para)|trabalha (?:na|no|em|para)|jobbar (?:på|hos|för)|arbetar (?:på|hos|för)|jobber (?:i|på|hos|for)|arbejder (?:i|på|hos|for)|pracuję (?:w|dla)|pracuje (?:w|dla))[ \t]+/giu;
 const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 
-const kindOfName =
-  /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
+const kindLinks = ['of', 'de', 'van', 'der', 'von', 'di', 'du', 'des', 'do', 'da'];
+const kindOfName = new RegExp(
+  String.raw`(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:${kindLinks.join('|')})[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}`,
+  'gu',
+);
+
+// Whether a linking word stands in lower case after a blank, as every kind-of name holds one:
+// a text without one skips that scan, which is tried at every capital.
+export function mayHoldKindOfName(text: string, runs: RunStarts | undefined): boolean {
+  if (!runs) return true;
+  for (const link of kindLinks)
+    for (const at of runs.get(link) ?? [])
+      if (at > 0 && isBlank(text[at - 1]) && text.startsWith(link, at)) return true;
+  return false;
+}
 
 const employerName = new RegExp(
   String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
@@ -1146,6 +1193,7 @@ function employerOrganizations(text: string, words: readonly Word[], runs: RunSt
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.87));
   }
   // An organisation-kind word followed by of/de/van and a capitalised name.
+  if (!mayHoldKindOfName(text, runs)) return out;
   for (const m of matchesAfterWordEdge(text, kindOfName)) {
     if (!isOrganizationKind(m[1])) continue;
     out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.85));
@@ -1212,7 +1260,7 @@ export function organizationCues(
   };
   return nonOverlapping([
     ...employerOrganizations(text, words, runs),
-    ...legalFormOrganizations(text, languages),
+    ...legalFormOrganizations(text, runs, languages),
     ...signatureOrganizations(text),
   ]);
 }
@@ -1257,8 +1305,36 @@ export function labelCues(text: string): Finding[] {
 
 // ---------------------------------------------------------------- phone cues
 
-const phoneCandidate =
+export const phoneCandidate =
   /(?<![\d\w+])(?:\(\d{2,5}\)[ .-]?\d{2,4}(?:[ .-]\d{2,4}){0,3}|\d{2,4}(?:[-. ]\d{2,4}){1,4}|\d{7,12})(?![\d\w])/g;
+const phoneCandidateBody = new RegExp(phoneCandidate.source.replace(String.raw`(?<![\d\w+])`, ''), 'g');
+
+const refusedBeforePhone = (c: number) => isAsciiLetterOrDigit(c) || c === 0x5f || c === 0x2b;
+
+// The matches of `phoneCandidate`, with its edge checked here: the expression opening with a
+// look-behind is tried at every place of the text, its body only where a digit or "(" stands.
+export function phoneCandidates(text: string): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  const scan = phoneCandidateBody;
+  scan.lastIndex = 0;
+  for (let m = scan.exec(text); m; m = scan.exec(text)) {
+    if (m.index > 0 && refusedBeforePhone(text.charCodeAt(m.index - 1))) scan.lastIndex = m.index + 1;
+    else out.push(m);
+  }
+  return out;
+}
+
+// Whether a span meets any of `spans`, asked for spans that move only to the right: the spans
+// are read once, in order of their starts, keeping the furthest end of those begun.
+function overlapsMovingRight(spans: readonly Finding[]): (s: number, e: number) => boolean {
+  const byStart = [...spans].sort((a, b) => a.start - b.start);
+  let next = 0;
+  let furthestEnd = -Infinity;
+  return (s, e) => {
+    while (next < byStart.length && byStart[next].start < e) furthestEnd = Math.max(furthestEnd, byStart[next++].end);
+    return furthestEnd > s;
+  };
+}
 const unitAfter =
   /^[ \t]*(?:%|€|\$|£|kr|kroner|kronor|złotych|zł|francs|reais|pesos|yen|dollars|pounds|euros?|bytes|kb|mb|gb|words|users|views|steps|copies|people|visitors|km|kg|m²|m2)(?![\p{L}])/iu;
 const phoneWord =
@@ -1292,24 +1368,37 @@ function digitCount(s: string): number {
   return n;
 }
 
+// Whether every digit of `s` is the same one, read without copying them out.
+function oneDigitRepeated(s: string): boolean {
+  let first = -1;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) continue;
+    if (first < 0) first = c;
+    else if (c !== first) return false;
+  }
+  return true;
+}
+
 function phoneCandidateOk(text: string, m: RegExpMatchArray): boolean {
   const v = m[0];
-  // Most candidates are too short or too long: counted before the digits are copied out.
+  // Most candidates are too short or too long: counted before the digits are read again.
   const count = digitCount(v);
-  if (count < 7 || count > 12 || /^(\d)\1+$/.test(v.replace(/\D/g, ''))) return false;
+  if (count < 7 || count > 12 || oneDigitRepeated(v)) return false;
   if (yearRangeOrDate.test(v) || /^\d{1,3}(?:[.,]\d{3})+$/.test(v)) return false;
   return !unitAfter.test(text.slice(m.index! + v.length, m.index! + v.length + 12));
 }
 
 export function phoneCues(text: string, findings: readonly Finding[]): Finding[] {
   const out: Finding[] = [];
-  const floors = findings.filter((f) => isFloorType(f.type));
+  // Candidates do not overlap and come from the left, so no accepted one can block a later one.
+  const meetsFloor = overlapsMovingRight(findings.filter((f) => isFloorType(f.type)));
   let lastAccepted = -Infinity;
-  for (const m of text.matchAll(phoneCandidate)) {
+  for (const m of phoneCandidates(text)) {
     if (!phoneCandidateOk(text, m)) continue;
-    const s = m.index!;
+    const s = m.index;
     const e = s + m[0].length;
-    if (overlapsAny(floors, s, e) || overlapsAny(out, s, e)) continue;
+    if (meetsFloor(s, e)) continue;
     const before = sentenceBefore(text, s, 70).toLowerCase();
     const phoneAt = lastIndexOfRe(before, phoneWord);
     const refAt = lastIndexOfRe(before, referenceWord);

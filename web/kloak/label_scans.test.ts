@@ -8,7 +8,10 @@ import {
   legalFormRun,
   legalFormRuns,
   letterRuns,
+  mayHoldKindOfName,
   openingRuns,
+  phoneCandidate,
+  phoneCandidates,
   skippableCues,
   wordsBeforeAtWords,
 } from './label_cues';
@@ -153,10 +156,11 @@ describe('words before an at-word', () => {
 });
 
 describe('legal-form runs', () => {
-  const expectSameRuns = (text: string) =>
-    expect(legalFormRuns(text).map((m) => [m.index, ...m])).toEqual(
-      matchesAfterWordEdge(text, legalFormRun).map((m) => [m.index, ...m]),
-    );
+  const expectSameRuns = (text: string) => {
+    const plain = matchesAfterWordEdge(text, legalFormRun).map((m) => [m.index, ...m]);
+    expect(legalFormRuns(text).map((m) => [m.index, ...m])).toEqual(plain);
+    expect(legalFormRuns(text, letterRuns(text, splitWords(text))).map((m) => [m.index, ...m])).toEqual(plain);
+  };
 
   it.each([
     ['one name', 'a letter from Müller Bau GmbH today'],
@@ -168,6 +172,13 @@ describe('legal-form runs', () => {
     ['forms with dots and slashes', 'Pizza Roma S.r.l. Nord A/S Bud Sp. z o.o. Van Dijk B.V.'],
     ['a form running into letters', 'Acme GmbHx Acme Ltdx'],
     ['family forms', 'Jensen og sønner, Smith & Sons, Dupont et fils'],
+    ['a family form alone', 'Smith and Sons'],
+    ['a lower-case form among capital ones', 'Smith Ltd, Rossi e figli, Acme AG'],
+    ['plc alone', 'Acme Widgets plc.'],
+    [
+      'family forms in other cases or joined',
+      'Smith and SONS, Smith And Sons, Smith and Sons-x, Smith and Sons\u0301, Jensen og Sønner, Roe and ſons',
+    ],
     ['capitals outside the basic plane', '𝐀cme Ltd 😀Acme Ltd 𝐀 𝐁 Ltd'],
     ['digits and ampersands as words', '3 & 4 Ltd, & Ltd, 42 GmbH'],
   ])('%s', (_label, text) => {
@@ -182,6 +193,9 @@ describe('legal-form runs', () => {
     'Ltd',
     'Ltd.',
     'S.A.',
+    'and',
+    'Sons',
+    'plc',
     '&',
     '42',
     'x',
@@ -222,6 +236,55 @@ describe('IBAN openings', () => {
         expect(ibanOpenings(text).map((m) => [m.index, ...m])).toEqual(
           [...text.matchAll(plain)].map((m) => [m.index, ...m]),
         );
+      }),
+    );
+  });
+});
+
+describe('phone candidates', () => {
+  const expectSameCandidates = (text: string) =>
+    expect(phoneCandidates(text).map((m) => [m.index, m[0]])).toEqual(
+      [...text.matchAll(phoneCandidate)].map((m) => [m.index, m[0]]),
+    );
+  it.each([
+    ['after a letter, a digit, a plus or an underscore', 'x0612345678 +0612345678 _0612345678 a(030) 1234567'],
+    ['after a blank, a bracket or an accent', ' 0612345678 (0612345678 é0612345678 -06 12 34 56 78'],
+    ['inside and after longer runs', '0612345678901234 12.34.56.78.90.12 06-12-34-56-78x'],
+    ['at the ends of the text', '0612345678'],
+  ])('%s', (_label, text) => {
+    expectSameCandidates(text);
+  });
+  const pieces = ['06', '1234', '(030)', '+', 'x', '_', ' ', '-', '.', 'é', '\n'];
+  it('random runs of digits and signs agree with the plain expression', () => {
+    fc.assert(
+      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 14 }), (parts) => {
+        expectSameCandidates(parts.join(''));
+      }),
+    );
+  });
+});
+
+describe('kind-of names', () => {
+  // The expression the employer pass reads them with.
+  const plain =
+    /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
+  const mayHold = (text: string) => mayHoldKindOfName(text, letterRuns(text, splitWords(text)));
+  it.each([
+    ['a plain one', 'University of Oslo', true],
+    ['after a tab, and a hyphenated name', 'Museum\tvan\tDe-Vries', true],
+    ['a link in upper case or joined to a word', 'University OF Oslo, Bank-of America, l’of Rome, 3of Rome', false],
+    ['a link inside a word', 'today Italy, Dover Castle', false],
+    ['a link after a line break only', 'University\nof Oslo', false],
+  ])('%s', (_label, text, holds) => {
+    expect(mayHold(text)).toBe(holds);
+    if (!holds) expect([...text.matchAll(plain)]).toEqual([]);
+  });
+  const pieces = ['University', 'Oslo', 'of', 'OF', 'de', 'the', ' ', '\t', '\n', '-', '’', 'x', 'ſ'];
+  it('random runs of names and links: a text the check turns away holds none', () => {
+    fc.assert(
+      fc.property(fc.array(fc.constantFrom(...pieces), { maxLength: 10 }), (parts) => {
+        const text = parts.join('');
+        if (!mayHold(text)) expect([...text.matchAll(plain)]).toEqual([]);
       }),
     );
   });
