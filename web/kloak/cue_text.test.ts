@@ -150,13 +150,15 @@ describe('splitWords against the word expression', () => {
       .replace(/['’]s$/u, ''),
     capitalised: isCapitalisedWord(w),
     lower: w === w.toLowerCase() && /\p{L}/u.test(w),
+    asciiLetters: /^[A-Za-z]+$/.test(w),
   });
   const agrees = (text: string) => {
     const words = splitWords(text);
     expect(spans(text, words)).toEqual(matches(text));
     for (const w of words) {
       expect(text.slice(w.start, w.end)).toBe(w.text);
-      expect({ text: w.text, key: w.key, capitalised: w.capitalised, lower: w.lower }).toEqual(shape(w.text));
+      const { text: spelling, key, capitalised, lower, asciiLetters } = w;
+      expect({ text: spelling, key, capitalised, lower, asciiLetters }).toEqual(shape(w.text));
     }
   };
 

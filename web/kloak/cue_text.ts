@@ -14,6 +14,8 @@ export interface Word {
   capitalised: boolean;
   lower: boolean;
   elided: boolean;
+  // Written in the letters A to Z alone.
+  asciiLetters: boolean;
 }
 
 export const nameWordPattern = String.raw`\p{Lu}[\p{Ll}\p{M}]+(?:[-'’]\p{Lu}?[\p{Ll}\p{M}]+)*`;
@@ -54,16 +56,19 @@ class WordRecord implements Word {
     public capitalised: boolean,
     public lower: boolean,
     public elided: boolean,
+    public asciiLetters: boolean,
   ) {}
 }
 
 // A word's letters as the split reads them: plain ASCII upper or lower case, other letters or
-// marks, an apostrophe inside.
+// marks, an apostrophe or a hyphen inside.
 const upperAscii = 1;
 const lowerAscii = 2;
 const beyondAscii = 4;
 const apostrophe = 8;
-const letterBitsMask = 15;
+const hyphen = 16;
+const letterBitsMask = 31;
+const letterBitsSpan = 32;
 
 // A plain ASCII word's key and case follow from its letter bits; any other is looked up by
 // spelling, as the key of an accented word takes normalising.
@@ -76,7 +81,7 @@ function word(
 ): Word {
   if ((bits & beyondAscii) !== 0) {
     const { key, capitalised, lower } = shapeOf(text, shapes);
-    return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided);
+    return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided, false);
   }
   const lowered = (bits & upperAscii) !== 0 ? text.toLowerCase() : text;
   const key = (bits & apostrophe) !== 0 && lowered.endsWith("'s") ? lowered.slice(0, -2) : lowered;
@@ -84,7 +89,8 @@ function word(
   const hasLower = (bits & lowerAscii) !== 0;
   const capitalised = first <= 0x5a && hasLower;
   const lower = hasLower && (bits & upperAscii) === 0;
-  return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided);
+  const asciiLetters = (bits & (apostrophe | hyphen)) === 0;
+  return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided, asciiLetters);
 }
 
 // The words of a text; passes of one collect share one split, so none may change it.
@@ -96,8 +102,8 @@ export function splitWords(text: string): Word[] {
 // property tests as the word expression), else its letter bits with `isLetter` or `isMark`.
 // Nearly every word of the eleven languages is written in these.
 const tableEnd = 0x370;
-const isLetter = 16;
-const isMark = 32;
+const isLetter = 64;
+const isMark = 128;
 let classTable: Uint8Array | undefined;
 function latinClasses(): Uint8Array {
   if (!classTable) {
@@ -114,7 +120,7 @@ function latinClasses(): Uint8Array {
 
 // What a hyphen or an apostrophe between two letters adds to a word's bits; -1 for any other.
 const joinerBits = (c: number): number =>
-  c === 0x2d ? 0 : c === 0x27 ? apostrophe : c === 0x2019 ? apostrophe | beyondAscii : -1;
+  c === 0x2d ? hyphen : c === 0x27 ? apostrophe : c === 0x2019 ? apostrophe | beyondAscii : -1;
 
 // The letter bits of a word the table did not read.
 function bitsOf(text: string, classes: Uint8Array): number {
@@ -127,9 +133,9 @@ function bitsOf(text: string, classes: Uint8Array): number {
   return bits & letterBitsMask;
 }
 
-// The word that opens with a letter at `start`, read through the table, as its end times 16
-// plus its letter bits; -1 when a code point past the table is met, which leaves the word to
-// the expression.
+// The word that opens with a letter at `start`, read through the table, as its end times
+// `letterBitsSpan` plus its letter bits; -1 when a code point past the table is met, which
+// leaves the word to the expression.
 function readWord(text: string, start: number, classes: Uint8Array): number {
   let end = start + 1;
   let bits = classes[text.charCodeAt(start)];
@@ -141,10 +147,10 @@ function readWord(text: string, start: number, classes: Uint8Array): number {
       c = ++end < text.length ? text.charCodeAt(end) : -1;
     }
     const joiner = c < 0 ? -1 : joinerBits(c);
-    if (joiner < 0) return c < tableEnd ? end * 16 + (bits & letterBitsMask) : -1;
+    if (joiner < 0) return c < tableEnd ? end * letterBitsSpan + (bits & letterBitsMask) : -1;
     const after = end + 1 < text.length ? text.charCodeAt(end + 1) : -1;
     if (after >= tableEnd) return -1;
-    if (after < 0 || (classes[after] & isLetter) === 0) return end * 16 + (bits & letterBitsMask);
+    if (after < 0 || (classes[after] & isLetter) === 0) return end * letterBitsSpan + (bits & letterBitsMask);
     bits |= joiner | classes[after];
     end += 2;
   }
@@ -170,7 +176,7 @@ function wordsOf(text: string): Word[] {
     if (read >= 0) {
       // The low bits survive the 32-bit cut of `&` at any length; the end is divided out exactly.
       bits = read & letterBitsMask;
-      at = (read - bits) / 16;
+      at = (read - bits) / letterBitsSpan;
       w = text.slice(start, at);
     } else {
       wordRe.lastIndex = at;

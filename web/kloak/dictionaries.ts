@@ -91,8 +91,10 @@ function withoutPossessive(lower: string): string {
 // Every list asks for the key: one that takes normalising is made once per collect.
 export function wordKey(word: string): string {
   if (isPlainAscii(word)) return withoutPossessive(word.toLowerCase());
-  return oncePerScope('wordKey', word, () => withoutPossessive(word.normalize('NFC').toLowerCase()));
+  return oncePerScope('wordKey', word, normalizedKey);
 }
+
+const normalizedKey = (word: string): string => withoutPossessive(word.normalize('NFC').toLowerCase());
 
 // The key of a name of one or more words: NFC lower case, each run of blanks one space, trimmed.
 // Plain ASCII with single spaces between its words needs only the lower case.
@@ -188,7 +190,7 @@ function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
       lastLanguages = languages;
       lastKey = id + languagesKey(languages);
     }
-    return oncePerScope(lastKey, word, () => fn(word, languages));
+    return oncePerScope(lastKey, word, fn, languages);
   };
 }
 
