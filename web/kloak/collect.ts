@@ -118,7 +118,7 @@ function fullPipeline(
   };
   if (aggressive) findings = replicate(findings);
 
-  findings = mergeFindings(withoutExceptions(text, findings), withoutExceptions(text, dictionary));
+  findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
   findings = passes.withAdjoiningSurnames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);

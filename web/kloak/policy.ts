@@ -8,21 +8,31 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 }
 
 // Primary findings keep their order of priority; among secondaries the longer span wins
-// (equal length: the earlier start).
-export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
+// (equal length: the earlier start). A secondary that overlaps a kept primary is never taken, so
+// `admit`, a test of each finding on its own, is asked only about the others.
+export function mergeFindings(
+  primary: readonly Finding[],
+  secondary: readonly Finding[] = [],
+  admit?: (free: Finding[]) => readonly Finding[],
+): Finding[] {
   const taken = new SpanSet();
   let kept: Finding[] = [];
   const take = (f: Finding) => {
     if (f.end > f.start && taken.takeIfFree(f.start, f.end)) kept.push(f);
   };
-  if (startsDescend(primary)) {
+  const fromEnd = startsDescend(primary);
+  if (fromEnd) {
     kept = keptFromEnd(primary);
     // Added from the start, each span goes on the end of the set.
     if (secondary.length > 0) for (let k = kept.length - 1; k >= 0; k--) taken.add(kept[k].start, kept[k].end);
   } else for (const f of primary) take(f);
-  const bySize = [...secondary].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
+  const admitted = admit ? admit(secondary.filter((f) => taken.isFree(f.start, f.end))) : secondary;
+  const bySize = [...admitted].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
+  const primaryCount = kept.length;
   for (const f of bySize) take(f);
-  return sortFromEnd(kept);
+  // Kept spans are disjoint, so their order from the end is one: primaries read from the end
+  // already stand in it.
+  return fromEnd && kept.length === primaryCount ? kept : sortFromEnd(kept);
 }
 
 function startsDescend(findings: readonly Finding[]): boolean {

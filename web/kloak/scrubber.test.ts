@@ -414,6 +414,61 @@ describe('merge, proof and acceptance', () => {
     expect(mergeFindings(of(primary), of(secondary)).map((f) => [f.start, f.end])).toEqual(kept);
   });
 
+  it.each<[string, Array<[number, number]>, Array<[number, number]>]>([
+    [
+      'from the end',
+      [
+        [10, 12],
+        [0, 4],
+      ],
+      [
+        [3, 6],
+        [4, 10],
+        [5, 7],
+        [11, 14],
+        [12, 16],
+        [13, 15],
+      ],
+    ],
+    [
+      'in order of priority, one giving way',
+      [
+        [0, 4],
+        [10, 12],
+        [3, 11],
+      ],
+      [
+        [4, 10],
+        [5, 9],
+        [12, 13],
+        [2, 3],
+        [12, 12],
+      ],
+    ],
+    [
+      'no primaries',
+      [],
+      [
+        [1, 3],
+        [2, 4],
+        [3, 7],
+        [0, 1],
+      ],
+    ],
+  ])('admitting secondaries takes what filtering them first takes: %s', (_name, primary, secondary) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    // Turns away every span of odd length, one finding at a time.
+    const even = (fs: readonly Finding[]) => fs.filter((f) => (f.end - f.start) % 2 === 0);
+    const asked: Finding[] = [];
+    const admit = (free: Finding[]) => (asked.push(...free), even(free));
+    const spans = (fs: readonly Finding[]) => fs.map((f) => [f.start, f.end]);
+    const primaries = of(primary);
+    const merged = mergeFindings(primaries, of(secondary), admit);
+    expect(spans(merged)).toEqual(spans(mergeFindings(primaries, even(of(secondary)))));
+    const kept = merged.filter((f) => primaries.includes(f));
+    expect(asked.filter((a) => kept.some((k) => a.start < k.end && k.start < a.end))).toEqual([]);
+  });
+
   it.each<[string, Partial<Finding>, 'proven' | 'proposed']>([
     ['own proof', { proof: 'proposed', source: 'custom' }, 'proposed'],
     ['custom', { source: 'custom' }, 'proven'],
