@@ -145,11 +145,20 @@ export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): 
   return nameLike;
 }
 
+function hasAsciiDigit(s: string): boolean {
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 48 && c <= 57) return true;
+  }
+  return false;
+}
+
 // A number that passes a check digit is masked as what it is, whoever found it.
 export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
   return findings.map((f) => {
-    // A card number has fifteen digits at least, an IBAN fourteen characters.
-    if (isFloorType(f.type) || f.original.length < 14) return f;
+    // A card number has fifteen digits at least, an IBAN fourteen characters with two digits:
+    // most names are turned away without an expression.
+    if (isFloorType(f.type) || f.original.length < 14 || !hasAsciiDigit(f.original)) return f;
     if (/^[\d \t.-]+$/.test(f.original)) {
       const bare = f.original.replace(/[ \t.-]/g, '');
       if (/^\d{15,19}$/.test(bare) && luhnValid(bare)) return { ...f, type: 'CARD_NUMBER' };

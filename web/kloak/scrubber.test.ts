@@ -530,6 +530,8 @@ describe('merge, proof and acceptance', () => {
     ['the shortest valid IBAN', 'NO9386011117947', 'DOC_REF', 'IBAN'],
     ['a grouped IBAN across a line break', 'GB82 WEST\n1234 5698 7654 32', 'DOC_REF', 'IBAN'],
     ['an IBAN with a stray sign', 'GB82-WEST-1234-5698-7654-32', 'DOC_REF', 'DOC_REF'],
+    ['a card number in full-width digits', '４１１１ １１１１ １１１１ １１１１', 'PHONE', 'PHONE'],
+    ['a long name without digits', 'Tamsin Quellby-Vorlanc', 'PERSON_NAME', 'PERSON_NAME'],
   ] as const)('reclassifyChecksummed: %s', (_name, original, type, result) => {
     expect(reclassifyChecksummed([finding(0, original.length, { original, type })])[0].type).toBe(result);
   });
