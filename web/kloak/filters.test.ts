@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { byFirstLetter, statuteMention, statuteSpans } from './filters';
+import {
+  byFirstLetter,
+  partyRole,
+  partyRoleNeeds,
+  procedure,
+  procedureNeeds,
+  spansNeeding,
+  statuteMention,
+  statuteSpans,
+} from './filters';
 
 const matches = (source: string, text: string) =>
   [...text.matchAll(new RegExp(`(?<![\\p{L}])(?:the\\s+)?(?:${source})(?:'s)?(?![\\p{L}])`, 'giu'))].map((m) => [
@@ -44,4 +53,31 @@ describe('statuteSpans', () => {
       ends: plain.map((m) => m.index + m[0].length),
     });
   });
+});
+
+describe('spansNeeding', () => {
+  const scans = [
+    ['procedures', procedure, procedureNeeds],
+    ['party roles', partyRole, partyRoleNeeds],
+  ] as const;
+  const texts = [
+    'Radical prostatectomy, a BIOPSY and then chemotherapy; two biopsies, one craniotomy',
+    'biop\u017Fy, Radiotherapy, laparoTOMIES, Prostectemy and cholecystectomies',
+    'xbiopsy, biopsyx, radical  mastectomy, radical\nhysterectomy',
+    'the Plaintiff-Appellant and defendants appellees; Industry\nPetitioners under the Clean  Air Act',
+    'CLEAN AIR ACT, respondent-appellee, environmental petitioner, petitioners-appellants',
+    'a custom otomy, a clean desk and a petitioner alone, appellate court',
+    'nothing medical or legal here',
+  ];
+  it.each(scans.flatMap(([name, re, needed]) => texts.map((text) => [name, text, re, needed] as const)))(
+    'finds what the expression finds: %s in %j',
+    (_, text, re, needed) => {
+      const plain = [...text.matchAll(re)];
+      expect(plain.filter((m) => !needed.test(m[0]))).toEqual([]);
+      expect(spansNeeding(re, needed, text)).toEqual({
+        starts: plain.map((m) => m.index),
+        ends: plain.map((m) => m.index + m[0].length),
+      });
+    },
+  );
 });
