@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { applyAndSeal } from './apply_and_seal';
-import { collect } from './collect';
+import { collect, strictlyInside, strictlyInsideAny } from './collect';
 import { restoreText } from './placeholders';
 import { acceptFinding, isPublicLiterature, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
 import {
@@ -269,6 +269,44 @@ describe('the gate rule', () => {
 
 describe('collect', () => {
   const vault = () => new PlaceholderVault('c');
+
+  it.each<[string, Array<[number, number]>]>([
+    ['none', []],
+    [
+      'nested and side by side',
+      [
+        [10, 20],
+        [12, 14],
+        [0, 5],
+        [20, 24],
+      ],
+    ],
+    [
+      'shared starts and ends',
+      [
+        [3, 9],
+        [3, 6],
+        [5, 9],
+        [3, 9],
+      ],
+    ],
+    [
+      'overlapping, out of order',
+      [
+        [7, 15],
+        [2, 8],
+        [14, 14],
+        [4, 11],
+      ],
+    ],
+  ])('strictlyInsideAny tells what asking every span tells: %s', (_name, outer) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    const outers = of(outer);
+    const inners = [];
+    for (let s = 0; s <= 25; s++) for (let e = s; e <= 26; e++) inners.push(finding(s, e));
+    const inside = strictlyInsideAny(outers);
+    expect(inners.filter((f) => inside(f))).toEqual(inners.filter((f) => outers.some((o) => strictlyInside(f, o))));
+  });
 
   it('with automatic detection off masks nothing but protected terms', () => {
     const off = new Scrubber({ automaticDetection: false });
