@@ -9,7 +9,8 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 
 // Primary findings keep their order of priority; among secondaries the longer span wins
 // (equal length: the earlier start). A secondary that overlaps a kept primary is never taken, so
-// `admit`, a test of each finding on its own, is asked only about the others.
+// `admit`, a test of each finding on its own, is asked only about the others, and only those are
+// sorted: the sort keeps equal ones in their order, so the rest fall in the order they had.
 export function mergeFindings(
   primary: readonly Finding[],
   secondary: readonly Finding[] = [],
@@ -26,8 +27,11 @@ export function mergeFindings(
     // Added from the start, each span goes on the end of the set.
     if (secondary.length > 0) for (let k = kept.length - 1; k >= 0; k--) taken.add(kept[k].start, kept[k].end);
   } else for (const f of primary) take(f);
-  const admitted = admit ? admit(secondary.filter((f) => taken.isFree(f.start, f.end))) : secondary;
-  const bySize = [...admitted].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
+  // Most secondaries stand where a primary does: only the others are sorted.
+  const free = secondary.filter((f) => f.end > f.start && taken.isFree(f.start, f.end));
+  const bySize = (admit ? [...admit(free)] : free).sort(
+    (a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start,
+  );
   const primaryCount = kept.length;
   for (const f of bySize) take(f);
   // Kept spans are disjoint, so their order from the end is one: primaries read from the end
