@@ -5,7 +5,7 @@ import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
 import { perText, scopeCache } from './per_text';
 import { firstAbove } from '../lib/sorted';
-import type { EntityType, Finding } from './types';
+import { type EntityType, type Finding, entityTypes } from './types';
 
 // Whether a finding stays, given the text it was found in and, for a name, its wording. Each
 // exception looks at one finding (its span, type, source and wording) and the text alone.
@@ -334,22 +334,34 @@ function staysBesideDocumentWords(original: string): boolean {
   return !(rest.length < words.length && rest.every((w) => isUsStateOrCountry(w)));
 }
 
-const exceptions: readonly Keeps[] = [
-  attachedFileHeaders,
-  instructionFilter,
-  publicNames,
-  medicalProcedures,
-  financeAndLab,
-  menusAndPrices,
-  legalCitationBank,
-  courtBank,
-  citationWords,
-  statutes,
-  partyRoles,
-  filingStamps,
-  docketCaptions,
-  documentWords,
+const nameTypes: readonly EntityType[] = ['PERSON_NAME', 'ORGANIZATION', 'LOCATION'];
+
+// Each exception with the types of finding it can take out (none named: any type); it keeps a
+// finding of any other type without reading it.
+type Exception = readonly [keeps: Keeps, types?: readonly EntityType[]];
+const exceptions: readonly Exception[] = [
+  [attachedFileHeaders],
+  [instructionFilter, ['PERSON_NAME']],
+  [publicNames, nameTypes],
+  [medicalProcedures, ['PERSON_NAME']],
+  [financeAndLab, nameTypes],
+  [menusAndPrices, ['PERSON_NAME']],
+  [legalCitationBank, ['BANK_ACCOUNT']],
+  [courtBank, ['BANK_ACCOUNT']],
+  [citationWords, nameTypes],
+  [statutes, nameTypes],
+  [partyRoles, ['PERSON_NAME']],
+  [filingStamps, ['DATE']],
+  [docketCaptions, ['PERSON_NAME']],
+  [documentWords, ['PERSON_NAME']],
 ];
+const everyException = exceptions.map(([keeps]) => keeps);
+const exceptionsByType = new Map(
+  entityTypes.map((type) => [
+    type,
+    exceptions.filter(([, types]) => !types || types.includes(type)).map(([keeps]) => keeps),
+  ]),
+);
 
 // What the exceptions ask of a name's wording alone.
 interface Wording {
@@ -384,8 +396,8 @@ function wordingOf(original: string): Wording {
 }
 
 // The findings no exception takes out, in their order. A name's wording is read once per collect
-// (a text names the same people again and again), and a finding's answer is kept for the rest
-// of it: the dictionary's findings are asked about again after the merge.
+// (a text names the same people again and again), and a finding turned away is remembered for
+// the rest of it: the merge asks again about the dictionary's findings that no kept one covers.
 export function withoutExceptions(text: string, findings: readonly Finding[]): Finding[] {
   const reading = perText(exceptions, text, (): Reading => ({
     text,
@@ -398,7 +410,7 @@ export function withoutExceptions(text: string, findings: readonly Finding[]): F
     let stays = reading.answers.get(f);
     if (stays === undefined) {
       stays = keepsAll(f, isNameType(f.type) ? wordingIn(wordings, f.original) : undefined, reading);
-      reading.answers.set(f, stays);
+      if (!stays) reading.answers.set(f, stays);
     }
     return stays;
   });
@@ -414,7 +426,7 @@ function wordingIn(wordings: Map<string, Wording> | undefined, original: string)
 }
 
 function keepsAll(f: Finding, wording: Wording | undefined, reading: Reading): boolean {
-  for (const keeps of exceptions) if (!keeps(f, wording, reading)) return false;
+  for (const keeps of exceptionsByType.get(f.type) ?? everyException) if (!keeps(f, wording, reading)) return false;
   return true;
 }
 
