@@ -3,9 +3,9 @@
 import { matchesAfterWordEdge } from './cue_text';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
-import { oncePerScope, perText } from './per_text';
+import { perText, scopeCache } from './per_text';
 import { firstAbove } from '../lib/sorted';
-import type { EntityType, Finding } from './types';
+import { type EntityType, type Finding, entityTypes } from './types';
 
 // Whether a finding stays, given the text it was found in and, for a name, its wording. Each
 // exception looks at one finding (its span, type, source and wording) and the text alone.
@@ -32,22 +32,35 @@ interface Reading {
 
 const globalForm = new Map<RegExp, RegExp>();
 
+// Where `re` stands in the text, as `text.matchAll` finds it.
+function scannedSpans(re: RegExp, text: string): Spans {
+  let g = globalForm.get(re);
+  if (!g) {
+    g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
+    globalForm.set(re, g);
+  }
+  const spans: Spans = { starts: [], ends: [] };
+  for (const m of matchesAfterWordEdge(text, g)) {
+    spans.starts.push(m.index);
+    spans.ends.push(m.index + m[0].length);
+  }
+  return spans;
+}
+
 function spansOf(re: RegExp, reading: Reading): Spans {
   let spans = reading.spans.get(re);
   if (!spans) {
-    let g = globalForm.get(re);
-    if (!g) {
-      g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
-      globalForm.set(re, g);
-    }
-    spans = { starts: [], ends: [] };
-    for (const m of matchesAfterWordEdge(reading.text, g)) {
-      spans.starts.push(m.index);
-      spans.ends.push(m.index + m[0].length);
-    }
+    spans = scannedSpans(re, reading.text);
     reading.spans.set(re, spans);
   }
   return spans;
+}
+
+// The spans of `re`, none where the text holds no match of `needed`: a short expression that
+// matches inside every match of `re`, with the same flags, and is looked for many times faster.
+// Medical and legal wording is missing from most texts.
+export function spansNeeding(re: RegExp, needed: RegExp, text: string): Spans {
+  return needed.test(text) ? scannedSpans(re, text) : { starts: [], ends: [] };
 }
 
 // Spans found by a scan of the reading's own, kept with the others under the expression they
@@ -137,12 +150,14 @@ export function isUsStateOrCountry(text: string): boolean {
 const publicNames: Keeps = (f, w, reading) =>
   !isNameType(f.type) || !(w!.publicName || overlapsAny(f, spansOf(publicPlaceMention, reading)));
 
-const procedure =
+export const procedure =
   /(?<![\p{L}])(?:radical\s+)?(?:prostatectom(?:y|ies)|mastectom(?:y|ies)|hysterectom(?:y|ies)|appendectom(?:y|ies)|colectom(?:y|ies)|cholecystectom(?:y|ies)|thyroidectom(?:y|ies)|nephrectom(?:y|ies)|laminectom(?:y|ies)|craniotom(?:y|ies)|laparotom(?:y|ies)|prostectemy|prostectomy|biops(?:y|ies)|chemotherapy|radiotherapy)(?![\p{L}])/giu;
+export const procedureNeeds = /ectom|otom|ectemy|biops|therapy/iu;
+const procedureSpans = (text: string) => spansNeeding(procedure, procedureNeeds, text);
 const medicalProcedures: Keeps = (f, w, reading) => {
   if (f.type !== 'PERSON_NAME') return true;
   if (w!.procedureWord) return false;
-  const spans = spansOf(procedure, reading);
+  const spans = spansFoundBy(procedure, reading, procedureSpans);
   if (w!.radical && spans.starts.some((s) => s >= f.end && s - f.end <= 16)) return false;
   return !overlapsAny(f, spans);
 };
@@ -275,10 +290,12 @@ export function statuteSpans(text: string): Spans {
 const statutes: Keeps = (f, _w, reading) =>
   !isNameType(f.type) || !overlapsAny(f, spansFoundBy(statuteMention, reading, statuteSpans));
 
-const partyRoles = outsideSpans(
-  /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi,
-  (f) => f.type === 'PERSON_NAME',
-);
+export const partyRole =
+  /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi;
+export const partyRoleNeeds = /appell|petitioner|clean/i;
+const partyRoleSpans = (text: string) => spansNeeding(partyRole, partyRoleNeeds, text);
+const partyRoles: Keeps = (f, _w, reading) =>
+  f.type !== 'PERSON_NAME' || !overlapsAny(f, spansFoundBy(partyRole, reading, partyRoleSpans));
 
 const filingDate =
   /(?:filed|entered)(?:\s+PACER)?\s*:?\s*(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|(?:January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?\s+\d{1,2},?\s+\d{4})/gi;
@@ -317,22 +334,34 @@ function staysBesideDocumentWords(original: string): boolean {
   return !(rest.length < words.length && rest.every((w) => isUsStateOrCountry(w)));
 }
 
-const exceptions: readonly Keeps[] = [
-  attachedFileHeaders,
-  instructionFilter,
-  publicNames,
-  medicalProcedures,
-  financeAndLab,
-  menusAndPrices,
-  legalCitationBank,
-  courtBank,
-  citationWords,
-  statutes,
-  partyRoles,
-  filingStamps,
-  docketCaptions,
-  documentWords,
+const nameTypes: readonly EntityType[] = ['PERSON_NAME', 'ORGANIZATION', 'LOCATION'];
+
+// Each exception with the types of finding it can take out (none named: any type); it keeps a
+// finding of any other type without reading it.
+type Exception = readonly [keeps: Keeps, types?: readonly EntityType[]];
+const exceptions: readonly Exception[] = [
+  [attachedFileHeaders],
+  [instructionFilter, ['PERSON_NAME']],
+  [publicNames, nameTypes],
+  [medicalProcedures, ['PERSON_NAME']],
+  [financeAndLab, nameTypes],
+  [menusAndPrices, ['PERSON_NAME']],
+  [legalCitationBank, ['BANK_ACCOUNT']],
+  [courtBank, ['BANK_ACCOUNT']],
+  [citationWords, nameTypes],
+  [statutes, nameTypes],
+  [partyRoles, ['PERSON_NAME']],
+  [filingStamps, ['DATE']],
+  [docketCaptions, ['PERSON_NAME']],
+  [documentWords, ['PERSON_NAME']],
 ];
+const everyException = exceptions.map(([keeps]) => keeps);
+const exceptionsByType = new Map(
+  entityTypes.map((type) => [
+    type,
+    exceptions.filter(([, types]) => !types || types.includes(type)).map(([keeps]) => keeps),
+  ]),
+);
 
 // What the exceptions ask of a name's wording alone.
 interface Wording {
@@ -367,8 +396,8 @@ function wordingOf(original: string): Wording {
 }
 
 // The findings no exception takes out, in their order. A name's wording is read once per collect
-// (a text names the same people again and again), and a finding's answer is kept for the rest
-// of it: the dictionary's findings are asked about again after the merge.
+// (a text names the same people again and again), and a finding turned away is remembered for
+// the rest of it: the merge asks again about the dictionary's findings that no kept one covers.
 export function withoutExceptions(text: string, findings: readonly Finding[]): Finding[] {
   const reading = perText(exceptions, text, (): Reading => ({
     text,
@@ -376,17 +405,29 @@ export function withoutExceptions(text: string, findings: readonly Finding[]): F
     lines: new Map(),
     answers: new Map(),
   }));
+  const wordings = scopeCache<Wording>('exceptionWording');
   return findings.filter((f) => {
     let stays = reading.answers.get(f);
     if (stays === undefined) {
-      const wording = isNameType(f.type)
-        ? oncePerScope('exceptionWording', f.original, () => wordingOf(f.original))
-        : undefined;
-      stays = exceptions.every((keeps) => keeps(f, wording, reading));
-      reading.answers.set(f, stays);
+      stays = keepsAll(f, isNameType(f.type) ? wordingIn(wordings, f.original) : undefined, reading);
+      if (!stays) reading.answers.set(f, stays);
     }
     return stays;
   });
+}
+
+function wordingIn(wordings: Map<string, Wording> | undefined, original: string): Wording {
+  let wording = wordings?.get(original);
+  if (!wording) {
+    wording = wordingOf(original);
+    wordings?.set(original, wording);
+  }
+  return wording;
+}
+
+function keepsAll(f: Finding, wording: Wording | undefined, reading: Reading): boolean {
+  for (const keeps of exceptionsByType.get(f.type) ?? everyException) if (!keeps(f, wording, reading)) return false;
+  return true;
 }
 
 const lenderMention = /\b(?:agreement|contract|court|clause|lenders?)\b/i;

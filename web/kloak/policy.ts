@@ -8,21 +8,35 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 }
 
 // Primary findings keep their order of priority; among secondaries the longer span wins
-// (equal length: the earlier start).
-export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
+// (equal length: the earlier start). A secondary that overlaps a kept primary is never taken, so
+// `admit`, a test of each finding on its own, is asked only about the others, and only those are
+// sorted: the sort keeps equal ones in their order, so the rest fall in the order they had.
+export function mergeFindings(
+  primary: readonly Finding[],
+  secondary: readonly Finding[] = [],
+  admit?: (free: Finding[]) => readonly Finding[],
+): Finding[] {
   const taken = new SpanSet();
   let kept: Finding[] = [];
   const take = (f: Finding) => {
     if (f.end > f.start && taken.takeIfFree(f.start, f.end)) kept.push(f);
   };
-  if (startsDescend(primary)) {
+  const fromEnd = startsDescend(primary);
+  if (fromEnd) {
     kept = keptFromEnd(primary);
     // Added from the start, each span goes on the end of the set.
     if (secondary.length > 0) for (let k = kept.length - 1; k >= 0; k--) taken.add(kept[k].start, kept[k].end);
   } else for (const f of primary) take(f);
-  const bySize = [...secondary].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
+  // Most secondaries stand where a primary does: only the others are sorted.
+  const free = secondary.filter((f) => f.end > f.start && taken.isFree(f.start, f.end));
+  const bySize = (admit ? [...admit(free)] : free).sort(
+    (a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start,
+  );
+  const primaryCount = kept.length;
   for (const f of bySize) take(f);
-  return sortFromEnd(kept);
+  // Kept spans are disjoint, so their order from the end is one: primaries read from the end
+  // already stand in it.
+  return fromEnd && kept.length === primaryCount ? kept : sortFromEnd(kept);
 }
 
 function startsDescend(findings: readonly Finding[]): boolean {
@@ -135,11 +149,20 @@ export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): 
   return nameLike;
 }
 
+function hasAsciiDigit(s: string): boolean {
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 48 && c <= 57) return true;
+  }
+  return false;
+}
+
 // A number that passes a check digit is masked as what it is, whoever found it.
 export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
   return findings.map((f) => {
-    // A card number has fifteen digits at least, an IBAN fourteen characters.
-    if (isFloorType(f.type) || f.original.length < 14) return f;
+    // A card number has fifteen digits at least, an IBAN fourteen characters with two digits:
+    // most names are turned away without an expression.
+    if (isFloorType(f.type) || f.original.length < 14 || !hasAsciiDigit(f.original)) return f;
     if (/^[\d \t.-]+$/.test(f.original)) {
       const bare = f.original.replace(/[ \t.-]/g, '');
       if (/^\d{15,19}$/.test(bare) && luhnValid(bare)) return { ...f, type: 'CARD_NUMBER' };

@@ -6,8 +6,11 @@ export class SpanSet {
   private readonly starts: number[] = [];
   private readonly ends: number[] = [];
 
-  // The index of the first held span that ends after `start`.
+  // The index of the first held span that ends after `start`. Spans mostly come from the start,
+  // past every held one: those need no search.
   private firstEndingAfter(start: number): number {
+    const count = this.ends.length;
+    if (count === 0 || this.ends[count - 1] <= start) return count;
     return firstAbove(this.ends, start);
   }
 
