@@ -28,14 +28,33 @@ function hasWhitespace(s: string): boolean {
   return /\s/.test(s);
 }
 
-// Full names go before lone given names so that "Tamsin" can reuse "Tamsin Quellby".
-function allocationOrder(a: Finding, b: Finding): number {
-  if (a.type === 'PERSON_NAME' && b.type === 'PERSON_NAME') {
-    const aw = hasWhitespace(a.original);
-    const bw = hasWhitespace(b.original);
-    if (aw !== bw) return aw ? -1 : 1;
+// A finding to place, with its wording as the text has it. Whether a name has a blank is asked
+// by every comparison of the sort, so it is read once.
+class Mention {
+  readonly spaced: boolean;
+  constructor(
+    readonly start: number,
+    readonly end: number,
+    readonly type: EntityType,
+    readonly source: Finding['source'],
+    readonly confidence: number,
+    readonly original: string,
+  ) {
+    this.spaced = type === 'PERSON_NAME' && hasWhitespace(original);
   }
+}
+
+// Full names go before lone given names so that "Tamsin" can reuse "Tamsin Quellby".
+function allocationOrder(a: Mention, b: Mention): number {
+  if (a.type === 'PERSON_NAME' && b.type === 'PERSON_NAME' && a.spaced !== b.spaced) return a.spaced ? -1 : 1;
   return a.start - b.start || a.end - b.end;
+}
+
+// What the loop knows of one value (a type and an original): its mapping in the store, looked
+// up once since the store does not change before the loop ends, and its new mapping's index.
+interface ValueSlot {
+  stored: PlaceholderMapping | undefined;
+  newIndex: number;
 }
 
 export function applyAndSeal(
@@ -47,10 +66,12 @@ export function applyAndSeal(
   onLowConfidence?: LowConfidenceHandler,
 ): SealedPayload {
   const isLocked = (type: EntityType) => isFloorType(type) || viewSettings.extraNonRehydratable.has(type);
-  const usable = findings
-    .filter((f) => f.end > f.start && f.start >= 0 && f.end <= text.length)
-    .map((f) => ({ ...f, original: text.slice(f.start, f.end) }))
-    .sort(allocationOrder);
+  const usable: Mention[] = [];
+  for (const f of findings) {
+    if (f.end > f.start && f.start >= 0 && f.end <= text.length)
+      usable.push(new Mention(f.start, f.end, f.type, f.source, f.confidence, text.slice(f.start, f.end)));
+  }
+  usable.sort(allocationOrder);
 
   const newMappings: PlaceholderMapping[] = [];
   // Tightenings of mappings already in the store wait for the fail-closed check,
@@ -60,10 +81,10 @@ export function applyAndSeal(
   const recorded: Placed[] = [];
   // Where each new mapping sits, by type and original and by given name: a long text repeats
   // its values, and each mention finds its mapping without a scan.
-  const newAt = new Map<string, number>();
+  const slots = new Map<EntityType, Map<string, ValueSlot>>();
   const newByGiven = new Map<string, number[]>();
-  const addNew = (mapping: PlaceholderMapping) => {
-    newAt.set(`${mapping.type}\u0000${mapping.original}`, newMappings.length);
+  const addNew = (slot: ValueSlot, mapping: PlaceholderMapping) => {
+    slot.newIndex = newMappings.length;
     const given = mapping.type === 'PERSON_NAME' ? givenNameOf(mapping.original)?.toLowerCase() : undefined;
     if (given !== undefined) {
       const sharing = newByGiven.get(given);
@@ -73,26 +94,26 @@ export function applyAndSeal(
     newMappings.push(mapping);
   };
 
-  // The store does not change before the loop ends, so each value is looked up there once.
-  const stored = new Map<string, PlaceholderMapping | undefined>();
   for (const finding of usable) {
     const { original, type } = finding;
-    const key = `${type}\u0000${original}`;
-    let existing = stored.get(key);
-    if (existing === undefined && !stored.has(key)) {
-      existing = vault.getByOriginal(original, type);
-      stored.set(key, existing);
+    let ofType = slots.get(type);
+    if (!ofType) {
+      ofType = new Map();
+      slots.set(type, ofType);
     }
+    let slot = ofType.get(original);
+    if (!slot) {
+      slot = { stored: vault.getByOriginal(original, type), newIndex: -1 };
+      ofType.set(original, slot);
+    }
+    let existing = slot.stored;
     if (existing) existing = storeTightenings.get(existing.placeholder) ?? existing;
     let existingIsNew = false;
-    if (!existing) {
-      const index = newAt.get(key);
-      if (index !== undefined) {
-        existing = newMappings[index];
-        existingIsNew = true;
-      }
+    if (!existing && slot.newIndex >= 0) {
+      existing = newMappings[slot.newIndex];
+      existingIsNew = true;
     }
-    if (!existing && type === 'PERSON_NAME' && !hasWhitespace(original)) {
+    if (!existing && type === 'PERSON_NAME' && !finding.spaced) {
       const word = original.toLowerCase();
       const sharing = (newByGiven.get(word) ?? []).map((i) => newMappings[i]);
       if (sharing.length > 0 && sharing.every((m) => m.placeholder === sharing[0].placeholder)) {
@@ -121,6 +142,7 @@ export function applyAndSeal(
       counters.set(prefix, next);
       placeholder = wirePlaceholder(prefix, next);
       addNew(
+        slot,
         makeMapping({ placeholder, original, type, rehydratable: !isLocked(type), confidence: finding.confidence }),
       );
     }

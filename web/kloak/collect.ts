@@ -1,7 +1,7 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
 import * as passes from './dictionary_passes';
-import { exceptionFilters, lenderClassFilter, publicEntityFilter, publicQuestionFilter, runFilters } from './filters';
+import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
@@ -13,6 +13,7 @@ import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
 import { cutAtCodePoint } from '../lib/code_points';
+import { firstAbove } from '../lib/sorted';
 
 export interface CollectOptions {
   priorText?: string;
@@ -35,10 +36,10 @@ const personalContext =
 
 export function isAggressiveText(text: string): boolean {
   return (
+    text.length >= 400 ||
     /attached file:|\[file:/i.test(text) ||
     salutationLine.test(text) ||
     formFieldLine.test(text) ||
-    text.length >= 400 ||
     personalContext.test(text)
   );
 }
@@ -53,8 +54,28 @@ export function keepsInPlainMode(finding: Finding, viewSettings: ViewSettings): 
   return isStrongSource(finding) || finding.source === 'cue' || viewSettings.extraNonRehydratable.has(finding.type);
 }
 
-const strictlyInside = (inner: Finding, outer: Finding) =>
+export const strictlyInside = (inner: Finding, outer: Finding) =>
   outer.start <= inner.start && inner.end <= outer.end && outer.end - outer.start > inner.end - inner.start;
+
+// Whether a span lies strictly inside any of `outers`, asked of a whole list: an outer span holds
+// it strictly when it starts before it and ends at or after its end, or starts with it and ends
+// after it, so only the furthest end among the spans starting before (or at) its start is read.
+export function strictlyInsideAny(outers: readonly Finding[]): (inner: Finding) => boolean {
+  const byStart = [...outers].sort((a, b) => a.start - b.start);
+  const starts = byStart.map((o) => o.start);
+  const furthestEnds: number[] = [];
+  let furthest = -Infinity;
+  for (const o of byStart) furthestEnds.push((furthest = Math.max(furthest, o.end)));
+  return (inner) => {
+    // Offsets are whole numbers: the spans starting before `inner` are those at or before start - 1.
+    const before = firstAbove(starts, inner.start - 1);
+    const atOrBefore = firstAbove(starts, inner.start);
+    return (
+      (before > 0 && furthestEnds[before - 1] >= inner.end) ||
+      (atOrBefore > 0 && furthestEnds[atOrBefore - 1] > inner.end)
+    );
+  };
+}
 
 function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
@@ -107,9 +128,8 @@ function fullPipeline(
     [...otherPatterns, ...cues.phoneCues(text, patterns), ...personCues],
   );
 
-  findings = findings.filter(
-    (f) => !(f.type === 'PERSON_NAME' && !isStrongSource(f) && dictionary.some((d) => strictlyInside(f, d))),
-  );
+  const insideDictionary = strictlyInsideAny(dictionary);
+  findings = findings.filter((f) => !(f.type === 'PERSON_NAME' && !isStrongSource(f) && insideDictionary(f)));
   findings = mergeFindings(findings, dictionary);
 
   const replicate = (list: Finding[]) => {
@@ -118,10 +138,7 @@ function fullPipeline(
   };
   if (aggressive) findings = replicate(findings);
 
-  findings = mergeFindings(
-    runFilters(text, findings, exceptionFilters),
-    runFilters(text, [...dictionary], exceptionFilters),
-  );
+  findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
   findings = passes.withAdjoiningSurnames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);

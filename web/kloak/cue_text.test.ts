@@ -1,6 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { matchesAfterWordEdge, splitWords, wholeOccurrences } from './cue_text';
+import { isCapitalisedWord, matchesAfterWordEdge, splitWords, wholeOccurrences, type Word } from './cue_text';
+import { withTextScope } from './per_text';
 
 // What the plain searches replace: the same look-arounds as one regular expression.
 const escaped = (s: string) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -126,5 +127,95 @@ describe('splitWords', () => {
     ['hyphen, no apostrophe', 'Jean-Luc', [['Jean-Luc', 0, false]]],
   ])('%s', (_name, text, expected) => {
     expect(split(text)).toEqual(expected);
+  });
+});
+
+// The split reads most letters through a table and leaves the rest to the word expression: it
+// must cut and describe words as the expression and the plain string calls do.
+describe('splitWords against the word expression', () => {
+  const wordExpression = /\p{L}[\p{L}\p{M}]*(?:['’-]\p{L}[\p{L}\p{M}]*)*/gu;
+  const matches = (text: string) => [...text.matchAll(wordExpression)].map((m) => [m.index, m[0]]);
+  // An elided article and the word after it are one match of the expression.
+  const spans = (text: string, words: Word[]) =>
+    words.reduce<Array<[number, string]>>((out, w, i) => {
+      if (i > 0 && words[i - 1].elided) out[out.length - 1][1] += w.text;
+      else out.push([w.start, w.text]);
+      return out;
+    }, []);
+  const shape = (w: string) => ({
+    text: w,
+    key: w
+      .normalize('NFC')
+      .toLowerCase()
+      .replace(/['’]s$/u, ''),
+    capitalised: isCapitalisedWord(w),
+    lower: w === w.toLowerCase() && /\p{L}/u.test(w),
+    asciiLetters: /^[A-Za-z]+$/.test(w),
+  });
+  const agrees = (text: string) => {
+    const words = splitWords(text);
+    expect(spans(text, words)).toEqual(matches(text));
+    for (const w of words) {
+      expect(text.slice(w.start, w.end)).toBe(w.text);
+      const { text: spelling, key, capitalised, lower, asciiLetters } = w;
+      expect({ text: spelling, key, capitalised, lower, asciiLetters }).toEqual(shape(w.text));
+    }
+  };
+
+  const pieces = [
+    'Anna',
+    'ANNA',
+    'anna',
+    "Anna's",
+    'Anna’s',
+    "O'Brien",
+    "l'",
+    'D’',
+    'Jean-Luc',
+    'Zoë',
+    'Zoe\u0308',
+    'ÉCOLE',
+    'Łódź',
+    'ß',
+    'ª',
+    'ʰ',
+    '\u036f',
+    'Ͱ',
+    'Σοφία',
+    'Дарья',
+    '𝐀',
+    '😀',
+    '\ud800',
+    '\udc00',
+    '“',
+    '–',
+    '\u00a0',
+    "'",
+    '’',
+    '-',
+    ' ',
+    ',',
+    '9',
+  ];
+  const textOf = fc.array(fc.constantFrom(...pieces), { maxLength: 10 }).map((p) => p.join(''));
+
+  it.each([
+    ['plain ASCII', 'Call ANNA and anna, then Bob.'],
+    ['possessives', "Anna's and Anna’s and ANNA'S"],
+    ['possessives in lower case', "anna's bob’s o'brien's x's"],
+    ['apostrophes and hyphens', "O'Brien's Jean-Luc don't -x x- x'' x'-y"],
+    ['elisions', "l'Anna L’ÉCOLE qu'il d'Ana-Lena dell’Arte"],
+    ['accents composed and decomposed', 'Zoë Zoe\u0308 ÉCOLE École Łódź straße'],
+    ['letters past the Latin table', 'Σοφία Дарья-Анна 𝐀nna Anna’Σ'],
+    ['marks at the start and in the middle', '\u0301a a\u0301\u0302b ʰa ªb'],
+    ['quotes and dashes beside words', '“Anna”–Bob ‘Cleo’ 😀Dan'],
+    ['nothing but punctuation', '— … 42 ,'],
+  ])('%s', (_, text) => {
+    agrees(text);
+    withTextScope(text, () => agrees(text));
+  });
+
+  it('cuts every mix of scripts, joiners and marks as the expression does', () => {
+    fc.assert(fc.property(textOf, agrees));
   });
 });

@@ -1,4 +1,5 @@
 // Words of a text with their offsets and case, and the languages the cue passes read it in.
+import { wordKey } from './dictionaries';
 import { candidateLanguages, routeLanguage } from './language';
 import { perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
@@ -13,6 +14,8 @@ export interface Word {
   capitalised: boolean;
   lower: boolean;
   elided: boolean;
+  // Written in the letters A to Z alone.
+  asciiLetters: boolean;
 }
 
 export const nameWordPattern = String.raw`\p{Lu}[\p{Ll}\p{M}]+(?:[-'’]\p{Lu}?[\p{Ll}\p{M}]+)*`;
@@ -33,10 +36,7 @@ function shapeOf(text: string, shapes: Map<string, WordShape> | undefined): Word
   let shape = shapes?.get(text);
   if (!shape) {
     shape = {
-      key: text
-        .normalize('NFC')
-        .toLowerCase()
-        .replace(/['’]s$/u, ''),
+      key: wordKey(text),
       capitalised: isCapitalisedWord(text),
       lower: text === text.toLowerCase() && /\p{L}/u.test(text),
     };
@@ -56,12 +56,41 @@ class WordRecord implements Word {
     public capitalised: boolean,
     public lower: boolean,
     public elided: boolean,
+    public asciiLetters: boolean,
   ) {}
 }
 
-function word(start: number, text: string, shapes: Map<string, WordShape> | undefined, elided = false): Word {
-  const { key, capitalised, lower } = shapeOf(text, shapes);
-  return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided);
+// A word's letters as the split reads them: plain ASCII upper or lower case, other letters or
+// marks, an apostrophe or a hyphen inside.
+const upperAscii = 1;
+const lowerAscii = 2;
+const beyondAscii = 4;
+const apostrophe = 8;
+const hyphen = 16;
+const letterBitsMask = 31;
+const letterBitsSpan = 32;
+
+// A plain ASCII word's key and case follow from its letter bits; any other is looked up by
+// spelling, as the key of an accented word takes normalising.
+function word(
+  start: number,
+  text: string,
+  bits: number,
+  shapes: Map<string, WordShape> | undefined,
+  elided: boolean,
+): Word {
+  if ((bits & beyondAscii) !== 0) {
+    const { key, capitalised, lower } = shapeOf(text, shapes);
+    return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided, false);
+  }
+  const lowered = (bits & upperAscii) !== 0 ? text.toLowerCase() : text;
+  const key = (bits & apostrophe) !== 0 && lowered.endsWith("'s") ? lowered.slice(0, -2) : lowered;
+  const first = text.charCodeAt(0);
+  const hasLower = (bits & lowerAscii) !== 0;
+  const capitalised = first <= 0x5a && hasLower;
+  const lower = hasLower && (bits & upperAscii) === 0;
+  const asciiLetters = (bits & (apostrophe | hyphen)) === 0;
+  return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided, asciiLetters);
 }
 
 // The words of a text; passes of one collect share one split, so none may change it.
@@ -69,18 +98,103 @@ export function splitWords(text: string): Word[] {
   return perText('words', text, () => wordsOf(text));
 }
 
+// For each of the first code points, 0 when it is neither a letter nor a mark (by the same
+// property tests as the word expression), else its letter bits with `isLetter` or `isMark`.
+// Nearly every word of the eleven languages is written in these.
+const tableEnd = 0x370;
+const isLetter = 64;
+const isMark = 128;
+let classTable: Uint8Array | undefined;
+function latinClasses(): Uint8Array {
+  if (!classTable) {
+    classTable = new Uint8Array(tableEnd);
+    for (let c = 0; c < tableEnd; c++) {
+      const s = String.fromCharCode(c);
+      const bits = c >= 0x80 ? beyondAscii : c <= 0x5a ? upperAscii : lowerAscii;
+      if (/\p{L}/u.test(s)) classTable[c] = isLetter | bits;
+      else if (/\p{M}/u.test(s)) classTable[c] = isMark | bits;
+    }
+  }
+  return classTable;
+}
+
+// What a hyphen or an apostrophe between two letters adds to a word's bits; -1 for any other.
+const joinerBits = (c: number): number =>
+  c === 0x2d ? hyphen : c === 0x27 ? apostrophe : c === 0x2019 ? apostrophe | beyondAscii : -1;
+
+// The letter bits of a word the table did not read.
+function bitsOf(text: string, classes: Uint8Array): number {
+  let bits = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    const joiner = joinerBits(c);
+    bits |= joiner >= 0 ? joiner : c < tableEnd ? classes[c] : beyondAscii;
+  }
+  return bits & letterBitsMask;
+}
+
+// The word that opens with a letter at `start`, read through the table, as its end times
+// `letterBitsSpan` plus its letter bits; -1 when a code point past the table is met, which
+// leaves the word to the expression.
+function readWord(text: string, start: number, classes: Uint8Array): number {
+  let end = start + 1;
+  let bits = classes[text.charCodeAt(start)];
+  for (;;) {
+    let c = end < text.length ? text.charCodeAt(end) : -1;
+    let entry: number;
+    while (c >= 0 && c < tableEnd && (entry = classes[c]) !== 0) {
+      bits |= entry;
+      c = ++end < text.length ? text.charCodeAt(end) : -1;
+    }
+    const joiner = c < 0 ? -1 : joinerBits(c);
+    if (joiner < 0) return c < tableEnd ? end * letterBitsSpan + (bits & letterBitsMask) : -1;
+    const after = end + 1 < text.length ? text.charCodeAt(end + 1) : -1;
+    if (after >= tableEnd) return -1;
+    if (after < 0 || (classes[after] & isLetter) === 0) return end * letterBitsSpan + (bits & letterBitsMask);
+    bits |= joiner | classes[after];
+    end += 2;
+  }
+}
+
+// The word expression's matches, found by a scan of the table where it can tell, and by the
+// expression itself from wherever it cannot.
 function wordsOf(text: string): Word[] {
   const out: Word[] = [];
   const shapes = scopeCache<WordShape>('wordShapes');
-  wordRe.lastIndex = 0;
-  for (let m = wordRe.exec(text); m; m = wordRe.exec(text)) {
-    const w = m[0];
+  const classes = latinClasses();
+  let at = 0;
+  while (at < text.length) {
+    const c = text.charCodeAt(at);
+    if (c < tableEnd && (classes[c] & isLetter) === 0) {
+      at++;
+      continue;
+    }
+    let start = at;
+    let w: string;
+    let bits: number;
+    const read = c < tableEnd ? readWord(text, at, classes) : -1;
+    if (read >= 0) {
+      // The low bits survive the 32-bit cut of `&` at any length; the end is divided out exactly.
+      bits = read & letterBitsMask;
+      at = (read - bits) / letterBitsSpan;
+      w = text.slice(start, at);
+    } else {
+      wordRe.lastIndex = at;
+      const m = wordRe.exec(text);
+      if (!m) break;
+      start = m.index;
+      w = m[0];
+      at = start + w.length;
+      bits = bitsOf(w, classes);
+    }
     // Only a word with an apostrophe can open with an elision.
-    const e = w.includes("'") || w.includes('’') ? elision.exec(w) : null;
+    const e = (bits & apostrophe) !== 0 ? elision.exec(w) : null;
     if (e) {
-      out.push(word(m.index, w.slice(0, e[0].length), shapes, true));
-      out.push(word(m.index + e[0].length, w.slice(e[0].length), shapes));
-    } else out.push(word(m.index, w, shapes));
+      const first = w.slice(0, e[0].length);
+      const rest = w.slice(e[0].length);
+      out.push(word(start, first, bitsOf(first, classes), shapes, true));
+      out.push(word(start + e[0].length, rest, bitsOf(rest, classes), shapes, false));
+    } else out.push(word(start, w, bits, shapes, false));
   }
   return out;
 }

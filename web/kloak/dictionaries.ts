@@ -77,30 +77,90 @@ function lists() {
   return loaded;
 }
 
+// Plain ASCII, which most words are, is NFC already.
+const nfcLowerCase = (s: string): string => (isPlainAscii(s) ? s : s.normalize('NFC')).toLowerCase();
+
+// Asked for every key: most do not end in s, which one code unit tells.
+function withoutPossessive(lower: string): string {
+  const n = lower.length;
+  if (n < 2 || lower.charCodeAt(n - 1) !== 0x73) return lower;
+  const mark = lower.charCodeAt(n - 2);
+  return mark === 0x27 || mark === 0x2019 ? lower.slice(0, -2) : lower;
+}
+
+// Every list asks for the key: one that takes normalising is made once per collect.
 export function wordKey(word: string): string {
-  return word
-    .normalize('NFC')
-    .toLowerCase()
-    .replace(/['’]s$/u, '');
+  if (isPlainAscii(word)) return withoutPossessive(word.toLowerCase());
+  return oncePerScope('wordKey', word, normalizedKey);
+}
+
+const normalizedKey = (word: string): string => withoutPossessive(word.normalize('NFC').toLowerCase());
+
+// The key of a name of one or more words: NFC lower case, each run of blanks one space, trimmed.
+// Plain ASCII with single spaces between its words needs only the lower case.
+export function phraseKey(text: string): string {
+  if (isSpacedAscii(text)) return text.toLowerCase();
+  return text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+}
+
+function isSpacedAscii(text: string): boolean {
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c > 0x7f || (c >= 0x09 && c <= 0x0d)) return false;
+    if (c === 0x20 && (i === 0 || i === text.length - 1 || text.charCodeAt(i - 1) === 0x20)) return false;
+  }
+  return true;
+}
+
+function codePointCount(s: string): number {
+  let n = s.length;
+  for (let i = 0; i + 1 < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 0xd800 && c <= 0xdbff) {
+      const next = s.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        n--;
+        i++;
+      }
+    }
+  }
+  return n;
 }
 
 const isCapitalised = (w: string) => /^\p{Lu}/u.test(w) && w !== w.toUpperCase();
 
-function givenBaseForms(key: string, polish: boolean): string[] {
-  if (key.length < 4) return [];
-  const out: string[] = [];
-  const swap = (end: string, by: string) => {
-    if (key.endsWith(end)) out.push(key.slice(0, key.length - end.length) + by);
-  };
-  for (const e of ['kowi', 'kiem', 'ku']) swap(e, 'ek');
-  for (const e of ['owi', 'iem', 'em']) swap(e, '');
-  for (const e of ['ą', 'ę', 'ie', 'y', 'i']) swap(e, 'a');
-  swap('i', 'ia');
-  if (polish) {
-    swap('ka', 'ek');
-    if (/[^aeiouyąęó]a$/u.test(key)) out.push(key.slice(0, -1));
-  }
-  return out;
+// Endings of inflected given names and what each stands for in the base form.
+const givenEndings: ReadonlyArray<readonly [string, string]> = [
+  ['kowi', 'ek'],
+  ['kiem', 'ek'],
+  ['ku', 'ek'],
+  ['owi', ''],
+  ['iem', ''],
+  ['em', ''],
+  ['ą', 'a'],
+  ['ę', 'a'],
+  ['ie', 'a'],
+  ['y', 'a'],
+  ['i', 'a'],
+  ['i', 'ia'],
+];
+const polishVowels = 'aeiouyąęó';
+
+// The endings by their last code unit: most keys end in a letter no ending ends in.
+const givenEndingsByLast = new Map<number, Array<readonly [string, string]>>();
+for (const ending of givenEndings) {
+  const last = ending[0].charCodeAt(ending[0].length - 1);
+  givenEndingsByLast.set(last, [...(givenEndingsByLast.get(last) ?? []), ending]);
+}
+
+// Whether a base form of the key, read by its endings, is a given name.
+function hasGivenBaseForm(key: string, polish: boolean, given: WordList): boolean {
+  if (key.length < 4) return false;
+  for (const [end, by] of givenEndingsByLast.get(key.charCodeAt(key.length - 1)) ?? [])
+    if (key.endsWith(end) && given.has(key.slice(0, key.length - end.length) + by)) return true;
+  if (!polish) return false;
+  if (key.endsWith('ka') && given.has(`${key.slice(0, -2)}ek`)) return true;
+  return key.endsWith('a') && !polishVowels.includes(key[key.length - 2]) && given.has(key.slice(0, -1));
 }
 
 const genitiveLanguages = new Set(['de', 'sv', 'nb', 'da']);
@@ -130,7 +190,7 @@ function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
       lastLanguages = languages;
       lastKey = id + languagesKey(languages);
     }
-    return oncePerScope(lastKey, word, () => fn(word, languages));
+    return oncePerScope(lastKey, word, fn, languages);
   };
 }
 
@@ -144,9 +204,9 @@ function givenNameTest(word: string, languages: readonly string[]): boolean {
     const parts = key.split('-');
     if (parts.every((p) => p.length > 1 && given.has(p))) return true;
   }
-  const letters = [...key].length;
+  const letters = codePointCount(key);
   if (letters >= 5 || (letters >= 4 && isCapitalised(word))) {
-    if (givenBaseForms(key, languages.includes('pl')).some((b) => given.has(b))) return true;
+    if (hasGivenBaseForm(key, languages.includes('pl'), given)) return true;
   }
   if (languages.some((l) => genitiveLanguages.has(l)) && isCapitalised(word) && letters > 3 && key.endsWith('s'))
     return given.has(key.slice(0, -1));
@@ -183,7 +243,7 @@ function surnameTest(word: string, languages: readonly string[]): boolean {
   const { surnames } = lists();
   const key = wordKey(word);
   if (surnames.has(key)) return true;
-  if (languages.includes('pl') && [...key].length >= 5) {
+  if (languages.includes('pl') && codePointCount(key) >= 5) {
     for (const [end, by] of polishSurnameEndings)
       if (key.endsWith(end) && surnames.has(key.slice(0, key.length - end.length) + by)) return true;
   }
@@ -208,30 +268,36 @@ function ambiguousTest(word: string, languages: readonly string[]): boolean {
   return languages.length === 0 || languages.some((l) => where.includes(l));
 }
 
+// An entry of plain ASCII is itself in the list without accents, so a key of plain ASCII is
+// asked of that list alone.
 export function isPublicEntityText(text: string): boolean {
-  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const key = phraseKey(text);
   const { publicEntities, publicPlain } = lists();
+  if (isPlainAscii(key)) return publicPlain.has(key);
   return publicEntities.has(key) || publicPlain.has(withoutAccents(key));
 }
 
 // Whether some public entity of several words begins with the word: a pair that begins with no
 // such word is looked up in neither list.
 export function beginsPublicEntityText(word: string): boolean {
-  const first = `${word.normalize('NFC').toLowerCase()} `;
+  const first = nfcLowerCase(word);
   const { publicEntities, publicPlain } = lists();
-  return publicEntities.hasPrefix(first) || publicPlain.hasPrefix(withoutAccents(first));
+  // An entry that begins with a word of plain ASCII begins with it without its accents too.
+  if (isPlainAscii(first)) return publicPlain.beginsEntry(first);
+  // Dropping accents keeps the blank after the word, so the plain list is asked the same.
+  return publicEntities.beginsEntry(first) || publicPlain.beginsEntry(withoutAccents(first));
 }
 
 export const isPlaceText = memo((text: string) => placeTest(text));
 
 function placeTest(text: string): boolean {
-  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const key = phraseKey(text);
   const { places, multiPlaces } = lists();
   return places.has(key) || multiPlaces.has(key);
 }
 
 export const isOccupation = (text: string): boolean => {
-  const key = text.normalize('NFC').toLowerCase().replace(/\s+/g, ' ').trim();
+  const key = phraseKey(text);
   return lists().occupations.has(key) || lists().multiOccupations.has(key);
 };
 export const isOrganizationKind = (word: string): boolean => lists().organizationKinds.has(wordKey(word));

@@ -24,9 +24,8 @@ import {
   wordKey,
 } from './dictionaries';
 import { beginsPublicFigure, isPublicFigure, isWineryName } from './name_words';
-import { oncePerScope, scopeCache } from './per_text';
+import { oncePerScope, perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
-import { firstAbove } from '../lib/sorted';
 import type { Finding } from './types';
 import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
@@ -110,30 +109,53 @@ interface PassContext {
   languages: string[];
   german: boolean;
   casual: boolean;
-  billText: boolean;
+  billText: () => boolean;
   // Worked out once per word and only when asked.
   lefts: Array<{ left: string; tails: string[] }>;
-  tokens: string[];
+  // -1 while not asked.
+  phraseEnds: Int8Array;
   // Per spelling, and per word position once asked.
   spellings: Map<string, SpellingFacts>;
-  facts: SpellingFacts[];
+  facts: Array<SpellingFacts | undefined>;
+  // A number per key, in the order first met.
+  keyIds: Map<string, number>;
 }
 
 function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
   // A spelling's facts depend on it and the languages alone: the passes of a text, and the
   // pieces of a long one, share them.
   const spellings = scopeCache<SpellingFacts>(`spellingFacts:${languages.join('|')}`) ?? new Map();
-  return { text, words, languages, ...flags, lefts: [], tokens: [], spellings, facts: [] };
+  // The passes of a text share its split, so the facts each position takes are kept with them.
+  const facts = perText(spellings, text, () => new Array<SpellingFacts | undefined>(words.length));
+  const phraseEnds = new Int8Array(words.length).fill(-1);
+  // Numbered once per collect, as the spellings' facts that hold them are.
+  const keyIds = scopeCache<number>('spellingKeyIds') ?? new Map();
+  return { text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts, keyIds };
 }
 
 interface PassFlags {
   german: boolean;
   casual: boolean;
-  billText: boolean;
+  // Asked only after a greeting, so worked out then.
+  billText: () => boolean;
 }
 
+// Calendar, assistant, relation, title, greeting, sign-off, group and possessive words.
+const neverNameWords: ReadonlySet<string> = new Set(
+  [
+    cue.calendarWords,
+    cue.assistantNames,
+    cue.relationWords,
+    cue.titles,
+    cue.greetings,
+    cue.signOffs,
+    cue.groupWords,
+    cue.possessives,
+  ].flatMap((set) => [...set]),
+);
+
 // The cue lists the pass asks about nearly every word and its neighbours, one bit each, so that
-// a word's key is looked up in each list once per spelling.
+// one lookup per spelling answers them all.
 const functionWord = 1 << 0;
 const yesNoWord = 1 << 1;
 const conjunction = 1 << 2;
@@ -145,31 +167,42 @@ const nameParticle = 1 << 7;
 const reportingOrHasIsVerb = 1 << 8;
 const saintWord = 1 << 9;
 const notBesideAGivenName = 1 << 10;
+const neverNameWord = 1 << 11;
+const titleWord = 1 << 12;
+// Looked up by the key without its full stop.
+const dotlessBits = saintWord | titleWord;
+
+// Every word of the lists with the bits of those it stands in: one lookup answers them all.
+function bitsByWord(lists: ReadonlyArray<readonly [Iterable<string>, number]>): ReadonlyMap<string, number> {
+  const bits = new Map<string, number>();
+  for (const [list, bit] of lists) for (const word of list) bits.set(word, (bits.get(word) ?? 0) | bit);
+  return bits;
+}
+
+const cueBitsByWord = bitsByWord([
+  [cue.functionWords, functionWord],
+  [cue.yesNoWords, yesNoWord],
+  [cue.conjunctions, conjunction],
+  [cue.relationWords, relationWord | notBesideAGivenName],
+  [cue.greetings, greeting | notBesideAGivenName],
+  [cue.surnameAfterWords, surnameAfterWord],
+  [cue.placePrepositions, placePreposition],
+  [cue.nameParticleWords, nameParticle],
+  [cue.reportingVerbs, reportingOrHasIsVerb],
+  [cue.hasIsVerbs, reportingOrHasIsVerb],
+  [cue.saintWords, saintWord],
+  [cue.calendarWords, notBesideAGivenName],
+  [cue.signOffs, notBesideAGivenName],
+  [cue.titles, notBesideAGivenName | titleWord],
+  [cue.groupWords, notBesideAGivenName],
+  [neverNameWords, neverNameWord],
+]);
 
 function cueBitsOf(key: string): number {
+  const bits = cueBitsByWord.get(key) ?? 0;
   const dotless = withoutFullStop(key);
-  const bit = (on: boolean, value: number) => (on ? value : 0);
-  return (
-    bit(cue.functionWords.has(key), functionWord) |
-    bit(cue.yesNoWords.has(key), yesNoWord) |
-    bit(cue.conjunctions.has(key), conjunction) |
-    bit(cue.relationWords.has(key), relationWord) |
-    bit(cue.greetings.has(key), greeting) |
-    bit(cue.surnameAfterWords.has(key), surnameAfterWord) |
-    bit(cue.placePrepositions.has(key), placePreposition) |
-    bit(cue.nameParticleWords.has(key), nameParticle) |
-    bit(cue.reportingVerbs.has(key) || cue.hasIsVerbs.has(key), reportingOrHasIsVerb) |
-    bit(cue.saintWords.has(dotless), saintWord) |
-    bit(
-      cue.calendarWords.has(key) ||
-        cue.greetings.has(key) ||
-        cue.signOffs.has(key) ||
-        cue.titles.has(key) ||
-        cue.relationWords.has(key) ||
-        cue.groupWords.has(key),
-      notBesideAGivenName,
-    )
-  );
+  const byDotless = dotless === key ? bits : (cueBitsByWord.get(dotless) ?? 0);
+  return (bits & ~dotlessBits) | (byDotless & dotlessBits);
 }
 
 // What the pass asks about a spelling in the text's languages, each answer worked out once per
@@ -185,9 +218,11 @@ class SpellingFacts {
   private namePart_?: boolean;
   private letters_?: number;
   private neverAlone_?: boolean;
-  private title_?: boolean;
   private possessive_?: boolean;
   private keyIsLowerCase_?: boolean;
+  private lowerCase_?: string;
+  private phraseEnds_?: number;
+  private endsLikeFieldLabel_?: boolean;
   private pairs_?: Map<SpellingFacts, boolean>;
   private cueBits_?: number;
   private opensPair_?: boolean;
@@ -196,6 +231,8 @@ class SpellingFacts {
   constructor(
     private readonly w: Word,
     private readonly languages: readonly string[],
+    // The number of the key: spellings of one key (Anna, anna, Anna's) share it.
+    readonly keyId: number,
   ) {}
 
   // Whether the key stands in the cue list of `bit`.
@@ -223,10 +260,10 @@ class SpellingFacts {
   // A digit, a cue word that is never a name, a public entity or an acronym.
   get neverAlone(): boolean {
     if (this.neverAlone_ === undefined) {
-      const { text, key } = this.w;
+      const { text } = this.w;
       this.neverAlone_ =
         /\d/.test(text) ||
-        neverNameWords.has(key) ||
+        this.is(neverNameWord) ||
         this.publicEntity ||
         (text.length <= 8 && /^\p{Lu}{2,4}$/u.test(text));
     }
@@ -240,14 +277,25 @@ class SpellingFacts {
   get closesPublicPair(): boolean {
     return (this.closesPair_ ??= isWineryName(this.w.text));
   }
+  get lowerCase(): string {
+    return (this.lowerCase_ ??= this.w.text.toLowerCase());
+  }
+  // Whether the spelling in lower case ends with the last word of a field label.
+  get endsLikeFieldLabel(): boolean {
+    return (this.endsLikeFieldLabel_ ??= fieldLabelLastWords.some((last) => this.lowerCase.endsWith(last)));
+  }
+  // The phrase lists with a phrase that ends with the key.
+  get phraseEnds(): number {
+    return (this.phraseEnds_ ??= phraseEndBits.get(this.w.key) ?? 0);
+  }
   get keyIsLowerCase(): boolean {
-    return (this.keyIsLowerCase_ ??= this.w.key === this.w.text.toLowerCase());
+    return (this.keyIsLowerCase_ ??= this.w.key === this.lowerCase);
   }
   get possessive(): boolean {
     return (this.possessive_ ??= this.w.text.endsWith("'s") || this.w.text.endsWith('’s'));
   }
   get title(): boolean {
-    return (this.title_ ??= cue.titles.has(withoutFullStop(this.w.key)));
+    return this.is(titleWord);
   }
   // Whether this word, a blank and the next word are a public entity; a text repeats its pairs.
   publicPairWith(next: SpellingFacts): boolean {
@@ -291,7 +339,12 @@ class SpellingFacts {
 function factsOf(ctx: PassContext, w: Word): SpellingFacts {
   let facts = ctx.spellings.get(w.text);
   if (!facts) {
-    facts = new SpellingFacts(w, ctx.languages);
+    let keyId = ctx.keyIds.get(w.key);
+    if (keyId === undefined) {
+      keyId = ctx.keyIds.size;
+      ctx.keyIds.set(w.key, keyId);
+    }
+    facts = new SpellingFacts(w, ctx.languages, keyId);
     ctx.spellings.set(w.text, facts);
   }
   return facts;
@@ -329,64 +382,211 @@ function tailsOf(left: string): string[] {
   return tails;
 }
 
-const isBlankOrBreak = (c: string) => c === ' ' || c === '\n' || c === '\t';
+const isBlankOrBreak = (c: number) => c === 32 || c === 10 || c === 9;
+const isBlank = (c: number) => c === 32 || c === 9;
 
-// The word just before, as written (lower case), when one blank separates it; asked by every
-// phrase list, so worked out once per word.
-function tokenBefore(ctx: PassContext, i: number): string {
+// Whether /\s/ matches the code unit; read back from every word, so no regular expression.
+function isSpaceCode(c: number): boolean {
+  if (c < 128) return c === 32 || (c >= 9 && c <= 13);
+  return (
+    c === 0xa0 ||
+    c === 0x1680 ||
+    (c >= 0x2000 && c <= 0x200a) ||
+    c === 0x2028 ||
+    c === 0x2029 ||
+    c === 0x202f ||
+    c === 0x205f ||
+    c === 0x3000 ||
+    c === 0xfeff
+  );
+}
+
+// The phrase lists whose phrases may end with the token just before the word, as written (lower
+// case), when a blank stands right before the word: a bit per list. Asked by every phrase list,
+// so worked out once per word.
+function phraseEndsBefore(ctx: PassContext, i: number): number {
   const w = ctx.words[i];
-  const before = ctx.text[w.start - 1];
-  if (before !== ' ' && before !== '\t') return '';
-  let hit = ctx.tokens[i];
-  if (hit === undefined) {
+  const { text } = ctx;
+  if (!isBlank(text.charCodeAt(w.start - 1))) return 0;
+  let hit = ctx.phraseEnds[i];
+  if (hit < 0) {
     // Within the 24 characters before the word: past the blanks, back to a blank or line break.
     const from = Math.max(0, w.start - 24);
     let end = w.start;
-    while (end > from && /\s/.test(ctx.text[end - 1])) end--;
-    let start = end;
-    while (start > from && !isBlankOrBreak(ctx.text[start - 1])) start--;
+    while (end > from && isSpaceCode(text.charCodeAt(end - 1))) end--;
     const prev = ctx.words[i - 1];
-    // Mostly the token is the word before, whose key is often its lower case already.
-    hit =
-      prev && prev.start === start && prev.end === end && factsAt(ctx, i - 1).keyIsLowerCase
-        ? prev.key
-        : ctx.text.slice(start, end).toLowerCase();
-    ctx.tokens[i] = hit;
+    // Mostly the token is the word before, whose key is often its lower case already. A word
+    // holds no blank, so it is the whole token when a blank, a line break or the window's edge
+    // stands before it.
+    const prevIsToken =
+      !!prev &&
+      prev.end === end &&
+      prev.start >= from &&
+      (prev.start === from || isBlankOrBreak(text.charCodeAt(prev.start - 1)));
+    if (prevIsToken && factsAt(ctx, i - 1).keyIsLowerCase) hit = factsAt(ctx, i - 1).phraseEnds;
+    else {
+      let start = end;
+      while (start > from && !isBlankOrBreak(text.charCodeAt(start - 1))) start--;
+      hit = mayEndPhrase(text, start, end) ? (phraseEndBits.get(text.slice(start, end).toLowerCase()) ?? 0) : 0;
+    }
+    ctx.phraseEnds[i] = hit;
   }
   return hit;
 }
 
 interface PhraseList {
+  bit: number;
   phrases: ReadonlySet<string>;
   lastWords: ReadonlySet<string>;
+  // The phrases of one to four words by their last word, each as its words from the last back:
+  // the tails of the left context hold four words at most, one blank apart.
+  byLastWord: ReadonlyMap<string, ReadonlyArray<readonly string[]>>;
 }
 
-function phraseList(list: readonly string[]): PhraseList {
-  return { phrases: new Set(list), lastWords: new Set(list.map((p) => p.split(' ').pop()!)) };
+function phraseList(list: readonly string[], bit: number): PhraseList {
+  const byLastWord = new Map<string, string[][]>();
+  for (const phrase of list) {
+    const back = phrase.split(' ').reverse();
+    if (back.length > 4 || back.some((w) => w === '' || /\s/.test(w))) continue;
+    byLastWord.set(back[0], [...(byLastWord.get(back[0]) ?? []), back]);
+  }
+  return { bit, phrases: new Set(list), lastWords: new Set(list.map((p) => p.split(' ').pop()!)), byLastWord };
 }
 
-const strongNamingPhrases = phraseList(cue.strongNamingPhrases);
-const weakNamingPhrases = phraseList(cue.weakNamingPhrases);
-const requestVerbs = phraseList(cue.requestVerbs);
-const messageToPhrases = phraseList(cue.messageToPhrases);
-const eventCues = phraseList(cue.eventCues);
+const strongNamingPhrases = phraseList(cue.strongNamingPhrases, 1 << 0);
+const weakNamingPhrases = phraseList(cue.weakNamingPhrases, 1 << 1);
+const requestVerbs = phraseList(cue.requestVerbs, 1 << 2);
+const messageToPhrases = phraseList(cue.messageToPhrases, 1 << 3);
+const eventCues = phraseList(cue.eventCues, 1 << 4);
+const phraseEndBits = bitsByWord(
+  [strongNamingPhrases, weakNamingPhrases, requestVerbs, messageToPhrases, eventCues].map(
+    (list) => [list.lastWords, list.bit] as const,
+  ),
+);
+
+// The plain ASCII characters of the phrases' last words, in either case: a token before a word
+// that holds any other, such as a word and its comma, ends no phrase.
+const phraseEndAscii = new Uint8Array(128);
+for (const last of phraseEndBits.keys())
+  for (const ch of last) {
+    const c = ch.charCodeAt(0);
+    if (c < 128) phraseEndAscii[c] = phraseEndAscii[ch.toUpperCase().charCodeAt(0)] = 1;
+  }
+
+// Whether text[start, end), lower-cased, may be one of the phrases' last words.
+function mayEndPhrase(text: string, start: number, end: number): boolean {
+  for (let j = start; j < end; j++) {
+    const c = text.charCodeAt(j);
+    if (c < 128 && phraseEndAscii[c] === 0) return false;
+  }
+  return true;
+}
 
 // Whether the word at `i` follows one of the phrases and one blank. The phrase's last word is
-// checked first, so most words cost one lookup.
+// checked first, so most words cost one lookup; the words before are then compared as they
+// stand, and the left context is cut and split only when one of them is not a whole token.
 function endsWithPhrase(ctx: PassContext, i: number, list: PhraseList): boolean {
-  if (!list.lastWords.has(tokenBefore(ctx, i))) return false;
-  return leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
+  if ((phraseEndsBefore(ctx, i) & list.bit) === 0) return false;
+  return phraseInWordsBefore(ctx, i, list) ?? leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
+}
+
+// Whether the tokens of the left context end with one of the phrases, read from the words
+// before `i`; undefined when a token needed is not a whole word.
+function phraseInWordsBefore(ctx: PassContext, i: number, list: PhraseList): boolean | undefined {
+  const last = wordTokenBefore(ctx, i, 1);
+  if (last === undefined) return undefined;
+  const candidates = list.byLastWord.get(last);
+  if (!candidates) return false;
+  for (const back of candidates) {
+    let k = 1;
+    for (; k < back.length; k++) {
+      const token = wordTokenBefore(ctx, i, k + 1);
+      if (token === undefined) return undefined;
+      if (token !== back[k]) break;
+    }
+    if (k === back.length) return true;
+  }
+  return false;
+}
+
+// The `k`-th token of the left context of word `i`, counted back, in lower case, when it is a
+// whole word: within the context's 48 characters, with only spaces between it and the next word
+// and a space or the context's start before it. Otherwise undefined.
+function wordTokenBefore(ctx: PassContext, i: number, k: number): string | undefined {
+  const j = i - k;
+  if (j < 0) return undefined;
+  const { text, words } = ctx;
+  const from = Math.max(0, words[i].start - 48);
+  const { start, end } = words[j];
+  if (start < from || !spacesOnly(text, end, words[j + 1].start)) return undefined;
+  if (start > from && !isSpaceCode(text.charCodeAt(start - 1))) return undefined;
+  return factsAt(ctx, j).lowerCase;
+}
+
+// Whether text[from, to) is one or more characters that /\s/ matches.
+function spacesOnly(text: string, from: number, to: number): boolean {
+  if (to <= from) return false;
+  for (let j = from; j < to; j++) if (!isSpaceCode(text.charCodeAt(j))) return false;
+  return true;
 }
 
 const fieldLabelSet = new Set(cue.fieldLabels);
+const fieldLabelLastWords = [...new Set(cue.fieldLabels.map((label) => label.split(' ').pop()!))];
+
+// Whether a field label may end before the colon that precedes word `i`. When only blanks and
+// the colon follow the word before, the label's last word ends that word (in lower case), so a
+// word that ends no such word is turned away without its left context.
+function mayFollowFieldLabel(ctx: PassContext, i: number): boolean {
+  const prev = ctx.words[i - 1];
+  if (!prev || !blanksAroundColon(ctx.text, prev.end, ctx.words[i].start)) return true;
+  return factsAt(ctx, i - 1).endsLikeFieldLabel;
+}
+
+// Whether text[from, to) is blanks, one colon and blanks.
+function blanksAroundColon(text: string, from: number, to: number): boolean {
+  let j = from;
+  while (j < to && isBlank(text.charCodeAt(j))) j++;
+  if (j === to || text.charCodeAt(j) !== colonCode) return false;
+  for (j++; j < to; j++) if (!isBlank(text.charCodeAt(j))) return false;
+  return true;
+}
+
+// Whether the left context ends with a field label, a colon and blanks: the last one to three
+// words of the run of letters and spaces before the colon, within its last 40 characters. The
+// run is read back from the colon, as the leftmost match of /([\p{L} ]+?)[ \t]*:[ \t]*$/u would
+// take it, without trying each start.
 function endsWithFieldLabel(left: string): boolean {
-  if (!/:[ \t]*$/.test(left)) return false;
-  const m = /([\p{L} ]+?)[ \t]*:[ \t]*$/u.exec(left.slice(-40));
-  if (!m) return false;
-  const tokens = m[1].trim().split(/\s+/);
+  let colon = left.length;
+  while (colon > 0 && isBlank(left.charCodeAt(colon - 1))) colon--;
+  if (colon === 0 || left.charCodeAt(colon - 1) !== colonCode) return false;
+  colon--;
+  const from = Math.max(0, left.length - 40);
+  let start = colon;
+  while (start > from) {
+    const units = letterOrSpaceBefore(left, start, from);
+    if (units === 0) break;
+    start -= units;
+  }
+  if (start === colon) return false;
+  const tokens = left.slice(start, colon).trim().split(/\s+/);
   for (let k = 1; k <= 3 && k <= tokens.length; k++)
     if (fieldLabelSet.has(tokens.slice(tokens.length - k).join(' '))) return true;
   return false;
+}
+
+const letter = /^\p{L}$/u;
+
+// How many code units the letter or space ending at `at` takes, reading no further back than
+// `from`; 0 when none ends there.
+function letterOrSpaceBefore(text: string, at: number, from: number): number {
+  const c = text.charCodeAt(at - 1);
+  if (c === 32 || (c >= 97 && c <= 122) || (c >= 65 && c <= 90)) return 1;
+  if (c < 128) return 0;
+  if (c >= 0xdc00 && c <= 0xdfff && at - 2 >= from) {
+    const high = text.charCodeAt(at - 2);
+    if (high >= 0xd800 && high <= 0xdbff) return letter.test(text.slice(at - 2, at)) ? 2 : 0;
+  }
+  return letter.test(text[at - 1]) ? 1 : 0;
 }
 
 function leftOf(ctx: PassContext, w: Word): string {
@@ -399,39 +599,54 @@ function leftOf(ctx: PassContext, w: Word): string {
 const between = (ctx: PassContext, a: Word, b: Word) => ctx.text.slice(a.end, b.start);
 // Asked for nearly every pair of words, so read in place rather than cut out.
 function joinedByBlank(ctx: PassContext, a: Word, b: Word): boolean {
-  if (b.start <= a.end) return false;
-  for (let j = a.end; j < b.start; j++) if (ctx.text[j] !== ' ' && ctx.text[j] !== '\t') return false;
+  return blanksOnly(ctx.text, a.end, b.start);
+}
+
+// Whether text[from, to) is one or more blanks, as /^[ \t]+$/ would say of the slice.
+function blanksOnly(text: string, from: number, to: number): boolean {
+  if (to <= from) return false;
+  for (let j = from; j < to; j++) if (!isBlank(text.charCodeAt(j))) return false;
   return true;
 }
+
+// Whether a comma and one or more blanks, and nothing else, stand between two words.
+const commaThenBlanks = (ctx: PassContext, a: Word, b: Word) =>
+  ctx.text.charCodeAt(a.end) === 44 && blanksOnly(ctx.text, a.end + 1, b.start);
 // Only a bounded stretch before a word is read, so a long text costs linear time.
 const before = (ctx: PassContext, at: number, span = 80) => {
   const from = Math.max(0, at - span);
   return { head: from === 0, text: ctx.text.slice(from, at) };
 };
-const sentenceStart = (ctx: PassContext, w: Word) => {
-  const b = before(ctx, w.start, 8);
-  return (b.head && /^\s*$/.test(b.text)) || /(?:[.!?]\s+|\n\s*)$/.test(b.text);
-};
+// Whether the word opens the text or a sentence: within the eight characters before it, only
+// blanks after the text's start, a line break, or a full stop, "!" or "?" and blanks.
+function sentenceStart(ctx: PassContext, w: Word): boolean {
+  const { text } = ctx;
+  const from = Math.max(0, w.start - 8);
+  let j = w.start;
+  for (; j > from; j--) {
+    const c = text.charCodeAt(j - 1);
+    if (c === 10) return true;
+    if (!isSpaceCode(c)) break;
+  }
+  if (j === from) return from === 0;
+  const c = text.charCodeAt(j - 1);
+  return j < w.start && (c === 46 || c === 33 || c === 63);
+}
 
 // Asked for every word, so the full stop is cut without a regular expression.
 const withoutFullStop = (key: string) => (key.endsWith('.') ? key.slice(0, -1) : key);
 
 const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
 
-// Calendar, assistant, relation, title, greeting, sign-off, group and possessive words: one
-// lookup per word.
-const neverNameWords: ReadonlySet<string> = new Set(
-  [
-    cue.calendarWords,
-    cue.assistantNames,
-    cue.relationWords,
-    cue.titles,
-    cue.greetings,
-    cue.signOffs,
-    cue.groupWords,
-    cue.possessives,
-  ].flatMap((set) => [...set]),
-);
+// Whether each word can never be a name, worked out for a word when first asked.
+function neverNames(ctx: PassContext): (i: number) => boolean {
+  // 0 while not asked, else 1 for no and 2 for yes.
+  const known = new Uint8Array(ctx.words.length);
+  return (i) => {
+    if (known[i] === 0) known[i] = neverName(ctx, i) ? 2 : 1;
+    return known[i] === 2;
+  };
+}
 
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
@@ -449,42 +664,72 @@ const greetingAfter = /^[ \t]*(?:\p{Lu}[\p{L}'’-]*[ \t]*){0,2}(?:[,!:]|\r?\n|$
 // Titles written with an inner full stop, which the word split cuts in two (sig.ra, dott.ssa).
 const dottedTitle = /(?:^|[^\p{L}])(?:sig\.ra|sig\.na|dott\.ssa|dr\.ssa|prof\.ssa|avv\.to|sr\.ª|sra\.ª)[ \t]+$/iu;
 
-// Whether a full stop stands in the `span` characters before `at`: every dotted title has one.
-function hasDotWithin(text: string, at: number, span: number): boolean {
-  for (let j = at - 1; j >= Math.max(0, at - span); j--) if (text[j] === '.') return true;
+// Whether a dotted title may stand in the twelve characters before `at`: blanks right before,
+// after the last letter of one (a, o or ª), and a full stop further back.
+function mayFollowDottedTitle(text: string, at: number): boolean {
+  const from = Math.max(0, at - 12);
+  let j = at;
+  while (j > from && isBlank(text.charCodeAt(j - 1))) j--;
+  if (j === at || j === from) return false;
+  const last = text.charCodeAt(j - 1);
+  if (last !== 97 && last !== 65 && last !== 111 && last !== 79 && last !== 0xaa) return false;
+  for (let k = j - 2; k >= from; k--) if (text.charCodeAt(k) === 46) return true;
   return false;
 }
 
-// The last character before `at` that is no blank, looking back at most four characters.
-function markBefore(text: string, at: number): string | undefined {
-  for (let j = at - 1; j >= Math.max(0, at - 4); j--) if (text[j] !== ' ' && text[j] !== '\t') return text[j];
-  return undefined;
+// The code of the last character before `at` that is no blank, looking back at most four
+// characters; -1 when there are only blanks.
+function markBefore(text: string, at: number): number {
+  for (let j = at - 1; j >= Math.max(0, at - 4); j--) {
+    const c = text.charCodeAt(j);
+    if (!isBlank(c)) return c;
+  }
+  return -1;
 }
 
+const newlineCode = 10;
+const colonCode = 58;
+// - – — / ~
+const isDashCode = (c: number) => c === 45 || c === 0x2013 || c === 0x2014 || c === 47 || c === 126;
+
+// The strong cue that marks the word: a title, a field label or a naming phrase before it, or
+// another cue, which counts only for a capitalised word or a given name and is looked for there.
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && factsAt(ctx, i - 1).title && /^\.?[ \t]+$/.test(between(ctx, prev, w))) {
-    const abbreviated = ctx.text[prev.end] === '.';
-    if (!abbreviated || !factsAt(ctx, i).commonShort) return 'title';
+  if (prev && !lone && factsAt(ctx, i - 1).title) {
+    const abbreviated = ctx.text.charCodeAt(prev.end) === 46;
+    if (
+      blanksOnly(ctx.text, abbreviated ? prev.end + 1 : prev.end, w.start) &&
+      (!abbreviated || !factsAt(ctx, i).commonShort)
+    )
+      return 'title';
   }
   if (
-    hasDotWithin(ctx.text, w.start, 12) &&
+    mayFollowDottedTitle(ctx.text, w.start) &&
     dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) &&
     !factsAt(ctx, i).commonShort
   )
     return 'title';
   const mark = markBefore(ctx.text, w.start);
-  if (mark === ':' && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
+  if (mark === colonCode && mayFollowFieldLabel(ctx, i) && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
   if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
-  if (mark === undefined || mark === '\n' || '-–—/~'.includes(mark)) {
+  if (!w.capitalised && !factsAt(ctx, i).given) return undefined;
+  // A line of a dash alone ends with the dash, a sign-off line with its line break.
+  const afterDash = mark < 0 || isDashCode(mark);
+  const afterLine = mark < 0 || mark === newlineCode;
+  if (afterDash || afterLine) {
     const b = before(ctx, w.start);
     const lineBefore = b.head ? `\n${b.text}` : b.text;
-    if (/\n[ \t]*[-–—/~][ \t]*$/.test(lineBefore) && /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8)))
+    if (
+      afterDash &&
+      /\n[ \t]*[-–—/~][ \t]*$/.test(lineBefore) &&
+      /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8))
+    )
       return 'other';
-    const signOffLine = /\n[ \t]*([\p{L} ]{2,30})[,!.]?[ \t]*\r?\n[ \t]*$/u.exec(lineBefore);
+    const signOffLine = afterLine ? /\n[ \t]*([\p{L} ]{2,30})[,!.]?[ \t]*\r?\n[ \t]*$/u.exec(lineBefore) : null;
     if (
       signOffLine &&
       signOffLine[1].split(/\s+/).length <= 4 &&
@@ -496,17 +741,20 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
       return 'other';
   }
   if (prev && factsAt(ctx, i - 1).is(greeting) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
-    if (!ctx.billText && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
+    if (!ctx.billText() && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
   }
   if (prev && factsAt(ctx, i - 1).is(relationWord) && joinedByBlank(ctx, prev, w)) return 'other';
   const before2 = ctx.words[i - 2];
   if (prev && before2 && factsAt(ctx, i - 2).is(relationWord) && /^(?:of|de|di|da|do|van|von|av|af|z)$/.test(prev.key))
     return 'other';
   const charAfter = ctx.text[w.end];
-  if (charAfter !== ',' && charAfter !== "'" && charAfter !== '’' && !factsAt(ctx, i).possessive) return undefined;
-  const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
-  const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
-  if (rel && cue.relationWords.has(rel[1])) return 'other';
+  // A comma after the word stands where a possessive ending would.
+  if (charAfter === ',') {
+    const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
+    const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
+    return rel && cue.relationWords.has(rel[1]) ? 'other' : undefined;
+  }
+  if (charAfter !== "'" && charAfter !== '’' && !factsAt(ctx, i).possessive) return undefined;
   const poss = /^(?:['’]s)?[ \t]+(\p{L}+)/u.exec(ctx.text.slice(w.end, w.end + 30));
   if (poss && /['’]s$/.test(w.text + ctx.text.slice(w.end, w.end + 2)) && cue.relationWords.has(poss[1].toLowerCase()))
     return 'other';
@@ -522,12 +770,22 @@ const amountTo = /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|
 const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
 
 // An amount and "to" right before the word (50 € an Jonas). The left context is built only when
-// a digit stands in it, so most words cost one short scan.
+// the last letter of such a "to" and a digit stand before it, so most words cost a short scan.
 function amountBefore(ctx: PassContext, i: number): boolean {
   const { start } = ctx.words[i];
   const from = Math.max(0, start - 48);
-  if (!hasDigitIn(ctx.text, from, start)) return false;
+  if (!mayFollowTo(ctx.text, from, start) || !hasDigitIn(ctx.text, from, start)) return false;
   return toBefore.test(ctx.text.slice(from, start)) && amountTo.test(leftTails(ctx, i).left);
+}
+
+// Whether text[from, to) may end with one of the words of `toBefore` and blanks: its last
+// letter (o, n, a, à or l, in either case) right before them.
+function mayFollowTo(text: string, from: number, to: number): boolean {
+  let j = to;
+  while (j > from && isSpaceCode(text.charCodeAt(j - 1))) j--;
+  if (j === to || j === from) return false;
+  const c = text.charCodeAt(j - 1) | 0x20;
+  return c === 111 || c === 110 || c === 97 || c === 0xe0 || c === 108;
 }
 
 function hasDigitIn(text: string, from: number, to: number): boolean {
@@ -572,6 +830,8 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
 }
 
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
+  const c = ctx.text.charCodeAt(w.end);
+  if (c !== 39 && c !== 0x2019) return false;
   return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
 }
 
@@ -640,7 +900,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     return true;
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && factsAt(ctx, i + 1).surname)
     return true;
-  if (w.capitalised && prev && /^,[ \t]+$/.test(between(ctx, prev, w)) && factsAt(ctx, i - 1).surname) return true;
+  if (w.capitalised && prev && commaThenBlanks(ctx, prev, w) && factsAt(ctx, i - 1).surname) return true;
   if (ctx.german) {
     // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
     if (facts.common) return false;
@@ -703,30 +963,37 @@ export function dictionaryNamePass(text: string): Finding[] {
   const words = splitWords(text);
   if (words.length === 0) return [];
   const languages = cueLanguages(text);
+  let billText: boolean | undefined;
   const ctx = passContext(text, words, languages, {
     german: languages.length === 1 && languages[0] === 'de',
     casual: isCasual(text),
-    billText: cue.billWords.test(text),
+    billText: () => (billText ??= cue.billWords.test(text)),
   });
-  const marked = new Array<boolean>(words.length).fill(false);
-  const strong = new Array<boolean>(words.length).fill(false);
-  const skip = words.map((_, i) => neverName(ctx, i));
+  const marked = new Uint8Array(words.length);
+  const strong = new Uint8Array(words.length);
+  const skip = neverNames(ctx);
   for (let i = 0; i < words.length; i++) {
-    if (skip[i]) continue;
     const w = words[i];
+    if (w.elided) continue;
+    // The words that can never be a name are known for the cues a step finds: most words have
+    // none. An elided article and a cue word are turned away at once.
+    const facts = factsAt(ctx, i);
+    if (facts.is(neverNameWord)) continue;
     // A function word is never marked by a strong cue, so its cues are not looked for.
-    const s = factsAt(ctx, i).is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
+    const s = facts.is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
-      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !factsAt(ctx, i).place;
-      const shapeOk = s !== 'other' || w.capitalised || factsAt(ctx, i).given;
+      const placeOk = s === 'title' || s === 'label' || s === 'naming' || !facts.place;
+      const shapeOk = s !== 'other' || w.capitalised || facts.given;
       if (placeOk && shapeOk) {
-        marked[i] = true;
-        strong[i] = true;
+        if (!skip(i)) {
+          marked[i] = 1;
+          strong[i] = 1;
+        }
         continue;
       }
     }
     if (endsInSBeforeCapital(ctx, i)) continue;
-    if (weakSignal(ctx, i) || leadingLowerName(ctx, i)) marked[i] = true;
+    if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia).
@@ -737,65 +1004,87 @@ export function dictionaryNamePass(text: string): Finding[] {
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
   for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
+  const join = (a: number, b: number) => {
+    if (marked[a] && !marked[b] && !skip(b) && joinable(a, b)) marked[b] = 1;
+  };
   for (let sweep = 0; sweep < 2; sweep++) {
     for (const i of joins) {
-      for (const [a, b] of [
-        [i - 1, i + 1],
-        [i + 1, i - 1],
-      ]) {
-        if (marked[a] && !marked[b] && !skip[b] && joinable(a, b)) marked[b] = true;
-      }
+      join(i - 1, i + 1);
+      join(i + 1, i - 1);
     }
   }
   // Every other occurrence of a marked word is marked too; a lower-case word marked by a cue
   // counts in lower case, so the same text scrubbed again finds nothing new. A word the text also
   // writes as an ordinary word, or an ordinary word of its language, is not copied: one weak
   // mark must not spread through a long text.
-  const markedKeys = new Map<string, boolean>();
-  words.forEach((w, i) => marked[i] && markedKeys.set(w.key, (markedKeys.get(w.key) ?? false) || w.lower));
-  const writtenLower = new Set<string>();
-  words.forEach((w, i) => w.lower && !marked[i] && writtenLower.add(w.key));
+  // Asked for every word, so kept by the key's number: unmarked, marked with a capital alone, or
+  // marked in lower case.
+  const keyOf = new Int32Array(words.length);
+  for (let i = 0; i < words.length; i++) keyOf[i] = factsAt(ctx, i).keyId;
+  const markedKeys = new Uint8Array(ctx.keyIds.size);
+  for (let i = 0; i < words.length; i++)
+    if (marked[i] && markedKeys[keyOf[i]] !== markedInLowerCase)
+      markedKeys[keyOf[i]] = words[i].lower ? markedInLowerCase : markedWithCapital;
+  // Only a key marked with a capital alone asks whether the text writes it in lower case.
+  const writtenLower = new Uint8Array(markedKeys.length);
+  for (let i = 0; i < words.length; i++)
+    if (words[i].lower && !marked[i] && markedKeys[keyOf[i]] === markedWithCapital) writtenLower[keyOf[i]] = 1;
   for (let i = 0; i < words.length; i++) {
-    const w = words[i];
-    if (marked[i] || skip[i] || !markedKeys.has(w.key)) continue;
-    if (!markedKeys.get(w.key) && (writtenLower.has(w.key) || factsAt(ctx, i).ordinary)) continue;
-    if (w.capitalised || markedKeys.get(w.key) || factsAt(ctx, i).given) marked[i] = true;
+    const mark = markedKeys[keyOf[i]];
+    if (marked[i] || mark === 0 || skip(i)) continue;
+    if (mark === markedWithCapital && (writtenLower[keyOf[i]] === 1 || factsAt(ctx, i).ordinary)) continue;
+    if (words[i].capitalised || mark === markedInLowerCase || factsAt(ctx, i).given) marked[i] = 1;
   }
   return runsOf(ctx, marked, strong, skip);
 }
 
+const markedWithCapital = 1;
+const markedInLowerCase = 2;
+
 function endsInSBeforeCapital(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   const next = ctx.words[i + 1];
+  // Asked for every word that reaches the weak signals, so its last letter is read by code.
   return (
-    w.key.endsWith('s') &&
-    !factsAt(ctx, i).given &&
+    w.key.charCodeAt(w.key.length - 1) === 115 &&
     !!next &&
-    joinedByBlank(ctx, w, next) &&
     next.capitalised &&
+    joinedByBlank(ctx, w, next) &&
+    !factsAt(ctx, i).given &&
     !factsAt(ctx, i + 1).surname
   );
 }
 
 // A surname written first: a capitalised word, a comma and a given name (Forsberg, Saga).
-function surnameBefore(ctx: PassContext, i: number, skip: boolean[]): boolean {
+function surnameBefore(ctx: PassContext, i: number, skip: (i: number) => boolean): boolean {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
-  if (!prev || skip[i - 1] || !factsAt(ctx, i).given) return false;
+  if (!prev || skip(i - 1) || !factsAt(ctx, i).given) return false;
   const before = factsAt(ctx, i - 1);
   if (before.given && !before.surname) return false;
-  if (!/^,[ \t]+$/.test(between(ctx, prev, w))) return false;
+  if (!commaThenBlanks(ctx, prev, w)) return false;
   return before.surname || before.namePart;
 }
 
+const sentenceOpening = /(?:^|[.!?]\s+|\n\s*)(\p{L})/gu;
+
+// Casual text opens its first sentence, or most of them, in lower case. The openings are
+// counted, not gathered.
 function isCasual(text: string): boolean {
-  const starts = [...text.matchAll(/(?:^|[.!?]\s+|\n\s*)(\p{L})/gu)].map((m) => m[1]);
-  if (starts.length === 0) return true;
-  if (starts[0] === starts[0].toLowerCase()) return true;
-  return starts.filter((c) => c !== c.toLowerCase()).length < starts.length / 2;
+  let starts = 0;
+  let capitals = 0;
+  sentenceOpening.lastIndex = 0;
+  for (let m = sentenceOpening.exec(text); m; m = sentenceOpening.exec(text)) {
+    const c = m[1];
+    const capital = c !== c.toLowerCase();
+    if (starts === 0 && !capital) return true;
+    starts++;
+    if (capital) capitals++;
+  }
+  return starts === 0 || capitals < starts / 2;
 }
 
-function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: boolean[]): Finding[] {
+function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
   let i = 0;
@@ -810,7 +1099,7 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
     let j = i + 1;
     while (j < words.length && added < 3) {
       const w = words[j];
-      if (!joinedByBlank(ctx, words[j - 1], w) || skip[j]) break;
+      if (!joinedByBlank(ctx, words[j - 1], w) || skip(j)) break;
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
       const particle =
@@ -822,7 +1111,7 @@ function runsOf(ctx: PassContext, marked: boolean[], strong: boolean[], skip: bo
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
           !ctx.german ||
-          strong[i] ||
+          strong[i] === 1 ||
           facts.given ||
           // A capitalised word right after a found name or a given name is its surname unless it
           // is a word of the language (German nouns are capitalised too).
@@ -851,25 +1140,42 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
   const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
   if (names.length === 0) return [...findings];
   const words = splitWords(text);
-  const ctx = passContext(text, words, cueLanguages(text), { german: false, casual: false, billText: false });
+  const ctx = passContext(text, words, cueLanguages(text), {
+    german: false,
+    casual: false,
+    billText: () => false,
+  });
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
-  // Looked up per finding, so by set and by binary search over the word starts.
+  // Looked up per finding, so by set and by binary search over the words.
   const isName = new Set(names);
-  const starts = words.map((w) => w.start);
   return findings.map((f) => {
-    if (!isName.has(f) || /\s/.test(f.original.trim())) return f;
-    const at = firstAbove(starts, f.start - 1);
-    if (words[at]?.start !== f.start) return f;
+    if (!isName.has(f)) return f;
+    const at = wordStartingAt(words, f.start);
+    if (at < 0) return f;
     const prev = words[at - 1];
+    // Most names have no comma before them: that is asked first.
     if (
       prev &&
-      /^,[ \t]+$/.test(text.slice(prev.end, f.start)) &&
+      commaThenBlanks(ctx, prev, words[at]) &&
+      !/\s/.test(f.original.trim()) &&
       factsAt(ctx, at - 1).namePart &&
       !taken(prev.start, f.start, f)
     )
       return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };
     return f;
   });
+}
+
+// The index of the word that starts at `start`, or -1.
+function wordStartingAt(words: readonly Word[], start: number): number {
+  let lo = 0;
+  let hi = words.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (words[mid].start < start) lo = mid + 1;
+    else hi = mid;
+  }
+  return words[lo]?.start === start ? lo : -1;
 }
 
 // ---------------------------------------------------------------- self-introductions
@@ -914,7 +1220,9 @@ const introRows: IntroRow[] = [
   },
 ];
 
-const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind'] }> = [
+// A pattern with `needs` finds nothing in a text that holds none of those strings; it is not
+// tried there, as it would be at every blank of the text.
+const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind']; needs?: readonly string[] }> = [
   {
     re: /([\p{sc=Han}]{1,8}|[\p{sc=Hiragana}\p{sc=Katakana}ー]{2,24})(?=さん|様|さま|くん|ちゃん|氏)/gu,
     kind: 'title',
@@ -931,6 +1239,7 @@ const suffixPatterns: Array<{ re: RegExp; kind: IntroRow['kind'] }> = [
   {
     re: /(?:^|[\s,])((?:\p{Lu}[\p{Ll}çğıöşü]+)(?:[ \t]+\p{Lu}[\p{Ll}çğıöşü]+)?)(?=[ \t]+(?:Bey|Hanım|Beyefendi|Hanımefendi)\b)/gu,
     kind: 'title',
+    needs: ['Bey', 'Hanım'],
   },
   {
     re: /(?:שלום|היי|مرحبا|مرحباً|أهلا|أهلاً|नमस्ते|नमस्कार)[ \t]+([^\s,.!?:]+(?:[ \t]+[^\s,.!?:]+)?)(?=[ \t]*(?:[,.!?:]|\r?\n|$))/gu,
@@ -964,21 +1273,40 @@ const notCaselessNames = new Set([
 const confidenceOf = { self: 0.93, title: 0.86, salutation: 0.86, label: 0.9 } as const;
 const sourceOf = (kind: IntroRow['kind']): Finding['source'] => (kind === 'self' ? 'self' : 'cue');
 
+// The expression that reads a name after a row's cue, built once per shape and length.
+const nameAfterRes = new Map<string, RegExp>();
+function nameAfterRe(row: IntroRow): RegExp {
+  const id = `${row.shape}:${row.words}`;
+  let re = nameAfterRes.get(id);
+  if (!re) {
+    const name =
+      row.shape === 'caseless'
+        ? `${caselessName}+`
+        : row.shape === 'capitalised'
+          ? String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+`
+          : String.raw`[\p{L}\p{M}'’-]+`;
+    re = new RegExp(`^${name}(?:[ \\t]+${name}){0,${row.words - 1}}`, 'u');
+    nameAfterRes.set(id, re);
+  }
+  return re;
+}
+
 function readNameAfter(text: string, at: number, row: IntroRow): [number, number] | undefined {
   const rest = text.slice(at, at + 200).split(/\r?\n/)[0];
   if (row.shape === 'caseless') {
-    const m = new RegExp(`^${caselessName}+(?:[ \\t]+${caselessName}+){0,${row.words - 1}}`, 'u').exec(rest);
+    const m = nameAfterRe(row).exec(rest);
     if (!m) return undefined;
     let s = m[0];
     if (row.words === 1) s = s.replace(/(?:です|だ|입니다|이에요|예요|이라고.*|라고.*|입니다.*)$/u, '');
     return s ? [at, at + s.length] : undefined;
   }
-  const name = row.shape === 'capitalised' ? String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+` : String.raw`[\p{L}\p{M}'’-]+`;
-  const m = new RegExp(`^${name}(?:[ \\t]+${name}){0,${row.words - 1}}`, 'u').exec(rest);
+  const m = nameAfterRe(row).exec(rest);
   return m ? [at, at + m[0].length] : undefined;
 }
 
-const isCaselessScript = (s: string) => new RegExp(`^(?:${caselessName}|[ \\t])+$`, 'u').test(s) && [...s].length >= 2;
+const caselessScriptOnly = new RegExp(`^(?:${caselessName}|[ \\t])+$`, 'u');
+const caselessChar = new RegExp(caselessName, 'u');
+const isCaselessScript = (s: string) => caselessScriptOnly.test(s) && [...s].length >= 2;
 
 function repeatCaseless(text: string, found: Finding[], drop: number): Finding[] {
   const out = [...found];
@@ -988,7 +1316,7 @@ function repeatCaseless(text: string, found: Finding[], drop: number): Finding[]
     let at = text.indexOf(name);
     while (at >= 0) {
       const end = at + name.length;
-      const open = (c: string | undefined) => !c || !new RegExp(caselessName, 'u').test(c);
+      const open = (c: string | undefined) => !c || !caselessChar.test(c);
       if (open(text[at - 1]) && open(text[end]) && !out.some((f) => f.start < end && at < f.end))
         out.push({ ...finding(text, at, end, source.confidence - drop, source.source), proof: source.proof });
       at = text.indexOf(name, end);
@@ -1009,6 +1337,7 @@ export function selfIntroductions(text: string): Finding[] {
     }
   }
   for (const p of suffixPatterns) {
+    if (p.needs && !p.needs.some((s) => text.includes(s))) continue;
     for (const m of text.matchAll(p.re)) {
       const name = m[1];
       if (notCaselessNames.has(name)) continue;
@@ -1071,13 +1400,29 @@ const finance = (s: string) =>
     .split(/\s+/)
     .some((w) => cue.financeWords.has(w));
 
-function readFieldName(text: string, at: number, max: number): [number, number] | undefined {
-  const line = text.slice(at).split(/\r?\n/)[0];
-  const word = String.raw`(?:\p{Lu}[\p{L}\p{M}'’-]*\.?|\p{Lu}\.)`;
-  const particle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|le|la|di|bin|al|ten|ter|zu)`;
-  const m = new RegExp(`^${word}(?:,?[ \\t]+(?:${particle}[ \\t]+)?${word}){0,${max - 1}}`, 'u').exec(line);
+const fieldNameWord = String.raw`(?:\p{Lu}[\p{L}\p{M}'’-]*\.?|\p{Lu}\.)`;
+const fieldNameParticle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|le|la|di|bin|al|ten|ter|zu)`;
+// Read in place from the field's start: a run of its words holds no line break, so it ends
+// where it would in the field's line cut out.
+const fieldNameRun = new RegExp(
+  `${fieldNameWord}(?:,?[ \\t]+(?:${fieldNameParticle}[ \\t]+)?${fieldNameWord}){0,5}`,
+  'uy',
+);
+
+// The name of at most six words that opens a field at `at`.
+function readFieldName(text: string, at: number): [number, number] | undefined {
+  fieldNameRun.lastIndex = at;
+  const m = fieldNameRun.exec(text);
   if (!m) return undefined;
   return [at, at + m[0].replace(/[,.\s]+$/u, '').length];
+}
+
+// The rest of the line from `at`, without its line break (\n or \r\n).
+function restOfLine(text: string, at: number): string {
+  let end = text.indexOf('\n', at);
+  if (end < 0) end = text.length;
+  else if (end > at && text.charCodeAt(end - 1) === 13) end--;
+  return text.slice(at, end);
 }
 
 function acceptFieldName(surface: string): boolean {
@@ -1100,12 +1445,14 @@ export function labelledPersonFields(text: string): Finding[] {
   const out: Finding[] = [];
   for (const m of text.matchAll(personFieldLabel)) {
     let at = m.index! + m[0].length;
-    if (/^\r?\n/.test(text.slice(at))) {
-      at += text.slice(at).match(/^\r?\n[ \t]*/)![0].length;
-      const nextLine = text.slice(at).split(/\r?\n/)[0];
+    const breakAt = text.charCodeAt(at) === 13 ? at + 1 : at;
+    if (text.charCodeAt(breakAt) === newlineCode) {
+      at = breakAt + 1;
+      while (isBlank(text.charCodeAt(at))) at++;
+      const nextLine = restOfLine(text, at);
       if (nextLine !== nextLine.toUpperCase()) continue;
     }
-    const span = readFieldName(text, at, 6);
+    const span = readFieldName(text, at);
     if (!span) continue;
     const surface = text.slice(span[0], span[1]);
     if (acceptFieldName(surface)) out.push(finding(text, span[0], span[1], 0.9));
@@ -1121,7 +1468,7 @@ const nameHeader =
 export function nameFields(text: string): Finding[] {
   const out: Finding[] = [];
   for (const m of text.matchAll(nameFieldLine)) {
-    const span = readFieldName(text, m.index! + m[0].length, 6);
+    const span = readFieldName(text, m.index! + m[0].length);
     if (span && acceptFieldName(text.slice(span[0], span[1]))) out.push(finding(text, span[0], span[1], 0.9));
   }
   out.push(...tableNameCells(text));
@@ -1150,7 +1497,7 @@ function tableNameCells(text: string): Finding[] {
       for (const c of columns) {
         const cell = cells[c];
         if (!cell) continue;
-        const span = readFieldName(text, starts[r] + cell[0], 6);
+        const span = readFieldName(text, starts[r] + cell[0]);
         if (span && span[1] <= starts[r] + cell[1] && acceptFieldName(text.slice(span[0], span[1])))
           out.push(finding(text, span[0], span[1], 0.9));
       }
@@ -1322,11 +1669,24 @@ function addOccurrences(
   type: Finding['type'],
   source: Finding['source'],
 ): Finding[] {
+  if (surfaces.size === 0) return [];
   const taken = new SpanSet();
-  for (const f of findings) taken.add(f.start, f.end);
+  // Merged findings come last start first; a span set takes spans in start order without
+  // moving the ones it holds, and holds the same spans in any order.
+  const descending = findings.length > 1 && findings[0].start > findings[findings.length - 1].start;
+  for (let k = 0; k < findings.length; k++) {
+    const f = findings[descending ? findings.length - 1 - k : k];
+    taken.add(f.start, f.end);
+  }
   const out: Finding[] = [];
+  const occurrences = occurrencesIn(text);
   for (const [surface, confidence] of surfaces) {
-    for (const [s, e] of wholeOccurrences(text, surface)) {
+    let found = occurrences.get(surface);
+    if (!found) {
+      found = wholeOccurrences(text, surface);
+      occurrences.set(surface, found);
+    }
+    for (const [s, e] of found) {
       if (!taken.isFree(s, e)) continue;
       taken.add(s, e);
       out.push(finding(text, s, e, confidence, source, type));
@@ -1334,6 +1694,11 @@ function addOccurrences(
   }
   return out;
 }
+
+// Where each name stands in the text, kept for the collect: both replications of a collect look
+// for the same names.
+const occurrencesIn = (text: string) =>
+  perText('replicatedOccurrences', text, () => new Map<string, ReadonlyArray<readonly [number, number]>>());
 
 const atSentenceStart = (text: string, at: number) =>
   /(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, at - 8), at));
@@ -1361,8 +1726,9 @@ export function nameReplication(text: string, findings: readonly Finding[]): Fin
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
   let languages: string[] | undefined;
-  // A long text names the same people many times: each word's lower-case search runs once.
-  const lowerSeen = new Map<string, boolean>();
+  // A long text names the same people many times: each word's lower-case search runs once per
+  // collect.
+  const lowerSeen = perText('replicatedWrittenLower', text, () => new Map<string, boolean>());
   const writtenLower = (word: string) => {
     let hit = lowerSeen.get(word);
     if (hit === undefined) {

@@ -3,50 +3,117 @@
 import { matchesAfterWordEdge } from './cue_text';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
-import { oncePerScope, perText } from './per_text';
-import type { EntityType, Finding } from './types';
+import { perText, scopeCache } from './per_text';
+import { firstAbove } from '../lib/sorted';
+import { type EntityType, type Finding, entityTypes } from './types';
 
-type Filter = (text: string, findings: Finding[]) => Finding[];
+// Whether a finding stays, given the text it was found in and, for a name, its wording. Each
+// exception looks at one finding (its span, type, source and wording) and the text alone.
+type Keeps = (f: Finding, wording: Wording | undefined, reading: Reading) => boolean;
 
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 const isNameType = (t: EntityType) => t === 'PERSON_NAME' || t === 'ORGANIZATION' || t === 'LOCATION';
-const overlapsSpan = (f: Finding, start: number, end: number) => f.start < end && start < f.end;
 const lettersOf = (s: string) => s.toLowerCase().replace(/[^\p{L}]/gu, '');
 
-// The filters run more than once over one text, so each pattern's spans are found once per text.
-function spansOf(re: RegExp, text: string): ReadonlyArray<[number, number]> {
-  return perText(`spans:${re.flags}/${re.source}`, text, () => {
-    const out: Array<[number, number]> = [];
-    const g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
-    for (const m of matchesAfterWordEdge(text, g)) out.push([m.index!, m.index! + m[0].length]);
-    return out;
-  });
+// Where a pattern stands in a text, left to right: starts and ends both ascend.
+interface Spans {
+  starts: number[];
+  ends: number[];
 }
 
-function removeOverlapping(
-  findings: Finding[],
-  spans: ReadonlyArray<[number, number]>,
-  applies: (f: Finding) => boolean,
-): Finding[] {
-  if (spans.length === 0) return findings;
-  return findings.filter((f) => !(applies(f) && spans.some(([s, e]) => overlapsSpan(f, s, e))));
+// A text as the exceptions read it, for one collect: each pattern's spans and each line's
+// answer, found on first use, and each finding's answer.
+interface Reading {
+  text: string;
+  spans: Map<RegExp, Spans>;
+  lines: Map<number, boolean>;
+  answers: Map<Finding, boolean>;
 }
 
-const attachedFileHeaders: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/^Attached file:.*$/gm, text), () => true);
+const globalForm = new Map<RegExp, RegExp>();
+
+// Where `re` stands in the text, as `text.matchAll` finds it.
+function scannedSpans(re: RegExp, text: string): Spans {
+  let g = globalForm.get(re);
+  if (!g) {
+    g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
+    globalForm.set(re, g);
+  }
+  const spans: Spans = { starts: [], ends: [] };
+  for (const m of matchesAfterWordEdge(text, g)) {
+    spans.starts.push(m.index);
+    spans.ends.push(m.index + m[0].length);
+  }
+  return spans;
+}
+
+function spansOf(re: RegExp, reading: Reading): Spans {
+  let spans = reading.spans.get(re);
+  if (!spans) {
+    spans = scannedSpans(re, reading.text);
+    reading.spans.set(re, spans);
+  }
+  return spans;
+}
+
+// The spans of `re`, none where the text holds no match of `needed`: a short expression that
+// matches inside every match of `re`, with the same flags, and is looked for many times faster.
+// Medical and legal wording is missing from most texts.
+export function spansNeeding(re: RegExp, needed: RegExp, text: string): Spans {
+  return needed.test(text) ? scannedSpans(re, text) : { starts: [], ends: [] };
+}
+
+// Spans found by a scan of the reading's own, kept with the others under the expression they
+// stand for.
+function spansFoundBy(re: RegExp, reading: Reading, find: (text: string) => Spans): Spans {
+  let spans = reading.spans.get(re);
+  if (!spans) {
+    spans = find(reading.text);
+    reading.spans.set(re, spans);
+  }
+  return spans;
+}
+
+// Only the first span ending after the finding's start can be the first to overlap it.
+function overlapsAny(f: Finding, { starts, ends }: Spans): boolean {
+  const i = firstAbove(ends, f.start);
+  return i < starts.length && starts[i] < f.end;
+}
+
+const outsideSpans =
+  (re: RegExp, applies: (f: Finding) => boolean): Keeps =>
+  (f, _w, reading) =>
+    !applies(f) || !overlapsAny(f, spansOf(re, reading));
+
+const attachedFileHeaders = outsideSpans(/^Attached file:.*$/gm, () => true);
 
 const instructionWords = new Set(
   'summarize summary extract translate review draft rewrite analyze analyse compare explain outline describe'.split(
     ' ',
   ),
 );
-const instructionFilter: Filter = (_t, findings) =>
-  findings.filter((f) => !(f.type === 'PERSON_NAME' && instructionWords.has(lettersOf(f.original))));
+const instructionFilter: Keeps = (f, w) => !(f.type === 'PERSON_NAME' && w!.instruction);
+
+// An alternation of words, each opening with a plain letter, grouped by that letter for an
+// expression that ignores case: the engine tries every alternative at every position of a text,
+// and grouped it tries one group. Words of different first letters never match at one place,
+// and each group keeps its words' order, so the first word to match is the same.
+export function byFirstLetter(alternation: string): string {
+  const groups = new Map<string, string[]>();
+  for (const word of alternation.split('|')) {
+    const first = word[0].toLowerCase();
+    if (!/^[a-z]$/.test(first)) throw new Error(`not a plain letter: ${word}`);
+    const rests = groups.get(first) ?? [];
+    rests.push(word.slice(1));
+    groups.set(first, rests);
+  }
+  return [...groups].map(([first, rests]) => `${first}(?:${rests.join('|')})`).join('|');
+}
 
 const usStates = `Alabama|Alaska|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|Florida|Georgia|Hawaii|Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|Maine|Maryland|Massachusetts|Michigan|Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|New Hampshire|New Jersey|New Mexico|New York|North Carolina|North Dakota|Ohio|Oklahoma|Oregon|Pennsylvania|Rhode Island|South Carolina|South Dakota|Tennessee|Texas|Utah|Vermont|Virginia|Washington DC|Washington D\\.C\\.|West Virginia|Wisconsin|Wyoming`;
 const countries = `District of Columbia|United States of America|United States|USA|U\\.S\\.A\\.|U\\.S\\.|Luxembourg|Singapore|Liechtenstein|Andorra|Monaco|Malta|Bahrain|Qatar|Iceland`;
 const publicPlaceMention = new RegExp(
-  `(?<![\\p{L}])(?:the\\s+)?(?:${usStates}|${countries})(?:'s)?(?![\\p{L}])`,
+  `(?<![\\p{L}])(?:the\\s+)?(?:${byFirstLetter(`${usStates}|${countries}`)})(?:'s)?(?![\\p{L}])`,
   'giu',
 );
 const publicPlaceWhole = new RegExp(
@@ -80,31 +147,19 @@ export function isUsStateOrCountry(text: string): boolean {
   return publicPlaceWhole.test(text.trim());
 }
 
-const publicNames: Filter = (text, findings) => {
-  const spans = spansOf(publicPlaceMention, text);
-  return findings.filter((f) => {
-    if (!isNameType(f.type)) return true;
-    if (spans.some(([s, e]) => overlapsSpan(f, s, e))) return false;
-    const t = f.original.trim();
-    return !oncePerScope(
-      'publicNameTexts',
-      t,
-      () => isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
-    );
-  });
-};
+const publicNames: Keeps = (f, w, reading) =>
+  !isNameType(f.type) || !(w!.publicName || overlapsAny(f, spansOf(publicPlaceMention, reading)));
 
-const procedure =
+export const procedure =
   /(?<![\p{L}])(?:radical\s+)?(?:prostatectom(?:y|ies)|mastectom(?:y|ies)|hysterectom(?:y|ies)|appendectom(?:y|ies)|colectom(?:y|ies)|cholecystectom(?:y|ies)|thyroidectom(?:y|ies)|nephrectom(?:y|ies)|laminectom(?:y|ies)|craniotom(?:y|ies)|laparotom(?:y|ies)|prostectemy|prostectomy|biops(?:y|ies)|chemotherapy|radiotherapy)(?![\p{L}])/giu;
-const medicalProcedures: Filter = (text, findings) => {
-  const spans = spansOf(procedure, text);
-  return findings.filter((f) => {
-    if (f.type !== 'PERSON_NAME') return true;
-    const lower = f.original.toLowerCase().trim();
-    if (/(?:ectomy|ectemy|otomy|oplasty|oscopy|biopsy|chemotherapy|radiotherapy)$/.test(lower)) return false;
-    if (lower === 'radical' && spans.some(([s]) => s >= f.end && s - f.end <= 16)) return false;
-    return !spans.some(([s, e]) => overlapsSpan(f, s, e));
-  });
+export const procedureNeeds = /ectom|otom|ectemy|biops|therapy/iu;
+const procedureSpans = (text: string) => spansNeeding(procedure, procedureNeeds, text);
+const medicalProcedures: Keeps = (f, w, reading) => {
+  if (f.type !== 'PERSON_NAME') return true;
+  if (w!.procedureWord) return false;
+  const spans = spansFoundBy(procedure, reading, procedureSpans);
+  if (w!.radical && spans.starts.some((s) => s >= f.end && s - f.end <= 16)) return false;
+  return !overlapsAny(f, spans);
 };
 
 const financeLabWords = new Set(
@@ -131,104 +186,125 @@ const referenceWord =
 const labValueAfter =
   /^[ \t]*:?[ \t]*\d+(?:[.,]\d+)?(?:\s*[-–]\s*\d+(?:[.,]\d+)?)?\s*(?:%|(?:mg|g|µg|ug|ng|pg|mmol|µmol|umol|mEq|IU|U|mIU|fL|mmHg|bpm|kg|cm|mm|mL|dL|L)(?:\/(?:dL|L|mL|min|h|hr|day))?(?![\p{L}])|10\^9\/L)/u;
 
-const financeAndLab: Filter = (text, findings) =>
-  findings.filter((f) => {
-    if (isStrongSource(f) || !isNameType(f.type)) return true;
-    const t = f.original.trim();
-    if (tickerOrCode.test(t)) return false;
-    if (
-      /^[A-Z]{2,5}$/.test(t) &&
-      (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) ||
-        /^\s*\d/.test(text.slice(f.end, f.end + 3)))
-    )
-      return false;
-    if (referenceWord.test(t)) return false;
-    const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
-    if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return false;
-    const single = lettersOf(t);
-    if (!/\s/.test(t) && formWords.has(single)) return false;
-    if (
-      !/\s/.test(t) &&
-      financeLabWords.has(single) &&
-      /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))
-    )
-      return false;
-    if (f.type === 'PERSON_NAME' && labValueAfter.test(text.slice(f.end, f.end + 40))) return false;
-    return true;
-  });
+// A run of digits, maybe after blanks and a colon, follows `at`: the start every lab value has.
+function digitFollows(text: string, at: number): boolean {
+  let k = at;
+  while (text[k] === ' ' || text[k] === '\t') k++;
+  if (text[k] === ':') k++;
+  while (text[k] === ' ' || text[k] === '\t') k++;
+  return text[k] >= '0' && text[k] <= '9';
+}
+
+const financeAndLab: Keeps = (f, w, { text }) => {
+  if (isStrongSource(f) || !isNameType(f.type)) return true;
+  if (w!.financeTerm) return false;
+  if (
+    w!.capitals &&
+    (capsAfterExchange.test(text.slice(Math.max(0, f.start - 10), f.start)) ||
+      /^\s*\d/.test(text.slice(f.end, f.end + 3)))
+  )
+    return false;
+  if (w!.financeWord && /^\s+(?:name|signature|initials?|address)\b/i.test(text.slice(f.end, f.end + 20))) return false;
+  if (f.type === 'PERSON_NAME' && digitFollows(text, f.end) && labValueAfter.test(text.slice(f.end, f.end + 40)))
+    return false;
+  return true;
+};
+
+// A ticker, a quarter, a reference (Exhibit 4), a run of finance or lab words, or a form word.
+function isFinanceTerm(t: string, single: string): boolean {
+  if (tickerOrCode.test(t) || referenceWord.test(t)) return true;
+  const long = t.toLowerCase().match(/\p{L}{3,}/gu) ?? [];
+  if (long.length >= 2 && long.every((w) => financeLabWords.has(w))) return true;
+  return !/\s/.test(t) && formWords.has(single);
+}
 
 const menuWords =
   /(?<![\p{L}])(?:speisekarte|menükarte|vorspeisen?|hauptspeisen?|nachspeisen?|getränke|carte|antipasti|primi|secondi|contorni|entrées?|appetizers?|starters?|desserts?|main courses?|sides?|beverages?|drinks menu|lunch menu|dinner menu|daily specials?)(?![\p{L}])/iu;
 const moneyAmount = /(?:[€$£]\s?\d+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?\s?(?:€|\$|£|eur|usd|gbp|chf|kr)(?![\p{L}]))/giu;
 const personalLineWords =
   /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
-const menusAndPrices: Filter = (text, findings) => {
-  const isMenu = perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
-  return findings.filter((f) => {
-    if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue') return true;
-    if (/^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(f.original)) return true;
-    const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
-    const lineEndAt = text.indexOf('\n', f.end);
-    const line = text.slice(lineStart, lineEndAt < 0 ? text.length : lineEndAt);
-    if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
-    if (isMenu && line.length <= 60 && !personalLineWords.test(line)) return false;
-    return true;
-  });
+const menusAndPrices: Keeps = (f, w, reading) => {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue' || w!.titled) return true;
+  const { text, lines } = reading;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  // The names of a line share its answer; a finding's line runs to the first break after it.
+  const lineEndAt = text.indexOf('\n', f.end);
+  const key = lineEndAt < 0 ? text.length : lineEndAt;
+  let stays = lines.get(key * (text.length + 1) + lineStart);
+  if (stays === undefined) {
+    stays = lineKeepsNames(text, text.slice(lineStart, key));
+    lines.set(key * (text.length + 1) + lineStart, stays);
+  }
+  return stays;
 };
 
-const legalCitationBank: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, text), (f) => f.type === 'BANK_ACCOUNT');
+// A line with a price names no one; in a menu, neither does a short line without a personal word.
+function lineKeepsNames(text: string, line: string): boolean {
+  if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
+  // Whether the text is a menu takes reading all of it: asked only about a line it could decide.
+  if (line.length > 60 || personalLineWords.test(line)) return true;
+  return !perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
+}
+
+const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');
 
 const courtMarkers = /court of appeals|district court|bankruptcy court|plaintiff-appellant|defendant-appellee|in re:/i;
-const courtBank: Filter = (text, findings) => {
-  if (!courtMarkers.test(text)) return findings;
-  return findings.filter((f) => {
-    if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
-    return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
-      text.slice(Math.max(0, f.start - 48), f.start),
-    );
-  });
+const courtBank: Keeps = (f, _w, { text }) => {
+  if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
+  if (!perText(courtMarkers, text, () => courtMarkers.test(text))) return true;
+  return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
+    text.slice(Math.max(0, f.start - 48), f.start),
+  );
 };
 
 const citationWordSet = new Set(
   'wl f f2d f3d fsupp code rev inc llc ltd et al caa epa mact usc usca cfr uscs'.split(' '),
 );
-const citationWords: Filter = (_t, findings) =>
-  findings.filter(
-    (f) => !(isNameType(f.type) && citationWordSet.has(f.original.toLowerCase().replace(/[^\p{L}\d]/gu, ''))),
-  );
+const citationWords: Keeps = (f, w) => !(isNameType(f.type) && w!.citation);
 
-const statutes: Filter = (text, findings) =>
-  removeOverlapping(
-    findings,
-    spansOf(/(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu, text),
-    (f) => isNameType(f.type),
-  );
+// A statute's letters (U.S.C., CFR) and the section number that may stand before them (42 U.S.C.).
+export const statuteMention =
+  /(?:\b\d+\s*)?(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu;
+const statuteLetters = /(?:U\.?\s*S\.?\s*C\.?\s*A\.?|U\.?\s*S\.?\s*C\.?|C\.?\s*F\.?\s*R\.?)(?![\p{L}])/gu;
+const blank = /\s/;
+const wordCharacter = /\w/;
 
-const partyRoles: Filter = (text, findings) =>
-  removeOverlapping(
-    findings,
-    spansOf(
-      /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi,
-      text,
-    ),
-    (f) => f.type === 'PERSON_NAME',
-  );
+// The spans of `statuteMention`, found by looking for the letters alone and reading the number
+// back from them: the expression with the number in front was tried at every place of the text.
+// The letters end in neither a digit nor a blank, so a number read back never reaches the span
+// before; it counts when no word character stands before it, as the expression's word edge has it.
+export function statuteSpans(text: string): Spans {
+  const spans: Spans = { starts: [], ends: [] };
+  for (const m of text.matchAll(statuteLetters)) {
+    let digitsEnd = m.index;
+    while (digitsEnd > 0 && blank.test(text[digitsEnd - 1])) digitsEnd--;
+    let start = digitsEnd;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') start--;
+    const numbered = start < digitsEnd && (start === 0 || !wordCharacter.test(text[start - 1]));
+    spans.starts.push(numbered ? start : m.index);
+    spans.ends.push(m.index + m[0].length);
+  }
+  return spans;
+}
+
+const statutes: Keeps = (f, _w, reading) =>
+  !isNameType(f.type) || !overlapsAny(f, spansFoundBy(statuteMention, reading, statuteSpans));
+
+export const partyRole =
+  /(?:plaintiffs?|defendants?|petitioners?|respondents?)[-\s](?:appellants?|appellees?)|(?:industry|environmental)\s+petitioners?|clean\s+air\s+act/gi;
+export const partyRoleNeeds = /appell|petitioner|clean/i;
+const partyRoleSpans = (text: string) => spansNeeding(partyRole, partyRoleNeeds, text);
+const partyRoles: Keeps = (f, _w, reading) =>
+  f.type !== 'PERSON_NAME' || !overlapsAny(f, spansFoundBy(partyRole, reading, partyRoleSpans));
 
 const filingDate =
   /(?:filed|entered)(?:\s+PACER)?\s*:?\s*(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|(?:January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept?|Oct|Nov|Dec)\.?\s+\d{1,2},?\s+\d{4})/gi;
-const filingStamps: Filter = (text, findings) =>
-  removeOverlapping(findings, spansOf(filingDate, text), (f) => f.type === 'DATE');
+const filingStamps = outsideSpans(filingDate, (f) => f.type === 'DATE');
 
-const docketCaptions: Filter = (text, findings) =>
-  removeOverlapping(
-    findings,
-    spansOf(
-      /Case\s+(?:No\.?\s*)?\d{1,2}-\d{4,6}|Doc(?:ument)?\.?\s+(?:No\.?\s*)?\d+|Desc(?:ription)?\s+Main|Main\s+Document|Document\s+Page|In\s+re:/gi,
-      text,
-    ),
-    (f) => f.type === 'PERSON_NAME',
-  );
+const docketCaptions = outsideSpans(
+  /Case\s+(?:No\.?\s*)?\d{1,2}-\d{4,6}|Doc(?:ument)?\.?\s+(?:No\.?\s*)?\d+|Desc(?:ription)?\s+Main|Main\s+Document|Document\s+Page|In\s+re:/gi,
+  (f) => f.type === 'PERSON_NAME',
+);
 
 const documentWordSet = new Set(
   `adversary memorandum plaintiff plaintiffs defendant defendants docket specimen balance court order motion
@@ -243,11 +319,7 @@ subpoena verdict appeal district bankruptcy circuit division honorable pursuant 
   ),
 );
 const documentSkipWords = new Set(['of', 'the', 'and', 'for', 'from', 'to', 'a', 'an', 'or', 'in', 're']);
-const documentWords: Filter = (_t, findings) =>
-  findings.filter((f) => {
-    if (f.type !== 'PERSON_NAME' || f.source === 'custom') return true;
-    return oncePerScope('documentWordNames', f.original, () => staysBesideDocumentWords(f.original));
-  });
+const documentWords: Keeps = (f, w) => f.type !== 'PERSON_NAME' || f.source === 'custom' || w!.besideDocumentWords;
 
 // Whether a name stays: it is no run of document words alone (Exhibit Summary), nor of them and
 // a state or country.
@@ -262,25 +334,100 @@ function staysBesideDocumentWords(original: string): boolean {
   return !(rest.length < words.length && rest.every((w) => isUsStateOrCountry(w)));
 }
 
-export const exceptionFilters: readonly Filter[] = [
-  attachedFileHeaders,
-  instructionFilter,
-  publicNames,
-  medicalProcedures,
-  financeAndLab,
-  menusAndPrices,
-  legalCitationBank,
-  courtBank,
-  citationWords,
-  statutes,
-  partyRoles,
-  filingStamps,
-  docketCaptions,
-  documentWords,
-];
+const nameTypes: readonly EntityType[] = ['PERSON_NAME', 'ORGANIZATION', 'LOCATION'];
 
-export function runFilters(text: string, findings: Finding[], filters: readonly Filter[]): Finding[] {
-  return filters.reduce((acc, filter) => filter(text, acc), findings);
+// Each exception with the types of finding it can take out (none named: any type); it keeps a
+// finding of any other type without reading it.
+type Exception = readonly [keeps: Keeps, types?: readonly EntityType[]];
+const exceptions: readonly Exception[] = [
+  [attachedFileHeaders],
+  [instructionFilter, ['PERSON_NAME']],
+  [publicNames, nameTypes],
+  [medicalProcedures, ['PERSON_NAME']],
+  [financeAndLab, nameTypes],
+  [menusAndPrices, ['PERSON_NAME']],
+  [legalCitationBank, ['BANK_ACCOUNT']],
+  [courtBank, ['BANK_ACCOUNT']],
+  [citationWords, nameTypes],
+  [statutes, nameTypes],
+  [partyRoles, ['PERSON_NAME']],
+  [filingStamps, ['DATE']],
+  [docketCaptions, ['PERSON_NAME']],
+  [documentWords, ['PERSON_NAME']],
+];
+const everyException = exceptions.map(([keeps]) => keeps);
+const exceptionsByType = new Map(
+  entityTypes.map((type) => [
+    type,
+    exceptions.filter(([, types]) => !types || types.includes(type)).map(([keeps]) => keeps),
+  ]),
+);
+
+// What the exceptions ask of a name's wording alone.
+interface Wording {
+  instruction: boolean;
+  publicName: boolean;
+  procedureWord: boolean;
+  radical: boolean;
+  financeTerm: boolean;
+  capitals: boolean;
+  financeWord: boolean;
+  titled: boolean;
+  citation: boolean;
+  besideDocumentWords: boolean;
+}
+
+function wordingOf(original: string): Wording {
+  const t = original.trim();
+  const lower = original.toLowerCase().trim();
+  const single = lettersOf(t);
+  return {
+    instruction: instructionWords.has(lettersOf(original)),
+    publicName: isPublicFigure(t) || isWineryName(t) || sportsLeagues.has(t.toLowerCase()) || isUsStateOrCountry(t),
+    procedureWord: /(?:ectomy|ectemy|otomy|oplasty|oscopy|biopsy|chemotherapy|radiotherapy)$/.test(lower),
+    radical: lower === 'radical',
+    financeTerm: isFinanceTerm(t, single),
+    capitals: /^[A-Z]{2,5}$/.test(t),
+    financeWord: !/\s/.test(t) && financeLabWords.has(single),
+    titled: /^(?:Mr|Mrs|Ms|Dr|Prof|Mme|Mlle)\b/.test(original),
+    citation: citationWordSet.has(original.toLowerCase().replace(/[^\p{L}\d]/gu, '')),
+    besideDocumentWords: staysBesideDocumentWords(original),
+  };
+}
+
+// The findings no exception takes out, in their order. A name's wording is read once per collect
+// (a text names the same people again and again), and a finding turned away is remembered for
+// the rest of it: the merge asks again about the dictionary's findings that no kept one covers.
+export function withoutExceptions(text: string, findings: readonly Finding[]): Finding[] {
+  const reading = perText(exceptions, text, (): Reading => ({
+    text,
+    spans: new Map(),
+    lines: new Map(),
+    answers: new Map(),
+  }));
+  const wordings = scopeCache<Wording>('exceptionWording');
+  return findings.filter((f) => {
+    let stays = reading.answers.get(f);
+    if (stays === undefined) {
+      stays = keepsAll(f, isNameType(f.type) ? wordingIn(wordings, f.original) : undefined, reading);
+      if (!stays) reading.answers.set(f, stays);
+    }
+    return stays;
+  });
+}
+
+function wordingIn(wordings: Map<string, Wording> | undefined, original: string): Wording {
+  let wording = wordings?.get(original);
+  if (!wording) {
+    wording = wordingOf(original);
+    wordings?.set(original, wording);
+  }
+  return wording;
+}
+
+function keepsAll(f: Finding, wording: Wording | undefined, reading: Reading): boolean {
+  for (const keeps of exceptionsByType.get(f.type) ?? everyException) if (!keeps(f, wording, reading)) return false;
+  return true;
 }
 
 const lenderMention = /\b(?:agreement|contract|court|clause|lenders?)\b/i;

@@ -58,6 +58,34 @@ describe('phone cues', () => {
     expect(phoneCues(text, []).map((f) => f.original)).toEqual(expected);
   });
 
+  // The numbers stand at 9-21 and 35-47.
+  it.each([
+    ['ends where the first starts', [[8, 9]], ['0612 345 678', '0699 111 222']],
+    ['takes the first digit', [[9, 10]], ['0699 111 222']],
+    ['starts where the first ends', [[21, 23]], ['0612 345 678', '0699 111 222']],
+    [
+      'comes first in the list yet lies in the second',
+      [
+        [40, 41],
+        [22, 30],
+      ],
+      ['0612 345 678'],
+    ],
+    ['spans both', [[5, 40]], []],
+    ['takes the last digit', [[46, 48]], ['0612 345 678']],
+  ])('a floor finding that %s blocks only the numbers it meets', (_label, spans, expected) => {
+    const text = 'call me (0612 345 678), call me on 0699 111 222.';
+    const floors = spans.map(([start, end]): Finding => ({
+      start,
+      end,
+      type: 'IBAN',
+      confidence: 0.9,
+      original: text.slice(start, end),
+      source: 'regex',
+    }));
+    expect(phoneCues(text, floors).map((f) => f.original)).toEqual(expected);
+  });
+
   it('extends a phone number over its extension unless that meets another finding', () => {
     const text = 'Ring 040 123 45 67 ext 12 now';
     const phone = phoneCues(text, []);

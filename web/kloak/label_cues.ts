@@ -1,9 +1,10 @@
 // Label, identifier, phone and organisation cues: values recognisable only by the words in
 // front of them, the phone numbers a phone word points at, and the company after a name.
 import { ibanValid, luhnValid } from './checksums';
-import { matchesAfterWordEdge, nonOverlapping, splitWords } from './cue_text';
+import { type Word, matchesAfterWordEdge, nonOverlapping, splitWords } from './cue_text';
 import { signOffs } from './cue_words';
 import { isGivenName, isOccupation, isOrganizationKind, isSurname } from './dictionaries';
+import { perText } from './per_text';
 import { type EntityType, type Finding, containsPlaceholder, isFloorType } from './types';
 
 type Proof = Finding['proof'];
@@ -18,6 +19,357 @@ const found = (
 ): Finding => ({ start, end, type, confidence, original: text.slice(start, end), source: 'cue', proof });
 
 const overlapsAny = (list: readonly Finding[], s: number, e: number) => list.some((f) => f.start < e && s < f.end);
+
+// ---------------------------------------------------------------- scans a text can turn away
+
+// An expression that opens with "no letter before" and a literal word can match only where that
+// word stands as a whole run of letters, so a text none of whose runs it names skips the scan:
+// most label expressions find nothing in most texts, yet each read all of it.
+
+// One piece of an expression, as far as its opening letters are concerned.
+type Piece =
+  | { kind: 'char'; char: string; min: number; max: number }
+  | { kind: 'choice'; options: Piece[][]; min: number; max: number }
+  | { kind: 'runEnd' }
+  | { kind: 'zeroWidth' }
+  | { kind: 'unknown' };
+
+const runEnd = '\u0000';
+const letterRefusals = new Set([String.raw`[\p{L}\p{N}]`, String.raw`[\p{L}]`, String.raw`\p{L}`]);
+const letterEdges = [String.raw`(?<![\p{L}\p{N}])`, String.raw`(?<![\p{L}])`];
+
+class UnreadPattern extends Error {}
+
+// The characters a class names one by one, or undefined for a negation, a range, a class escape
+// or a long list.
+function classMembers(body: string): string[] | undefined {
+  const chars = [...body];
+  if (chars[0] === '^') return undefined;
+  const members: string[] = [];
+  for (let i = 0; i < chars.length; i++) {
+    let c = chars[i];
+    if (c === '\\') {
+      const e = chars[++i] ?? '';
+      c = e === 't' ? '\t' : e === 'n' ? '\n' : /^[^\p{L}\p{N}\s]$/u.test(e) ? e : '';
+      if (!c) return undefined;
+    } else if (c === '-' && i > 0 && i < chars.length - 1) return undefined;
+    members.push(c);
+  }
+  return members.length > 0 && members.length <= 8 ? members : undefined;
+}
+
+// Reads the part of the expression language the cue tables use; anything else is not guessed at.
+function readPieces(source: string, at: number): { options: Piece[][]; end: number } {
+  const options: Piece[][] = [[]];
+  let i = at;
+  while (i < source.length && source[i] !== ')') {
+    const c = source[i];
+    if (c === '|') {
+      options.push([]);
+      i++;
+      continue;
+    }
+    let piece: Piece;
+    if (c === '(') {
+      const look = /^\(\?<?[=!]/.exec(source.slice(i, i + 4));
+      const open = look ? look[0].length : source.startsWith('(?:', i) ? 3 : source[i + 1] === '?' ? -1 : 1;
+      if (open < 0) throw new UnreadPattern();
+      const inner = readPieces(source, i + open);
+      if (source[inner.end] !== ')') throw new UnreadPattern();
+      if (look) {
+        const refusesLetter = look[0] === '(?!' && letterRefusals.has(source.slice(i + open, inner.end));
+        piece = { kind: refusesLetter ? 'runEnd' : 'zeroWidth' };
+      } else piece = { kind: 'choice', options: inner.options, min: 1, max: 1 };
+      i = inner.end + 1;
+    } else if (c === '[') {
+      let close = i + 1;
+      while (close < source.length && source[close] !== ']') close += source[close] === '\\' ? 2 : 1;
+      if (close >= source.length) throw new UnreadPattern();
+      const body = source.slice(i + 1, close);
+      // A short class of single characters is a choice of them; any other class ends the opening.
+      const members = classMembers(body);
+      piece = members
+        ? { kind: 'choice', options: members.map((char) => [{ kind: 'char', char, min: 1, max: 1 }]), min: 1, max: 1 }
+        : { kind: 'unknown' };
+      i = close + 1;
+    } else if (c === '\\') {
+      const e = source[i + 1] ?? '';
+      if (/^[pP]$/.test(e) && source[i + 2] === '{') {
+        const close = source.indexOf('}', i);
+        if (close < 0) throw new UnreadPattern();
+        piece = { kind: 'unknown' };
+        i = close + 1;
+      } else if (/^[dDsSwWbBnrt]$/.test(e)) {
+        piece = { kind: 'unknown' };
+        i += 2;
+      } else if (/^[\^$\\.*+?()[\]{}|/-]$/.test(e)) {
+        piece = { kind: 'char', char: e, min: 1, max: 1 };
+        i += 2;
+      } else throw new UnreadPattern();
+    } else if (c === '.' || c === '^' || c === '$') {
+      piece = { kind: 'unknown' };
+      i++;
+    } else if ('?*+{}]'.includes(c)) throw new UnreadPattern();
+    else {
+      piece = { kind: 'char', char: c, min: 1, max: 1 };
+      i++;
+    }
+    const q = /^(?:([?*+])|\{(\d+)(?:(,)(\d*))?\})\??/.exec(source.slice(i, i + 12));
+    if (q) {
+      if (piece.kind !== 'char' && piece.kind !== 'choice' && piece.kind !== 'unknown') throw new UnreadPattern();
+      const min = q[1] === '?' || q[1] === '*' ? 0 : q[1] === '+' ? 1 : Number(q[2]);
+      const max = q[1] === '?' ? 1 : q[1] || (q[3] === ',' && !q[4]) ? Infinity : q[4] ? Number(q[4]) : min;
+      if (piece.kind !== 'unknown') piece = { ...piece, min, max };
+      i += q[0].length;
+    }
+    options[options.length - 1].push(piece);
+  }
+  return { options, end: i };
+}
+
+const openingsCap = 400;
+
+// Every text a match can open with, each up to where nothing more is known; one that ends in
+// `runEnd` is followed by no letter.
+function openingsOf(pieces: readonly Piece[], at: number, found: string[]): void {
+  if (found.length > openingsCap) throw new UnreadPattern();
+  const piece = pieces[at];
+  if (!piece || piece.kind === 'unknown') {
+    found.push('');
+    return;
+  }
+  if (piece.kind === 'runEnd') {
+    found.push(runEnd);
+    return;
+  }
+  if (piece.kind === 'zeroWidth' || piece.max === 0) {
+    openingsOf(pieces, at + 1, found);
+    return;
+  }
+  if (piece.kind === 'char') {
+    if (piece.max === 1) {
+      const after: string[] = [];
+      openingsOf(pieces, at + 1, after);
+      for (const rest of after) found.push(piece.char + rest);
+    } else found.push(piece.char);
+  } else {
+    const tail = pieces.slice(at + 1);
+    for (const option of piece.options) openingsOf(piece.max === 1 ? [...option, ...tail] : option, 0, found);
+  }
+  if (piece.min === 0) openingsOf(pieces, at + 1, found);
+}
+
+// The openings of `re` after its letter edge, or undefined where it cannot be read so.
+function openingsAfterEdge(re: RegExp): string[] | undefined {
+  const edge = letterEdges.find((e) => re.source.startsWith(e));
+  if (!edge || !re.unicode) return undefined;
+  try {
+    const { options, end } = readPieces(re.source, edge.length);
+    if (end !== re.source.length) return undefined;
+    const openings: string[] = [];
+    for (const option of options) openingsOf(option, 0, openings);
+    return openings;
+  } catch (e) {
+    if (e instanceof UnreadPattern) return undefined;
+    throw e;
+  }
+}
+
+// An opening's whole runs of letters, in lower case: a run with nothing known after it could go
+// on with more letters.
+const runsOfOpening = (opening: string) =>
+  [...opening.matchAll(/\p{L}+/gu)].filter((m) => m.index + m[0].length < opening.length);
+
+// Whole runs of letters every match of `re` holds, in lower case: a match stands only where all
+// runs of one of these lists stand. Undefined where the expression cannot be read so.
+export function openingRuns(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  const openings = openingsAfterEdge(re);
+  if (!openings) return undefined;
+  const lists = new Map<string, string[]>();
+  for (const opening of openings) {
+    const runs = runsOfOpening(opening).map((m) => m[0].toLowerCase());
+    if (runs.length === 0) return undefined;
+    lists.set(runs.join(' '), runs);
+  }
+  return [...lists.values()];
+}
+
+// The runs a match of `re` may open with, where every match opens with a whole run of letters:
+// it then starts where one of them starts. Undefined where some opening does not.
+export function firstRuns(re: RegExp): readonly string[] | undefined {
+  const openings = openingsAfterEdge(re);
+  if (!openings) return undefined;
+  const firsts = new Set<string>();
+  for (const opening of openings) {
+    const first = runsOfOpening(opening)[0];
+    if (first?.index !== 0) return undefined;
+    firsts.add(first[0].toLowerCase());
+  }
+  return [...firsts];
+}
+
+// What a cue scan may skip: the run lists one of which a match holds, the runs it may open with
+// (or none where that is not known) and the expression tried in place at each of their starts.
+interface CuePlan {
+  lists: ReadonlyArray<readonly string[]>;
+  firsts: readonly string[] | undefined;
+  inPlace: RegExp;
+}
+
+let plans: Map<RegExp, CuePlan> | undefined;
+
+// The run lists one of which every match of a cue holds, or undefined where it cannot be read.
+export function cueRunLists(re: RegExp): ReadonlyArray<readonly string[]> | undefined {
+  return openingRuns(plannedBy.get(re) ?? re);
+}
+
+// Only the cues listed below are planned: the runs a text is indexed by are theirs.
+function cuePlans(): Map<RegExp, CuePlan> {
+  if (!plans) {
+    plans = new Map();
+    for (const re of skippableCues) {
+      const lists = cueRunLists(re);
+      if (!lists) continue;
+      const firsts = plannedBy.has(re) ? undefined : firstRuns(re);
+      plans.set(re, { lists, firsts, inPlace: new RegExp(re.source, re.flags.replace('g', '') + 'y') });
+    }
+  }
+  return plans;
+}
+
+interface CueRunTable {
+  runs: ReadonlySet<string>;
+  // For a run of plain ASCII letters, by its length and first letter, a bit for its last letter.
+  asciiEnds: Uint32Array;
+}
+
+const longestAsciiRun = 31;
+let runTable: CueRunTable | undefined;
+
+function cueRunTable(): CueRunTable {
+  if (!runTable) {
+    const runs = new Set<string>();
+    for (const plan of cuePlans().values()) for (const list of plan.lists) for (const run of list) runs.add(run);
+    for (const run of atWords) runs.add(run);
+    for (const run of kindLinks) runs.add(run);
+    for (const run of lowerFormEnds) runs.add(run);
+    const asciiEnds = new Uint32Array((longestAsciiRun + 1) * 26);
+    for (const run of runs) {
+      if (!/^[a-z]+$/.test(run) || run.length > longestAsciiRun) continue;
+      asciiEnds[run.length * 26 + run.charCodeAt(0) - 0x61] |= 1 << (run.charCodeAt(run.length - 1) - 0x61);
+    }
+    runTable = { runs, asciiEnds };
+  }
+  return runTable;
+}
+
+function isAsciiLetters(word: string): boolean {
+  for (let i = 0; i < word.length; i++) {
+    const c = word.charCodeAt(i) | 0x20;
+    if (c < 0x61 || c > 0x7a) return false;
+  }
+  return true;
+}
+
+// Whether a word of plain ASCII letters may be one of the cues' runs, by its length and ends.
+function mayBeCueRun(word: string, asciiEnds: Uint32Array): boolean {
+  const n = word.length;
+  if (n > longestAsciiRun) return false;
+  const first = (word.charCodeAt(0) | 0x20) - 0x61;
+  const last = (word.charCodeAt(n - 1) | 0x20) - 0x61;
+  return ((asciiEnds[n * 26 + first] >>> last) & 1) === 1;
+}
+
+// The cue runs among a word's runs of letters, each with its offset in the word.
+function cueRunsIn(word: string, runs: ReadonlySet<string>): Array<readonly [number, string]> {
+  const out: Array<readonly [number, string]> = [];
+  for (const m of word.matchAll(/\p{L}+/gu)) {
+    const run = m[0].toLowerCase();
+    if (runs.has(run)) out.push([m.index, run]);
+  }
+  return out;
+}
+
+// Where each run of letters the cues name starts in a text, by the run in lower case; a run
+// starts a word or follows a joiner or a mark inside one. Undefined where the text holds the long
+// s: a case-blind expression takes it for an "s", yet lower case leaves it as it is.
+export type RunStarts = ReadonlyMap<string, readonly number[]>;
+
+export function letterRuns(text: string, words: readonly Word[]): RunStarts | undefined {
+  return perText(letterRuns, text, () => {
+    if (text.includes('ſ')) return undefined;
+    const { runs, asciiEnds } = cueRunTable();
+    const starts = new Map<string, number[]>();
+    const note = (run: string, at: number) => {
+      const list = starts.get(run);
+      if (list) list.push(at);
+      else starts.set(run, [at]);
+    };
+    // Nearly every word is plain ASCII and is turned away by its length and ends; the others
+    // are read once per spelling.
+    const bySpelling = new Map<string, ReadonlyArray<readonly [number, string]>>();
+    for (const w of words) {
+      const t = w.text;
+      if (isAsciiLetters(t)) {
+        if (!mayBeCueRun(t, asciiEnds)) continue;
+        // The key of a word of plain letters is that word in lower case.
+        if (runs.has(w.key)) note(w.key, w.start);
+        continue;
+      }
+      let found = bySpelling.get(t);
+      if (!found) {
+        found = cueRunsIn(t, runs);
+        bySpelling.set(t, found);
+      }
+      for (const [offset, run] of found) note(run, w.start + offset);
+    }
+    return starts;
+  });
+}
+
+// The matches of a cue expression: none at once where no run list it needs stands in the text,
+// else found by trying it only where a run it opens with starts.
+export function cueMatches(text: string, re: RegExp, runs: RunStarts | undefined): RegExpExecArray[] {
+  const plan = runs && cuePlans().get(re);
+  if (!plan) return matchesAfterWordEdge(text, re);
+  if (!mayMatch(plan, runs)) return [];
+  if (!plan.firsts) return matchesAfterWordEdge(text, re);
+  return matchesAt(text, plan.inPlace, startsOfAny(runs, plan.firsts));
+}
+
+const mayMatch = (plan: CuePlan, runs: RunStarts) => plan.lists.some((list) => list.every((run) => runs.has(run)));
+
+function cueMayMatch(re: RegExp, runs: RunStarts | undefined): boolean {
+  const plan = runs && cuePlans().get(re);
+  return !plan || mayMatch(plan, runs);
+}
+
+// The starts of any of these runs, in order.
+function startsOfAny(runs: RunStarts, firsts: readonly string[]): readonly number[] {
+  let out: readonly number[] = [];
+  for (const first of firsts) {
+    const starts = runs.get(first);
+    if (!starts) continue;
+    out = out.length === 0 ? starts : [...out, ...starts].sort((a, b) => a - b);
+  }
+  return out;
+}
+
+// The matches a global scan gives, where every one starts at one of `starts`: from the left,
+// none starting inside the one before.
+function matchesAt(text: string, inPlace: RegExp, starts: readonly number[]): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  let free = 0;
+  for (const at of starts) {
+    if (at < free) continue;
+    inPlace.lastIndex = at;
+    const m = inPlace.exec(text);
+    if (!m) continue;
+    out.push(m);
+    free = at + m[0].length;
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------- value shapes
 
@@ -42,6 +394,15 @@ interface LabelRow {
 
 const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');
 const y = (source: string) => new RegExp(source, 'iuy');
+
+// A line's address label is a whole word after a blank, a bullet or the line break, so the words
+// of the label alone tell when a text cannot hold one.
+const addressLabelWords = 'home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo';
+const addressLabel = new RegExp(String.raw`(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:${addressLabelWords})(?=[ \t]*:)`, 'giu');
+const addressLabelWord = new RegExp(String.raw`(?<![\p{L}])(?:${addressLabelWords})(?![\p{L}])`, 'giu');
+
+// Cues whose runs are read from a looser expression every match of theirs is also a match of.
+const plannedBy = new Map<RegExp, RegExp>([[addressLabel, addressLabelWord]]);
 
 const labelRows: LabelRow[] = [
   {
@@ -180,8 +541,7 @@ const labelRows: LabelRow[] = [
     confidence: 0.9,
   },
   {
-    label:
-      /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:home address|address|adres|adresse|anschrift|dirección|domicilio|indirizzo)(?=[ \t]*:)/giu,
+    label: addressLabel,
     type: 'ADDRESS',
     value: y(String.raw`(?:\d+[a-z]?[ \t,]+[^\n,]{3,50}|[^\n,\d]{3,50}[ \t]\d+[a-z]?)(?=[ \t]*(?:,|\n|$))`),
     confidence: 0.9,
@@ -219,14 +579,21 @@ function valueAt(text: string, at: number, value: RegExp): [number, number] | un
   return link ? tryAt(start + link[0].length) : undefined;
 }
 
+const itinNear = /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/;
+const ssnNear = /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
+const spacedSsnLine = /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/;
+
 function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boolean): [number, number] | undefined {
   let window = text.slice(labelEnd, labelEnd + 180);
   const blank = window.search(/\n[ \t]*\n/);
   if (blank >= 0) window = window.slice(0, blank);
-  const lines = window.split('\n');
-  window = lines.slice(0, 5).join('\n');
-  const shape = itin ? /(?<!\d)9\d{2}[-. ]\d{2}[-. ]\d{4}(?!\d)/ : /(?<!\d)\d{3}[-. /|]\d{2}[-. /|]\d{4}(?!\d)/;
-  const m = shape.exec(window) ?? /(?:^|\n)[ \t]*(\d(?: \d){8})[ \t]*(?:\n|$)/.exec(window);
+  // The first five lines of what is left.
+  for (let lineBreak = -1, n = 0; n < 5; n++) {
+    lineBreak = window.indexOf('\n', lineBreak + 1);
+    if (lineBreak < 0) break;
+    if (n === 4) window = window.slice(0, lineBreak);
+  }
+  const m = (itin ? itinNear : ssnNear).exec(window) ?? spacedSsnLine.exec(window);
   if (m) {
     const inner = m[1] ?? m[0];
     const s = labelEnd + m.index + m[0].indexOf(inner);
@@ -243,9 +610,9 @@ function nearSsn(text: string, labelStart: number, labelEnd: number, itin: boole
 const yearRangeOrDate =
   /^(?:(?:19|20)\d{2}\s*[-–]\s*(?:19|20)?\d{2}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2})$/;
 
-function labelRowFindings(text: string, out: Finding[]): void {
+function labelRowFindings(text: string, runs: RunStarts | undefined, out: Finding[]): void {
   for (const row of labelRows) {
-    for (const m of matchesAfterWordEdge(text, row.label)) {
+    for (const m of cueMatches(text, row.label, runs)) {
       const labelEnd = m.index! + m[0].length;
       let span = valueAt(text, labelEnd, row.value);
       if (!span && row.near) span = nearSsn(text, m.index!, labelEnd, row.near === 'itin');
@@ -310,9 +677,9 @@ const identifierRows: Array<{ label: RegExp; type: EntityType; confidence: numbe
 const identifierValue = /[A-Za-z0-9](?:[A-Za-z0-9]|[ .\-/](?=[A-Za-z0-9])){3,40}/y;
 const shortWord = /[\p{L}]{1,14}[ \t:.]+/uy;
 
-function identifierFindings(text: string, out: Finding[]): void {
+function identifierFindings(text: string, runs: RunStarts | undefined, out: Finding[]): void {
   for (const row of identifierRows) {
-    for (const m of matchesAfterWordEdge(text, row.label)) {
+    for (const m of cueMatches(text, row.label, runs)) {
       let at = m.index! + m[0].length;
       skipChars.lastIndex = at;
       at += skipChars.exec(text)?.[0].length ?? 0;
@@ -398,33 +765,59 @@ const ibanLengths: Readonly<Record<string, number>> = {
   SM: 27,
 };
 
+const ibanOpening = /([A-Za-z]{2})(\d{2})/g;
+const ibanGap = /[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2}/y;
+
+const isAsciiLetterOrDigit = (c: number) =>
+  (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a);
+
+// Country codes with their check digits, no letter or digit before them. The edge is checked here:
+// an expression that opens with a look-behind is tried at every place of the text.
+export function ibanOpenings(text: string): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  ibanOpening.lastIndex = 0;
+  for (let m = ibanOpening.exec(text); m; m = ibanOpening.exec(text)) {
+    if (m.index > 0 && isAsciiLetterOrDigit(text.charCodeAt(m.index - 1))) ibanOpening.lastIndex = m.index + 1;
+    else out.push(m);
+  }
+  return out;
+}
+
 export function brokenIbans(text: string): Finding[] {
   const out: Finding[] = [];
-  for (const m of text.matchAll(/(?<![A-Za-z0-9])([A-Za-z]{2})(\d{2})/g)) {
+  for (const m of ibanOpenings(text)) {
     const length = ibanLengths[m[1].toUpperCase()];
     if (!length) continue;
-    let i = m.index!;
-    let collected = '';
+    let i = m.index;
+    let count = 0;
     let lineBreaks = 0;
-    while (i < text.length && collected.length < length) {
-      const c = text[i];
-      if (/[A-Za-z0-9]/.test(c)) {
-        collected += c;
+    while (i < text.length && count < length) {
+      const c = text.charCodeAt(i);
+      if (isAsciiLetterOrDigit(c)) {
+        count++;
         i++;
         continue;
       }
-      const gap = /^(?:[ \t\r]{1,2}(?:\n[ \t\r]{0,2})?|\n[ \t\r]{0,2})/.exec(text.slice(i, i + 6));
+      // One blank before the next group is the common gap: stepped over without the expression.
+      if (c === 0x20 && i + 1 < text.length && isAsciiLetterOrDigit(text.charCodeAt(i + 1))) {
+        i++;
+        continue;
+      }
+      ibanGap.lastIndex = i;
+      const gap = ibanGap.exec(text);
       if (!gap) break;
       if (gap[0].includes('\n')) {
-        if (lineBreaks > 0 || collected.length < 8) break;
+        if (lineBreaks > 0 || count < 8) break;
         lineBreaks++;
       }
       i += gap[0].length;
     }
-    if (collected.length !== length || (i < text.length && /[A-Za-z0-9]/.test(text[i]))) continue;
-    const start = m.index!;
+    if (count !== length || (i < text.length && isAsciiLetterOrDigit(text.charCodeAt(i)))) continue;
+    const start = m.index;
     const span = text.slice(start, i);
     if (!/\s/.test(span)) continue; // a whole IBAN is the pattern rows' job
+    // The span holds only the characters read and the gaps between them.
+    const collected = span.replace(/[^A-Za-z0-9]/g, '');
     if (ibanValid(collected.toUpperCase())) out.push(found(text, start, i, 'IBAN', 0.95));
     else if (/^[A-Z]{2}\d{2}/.test(collected) && (collected.match(/\d/g) ?? []).length >= 10)
       out.push(found(text, start, i, 'IBAN', 0.95, 'proposed'));
@@ -453,9 +846,9 @@ const spelledLabel = word(
   'card number|credit card|debit card|kaartnummer|creditcard|kartennummer|kreditkarte|numéro de carte|número de tarjeta|numero della carta|social security(?: number)?|ssn',
 );
 
-export function spelledDigits(text: string): Finding[] {
+export function spelledDigits(text: string, runs?: RunStarts): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, spelledLabel)) {
+  for (const m of cueMatches(text, spelledLabel, runs)) {
     const card = !/social|ssn/i.test(m[0]);
     const re = /(?:[ \t,:\-–]|is|ist|est|es)*?(\d|[\p{L}]+)/uy;
     re.lastIndex = m.index! + m[0].length;
@@ -536,7 +929,8 @@ function addressBlocks(text: string): Finding[] {
     const line = lines[i];
     const start = offset;
     offset += line.length + 1;
-    if (!/\d/.test(line) || !streetLine.test(line) || !postcodeLine.test(lines[i + 1])) continue;
+    // The postcode, tried at the next line's start only, turns nearly every line away first.
+    if (!postcodeLine.test(lines[i + 1]) || !/\d/.test(line) || !streetLine.test(line)) continue;
     const lead = line.length - line.trimStart().length;
     const next = lines[i + 1].replace(/[ \t,]+$/, '');
     const end = offset + next.length;
@@ -548,15 +942,19 @@ function addressBlocks(text: string): Finding[] {
 const dobPhrases = word(
   String.raw`(?:i was born|born|ich bin am|geboren am|je suis née? le|nací el|sono nat[oa] il|ik ben geboren op|nasci em|jag föddes|jeg ble født|jeg er født|urodziłem się|urodziłam się)(?: on| den| il| el| em| op| am| le)?`,
 );
-const isMySsn = /(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+is my (?:ssn|social security))/giu;
+const ssnIsMine = 'is my (?:ssn|social security)';
+const isMySsn = new RegExp(String.raw`(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+${ssnIsMine})`, 'giu');
+// The phrase alone, after a blank as it stands in `isMySsn`: a text without it skips that scan.
+const ssnIsMinePhrase = new RegExp(String.raw`(?<![\p{L}])${ssnIsMine}`, 'giu');
 
-function dobAndSsnPhrases(text: string): Finding[] {
+function dobAndSsnPhrases(text: string, runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, dobPhrases)) {
+  for (const m of cueMatches(text, dobPhrases, runs)) {
     const span = valueAt(text, m.index! + m[0].length, dateValue);
     if (span) out.push(found(text, span[0], span[1], 'DOB', 0.93));
   }
-  for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
+  if (cueMayMatch(ssnIsMinePhrase, runs))
+    for (const m of text.matchAll(isMySsn)) out.push(found(text, m.index!, m.index! + m[1].length, 'SSN', 0.93));
   return out;
 }
 
@@ -571,6 +969,11 @@ function validDayMonth(yy: string, mm: string, dd: string): boolean {
   return m >= 1 && m <= 12 && d >= 1 && d <= 31 && yy.length === 2;
 }
 
+const fiscalCode = /(?<![A-Za-z0-9])[A-Z]{6}\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z](?![A-Za-z0-9])/g;
+// The part of a fiscal code after its six capitals: looked for first, as a scan opening with a
+// digit is several times cheaper than one opening with a run of capitals.
+const fiscalCodeDigits = /\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z]/;
+
 function structuredIdentifiers(text: string): Finding[] {
   const out: Finding[] = [];
   for (const m of text.matchAll(/(?<![\d-])(?:19|20)?(\d{2})(\d{2})(\d{2})([-+])\d{4}(?!\d)/g)) {
@@ -580,18 +983,22 @@ function structuredIdentifiers(text: string): Finding[] {
   }
   for (const m of text.matchAll(/(?<!\d)\d{3}\.\d{3}\.\d{3}-\d{2}(?!\d)/g))
     out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
-  for (const m of text.matchAll(/(?<![A-Za-z0-9])[A-Z]{6}\d{2}[ABCDEHLMPRST]\d{2}[A-Z]\d{3}[A-Z](?![A-Za-z0-9])/g))
-    out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
+  if (fiscalCodeDigits.test(text))
+    for (const m of text.matchAll(fiscalCode)) out.push(found(text, m.index!, m.index! + m[0].length, 'DOC_REF', 0.9));
   for (const m of text.matchAll(/(?<!\d)[12] \d{2} (?:0[1-9]|1[0-2]) (?:\d{2}|2[AB]) \d{3} \d{3}(?: \d{2})?(?!\d)/g))
     out.push(found(text, m.index!, m.index! + m[0].length, 'SSN', 0.9));
   return out;
 }
 
+const identificationWord = /identification/i;
+
 function employerNumbers(text: string): Finding[] {
   const out: Finding[] = [];
+  // No line names it where the text does not: most texts are not split into lines for it.
+  if (!identificationWord.test(text)) return out;
   let offset = 0;
   for (const line of text.split('\n')) {
-    if (/identification/i.test(line))
+    if (identificationWord.test(line))
       for (const m of line.matchAll(/(?<!\d)\d{2}-\d{7}(?!\d)/g))
         out.push(found(text, offset + m.index!, offset + m.index! + m[0].length, 'DOC_REF', 0.92));
     offset += line.length + 1;
@@ -604,24 +1011,99 @@ function employerNumbers(text: string): Finding[] {
 const legalForms =
   'GmbH|AG|KG|OHG|ASA|AS|AB|A/S|ApS|Oy|Ltd\\.?|Limited|Inc\\.?|LLC|plc|SAS|SARL|S\\.r\\.l\\.|Srl|S\\.p\\.A\\.|SpA|S\\.L\\.|SL|Lda\\.?|Ltda\\.?|Sp\\. z o\\.o\\.|B\\.V\\.|BV|N\\.V\\.|NV|S\\.A\\.|SA|og sønner|och söner|en zonen|i synowie|e figli|y hijos|e filhos|und Söhne|and Sons|et fils|& Sons';
 const orgWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&|\d+)`;
-const legalFormRun = new RegExp(
+export const legalFormRun = new RegExp(
   String.raw`(?<![\p{L}])((?:${orgWord}[ \t]+){0,3}${orgWord})[ \t,]+(${legalForms})(?![\p{L}])`,
   'gu',
 );
+const legalFormRunAt = new RegExp(legalFormRun.source, 'uy');
+const formSite = (forms: readonly string[]) => new RegExp(String.raw`[ \t,](?:${forms.join('|')})(?![\p{L}])`, 'gu');
+// Nearly every blank comes before a lower-case letter, so the forms in lower case, each ending in
+// a rare word, are looked for only in a text where one of those words stands.
+const opensInCapital = (form: string) => /^[A-Z&]/.test(form);
+const capitalFormSite = formSite(legalForms.split('|').filter(opensInCapital));
+const lowerForms = legalForms.split('|').filter((form) => !opensInCapital(form));
+const lowerFormSite = formSite(lowerForms);
+const lowerFormEnds = lowerForms.map((form) => form.slice(form.lastIndexOf(' ') + 1).toLowerCase());
+
+// The places one of the sites stands, each one after the blank or comma before it.
+function formSites(text: string, site: RegExp, into: number[]): void {
+  site.lastIndex = 0;
+  for (let m = site.exec(text); m; m = site.exec(text)) {
+    into.push(m.index + 1);
+    site.lastIndex = m.index + 1;
+  }
+}
 
 const legalFormAt = new RegExp(
   String.raw`(?:${orgWord}[ \t]+){0,3}${orgWord}[ \t,]+(?:${legalForms})(?![\p{L}])`,
   'uy',
 );
 
-function legalFormOrganizations(text: string, languages: { de: () => boolean; nordic: () => boolean }): Finding[] {
+const isBlank = (c: string) => c === ' ' || c === '\t';
+const isWordEnd = (c: string) => c === ' ' || c === '\t' || c === ',' || c === '\n';
+
+// No run ending in a legal form at `form` starts before this: it holds at most four words, none
+// with a blank, comma or line break, with blanks between them and blanks or commas after them.
+function earliestRunStart(text: string, form: number): number {
+  let at = form;
+  while (at > 0 && (isBlank(text[at - 1]) || text[at - 1] === ',')) at--;
+  for (let words = 0; words < 4; words++) {
+    while (at > 0 && !isWordEnd(text[at - 1])) at--;
+    while (at > 0 && isBlank(text[at - 1])) at--;
+  }
+  return at;
+}
+
+// Whether an organisation word may start here: a capital, "&" or a digit, never the second
+// half of a surrogate pair.
+function mayStartOrgWord(text: string, at: number): boolean {
+  const c = text.charCodeAt(at);
+  if (c < 0x80) return (c >= 0x41 && c <= 0x5a) || (c >= 0x30 && c <= 0x39) || c === 0x26;
+  return !(c >= 0xdc00 && c <= 0xdfff && at > 0 && (text.charCodeAt(at - 1) & 0xfc00) === 0xd800);
+}
+
+// The matches of `legalFormRun` over the text, tried only a few words before each place a legal
+// form stands: the expression itself would be tried at every capital and digit of the text.
+export function legalFormRuns(text: string, runs?: RunStarts): RegExpExecArray[] {
+  const forms: number[] = [];
+  formSites(text, capitalFormSite, forms);
+  if (!runs || lowerFormEnds.some((end) => runs.has(end))) {
+    const capitalised = forms.length;
+    formSites(text, lowerFormSite, forms);
+    // A place holds a form of one kind only, as the kinds open with different letters.
+    if (forms.length > capitalised && capitalised > 0) forms.sort((a, b) => a - b);
+  }
+  // A place needs trying when any form after it is close enough, not only the next one.
+  const from = forms.map((form) => earliestRunStart(text, form));
+  for (let i = from.length - 2; i >= 0; i--) from[i] = Math.min(from[i], from[i + 1]);
+  const out: RegExpExecArray[] = [];
+  let next = 0;
+  for (let i = 0; i < forms.length; i++) {
+    for (let at = Math.max(next, from[i], i > 0 ? forms[i - 1] : 0); at < forms[i]; at++) {
+      if (!mayStartOrgWord(text, at)) continue;
+      legalFormRunAt.lastIndex = at;
+      const m = legalFormRunAt.exec(text);
+      if (!m) continue;
+      out.push(m);
+      next = at + m[0].length;
+      at = next - 1;
+    }
+  }
+  return out;
+}
+
+function legalFormOrganizations(
+  text: string,
+  runs: RunStarts | undefined,
+  languages: { de: () => boolean; nordic: () => boolean },
+): Finding[] {
   const out: Finding[] = [];
-  for (const m of matchesAfterWordEdge(text, legalFormRun)) {
+  for (const m of legalFormRuns(text, runs)) {
     const form = m[2];
     if ((form === 'AS' || form === 'AB' || form === 'ASA') && !languages.nordic()) continue;
     if ((form === 'AG' || form === 'KG') && !languages.de()) continue;
     if (/^(?:SA|SL|NV|BV)$/.test(form) && !/\p{Ll}/u.test(m[1])) continue;
-    out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.88));
+    out.push(found(text, m.index, m.index + m[0].length, 'ORGANIZATION', 0.88));
   }
   return out;
 }
@@ -630,18 +1112,62 @@ const employerCue =
   /(?<![\p{L}])(?:work(?:s|ing|ed)? (?:at|for)|employed (?:by|at)|job at|arbeite(?:t|n)? (?:bei|für)|angestellt bei|je travaille (?:chez|à|pour)|travaille (?:chez|pour)|trabajo (?:en|para)|trabaja (?:en|para)|lavoro (?:presso|per|da)|lavora (?:presso|per)|ik werk (?:bij|voor)|werkt (?:bij|voor)|trabalho (?:na|no|em|para)|trabalha (?:na|no|em|para)|jobbar (?:på|hos|för)|arbetar (?:på|hos|för)|jobber (?:i|på|hos|for)|arbejder (?:i|på|hos|for)|pracuję (?:w|dla)|pracuje (?:w|dla))[ \t]+/giu;
 const orgNameWord = String.raw`(?:\p{Lu}[\p{L}&'’.-]*|&)`;
 
-const kindOfName =
-  /(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:of|de|van|der|von|di|du|des|do|da)[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}/gu;
+const kindLinks = ['of', 'de', 'van', 'der', 'von', 'di', 'du', 'des', 'do', 'da'];
+const kindOfName = new RegExp(
+  String.raw`(?<![\p{L}])(\p{Lu}\p{Ll}+)[ \t]+(?:${kindLinks.join('|')})[ \t]+(?:the[ \t]+)?\p{Lu}[\p{L}-]+(?:[ \t]+\p{Lu}[\p{L}-]+){0,2}`,
+  'gu',
+);
+
+// Whether a linking word stands in lower case after a blank, as every kind-of name holds one:
+// a text without one skips that scan, which is tried at every capital.
+export function mayHoldKindOfName(text: string, runs: RunStarts | undefined): boolean {
+  if (!runs) return true;
+  for (const link of kindLinks)
+    for (const at of runs.get(link) ?? [])
+      if (at > 0 && isBlank(text[at - 1]) && text.startsWith(link, at)) return true;
+  return false;
+}
+
+const employerName = new RegExp(
+  String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
+  'uy',
+);
 
 const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
 
-function employerOrganizations(text: string): Finding[] {
+// The index of the word that starts at `at`, or -1.
+function wordStartingAt(words: readonly Word[], at: number): number {
+  let lo = 0;
+  let hi = words.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const start = words[mid].start;
+    if (start === at) return mid;
+    if (start < at) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
+// The indexes of the words an at-word may follow with a word after it, in order: every one
+// where the text has no run index, else only where the index has an at-word start a word.
+export function wordsBeforeAtWords(words: readonly Word[], runs: RunStarts | undefined): number[] {
+  const out: number[] = [];
+  if (!runs) {
+    for (let i = 0; i + 2 < words.length; i++) out.push(i);
+    return out;
+  }
+  for (const start of startsOfAny(runs, [...atWords])) {
+    const at = wordStartingAt(words, start);
+    if (at > 0 && at + 1 < words.length) out.push(at - 1);
+  }
+  return out;
+}
+
+function employerOrganizations(text: string, words: readonly Word[], runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
-  const name = new RegExp(
-    String.raw`(?:(?:the|die|der|la|le|el|il|de|het)[ \t]+)?(${orgNameWord}(?:[ \t]+(?:of|de|van|der|von|di|do|da|du|des|&)?[ \t]*${orgNameWord}){0,3})`,
-    'uy',
-  );
-  for (const m of matchesAfterWordEdge(text, employerCue)) {
+  const name = employerName;
+  for (const m of cueMatches(text, employerCue, runs)) {
     name.lastIndex = m.index! + m[0].length;
     const n = name.exec(text);
     if (!n) continue;
@@ -655,10 +1181,8 @@ function employerOrganizations(text: string): Finding[] {
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));
   }
   // A job title followed by at/bei/chez and an organisation.
-  const words = splitWords(text);
-  for (let i = 0; i + 2 < words.length; i++) {
+  for (const i of wordsBeforeAtWords(words, runs)) {
     const at = words[i + 1];
-    // The key is the word in lower case, so the set turns away nearly every word first.
     if (!atWords.has(at.key) || !/^(?:at|bei|chez|presso|bij|hos)$/i.test(at.text) || !isOccupation(words[i].text))
       continue;
     name.lastIndex = words[i + 2].start;
@@ -669,6 +1193,7 @@ function employerOrganizations(text: string): Finding[] {
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.87));
   }
   // An organisation-kind word followed by of/de/van and a capitalised name.
+  if (!mayHoldKindOfName(text, runs)) return out;
   for (const m of matchesAfterWordEdge(text, kindOfName)) {
     if (!isOrganizationKind(m[1])) continue;
     out.push(found(text, m.index!, m.index! + m[0].length, 'ORGANIZATION', 0.85));
@@ -676,22 +1201,34 @@ function employerOrganizations(text: string): Finding[] {
   return out;
 }
 
+const fiveWords = /\s+\S+\s+\S+\s+\S+\s/;
+
 function signatureOrganizations(text: string): Finding[] {
   const out: Finding[] = [];
-  const lines = text.split('\n');
+  // A sign-off counts only among the last eight lines, and what it signs stands below it: only
+  // those lines are cut out.
+  let from = 0;
+  for (let n = 0, at = text.length; n < 8; n++) {
+    const lineBreak = at > 0 ? text.lastIndexOf('\n', at - 1) : -1;
+    if (lineBreak < 0) {
+      from = 0;
+      break;
+    }
+    at = lineBreak;
+    from = lineBreak + 1;
+  }
+  const lines = text.slice(from).split('\n');
   const starts: number[] = [];
-  let offset = 0;
+  let offset = from;
   for (const l of lines) {
     starts.push(offset);
     offset += l.length + 1;
   }
-  // A sign-off counts only among the last eight lines.
-  for (let i = Math.max(0, lines.length - 8); i < lines.length; i++) {
-    const words = lines[i]
-      .trim()
-      .replace(/[,!.]$/, '')
-      .toLowerCase()
-      .split(/\s+/);
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i].trim().replace(/[,!.]$/, '');
+    // A line of five words or more signs nothing off: told before it is lower-cased and split.
+    if (fiveWords.test(line)) continue;
+    const words = line.toLowerCase().split(/\s+/);
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
     if (!isSignOff) continue;
     // name line, then up to three lines of job title and organisation
@@ -709,7 +1246,11 @@ function signatureOrganizations(text: string): Finding[] {
   return out;
 }
 
-export function organizationCues(text: string): Finding[] {
+export function organizationCues(
+  text: string,
+  words: readonly Word[] = splitWords(text),
+  runs = letterRuns(text, words),
+): Finding[] {
   // Read only when a form that needs them stands in the text: each reads all of it.
   let de: boolean | undefined;
   let nordic: boolean | undefined;
@@ -718,27 +1259,43 @@ export function organizationCues(text: string): Finding[] {
     nordic: () => (nordic ??= /\b(?:och|og|är|er|jeg|jag|ikke|inte|hos|på)\b/i.test(text)),
   };
   return nonOverlapping([
-    ...employerOrganizations(text),
-    ...legalFormOrganizations(text, languages),
+    ...employerOrganizations(text, words, runs),
+    ...legalFormOrganizations(text, runs, languages),
     ...signatureOrganizations(text),
   ]);
 }
+
+// Every expression a cue scan may turn away; the tests hold each to its plain scan.
+export const skippableCues: readonly RegExp[] = [
+  ...labelRows.map((row) => row.label),
+  ...identifierRows.map((row) => row.label),
+  spelledLabel,
+  dobPhrases,
+  ssnIsMinePhrase,
+  employerCue,
+];
 
 // ---------------------------------------------------------------- the label-cue pass
 
 export function labelCues(text: string): Finding[] {
   const out: Finding[] = [];
-  labelRowFindings(text, out);
+  const words = splitWords(text);
+  const runs = letterRuns(text, words);
+  labelRowFindings(text, runs, out);
   const primary = [
     ...employerNumbers(text),
     ...brokenIbans(text),
-    ...spelledDigits(text),
+    ...spelledDigits(text, runs),
     ...tableCells(text),
     ...addressBlocks(text),
   ];
   for (const f of primary) if (!overlapsAny(out, f.start, f.end)) out.push(f);
-  identifierFindings(text, out);
-  for (const f of [...dobAndSsnPhrases(text), ...structuredIdentifiers(text), ...organizationCues(text)]) {
+  identifierFindings(text, runs, out);
+  for (const f of [
+    ...dobAndSsnPhrases(text, runs),
+    ...structuredIdentifiers(text),
+    ...organizationCues(text, words, runs),
+  ]) {
     if (/^\d+$/.test(f.original) && f.type === 'DOC_REF' && f.confidence === 0.9) continue;
     if (!overlapsAny(out, f.start, f.end)) out.push(f);
   }
@@ -748,8 +1305,36 @@ export function labelCues(text: string): Finding[] {
 
 // ---------------------------------------------------------------- phone cues
 
-const phoneCandidate =
+export const phoneCandidate =
   /(?<![\d\w+])(?:\(\d{2,5}\)[ .-]?\d{2,4}(?:[ .-]\d{2,4}){0,3}|\d{2,4}(?:[-. ]\d{2,4}){1,4}|\d{7,12})(?![\d\w])/g;
+const phoneCandidateBody = new RegExp(phoneCandidate.source.replace(String.raw`(?<![\d\w+])`, ''), 'g');
+
+const refusedBeforePhone = (c: number) => isAsciiLetterOrDigit(c) || c === 0x5f || c === 0x2b;
+
+// The matches of `phoneCandidate`, with its edge checked here: the expression opening with a
+// look-behind is tried at every place of the text, its body only where a digit or "(" stands.
+export function phoneCandidates(text: string): RegExpExecArray[] {
+  const out: RegExpExecArray[] = [];
+  const scan = phoneCandidateBody;
+  scan.lastIndex = 0;
+  for (let m = scan.exec(text); m; m = scan.exec(text)) {
+    if (m.index > 0 && refusedBeforePhone(text.charCodeAt(m.index - 1))) scan.lastIndex = m.index + 1;
+    else out.push(m);
+  }
+  return out;
+}
+
+// Whether a span meets any of `spans`, asked for spans that move only to the right: the spans
+// are read once, in order of their starts, keeping the furthest end of those begun.
+function overlapsMovingRight(spans: readonly Finding[]): (s: number, e: number) => boolean {
+  const byStart = [...spans].sort((a, b) => a.start - b.start);
+  let next = 0;
+  let furthestEnd = -Infinity;
+  return (s, e) => {
+    while (next < byStart.length && byStart[next].start < e) furthestEnd = Math.max(furthestEnd, byStart[next++].end);
+    return furthestEnd > s;
+  };
+}
 const unitAfter =
   /^[ \t]*(?:%|€|\$|£|kr|kroner|kronor|złotych|zł|francs|reais|pesos|yen|dollars|pounds|euros?|bytes|kb|mb|gb|words|users|views|steps|copies|people|visitors|km|kg|m²|m2)(?![\p{L}])/iu;
 const phoneWord =
@@ -757,9 +1342,14 @@ const phoneWord =
 const referenceWord =
   /(?:order|invoice|ref|reference|tracking|ticket|booking|confirmation|flight|serial|sku|isbn|postcode|vat|receipt|transaction|shipment|bestellung|rechnung|sendung|commande|facture|réservation|pedido|factura|reserva|ordine|fattura|prenotazione|bestelling|factuur|boeking|encomenda|fatura|beställning|faktura|bokning|bestilling|zamówienie|rezerwacja|numer zamówienia)(?![\p{L}])/giu;
 
+// Where the last of the matches `s.matchAll(re)` gives ends, read without the copy of the
+// expression it makes: asked twice for every number a cue may take for a phone number.
 function lastIndexOfRe(s: string, re: RegExp): number {
   let last = -1;
-  for (const m of s.matchAll(re)) last = m.index! + m[0].length;
+  re.lastIndex = 0;
+  for (let m = re.exec(s); m; m = re.exec(s)) {
+    last = m.index + m[0].length;
+  }
   return last;
 }
 
@@ -769,23 +1359,46 @@ function sentenceBefore(text: string, at: number, span: number): string {
   return cut >= 0 ? head.slice(cut + 1) : head;
 }
 
+function digitCount(s: string): number {
+  let n = 0;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 0x30 && c <= 0x39) n++;
+  }
+  return n;
+}
+
+// Whether every digit of `s` is the same one, read without copying them out.
+function oneDigitRepeated(s: string): boolean {
+  let first = -1;
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) continue;
+    if (first < 0) first = c;
+    else if (c !== first) return false;
+  }
+  return true;
+}
+
 function phoneCandidateOk(text: string, m: RegExpMatchArray): boolean {
   const v = m[0];
-  const digits = v.replace(/\D/g, '');
-  if (digits.length < 7 || digits.length > 12 || /^(\d)\1+$/.test(digits)) return false;
+  // Most candidates are too short or too long: counted before the digits are read again.
+  const count = digitCount(v);
+  if (count < 7 || count > 12 || oneDigitRepeated(v)) return false;
   if (yearRangeOrDate.test(v) || /^\d{1,3}(?:[.,]\d{3})+$/.test(v)) return false;
   return !unitAfter.test(text.slice(m.index! + v.length, m.index! + v.length + 12));
 }
 
 export function phoneCues(text: string, findings: readonly Finding[]): Finding[] {
   const out: Finding[] = [];
-  const floors = findings.filter((f) => isFloorType(f.type));
+  // Candidates do not overlap and come from the left, so no accepted one can block a later one.
+  const meetsFloor = overlapsMovingRight(findings.filter((f) => isFloorType(f.type)));
   let lastAccepted = -Infinity;
-  for (const m of text.matchAll(phoneCandidate)) {
+  for (const m of phoneCandidates(text)) {
     if (!phoneCandidateOk(text, m)) continue;
-    const s = m.index!;
+    const s = m.index;
     const e = s + m[0].length;
-    if (overlapsAny(floors, s, e) || overlapsAny(out, s, e)) continue;
+    if (meetsFloor(s, e)) continue;
     const before = sentenceBefore(text, s, 70).toLowerCase();
     const phoneAt = lastIndexOfRe(before, phoneWord);
     const refAt = lastIndexOfRe(before, referenceWord);

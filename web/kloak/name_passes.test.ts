@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { collect } from './collect';
 import {
   dictionaryNamePass,
+  labelledPersonFields,
   nameFields,
   nameReplication,
   organizationReplication,
@@ -15,6 +16,7 @@ import {
 import { isGivenName, isSurname } from './dictionaries';
 import { Scrubber } from './scrubber';
 import type { Finding } from './types';
+import { withTextScope } from './per_text';
 import { PlaceholderVault } from './vault';
 import { defaultViewSettings } from './view_settings';
 
@@ -208,5 +210,122 @@ describe('dictionary name pass and public pairs', () => {
     ['a private pair', 'ask Leon Sterling about it', ['Leon Sterling']],
   ])('%s', (_, text, found) => {
     expect(dictionaryNamePass(text).map((f) => f.original)).toEqual(found);
+  });
+});
+
+// The pass reads the characters around a word in place and cuts out its left context only when
+// a token before it is not a whole word: each row sits on one side of that line or the other.
+describe('dictionary name pass: cues read in place', () => {
+  it.each([
+    ['a naming phrase of whole words', 'My  Name\tIs Ysolde Quellby', [['Ysolde Quellby', 0.86]]],
+    ['a phrase cut by a no-break space', 'my name\u00a0is Ysolde Quellby', [['Ysolde Quellby', 0.8]]],
+    ['a phrase after an opening bracket', '(my name is Ysolde Quellby', [['Ysolde Quellby', 0.8]]],
+    ['a phrase with a comma before the name', 'my name is, Ysolde Quellby', [['Ysolde Quellby', 0.8]]],
+    ['a phrase with an elision', "je m'appelle Ysolde Quellby", [['Ysolde Quellby', 0.86]]],
+    ['a phrase of four words', 'in the name of Ysolde Quellby', [['Ysolde Quellby', 0.86]]],
+    [
+      'a phrase whose first word runs on',
+      'xin the name of Ysolde Quellby',
+      [
+        ['xin', 0.8],
+        ['Ysolde Quellby', 0.8],
+      ],
+    ],
+    ['a request joined by a carriage return', 'please reply\rto Ysolde about it', [['Ysolde', 0.8]]],
+    ['a naming phrase whose last word takes a comma', 'they called me, Ysolde said', [['Ysolde', 0.8]]],
+    ['a request word and a colon', 'ring: Ysolde', [['Ysolde', 0.8]]],
+    ['a label and its colon', 'First  name : Ysolde', [['Ysolde', 0.86]]],
+    ['a label with tabs', 'first name\t:\tYsolde', [['Ysolde', 0.86]]],
+    ['a label after a hyphen', 'e-name: Ysolde', [['Ysolde', 0.86]]],
+    ['a label after a full stop', 'no. surname: Ysolde', [['Ysolde', 0.86]]],
+    ['a label run on by a letter beyond the BMP', '\u{1D400}name: Ysolde', [['Ysolde', 0.8]]],
+    ['a label after a dotted capital I', 'İname: Ysolde', [['Ysolde', 0.86]]],
+    ['a label of two words and a tab', 'Card  holder:\tYsolde', [['Ysolde', 0.86]]],
+    ['a label in capitals', 'NAME: Ysolde', [['Ysolde', 0.86]]],
+    ['a word before the colon that ends no label', 'Your surname, please: Ysolde', [['Ysolde', 0.8]]],
+    ['a relation word after a comma and an article', 'Ysolde, the sister, called', [['Ysolde', 0.86]]],
+    ['a label at the end of a long line', 'a very long line of plain words then surname: Ysolde', [['Ysolde', 0.86]]],
+    ['a greeting after blanks', '  Hi Ysolde, thanks', [['Ysolde', 0.86]]],
+    ['a greeting after a question', 'Done? Hi Ysolde, thanks', [['Ysolde', 0.86]]],
+    ['a greeting after a line break and a blank', 'ok\n Hi Ysolde, thanks', [['Ysolde', 0.86]]],
+    ['a greeting inside a sentence', 'Well said hi Ysolde, thanks', [['Ysolde', 0.8]]],
+    ['a dotted title in capitals', 'SIG.RA Rossi ha chiamato', [['Rossi', 0.86]]],
+    ['a dotted title ending in ª', 'la Sr.ª Almeida ligou', [['Almeida', 0.86]]],
+    ['a dotted title and a tab', 'dott.ssa\tVerdi arriva', [['Verdi', 0.86]]],
+    ['an amount to a name in capitals', 'send 50 € TO Ysolde today', [['Ysolde', 0.8]]],
+    ['an amount and a no-break space', 'schick 50 € an\u00a0Ysolde heute', [['Ysolde', 0.8]]],
+    ['a title with a full stop and two blanks', 'Mr.  Quellby called', [['Quellby', 0.86]]],
+    ['a full stop before the name, not the title', 'Dr .Quellby called', []],
+    ['a dash line before a name', 'Thanks for all\n- Ysolde\n', [['Ysolde', 0.86]]],
+    ['a sign-off and an indented name', 'Best regards,\n    Ysolde Quellby', [['Ysolde Quellby', 0.86]]],
+    ['a sign-off and a carriage return', 'Kind regards\r\nYsolde', [['Ysolde', 0.86]]],
+    [
+      'a name copied onto its lower-case mentions',
+      'anna came. Anna was late. anna left',
+      [
+        ['anna', 0.8],
+        ['Anna', 0.8],
+        ['anna', 0.8],
+      ],
+    ],
+  ])('%s', (_label, text, expected) => {
+    expect(names(dictionaryNamePass(text))).toEqual(expected);
+  });
+});
+
+describe('replication within one collect', () => {
+  const text = 'Mr Tamsin Quellby wrote to Harbourline Freight GmbH. Later Tamsin called Harbourline.';
+  const found: Finding[] = [
+    { start: 27, end: 51, type: 'ORGANIZATION', confidence: 0.88, original: 'Harbourline Freight GmbH', source: 'cue' },
+    { start: 3, end: 17, type: 'PERSON_NAME', confidence: 0.86, original: 'Tamsin Quellby', source: 'cue' },
+  ];
+  const replicated = (list: Finding[]) => [...nameReplication(text, list), ...organizationReplication(text, list)];
+
+  it.each([
+    ['start first', [...found].sort((a, b) => a.start - b.start)],
+    ['start last, as merged', found],
+  ])('finds the same mentions with the findings %s, and again when asked twice', (_label, list) => {
+    const alone = replicated(list);
+    expect(alone.map((f) => f.original)).toEqual(['Tamsin', 'Harbourline']);
+    expect(withTextScope(text, () => [replicated(list), replicated(list)])).toEqual([alone, alone]);
+  });
+});
+
+// A field's name is read in place from the label, up to the end of its line (\n or \r\n).
+describe('labelled fields read in place', () => {
+  it.each([
+    ['a name in capitals on the line after', 'Patient:\r\nMARTA OKONKWO\r\nnext', [['MARTA OKONKWO', 0.9]], []],
+    ['a line after that is not in capitals', 'Patient:\nMarta Okonkwo\nnext', [], []],
+    [
+      'a surname first and a carriage return',
+      'Nom :   Dupont, Marie\r\nAdresse',
+      [['Dupont, Marie', 0.9]],
+      [['Dupont, Marie', 0.9]],
+    ],
+    ['a lone carriage return ending the name', 'client: Van der Berg\rJohn', [['Van der Berg', 0.9]], []],
+    ['a name at the end of the text', 'name: Ysolde\r', [['Ysolde', 0.9]], [['Ysolde', 0.9]]],
+    [
+      'two fields on lines of their own',
+      'Name: Marta Okonkwo\r\nName: Piet de Vries',
+      [
+        ['Marta Okonkwo', 0.9],
+        ['Piet de Vries', 0.9],
+      ],
+      [
+        ['Marta Okonkwo', 0.9],
+        ['Piet de Vries', 0.9],
+      ],
+    ],
+    ['a table cell', '| Name | Age |\n|---|---|\n| Ysolde Quellby | 40 |\r\n', [], [['Ysolde Quellby', 0.9]]],
+  ])('%s', (_label, text, labelled, fields) => {
+    expect(names(labelledPersonFields(text))).toEqual(labelled);
+    expect(names(nameFields(text))).toEqual(fields);
+  });
+
+  it.each([
+    ['a Turkish title after a name', 'Yusuf Bey geldi', [['Yusuf', 0.86]]],
+    ['a Turkish title with a dotless i', 'Ayşe Hanım ile', [['Ayşe', 0.86]]],
+  ])('self-introductions: %s', (_label, text, expected) => {
+    expect(names(selfIntroductions(text))).toEqual(expected);
   });
 });

@@ -17,6 +17,27 @@ describe('oncePerScope', () => {
     expect(asked).toEqual(['Tamsin', 'met', 'Tamsin', 'Tamsin']);
   });
 
+  // An undefined answer is kept as well as any other, and given back as undefined.
+  it.each([
+    ['true', true],
+    ['false', false],
+    ['undefined', undefined],
+    ['null', null],
+    ['zero', 0],
+    ['an empty string', ''],
+  ])('keeps an answer that is %s', (_, answer) => {
+    let asked = 0;
+    const judge = (word: string) =>
+      oncePerScope('kinds', word, () => {
+        asked++;
+        return answer;
+      });
+    withTextScope('Tamsin', () => {
+      expect([judge('Tamsin'), judge('Tamsin')]).toEqual([answer, answer]);
+    });
+    expect(asked).toBe(1);
+  });
+
   it('shares answers between the scopes of one long text, but not its texts', () => {
     const asked: string[] = [];
     const judge = (word: string) =>

@@ -48,15 +48,25 @@ export function scopeCache<V>(key: string): Map<string, V> | undefined {
   return cache;
 }
 
+// Kept in place of an answer that is undefined, so that a kept answer is told from a missing one
+// by a single lookup.
+const noAnswer = Symbol('no answer');
+
 // The answer `compute` gives about one value of the text (a word, a finding's wording), worked
-// out once per scope and key; outside a scope it is simply worked out again.
-export function oncePerScope<V>(key: string, value: string, compute: () => V): V {
-  const cache = scopeCache<V>(key);
-  if (!cache) return compute();
-  // Answers are looked up far more often than made: one lookup for a kept answer.
+// out once per scope and key; outside a scope it is simply worked out again. `compute` is given
+// the value and `arg`, so a caller asking for every word need not make a closure for each.
+export function oncePerScope<V, A = undefined>(
+  key: string,
+  value: string,
+  compute: (value: string, arg: A) => V,
+  arg?: A,
+): V {
+  const cache = scopeCache<V | typeof noAnswer>(key);
+  if (!cache) return compute(value, arg as A);
+  // Answers are looked up far more often than made, and a new one is looked up once.
   const kept = cache.get(value);
-  if (kept !== undefined || cache.has(value)) return kept as V;
-  const answer = compute();
-  cache.set(value, answer);
+  if (kept !== undefined) return (kept === noAnswer ? undefined : kept) as V;
+  const answer = compute(value, arg as A);
+  cache.set(value, answer === undefined ? noAnswer : answer);
   return answer;
 }

@@ -8,19 +8,54 @@ export function sortFromEnd(findings: Finding[]): Finding[] {
 }
 
 // Primary findings keep their order of priority; among secondaries the longer span wins
-// (equal length: the earlier start).
-export function mergeFindings(primary: readonly Finding[], secondary: readonly Finding[] = []): Finding[] {
-  const kept: Finding[] = [];
+// (equal length: the earlier start). A secondary that overlaps a kept primary is never taken, so
+// `admit`, a test of each finding on its own, is asked only about the others, and only those are
+// sorted: the sort keeps equal ones in their order, so the rest fall in the order they had.
+export function mergeFindings(
+  primary: readonly Finding[],
+  secondary: readonly Finding[] = [],
+  admit?: (free: Finding[]) => readonly Finding[],
+): Finding[] {
   const taken = new SpanSet();
+  let kept: Finding[] = [];
   const take = (f: Finding) => {
-    if (f.end <= f.start || !taken.isFree(f.start, f.end)) return;
-    taken.add(f.start, f.end);
-    kept.push(f);
+    if (f.end > f.start && taken.takeIfFree(f.start, f.end)) kept.push(f);
   };
-  for (const f of primary) take(f);
-  const bySize = [...secondary].sort((a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start);
+  const fromEnd = startsDescend(primary);
+  if (fromEnd) {
+    kept = keptFromEnd(primary);
+    // Added from the start, each span goes on the end of the set.
+    if (secondary.length > 0) for (let k = kept.length - 1; k >= 0; k--) taken.add(kept[k].start, kept[k].end);
+  } else for (const f of primary) take(f);
+  // Most secondaries stand where a primary does: only the others are sorted.
+  const free = secondary.filter((f) => f.end > f.start && taken.isFree(f.start, f.end));
+  const bySize = (admit ? [...admit(free)] : free).sort(
+    (a, b) => b.end - b.start - (a.end - a.start) || a.start - b.start,
+  );
+  const primaryCount = kept.length;
   for (const f of bySize) take(f);
-  return sortFromEnd(kept);
+  // Kept spans are disjoint, so their order from the end is one: primaries read from the end
+  // already stand in it.
+  return fromEnd && kept.length === primaryCount ? kept : sortFromEnd(kept);
+}
+
+function startsDescend(findings: readonly Finding[]): boolean {
+  for (let k = 1; k < findings.length; k++) if (findings[k].start > findings[k - 1].start) return false;
+  return true;
+}
+
+// A merged list comes sorted from the end: every span taken so far starts at or after the next
+// one, so the next is free when it ends before the last one taken starts.
+function keptFromEnd(findings: readonly Finding[]): Finding[] {
+  const kept: Finding[] = [];
+  let firstStart = Infinity;
+  for (const f of findings) {
+    if (f.end > f.start && f.end <= firstStart) {
+      kept.push(f);
+      firstStart = f.start;
+    }
+  }
+  return kept;
 }
 
 const cueProvenTypes = new Set([
@@ -59,7 +94,12 @@ const filingMarkers: readonly RegExp[] = [
 
 export function isPublicLiterature(text: string): boolean {
   if (courtOpinion.test(text) || scholarlyPaper.test(text)) return true;
-  return filingMarkers.filter((m) => m.test(text)).length >= 2;
+  // Two markers make a filing: the rest are not read once two are found, or once too few are left.
+  let found = 0;
+  for (let k = 0; k < filingMarkers.length && found < 2 && found + filingMarkers.length - k >= 2; k++) {
+    if (filingMarkers[k].test(text)) found++;
+  }
+  return found >= 2;
 }
 
 const paperWords = new Set(
@@ -89,29 +129,45 @@ export interface AcceptancePolicy {
   publicLit?: boolean;
 }
 
+const noOriginals: readonly string[] = [];
+
 export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): boolean {
   if (finding.type === 'DATE' && finding.source !== 'custom') return false;
   if (isFloorType(finding.type)) return true;
-  const lower = finding.original.toLowerCase();
-  if ((policy.ignoreOriginals ?? []).some((o) => o.toLowerCase() === lower)) return false;
+  // Most policies name no originals: the finding's lower case is made only for one that does.
+  const ignored = policy.ignoreOriginals ?? noOriginals;
+  const lower = ignored.length > 0 ? finding.original.toLowerCase() : undefined;
+  if (lower !== undefined && ignored.some((o) => o.toLowerCase() === lower)) return false;
   if (proofOf(finding) === 'proven') return true;
   const proposals = policy.acceptProposals ?? 'all';
   if (proposals === 'all') return true;
   const publicLit = policy.publicLit ?? false;
   const nameLike = (finding.type === 'PERSON_NAME' || finding.type === 'ORGANIZATION') && !publicLit;
   if (proposals === 'none') return nameLike && !isReviewable(finding, publicLit);
-  if (proposals.some((o) => o.toLowerCase() === lower)) return true;
+  const lowered = lower ?? finding.original.toLowerCase();
+  if (proposals.some((o) => o.toLowerCase() === lowered)) return true;
   return nameLike;
+}
+
+function hasAsciiDigit(s: string): boolean {
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    if (c >= 48 && c <= 57) return true;
+  }
+  return false;
 }
 
 // A number that passes a check digit is masked as what it is, whoever found it.
 export function reclassifyChecksummed(findings: readonly Finding[]): Finding[] {
   return findings.map((f) => {
-    if (isFloorType(f.type)) return f;
-    const bare = f.original.replace(/[ \t.-]/g, '');
-    if (/^[\d \t.-]+$/.test(f.original) && /^\d{15,19}$/.test(bare) && luhnValid(bare)) {
-      return { ...f, type: 'CARD_NUMBER' };
+    // A card number has fifteen digits at least, an IBAN fourteen characters with two digits:
+    // most names are turned away without an expression.
+    if (isFloorType(f.type) || f.original.length < 14 || !hasAsciiDigit(f.original)) return f;
+    if (/^[\d \t.-]+$/.test(f.original)) {
+      const bare = f.original.replace(/[ \t.-]/g, '');
+      if (/^\d{15,19}$/.test(bare) && luhnValid(bare)) return { ...f, type: 'CARD_NUMBER' };
     }
+    if (!/^[A-Za-z0-9\s]+$/.test(f.original)) return f;
     const compact = f.original.replace(/\s/g, '');
     if (/^[A-Za-z]{2}\d{2}[A-Za-z0-9]{10,30}$/.test(compact) && ibanValid(compact)) return { ...f, type: 'IBAN' };
     return f;

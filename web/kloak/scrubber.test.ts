@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { applyAndSeal } from './apply_and_seal';
-import { collect } from './collect';
+import { collect, strictlyInside, strictlyInsideAny } from './collect';
 import { restoreText } from './placeholders';
-import { acceptFinding, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
+import { acceptFinding, isPublicLiterature, mergeFindings, proofOf, reclassifyChecksummed } from './policy';
 import {
   FailClosedError,
   GateRejectedError,
@@ -270,6 +270,44 @@ describe('the gate rule', () => {
 describe('collect', () => {
   const vault = () => new PlaceholderVault('c');
 
+  it.each<[string, Array<[number, number]>]>([
+    ['none', []],
+    [
+      'nested and side by side',
+      [
+        [10, 20],
+        [12, 14],
+        [0, 5],
+        [20, 24],
+      ],
+    ],
+    [
+      'shared starts and ends',
+      [
+        [3, 9],
+        [3, 6],
+        [5, 9],
+        [3, 9],
+      ],
+    ],
+    [
+      'overlapping, out of order',
+      [
+        [7, 15],
+        [2, 8],
+        [14, 14],
+        [4, 11],
+      ],
+    ],
+  ])('strictlyInsideAny tells what asking every span tells: %s', (_name, outer) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    const outers = of(outer);
+    const inners = [];
+    for (let s = 0; s <= 25; s++) for (let e = s; e <= 26; e++) inners.push(finding(s, e));
+    const inside = strictlyInsideAny(outers);
+    expect(inners.filter((f) => inside(f))).toEqual(inners.filter((f) => outers.some((o) => strictlyInside(f, o))));
+  });
+
   it('with automatic detection off masks nothing but protected terms', () => {
     const off = new Scrubber({ automaticDetection: false });
     expect(off.scrub('mail tamsin@example.org', vault(), defaultViewSettings).scrubbed).toBe('mail tamsin@example.org');
@@ -334,6 +372,141 @@ describe('merge, proof and acceptance', () => {
     ]);
   });
 
+  it.each<[string, Array<[number, number]>, Array<[number, number]>, Array<[number, number]>]>([
+    [
+      'same start: the first wins',
+      [
+        [5, 9],
+        [5, 7],
+      ],
+      [],
+      [[5, 9]],
+    ],
+    [
+      'an empty span takes nothing',
+      [
+        [8, 8],
+        [3, 9],
+      ],
+      [],
+      [[3, 9]],
+    ],
+    [
+      'touching spans both stay',
+      [
+        [5, 9],
+        [3, 5],
+      ],
+      [],
+      [
+        [5, 9],
+        [3, 5],
+      ],
+    ],
+    [
+      'a span around an earlier one gives way',
+      [
+        [6, 8],
+        [2, 10],
+        [0, 1],
+      ],
+      [],
+      [
+        [6, 8],
+        [0, 1],
+      ],
+    ],
+    [
+      'a secondary fills a gap only',
+      [
+        [10, 12],
+        [0, 4],
+      ],
+      [
+        [3, 6],
+        [4, 10],
+        [11, 14],
+      ],
+      [
+        [10, 12],
+        [4, 10],
+        [0, 4],
+      ],
+    ],
+    [
+      'not from the end: order of priority',
+      [
+        [0, 4],
+        [10, 12],
+        [3, 11],
+      ],
+      [[4, 10]],
+      [
+        [10, 12],
+        [4, 10],
+        [0, 4],
+      ],
+    ],
+  ])('merging a primary list: %s', (_name, primary, secondary, kept) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    expect(mergeFindings(of(primary), of(secondary)).map((f) => [f.start, f.end])).toEqual(kept);
+  });
+
+  it.each<[string, Array<[number, number]>, Array<[number, number]>]>([
+    [
+      'from the end',
+      [
+        [10, 12],
+        [0, 4],
+      ],
+      [
+        [3, 6],
+        [4, 10],
+        [5, 7],
+        [11, 14],
+        [12, 16],
+        [13, 15],
+      ],
+    ],
+    [
+      'in order of priority, one giving way',
+      [
+        [0, 4],
+        [10, 12],
+        [3, 11],
+      ],
+      [
+        [4, 10],
+        [5, 9],
+        [12, 13],
+        [2, 3],
+        [12, 12],
+      ],
+    ],
+    [
+      'no primaries',
+      [],
+      [
+        [1, 3],
+        [2, 4],
+        [3, 7],
+        [0, 1],
+      ],
+    ],
+  ])('admitting secondaries takes what filtering them first takes: %s', (_name, primary, secondary) => {
+    const of = (spans: Array<[number, number]>) => spans.map(([s, e]) => finding(s, e));
+    // Turns away every span of odd length, one finding at a time.
+    const even = (fs: readonly Finding[]) => fs.filter((f) => (f.end - f.start) % 2 === 0);
+    const asked: Finding[] = [];
+    const admit = (free: Finding[]) => (asked.push(...free), even(free));
+    const spans = (fs: readonly Finding[]) => fs.map((f) => [f.start, f.end]);
+    const primaries = of(primary);
+    const merged = mergeFindings(primaries, of(secondary), admit);
+    expect(spans(merged)).toEqual(spans(mergeFindings(primaries, even(of(secondary)))));
+    const kept = merged.filter((f) => primaries.includes(f));
+    expect(asked.filter((a) => kept.some((k) => a.start < k.end && k.start < a.end))).toEqual([]);
+  });
+
   it.each<[string, Partial<Finding>, 'proven' | 'proposed']>([
     ['own proof', { proof: 'proposed', source: 'custom' }, 'proposed'],
     ['custom', { source: 'custom' }, 'proven'],
@@ -377,11 +550,26 @@ describe('merge, proof and acceptance', () => {
   );
 
   it.each([
+    ['no filing marker', 'Quarterly notes for the team.', false],
+    ['one filing marker', 'Filed with the Securities and Exchange Commission.', false],
+    ['the first two markers', 'Securities and Exchange Commission, Commission File Number 1-234.', true],
+    ['the last two markers', 'Under the Securities Exchange Act of 1934, CIK 0001234567.', true],
+    ['the first and the last marker', 'Securities and Exchange Commission; CIK: 0001234567.', true],
+    ['a court opinion alone', 'United States Court of Appeals for the Ninth Circuit', true],
+  ])('isPublicLiterature: %s', (_name, text, publicLit) => expect(isPublicLiterature(text)).toBe(publicLit));
+
+  it.each([
     ['a Luhn-valid 16-digit phone', '4111-1111-1111-1111', 'PHONE', 'CARD_NUMBER'],
     ['a Luhn-valid 15-digit number with dots', '378.282.246.310.005', 'DOC_REF', 'CARD_NUMBER'],
     ['a valid IBAN found as a reference', 'GB82WEST12345698765432', 'DOC_REF', 'IBAN'],
     ['a Luhn-failing number', '4111-1111-1111-1112', 'PHONE', 'PHONE'],
     ['a number with a plus', '+4111111111111111', 'PHONE', 'PHONE'],
+    ['a bare 15-digit card number', '378282246310005', 'PHONE', 'CARD_NUMBER'],
+    ['the shortest valid IBAN', 'NO9386011117947', 'DOC_REF', 'IBAN'],
+    ['a grouped IBAN across a line break', 'GB82 WEST\n1234 5698 7654 32', 'DOC_REF', 'IBAN'],
+    ['an IBAN with a stray sign', 'GB82-WEST-1234-5698-7654-32', 'DOC_REF', 'DOC_REF'],
+    ['a card number in full-width digits', '４１１１ １１１１ １１１１ １１１１', 'PHONE', 'PHONE'],
+    ['a long name without digits', 'Tamsin Quellby-Vorlanc', 'PERSON_NAME', 'PERSON_NAME'],
   ] as const)('reclassifyChecksummed: %s', (_name, original, type, result) => {
     expect(reclassifyChecksummed([finding(0, original.length, { original, type })])[0].type).toBe(result);
   });

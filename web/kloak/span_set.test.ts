@@ -61,4 +61,21 @@ describe('SpanSet', () => {
       { numRuns: 300 },
     );
   });
+
+  it('takes a span only when it is free, as a check and an add would', () => {
+    const span = fc.tuple(fc.nat(60), fc.integer({ min: 1, max: 12 })).map(([s, n]) => [s, s + n] as [number, number]);
+    fc.assert(
+      fc.property(fc.array(span, { maxLength: 30 }), (spans) => {
+        const checked = new SpanSet();
+        const taken = new SpanSet();
+        for (const [s, e] of spans) {
+          const free = checked.isFree(s, e);
+          if (free) checked.add(s, e);
+          expect(taken.takeIfFree(s, e)).toBe(free);
+        }
+        for (let s = 0; s < 75; s++) expect(taken.isFree(s, s + 1)).toBe(checked.isFree(s, s + 1));
+      }),
+      { numRuns: 300 },
+    );
+  });
 });

@@ -144,4 +144,14 @@ describe('names', () => {
   it('normalizeOriginal folds width, blanks and case', () => {
     expect(normalizeOriginal('  ＴＡＭＳＩＮ \n Quellby ')).toBe('tamsin quellby');
   });
+
+  it.each([
+    ['a final sigma', 'ΟΔΥΣΣΕΑΣ ΠΑΠΑΣ'],
+    ['a dotted capital I', 'İSTANBUL Işık'],
+    ['a capital sharp s', 'STRAẞE'],
+    ['Lithuanian accents', 'ĮÌ Ĩ'],
+    ['a title-case digraph', 'ǅemal ǄEMAL'],
+  ])('normalizeOriginal lower-cases %s as English does', (_, value) => {
+    expect(normalizeOriginal(value)).toBe(value.normalize('NFKC').toLocaleLowerCase('en-US'));
+  });
 });

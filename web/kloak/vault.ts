@@ -3,13 +3,14 @@
 import { scopeCache } from './per_text';
 import { type EntityType, type PlaceholderMapping, isEntityType, isFloorType, placeholderPrefix } from './types';
 
-// Every mention of a value is looked up, and the locale-aware lower-casing is slow, so answers
-// are kept for the rest of the collect that asked (values are personal: never longer).
+// Every mention of a value is looked up, so answers are kept for the rest of the collect that
+// asked (values are personal: never longer). English has no case rules of its own: its
+// lower-casing is the plain one, which is many times faster than asking for the locale.
 export function normalizeOriginal(text: string): string {
   const normalized = scopeCache<string>('normalizedOriginals');
   let hit = normalized?.get(text);
   if (hit === undefined) {
-    hit = text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLocaleLowerCase('en-US');
+    hit = text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLowerCase();
     normalized?.set(text, hit);
   }
   return hit;

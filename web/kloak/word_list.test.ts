@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { withoutAccents } from './dictionaries';
 import * as data from './dictionary_data';
 import { wordList } from './word_list';
 
@@ -34,6 +35,35 @@ describe('wordList', () => {
     ['nothing', '', 'a', false],
   ])('begins an entry: %s', (_, text, prefix, begins) => {
     expect(wordList(text, '|').hasPrefix(prefix)).toBe(begins);
+  });
+
+  it.each([
+    ['the first word of an entry', 'new york|newark|paris', 'new', true],
+    ['a whole entry of one word', 'new york|newark|paris', 'newark', false],
+    ['the start of a first word', 'new york|newark', 'ne', false],
+    ['a first word and more', 'new york', 'new y', false],
+    ['two first words', 'new york city|paris', 'new york', true],
+    ['nothing before a leading blank', ' x|y', '', true],
+    ['nothing', 'x y', '', false],
+    ['a list cut at blanks', 'new york', 'new', false],
+    ['a first word many entries share', 'the a|the b|the c|theatre|then x', 'the', true],
+    ['a word after a shared first word', 'the a|the b|the c|theatre|then x', 'then', true],
+    ['an entry sorted among a shared first word', 'the a|the b|theatre', 'theatre', false],
+  ])('begins an entry of several words: %s', (_, text, word, begins) => {
+    const list = wordList(text, text.includes('|') || text.startsWith(' ') ? '|' : ' ');
+    expect(list.beginsEntry(word)).toBe(begins);
+    expect(list.beginsEntry(word)).toBe(list.hasPrefix(`${word} `));
+  });
+
+  it('begins an entry of several words where a prefix search of the shipped lists does', () => {
+    for (const text of [data.publicEntityList, withoutAccents(data.publicEntityList), data.multiWordPlaceList]) {
+      const list = wordList(text, '|');
+      const firsts = [...new Set(text.split(/[| ]/).filter(Boolean))];
+      const wrong = firsts
+        .flatMap((w) => [w, `${w}x`, w.slice(0, -1), w.toUpperCase(), w.normalize('NFD')])
+        .filter((w) => list.beginsEntry(w) !== list.hasPrefix(`${w} `));
+      expect(wrong).toEqual([]);
+    }
   });
 
   it('begins an entry where a scan of the shipped public names does', () => {

@@ -1,10 +1,14 @@
 // A word list kept as the one string it ships in, with the start of each entry in sorted order,
-// looked up by binary search. A Set of the same words holds a string and a table slot per entry
-// (about ten times the text); this holds four bytes per entry beside the text.
+// looked up through a table of entry numbers by hash, by binary search for a prefix, and through
+// a second table by the first word of each entry with a blank. A Set of the same words holds a
+// string and a table slot per entry (about ten times the text); this holds twelve to twenty
+// bytes per entry beside the text.
 export interface WordList {
   has(word: string): boolean;
   // Whether some entry begins with `prefix` (the entry itself may be longer).
   hasPrefix(prefix: string): boolean;
+  // Whether some entry begins with `word` and a blank, as hasPrefix(`${word} `) says.
+  beginsEntry(word: string): boolean;
 }
 
 // Code-unit order, the order of a plain sort(): -1, 0 or 1 for text[from, to) against word.
@@ -17,6 +21,32 @@ function compareAt(text: string, from: number, to: number, word: string): number
   }
   const rest = to - from - word.length;
   return rest === 0 ? 0 : rest < 0 ? -1 : 1;
+}
+
+// FNV-1a over the code units of text[from, to): entries and the words asked about hash alike.
+function hashOf(text: string, from: number, to: number): number {
+  let h = 0x811c9dc5;
+  for (let i = from; i < to; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
+  return h >>> 0;
+}
+
+// Entry numbers plus one by the hash of text[start, keyEnd(i)) of each entry, with linear
+// probing; at most half the slots are taken. Entries whose keyEnd is -1 are left out.
+function hashTable(text: string, bounds: Uint32Array, count: number, keyEnd: (i: number) => number): Int32Array {
+  let keys = 0;
+  for (let i = 0; i < count; i++) if (keyEnd(i) >= 0) keys++;
+  let size = 2;
+  while (size < keys * 2) size *= 2;
+  const slots = new Int32Array(size);
+  const mask = size - 1;
+  for (let i = 0; i < count; i++) {
+    const end = keyEnd(i);
+    if (end < 0) continue;
+    let at = hashOf(text, bounds[2 * i], end) & mask;
+    while (slots[at] !== 0) at = (at + 1) & mask;
+    slots[at] = i + 1;
+  }
+  return slots;
 }
 
 function entryBounds(text: string, separator: string): { starts: number[]; ends: number[] } {
@@ -56,16 +86,35 @@ export function wordList(text: string, separator: string): WordList {
     bounds[2 * i] = starts[i];
     bounds[2 * i + 1] = ends[i];
   }
-  return {
+  // Whole words are asked about far more often than prefixes, and one probe mostly answers: the
+  // table is built on the first such question.
+  let slots: Int32Array | undefined;
+  // The first words of the entries with a blank, for the entries a word may open. Entries that
+  // share a first word stand together in sorted order, and only the first of them is kept: a
+  // word opening many entries would otherwise fill a long run of slots that every probe landing
+  // in it reads through.
+  let firstWordSlots: Int32Array | undefined;
+  const blankIn = (i: number) => {
+    const blank = text.indexOf(' ', bounds[2 * i]);
+    return blank >= 0 && blank < bounds[2 * i + 1] ? blank : -1;
+  };
+  const firstBlank = (i: number) => {
+    const blank = blankIn(i);
+    if (blank < 0 || i === 0) return blank;
+    const from = bounds[2 * i];
+    const before = bounds[2 * (i - 1)];
+    const sharesFirstWord =
+      blankIn(i - 1) - before === blank - from && text.startsWith(text.slice(from, blank + 1), before);
+    return sharesFirstWord ? -1 : blank;
+  };
+  const list: WordList = {
     has(word: string): boolean {
-      let low = 0;
-      let high = count - 1;
-      while (low <= high) {
-        const mid = (low + high) >>> 1;
-        const order = compareAt(text, bounds[2 * mid], bounds[2 * mid + 1], word);
-        if (order === 0) return true;
-        if (order < 0) low = mid + 1;
-        else high = mid - 1;
+      slots ??= hashTable(text, bounds, count, (i) => bounds[2 * i + 1]);
+      const mask = slots.length - 1;
+      for (let at = hashOf(word, 0, word.length) & mask; slots[at] !== 0; at = (at + 1) & mask) {
+        const i = slots[at] - 1;
+        const from = bounds[2 * i];
+        if (bounds[2 * i + 1] - from === word.length && text.startsWith(word, from)) return true;
       }
       return false;
     },
@@ -84,5 +133,19 @@ export function wordList(text: string, separator: string): WordList {
         text.startsWith(prefix, bounds[2 * low])
       );
     },
+    beginsEntry(word: string): boolean {
+      // A word without a blank is the whole first word of any entry it begins with a blank.
+      if (word.includes(' ')) return list.hasPrefix(`${word} `);
+      firstWordSlots ??= hashTable(text, bounds, count, firstBlank);
+      const mask = firstWordSlots.length - 1;
+      for (let at = hashOf(word, 0, word.length) & mask; firstWordSlots[at] !== 0; at = (at + 1) & mask) {
+        const i = firstWordSlots[at] - 1;
+        const blank = bounds[2 * i] + word.length;
+        if (blank < bounds[2 * i + 1] && text.charCodeAt(blank) === 0x20 && text.startsWith(word, bounds[2 * i]))
+          return true;
+      }
+      return false;
+    },
   };
+  return list;
 }
