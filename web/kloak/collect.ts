@@ -331,7 +331,19 @@ function detectIn(
   return withTextScope(text, () => detect(text), answers);
 }
 
-const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// A task of its own, so the page handles input and paints between pieces. A message is not held
+// back as a timer is (a millisecond at least, four once timers nest), which a long text paid once
+// per piece.
+function yieldToPage(): Promise<void> {
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
+}
 
 // As collect, asking the detector per piece and giving the page its turn between pieces.
 export async function collectAsync(
