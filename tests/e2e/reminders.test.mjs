@@ -288,12 +288,26 @@ describe('reminders end to end', () => {
     await app.execute(() =>
       globalThis.dispatchEvent(new CustomEvent('orvane-mac', { detail: { type: 'menu', id: 'settings' } })),
     );
-    await waitFor('the log off row', () =>
-      app.execute(() => document.querySelector('[data-testid="settings-log-off"]') !== null),
-    );
+    // The card's e-mail, passkeys and signed-in list arrive after the row and push it down; a
+    // pointer click aimed before they land hits what took the row's place (this computer's Remove).
+    let lastTop;
+    await waitFor('the account card loaded and the log off row still', async () => {
+      const top = await app.execute(() => {
+        const row = document.querySelector('[data-testid="settings-log-off"]');
+        const passkeys = document.querySelector('[data-testid="passkeys"]') || !globalThis.PublicKeyCredential;
+        const macs = document.querySelector('[data-testid="mac-devices"]');
+        const loaded = document.querySelector('.account-email') && passkeys && macs;
+        return row && loaded ? row.getBoundingClientRect().top : null;
+      });
+      const still = top !== null && top === lastTop;
+      lastTop = top;
+      return still;
+    });
     await app.session.click('[data-testid="settings-log-off"]');
-    await waitFor('the log off dialog', () =>
-      app.execute(() => document.querySelector('.panel .danger-solid') !== null),
+    await waitFor(
+      'the log off dialog',
+      () => app.execute(() => document.querySelector('.panel .danger-solid') !== null),
+      { seen: () => pageSummary(app) },
     );
     await app.session.click('.panel .danger-solid');
     await waitForState(app, 'login', 45000);
