@@ -29,6 +29,7 @@ import { SpanSet } from './span_set';
 import type { Finding } from './types';
 import { isPlaceholder } from './types';
 import type { PlaceholderVault } from './vault';
+import { hasAsciiDigit } from '../lib/code_points';
 
 export interface StoreNameOptions {
   givenNames: boolean;
@@ -774,7 +775,7 @@ const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
 function amountBefore(ctx: PassContext, i: number): boolean {
   const { start } = ctx.words[i];
   const from = Math.max(0, start - 48);
-  if (!mayFollowTo(ctx.text, from, start) || !hasDigitIn(ctx.text, from, start)) return false;
+  if (!mayFollowTo(ctx.text, from, start) || !hasAsciiDigit(ctx.text, from, start)) return false;
   return toBefore.test(ctx.text.slice(from, start)) && amountTo.test(leftTails(ctx, i).left);
 }
 
@@ -786,14 +787,6 @@ function mayFollowTo(text: string, from: number, to: number): boolean {
   if (j === to || j === from) return false;
   const c = text.charCodeAt(j - 1) | 0x20;
   return c === 111 || c === 110 || c === 97 || c === 0xe0 || c === 108;
-}
-
-function hasDigitIn(text: string, from: number, to: number): boolean {
-  for (let j = from; j < to; j++) {
-    const c = text.charCodeAt(j);
-    if (c >= 48 && c <= 57) return true;
-  }
-  return false;
 }
 
 function weakCueBefore(ctx: PassContext, i: number): boolean {

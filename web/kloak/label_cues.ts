@@ -263,14 +263,6 @@ function cueRunTable(): CueRunTable {
   return runTable;
 }
 
-function isAsciiLetters(word: string): boolean {
-  for (let i = 0; i < word.length; i++) {
-    const c = word.charCodeAt(i) | 0x20;
-    if (c < 0x61 || c > 0x7a) return false;
-  }
-  return true;
-}
-
 // Whether a word of plain ASCII letters may be one of the cues' runs, by its length and ends.
 function mayBeCueRun(word: string, asciiEnds: Uint32Array): boolean {
   const n = word.length;
@@ -310,7 +302,7 @@ export function letterRuns(text: string, words: readonly Word[]): RunStarts | un
     const bySpelling = new Map<string, ReadonlyArray<readonly [number, string]>>();
     for (const w of words) {
       const t = w.text;
-      if (isAsciiLetters(t)) {
+      if (w.asciiLetters) {
         if (!mayBeCueRun(t, asciiEnds)) continue;
         // The key of a word of plain letters is that word in lower case.
         if (runs.has(w.key)) note(w.key, w.start);

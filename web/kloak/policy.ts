@@ -2,6 +2,7 @@
 import { ibanValid, luhnValid } from './checksums';
 import { SpanSet } from './span_set';
 import { type Finding, type Proof, isFloorType } from './types';
+import { hasAsciiDigit } from '../lib/code_points';
 
 export function sortFromEnd(findings: Finding[]): Finding[] {
   return findings.sort((a, b) => b.start - a.start || b.end - a.end);
@@ -147,14 +148,6 @@ export function acceptFinding(finding: Finding, policy: AcceptancePolicy = {}): 
   const lowered = lower ?? finding.original.toLowerCase();
   if (proposals.some((o) => o.toLowerCase() === lowered)) return true;
   return nameLike;
-}
-
-function hasAsciiDigit(s: string): boolean {
-  for (let i = 0; i < s.length; i++) {
-    const c = s.charCodeAt(i);
-    if (c >= 48 && c <= 57) return true;
-  }
-  return false;
 }
 
 // A number that passes a check digit is masked as what it is, whoever found it.

@@ -63,3 +63,12 @@ export function codePointBefore(text: string, at: number): string {
 export function codePointFrom(text: string, at: number): string {
   return at < text.length ? String.fromCodePoint(text.codePointAt(at)!) : '';
 }
+
+// Whether an ASCII digit stands in text[from, to): asked of many short stretches, so read by code.
+export function hasAsciiDigit(text: string, from = 0, to = text.length): boolean {
+  for (let i = from; i < to; i++) {
+    const c = text.charCodeAt(i);
+    if (c >= 48 && c <= 57) return true;
+  }
+  return false;
+}
