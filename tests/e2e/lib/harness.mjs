@@ -581,24 +581,34 @@ async function startKeyring(env) {
     detached: true,
   });
   keyring.stdin.end('\n'); // empty password: the login keyring is created unlocked
-  const owned = () =>
-    spawnSync(
-      'gdbus',
-      [
-        'call',
-        '--session',
+  const gdbus = (...args) =>
+    spawnSync('gdbus', ['call', '--session', ...args], { env, encoding: 'utf8', timeout: scaled(5000) }).stdout?.trim();
+  // The app's first write needs the default collection, not only the name: wait for both.
+  const ready = () =>
+    gdbus(
+      '--dest',
+      'org.freedesktop.DBus',
+      '--object-path',
+      '/org/freedesktop/DBus',
+      '--method',
+      'org.freedesktop.DBus.NameHasOwner',
+      'org.freedesktop.secrets',
+    ) === '(true,)' &&
+    /collection\/login/.test(
+      gdbus(
         '--dest',
-        'org.freedesktop.DBus',
-        '--object-path',
-        '/org/freedesktop/DBus',
-        '--method',
-        'org.freedesktop.DBus.NameHasOwner',
         'org.freedesktop.secrets',
-      ],
-      { env, encoding: 'utf8', timeout: scaled(5000) },
-    ).stdout?.trim() === '(true,)';
+        '--object-path',
+        '/org/freedesktop/secrets',
+        '--method',
+        'org.freedesktop.Secret.Service.ReadAlias',
+        'default',
+      ) ?? '',
+    );
   try {
-    await waitFor('the keyring on the session bus', () => keyring.exitCode === null && owned(), { timeoutMs: 10000 });
+    await waitFor('the login keyring on the session bus', () => keyring.exitCode === null && ready(), {
+      timeoutMs: 10000,
+    });
   } catch (err) {
     killGroup(keyring);
     throw err;
