@@ -98,6 +98,20 @@ export function splitWords(text: string): Word[] {
   return perText('words', text, () => wordsOf(text));
 }
 
+// The index of the word of a split that starts at `at`, or -1.
+export function wordStartingAt(words: readonly Word[], at: number): number {
+  let lo = 0;
+  let hi = words.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const start = words[mid].start;
+    if (start === at) return mid;
+    if (start < at) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
 // For each of the first code points, 0 when it is neither a letter nor a mark (by the same
 // property tests as the word expression), else its letter bits with `isLetter` or `isMark`.
 // Nearly every word of the eleven languages is written in these.

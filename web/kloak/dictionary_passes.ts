@@ -9,6 +9,7 @@ import {
   nonOverlapping,
   splitWords,
   wholeOccurrences,
+  wordStartingAt,
 } from './cue_text';
 import * as cue from './cue_words';
 import {
@@ -1157,18 +1158,6 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
       return { ...f, start: prev.start, original: text.slice(prev.start, f.end) };
     return f;
   });
-}
-
-// The index of the word that starts at `start`, or -1.
-function wordStartingAt(words: readonly Word[], start: number): number {
-  let lo = 0;
-  let hi = words.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (words[mid].start < start) lo = mid + 1;
-    else hi = mid;
-  }
-  return words[lo]?.start === start ? lo : -1;
 }
 
 // ---------------------------------------------------------------- self-introductions

@@ -3,7 +3,7 @@
 import { matchesAfterWordEdge } from './cue_text';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
-import { perText, scopeCache } from './per_text';
+import { oncePerScope, perText } from './per_text';
 import { firstAbove } from '../lib/sorted';
 import { type EntityType, type Finding, entityTypes } from './types';
 
@@ -405,24 +405,15 @@ export function withoutExceptions(text: string, findings: readonly Finding[]): F
     lines: new Map(),
     answers: new Map(),
   }));
-  const wordings = scopeCache<Wording>('exceptionWording');
   return findings.filter((f) => {
     let stays = reading.answers.get(f);
     if (stays === undefined) {
-      stays = keepsAll(f, isNameType(f.type) ? wordingIn(wordings, f.original) : undefined, reading);
+      const wording = isNameType(f.type) ? oncePerScope('exceptionWording', f.original, wordingOf) : undefined;
+      stays = keepsAll(f, wording, reading);
       if (!stays) reading.answers.set(f, stays);
     }
     return stays;
   });
-}
-
-function wordingIn(wordings: Map<string, Wording> | undefined, original: string): Wording {
-  let wording = wordings?.get(original);
-  if (!wording) {
-    wording = wordingOf(original);
-    wordings?.set(original, wording);
-  }
-  return wording;
 }
 
 function keepsAll(f: Finding, wording: Wording | undefined, reading: Reading): boolean {

@@ -1,7 +1,7 @@
 // Label, identifier, phone and organisation cues: values recognisable only by the words in
 // front of them, the phone numbers a phone word points at, and the company after a name.
 import { ibanValid, luhnValid } from './checksums';
-import { type Word, matchesAfterWordEdge, nonOverlapping, splitWords } from './cue_text';
+import { type Word, matchesAfterWordEdge, nonOverlapping, splitWords, wordStartingAt } from './cue_text';
 import { signOffs } from './cue_words';
 import { isGivenName, isOccupation, isOrganizationKind, isSurname } from './dictionaries';
 import { perText } from './per_text';
@@ -1126,20 +1126,6 @@ const employerName = new RegExp(
 );
 
 const atWords = new Set(['at', 'bei', 'chez', 'presso', 'bij', 'hos']);
-
-// The index of the word that starts at `at`, or -1.
-function wordStartingAt(words: readonly Word[], at: number): number {
-  let lo = 0;
-  let hi = words.length - 1;
-  while (lo <= hi) {
-    const mid = (lo + hi) >> 1;
-    const start = words[mid].start;
-    if (start === at) return mid;
-    if (start < at) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return -1;
-}
 
 // The indexes of the words an at-word may follow with a word after it, in order: every one
 // where the text has no run index, else only where the index has an at-word start a word.

@@ -449,11 +449,29 @@ const MOCK_BUS_NAMES = { polkitd: 'org.freedesktop.PolicyKit1', logind: 'org.fre
 // The same bus policy the vault's service tests use: activates nothing, anyone may own a name.
 const SYSTEM_BUS_CONFIG = join(ROOT, 'tests/suites/bus-no-services.conf');
 
-function gdbusSystem(env, args, timeoutMs = 10000) {
-  const r = spawnSync('gdbus', ['call', '--system', ...args], { env, encoding: 'utf8', timeout: scaled(timeoutMs) });
+// One gdbus call on the session or the system bus; its output, or an error saying why not.
+function gdbusCall(bus, env, args, timeoutMs = 10000) {
+  const r = spawnSync('gdbus', ['call', `--${bus}`, ...args], { env, encoding: 'utf8', timeout: scaled(timeoutMs) });
   if (r.status !== 0) throw new Error(`gdbus ${args.join(' ')}: ${r.error?.message ?? r.stderr.trim()}`);
   return r.stdout.trim();
 }
+
+// Whether a name has an owner on the bus.
+const busNameOwned = (bus, env, name, timeoutMs) =>
+  gdbusCall(
+    bus,
+    env,
+    [
+      '--dest',
+      'org.freedesktop.DBus',
+      '--object-path',
+      '/org/freedesktop/DBus',
+      '--method',
+      'org.freedesktop.DBus.NameHasOwner',
+      name,
+    ],
+    timeoutMs,
+  ) === '(true,)';
 
 // A private system bus with the named dbusmock templates on it; every wait is bounded.
 async function startSystemMocks(templates, env) {
@@ -481,17 +499,7 @@ async function startSystemMocks(templates, env) {
       children.push(child);
       await waitFor(
         `the ${template} mock`,
-        () =>
-          child.exitCode === null &&
-          gdbusSystem(mockEnv, [
-            '--dest',
-            'org.freedesktop.DBus',
-            '--object-path',
-            '/org/freedesktop/DBus',
-            '--method',
-            'org.freedesktop.DBus.NameHasOwner',
-            MOCK_BUS_NAMES[template],
-          ]) === '(true,)',
+        () => child.exitCode === null && busNameOwned('system', mockEnv, MOCK_BUS_NAMES[template]),
         { timeoutMs: 15000 },
       );
     }
@@ -501,7 +509,7 @@ async function startSystemMocks(templates, env) {
   }
   const call = (template, path, method, ...args) => {
     if (!templates.includes(template)) throw new Error(`the ${template} mock was not started`);
-    return gdbusSystem(mockEnv, [
+    return gdbusCall('system', mockEnv, [
       '--dest',
       MOCK_BUS_NAMES[template],
       '--object-path',
@@ -581,29 +589,24 @@ async function startKeyring(env) {
     detached: true,
   });
   keyring.stdin.end('\n'); // empty password: the login keyring is created unlocked
-  const gdbus = (...args) =>
-    spawnSync('gdbus', ['call', '--session', ...args], { env, encoding: 'utf8', timeout: scaled(5000) }).stdout?.trim();
   // The app's first write needs the default collection, not only the name: wait for both.
   const ready = () =>
-    gdbus(
-      '--dest',
-      'org.freedesktop.DBus',
-      '--object-path',
-      '/org/freedesktop/DBus',
-      '--method',
-      'org.freedesktop.DBus.NameHasOwner',
-      'org.freedesktop.secrets',
-    ) === '(true,)' &&
+    busNameOwned('session', env, 'org.freedesktop.secrets', 5000) &&
     /collection\/login/.test(
-      gdbus(
-        '--dest',
-        'org.freedesktop.secrets',
-        '--object-path',
-        '/org/freedesktop/secrets',
-        '--method',
-        'org.freedesktop.Secret.Service.ReadAlias',
-        'default',
-      ) ?? '',
+      gdbusCall(
+        'session',
+        env,
+        [
+          '--dest',
+          'org.freedesktop.secrets',
+          '--object-path',
+          '/org/freedesktop/secrets',
+          '--method',
+          'org.freedesktop.Secret.Service.ReadAlias',
+          'default',
+        ],
+        5000,
+      ),
     );
   try {
     await waitFor('the login keyring on the session bus', () => keyring.exitCode === null && ready(), {
