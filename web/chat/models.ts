@@ -90,24 +90,54 @@ export function storeKloakConsent(storage: KeyValueStorage, id: string): void {
   }
 }
 
-// Direct Chat consent: confirmed for this page session, or skipped for good.
-const confirmedThisSession = new Set<string>();
+// Direct Chat consent: the ids confirmed in this page session (one set the page's root makes and
+// hands to the screen), or skipped for good in storage.
+export type DirectConsents = Set<string>;
 
-export function hasDirectConsent(storage: KeyValueStorage, id: string): boolean {
-  return confirmedThisSession.has(id) || readObject(storage, STORAGE_KEYS.researchConsentSkip)[id] === true;
+export function hasDirectConsent(storage: KeyValueStorage, confirmed: DirectConsents, id: string): boolean {
+  return confirmed.has(id) || readObject(storage, STORAGE_KEYS.researchConsentSkip)[id] === true;
 }
 
-export function recordDirectConsent(storage: KeyValueStorage, id: string, forGood: boolean): void {
-  confirmedThisSession.add(id);
+export function recordDirectConsent(
+  storage: KeyValueStorage,
+  confirmed: DirectConsents,
+  id: string,
+  forGood: boolean,
+): void {
+  confirmed.add(id);
   if (!forGood) return;
+  const kept = Object.fromEntries(
+    Object.entries(readObject(storage, STORAGE_KEYS.researchConsentSkip)).filter(([, v]) => v === true),
+  );
   try {
-    storage.setItem(
-      STORAGE_KEYS.researchConsentSkip,
-      JSON.stringify({ ...readObject(storage, STORAGE_KEYS.researchConsentSkip), [id]: true }),
-    );
+    storage.setItem(STORAGE_KEYS.researchConsentSkip, JSON.stringify({ ...kept, [id]: true }));
   } catch {
     /* session consent still holds */
   }
+}
+
+// What the model chooser draws for one model: its texts come from the catalogue by these keys.
+export type ChooserEntry = { id: string; title: string; vendor: string; outside: boolean };
+
+export function chooserEntries(mode: string, config: ModelConfig): ChooserEntry[] {
+  return offeredModels(mode, config).map((id) => ({
+    id,
+    title: modelTitle(id),
+    vendor: modelVendor(id),
+    outside: isOutsideModel(id),
+  }));
+}
+
+// The models an answer may be compared with: only in Direct Chat, only for an answer the compare
+// store holds, the other Direct models, and none while a send or another comparison runs.
+export function compareChoices(
+  mode: string,
+  answeredBy: string | undefined,
+  config: ModelConfig,
+  busy: boolean,
+): string[] {
+  if (mode !== 'open_research' || answeredBy === undefined || busy) return [];
+  return offeredModels(mode, config).filter((id) => id !== answeredBy);
 }
 
 const lookupPattern =

@@ -232,7 +232,6 @@ export class ChatSession {
   grant: DirectGrant | undefined;
   ready = true;
   readingAttachment = false;
-  readonly modelConfig: ModelConfig;
   private runningCall: CallState | undefined;
   private starting = false;
   private turn = 0;
@@ -255,12 +254,21 @@ export class ChatSession {
   ) {
     this.mode = mode;
     this.vault = new PlaceholderVault(conversationId);
-    this.modelConfig = modelConfigFromHealth(deps.health);
     if (mode === 'open_research') this.grant = mintDirectGrant(conversationId);
   }
 
   get conversationId(): string {
     return this.vault.conversationId;
+  }
+
+  // Read at each use: the service's "/health" may answer after the session began.
+  get modelConfig(): ModelConfig {
+    return modelConfigFromHealth(this.deps.health);
+  }
+
+  /** The model that gave the answer at the display index, when the compare store holds it. */
+  answeredBy(index: number): string | undefined {
+    return this.compareStore.get(index)?.provider;
   }
 
   // Read at each turn: the service's "/health" may answer after the session began.

@@ -15,6 +15,10 @@
 // reminder offer for X at the next HH:MM in its client_timezone (09:00 with time_said false when
 // no time is said); "cancel the reminder" gets a cancel offer. A schedule_offer in `done` wins.
 // A body with a `document_task` is answered by the document-jobs family (routes/document-jobs.mjs).
+// A `research_provider` names one of the outside models; the default answer then begins
+// "From <id>: ", so a test tells the models apart. An id the service does not know, or one the
+// steered /health does not offer for the body's privacy mode, is refused as the service does
+// (403 "provider_not_allowed").
 // Every chat body is kept as it arrived, in the request record (GET /__control/requests).
 import { corsHeaders, sendJson } from '../router.mjs';
 
@@ -40,6 +44,20 @@ function plainAnswer(body) {
     return `Brief of the talk so far: ${earlier.slice(0, 400)}`;
   }
   return `You said: ${asked}`;
+}
+
+export const OUTSIDE_MODELS = Object.freeze(['gpt_default', 'gemini_default', 'grok_default']);
+
+// Whether the steered /health offers the outside model in the privacy mode: Direct Chat
+// ("open_research") through `open_research` and `research_providers`, Kloak Chat through
+// `protected_external` and `protected_external_providers`; absent or empty lists offer all.
+export function offersModel(health, privacyMode, id) {
+  if (!OUTSIDE_MODELS.includes(id)) return false;
+  const h = health && typeof health === 'object' ? health : {};
+  const direct = privacyMode === 'open_research';
+  if ((direct ? h.open_research : h.protected_external) === 'off') return false;
+  const listed = direct ? h.research_providers : h.protected_external_providers;
+  return !Array.isArray(listed) || listed.length === 0 || listed.includes(id);
 }
 
 function cut(text, pieces) {
@@ -146,6 +164,14 @@ export function register(router, state) {
     } catch {
       return sendJson(ctx, 400, { error: { code: 'bad_json', message: 'Body is not JSON.' } }, headers);
     }
+    const provider = body.research_provider;
+    if (provider !== undefined && !offersModel(state.settings.health?.body, body.privacy_mode, provider))
+      return sendJson(
+        ctx,
+        403,
+        { error: { code: 'provider_not_allowed', message: 'That model is not offered here.' } },
+        headers,
+      );
     const mode = settings.mode ?? 'reply';
     if (mode === 'http') return sendJson(ctx, settings.status ?? 500, settings.body ?? {}, headers);
     if (mode === 'empty') {
@@ -157,7 +183,8 @@ export function register(router, state) {
     res.write(event('status', { phase: 'thinking' }));
     // A document task gets its canned structured answer from the document-jobs family.
     const taskText = state.families.documentJobs?.taskReply(body) ?? null;
-    const text = typeof settings.reply === 'string' ? settings.reply : (taskText ?? plainAnswer(body));
+    const plain = provider === undefined ? plainAnswer(body) : `From ${provider}: ${plainAnswer(body)}`;
+    const text = typeof settings.reply === 'string' ? settings.reply : (taskText ?? plain);
     const pieces = cut(text, settings.pieces ?? 3);
     if (mode === 'stall') {
       res.write(delta(pieces[0] ?? ''));
