@@ -3,6 +3,7 @@
 import { useState } from 'react';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { ModalCard } from './ModalCard';
 import { modelTitle, modelVendor } from './models';
 
 type DialogProps = { labelId: string; children: React.ReactNode; onCancel: () => void };
@@ -27,20 +28,26 @@ export function KloakConsentDialog({
   const title = modelTitle(model);
   const vendor = modelVendor(model);
   return (
-    <Dialog labelId="kloak-consent-title" onCancel={onUseOrvane}>
-      <h2 id="kloak-consent-title">{translate('privacy.external.title', { title })}</h2>
-      <p>{translate('privacy.external.body', { vendor })}</p>
-      <ul>
+    <ModalCard
+      labelId="kloak-consent-title"
+      title={translate('privacy.external.title', { title })}
+      className="consent-card"
+      onDismiss={onUseOrvane}
+    >
+      <p className="or-body">{translate('privacy.external.body', { vendor })}</p>
+      <ul className="consent-facts">
         <li>{translate('privacy.external.factReplaced')}</li>
         <li>{translate('privacy.external.factSent', { vendor })}</li>
       </ul>
-      <button type="button" autoFocus onClick={onContinue}>
-        {translate('privacy.external.confirm', { title })}
-      </button>
-      <button type="button" onClick={onUseOrvane}>
-        {translate('privacy.external.decline')}
-      </button>
-    </Dialog>
+      <div className="or-actions">
+        <button type="button" className="ghost" onClick={onUseOrvane}>
+          {translate('privacy.external.decline')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={onContinue}>
+          {translate('privacy.external.confirm', { title })}
+        </button>
+      </div>
+    </ModalCard>
   );
 }
 
@@ -62,20 +69,26 @@ export function DirectConsentDialog({
     ? translate('research.consent.bodyImage', { vendor })
     : translate('research.consent.body', { vendor });
   return (
-    <Dialog labelId="direct-consent-title" onCancel={onCancel}>
-      <h2 id="direct-consent-title">{translate('research.consent.title', { title })}</h2>
-      <p>{body}</p>
-      <label>
-        <input type="checkbox" checked={forGood} onChange={(event) => setForGood(event.target.checked)} />
+    <ModalCard
+      labelId="direct-consent-title"
+      title={translate('research.consent.title', { title })}
+      className="consent-card"
+      onDismiss={onCancel}
+    >
+      <p className="or-body">{body}</p>
+      <label className="consent-skip">
+        <input type="checkbox" checked={forGood} onChange={(event) => setForGood(event.target.checked)} />{' '}
         {translate('research.consent.skip')}
       </label>
-      <button type="button" onClick={onCancel}>
-        {translate('common.cancel')}
-      </button>
-      <button type="button" autoFocus onClick={() => onConfirm(forGood)}>
-        {translate('research.consent.confirm', { title })}
-      </button>
-    </Dialog>
+      <div className="or-actions">
+        <button type="button" className="ghost" onClick={onCancel}>
+          {translate('common.cancel')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={() => onConfirm(forGood)}>
+          {translate('research.consent.confirm', { title })}
+        </button>
+      </div>
+    </ModalCard>
   );
 }
 

@@ -7,7 +7,8 @@ import { updateStateTextKey } from '../shell/build_info';
 import { useWebVersionOffer } from './web_version_offer';
 import { WebUpdateOfferCard, type WebUpdateOfferTexts } from '../widgets/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
-import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
+import { DirectConsentDialog, KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
+import { AnswerModels } from './AnswerModels';
 import { ChatHeader } from './ChatHeader';
 import { LeaveKloakDialog } from './LeaveKloakDialog';
 import { FollowUps } from './FollowUps';
@@ -42,6 +43,8 @@ import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
 import { useThreadScroll } from './thread_scroll';
 import type { WebImage } from './chat_types';
+import { isOutsideModel, modelTitle } from './models';
+import type { Alternative } from './send_flow';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
 // unkept Kloak chat with messages is dropped.
@@ -161,10 +164,15 @@ function DialogFor({
         </div>
       );
     case 'kloak-consent':
+      return <KloakConsentDialog model={dialog.model} onContinue={yes} onUseOrvane={no} />;
+    case 'direct-consent':
       return (
-        <div className="or-modal">
-          <KloakConsentDialog model={dialog.model} onContinue={yes} onUseOrvane={no} />
-        </div>
+        <DirectConsentDialog
+          model={dialog.model}
+          withPhoto={dialog.withPhoto}
+          onConfirm={(forGood) => questions.answer(true, forGood)}
+          onCancel={no}
+        />
       );
     case 'discard':
       return <ConfirmDialog keys={DISCARD_KEYS} onYes={yes} onNo={no} />;
@@ -204,7 +212,16 @@ type MessageProps = {
   images?: readonly WebImage[];
   // A file saved from the answer's card or menu was stored under the name.
   onSaved?: (name: string) => void;
+  // The model that gave the answer, the models it may be compared with now, the comparison
+  // asking and the alternative answers.
+  answeredBy?: string;
+  compareChoices?: readonly string[];
+  comparing?: string;
+  alternatives?: readonly Alternative[];
+  onMenuOpenChange?: (open: boolean) => void;
 };
+
+const NO_CHOICES: readonly string[] = [];
 
 // Drawn again only when its own answer or the turn state changes, not for every streamed piece.
 const Message = memo(function Message({
@@ -225,6 +242,11 @@ const Message = memo(function Message({
   conversationId,
   images,
   onSaved,
+  answeredBy,
+  compareChoices = NO_CHOICES,
+  comparing,
+  alternatives,
+  onMenuOpenChange,
 }: MessageProps) {
   // A new language draws the reply's actions again, though nothing else about it changed.
   useLanguageRevision();
@@ -262,6 +284,16 @@ const Message = memo(function Message({
         pictures={pictures}
       />
       {direct && images && <AnswerPhotos images={images} />}
+      {!failed && (
+        <AnswerModels
+          answeredBy={answeredBy}
+          choices={compareChoices}
+          comparing={comparing}
+          alternatives={alternatives}
+          onCompare={(provider) => void conversation.compareWith(index, provider)}
+          onMenuOpenChange={onMenuOpenChange}
+        />
+      )}
       {fileExport?.card}
       {drawSlot(contributions, 'replyCard', {
         conversationId,
@@ -358,12 +390,17 @@ function storeRailCollapsed(collapsed: boolean): boolean {
   return collapsed;
 }
 
-function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
+function EmptyThread({ mode, model }: { mode: ScreenView['mode']; model: string }) {
   const direct = mode === 'open_research';
   return (
     <div className="empty-state">
       <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chrome.mode.kloak')}</p>
       <p className="empty-line">{translate(direct ? 'chrome.empty.directLine' : 'chrome.empty.kloakLine')}</p>
+      {isOutsideModel(model) && (
+        <p className="empty-line" data-role="model-line">
+          {translate('chrome.empty.outsideModel', { model: modelTitle(model) })}
+        </p>
+      )}
     </div>
   );
 }
@@ -669,7 +706,7 @@ export function ChatScreen({
           onScroll={scroll.onScroll}
         >
           <div className="thread-inner">
-            {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
+            {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} model={view.model} />}
             {view.messages.map((message, index) => (
               <Message
                 key={index}
@@ -690,6 +727,11 @@ export function ChatScreen({
                 conversationId={conversationId}
                 images={view.images[index]}
                 onSaved={chatFiles.announceSaved}
+                answeredBy={view.answeredBy[index]}
+                compareChoices={view.busy ? NO_CHOICES : conversation.compareChoices(index)}
+                comparing={view.comparing?.index === index ? view.comparing.provider : undefined}
+                alternatives={view.alternatives[index]}
+                onMenuOpenChange={onMenuOpenChange}
               />
             ))}
             <FollowUps
@@ -813,6 +855,12 @@ export function ChatScreen({
               onAnswer={(choice) => conversation.chooseAnswer(choice)}
               kloakWebSearch={view.kloakWebSearch}
               onKloakWebSearch={(on) => conversation.setKloakWebSearch(on)}
+              onChooseModel={(id) =>
+                void conversation.chooseModel(id, {
+                  withPhoto: chatFiles.attachments.some((file) => Boolean(file.image)),
+                  reviewActive: (documents.reviewRunning?.() ?? false) || view.chatKind === 'deep_review',
+                })
+              }
               commands={commands}
               onPaste={chatFiles.onPaste}
               attach={{

@@ -6,6 +6,7 @@ import { translate } from '../i18n/index';
 import type { Effort, NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './conversation_controller';
 import { Composer, type ComposerProps } from './Composer';
+import { chooserEntries, modelConfigFromHealth } from './models';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -15,6 +16,8 @@ const facts: ComposerFacts = {
   thoroughAvailable: true,
   automaticDetection: true,
   ownModel: true,
+  model: 'orvane_default',
+  models: chooserEntries('open_research', modelConfigFromHealth({})),
 };
 
 let root: Root | undefined;
@@ -196,6 +199,63 @@ describe('Composer chips', () => {
     act(() => chip(translate('chrome.modeChip.directA11y'))!.click());
     act(() => host.querySelectorAll<HTMLButtonElement>('[role="radio"]')[0].click());
     expect(calls.chooseMode).toEqual(['protected']);
+  });
+
+  it('the model chip opens "AI Model" with the four models, their hints and badges, the current one marked', () => {
+    const chosen: string[] = [];
+    mount({ facts: { ...facts, model: 'gemini_default', ownModel: false }, onChooseModel: (id) => chosen.push(id) });
+    const modelChip = chip('AI Model: Gemini')!;
+    expect(modelChip.textContent).toBe('Gemini');
+    act(() => modelChip.click());
+    const dialog = host.querySelector('[role="dialog"]')!;
+    expect(dialog.querySelector('h2')!.textContent).toBe('AI Model');
+    const options = [...dialog.querySelectorAll<HTMLButtonElement>('[role="radio"]')];
+    expect(
+      options.map((o) => [
+        o.querySelector('.or-option-title')!.firstChild!.textContent,
+        [...o.querySelectorAll('.or-option-hint')].map((h) => h.textContent),
+        o.querySelector('.model-badge')!.textContent,
+        o.querySelector('.model-badge-note')!.textContent,
+        o.getAttribute('aria-checked'),
+      ]),
+    ).toEqual([
+      [
+        'Orvane',
+        ['Orvane’s self-hosted model · Default', 'Chat history is not retained or used for training.'],
+        'MOST PRIVATE',
+        'Nothing retained or used for training.',
+        'false',
+      ],
+      ['GPT', ['Provided by OpenAI'], 'EXTERNAL', 'OpenAI · Provider policies apply.', 'false'],
+      ['Gemini', ['Provided by Google'], 'EXTERNAL', 'Google · Provider policies apply.', 'true'],
+      ['Grok', ['Provided by xAI'], 'EXTERNAL', 'xAI · Provider policies apply.', 'false'],
+    ]);
+    expect(options[2].querySelector('.model-current')!.textContent).toBe('Current');
+    // The current model has focus; Escape closes and gives focus back to the chip.
+    expect(document.activeElement).toBe(options[2]);
+    act(() => void dialog.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(host.querySelector('[role="dialog"]')).toBeNull();
+    expect(document.activeElement).toBe(chip('AI Model: Gemini'));
+    act(() => chip('AI Model: Gemini')!.click());
+    act(() => host.querySelectorAll<HTMLButtonElement>('[role="radio"]')[3].click());
+    expect(chosen).toEqual(['grok_default']);
+    expect(host.querySelector('[role="dialog"]')).toBeNull();
+  });
+
+  it('without a chooser the composer draws no model chip; the chooser lists only what the mode offers', () => {
+    mount();
+    expect(host.querySelector('.model-chip')).toBeNull();
+    act(() => root!.unmount());
+    root = undefined;
+    host.remove();
+    mount({
+      facts: { ...facts, models: chooserEntries('protected', modelConfigFromHealth({ protected_external: 'off' })) },
+      onChooseModel: () => undefined,
+    });
+    act(() => chip('AI Model: Orvane')!.click());
+    expect([...host.querySelectorAll('[role="radio"]')].map((o) => o.getAttribute('data-model'))).toEqual([
+      'orvane_default',
+    ]);
   });
 
   it('the answer chip opens the settings; a choice is passed on at once and the chip shows it', () => {

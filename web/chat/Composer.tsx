@@ -1,5 +1,5 @@
-// The composer: the draft with its slash commands, the attach control, the mode and answer
-// chips, and the send button that becomes Stop while a turn runs.
+// The composer: the draft with its slash commands, the attach control, the mode, model and
+// answer chips, and the send button that becomes Stop while a turn runs.
 import {
   useLayoutEffect,
   useMemo,
@@ -13,7 +13,8 @@ import { macTexts, translate } from '../i18n/index';
 import { answerChipLabel, type Effort, type NaturalLevel } from './answer_settings';
 import type { ComposerFacts } from './conversation_controller';
 import { AnchoredMenu } from '../widgets/AnchoredMenu';
-import { AnswerSettingsDialog, ModeChooserDialog } from './ComposerDialogs';
+import { AnswerSettingsDialog, ModeChooserDialog, ModelChooserDialog } from './ComposerDialogs';
+import { modelTitle } from './models';
 import type { ConversationMode } from './record';
 import {
   runSlashCommand,
@@ -44,6 +45,8 @@ export type ComposerProps = {
   onAnswer: (choice: { effort?: Effort; level?: NaturalLevel }) => void;
   kloakWebSearch: boolean;
   onKloakWebSearch: (on: boolean) => void;
+  // The model chooser's choice; without it the model chip is not drawn.
+  onChooseModel?: (id: string) => void;
   // The rest of what the slash commands run; the draft is the composer's own.
   commands: Omit<SlashActions, 'setDraft'>;
   // A paste that carries a photo or document attaches it (the files' own handler).
@@ -129,8 +132,9 @@ export function Composer(props: ComposerProps) {
   const field = useRef<HTMLTextAreaElement>(null);
   const modeChip = useRef<HTMLButtonElement>(null);
   const answerChip = useRef<HTMLButtonElement>(null);
+  const modelChip = useRef<HTMLButtonElement>(null);
   const [tall, setTall] = useState(false);
-  const [dialog, setDialog] = useState<'mode' | 'answer' | undefined>();
+  const [dialog, setDialog] = useState<'mode' | 'model' | 'answer' | undefined>();
   // The draft the menu was closed for with Escape; typing on opens it again.
   const [dismissed, setDismissed] = useState<string | undefined>();
   const [highlight, setHighlight] = useState<{ draft: string; index: number } | undefined>();
@@ -294,6 +298,19 @@ export function Composer(props: ComposerProps) {
           >
             {translate(kloak ? 'chats.mode.kloak' : 'chats.mode.direct')}
           </button>
+          {props.onChooseModel && (
+            <button
+              ref={modelChip}
+              type="button"
+              className={facts.ownModel ? 'chip model-chip' : 'chip model-chip external'}
+              aria-label={translate('chooser.chipA11y', { model: modelTitle(facts.model) })}
+              title={translate('chooser.title')}
+              aria-haspopup="dialog"
+              onClick={() => setDialog('model')}
+            >
+              {modelTitle(facts.model)}
+            </button>
+          )}
           <button
             ref={answerChip}
             type="button"
@@ -326,6 +343,18 @@ export function Composer(props: ComposerProps) {
               commands.chooseMode(chosen);
             }}
             onClose={() => closeDialog(modeChip)}
+          />
+        )}
+        {dialog === 'model' && props.onChooseModel && (
+          <ModelChooserDialog
+            models={facts.models}
+            current={facts.model}
+            busy={busy}
+            onChoose={(id) => {
+              closeDialog(modelChip);
+              props.onChooseModel?.(id);
+            }}
+            onClose={() => closeDialog(modelChip)}
           />
         )}
         {dialog === 'answer' && (

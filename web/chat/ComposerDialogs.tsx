@@ -1,8 +1,10 @@
-// The dialogs the composer's chips open: the mode chooser and the answer settings.
+// The dialogs the composer's chips open: the mode chooser, the model chooser and the answer
+// settings.
 import type { ReactNode } from 'react';
 import { effortHint, effortLabel, naturalHint, naturalLabel, translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { efforts, naturalLevels, type Effort, type NaturalLevel } from './answer_settings';
+import type { ChooserEntry } from './models';
 import type { ConversationMode } from './record';
 
 function Sheet({ titleId, onClose, children }: { titleId: string; onClose: () => void; children: ReactNode }) {
@@ -189,6 +191,79 @@ export function AnswerSettingsDialog({
         autoFocus={!effortReady && !busy}
         onChoose={(level) => onChoose({ level })}
       />
+    </Sheet>
+  );
+}
+
+// One model of the chooser: its title, its hint, and its badge with the badge's note.
+function modelTexts(model: ChooserEntry): { hint: string[]; badge: string; badgeNote: string } {
+  if (!model.outside)
+    return {
+      hint: [translate('chooser.orvane.subtitle'), translate('chooser.orvane.note')],
+      badge: translate('chooser.orvane.badge'),
+      badgeNote: translate('chooser.orvane.badgeNote'),
+    };
+  return {
+    hint: [translate('chooser.providedBy', { vendor: model.vendor })],
+    badge: translate('chooser.external.badge'),
+    badgeNote: translate('chooser.external.badgeNote', { vendor: model.vendor }),
+  };
+}
+
+/** "AI Model": the models the mode offers, in the catalogue's order, the current one marked. */
+export function ModelChooserDialog({
+  models,
+  current,
+  busy,
+  onChoose,
+  onClose,
+}: {
+  models: readonly ChooserEntry[];
+  current: string;
+  busy: boolean;
+  onChoose: (id: string) => void;
+  onClose: () => void;
+}) {
+  return (
+    <Sheet titleId="model-chooser-title" onClose={onClose}>
+      <h2 id="model-chooser-title" className="or-title">
+        {translate('chooser.title')}
+      </h2>
+      <div className="or-group model-list" role="radiogroup" aria-labelledby="model-chooser-title">
+        {models.map((model) => {
+          const texts = modelTexts(model);
+          const chosen = model.id === current;
+          return (
+            <button
+              key={model.id}
+              type="button"
+              role="radio"
+              className="or-option model-option"
+              data-model={model.id}
+              aria-checked={chosen}
+              disabled={busy}
+              autoFocus={chosen}
+              onClick={() => onChoose(model.id)}
+            >
+              <span className="model-option-text">
+                <span className="or-option-title">
+                  {model.title}
+                  {chosen && <span className="model-current">{translate('chooser.current')}</span>}
+                </span>
+                {texts.hint.map((line) => (
+                  <span key={line} className="or-option-hint">
+                    {line}
+                  </span>
+                ))}
+                <span className="model-badge-line">
+                  <span className={model.outside ? 'model-badge external' : 'model-badge private'}>{texts.badge}</span>
+                  <span className="model-badge-note">{texts.badgeNote}</span>
+                </span>
+              </span>
+            </button>
+          );
+        })}
+      </div>
     </Sheet>
   );
 }

@@ -8,6 +8,7 @@ import {
   storedAnswerChoices,
   type ConversationDeps,
 } from './conversation_controller';
+import { ownModel } from './models';
 import { emptyConversation, ScreenQuestions, ScreenViewStore, type ScreenView } from './screen_view';
 import { SessionEndController, type SessionEnd } from './session_end_controller';
 
@@ -30,6 +31,7 @@ function openingView(deps: ChatScreenDeps): ScreenView {
     pictures: [],
     conversationId: '',
     dialog: undefined,
+    model: ownModel,
     ...storedAnswerChoices(deps.storage),
   };
 }

@@ -60,7 +60,20 @@ import { healthWindowValues, windowSettingsFromHealth } from './context';
 import { displayRuns, type DisplayRun } from './display_runs';
 import { removeFollowUpBlock } from './reply_text';
 import { followUpsOf, noFollowUps, type FollowUps } from './follow_ups';
-import { ownModel } from './models';
+import {
+  chooserEntries,
+  compareChoices,
+  hasDirectConsent,
+  isOutsideModel,
+  modelConfigFromHealth,
+  modelForMode,
+  offeredModels,
+  ownModel,
+  recordDirectConsent,
+  type ChooserEntry,
+  type DirectConsents,
+  type ModelConfig,
+} from './models';
 import type { StreamMode } from './render/index';
 import type { FetchLike } from './transport';
 
@@ -73,6 +86,9 @@ export type ComposerFacts = {
   automaticDetection: boolean;
   // The service's own model is chosen (a long file then offers its thorough review).
   ownModel: boolean;
+  // The chosen model and the models the chooser offers in the mode, in the catalogue's order.
+  model: string;
+  models: ChooserEntry[];
 };
 
 export type ConversationDeps = {
@@ -172,6 +188,8 @@ export class ConversationController {
   private generationCount = 0;
   private turn = 0;
   private health: Health = {};
+  // The outside models confirmed for Direct Chat in this page session.
+  private readonly directConsents: DirectConsents = new Set();
   private readonly scrubber: Scrubber;
   private readonly phases: PhaseDisplay;
   private phaseTimer: { cancel(): void } | undefined;
@@ -263,7 +281,19 @@ export class ConversationController {
       this.health = readHealth(await response.json());
     } catch {
       // A failing "/health" keeps the defaults.
+      return;
     }
+    // A model the configuration stops offering in the mode returns to Orvane.
+    this.useModel(modelForMode(this.session.model, this.session.mode, this.modelConfig()));
+  }
+
+  private modelConfig(): ModelConfig {
+    return modelConfigFromHealth(this.health);
+  }
+
+  private useModel(model: string): void {
+    this.session.model = model;
+    this.set({ model });
   }
 
   // ---- the session -----------------------------------------------------------------------
@@ -412,10 +442,13 @@ export class ConversationController {
     this.generationCount += 1;
     this.nextProject = undefined;
     this.turn += 1;
+    // A new Direct chat keeps the chosen model; Kloak Chat starts again with Orvane.
+    const model = left.mode === 'open_research' && mode === 'open_research' ? this.session.model : ownModel;
     this.session.close();
     this.session = this.newSession(mode);
+    this.session.model = model;
     if (this.view.ready) this.deps.onNewConversation?.(mode, left);
-    this.set({ ...this.endProgress(), ...emptyConversation(mode) });
+    this.set({ ...this.endProgress(), ...emptyConversation(mode), model });
   }
 
   /** A new conversation that joins the project when it is kept. */
@@ -441,6 +474,7 @@ export class ConversationController {
   async startDirectChat(): Promise<boolean> {
     if (!this.view.ready) return false;
     if (!(await this.links.askBeforeDiscard('switch-direct'))) return false;
+    this.useModel(ownModel);
     this.reset('open_research');
     return true;
   }
@@ -462,7 +496,13 @@ export class ConversationController {
     }
     const mode = record.meta.conversationMode;
     const restored = restoreConversation(record.snapshot);
+    // A Direct chat opened from Direct Chat keeps the chosen model (its consent was asked there).
+    const model =
+      mode === 'open_research' && this.session.mode === 'open_research'
+        ? modelForMode(this.session.model, mode, this.modelConfig())
+        : ownModel;
     const session = this.newSession(mode, restored.vault.conversationId);
+    session.model = model;
     session.vault = restored.vault;
     session.viewSettings = restored.settings;
     session.thread = restored.state;
@@ -502,6 +542,10 @@ export class ConversationController {
       contextClipped: false,
       images: {},
       revealed: restored.settings.viewMode === 'restored',
+      model,
+      answeredBy: {},
+      alternatives: {},
+      comparing: undefined,
     });
   }
 
@@ -563,9 +607,16 @@ export class ConversationController {
     if (generation !== this.generationCount || session !== this.session) return result;
     const reference = session.lastReplyReference;
     const references = { ...this.view.references };
-    if (result.status === 'sent' && reference) references[session.thread.displayHistory.length - 1] = reference;
-    if (turn === this.turn) this.set({ busy: false, ...this.endProgress(), streaming: undefined, references });
-    else this.set({ references });
+    const answeredBy = { ...this.view.answeredBy };
+    const index = session.thread.displayHistory.length - 1;
+    if (result.status === 'sent' && reference) references[index] = reference;
+    const by = result.status === 'sent' ? session.answeredBy(index) : undefined;
+    if (by) answeredBy[index] = by;
+    // A refused Kloak consent returned the session to Orvane.
+    const model = session.model;
+    if (turn === this.turn)
+      this.set({ busy: false, ...this.endProgress(), streaming: undefined, references, answeredBy, model });
+    else this.set({ references, answeredBy, model });
     return result;
   }
 
@@ -694,7 +745,62 @@ export class ConversationController {
       thoroughAvailable: thorough.includes(this.session.model),
       automaticDetection: this.deps.storage.getItem(STORAGE_KEYS.automaticDetection) !== '0',
       ownModel: this.session.model === ownModel,
+      model: this.session.model,
+      models: chooserEntries(this.session.mode, this.modelConfig()),
     };
+  }
+
+  // ---- the model -------------------------------------------------------------------------
+
+  /**
+   * The model chooser ("AI Model"). An outside model in Direct Chat asks for consent first,
+   * unless it was confirmed in this page session or skipped for good; in Kloak Chat the first
+   * send asks. While a long file is reviewed Kloak Chat stays with Orvane.
+   */
+  async chooseModel(id: string, context: { withPhoto: boolean; reviewActive: boolean }): Promise<boolean> {
+    const session = this.session;
+    if (!this.view.ready || this.view.busy || id === session.model) return false;
+    if (!offeredModels(session.mode, this.modelConfig()).includes(id)) return false;
+    if (session.mode === 'protected' && isOutsideModel(id) && context.reviewActive) {
+      this.set({ notice: translateKey('chooser.longFilesOrvane') });
+      return false;
+    }
+    if (!(await this.directConsent(id, context.withPhoto))) return false;
+    if (session !== this.session) return false;
+    this.useModel(id);
+    return true;
+  }
+
+  // Asked for an outside model in Direct Chat that is neither confirmed nor skipped.
+  private async directConsent(id: string, withPhoto: boolean): Promise<boolean> {
+    if (this.session.mode !== 'open_research' || !isOutsideModel(id)) return true;
+    if (hasDirectConsent(this.deps.storage, this.directConsents, id)) return true;
+    const answer = await this.questions.askForGood({ kind: 'direct-consent', model: id, withPhoto });
+    if (answer.yes) recordDirectConsent(this.deps.storage, this.directConsents, id, answer.forGood);
+    return answer.yes;
+  }
+
+  /** The models the answer at the display index may be compared with now. */
+  compareChoices(index: number): string[] {
+    const comparing = this.view.comparing !== undefined;
+    return compareChoices(
+      this.session.mode,
+      this.session.answeredBy(index),
+      this.modelConfig(),
+      this.view.busy || comparing,
+    );
+  }
+
+  /** "Compare with another model": the answer's request sent again to the other model. */
+  async compareWith(index: number, provider: string): Promise<void> {
+    if (!this.compareChoices(index).includes(provider)) return;
+    const session = this.session;
+    if (!(await this.directConsent(provider, session.comparedWithPhoto(index)))) return;
+    if (session !== this.session || this.view.comparing || this.view.busy) return;
+    this.set({ comparing: { index, provider } });
+    await session.compareWith(index, provider);
+    if (session !== this.session) return;
+    this.set({ comparing: undefined, alternatives: Object.fromEntries(session.alternatives) });
   }
 
   // A choice on the answer chip is stored at once.
@@ -716,7 +822,7 @@ export class ConversationController {
     if (!this.view.ready) return;
     const session = this.session;
     if (mode === session.mode) {
-      if (mode === 'protected') session.model = ownModel;
+      if (mode === 'protected') this.useModel(ownModel);
       return;
     }
     if (mode === 'open_research' && !this.composerFacts().directAvailable) return;

@@ -33,7 +33,12 @@ describe('the models offered per mode and configuration', () => {
     { name: 'no /health', health: undefined, direct: ALL, kloak: ALL },
     { name: 'everything on', health: { open_research: 'on', protected_external: 'on' }, direct: ALL, kloak: ALL },
     { name: 'Direct Chat off', health: { open_research: 'off' }, direct: ['orvane_default'], kloak: ALL },
-    { name: 'outside models off in Kloak', health: { protected_external: 'off' }, direct: ALL, kloak: ['orvane_default'] },
+    {
+      name: 'outside models off in Kloak',
+      health: { protected_external: 'off' },
+      direct: ALL,
+      kloak: ['orvane_default'],
+    },
     {
       name: 'both off',
       health: { open_research: 'off', protected_external: 'off' },
@@ -153,7 +158,14 @@ describe('the consent records', () => {
 describe('the compare rules', () => {
   const all = modelConfigFromHealth({});
   it.each([
-    { name: 'an own answer in Direct', mode: 'open_research', by: 'orvane_default', busy: false, config: all, offered: ALL.slice(1) },
+    {
+      name: 'an own answer in Direct',
+      mode: 'open_research',
+      by: 'orvane_default',
+      busy: false,
+      config: all,
+      offered: ALL.slice(1),
+    },
     {
       name: 'a GPT answer in Direct',
       mode: 'open_research',
@@ -162,8 +174,22 @@ describe('the compare rules', () => {
       config: all,
       offered: ['orvane_default', 'gemini_default', 'grok_default'],
     },
-    { name: 'while a send or comparison runs', mode: 'open_research', by: 'gpt_default', busy: true, config: all, offered: [] },
-    { name: 'an answer not in the compare store', mode: 'open_research', by: undefined, busy: false, config: all, offered: [] },
+    {
+      name: 'while a send or comparison runs',
+      mode: 'open_research',
+      by: 'gpt_default',
+      busy: true,
+      config: all,
+      offered: [],
+    },
+    {
+      name: 'an answer not in the compare store',
+      mode: 'open_research',
+      by: undefined,
+      busy: false,
+      config: all,
+      offered: [],
+    },
     { name: 'in Kloak Chat', mode: 'protected', by: 'gpt_default', busy: false, config: all, offered: [] },
     {
       name: 'with Direct Chat off',

@@ -8,11 +8,14 @@ import type { ProjectRecord } from './projects';
 import type { ConversationMode } from './record';
 import type { ChatMessage } from './thread';
 import type { Effort, NaturalLevel } from './answer_settings';
+import type { Alternative } from './send_flow';
 
 export type ScreenDialog =
   | { kind: 'keep' }
   | { kind: 'discard' }
   | { kind: 'kloak-consent'; model: string }
+  // Choosing or comparing with an outside model in Direct Chat; its box answers "for good".
+  | { kind: 'direct-consent'; model: string; withPhoto: boolean }
   | { kind: 'open-chat' }
   | { kind: 'switch-direct' }
   | { kind: 'clear'; kept: boolean };
@@ -64,6 +67,13 @@ export type ScreenView = {
   // The answer chip's choices, as stored.
   answer: { effort: Effort; level: NaturalLevel };
   kloakWebSearch: boolean;
+  // The chosen model id (the catalogue's), which the next request goes to.
+  model: string;
+  // The model of each answer the compare store holds, by display index.
+  answeredBy: Record<number, string>;
+  // The alternative answers of other models, by display index, and the comparison running.
+  alternatives: Record<number, Alternative[]>;
+  comparing: { index: number; provider: string } | undefined;
 };
 
 export type TurnProgress = { phase: Phase; caption: string | undefined; since: number; startedAt: number };
@@ -91,6 +101,9 @@ export function emptyConversation(mode: ConversationMode) {
     contextClipped: false,
     images: {},
     revealed: false,
+    answeredBy: {},
+    alternatives: {},
+    comparing: undefined,
   } satisfies Partial<ScreenView>;
 }
 
@@ -117,22 +130,27 @@ export class ScreenViewStore {
 
 /** One question at a time in the view's dialog; a new one answers the open one "no". */
 export class ScreenQuestions {
-  private pending: ((yes: boolean) => void) | undefined;
-
   constructor(private readonly view: ScreenViewStore) {}
 
+  private pending: ((answer: { yes: boolean; forGood: boolean }) => void) | undefined;
+
   ask(dialog: ScreenDialog): Promise<boolean> {
-    this.pending?.(false);
-    return new Promise<boolean>((resolve) => {
+    return this.askForGood(dialog).then((answer) => answer.yes);
+  }
+
+  // A question whose yes may hold for good ("Don't show this again").
+  askForGood(dialog: ScreenDialog): Promise<{ yes: boolean; forGood: boolean }> {
+    this.pending?.({ yes: false, forGood: false });
+    return new Promise((resolve) => {
       this.pending = resolve;
       this.view.set({ dialog });
     });
   }
 
-  answer(yes: boolean): void {
+  answer(yes: boolean, forGood = false): void {
     const pending = this.pending;
     this.pending = undefined;
     this.view.set({ dialog: undefined });
-    pending?.(yes);
+    pending?.({ yes, forGood: yes && forGood });
   }
 }

@@ -271,6 +271,11 @@ export class ChatSession {
     return this.compareStore.get(index)?.provider;
   }
 
+  /** Whether the stored request of the answer carried a photo (the consent's photo variant). */
+  comparedWithPhoto(index: number): boolean {
+    return this.compareStore.get(index)?.image !== undefined;
+  }
+
   // Read at each turn: the service's "/health" may answer after the session began.
   get windowSettings(): WindowSettings {
     return this.deps.windowSettings ?? defaultWindowSettings;

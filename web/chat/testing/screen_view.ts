@@ -8,6 +8,8 @@ export const COMPOSER_FACTS = {
   thoroughAvailable: false,
   automaticDetection: true,
   ownModel: true,
+  model: 'orvane_default',
+  models: [],
 };
 
 export function readyView(patch: Partial<ScreenView> = {}): ScreenView {
@@ -24,6 +26,7 @@ export function readyView(patch: Partial<ScreenView> = {}): ScreenView {
     dialog: undefined,
     answer: { effort: 'auto', level: 'natural_off' },
     kloakWebSearch: false,
+    model: 'orvane_default',
     ...patch,
   };
 }
