@@ -63,39 +63,23 @@ async function openChooser(app) {
   await waitForDialog(app, EN['chooser.title']);
 }
 
+// A key pressed on the focused element, as the driver types it.
+async function pressKey(app, key) {
+  const actions = [
+    { type: 'keyDown', value: key },
+    { type: 'keyUp', value: key },
+  ];
+  await app.session.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await app.session.cmd('DELETE', '/actions');
+}
+
+const focusedModel = (app) => app.execute(() => document.activeElement?.getAttribute('data-model'));
+
 // The model is chosen in the open chooser with the keyboard: Tab to it, Enter.
 async function chooseByKeyboard(app, id) {
-  for (let i = 0; i < 6; i += 1) {
-    const focused = await app.execute(() => document.activeElement?.getAttribute('data-model'));
-    if (focused === id) break;
-    await app.session.cmd('POST', '/actions', {
-      actions: [
-        {
-          type: 'key',
-          id: 'keyboard',
-          actions: [
-            { type: 'keyDown', value: '\uE004' },
-            { type: 'keyUp', value: '\uE004' },
-          ],
-        },
-      ],
-    });
-    await app.session.cmd('DELETE', '/actions');
-  }
-  assert.equal(await app.execute(() => document.activeElement?.getAttribute('data-model')), id);
-  await app.session.cmd('POST', '/actions', {
-    actions: [
-      {
-        type: 'key',
-        id: 'keyboard',
-        actions: [
-          { type: 'keyDown', value: '\uE007' },
-          { type: 'keyUp', value: '\uE007' },
-        ],
-      },
-    ],
-  });
-  await app.session.cmd('DELETE', '/actions');
+  for (let i = 0; i < 6 && (await focusedModel(app)) !== id; i += 1) await pressKey(app, '\uE004');
+  assert.equal(await focusedModel(app), id);
+  await pressKey(app, '\uE007');
 }
 
 // Sends the text and waits for its answer; a Kloak review that comes up is sent as protected.
@@ -223,6 +207,9 @@ describe('the model chooser end to end', () => {
       () => app.execute(() => document.querySelector('.dock .file-card:not(.reading)') !== null),
       { timeoutMs: 90000, seen: () => pageSummary(app) },
     );
+    // With GPT chosen the own model's note on photos is not drawn.
+    const notes = await app.execute(() => [...document.querySelectorAll('.dock .notice')].map((n) => n.textContent));
+    assert.equal(notes.includes(EN['attach.sentNotKept']), false, notes.join(' | '));
     await openChooser(app);
     await app.session.click('.model-option[data-model="grok_default"]');
     await waitForDialog(app, 'Use Grok for this Direct Chat request?');

@@ -19,6 +19,7 @@ const conversation = {
   chooseMode: vi.fn(async () => undefined),
   composerFacts: () => COMPOSER_FACTS,
   followUps: () => noFollowUps,
+  compareChoices: () => [],
 };
 const controllerOf = (view: ScreenView) =>
   ({

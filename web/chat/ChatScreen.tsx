@@ -728,7 +728,9 @@ export function ChatScreen({
                 images={view.images[index]}
                 onSaved={chatFiles.announceSaved}
                 answeredBy={view.answeredBy[index]}
-                compareChoices={view.busy ? NO_CHOICES : conversation.compareChoices(index)}
+                compareChoices={
+                  message.role === 'assistant' && !view.busy ? conversation.compareChoices(index) : NO_CHOICES
+                }
                 comparing={view.comparing?.index === index ? view.comparing.provider : undefined}
                 alternatives={view.alternatives[index]}
                 onMenuOpenChange={onMenuOpenChange}
@@ -826,7 +828,7 @@ export function ChatScreen({
               </p>
             )}
             <AttachmentChips files={chatFiles.attachments} reading={chatFiles.reading} onRemove={chatFiles.remove} />
-            {!kloak && chatFiles.attachments[0]?.image && (
+            {!kloak && !isOutsideModel(view.model) && chatFiles.attachments[0]?.image && (
               <p className="notice muted small">{translate('attach.sentNotKept')}</p>
             )}
             {drawSlot(contributions, 'composerPanel', {
