@@ -169,6 +169,16 @@ describe('the model chooser end to end', () => {
     const answer = await app.execute(() => document.querySelector('.thread-assistant').textContent);
     assert.ok(answer.includes('From gpt_default: You said: Plan the lantern walk for Saturday'), answer);
     assert.ok(answer.includes('Answered by GPT'), answer);
+
+    // "What left this device" counts the message that went to another model.
+    await clickButton(app, EN['chat.menu.a11y'], '.header');
+    await clickButton(app, EN['chat.menu.privacyReport'], '[role="menu"]');
+    const line = EN['privacyReport.other.external'].one.replace('{count}', '1');
+    await waitFor('the report line', () =>
+      app.execute((text) => document.querySelector('[role="dialog"]')?.textContent.includes(text) ?? false, line),
+    );
+    await pressKey(app, '\uE00C');
+    await waitFor('the report to close', async () => (await dialogTitle(app)) === null);
   });
 
   test('a comparison with another model shows its answer beside the first one', async () => {
@@ -240,6 +250,22 @@ describe('the model chooser end to end', () => {
     await shootBoth(app, 'chooser-kloak');
     await app.session.click('.model-option[data-model="gemini_default"]');
     await waitFor('Gemini on the chip', async () => (await chosenModel(app)) === 'Gemini');
+
+    // A photo without words cannot go to an outside model from Kloak Chat: it is not attached.
+    const file = join(mkdtempSync(join(tmpdir(), 'orvane-photo-')), 'squares.png');
+    writeFileSync(file, Buffer.from(PNG_B64, 'base64'));
+    const input = await app.session.find('input[type="file"]');
+    await app.session.cmd('POST', `/element/${input}/value`, { text: file });
+    await waitFor(
+      'the little-text notice',
+      () =>
+        app.execute(
+          (text) => [...document.querySelectorAll('.dock .notice')].some((n) => n.textContent === text),
+          EN['attach.photoLittleText'],
+        ),
+      { timeoutMs: 90000, seen: () => pageSummary(app) },
+    );
+    assert.equal(await app.execute(() => document.querySelector('#photo-dialog-title, .dock .file-card')), null);
 
     const mark = await lastSeq(app);
     await typeAndEnter(app, `Charge ${CARD} for the ferry`);

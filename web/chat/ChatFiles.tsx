@@ -49,6 +49,9 @@ const noticeText = (outcome: AttachOutcome) => (outcome.kind === 'notice' ? tran
 export function useChatFiles(input: {
   files: FilesPort;
   kloak: boolean;
+  // An outside model is chosen: a photo without words is not attached in Kloak Chat, nor a
+  // second photo in either mode.
+  outsideModel: boolean;
   busy: boolean;
   messages: readonly ChatTranscriptLine[];
   // The open conversation and its thread as drawn, which the thumbnails follow.
@@ -57,7 +60,7 @@ export function useChatFiles(input: {
   /** Chat-history archives were dropped: the files port has them for the import. */
   onImport?: () => void;
 }): ChatFiles {
-  const { files, kloak, busy } = input;
+  const { files, kloak, outsideModel, busy } = input;
   const [slots, setSlotsState] = useState<AttachSlots>({ first: null, second: null });
   // What the slots hold now, also between a change and the next draw: a file whose reading ends
   // after a send cleared the slots is placed among the cleared ones, not those it began with.
@@ -120,7 +123,7 @@ export function useChatFiles(input: {
       if (busy || reading) return;
       const slot = chooseAttachSlot(Boolean(slotsNow.current.first));
       setReading(true);
-      const outcome = await files.attach(file, { slot, kloak, outsideModel: false });
+      const outcome = await files.attach(file, { slot, kloak, outsideModel });
       setReading(false);
       setNotice(noticeText(outcome));
       if (outcome.kind === 'slot') {
@@ -141,7 +144,7 @@ export function useChatFiles(input: {
         setSlots((s) => (empty === 'first' ? { first: s.second, second: null } : { ...s, second: null }));
       }
     },
-    [busy, reading, files, kloak, requestThumb, setNotice, setSlots],
+    [busy, reading, files, kloak, outsideModel, requestThumb, setNotice, setSlots],
   );
 
   const exportChat = useCallback(

@@ -514,6 +514,7 @@ export function ChatScreen({
   const chatFiles = useChatFiles({
     files,
     kloak: view.mode === 'protected',
+    outsideModel: isOutsideModel(view.model),
     busy: view.busy,
     messages: transcript,
     conversationId: view.conversationId,
