@@ -26,6 +26,8 @@ import {
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
 const shots = () => outputDir('models');
 const CARD = '4111 1111 1111 1111';
+// The chooser with everything offered and Orvane chosen.
+const ALL_FOUR = ['orvane_default (current)', 'gpt_default', 'gemini_default', 'grok_default'];
 // A 2 by 2 PNG without words: Direct Chat offers to send it as a picture.
 const PNG_B64 =
   'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==';
@@ -82,24 +84,32 @@ async function chooseByKeyboard(app, id) {
   await pressKey(app, '\uE007');
 }
 
-// Sends the text and waits for its answer; a Kloak review that comes up is sent as protected.
+// The photo without words, chosen in the composer's file picker.
+async function pickPhoto(app) {
+  const photo = join(mkdtempSync(join(tmpdir(), 'orvane-photo-')), 'squares.png');
+  writeFileSync(photo, Buffer.from(PNG_B64, 'base64'));
+  const picker = await app.session.find('input[type="file"]');
+  await app.session.cmd('POST', `/element/${picker}/value`, { text: photo });
+}
+
+// Waits until the thread holds `count` answers, sending a Kloak review that comes up as
+// protected, and until the turn has ended.
+async function answered(app, count) {
+  const reviewSent = () =>
+    app.execute(() =>
+      [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === 'Send protected')?.click(),
+    );
+  const shown = async () => (await reviewSent(), (await answers(app)) === count);
+  await waitFor('the answer', shown, { timeoutMs: 30000, seen: () => pageSummary(app) });
+  await waitFor('the turn to end', () => app.execute(() => document.querySelector('.composer-send.stop') === null));
+}
+
+// Sends the text, waits for its answer and gives the chat calls it made.
 async function sendAndWait(app, text) {
-  const before = await answers(app);
+  const count = (await answers(app)) + 1;
   const mark = await lastSeq(app);
   await typeAndEnter(app, text);
-  await waitFor(
-    'the answer',
-    async () => {
-      await app.execute(() =>
-        [...document.querySelectorAll('[role="dialog"] button')]
-          .find((b) => b.textContent === 'Send protected')
-          ?.click(),
-      );
-      return (await answers(app)) === before + 1;
-    },
-    { timeoutMs: 30000, seen: () => pageSummary(app) },
-  );
-  await waitFor('the turn to end', () => app.execute(() => document.querySelector('.composer-send.stop') === null));
+  await answered(app, count);
   return chatCallsSince(app, mark);
 }
 
@@ -139,12 +149,7 @@ describe('the model chooser end to end', () => {
   test('Direct Chat: the chooser, its consent, and a request that reaches the stand-in as GPT', async () => {
     assert.equal(await chosenModel(app), 'Orvane');
     await openChooser(app);
-    assert.deepEqual(await chooserModels(app), [
-      'orvane_default (current)',
-      'gpt_default',
-      'gemini_default',
-      'grok_default',
-    ]);
+    assert.deepEqual(await chooserModels(app), ALL_FOUR);
     const listed = await app.execute(() => document.querySelector('.model-list').textContent);
     for (const text of [EN['chooser.orvane.badge'], 'EXTERNAL', 'OpenAI · Provider policies apply.', 'Provided by xAI'])
       assert.ok(listed.includes(text), text);
@@ -207,10 +212,7 @@ describe('the model chooser end to end', () => {
   });
 
   test('the Direct consent names the photo when one is attached', async () => {
-    const file = join(mkdtempSync(join(tmpdir(), 'orvane-photo-')), 'squares.png');
-    writeFileSync(file, Buffer.from(PNG_B64, 'base64'));
-    const input = await app.session.find('input[type="file"]');
-    await app.session.cmd('POST', `/element/${input}/value`, { text: file });
+    await pickPhoto(app);
     // In Direct Chat a photo is attached as an image once it is packed on the device.
     await waitFor(
       'the photo in the composer',
@@ -241,21 +243,13 @@ describe('the model chooser end to end', () => {
         (await chosenModel(app)) === 'Orvane',
     );
     await openChooser(app);
-    assert.deepEqual(await chooserModels(app), [
-      'orvane_default (current)',
-      'gpt_default',
-      'gemini_default',
-      'grok_default',
-    ]);
+    assert.deepEqual(await chooserModels(app), ALL_FOUR);
     await shootBoth(app, 'chooser-kloak');
     await app.session.click('.model-option[data-model="gemini_default"]');
     await waitFor('Gemini on the chip', async () => (await chosenModel(app)) === 'Gemini');
 
     // A photo without words cannot go to an outside model from Kloak Chat: it is not attached.
-    const file = join(mkdtempSync(join(tmpdir(), 'orvane-photo-')), 'squares.png');
-    writeFileSync(file, Buffer.from(PNG_B64, 'base64'));
-    const input = await app.session.find('input[type="file"]');
-    await app.session.cmd('POST', `/element/${input}/value`, { text: file });
+    await pickPhoto(app);
     await waitFor(
       'the little-text notice',
       () =>
@@ -289,18 +283,7 @@ describe('the model chooser end to end', () => {
     await typeAndEnter(app, `Charge ${CARD} for the ferry`);
     await waitForDialog(app, 'Use Gemini with Kloak protection?');
     await clickButton(app, 'Continue with Gemini', '[role="dialog"]');
-    await waitFor(
-      'the answer',
-      async () => {
-        await app.execute(() =>
-          [...document.querySelectorAll('[role="dialog"] button')]
-            .find((b) => b.textContent === 'Send protected')
-            ?.click(),
-        );
-        return (await answers(app)) === 1;
-      },
-      { timeoutMs: 30000, seen: () => pageSummary(app) },
-    );
+    await answered(app, 1);
     const calls = await chatCallsSince(app, before);
     assert.equal(calls.length, 1);
     assert.equal(body(calls[0]).research_provider, 'gemini_default');
