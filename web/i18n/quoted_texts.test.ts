@@ -487,7 +487,7 @@ describe('privacy texts', () => {
     [
       'privacy.hub.kloak.confirmBody',
       {},
-      'Only My Protected Terms will be masked. Anything else—including bank, card, and ID details—may be sent as written.',
+      'Only My Protected Terms will be masked, and card, bank account, IBAN, passport and ID numbers always stay masked. Anything else—including names—may be sent as written.',
     ],
     ['privacy.hub.kloak.keepOn', {}, 'Keep protection on'],
     ['privacy.hub.kloak.turnOff', {}, 'Turn off'],
