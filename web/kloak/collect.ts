@@ -9,6 +9,8 @@ import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
 import { type Answers, withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
+import { withoutNextLineLabels } from './line_labels';
+import { withoutVerbFindings } from './verb_filter';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
@@ -171,7 +173,7 @@ function fullPipeline(
   if (aggressive) findings = replicate(findings);
 
   findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
-  return sortFromEnd(reclassifyChecksummed(findings));
+  return sortFromEnd(reclassifyChecksummed(withoutVerbFindings(withoutNextLineLabels(text, findings))));
 }
 
 // An office before a name (Chancellor, Koning) stays as written: only the name is the person's.
