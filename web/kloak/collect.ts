@@ -11,6 +11,7 @@ import { type Answers, withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { withoutNextLineLabels } from './line_labels';
 import { withoutVerbFindings } from './verb_filter';
+import { withoutOrdinaryWords } from './ordinary_words';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
@@ -173,7 +174,9 @@ function fullPipeline(
   if (aggressive) findings = replicate(findings);
 
   findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
-  return sortFromEnd(reclassifyChecksummed(withoutVerbFindings(withoutNextLineLabels(text, findings))));
+  return sortFromEnd(
+    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)))),
+  );
 }
 
 // An office before a name (Chancellor, Koning) stays as written: only the name is the person's.
