@@ -206,7 +206,10 @@ describe('fixed English texts', () => {
       'Orvane cannot read the picture itself on this computer.\n\nIn Kloak Chat, the picture stays on this device.\n\nIn Direct Chat, the picture is sent when you attach it so Orvane can answer, and it is not kept.',
     ],
     ['privacy.analyze.howTitle', 'How image analysis works'],
-    ['privacy.detection.offLine', 'My terms only · Anything else may be sent as written.'],
+    [
+      'privacy.detection.offLine',
+      'My terms only · Card, bank and ID numbers stay hidden; anything else may be sent as written.',
+    ],
     [
       'privacy.external.body',
       'Your messages, documents, and the conversation context needed to answer them will be sent to {vendor} after Orvane replaces personal data it detects.',

@@ -103,7 +103,8 @@ const nationalCores = [
   '[89]\\d (?:\\d{3})(?: \\d{2}){2}',
   // Portugal: 21 234 5678, 91 234 5678.
   '[29]\\d \\d{3} \\d{4}',
-  '3\\d{2}[ ]?\\d{6,7}',
+  // Italian mobiles, also with a slash: 333 1234567, 333/1234567.
+  '3\\d{2}[ /]?\\d{6,7}',
   '\\d{3} \\d{3} \\d{3}',
   '\\d{2} \\d{3} \\d{2} \\d{2}',
   '\\(\\d{2}\\)[ ]?9?\\d{4}-\\d{4}',
@@ -111,6 +112,11 @@ const nationalCores = [
   '[49]\\d{2} \\d{2} \\d{3}',
   '07\\d[- ]?\\d{3}[ ]?\\d{2}[ ]?\\d{2}',
   '0\\d{1,3}-\\d{2,3}[ ]?\\d{2,3}[ ]?\\d{2}',
+  // The area code in brackets: (0 30) 12 34 56, (06) 1234 5678.
+  '\\(0[ ]?\\d{1,4}\\)[ ]?\\d{2,8}(?:[ -]\\d{2,4}){0,3}',
+  // Dutch mobiles and the 3-3-4 and 3-4-4 landlines: 06 1234 5678, 020 123 4567, 020 7946 0958.
+  '06[ -]?\\d{4}[ ]\\d{4}',
+  '0\\d{2}[ ]\\d{3,4}[ ]\\d{4}',
 ];
 const nationalPhone = (core: string): PatternRule => ({
   type: 'PHONE',
@@ -624,7 +630,14 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
     baseConfidence: 0.99,
     proof: 'proven',
   },
-  // 21-28 PHONE with a country code or North American shape
+  // 21-28 PHONE with a country code or North American shape; the trunk "(0)" after the code
+  {
+    type: 'PHONE',
+    regex: rx('\\+\\d{1,3}[ \\t]?\\(0\\)[ \\t]?\\d{1,5}(?:[ \\t./-]?\\d{2,8}){1,4}\\b'),
+    baseConfidence: 0.92,
+    proof: 'proven',
+    accept: digitsBetween(9, 16),
+  },
   { type: 'PHONE', regex: rx('\\+49[\\s-]?\\d{2,5}[\\s-]?\\d{6,9}\\b'), baseConfidence: 0.92, proof: 'proven' },
   { type: 'PHONE', regex: rx('\\+33[\\s-]?[1-9](?:[\\s-]?\\d{2}){4}\\b'), baseConfidence: 0.92, proof: 'proven' },
   {
