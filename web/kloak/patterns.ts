@@ -197,6 +197,15 @@ const street = (source: string, confidence: number, extra: Partial<PatternRule> 
 });
 
 const ROMANCE_STREET = [
+  // Catalan
+  'carrer',
+  'passeig',
+  'plaça',
+  'avinguda',
+  'travessera',
+  'camí',
+  'carreró',
+  'placeta',
   'calle',
   'c/',
   'avenida',
@@ -440,6 +449,37 @@ const CUE_FILLER = alt(
   ],
   true,
 );
+// Where a street named without a type word (Nyhavn, Damrak, Aker Brygge) is still an address:
+// after the words that say where someone lives or what their address is.
+const FREE_STREET_CUE = alt(
+  [
+    'bor på',
+    'bor i',
+    'bor pa',
+    'bur på',
+    'bo på',
+    'woon op',
+    'woon aan',
+    'woont op',
+    'woont aan',
+    'wonen op',
+    'wonen aan',
+    'adres is',
+    'adresse er',
+    'adressen er',
+    'adress är',
+    'adressen är',
+    'address is',
+    'adreça és',
+    'adresse',
+    'adres',
+    'adress',
+    'adreça',
+    'address',
+  ],
+  true,
+);
+const FREE_STREET = `${CAP_WORD}(?:[ \\t]+(?:${STREET_PARTICLE}[ \\t]*)?${CAP_WORD}){0,3}`;
 const CUE_STREET = `(?:${CAP_WORD}[ \\t]+)?(?:[\\p{L}-]+${CUE_ENDINGS}|(?=\\p{Lu})${CUE_ENDINGS})[ \\t]+${HOUSE_NUMBER}${NO_UNIT}`;
 const NORDIC_WORDS = alt([
   'gate',
@@ -724,6 +764,11 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
     `${NB}(?:${LIVING_CUE}(?:[ \\t]+${CUE_FILLER}){0,2}(?:[ \\t]*[:,][ \\t]*|[ \\t]+)(${CUE_STREET}${CITY_TAIL})|(${CUE_STREET},?[ \\t]+(?:\\d{4,5}|\\d{3} \\d{2})[ \\t]+${CAP_WORD}))`,
     0.84,
     { captureGroup: [1, 2] },
+  ),
+  street(
+    `${NB}${FREE_STREET_CUE}(?:[ \\t]+(?:het|de|la|el))?(?:[ \\t]*:)?[ \\t]+(${FREE_STREET}[ \\t]+${HOUSE_NUMBER}${NO_UNIT}${CITY_TAIL})(?!\\d)`,
+    0.84,
+    { captureGroup: 1 },
   ),
   street(
     `${NB}${FRENCH_NUMBER}[ \\t]+${alt(['place', 'square', 'route', 'cours', 'passage', 'résidence', 'residence'], true)}[ \\t]+${FR_NAME}${CITY_TAIL}`,
