@@ -2,7 +2,7 @@
 // or "12 Baker Street\nPhone" ends at the line break. A value that goes on over a line (a
 // street line and its postcode line) is kept whole.
 import { isIdentifierLabel } from './label_cues';
-import type { Finding } from './types';
+import { type Finding, isStrongSource } from './types';
 
 const contactLabel =
   /^(?:tel|tlf|phone|telephone|telefon|telefoon|téléphone|teléfono|telefone|telefono|mobile|mobil|mobiel|handy|cell|fax|e-?mail|mail|web|website)(?![\p{L}\p{N}])/iu;
@@ -15,12 +15,10 @@ function startsWithLabel(line: string): boolean {
   return fieldLabel.test(rest) || contactLabel.test(rest) || (first !== '' && isIdentifierLabel(first));
 }
 
-const isStrong = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
-
 // The finding up to the first line break whose next line begins with a label; nothing when no
 // text is left before it.
 export function cutAtNextLineLabel(text: string, f: Finding): Finding | undefined {
-  if (isStrong(f) || !f.original.includes('\n')) return f;
+  if (isStrongSource(f) || !f.original.includes('\n')) return f;
   const lineAfter = (at: number) => {
     const from = f.start + at + 1;
     const next = text.indexOf('\n', from);

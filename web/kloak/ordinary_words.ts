@@ -3,7 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { isOccupation } from './dictionaries';
-import type { Finding } from './types';
+import { type Finding, isStrongSource } from './types';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -49,8 +49,6 @@ coordinator administrator head chief lead leiter leiterin geschäftsführer gesc
 responsable direttore direttrice gerente jefe jefa hoofd chef chefe dyrektor kierownik`.split(/\s+/),
 );
 
-const isStrong = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
-
 // Two words or more, all of a job title, one of them the role itself: "Head of Finance",
 // "Senior Project Manager". A lone occupation word may be a surname (Baker) and stays.
 function isJobTitle(original: string): boolean {
@@ -79,6 +77,6 @@ function isOrdinary(text: string, f: Finding): boolean {
 
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[]): Finding[] {
   return findings.filter(
-    (f) => isStrong(f) || !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') || !isOrdinary(text, f),
+    (f) => isStrongSource(f) || !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') || !isOrdinary(text, f),
   );
 }

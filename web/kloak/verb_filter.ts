@@ -4,7 +4,7 @@
 // off. A word that is also a given name stays when it is written as a name (capitalised).
 import { requestVerbs } from './cue_words';
 import { isGivenName } from './dictionaries';
-import type { Finding } from './types';
+import { type Finding, isStrongSource } from './types';
 
 const verbs = new Set(requestVerbs.filter((p) => !/\s/.test(p)).map((p) => p.toLowerCase()));
 // Object pronouns that follow a request verb in the eleven languages.
@@ -14,7 +14,6 @@ const pronouns = new Set(
   ),
 );
 
-const isStrong = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 const isLower = (w: string) => w === w.toLowerCase();
 
 function isVerbWord(word: string): boolean {
@@ -24,7 +23,7 @@ function isVerbWord(word: string): boolean {
 }
 
 function withoutVerbs(f: Finding): Finding | undefined {
-  if (f.type !== 'PERSON_NAME' || isStrong(f)) return f;
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
   const words = f.original.split(/(?<=\S)(?=[ \t]+)/u);
   let cut = 0;
   while (cut < words.length && isVerbWord(words[cut].trim())) cut++;
