@@ -15,6 +15,8 @@ const cases: Array<[string, string, string, string[]]> = [
   ['nl', 'Mijn Volvo staat bij de garage.', 'Volvo', []],
   ['en', 'Best regards,\nTamsin Quellby\nSenior Project Manager', 'Senior Project Manager', ['Tamsin Quellby']],
   ['en', 'Kind regards,\nAnna Berg\nHead of Finance', 'Head of Finance', ['Anna Berg']],
+  ['pl', 'Nowy projekt startuje w poniedziałek. Nowy zespół jest gotowy.', 'Nowy', []],
+  ['pl', 'Mój brat Tomek pomoże. Nowy budżet też.', 'Nowy', ['Tomek']],
 ];
 
 const spansOf = (text: string, stretch: string): DetectorSpan[] => {
@@ -40,6 +42,8 @@ describe('ordinary words are no names', () => {
     ['a car make that is a surname', 'Please write to Nikola Tesla today.', ['Nikola Tesla']],
     ['a protected term that is a holiday', 'We fly on Easter Monday.', ['Easter Monday']],
     ['a surname that is an occupation', 'Ask Tamsin Baker to sign.', ['Tamsin Baker']],
+    ['a Polish given name opening a sentence', 'Jerzy przyjdzie jutro.', ['Jerzy']],
+    ['a Polish given name that is a word', 'Róża dzwoniła wczoraj.', ['Róża']],
   ])('%s stays masked', (_what, text, expected) => {
     const scrubber = new Scrubber({ customTerms: expected[0] === 'Easter Monday' ? ['Easter Monday'] : [] });
     expect(

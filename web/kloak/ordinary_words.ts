@@ -2,7 +2,8 @@
 // holidays ("Easter Monday"), products after their vendor ("Microsoft Teams"), a car make after
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
-import { isOccupation } from './dictionaries';
+import { cueLanguages } from './cue_text';
+import { isCommonWord, isOccupation } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 
 const holidays = new Set(
@@ -61,6 +62,20 @@ function isJobTitle(original: string): boolean {
   return words.every((w) => titleWords.has(w) || isOccupation(w)) && words.some((w) => roles.has(w) || isOccupation(w));
 }
 
+// A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
+// name list holds the word: an adjective ending, an ordinary Polish word, a lower-case word after.
+const polishAdjective = /^\p{Lu}\p{Ll}+(?:y|i|e|ego|emu|ym|ymi|ych|ej)$/u;
+function isPolishAdjectiveOpening(text: string, f: Finding): boolean {
+  if (
+    !polishAdjective.test(f.original) ||
+    !/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start))
+  )
+    return false;
+  if (!/^[ \t]+\p{Ll}/u.test(text.slice(f.end, f.end + 3))) return false;
+  const languages = cueLanguages(text);
+  return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages);
+}
+
 function isOrdinary(text: string, f: Finding): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
@@ -68,6 +83,7 @@ function isOrdinary(text: string, f: Finding): boolean {
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isJobTitle(f.original)) return true;
   if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
+  if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
