@@ -85,7 +85,7 @@ describe('files in and out end to end', () => {
   });
 
   test('a dropped PDF and DOCX are read on the device; blank pages leave no gap', async () => {
-    const pdf = pdfOfPages(['Alpha first page', '', 'Gamma third page', '', 'Epsilon fifth page']);
+    const pdf = pdfOfPages(['Alpha first page\nAlpha second line', '', 'Gamma third page', '', 'Epsilon fifth page']);
     const docx = docxOf(['Quarterly notes', 'Budget is fine'], work);
     await handOver(app, 'drop', [{ name: 'report.pdf', type: 'application/pdf', bytes: pdf }]);
     await waitFor('the PDF card', async () => (await attachedNames(app)).includes('report.pdf'), { timeoutMs: 30000 });
@@ -112,6 +112,7 @@ describe('files in and out end to end', () => {
       at,
       'pages and files in order',
     );
+    assert.ok(sent.includes('Alpha first page\nAlpha second line'), 'the lines of a page stay lines');
     assert.deepEqual(await attachedNames(app), []);
   });
 

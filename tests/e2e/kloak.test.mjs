@@ -209,6 +209,43 @@ describe('Kloak Chat end to end', () => {
     }
   });
 
+  test('a phrase protected for this message in the review leaves as a placeholder, whatever follows it', async () => {
+    await newKloakChat(app);
+    const call = await sendKloak(app, `Ask ${NAME} whether bluebird Phase two is still on`, {
+      review: async () => {
+        await clickButton(app, '+ Add something', '[role="dialog"]');
+        await app.session.type('[role="dialog"] input:not([type="checkbox"])', 'bluebird');
+        await clickButton(app, 'Add', '[role="dialog"]');
+        await waitFor(
+          'the phrase added',
+          async () => (await reviewNote(app)) === '“bluebird” is protected for this message.',
+        );
+      },
+    });
+    assert.match(lastUserContent(call), /^Ask \[TOKEN_\d+\] whether \[TOKEN_\d+\] Phase two is still on$/);
+    assert.equal(call.body.toLowerCase().includes('bluebird'), false);
+  });
+
+  test('with automatic detection off an IBAN still leaves as a placeholder', async () => {
+    // Each send reads the switch as stored, as the settings page stores it.
+    const setDetection = (value) => app.execute((v) => localStorage.setItem('orvane.automatic-detection.v1', v), value);
+    await setDetection('0');
+    try {
+      await newKloakChat(app);
+      const call = await sendKloak(app, `Pay ${IBAN} for ${NAME} today`, {
+        review: async () => {
+          const pills = await reviewPills(app);
+          assert.deepEqual(pills, [{ label: `${IBAN}, required protection`, pressed: 'true', disabled: true }]);
+          app.windowShot(join(shots, 'review-detection-off.png'));
+        },
+      });
+      assert.equal(lastUserContent(call), `Pay [TOKEN_1] for ${NAME} today`);
+      for (const digits of ['0417', '1643', 'NL91']) assert.equal(call.body.includes(digits), false, digits);
+    } finally {
+      await setDetection('1');
+    }
+  });
+
   test('a term saved from the review is kept sealed, also after a restart', async () => {
     await newKloakChat(app);
     const call = await sendKloak(app, `Ask ${NAME} about ${TERM} farm`, {

@@ -211,6 +211,10 @@ describe('the document review end to end', () => {
       ),
     );
     await shots(app, dir, 'terms');
+    // What the review shows for the term is what leaves.
+    const termRow = (await rowLabels(app)).find((l) => l.startsWith(`${TERM}, `)) ?? '';
+    const shown = /\[Kloak_(\d+)\]/.exec(termRow)?.[1];
+    assert.ok(shown, termRow);
     await clickInHub(app, 'Save');
     await waitForScreen(app, 'Review privacy controls');
     assert.deepEqual(await cardLines(app), ['1 matched in this document', '2 of 2 protected']);
@@ -228,6 +232,7 @@ describe('the document review end to end', () => {
     assert.equal(content.includes(NAME), false, content);
     assert.equal(content.includes(TERM), false, content);
     assert.match(content, /Tenant: \[TOKEN_\d+\]/);
+    assert.ok(content.includes(`Lease of the [TOKEN_${shown}] barn.`), content);
     for (const digits of ['0417', '1643', 'NL91']) assert.equal(calls[0].body.includes(digits), false, digits);
   });
 });

@@ -123,8 +123,11 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
     saveTerms: (terms) => protectedTerms.save(terms),
     automaticDetection,
   });
-  const freshScrubber = () =>
-    new Scrubber({ customTerms: protectedTerms.current(), automaticDetection: automaticDetection() });
+  const freshScrubber = (addedTerms: readonly string[] = []) =>
+    new Scrubber({
+      customTerms: [...protectedTerms.current(), ...addedTerms],
+      automaticDetection: automaticDetection(),
+    });
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
   deps.stores.eraseHooks.onEraseData(() => deps.reminders.clearBeforeErase());

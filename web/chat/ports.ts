@@ -121,7 +121,13 @@ export type RecallPort = {
 };
 
 // The user's choices for a prompt with findings; nothing when the user cancelled.
-export type ReviewChoices = { acceptProposals: 'all' | 'none' | string[]; ignoreOriginals: string[] };
+// `addedTerms`: the phrases the user protected during the review (for this message or saved);
+// the turn's scrubber holds them beside My Protected Terms.
+export type ReviewChoices = {
+  acceptProposals: 'all' | 'none' | string[];
+  ignoreOriginals: string[];
+  addedTerms?: readonly string[];
+};
 
 // `attached` names the document or photo of the turn; its review is the document review.
 export type ReviewPort = {

@@ -95,8 +95,9 @@ export type ChatSessionDeps = {
   kloakGate: KloakGate;
   directGate: DirectGate;
   scrubber: Scrubber;
-  // A fresh scrubber with the current detection setting and protected terms.
-  freshScrubber?: () => Scrubber;
+  // A fresh scrubber with the current detection setting and protected terms, and the phrases a
+  // review protected for this message.
+  freshScrubber?: (addedTerms?: readonly string[]) => Scrubber;
   contextualDetector?: NameDetector;
   heuristicDetector?: NameDetector;
   storage: KeyValueStorage;
@@ -526,7 +527,11 @@ export class ChatSession {
       vault: this.vault,
       attached: attached && { name: attached.name },
     });
-    return choices ? { review: choices, scrubber: fresh } : undefined;
+    if (!choices) return undefined;
+    // The turn is masked by a scrubber made after the review: it holds every phrase the user
+    // protected there, so the review's preview is what leaves.
+    const after = this.deps.freshScrubber?.(choices.addedTerms) ?? fresh;
+    return { review: choices, scrubber: after };
   }
 
   // A turn a contribution took over (a question about a file read in full, answered from its

@@ -16,7 +16,8 @@ import { scaled } from '../lib/testing/time';
 
 const bytes = (text: string) => new TextEncoder().encode(text);
 
-// A pdf.js stand-in: pages as lists of text items, each page streamed in two chunks.
+// A pdf.js stand-in: pages as lists of text items, each page streamed in two chunks; an item
+// written with a final line feed ends its line.
 function fakePdf(pages: string[][], failures = 0): PdfLib & { opened: number } {
   const lib = {
     opened: 0,
@@ -30,7 +31,9 @@ function fakePdf(pages: string[][], failures = 0): PdfLib & { opened: number } {
               numPages: pages.length,
               destroy() {},
               async getPage(n: number) {
-                const items = pages[n - 1].map((str) => ({ str }));
+                const items = pages[n - 1].map((str) =>
+                  str.endsWith('\n') ? { str: str.slice(0, -1), hasEOL: true } : { str },
+                );
                 const chunks = [{ items: items.slice(0, 1) }, { items: items.slice(1) }];
                 return {
                   streamTextContent: () => ({
@@ -100,6 +103,12 @@ describe('extractDocumentText', () => {
     const pdf = fakePdf([['page', 'one'], [], ['page  three'], ['  '], ['five']]);
     const result = await extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-1.4') }, { loadPdf: async () => pdf });
     expect(result).toEqual({ text: ['page one', 'page three', 'five'].join(PAGE_SEPARATOR), kind: 'pdf' });
+  });
+
+  it("keeps a PDF page's lines as lines, so a value never runs into the next line's label", async () => {
+    const pdf = fakePdf([['Name: Tamsin Quellby\n', 'IBAN:', ' DE89 3704\n', 'Total', '12\n', '\n', 'Thanks']]);
+    const result = await extractDocumentText({ name: 'a.pdf', bytes: bytes('%PDF-1.4') }, { loadPdf: async () => pdf });
+    expect(result.text).toBe('Name: Tamsin Quellby\nIBAN: DE89 3704\nTotal 12\n\nThanks');
   });
 
   it('reads a file without a known name by its first bytes', async () => {

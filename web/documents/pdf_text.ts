@@ -4,7 +4,7 @@
 // `for await`, which `getTextContent()` relies on.
 import { cleanupExtractedText, PAGE_SEPARATOR } from './extracted_text';
 
-type TextItem = { str?: unknown };
+type TextItem = { str?: unknown; hasEOL?: unknown };
 type TextChunk = { items?: readonly TextItem[] };
 
 export type PdfPage = {
@@ -23,13 +23,26 @@ export type PdfLib = { getDocument(options: PdfOpenOptions): { promise: Promise<
 
 async function pageText(page: PdfPage): Promise<string> {
   const reader = page.streamTextContent().getReader();
-  const parts: string[] = [];
+  // The page's lines stay lines: a value at a line's end never runs on into the next line's label.
+  const lines: string[] = [];
+  let line: string[] = [];
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
-    for (const item of value?.items ?? []) parts.push(typeof item.str === 'string' ? item.str : '');
+    for (const item of value?.items ?? []) {
+      line.push(typeof item.str === 'string' ? item.str : '');
+      if (item.hasEOL === true) {
+        lines.push(line.join(' '));
+        line = [];
+      }
+    }
   }
-  return parts.join(' ').replace(/\s+/g, ' ').trim();
+  lines.push(line.join(' '));
+  return lines
+    .map((l) => l.replace(/\s+/g, ' ').trim())
+    .join('\n')
+    .replace(/\n{3,}/g, '\n\n')
+    .trim();
 }
 
 export async function readPdfText(pdf: PdfLib, bytes: Uint8Array): Promise<string> {

@@ -206,7 +206,10 @@ describe('fixed English texts', () => {
       'Orvane cannot read the picture itself on this computer.\n\nIn Kloak Chat, the picture stays on this device.\n\nIn Direct Chat, the picture is sent when you attach it so Orvane can answer, and it is not kept.',
     ],
     ['privacy.analyze.howTitle', 'How image analysis works'],
-    ['privacy.detection.offLine', 'My terms only · Anything else may be sent as written.'],
+    [
+      'privacy.detection.offLine',
+      'My terms only · Card, bank and ID numbers stay hidden; anything else may be sent as written.',
+    ],
     [
       'privacy.external.body',
       'Your messages, documents, and the conversation context needed to answer them will be sent to {vendor} after Orvane replaces personal data it detects.',
@@ -487,7 +490,7 @@ describe('privacy texts', () => {
     [
       'privacy.hub.kloak.confirmBody',
       {},
-      'Only My Protected Terms will be masked. Anything else—including bank, card, and ID details—may be sent as written.',
+      'Only My Protected Terms will be masked, and card, bank account, IBAN, passport and ID numbers always stay masked. Anything else—including names—may be sent as written.',
     ],
     ['privacy.hub.kloak.keepOn', {}, 'Keep protection on'],
     ['privacy.hub.kloak.turnOff', {}, 'Turn off'],

@@ -9,6 +9,9 @@ import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
 import { type Answers, withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
+import { withoutNextLineLabels } from './line_labels';
+import { withoutVerbFindings } from './verb_filter';
+import { withoutOrdinaryWords } from './ordinary_words';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
@@ -171,7 +174,9 @@ function fullPipeline(
   if (aggressive) findings = replicate(findings);
 
   findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
-  return sortFromEnd(reclassifyChecksummed(findings));
+  return sortFromEnd(
+    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)))),
+  );
 }
 
 // An office before a name (Chancellor, Koning) stays as written: only the name is the person's.
@@ -286,6 +291,27 @@ function joinChunks(text: string, pieces: Finding[], config: Required<CollectCon
   return sortFromEnd(findings);
 }
 
+// With automatic detection off only the protected terms are masked, and the floor values, which
+// never leave as written whatever a setting says: the full reading (without the name finder)
+// keeps its floor findings, so a value masked with detection on is masked with it off.
+function termsAndFloorValues(
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  options: CollectOptions,
+  config: Required<CollectConfig>,
+): Finding[] {
+  const on = { ...config, automaticDetection: true };
+  const read =
+    text.length <= fullPipelineLimit
+      ? fullCollect(undefined, text, vault, viewSettings, [], options, on)
+      : collectInPieces(text, vault, viewSettings, [], options, on);
+  return mergeFindings(
+    findProtectedTerms(text, config.customTerms),
+    read.filter((f) => isFloorType(f.type)),
+  );
+}
+
 export function collect(
   text: string,
   vault: PlaceholderVault,
@@ -295,7 +321,7 @@ export function collect(
   configIn: CollectConfig = {},
 ): Finding[] {
   const config = configOf(configIn);
-  if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
+  if (!config.automaticDetection) return termsAndFloorValues(text, vault, viewSettings, options, config);
   if (text.length <= fullPipelineLimit)
     return fullCollect(undefined, text, vault, viewSettings, contextualSpans, options, config);
   return collectInPieces(text, vault, viewSettings, contextualSpans, options, configIn);
@@ -355,7 +381,7 @@ export async function collectAsync(
   configIn: CollectConfig = {},
 ): Promise<Finding[]> {
   const config = configOf(configIn);
-  if (!config.automaticDetection) return mergeFindings(findProtectedTerms(text, config.customTerms));
+  if (!config.automaticDetection) return termsAndFloorValues(text, vault, viewSettings, options, config);
   const answers: Answers = new Map();
   if (text.length <= fullPipelineLimit)
     return fullCollect(answers, text, vault, viewSettings, await detectIn(answers, text, detect), options, config);

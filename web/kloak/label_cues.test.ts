@@ -163,7 +163,7 @@ describe('review rules', () => {
     expect(needsReview(rows)).toBe(expected);
   });
 
-  it('resolves choices: locked rows stay protected, terms always accepted, detection off ignores the rest', () => {
+  it('resolves choices: locked rows and terms stay protected, detection off ignores the rest', () => {
     const rows = [
       row('DE89', 'IBAN', 'automatic'),
       row('Tamsin', 'PERSON_NAME', 'automatic'),
@@ -177,8 +177,9 @@ describe('review rules', () => {
     expect([...on.accepted].sort()).toEqual(['DE89', 'Quellby', 'Tamsin']);
     expect(on.always).toEqual(['Tamsin']);
     const off = resolveReviewChoices({ findings: rows, choices, automaticEnabled: false });
-    expect([...off.accepted]).toEqual(['Quellby']);
-    expect([...off.ignored].sort()).toEqual(['DE89', 'Tamsin']);
+    expect([...off.accepted].sort()).toEqual(['DE89', 'Quellby']);
+    expect([...off.ignored]).toEqual(['Tamsin']);
+    expect(off.always).toEqual([]);
   });
 
   it('copies accepted preview mappings that the live store lacks', () => {
@@ -206,6 +207,25 @@ describe('review rules', () => {
       automaticEnabled: true,
     });
     expect(live.all().map((m) => m.original)).toEqual(['Tamsin']);
+  });
+
+  it('with detection off copies the floor rows it keeps masked, so the turn uses the shown number', () => {
+    const live = new PlaceholderVault('c');
+    const iban = {
+      placeholder: '[TOKEN_2]',
+      original: 'DE89',
+      type: 'IBAN' as const,
+      rehydratable: false,
+      confidence: 0.9,
+    };
+    applyReviewToVault({
+      live,
+      previewMappings: [iban],
+      findings: [row('DE89', 'IBAN', 'automatic')],
+      accepted: new Set(['DE89']),
+      automaticEnabled: false,
+    });
+    expect(live.all()).toEqual([iban]);
   });
 });
 

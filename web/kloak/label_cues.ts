@@ -1,6 +1,7 @@
 // Label, identifier, phone and organisation cues: values recognisable only by the words in
 // front of them, the phone numbers a phone word points at, and the company after a name.
 import { ibanValid, luhnValid } from './checksums';
+import { dayInWords } from './day_words';
 import { type Word, matchesAfterWordEdge, nonOverlapping, splitWords, wordStartingAt } from './cue_text';
 import { signOffs } from './cue_words';
 import { isGivenName, isOccupation, isOrganizationKind, isSurname } from './dictionaries';
@@ -368,7 +369,7 @@ function matchesAt(text: string, inPlace: RegExp, starts: readonly number[]): Re
 const monthNames =
   'jan(?:uary|uar|vier|eiro|uari)?|feb(?:ruary|ruar|rero|braio|ruari)?|févr(?:ier)?|mar(?:ch|s|zo|ço|ts|et)?|märz|maart|apr(?:il|ile|il)?|avr(?:il)?|abr(?:il)?|kwi(?:ecień)?|may|mai|mayo|maio|maggio|mei|maj|jun(?:e|i|io|ho)?|juin|giugno|czerwiec|jul(?:y|i|io|ho)?|juil(?:let)?|luglio|lipiec|aug(?:ust|usti|ustus)?|août|ago(?:sto)?|sierpień|sep(?:t|tember|tembre|tiembre|tembro)?|set(?:tembre|embro)?|wrzesień|oct(?:ober|obre|ubre)?|okt(?:ober)?|ott(?:obre)?|out(?:ubro)?|paźdz(?:iernik)?|nov(?:ember|embre|iembre|embro)?|listopad|dec(?:ember|embre)?|déc(?:embre)?|dic(?:iembre|embre)?|dez(?:ember|embro)?|des(?:ember)?|grudz(?:ień)?|stycz(?:eń|nia)?|lut(?:y|ego)?|marca|kwietnia|maja|czerwca|lipca|sierpnia|września|października|listopada|grudnia';
 const dateValue = new RegExp(
-  String.raw`(?:\d{1,2}(?:st|nd|rd|th|er|\.|º)?\s+(?:de\s+)?(?:${monthNames})\.?,?\s+(?:de\s+)?\d{2,4}|(?:${monthNames})\.?\s+\d{1,2}(?:st|nd|rd|th)?,?\s+\d{4}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2}|(?:19|20)\d{2})(?!\d)`,
+  String.raw`(?:(?:\d{1,2}(?:st|nd|rd|th|er|\.|º)?|${dayInWords})\s+(?:de\s+)?(?:${monthNames})\.?,?\s+(?:de\s+)?\d{2,4}|(?:${monthNames})\.?\s+(?:\d{1,2}(?:st|nd|rd|th)?|${dayInWords}),?\s+\d{4}|\d{1,2}[./-]\d{1,2}[./-]\d{2,4}|\d{4}-\d{2}-\d{2}|(?:19|20)\d{2})(?!\d)`,
   'iuy',
 );
 const ssnValue = /(?:\d{3}[-. /|]\d{2}[-. /|]\d{4}|\d{9}|\d(?: \d){8})(?!\d)/y;

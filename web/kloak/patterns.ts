@@ -103,7 +103,8 @@ const nationalCores = [
   '[89]\\d (?:\\d{3})(?: \\d{2}){2}',
   // Portugal: 21 234 5678, 91 234 5678.
   '[29]\\d \\d{3} \\d{4}',
-  '3\\d{2}[ ]?\\d{6,7}',
+  // Italian mobiles, also with a slash: 333 1234567, 333/1234567.
+  '3\\d{2}[ /]?\\d{6,7}',
   '\\d{3} \\d{3} \\d{3}',
   '\\d{2} \\d{3} \\d{2} \\d{2}',
   '\\(\\d{2}\\)[ ]?9?\\d{4}-\\d{4}',
@@ -111,6 +112,11 @@ const nationalCores = [
   '[49]\\d{2} \\d{2} \\d{3}',
   '07\\d[- ]?\\d{3}[ ]?\\d{2}[ ]?\\d{2}',
   '0\\d{1,3}-\\d{2,3}[ ]?\\d{2,3}[ ]?\\d{2}',
+  // The area code in brackets: (0 30) 12 34 56, (06) 1234 5678.
+  '\\(0[ ]?\\d{1,4}\\)[ ]?\\d{2,8}(?:[ -]\\d{2,4}){0,3}',
+  // Dutch mobiles and the 3-3-4 and 3-4-4 landlines: 06 1234 5678, 020 123 4567, 020 7946 0958.
+  '06[ -]?\\d{4}[ ]\\d{4}',
+  '0\\d{2}[ ]\\d{3,4}[ ]\\d{4}',
 ];
 const nationalPhone = (core: string): PatternRule => ({
   type: 'PHONE',
@@ -191,6 +197,15 @@ const street = (source: string, confidence: number, extra: Partial<PatternRule> 
 });
 
 const ROMANCE_STREET = [
+  // Catalan
+  'carrer',
+  'passeig',
+  'plaça',
+  'avinguda',
+  'travessera',
+  'camí',
+  'carreró',
+  'placeta',
   'calle',
   'c/',
   'avenida',
@@ -434,6 +449,37 @@ const CUE_FILLER = alt(
   ],
   true,
 );
+// Where a street named without a type word (Nyhavn, Damrak, Aker Brygge) is still an address:
+// after the words that say where someone lives or what their address is.
+const FREE_STREET_CUE = alt(
+  [
+    'bor på',
+    'bor i',
+    'bor pa',
+    'bur på',
+    'bo på',
+    'woon op',
+    'woon aan',
+    'woont op',
+    'woont aan',
+    'wonen op',
+    'wonen aan',
+    'adres is',
+    'adresse er',
+    'adressen er',
+    'adress är',
+    'adressen är',
+    'address is',
+    'adreça és',
+    'adresse',
+    'adres',
+    'adress',
+    'adreça',
+    'address',
+  ],
+  true,
+);
+const FREE_STREET = `${CAP_WORD}(?:[ \\t]+(?:${STREET_PARTICLE}[ \\t]*)?${CAP_WORD}){0,3}`;
 const CUE_STREET = `(?:${CAP_WORD}[ \\t]+)?(?:[\\p{L}-]+${CUE_ENDINGS}|(?=\\p{Lu})${CUE_ENDINGS})[ \\t]+${HOUSE_NUMBER}${NO_UNIT}`;
 const NORDIC_WORDS = alt([
   'gate',
@@ -624,7 +670,14 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
     baseConfidence: 0.99,
     proof: 'proven',
   },
-  // 21-28 PHONE with a country code or North American shape
+  // 21-28 PHONE with a country code or North American shape; the trunk "(0)" after the code
+  {
+    type: 'PHONE',
+    regex: rx('\\+\\d{1,3}[ \\t]?\\(0\\)[ \\t]?\\d{1,5}(?:[ \\t./-]?\\d{2,8}){1,4}\\b'),
+    baseConfidence: 0.92,
+    proof: 'proven',
+    accept: digitsBetween(9, 16),
+  },
   { type: 'PHONE', regex: rx('\\+49[\\s-]?\\d{2,5}[\\s-]?\\d{6,9}\\b'), baseConfidence: 0.92, proof: 'proven' },
   { type: 'PHONE', regex: rx('\\+33[\\s-]?[1-9](?:[\\s-]?\\d{2}){4}\\b'), baseConfidence: 0.92, proof: 'proven' },
   {
@@ -711,6 +764,11 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
     `${NB}(?:${LIVING_CUE}(?:[ \\t]+${CUE_FILLER}){0,2}(?:[ \\t]*[:,][ \\t]*|[ \\t]+)(${CUE_STREET}${CITY_TAIL})|(${CUE_STREET},?[ \\t]+(?:\\d{4,5}|\\d{3} \\d{2})[ \\t]+${CAP_WORD}))`,
     0.84,
     { captureGroup: [1, 2] },
+  ),
+  street(
+    `${NB}${FREE_STREET_CUE}(?:[ \\t]+(?:het|de|la|el))?(?:[ \\t]*:)?[ \\t]+(${FREE_STREET}[ \\t]+${HOUSE_NUMBER}${NO_UNIT}${CITY_TAIL})(?!\\d)`,
+    0.84,
+    { captureGroup: 1 },
   ),
   street(
     `${NB}${FRENCH_NUMBER}[ \\t]+${alt(['place', 'square', 'route', 'cours', 'passage', 'résidence', 'residence'], true)}[ \\t]+${FR_NAME}${CITY_TAIL}`,

@@ -77,7 +77,8 @@ export function resolveReviewChoices(input: {
   const ignored = new Set<string>();
   const always: string[] = [];
   for (const row of input.findings) {
-    if (row.source === 'custom') {
+    // A protected term and a floor value are masked whatever the choice and the switch say.
+    if (row.source === 'custom' || row.locked) {
       accepted.add(row.original);
       continue;
     }
@@ -86,7 +87,7 @@ export function resolveReviewChoices(input: {
       continue;
     }
     const choice = input.choices.get(row.original) ?? (row.defaultProtect ? 'protect' : 'ignore');
-    if (row.locked || choice === 'protect' || choice === 'always') accepted.add(row.original);
+    if (choice === 'protect' || choice === 'always') accepted.add(row.original);
     else ignored.add(row.original);
     if (choice === 'always') always.push(row.original);
   }
@@ -100,10 +101,10 @@ export function applyReviewToVault(input: {
   accepted: ReadonlySet<string>;
   automaticEnabled: boolean;
 }): void {
-  const custom = new Set(input.findings.filter((r) => r.source === 'custom').map((r) => r.original));
+  const kept = new Set(input.findings.filter((r) => r.source === 'custom' || r.locked).map((r) => r.original));
   for (const m of input.previewMappings) {
     if (!input.accepted.has(m.original)) continue;
-    if (!input.automaticEnabled && !custom.has(m.original)) continue;
+    if (!input.automaticEnabled && !kept.has(m.original)) continue;
     if (input.live.getByPlaceholder(m.placeholder)) continue;
     input.live.put(m);
   }

@@ -91,7 +91,9 @@ export class Scrubber {
     return { patterns: this.patterns, customTerms: this.customTerms, automaticDetection: this.automaticDetection };
   }
 
-  private sealFound(
+  // The acceptance policy and applyAndSeal over findings already collected (the review's
+  // preview seals the very findings its rows show).
+  sealFound(
     text: string,
     found: Finding[],
     vault: PlaceholderVault,

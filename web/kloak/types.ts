@@ -32,6 +32,11 @@ export function isEntityType(value: unknown): value is EntityType {
   return typeof value === 'string' && (entityTypes as readonly string[]).includes(value);
 }
 
+// The user's own findings (a protected term, a value of the store, a self-introduction): no
+// filter of ordinary words removes them.
+export const isStrongSource = (f: Finding): boolean =>
+  f.source === 'custom' || f.source === 'vault' || f.source === 'self';
+
 export function isFloorType(type: EntityType): boolean {
   return floorTypes.has(type);
 }

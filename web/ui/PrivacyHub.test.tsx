@@ -126,7 +126,7 @@ describe('the document review', () => {
     const toggle = () => act(() => host.querySelector<HTMLInputElement>('input[role="switch"]')!.click());
     toggle();
     expect(host.querySelector('[role="alertdialog"]')!.textContent).toContain(
-      'Only My Protected Terms will be masked. Anything else—including bank, card, and ID details—may be sent as written.',
+      'Only My Protected Terms will be masked, and card, bank account, IBAN, passport and ID numbers always stay masked. Anything else—including names—may be sent as written.',
     );
     // Escape answers the question, not the screen.
     pressEscape();

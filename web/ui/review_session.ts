@@ -5,6 +5,7 @@ import type { ReviewChoices, ReviewPort } from '../chat/ports';
 import {
   type AddTermResult,
   type Finding,
+  type NameDetector,
   type PlaceholderVault,
   type ReviewChoice,
   type ReviewFinding,
@@ -40,11 +41,13 @@ export interface ReviewSessionDeps {
   terms(): string[];
   saveTerms(terms: string[]): Promise<boolean>;
   automaticDetection(): boolean;
+  // The name finder the send flow collects with; the rows are collected again with it.
+  detector?: NameDetector;
 }
 
 function previewRows(findings: readonly Finding[], raw: string, vault: PlaceholderVault, scrubber: Scrubber) {
   const preview = previewVault(vault);
-  scrubber.scrub(raw, preview, defaultViewSettings, [], { failClosed: false, acceptProposals: 'all' });
+  scrubber.sealFound(raw, [...findings], preview, defaultViewSettings, { failClosed: false, acceptProposals: 'all' });
   return { rows: reviewRows(findings, preview), previewMappings: preview.all() };
 }
 
@@ -82,7 +85,7 @@ export class ReviewSession {
     const scrubberFor = () =>
       new Scrubber({ customTerms: [...this.deps.terms(), ...extraTerms], automaticDetection: automaticEnabled });
     const collectAgain = (scrubber: Scrubber) =>
-      scrubber.collectWithDetector(raw, vault, defaultViewSettings, webChatContextualDetector);
+      scrubber.collectWithDetector(raw, vault, defaultViewSettings, this.deps.detector ?? webChatContextualDetector);
     let built = previewRows(findings, raw, vault, scrubberFor());
     return new Promise((resolve) => {
       let closed = false;
@@ -120,7 +123,11 @@ export class ReviewSession {
             accepted: resolved.accepted,
             automaticEnabled,
           });
-          finish({ acceptProposals: [...resolved.accepted], ignoreOriginals: [...resolved.ignored] });
+          finish({
+            acceptProposals: [...resolved.accepted],
+            ignoreOriginals: [...resolved.ignored],
+            addedTerms: [...extraTerms, ...resolved.always],
+          });
         },
         addTerm: async (phrase, persist) => {
           const admitted = termAdmission(phrase, built.rows, this.deps.terms(), persist);

@@ -8,7 +8,12 @@ export function pdfOfPages(lines) {
   const pages = add('');
   const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
   const kids = lines.map((line) => {
-    const stream = line ? `BT /F1 18 Tf 72 720 Td (${line}) Tj ET` : '';
+    // A page's text may hold line feeds: each line is drawn below the one before.
+    const drawn = line
+      .split('\n')
+      .map((l, i) => `${i === 0 ? '72 720' : '0 -24'} Td (${l}) Tj`)
+      .join(' ');
+    const stream = line ? `BT /F1 18 Tf ${drawn} ET` : '';
     const content = add(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
     return add(
       `<< /Type /Page /Parent ${pages} 0 R /MediaBox [0 0 612 792] /Contents ${content} 0 R /Resources << /Font << /F1 ${font} 0 R >> >> >>`,

@@ -1,0 +1,39 @@
+// A date of birth with its day written in words, in the eleven languages, is one DOB finding,
+// as it is with the day in digits.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+
+const cases: Array<[string, string, string]> = [
+  ['en', 'I was born on the third of March 1985.', 'the third of March 1985'],
+  ['en', 'My date of birth is the twenty-first of June 1990.', 'the twenty-first of June 1990'],
+  ['en', 'born on March twenty-second, 1985', 'March twenty-second, 1985'],
+  ['de', 'Ich bin am dritten März 1985 geboren.', 'dritten März 1985'],
+  ['de', 'geboren am einundzwanzigsten Juni 1990', 'einundzwanzigsten Juni 1990'],
+  ['fr', 'Je suis née le trois mars 1985.', 'trois mars 1985'],
+  ['fr', 'né le premier avril 1990', 'premier avril 1990'],
+  ['es', 'Nací el tres de marzo de 1985.', 'tres de marzo de 1985'],
+  ['it', 'Sono nato il ventitré marzo 1985.', 'ventitré marzo 1985'],
+  ['nl', 'Ik ben geboren op drieëntwintig maart 1985.', 'drieëntwintig maart 1985'],
+  ['pt', 'Nasci em três de março de 1985.', 'três de março de 1985'],
+  ['sv', 'Jag föddes den tredje mars 1985.', 'tredje mars 1985'],
+  ['da', 'Jeg er født den enogtyvende marts 1985.', 'enogtyvende marts 1985'],
+  ['nb', 'Jeg ble født tjueandre mars 1985.', 'tjueandre mars 1985'],
+  ['pl', 'Urodziłem się trzeciego marca 1985 roku.', 'trzeciego marca 1985'],
+  ['pl', 'Urodziłam się dwudziestego pierwszego maja 1990.', 'dwudziestego pierwszego maja 1990'],
+];
+
+describe('dates of birth in words', () => {
+  it.each(cases)('%s: %s', (_lang, text, dob) => {
+    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(found.filter((f) => f.type === 'DOB').map((f) => f.original)).toEqual([dob]);
+  });
+
+  it('a day in words without a month is no date', () => {
+    const found = new Scrubber().collect(
+      'I was born third in a family of five.',
+      new PlaceholderVault('c'),
+      defaultViewSettings,
+    );
+    expect(found.filter((f) => f.type === 'DOB')).toEqual([]);
+  });
+});

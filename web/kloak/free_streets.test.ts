@@ -1,0 +1,36 @@
+// Addresses whose street has no type word, or one the street rules did not know: Nordic and
+// Dutch streets named by a place ("Nyhavn 17", "Damrak 1"), Catalan streets ("Carrer de
+// Mallorca 401"), and streets beginning with Æ, Ø or Å. The number is never left behind.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+
+const cases: Array<[string, string, string]> = [
+  ['da', 'Jeg bor på Nyhavn 17, 1051 København K.', 'Nyhavn 17, 1051 København K'],
+  ['da', 'Min adresse er Åboulevard 12, 2200 København N.', 'Åboulevard 12, 2200 København N'],
+  ['da', 'Min adresse: Æblehaven 14, 2730 Herlev', 'Æblehaven 14, 2730 Herlev'],
+  ['nb', 'Jeg bor på Aker Brygge 5.', 'Aker Brygge 5'],
+  ['nb', 'Jeg bor i Øvre Slottsgate 7, 0157 Oslo.', 'Øvre Slottsgate 7, 0157 Oslo'],
+  ['sv', 'Jag bor på Östermalmstorg 1 i Stockholm.', 'Östermalmstorg 1 i Stockholm'],
+  ['nl', 'Ik woon aan het Leidseplein 12.', 'Leidseplein 12'],
+  ['nl', 'Mijn adres is Damrak 1, 1012 LG Amsterdam.', 'Damrak 1, 1012 LG Amsterdam'],
+  ['ca', 'Visc al Carrer de Mallorca 401, Barcelona.', 'Carrer de Mallorca 401'],
+  ['ca', "L'adreça és Passeig de Gràcia 43, 08007 Barcelona.", 'Passeig de Gràcia 43, 08007 Barcelona'],
+  ['ca', 'Visc a la Plaça Reial 3.', 'Plaça Reial 3'],
+  ['ca', "Ens veiem a l'Avinguda Diagonal 640.", 'Avinguda Diagonal 640'],
+];
+
+describe('streets without a type word', () => {
+  it.each(cases)('%s: %s', (_lang, text, address) => {
+    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(found.map((f) => `${f.type}:${f.original}`)).toEqual([`ADDRESS:${address}`]);
+  });
+
+  it.each([
+    ['a chapter', 'Lees hoofdstuk 3 en Bijlage 2, 2020 Editie.'],
+    ['a room', 'The meeting is in Room 12 on Monday.'],
+    ['a match score', 'Ajax won 3 against PSV.'],
+  ])('%s is no address', (_what, text) => {
+    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(found.filter((f) => f.type === 'ADDRESS')).toEqual([]);
+  });
+});

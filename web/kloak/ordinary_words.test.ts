@@ -1,0 +1,53 @@
+// Ordinary words are kept as written, by the rules and with the name model alike; the people
+// beside them are still found.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+
+// [language, text, the stretch the model's stand-in also marks as a name, what is found]
+const cases: Array<[string, string, string, string[]]> = [
+  ['en', 'The office is closed on Easter Monday, says Tamsin Quellby.', 'Easter Monday', ['Tamsin Quellby']],
+  ['en', 'We close on Whit Monday and Good Friday.', 'Good Friday', []],
+  ['de', 'Am Ostermontag ist zu, schreibt Jonas Weber.', 'Ostermontag', ['Jonas Weber']],
+  ['en', 'Join the call on Microsoft Teams at 10 with Anna Berg.', 'Microsoft Teams', ['Anna Berg']],
+  ['en', 'Let us meet on Google Meet tomorrow.', 'Google Meet', []],
+  ['en', 'I drive my Tesla to work every day.', 'Tesla', []],
+  ['de', 'Ich fahre meinen Audi zur Arbeit.', 'Audi', []],
+  ['nl', 'Mijn Volvo staat bij de garage.', 'Volvo', []],
+  ['en', 'Best regards,\nTamsin Quellby\nSenior Project Manager', 'Senior Project Manager', ['Tamsin Quellby']],
+  ['en', 'Kind regards,\nAnna Berg\nHead of Finance', 'Head of Finance', ['Anna Berg']],
+  ['pl', 'Nowy projekt startuje w poniedziałek. Nowy zespół jest gotowy.', 'Nowy', []],
+  ['pl', 'Mój brat Tomek pomoże. Nowy budżet też.', 'Nowy', ['Tomek']],
+];
+
+const spansOf = (text: string, stretch: string): DetectorSpan[] => {
+  const out: DetectorSpan[] = [];
+  for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
+    out.push({ start: at, end: at + stretch.length, type: 'PERSON_NAME', confidence: 0.9 });
+  return out;
+};
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+
+describe('ordinary words are no names', () => {
+  it.each(cases)('%s: %s', (_lang, text, stretch, expected) => {
+    const vault = new PlaceholderVault('c');
+    const rules = new Scrubber().collect(text, vault, defaultViewSettings);
+    expect(names(rules)).toEqual([...expected].sort());
+    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
+    expect(names(withModel)).toEqual([...expected].sort());
+  });
+
+  it.each([
+    ['a given name opening a sentence', 'Mark called me about the lease.', ['Mark']],
+    ['a car make that is a surname', 'Please write to Nikola Tesla today.', ['Nikola Tesla']],
+    ['a protected term that is a holiday', 'We fly on Easter Monday.', ['Easter Monday']],
+    ['a surname that is an occupation', 'Ask Tamsin Baker to sign.', ['Tamsin Baker']],
+    ['a Polish given name opening a sentence', 'Jerzy przyjdzie jutro.', ['Jerzy']],
+    ['a Polish given name that is a word', 'Róża dzwoniła wczoraj.', ['Róża']],
+  ])('%s stays masked', (_what, text, expected) => {
+    const scrubber = new Scrubber({ customTerms: expected[0] === 'Easter Monday' ? ['Easter Monday'] : [] });
+    expect(
+      names(scrubber.collect(text, new PlaceholderVault('c'), defaultViewSettings, spansOf(text, expected[0]))),
+    ).toEqual(expected);
+  });
+});

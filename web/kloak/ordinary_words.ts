@@ -1,0 +1,98 @@
+// Ordinary words that name-like passes and the name model take for people or organisations:
+// holidays ("Easter Monday"), products after their vendor ("Microsoft Teams"), a car make after
+// "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
+// model's spans pass the same filter as the rules'.
+import { cueLanguages } from './cue_text';
+import { isCommonWord, isOccupation } from './dictionaries';
+import { type Finding, isStrongSource } from './types';
+
+const holidays = new Set(
+  `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
+whit sunday|whitsun|pentecost|boxing day|christmas day|christmas eve|new year's day|new year’s day|new year's eve|
+new year’s eve|memorial day|labor day|labour day|independence day|thanksgiving|st patrick's day|st. patrick's day|
+all saints' day|ascension day|corpus christi|ostermontag|ostersonntag|karfreitag|pfingstmontag|pfingstsonntag|
+christi himmelfahrt|heiligabend|lundi de pâques|vendredi saint|lundi de pentecôte|pasquetta|lunedì dell'angelo|
+venerdì santo|lunes de pascua|viernes santo|jueves santo|segunda-feira de páscoa|sexta-feira santa|tweede paasdag|
+eerste paasdag|goede vrijdag|tweede pinksterdag|hemelvaartsdag|koningsdag|annandag påsk|långfredag|
+annandag jul|midsommarafton|kristi himmelsfärdsdag|anden påskedag|langfredag|skærtorsdag|store bededag|
+andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia`
+    .split('|')
+    .map((h) => h.trim()),
+);
+
+const vendors = new Set(
+  'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox'.split(
+    ' ',
+  ),
+);
+
+const carMakes = new Set(
+  `tesla volvo audi bmw mercedes porsche skoda škoda seat fiat renault peugeot citroën citroen opel toyota honda
+mazda nissan kia hyundai ford volkswagen vw saab dacia lexus subaru suzuki mini jeep polestar`.split(/\s+/),
+);
+// "my" and its like, and the articles a car make takes, in the eleven languages.
+const ownerBefore =
+  /(?:^|[^\p{L}])(?:my|our|his|her|their|the|a|an|mein|meinen|meinem|unser|unseren|sein|ihr|den|dem|der|ma|mon|notre|sa|son|la|le|mi|nuestro|su|el|il|mio|la mia|il mio|mijn|onze|zijn|haar|de|meu|minha|o|a|min|mitt|vår|vårt|sin|din|mój|moja|moim|moją|mojego|naszym|swoim)[ \t]+$/iu;
+
+// Words a job title is made of besides the occupation itself.
+const titleWords = new Set(
+  `senior junior lead head chief deputy assistant associate principal vice executive managing general global regional
+of and & for the finance sales marketing operations hr it legal engineering product project accounts accounting
+customer support research development people design data technology business strategy communications procurement
+officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
+coordinator administrator team leiter leiterin geschäftsführer geschäftsführerin directeur directrice responsable
+direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik`.split(/\s+/),
+);
+
+const roles = new Set(
+  `officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
+coordinator administrator head chief lead leiter leiterin geschäftsführer geschäftsführerin directeur directrice
+responsable direttore direttrice gerente jefe jefa hoofd chef chefe dyrektor kierownik`.split(/\s+/),
+);
+
+// Two words or more, all of a job title, one of them the role itself: "Head of Finance",
+// "Senior Project Manager". A lone occupation word may be a surname (Baker) and stays.
+function isJobTitle(original: string): boolean {
+  const words = original
+    .toLowerCase()
+    .split(/[\s,]+/u)
+    .filter(Boolean);
+  if (words.length < 2) return false;
+  if (isOccupation(original)) return true;
+  return words.every((w) => titleWords.has(w) || isOccupation(w)) && words.some((w) => roles.has(w) || isOccupation(w));
+}
+
+// A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
+// name list holds the word: an adjective ending, an ordinary Polish word, a lower-case word after.
+const polishAdjective = /^\p{Lu}\p{Ll}+(?:y|i|e|ego|emu|ym|ymi|ych|ej)$/u;
+function isPolishAdjectiveOpening(text: string, f: Finding): boolean {
+  if (
+    !polishAdjective.test(f.original) ||
+    !/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start))
+  )
+    return false;
+  if (!/^[ \t]+\p{Ll}/u.test(text.slice(f.end, f.end + 3))) return false;
+  const languages = cueLanguages(text);
+  return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages);
+}
+
+function isOrdinary(text: string, f: Finding): boolean {
+  const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
+  if (holidays.has(key)) return true;
+  const words = key.split(' ');
+  if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
+  if (isJobTitle(f.original)) return true;
+  if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
+  if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
+  // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
+  const make = words.at(-1)!;
+  if (words.length > 2 || !carMakes.has(make)) return false;
+  const before = text.slice(Math.max(0, f.start - 16), f.start);
+  return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
+}
+
+export function withoutOrdinaryWords(text: string, findings: readonly Finding[]): Finding[] {
+  return findings.filter(
+    (f) => isStrongSource(f) || !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') || !isOrdinary(text, f),
+  );
+}
