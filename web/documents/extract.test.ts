@@ -89,6 +89,19 @@ describe('cleanupExtractedText', () => {
   it('cleans page by page and drops empty pages', () => {
     expect(cleanupExtractedText('one  \f \f two')).toBe(`one${PAGE_SEPARATOR}two`);
   });
+
+  // A run of letters with no hyphen, or of white space with no apostrophe, was tried again from
+  // each of its characters: a page of 600,000 such characters took minutes (300,000 took 90 s).
+  // Each rule now starts only where a run starts.
+  const LONG = 600_000;
+  it.each([
+    ['letters without a hyphen', 'x'.repeat(LONG) + ' end', 'x'.repeat(LONG) + ' end'],
+    ['a long word broken at a line end', 'x'.repeat(LONG) + '-\nyz', 'x'.repeat(LONG) + 'yz'],
+    ['white space without an apostrophe', `a${' '.repeat(LONG)}b`, 'a b'],
+    ['white space before an apostrophe', `it${' '.repeat(LONG)}'s`, "it's"],
+  ])('a page of %s is cleaned in one pass', (_, input, output) => {
+    expect(cleanupExtractedText(input)).toBe(output);
+  });
 });
 
 describe('extractDocumentText', () => {
