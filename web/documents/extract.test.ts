@@ -204,13 +204,7 @@ function pdfWithStreams(sizes: number[], filter = '/FlateDecode'): Uint8Array {
     parts.push(packed, bytes('\nendstream\nendobj\n'));
   });
   parts.push(bytes('9 0 obj\n<< /Length 5 >>\nstream\nBT ET\nendstream\nendobj\n%%EOF\n'));
-  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const p of parts) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out;
+  return new Uint8Array(Buffer.concat(parts));
 }
 
 describe('pdf inflate guard', () => {
