@@ -1,5 +1,6 @@
 // Document costs: each export writer at 1,000 and 4,000 paragraphs, PDF text clean-up at 1 MB
-// and 4 MB (both should grow linearly: the 4× figure within 4.5× of the 1×), the chat-history
+// and 4 MB and of one-run pages at 400k and 1.6M characters (both should grow linearly: the 4×
+// figure within 4.5× of the 1×), the chat-history
 // import's preview of 8 and 32 MB synthetic exports (within 2× of stream-json on the same bytes,
 // time within 4.5× from 8 to 32 MB, peak heap about flat), with the peak heap of refusing a ZIP
 // bomb, and review planning at 100k and 400k characters (within 5×).
@@ -84,6 +85,18 @@ try {
   });
   console.log(
     `clean-up 1 MB: ${c1.toFixed(1)} ms; 4 MB: ${c4.toFixed(1)} ms; ratio ${(c4 / c1).toFixed(2)} (${verdict(c4 / c1)})`,
+  );
+
+  // A page of one long run (letters with no hyphen, white space with no apostrophe), as random
+  // bytes or a scan's noise give: it should grow linearly too.
+  const runPage = (chars) => `${'x'.repeat(chars / 2)} ${' '.repeat(chars / 2)}end`;
+  const [run1, run4] = [runPage(400_000), runPage(1_600_000)];
+  const [r1, r4] = timePair(
+    () => cleanupExtractedText(run1),
+    () => cleanupExtractedText(run4),
+  );
+  console.log(
+    `clean-up of one-run pages 400k characters: ${r1.toFixed(1)} ms; 1.6M: ${r4.toFixed(1)} ms; ratio ${(r4 / r1).toFixed(2)} (${verdict(r4 / r1)})`,
   );
 
   await importPreview(server);

@@ -212,13 +212,19 @@ const std::filesystem::path& scheduler_file() {
   return bridge().file;
 }
 
+// The key of the reminder texts, read from the secret store once per process.
+const ReminderTextKey& text_key() {
+  static const ReminderTextKey key = reminder_text_key();
+  return key;
+}
+
 SchedulerState& reread() {
-  bridge().state = read_scheduler_file(scheduler_file());
+  bridge().state = read_scheduler_file(scheduler_file(), text_key());
   return bridge().state;
 }
 
 SchedulerState& change(const std::function<bool(SchedulerState&)>& how) {
-  bridge().state = change_scheduler_file(scheduler_file(), how);
+  bridge().state = change_scheduler_file(scheduler_file(), text_key(), how);
   return bridge().state;
 }
 
@@ -926,6 +932,10 @@ void notify_reload_scheduler() {
 
 void notify_wake_scheduler() {
   post(run_due);
+}
+
+const ReminderTextKey& notify_text_key() {
+  return text_key();
 }
 
 void notify_flush() {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "native/notify/reminder_text_seal.h"
+
 namespace orvane {
 
 void notify_set_scheduler_file(const std::filesystem::path& path);
@@ -22,5 +24,7 @@ void notify_wake_scheduler();
 void notify_flush();
 // Whether this process holds reminder delivery now.
 bool notify_delivering();
+// The key this process seals the reminder texts of the file with.
+const ReminderTextKey& notify_text_key();
 
 }  // namespace orvane

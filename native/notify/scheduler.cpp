@@ -92,11 +92,20 @@ std::optional<ReminderTrigger> read_trigger(const json& value) {
   return t;
 }
 
-std::optional<PendingRequest> read_pending(const json& value) {
+std::optional<PendingRequest> read_pending(const json& value, const ReminderTextKey& key) {
   if (!value.is_object()) return std::nullopt;
   auto identifier = text_field(value, "identifier");
-  auto title = text_field(value, "title");
-  auto body = text_field(value, "body");
+  std::optional<std::string> title;
+  std::optional<std::string> body;
+  if (const auto sealed = text_field(value, "texts")) {
+    auto texts = open_reminder_texts(key, *sealed);
+    if (!texts) return std::nullopt;
+    title = std::move(texts->title);
+    body = std::move(texts->body);
+  } else {
+    title = text_field(value, "title");
+    body = text_field(value, "body");
+  }
   const auto after = int_field(value, "after");
   const auto it = value.find("trigger");
   if (!identifier || !title || !body || !after || it == value.end()) return std::nullopt;
@@ -238,14 +247,17 @@ std::vector<DeliveredNotice> take_delivered_of(SchedulerState& state,
   return taken;
 }
 
-std::string scheduler_file_text(const SchedulerState& state) {
+std::string scheduler_file_text(const SchedulerState& state, const ReminderTextKey& key) {
   json pending = json::array();
-  for (const PendingRequest& p : state.pending)
+  for (const PendingRequest& p : state.pending) {
+    // A request whose texts cannot be sealed is left out; the next start writes it again.
+    const auto texts = seal_reminder_texts(key, {p.title, p.body});
+    if (!texts) continue;
     pending.push_back({{"identifier", p.identifier},
-                       {"title", p.title},
-                       {"body", p.body},
+                       {"texts", *texts},
                        {"trigger", trigger_json(p.trigger)},
                        {"after", p.after}});
+  }
   json delivered = json::array();
   for (const DeliveredNotice& d : state.delivered)
     delivered.push_back(
@@ -256,13 +268,13 @@ std::string scheduler_file_text(const SchedulerState& state) {
   return json{{"pending", pending}, {"delivered", delivered}, {"titles", titles}}.dump(1);
 }
 
-SchedulerState parse_scheduler_file(std::string_view text) {
+SchedulerState parse_scheduler_file(std::string_view text, const ReminderTextKey& key) {
   SchedulerState state;
   const auto value = parse_strict(text);
   if (!value || !value->is_object()) return state;
   if (const auto it = value->find("pending"); it != value->end() && it->is_array()) {
     for (const json& entry : *it)
-      if (auto p = read_pending(entry); p && state.pending.size() < kMaxPendingRequests) {
+      if (auto p = read_pending(entry, key); p && state.pending.size() < kMaxPendingRequests) {
         cancel_requests(state, {p->identifier});
         state.pending.push_back(std::move(*p));
       }
@@ -283,29 +295,30 @@ SchedulerState parse_scheduler_file(std::string_view text) {
   return state;
 }
 
-SchedulerState load_scheduler_file(const std::filesystem::path& path) {
+SchedulerState load_scheduler_file(const std::filesystem::path& path, const ReminderTextKey& key) {
   const auto text = read_regular_file(path, kMaxSchedulerFileBytes);
-  return text ? parse_scheduler_file(*text) : SchedulerState{};
+  return text ? parse_scheduler_file(*text, key) : SchedulerState{};
 }
 
-bool save_scheduler_file(const std::filesystem::path& path, const SchedulerState& state) {
+bool save_scheduler_file(const std::filesystem::path& path, const SchedulerState& state,
+                         const ReminderTextKey& key) {
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  return write_file_atomically(path, scheduler_file_text(state));
+  return write_file_atomically(path, scheduler_file_text(state, key));
 }
 
-SchedulerState read_scheduler_file(const std::filesystem::path& path) {
+SchedulerState read_scheduler_file(const std::filesystem::path& path, const ReminderTextKey& key) {
   const FolderLock lock(path.parent_path());
-  return load_scheduler_file(path);
+  return load_scheduler_file(path, key);
 }
 
-SchedulerState change_scheduler_file(const std::filesystem::path& path,
+SchedulerState change_scheduler_file(const std::filesystem::path& path, const ReminderTextKey& key,
                                      const std::function<bool(SchedulerState&)>& change) {
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
   const FolderLock lock(path.parent_path());
-  SchedulerState state = load_scheduler_file(path);
-  if (change(state)) save_scheduler_file(path, state);
+  SchedulerState state = load_scheduler_file(path, key);
+  if (change(state)) save_scheduler_file(path, state, key);
   return state;
 }
 

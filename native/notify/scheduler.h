@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "native/notify/reminder_rules.h"
+#include "native/notify/reminder_text_seal.h"
 
 namespace orvane {
 
@@ -78,21 +79,25 @@ std::vector<DeliveredNotice> take_delivered_of(SchedulerState& state,
                                                const std::vector<std::string>& reminder_ids);
 
 // The file's text (strict JSON) and its reading: a file that is not strict JSON of the right
-// shape, or not UTF-8, reads as empty; an entry failing the commands' checks is dropped.
-std::string scheduler_file_text(const SchedulerState& state);
-SchedulerState parse_scheduler_file(std::string_view text);
+// shape, or not UTF-8, reads as empty; an entry failing the commands' checks is dropped. A
+// pending request's title and body are written sealed under `key` ("texts"); a sealed entry
+// that does not open under it (the key was lost) is dropped, and the application's next start
+// writes it again from the reminder store. Plain texts of earlier files are still read.
+std::string scheduler_file_text(const SchedulerState& state, const ReminderTextKey& key);
+SchedulerState parse_scheduler_file(std::string_view text, const ReminderTextKey& key);
 
 // Reading never fails (a missing, linked or unreadable file gives an empty state); writing is
 // atomic and 0600.
-SchedulerState load_scheduler_file(const std::filesystem::path& path);
-bool save_scheduler_file(const std::filesystem::path& path, const SchedulerState& state);
+SchedulerState load_scheduler_file(const std::filesystem::path& path, const ReminderTextKey& key);
+bool save_scheduler_file(const std::filesystem::path& path, const SchedulerState& state,
+                         const ReminderTextKey& key);
 
 // The application and its background mode both keep the file: each reads and changes it under
 // an exclusive lock of its folder, so neither loses what the other wrote. `change` answers
 // whether it changed the state; only then is the file written. Changing makes a missing folder.
 // Both answer the state as the file now holds it. Blocking; any thread.
-SchedulerState read_scheduler_file(const std::filesystem::path& path);
-SchedulerState change_scheduler_file(const std::filesystem::path& path,
+SchedulerState read_scheduler_file(const std::filesystem::path& path, const ReminderTextKey& key);
+SchedulerState change_scheduler_file(const std::filesystem::path& path, const ReminderTextKey& key,
                                      const std::function<bool(SchedulerState&)>& change);
 
 }  // namespace orvane

@@ -106,6 +106,9 @@ UpdateStatus Updater::check() {
 Status Updater::install() {
   const auto root = env_.install_root ? env_.install_root() : std::nullopt;
   if (!root) return Status::failure(StatusCode::translocated);
+  // The feed may have withdrawn the offer since it was downloaded: ask it again, which drops a
+  // withdrawn update (and keeps it when the feed cannot be read).
+  check();
   std::optional<PendingEntry> entry = pending_.take();
   if (!entry) return Status::failure(StatusCode::no_update);
   const Status installed = install_package(*root, entry->version, entry->package.data(),

@@ -73,8 +73,9 @@ class Updater {
   // leaves a waiting update in place and answers "ready" with it.
   UpdateStatus check();
   UpdateStatus status() const;  // from memory only, never "error"
-  // Takes the pending update out and installs it: ok, or translocated, no_update or
-  // "install failed: …"; a failure puts the update back.
+  // Checks the feed again, then takes the pending update out and installs it: ok, or
+  // translocated, no_update (also when the feed withdrew the offer) or "install failed: …";
+  // a failure puts the update back.
   Status install();
   // The install at quit: only when one waits and it can be installed; the outcome is ignored.
   void install_at_exit();

@@ -157,6 +157,33 @@ describe('reminders end to end', () => {
     );
     app.windowShot(join(outputDir('reminders'), 'saved-card.png'));
     assert.ok(readFileSync(schedulerFile(), 'utf8').includes(firstPending[0]));
+    // The reminder's text is chat-derived: at rest it lies sealed.
+    assert.equal(readFileSync(schedulerFile(), 'utf8').includes('Anna'), false);
+  });
+
+  test('with its text key gone from the keyring, the next start writes the pending reminder again, sealed anew', async () => {
+    const keyring = (...args) =>
+      spawnSync('secret-tool', [...args, 'service', 'app.orvane.desktop', 'account', 'reminder-text-key'], {
+        env: app.env,
+        encoding: 'utf8',
+        timeout: scaled(10000),
+      });
+    const oldKey = keyring('lookup').stdout;
+    assert.ok(oldKey, 'the text key is in the keyring');
+    keyring('clear');
+    const sealedBefore = scheduler().pending[0].texts;
+    await app.restart();
+    await app.waitForPage();
+    await waitForState(app, 'open', 45000);
+    await waitForChatScreen(app);
+    await waitFor('the request written again under a new key', () => {
+      const entry = scheduler().pending.find((p) => p.identifier === firstPending[0]);
+      return entry && entry.texts !== sealedBefore;
+    });
+    assert.deepEqual(await pending(app), firstPending);
+    const newKey = keyring('lookup').stdout;
+    assert.ok(newKey && newKey !== oldKey, 'a new text key is in the keyring');
+    assert.equal(readFileSync(schedulerFile(), 'utf8').includes('Anna'), false);
   });
 
   test('with the window closed its minute gives one German notification; "1 Stunde später" re-arms it an hour later and "Erledigt" marks it done', async () => {

@@ -473,7 +473,7 @@ TEST_F(NotifyBridge, ARequestTheOtherProcessAddsShowsAtItsMinute) {
                    [] { return g_time_zone_new_identifier("Europe/Amsterdam"); });
   qx_reminders_init(record_response);
   notify_flush();
-  change_scheduler_file(file_, [&](SchedulerState& s) {
+  change_scheduler_file(file_, notify_text_key(), [&](SchedulerState& s) {
     s.pending.push_back({"rem-o-1-x",
                          "Other",
                          "",

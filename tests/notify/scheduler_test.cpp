@@ -22,6 +22,11 @@ std::int64_t utc(int y, int mo, int d, int h, int mi) {
   return out;
 }
 
+const ReminderTextKey& key() {
+  static const ReminderTextKey made = *new_reminder_text_key();
+  return made;
+}
+
 PendingRequest daily(std::string id, int hour) {
   return {std::move(id), "Call Anna", "", {.kind = TriggerKind::daily, .hour = hour}, 0};
 }
@@ -113,7 +118,7 @@ TEST(SchedulerFile, RoundTripsAndDropsWhatFailsTheChecks) {
   s.pending[0].after = 1780000000;
   s.delivered.push_back({"rem-a-0-x", 7, ":1.9", ":1.4"});
   s.titles = {"Erledigt", "1 Stunde", "Morgen"};
-  EXPECT_EQ(parse_scheduler_file(scheduler_file_text(s)), s);
+  EXPECT_EQ(parse_scheduler_file(scheduler_file_text(s, key()), key()), s);
 
   const std::string bad_entries = R"({"pending":[
     {"identifier":"rem-ok-1-x","title":"t","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1},
@@ -121,11 +126,38 @@ TEST(SchedulerFile, RoundTripsAndDropsWhatFailsTheChecks) {
     {"identifier":"rem-h-1-x","title":"t","body":"","trigger":{"type":"daily","hour":24,"minute":0},"after":1},
     {"identifier":"rem-c-1-x","title":"a\nb","body":"","trigger":{"type":"daily","hour":9,"minute":0},"after":1}
   ],"delivered":[{"identifier":"rem-old-1-x","id":3,"server":":1.2"}],"titles":{}})";
-  const SchedulerState read = parse_scheduler_file(bad_entries);
+  const SchedulerState read = parse_scheduler_file(bad_entries, key());
   ASSERT_EQ(read.pending.size(), 1u);
   EXPECT_EQ(read.pending[0].identifier, "rem-ok-1-x");
   // An earlier version's notice names no process.
   EXPECT_EQ(read.delivered, (std::vector<DeliveredNotice>{{"rem-old-1-x", 3, ":1.2", ""}}));
+}
+
+// A reminder's text is chat-derived: the file holds it sealed. Under another key (the stored one
+// was lost) the pending requests go, to be written again from the reminder store; the rest of
+// the file stays.
+TEST(SchedulerFile, PendingTextsLieSealedAndALostKeyDropsOnlyThem) {
+  SchedulerState s;
+  s.pending.push_back(daily("rem-a-1-x", 9));
+  s.pending[0].title = "Call Quillon Marbeck";
+  s.pending[0].body = "about the lease";
+  s.delivered.push_back({"rem-a-0-x", 7, ":1.9", ":1.4"});
+  s.titles = {"Erledigt", "1 Stunde", "Morgen"};
+  const std::string text = scheduler_file_text(s, key());
+  EXPECT_EQ(text.find("Quillon"), std::string::npos) << text;
+  EXPECT_EQ(text.find("lease"), std::string::npos) << text;
+  EXPECT_EQ(parse_scheduler_file(text, key()), s);
+
+  const ReminderTextKey other = *new_reminder_text_key();
+  const SchedulerState without = parse_scheduler_file(text, other);
+  EXPECT_TRUE(without.pending.empty());
+  EXPECT_EQ(without.delivered, s.delivered);
+  EXPECT_EQ(without.titles, s.titles);
+
+  std::string damaged = text;
+  const size_t at = damaged.find("qxn1.") + 20;
+  damaged[at] = damaged[at] == 'A' ? 'B' : 'A';
+  EXPECT_TRUE(parse_scheduler_file(damaged, key()).pending.empty());
 }
 
 TEST(SchedulerFile, UnreadableFilesReadAsEmpty) {
@@ -138,7 +170,7 @@ TEST(SchedulerFile, UnreadableFilesReadAsEmpty) {
       R"({"pending":[],"pending":[]})",    // a key twice
       "{\"titles\":{\"done\":\"\xff\"}}",  // not UTF-8
   };
-  for (const std::string& text : texts) EXPECT_EQ(parse_scheduler_file(text), empty) << text;
+  for (const std::string& text : texts) EXPECT_EQ(parse_scheduler_file(text, key()), empty) << text;
 }
 
 TEST(SchedulerFile, SymlinkReadsAsEmptyAndWritesAre0600UnderUmaskZero) {
@@ -149,16 +181,16 @@ TEST(SchedulerFile, SymlinkReadsAsEmptyAndWritesAre0600UnderUmaskZero) {
   s.pending.push_back(daily("rem-a-1-x", 9));
 
   const mode_t old = umask(0);
-  ASSERT_TRUE(save_scheduler_file(dir / "app" / "notifications.json", s));
+  ASSERT_TRUE(save_scheduler_file(dir / "app" / "notifications.json", s, key()));
   umask(old);
   struct stat st {};
   ASSERT_EQ(stat((dir / "app" / "notifications.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(load_scheduler_file(dir / "app" / "notifications.json"), s);
+  EXPECT_EQ(load_scheduler_file(dir / "app" / "notifications.json", key()), s);
 
   std::filesystem::create_symlink(dir / "app" / "notifications.json", dir / "link.json");
-  EXPECT_EQ(load_scheduler_file(dir / "link.json"), SchedulerState{});
-  EXPECT_FALSE(save_scheduler_file(dir / "link.json", s));
+  EXPECT_EQ(load_scheduler_file(dir / "link.json", key()), SchedulerState{});
+  EXPECT_FALSE(save_scheduler_file(dir / "link.json", s, key()));
   std::filesystem::remove_all(dir);
 }
 
@@ -171,7 +203,7 @@ TEST(SchedulerFile, TwoProcessesChangingItLoseNothing) {
   constexpr std::uint32_t kEach = 60;
   const auto add = [&](std::uint32_t first) {
     for (std::uint32_t id = first; id < first + kEach; ++id)
-      change_scheduler_file(file, [id](SchedulerState& s) {
+      change_scheduler_file(file, key(), [id](SchedulerState& s) {
         add_delivered(s, {"rem-a-1-x", id, ":1.5", ":1.7"});
         return true;
       });
@@ -186,7 +218,7 @@ TEST(SchedulerFile, TwoProcessesChangingItLoseNothing) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(read_scheduler_file(file).delivered.size(), 2 * kEach);
+  EXPECT_EQ(read_scheduler_file(file, key()).delivered.size(), 2 * kEach);
   std::filesystem::remove_all(base);
 }
 

@@ -177,6 +177,34 @@ TEST_F(UpdaterFeed, AFailedInstallPutsTheUpdateBack) {
   fs::remove_all(root);
 }
 
+// Install asks the feed again first: an offer withdrawn since the download is not installed,
+// while a feed that cannot be read leaves the verified update to go in.
+TEST_F(UpdaterFeed, InstallChecksTheOfferAgain) {
+  const struct {
+    const char* why;
+    Json feed;
+    bool installs;
+  } cases[] = {
+      {"the offer was withdrawn", {{"version", nullptr}}, false},
+      {"the feed cannot be read", {{"mode", "notjson"}}, true},
+  };
+  for (const auto& c : cases) {
+    const fs::path root =
+        fs::temp_directory_path() / ("updater-recheck-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    offer();
+    Updater updater(environment(root));
+    ASSERT_EQ(updater.check().state, "ready") << c.why;
+    offer(c.feed);
+    const Status installed = updater.install();
+    EXPECT_EQ(installed.is_ok(), c.installs) << c.why << ": " << installed.text();
+    EXPECT_EQ(fs::exists(root / "versions" / "1.0.9"), c.installs) << c.why;
+    if (!c.installs) EXPECT_EQ(updater.status().state, "none") << c.why;
+    fs::remove_all(root);
+  }
+}
+
 TEST(PendingUpdate, APutBackNeverReplacesANewerUpdate) {
   PendingUpdate pending;
   pending.store({"1.0.9", {1}});

@@ -47,6 +47,7 @@ export function previewErrorText(preview: ImportPreview): string | null {
     return translate('import.error.missingPart', { names: preview.missingParts.join(', ') });
   if (preview.error === 'broken_zip') return translate('import.error.broken');
   if (preview.error === 'claude_code') return translate('import.error.claudeCode');
+  if (preview.error === 'too_large') return translate('import.error.tooLarge');
   if (preview.error) return translate('import.error.notExport');
   return null;
 }

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { zipSync, strToU8 } from 'fflate';
+import { zipSync, zlibSync, strToU8 } from 'fflate';
 import { replyDocx } from './docx_writer';
 import { docxWithinLimits } from './docx_inflate_guard';
+import { pdfWithinLimits } from './pdf_inflate_guard';
 import {
   cleanupExtractedText,
   detectKind,
@@ -90,6 +91,19 @@ describe('cleanupExtractedText', () => {
 
   it('cleans page by page and drops empty pages', () => {
     expect(cleanupExtractedText('one  \f \f two')).toBe(`one${PAGE_SEPARATOR}two`);
+  });
+
+  // A run of letters with no hyphen, or of white space with no apostrophe, was tried again from
+  // each of its characters: a page of 600,000 such characters took minutes (300,000 took 90 s).
+  // Each rule now starts only where a run starts.
+  const LONG = 600_000;
+  it.each([
+    ['letters without a hyphen', 'x'.repeat(LONG) + ' end', 'x'.repeat(LONG) + ' end'],
+    ['a long word broken at a line end', 'x'.repeat(LONG) + '-\nyz', 'x'.repeat(LONG) + 'yz'],
+    ['white space without an apostrophe', `a${' '.repeat(LONG)}b`, 'a b'],
+    ['white space before an apostrophe', `it${' '.repeat(LONG)}'s`, "it's"],
+  ])('a page of %s is cleaned in one pass', (_, input, output) => {
+    expect(cleanupExtractedText(input)).toBe(output);
   });
 });
 
@@ -187,5 +201,43 @@ describe('docx inflate guard', () => {
 
   it('lets ordinary documents through', () => {
     expect(docxWithinLimits(zipSync({ 'word/document.xml': strToU8('<w:document/>') }))).toBe(true);
+  });
+});
+
+// A PDF whose objects are Flate streams of the given sizes of zeros, and one plain stream.
+function pdfWithStreams(sizes: number[], filter = '/FlateDecode'): Uint8Array {
+  const parts: Uint8Array[] = [bytes('%PDF-1.5\n')];
+  sizes.forEach((size, i) => {
+    const packed = zlibSync(new Uint8Array(size), { level: 9 });
+    parts.push(bytes(`${i + 1} 0 obj\n<< /Length ${packed.length} /Filter ${filter} >>\nstream\n`));
+    parts.push(packed, bytes('\nendstream\nendobj\n'));
+  });
+  parts.push(bytes('9 0 obj\n<< /Length 5 >>\nstream\nBT ET\nendstream\nendobj\n%%EOF\n'));
+  return new Uint8Array(Buffer.concat(parts));
+}
+
+describe('pdf inflate guard', () => {
+  const limits = { streamBytes: 1024 * 1024, totalBytes: 1536 * 1024 };
+  it.each([
+    ['one stream past the stream limit', [2 * 1024 * 1024], '/FlateDecode', false],
+    ['streams together past the total', [900 * 1024, 900 * 1024], '/FlateDecode', false],
+    ['the short filter name in a filter list', [2 * 1024 * 1024], '[/Fl]', false],
+    ['streams within both limits', [900 * 1024, 500 * 1024], '/FlateDecode', true],
+    ['a stream of another filter, left to pdf.js', [2 * 1024 * 1024], '/LZWDecode', true],
+  ] as const)('%s', async (_, sizes, filter, within) => {
+    const pdf = pdfWithStreams([...sizes], filter);
+    expect(await pdfWithinLimits(pdf, limits)).toBe(within);
+    const lib = fakePdf([['Text of the page']]);
+    const read = extractDocumentText({ name: 'a.pdf', bytes: pdf }, { loadPdf: async () => lib, pdfLimits: limits });
+    if (within) expect((await read).text).toBe('Text of the page');
+    else {
+      expect(await read.catch((e: ExtractError) => e.code)).toBe('failed');
+      expect(lib.opened).toBe(0);
+    }
+  });
+
+  it('a damaged stream is left to pdf.js', async () => {
+    const pdf = bytes('%PDF-1.5\n1 0 obj\n<< /Filter /FlateDecode >>\nstream\nnot zlib at all\nendstream\n');
+    expect(await pdfWithinLimits(pdf, limits)).toBe(true);
   });
 });

@@ -3,6 +3,7 @@
 // `ExtractError`; only a failure to load pdf.js itself reaches the caller unchanged.
 import { docxWithinLimits } from './docx_inflate_guard';
 import { ExtractError } from './extract_errors';
+import { PDF_INFLATE_LIMITS, pdfWithinLimits, type PdfInflateLimits } from './pdf_inflate_guard';
 import { readPdfText, type PdfLib } from './pdf_text';
 
 export { ExtractError, MESSAGES } from './extract_errors';
@@ -42,7 +43,7 @@ async function loadPdfJs(): Promise<PdfLib> {
   return pdfjs as unknown as PdfLib;
 }
 
-export type ExtractDeps = { loadPdf?: () => Promise<PdfLib> };
+export type ExtractDeps = { loadPdf?: () => Promise<PdfLib>; pdfLimits?: PdfInflateLimits };
 
 function cachedPdf(deps: ExtractDeps): Promise<PdfLib> {
   if (deps.loadPdf) return deps.loadPdf();
@@ -51,6 +52,7 @@ function cachedPdf(deps: ExtractDeps): Promise<PdfLib> {
 }
 
 async function pdfText(bytes: Uint8Array, deps: ExtractDeps): Promise<string> {
+  if (!(await pdfWithinLimits(bytes, deps.pdfLimits ?? PDF_INFLATE_LIMITS))) throw new ExtractError('failed');
   const pdf = await cachedPdf(deps);
   try {
     return await readPdfText(pdf, bytes);

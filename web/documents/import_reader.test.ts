@@ -120,6 +120,11 @@ describe('reading export files', () => {
     expect(result.chats).toBe(0);
   });
 
+  it('an export whose only chat passes the size of one chat says so, not that it is no export', async () => {
+    const result = await preview([memoryFile('conversations.json', json)], { ...small, elementChars: 40 });
+    expect(result).toMatchObject({ error: 'too_large', chats: 0, skipped: { tooLarge: 2 } });
+  });
+
   it('an entry over the size limit stops the archive even at a low ratio', async () => {
     const archive = zipOf({ 'conversations.json': json }, 0);
     const result = await preview([memoryFile('export.zip', archive)], { ...small, entryBytes: 100 });

@@ -37,7 +37,7 @@ const MiB = 1024 * 1024;
 // messages and (without a worker) the page get their turns.
 export const SLICE_MS = 10;
 
-export type ImportError = 'broken_zip' | 'claude_code' | 'missing_parts' | 'not_export';
+export type ImportError = 'broken_zip' | 'claude_code' | 'missing_parts' | 'too_large' | 'not_export';
 
 export type ImportPreview = {
   providers: ImportProvider[];
@@ -166,11 +166,19 @@ export async function filesFingerprint(files: readonly InputFile[]): Promise<str
   return sha256Hex(parts.join('|'));
 }
 
-function errorOf(summary: ReadSummary, providers: number, missing: string[]): ImportError | undefined {
+// `tooLarge`: chats skipped for passing the size of one chat; an export of only such chats is
+// still an export, and the user is told which limit it passed.
+function errorOf(
+  summary: ReadSummary,
+  providers: number,
+  missing: string[],
+  tooLarge: number,
+): ImportError | undefined {
   if (providers > 0 || summary.stopped) return undefined;
   if (summary.brokenZip) return 'broken_zip';
   if (summary.claudeCode) return 'claude_code';
   if (missing.length > 0 && !summary.sawConversations) return 'missing_parts';
+  if (tooLarge > 0) return 'too_large';
   return 'not_export';
 }
 
@@ -327,7 +335,7 @@ async function previewFiles(
     preview.cutoffMs = sorted[CHAT_CEILING - 1];
     preview.overCeiling = times.filter((t) => t < (preview.cutoffMs as number)).length;
   }
-  const error = errorOf(summary, preview.providers.length, preview.missingParts);
+  const error = errorOf(summary, preview.providers.length, preview.missingParts, preview.skipped.tooLarge);
   if (error) preview.error = error;
   let kloakLimited: boolean | undefined;
   if (message.kloak && sample.length > 0) {
@@ -494,7 +502,7 @@ async function runFiles(message: Extract<ToWorker, { t: 'run' }>, env: WorkerEnv
   );
   if (!halted) await flush();
   checkpoint.already += result.already;
-  const error = errorOf(summary, walk.providers.size, missingParts(summary, files));
+  const error = errorOf(summary, walk.providers.size, missingParts(summary, files), walk.skipped.tooLarge);
   const runResult: RunResult = {
     ...result,
     ...(summary.projects.length > 0 ? { projects: summary.projects } : {}),

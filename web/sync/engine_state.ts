@@ -10,6 +10,8 @@ export interface CatchUp {
   since: number;
   done: boolean;
   proj?: true;
+  /** When the last chat of the catch-up arrived. */
+  lastAt?: number;
 }
 
 export interface SyncState {
@@ -129,6 +131,7 @@ export function parseSyncState(value: unknown): SyncState | null {
       done: c.done === true,
     };
     if (c.proj === true) state.catchUp.proj = true;
+    if (finite(c.lastAt)) state.catchUp.lastAt = c.lastAt;
   }
   if (typeof value.projAsked === 'boolean') state.projAsked = value.projAsked;
   if (isText(value.linkSecret)) state.linkSecret = value.linkSecret;

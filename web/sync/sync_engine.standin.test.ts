@@ -1,6 +1,6 @@
 // The sync engine of a Mac against the stand-in service over loopback TLS and a scripted phone
 // that knows only the formats: linking, catch-up, what leaves this device, and the relay's faults.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 // @ts-expect-error the stand-in client is plain JavaScript
 import { startStandIn } from '../../tools/stand-in-service/client.mjs';
 // @ts-expect-error the scripted phone is plain JavaScript
@@ -100,6 +100,33 @@ describe('linking', () => {
     expect(mac.chats.records.get(big.meta.id)?.snapshot.displayHistory[0].content).toHaveLength(199_000);
     // Every piece, the duplicate too, was acknowledged.
     expect((await mac.engine.pull()).applied).toBe(0);
+  });
+
+  it('a welcome announcing more chats than a device keeps counts as an unknown number, and the catch-up ends', async () => {
+    const phone = await newPhone();
+    const mac = await offerStandInMac(svc);
+    await phone.link(mac.pairing, { chats: 100_000 });
+    await phone.send(mac.deviceId, { t: 'chat', rec: chat({ title: 'The only one' }), masked: false });
+    await mac.engine.pull();
+    expect(mac.engine.catchUp()).toMatchObject({ expected: null, got: 1, done: false });
+    await mac.engine.pull();
+    expect(mac.engine.catchUp()).toMatchObject({ got: 1, done: true });
+  });
+
+  it('a catch-up that stops arriving short of its count ends two minutes after the last chat', async () => {
+    const phone = await newPhone();
+    const mac = await offerStandInMac(svc);
+    await phone.link(mac.pairing, { chats: 3 });
+    await phone.send(mac.deviceId, { t: 'chat', rec: chat({ title: 'One of three' }), masked: false });
+    const start = Date.now();
+    mac.setNow(start);
+    await mac.engine.pull();
+    mac.setNow(start + 119_000);
+    await mac.engine.pull();
+    expect(mac.engine.catchUp()).toMatchObject({ expected: 3, got: 1, done: false });
+    mac.setNow(start + 121_000);
+    await mac.engine.pull();
+    expect(mac.engine.catchUp()).toMatchObject({ expected: 3, got: 1, done: true });
   });
 
   it('refuses a welcome whose check value does not match', async () => {
@@ -217,6 +244,25 @@ describe('relay faults', () => {
     expect(mac.chats.records.has(big.meta.id)).toBe(false);
     const second = await mac.engine.pull();
     expect(second.changed).toEqual([big.meta.id]);
+  });
+
+  it('drops the pieces of a set that stays unfinished past ten minutes, and opens held pieces once', async () => {
+    const { mac, phone } = await linked();
+    await phone.send(mac.deviceId, { t: 'chat', rec: bigChat(), masked: false }, { order: (items) => items.slice(1) });
+    const valid = chat({ title: 'Behind the pieces' });
+    await phone.send(mac.deviceId, { t: 'chat', rec: valid, masked: false });
+    const opened = vi.spyOn(mac.prims, 'verify');
+    expect((await mac.engine.pull()).changed).toEqual([valid.meta.id]);
+    const firstOpens = opened.mock.calls.length;
+    expect(firstOpens).toBeGreaterThan(0);
+    // The device's own clock moves on; the service's stays, as the signed calls need.
+    mac.setEngineAhead(9 * 60_000);
+    expect(await mac.engine.pull()).toMatchObject({ applied: 0, rejected: 0 });
+    expect(opened.mock.calls.length).toBe(firstOpens);
+    mac.setEngineAhead(11 * 60_000);
+    // The chat comes in three pieces; the first never came.
+    expect((await mac.engine.pull()).rejected).toBe(2);
+    expect(await mac.engine.pull()).toMatchObject({ applied: 0, rejected: 0 });
   });
 
   it('applies a chat from a device new in roster v2 before its own refresh', async () => {

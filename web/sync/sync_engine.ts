@@ -102,6 +102,14 @@ const WANT_LIMIT = 200;
 const MOVES_PER_CHANGE = 64;
 const ENTRIES_PER_CHANGE = 32;
 const WRITTEN_COPY_INTERVAL = 6 * 60 * MINUTE;
+// A welcome announcing more chats than this reads as an unknown count.
+const CATCH_UP_MOST_CHATS = 25_000;
+// A catch-up that has had chats ends once none has come for this long and the inbox is empty.
+const CATCH_UP_IDLE = 2 * MINUTE;
+// Pieces of an unfinished set are held this long from when this device first saw them, and at
+// most this many in all; past either they are dropped.
+const PART_HOLD = 10 * MINUTE;
+const PARTS_HELD_MOST = 512;
 /** Failures that will not get better: the item is acknowledged and dropped. */
 const LASTING = new Set([
   'replay',
@@ -119,6 +127,7 @@ const LASTING = new Set([
 type Change = Record<string, unknown> & { t: string };
 type Item = { id: string; blob: string };
 type Opened = { env: OpenedEnvelope; change: Change };
+type HeldPart = { item: Item; part: PartChange; opened: Opened; since: number };
 
 class Refused extends Error {
   constructor(readonly code: string) {
@@ -141,6 +150,8 @@ export class SyncEngine {
   private pulls = 0;
   private readonly tries = new Map<string, number>();
   private heldCount = 0;
+  // Pieces of unfinished sets by inbox item id, opened once and held across pulls.
+  private readonly heldParts = new Map<string, HeldPart>();
   private unsaved = false;
 
   constructor(private readonly deps: SyncEngineDeps) {
@@ -635,11 +646,19 @@ export class SyncEngine {
     let rejected = 0;
     let refreshed = false;
     this.heldCount = 0;
-    const parts = new Map<string, { item: Item; part: PartChange; opened: Opened }[]>();
+    const parts = new Map<string, HeldPart[]>();
+    const hold = (piece: HeldPart) => {
+      // Pieces are keyed by their sender too: another device's set id never fills this set.
+      const key = `${piece.opened.env.from}\n${piece.part.x}`;
+      const set = parts.get(key) ?? [];
+      set.push(piece);
+      parts.set(key, set);
+    };
     const arrived = (change: Change) => {
       const c = state.catchUp;
       if (change.t !== 'chat' || !c || c.done) return;
       c.got += 1;
+      c.lastAt = this.deps.now();
       if (c.expected !== null && c.got >= c.expected) c.done = true;
     };
     const accept = (opened: Opened, item: Item) => {
@@ -661,6 +680,11 @@ export class SyncEngine {
     };
 
     for (const item of items) {
+      const held = this.heldParts.get(item.id);
+      if (held) {
+        hold(held);
+        continue;
+      }
       if ((this.tries.get(item.id) ?? 0) >= 3 && this.pulls % 10 !== 0) {
         this.heldCount += 1;
         continue;
@@ -690,11 +714,9 @@ export class SyncEngine {
           acks.push(item.id);
           continue;
         }
-        // Pieces are keyed by their sender too: another device's set id never fills this set.
-        const key = `${opened.value.env.from}\n${part.x}`;
-        const set = parts.get(key) ?? [];
-        set.push({ item, part, opened: opened.value });
-        parts.set(key, set);
+        const piece = { item, part, opened: opened.value, since: this.deps.now() };
+        this.heldParts.set(item.id, piece);
+        hold(piece);
         continue;
       }
       if (await applyOne(opened.value)) {
@@ -703,9 +725,13 @@ export class SyncEngine {
       } else failed(item);
     }
 
+    const unfinished: HeldPart[][] = [];
     for (const set of parts.values()) {
       const joined = joinParts(set.map((s) => s.part));
-      if (joined === null) continue; // incomplete: every piece stays in the inbox
+      if (joined === null) {
+        unfinished.push(set); // every piece stays in the inbox, for a while
+        continue;
+      }
       let whole: unknown = undefined;
       if (joined !== 'bad') {
         try {
@@ -726,6 +752,7 @@ export class SyncEngine {
         for (const s of set) accept(s.opened, s.item);
       } else for (const s of set) failed(s.item);
     }
+    rejected += this.dropStaleParts(unfinished, acks);
 
     if (this.linked) {
       await this.drainDirty();
@@ -735,7 +762,12 @@ export class SyncEngine {
     const now = this.deps.now();
     const c = state.catchUp;
     if (c && !c.done) {
-      if ((c.expected === null && items.length === 0 && c.got > 0) || now - c.since >= 30 * MINUTE) c.done = true;
+      const quiet = items.length === 0 && c.got > 0;
+      if (
+        (quiet && (c.expected === null || now - (c.lastAt ?? c.since) >= CATCH_UP_IDLE)) ||
+        now - c.since >= 30 * MINUTE
+      )
+        c.done = true;
     }
     const recipients = this.recipients();
     if (this.linked && recipients.length && !state.projAsked && (!state.catchUp || state.catchUp.done)) {
@@ -748,8 +780,30 @@ export class SyncEngine {
       if (at < now - 31 * DAY || !state.readOnly[id]) delete state.wanted[id];
     state.lastSyncAt = now;
     await this.save();
+    const present = new Set(items.map((i) => i.id));
+    for (const id of acks) present.delete(id);
+    for (const id of [...this.heldParts.keys()]) if (!present.has(id)) this.heldParts.delete(id);
     for (const ids of chunk(acks, ACK_BATCH)) await this.signed('POST', '/v1/sync/ack', { ids });
     return { applied, rejected, behind, changed: [...changed] };
+  }
+
+  // Unfinished sets held past their time, and the oldest beyond the most held, are
+  // acknowledged and forgotten; gives how many pieces went.
+  private dropStaleParts(unfinished: HeldPart[][], acks: string[]): number {
+    const now = this.deps.now();
+    const oldest = (set: HeldPart[]) => Math.min(...set.map((s) => s.since));
+    let held = unfinished.reduce((n, set) => n + set.length, 0);
+    let dropped = 0;
+    for (const set of [...unfinished].sort((a, b) => oldest(a) - oldest(b))) {
+      if (now - oldest(set) < PART_HOLD && held <= PARTS_HELD_MOST) continue;
+      held -= set.length;
+      dropped += set.length;
+      for (const s of set) {
+        acks.push(s.item.id);
+        this.tries.delete(s.item.id);
+      }
+    }
+    return dropped;
   }
 
   private async askForWrittenCopies(): Promise<void> {
@@ -834,7 +888,12 @@ export class SyncEngine {
     state.rosterVersion = roster.version;
     delete state.linkSecret;
     const expected =
-      typeof change.chats === 'number' && Number.isFinite(change.chats) && change.chats >= 0 ? change.chats : null;
+      typeof change.chats === 'number' &&
+      Number.isInteger(change.chats) &&
+      change.chats >= 0 &&
+      change.chats <= CATCH_UP_MOST_CHATS
+        ? change.chats
+        : null;
     state.catchUp = { expected, got: 0, since: this.deps.now(), done: expected === 0 };
     for (const id of await this.deps.chats.ids()) if (!(id in state.dirty)) state.dirty[id] = 0;
     this.unsaved = true;

@@ -61,4 +61,15 @@ describe('sync screen rules', () => {
     expect(progressLine({ ...status, catchUp: null, joining: true })?.text.key).toBe('sync.web.linking');
     expect(progressLine({ ...status, catchUp: null })).toBeNull();
   });
+
+  it.each([
+    [{ got: 4, expected: 4 }, 'sync.web.caughtUp', undefined],
+    [{ got: 3, expected: null }, 'sync.web.caughtUp', undefined],
+    [{ got: 1006, expected: 2000 }, 'sync.web.caughtUpShort', { got: 1006 }],
+  ])('a catch-up done with %o ends on %s', (counts, key, values) => {
+    const status = { phase: 'on' as const, devices: [], lastSyncAt: null, error: null, joining: false };
+    const line = progressLine({ ...status, catchUp: { ...counts, done: true } });
+    expect(line?.text).toEqual(values ? { key, values } : { key });
+    expect(line?.fraction).toBe(1);
+  });
 });

@@ -59,6 +59,9 @@ export interface ProgressLine {
 export function progressLine(status: SyncStatus): ProgressLine | null {
   const c = status.catchUp;
   if (!c) return status.joining ? { text: { key: 'sync.web.linking' }, fraction: null } : null;
+  // A catch-up that ended short of what the phone announced says how many came.
+  if (c.done && c.expected !== null && c.got < c.expected)
+    return { text: { key: 'sync.web.caughtUpShort', values: { got: c.got } }, fraction: 1 };
   if (c.done) return { text: { key: 'sync.web.caughtUp' }, fraction: 1 };
   const note = { key: 'sync.web.arrivingNote' };
   if (c.expected !== null && c.expected > 0)

@@ -89,13 +89,17 @@ export interface StandInMac {
   deviceId: string;
   pairing: string;
   setNow(ms: number | null): void;
+  /** Moves the engine's own clock ahead of the service's by `ms`, which signed calls keep. */
+  setEngineAhead(ms: number): void;
 }
 
 /** Offers a link as a Mac and makes the engine that waits for the phone's welcome. */
 export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
   let fixedNow: number | null = null;
+  let engineAhead = 0;
   const now = () => fixedNow ?? Date.now();
   const prims = webPrims({ now });
+  const engineNow = () => now() + engineAhead;
   const secret = prims.randomBytes(32);
   const keys = await deriveSyncKeys(prims, secret);
   if (!keys.ok) throw new Error(keys.code);
@@ -138,7 +142,7 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
     chats,
     projects,
     settings: ledger,
-    now,
+    now: engineNow,
     newChatId: randomUuid,
   });
   return {
@@ -161,5 +165,6 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
       kind: 'mac',
     }),
     setNow: (ms) => void (fixedNow = ms),
+    setEngineAhead: (ms) => void (engineAhead = ms),
   };
 }
