@@ -32,12 +32,21 @@ import {
   type ChatTranscriptLine,
   type DictationPort,
   type DocumentsPort,
+  type FileRefusalCode,
   type FilesPort,
   type SpeechPort,
   type VoiceNotice,
 } from './ports';
 import { drawSlot, menuActionsOf, type Contribution } from './contributions';
-import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
+import { refusalDialog, type RefusalCode } from './failure_texts';
+import {
+  fileBadge,
+  isImageAttachment,
+  isLongAttachment,
+  isScannedDocument,
+  splitFilePills,
+  type Attachment,
+} from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
 import { useThreadScroll } from './thread_scroll';
@@ -105,6 +114,12 @@ const DISCARD_KEYS: ConfirmKeys = {
   body: 'chat.newChat.discardBody',
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
+};
+const EXACT_LOOKUP_KEYS: ConfirmKeys = {
+  title: 'research.exact.title',
+  body: 'research.exact.body',
+  cancel: 'research.exact.keep',
+  confirm: 'research.exact.start',
 };
 // "Clear this conversation": a kept chat is deleted with it, which its texts say.
 const clearKeys = (kept: boolean): ConfirmKeys & { note: string } => ({
@@ -174,7 +189,17 @@ function DialogFor({
       return <LeaveKloakDialog kind="switch-direct" deepReviewActive={reviewRunning()} onKeep={no} onLeave={yes} />;
     case 'clear':
       return <ConfirmDialog keys={clearKeys(dialog.kept)} danger onYes={yes} onNo={no} />;
+    case 'exact-lookup':
+      return <ConfirmDialog keys={EXACT_LOOKUP_KEYS} onYes={yes} onNo={no} />;
   }
+}
+
+const isFileRefusal = (reason: RefusalCode): reason is FileRefusalCode => refusalDialog(reason) === 'file';
+
+// The file a refusal is about: the scan-like one, else the first document.
+function fileOfRefusal(reason: RefusalCode | undefined, attachments: readonly Attachment[]): Attachment | undefined {
+  const documents = attachments.filter((a) => !isImageAttachment(a));
+  return (reason === 'scanned' ? documents.find(isScannedDocument) : undefined) ?? documents[0];
 }
 
 // The nearest earlier message of the role, for the reply's export.
@@ -570,11 +595,11 @@ export function ChatScreen({
       // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
       else if (result) chatFiles.clear();
-      // A long file asked to be read in full: the documents side answers with its dialog.
+      // A send refused for its file: the documents side answers with its dialog.
       const reason = result?.status === 'refused' ? result.reason : undefined;
-      const file = attachments.find((a) => !a.image);
-      if ((reason === 'too-large' || reason === 'deep-review') && file)
-        documents.longFileRefused({
+      const file = fileOfRefusal(reason, attachments);
+      if (reason && isFileRefusal(reason) && file)
+        documents.fileRefused({
           reason,
           draft: text,
           file,

@@ -10,8 +10,11 @@ import { ChatScreenController } from './chat_screen_state';
 import { withPorts } from './ports';
 import { standInFetch } from './testing/stand_in_fetch.node';
 import {
+  byLabel,
+  chatPosts,
   click,
   container,
+  field,
   env,
   messages,
   mount,
@@ -130,5 +133,29 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
       globalThis.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['kloakWebSearch.v1'] } }));
     });
     expect(screen.snapshot()).toMatchObject({ kloakWebSearch: true, answer: { effort: 'quick' } });
+  });
+
+  it('an exact lookup in Kloak Chat sends nothing and asks; "Start Direct Chat" opens Direct Chat with the draft', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    const screen = await mount();
+    const ask = 'Please do a reverse lookup of this number';
+    const dialogTitle = () => container.querySelector('[role="alertdialog"] h2')?.textContent;
+    const dialogButton = (key: string) =>
+      [...container.querySelectorAll<HTMLElement>('[role="alertdialog"] button')].find(
+        (b) => b.textContent === translate(key),
+      )!;
+    await send(ask);
+    await vi.waitFor(() => expect(dialogTitle()).toBe(translate('research.exact.title')));
+    expect(container.querySelector('[role="alertdialog"]')?.textContent).toContain(translate('research.exact.body'));
+    expect(field().value).toBe(ask);
+    await click(dialogButton('research.exact.keep'));
+    expect(screen.snapshot()).toMatchObject({ mode: 'protected', dialog: undefined, messages: [] });
+
+    await click(byLabel(translate('chrome.send')));
+    await vi.waitFor(() => expect(dialogTitle()).toBe(translate('research.exact.title')));
+    await click(dialogButton('research.exact.start'));
+    await vi.waitFor(() => expect(screen.snapshot().mode).toBe('open_research'));
+    expect(field().value).toBe(ask);
+    expect(await chatPosts()).toEqual([]);
   });
 });

@@ -26,6 +26,7 @@ import { isPhase, PhaseDisplay, type Phase } from './progress';
 import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
+import { refusalDialog } from './failure_texts';
 import type { ChatPorts, PendingOffer } from './ports';
 import type { Contribution } from './contributions';
 import type { Attachment } from './prompt';
@@ -566,7 +567,15 @@ export class ConversationController {
     if (result.status === 'sent' && reference) references[session.thread.displayHistory.length - 1] = reference;
     if (turn === this.turn) this.set({ busy: false, ...this.endProgress(), streaming: undefined, references });
     else this.set({ references });
+    if (result.status === 'refused' && refusalDialog(result.reason) === 'exact-lookup') void this.offerDirectLookup();
     return result;
+  }
+
+  // An exact lookup asked in Kloak Chat: Direct Chat may make it, in a new chat the user starts.
+  private async offerDirectLookup(): Promise<void> {
+    const session = this.session;
+    if (!(await this.questions.ask({ kind: 'exact-lookup' })) || session !== this.session) return;
+    await this.startDirectChat();
   }
 
   // Stop adds nothing to the thread (the question stays unanswered); the dock says it stopped.

@@ -230,6 +230,24 @@ function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClo
   );
 }
 
+// A scan-like file: reading it in full would mean guessing, so the review is not offered.
+function ScannedDialog({ pages, onClose }: { pages: number; onClose: () => void }) {
+  return (
+    <Modal labelId="deep-scanned-title" role="alertdialog" onDismiss={onClose}>
+      <h2 id="deep-scanned-title" className="or-title">
+        {translate('deepReview.scanned.title')}
+      </h2>
+      <p className="or-body">{translate('deepReview.scanned.body', { pages, count: pages })}</p>
+      <p className="or-note">{translate('deepReview.scanned.hint')}</p>
+      <div className="or-actions">
+        <button type="button" className="or-go" autoFocus onClick={onClose}>
+          {translate('deepReview.scanned.ok')}
+        </button>
+      </div>
+    </Modal>
+  );
+}
+
 function OfferDialog({
   pages,
   chars,
@@ -355,6 +373,7 @@ export function DeepReviewView({
         />
       ) : null}
       {card && card.chatId !== conversationId ? <ReadyReviewCard onView={() => openChat?.(card.chatId)} /> : null}
+      {dialog?.kind === 'scanned' ? <ScannedDialog pages={dialog.pages} onClose={controller.closeDialog} /> : null}
       {dialog?.kind === 'too-large' ? (
         <TooLargeDialog pages={dialog.pages} k={dialog.k} onClose={controller.closeDialog} />
       ) : null}
