@@ -508,7 +508,7 @@ export function ChatScreen({
     history: view.messages,
     onImport: () => openSettings('research_mode'),
   });
-  const scroll = useThreadScroll(view.messages, view.streaming);
+  const scroll = useThreadScroll(view.conversationId, view.messages, view.streaming, view.busy);
   // A newer web build is offered only while nothing is sent or dictated and the composer is
   // empty; a reload waits until then.
   const webOffer = useWebVersionOffer(!view.busy && !dictating && draft.trim() === '');
@@ -691,7 +691,7 @@ export function ChatScreen({
           aria-label={translate('thread.a11y')}
           aria-live="polite"
           ref={scroll.ref}
-          onScroll={scroll.onScroll}
+          {...scroll.handlers}
         >
           <div className="thread-inner">
             {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
@@ -742,6 +742,7 @@ export function ChatScreen({
               now={conversation.now}
               onCancelPicture={() => conversation.stopTurn()}
             />
+            <div className="thread-room" ref={scroll.roomRef} aria-hidden="true" />
           </div>
           {view.busy && scroll.far && (
             <button type="button" className="thread-latest" onClick={scroll.toEnd}>

@@ -3,6 +3,7 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { trimBlankEdges } from './reply_text';
+import { useMenuFit } from '../widgets/use_menu_fit';
 
 export const COPIED_MS = 1_200;
 
@@ -45,6 +46,8 @@ export function ReplyActions({
   const [menuOpen, setMenuOpen] = useState(false);
   const moreRef = useRef<HTMLButtonElement>(null);
   const firstItem = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  useMenuFit(menuOpen, moreRef, menu, 'below-end');
   const text = trimBlankEdges(copyText);
 
   useEffect(() => {
@@ -135,6 +138,7 @@ export function ReplyActions({
         )}
         {menuOpen && (
           <div
+            ref={menu}
             role="menu"
             aria-label={translate('reply.more.a11y')}
             className="anchored-menu below-end"
