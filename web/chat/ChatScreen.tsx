@@ -5,6 +5,7 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import { onNativeEvent } from '../shell/bridge';
 import { updateStateTextKey } from '../shell/build_info';
 import { useWebVersionOffer } from './web_version_offer';
+import { KloakMark } from '../widgets/KloakMark';
 import { WebUpdateOfferCard, type WebUpdateOfferTexts } from '../widgets/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
@@ -39,6 +40,7 @@ import {
 } from './ports';
 import { drawSlot, menuActionsOf, type Contribution } from './contributions';
 import { refusalDialog, type RefusalCode } from './failure_texts';
+import { isOutsideModel, modelTitle } from './models';
 import {
   fileBadge,
   isImageAttachment,
@@ -383,12 +385,36 @@ function storeRailCollapsed(collapsed: boolean): boolean {
   return collapsed;
 }
 
-function EmptyThread({ mode }: { mode: ScreenView['mode'] }) {
+// The empty thread names the mode, what it does with the text and what the model keeps; Direct
+// Chat offers the way to Kloak Chat.
+function EmptyThread({
+  mode,
+  model,
+  onSwitchKloak,
+}: {
+  mode: ScreenView['mode'];
+  model: string;
+  onSwitchKloak: () => void;
+}) {
   const direct = mode === 'open_research';
+  const keeps = isOutsideModel(model)
+    ? translate('chrome.empty.outsideModel', { model: modelTitle(model) })
+    : translate('chrome.empty.ownModel');
   return (
     <div className="empty-state">
-      <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chrome.mode.kloak')}</p>
+      {!direct && (
+        <span className="empty-mark">
+          <KloakMark />
+        </span>
+      )}
+      <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chats.mode.kloak')}</p>
       <p className="empty-line">{translate(direct ? 'chrome.empty.directLine' : 'chrome.empty.kloakLine')}</p>
+      <p className="empty-line muted">{keeps}</p>
+      {direct && (
+        <button type="button" className="link-btn empty-switch" onClick={onSwitchKloak}>
+          {translate('chrome.empty.switchKloak')}
+        </button>
+      )}
     </div>
   );
 }
@@ -694,7 +720,13 @@ export function ChatScreen({
           {...scroll.handlers}
         >
           <div className="thread-inner">
-            {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} />}
+            {view.messages.length === 0 && !view.busy && (
+              <EmptyThread
+                mode={view.mode}
+                model={facts.model}
+                onSwitchKloak={() => void conversation.chooseMode('protected')}
+              />
+            )}
             {view.messages.map((message, index) => (
               <Message
                 key={index}

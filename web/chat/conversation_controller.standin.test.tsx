@@ -158,4 +158,17 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
     expect(field().value).toBe(ask);
     expect(await chatPosts()).toEqual([]);
   });
+
+  it('the start drops the "off" parameter of the address and the retired votes record, and nothing else', async () => {
+    const before = location.pathname;
+    history.replaceState(null, '', `${before}?off=1&lang=de#end`);
+    world.local.setItem('orvane.votes.v1', '{"a":1}');
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await mount();
+    expect(location.search).toBe('?lang=de');
+    expect(location.hash).toBe('#end');
+    expect(world.local.getItem('orvane.votes.v1')).toBeNull();
+    expect(world.local.getItem(STORAGE_KEYS.defaultResearch)).toBe('0');
+    history.replaceState(null, '', before);
+  });
 });

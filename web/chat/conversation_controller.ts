@@ -74,6 +74,8 @@ export type ComposerFacts = {
   automaticDetection: boolean;
   // The service's own model is chosen (a long file then offers its thorough review).
   ownModel: boolean;
+  // The chosen model's id.
+  model: string;
 };
 
 export type ConversationDeps = {
@@ -703,6 +705,7 @@ export class ConversationController {
       thoroughAvailable: thorough.includes(this.session.model),
       automaticDetection: this.deps.storage.getItem(STORAGE_KEYS.automaticDetection) !== '0',
       ownModel: this.session.model === ownModel,
+      model: this.session.model,
     };
   }
 

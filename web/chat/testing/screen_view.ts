@@ -8,6 +8,7 @@ export const COMPOSER_FACTS = {
   thoroughAvailable: false,
   automaticDetection: true,
   ownModel: true,
+  model: 'orvane_default',
 };
 
 export function readyView(patch: Partial<ScreenView> = {}): ScreenView {
