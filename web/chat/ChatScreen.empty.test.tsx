@@ -19,8 +19,8 @@ afterEach(() => {
   document.body.innerHTML = '';
 });
 
-function draw(mode: ConversationMode, model: string) {
-  const view = readyView({ mode, conversationId: 'chat-a', messages: [] });
+function draw(mode: ConversationMode, model: string, ready = true) {
+  const view = readyView({ mode, conversationId: 'chat-a', messages: [], ready });
   const chooseMode = vi.fn(async () => undefined);
   const controller = {
     subscribe: () => () => undefined,
@@ -39,7 +39,7 @@ function draw(mode: ConversationMode, model: string) {
   act(() => root!.render(<ChatScreen controller={controller} />));
   const state = host.querySelector('.empty-state')!;
   const lines = [...state.querySelectorAll('.empty-title, .empty-line, .empty-switch')].map((e) => e.textContent);
-  return { state, lines, chooseMode };
+  return { state, lines, chooseMode, host };
 }
 
 describe('the empty thread', () => {
@@ -71,5 +71,15 @@ describe('the empty thread', () => {
     act(() => state.querySelector<HTMLButtonElement>('.empty-switch')!.click());
     expect(chooseMode).toHaveBeenCalledWith('protected');
     expect(translate('chrome.empty.switchKloak')).toBe('Switch to Kloak →');
+  });
+});
+
+describe('the rail at start', () => {
+  it.each([
+    [false, false],
+    [true, true],
+  ])('ready %s: says there are no chats %s', (ready, says) => {
+    const { host } = draw('open_research', 'orvane_default', ready);
+    expect((host.querySelector('.rail')?.textContent ?? '').includes(translate('chats.empty.all'))).toBe(says);
   });
 });

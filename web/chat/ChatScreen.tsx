@@ -660,6 +660,7 @@ export function ChatScreen({
     <div className="chat-screen" data-ready={view.ready ? 'true' : 'false'}>
       <ChatRail
         chats={view.chats}
+        loading={!view.ready}
         openId={view.openId}
         unkeptTitle={unkeptTitle}
         now={now()}
