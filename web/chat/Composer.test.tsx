@@ -15,6 +15,7 @@ const facts: ComposerFacts = {
   thoroughAvailable: true,
   automaticDetection: true,
   ownModel: true,
+  model: 'orvane_default',
 };
 
 let root: Root | undefined;

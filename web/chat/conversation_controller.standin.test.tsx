@@ -171,4 +171,23 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
     expect(world.local.getItem(STORAGE_KEYS.defaultResearch)).toBe('0');
     history.replaceState(null, '', before);
   });
+
+  it('nothing shows as thinking while the review dialog waits for the user; it comes back when the send goes on', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Sent.' });
+    let choose: (() => void) | undefined;
+    const review = {
+      choose: () =>
+        new Promise<{ acceptProposals: 'all'; ignoreOriginals: string[] }>((resolve) => {
+          choose = () => resolve({ acceptProposals: 'all', ignoreOriginals: [] });
+        }),
+    };
+    const screen = await mount(undefined, undefined, withPorts({ review }));
+    await send('Mail ana.silva@example.com about the lease, card 4111 1111 1111 1111');
+    await vi.waitFor(() => expect(choose).toBeDefined());
+    expect(screen.snapshot()).toMatchObject({ busy: true, progress: undefined });
+    await act(async () => choose!());
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    expect(screen.snapshot().busy).toBe(false);
+  });
 });

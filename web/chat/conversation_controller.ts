@@ -300,7 +300,11 @@ export class ConversationController {
         scrubber: this.scrubber,
         ...deps.sendHooks,
         storage: deps.storage,
-        ports: deps.ports,
+        // While the review dialog waits for the user, nothing is thinking.
+        ports: {
+          ...deps.ports,
+          review: { choose: (input) => this.whileUserDecides(session, () => deps.ports.review.choose(input)) },
+        },
         // "/health" may answer after the session began.
         get health() {
           return conversation.health;
@@ -320,7 +324,8 @@ export class ConversationController {
           if (!project || project.memory !== 'project') return undefined;
           return Object.keys(this.view.members).filter((chatId) => this.view.members[chatId] === id);
         },
-        askKloakConsent: (model) => this.questions.ask({ kind: 'kloak-consent', model }),
+        askKloakConsent: (model) =>
+          this.whileUserDecides(session, () => this.questions.ask({ kind: 'kloak-consent', model })),
         askKeepChat: () => this.questions.ask({ kind: 'keep' }),
         saveChat: (record, meta) => this.store(session, record.wireHistory, record.displayHistory, meta),
         onThread: (thread) => {
@@ -540,6 +545,17 @@ export class ConversationController {
     this.phases.receive('thinking');
     const at = this.deps.env.now();
     return { progress: { phase: 'thinking', caption: undefined, since: at, startedAt: at }, announcement: undefined };
+  }
+
+  // A dialog of the send waits for the user: the progress line goes, and comes back fresh when
+  // the send goes on.
+  private async whileUserDecides<T>(session: ChatSession, ask: () => Promise<T>): Promise<T> {
+    if (session === this.session) this.set(this.endProgress());
+    try {
+      return await ask();
+    } finally {
+      if (session === this.session && this.view.busy) this.set(this.beginProgress());
+    }
   }
 
   private endProgress(): Partial<ScreenView> {
