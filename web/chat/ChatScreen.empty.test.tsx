@@ -47,19 +47,37 @@ describe('the empty thread', () => {
     [
       'open_research',
       'orvane_default',
-      ['Direct Chat', 'Sent as written, without masking.', 'Orvane doesn’t keep chats or train on them.', 'Switch to Kloak →'],
+      [
+        'Direct Chat',
+        'Sent as written, without masking.',
+        'Orvane doesn’t keep chats or train on them.',
+        'Switch to Kloak →',
+      ],
     ],
     [
       'open_research',
       'gemini_default',
-      ['Direct Chat', 'Sent as written, without masking.', 'Gemini may keep or use what you send.', 'Switch to Kloak →'],
+      [
+        'Direct Chat',
+        'Sent as written, without masking.',
+        'Gemini may keep or use what you send.',
+        'Switch to Kloak →',
+      ],
     ],
     [
       'protected',
       'orvane_default',
-      ['Kloak', 'Personal details are masked on this device before send.', 'Orvane doesn’t keep chats or train on them.'],
+      [
+        'Kloak',
+        'Personal details are masked on this device before send.',
+        'Orvane doesn’t keep chats or train on them.',
+      ],
     ],
-    ['protected', 'gpt_default', ['Kloak', 'Personal details are masked on this device before send.', 'GPT may keep or use what you send.']],
+    [
+      'protected',
+      'gpt_default',
+      ['Kloak', 'Personal details are masked on this device before send.', 'GPT may keep or use what you send.'],
+    ],
   ])('%s with %s reads its lines', (mode, model, lines) => {
     const drawn = draw(mode, model);
     expect(drawn.lines).toEqual(lines);

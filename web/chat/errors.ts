@@ -108,8 +108,7 @@ export function errorForStatus(status: number, body: ErrorBody, call: ServiceCal
   if (call.reachesProvider && namesUpstreamFailure(message)) return providerFailure();
   if ([400, 403, 409, 429].includes(status) && code)
     return codedError(code, message, `${call.name} HTTP ${status}`, call);
-  if (status === 403 && call.reachesProvider)
-    return new ChatPlanError('provider_unavailable', '', texts.cannotReach());
+  if (status === 403 && call.reachesProvider) return new ChatPlanError('provider_unavailable', '', texts.cannotReach());
   return new ChatHttpError(status, call.name);
 }
 

@@ -105,10 +105,7 @@ export type RefusalDialog = 'file' | 'exact-lookup';
 // more because the user's own answer to a dialog stopped it (`chosen`) or the press has nothing
 // to act on, as the screen already shows (`ignored`: a send still running, an empty composer).
 export type RefusalAnswer =
-  | { kind: 'line'; key: string }
-  | { kind: 'dialog'; dialog: RefusalDialog }
-  | { kind: 'chosen' }
-  | { kind: 'ignored' };
+  { kind: 'line'; key: string } | { kind: 'dialog'; dialog: RefusalDialog } | { kind: 'chosen' } | { kind: 'ignored' };
 
 export const refusalAnswers = {
   // The first-run screens stand in front of the chat until they are done.

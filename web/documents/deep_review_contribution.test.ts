@@ -30,8 +30,20 @@ describe('the deep-review send step', () => {
   it.each([
     ['a scan of 12 thin pages', 'What does it say?', [file(pages(12, 200))], 'orvane_default', 'scanned'],
     ['a scan with an outside model', 'Summarize', [file(pages(12, 200))], 'gpt_default', 'scanned'],
-    ['a scan as the second file', 'Compare', [file('A short letter.'), file(pages(9, 100))], 'orvane_default', 'scanned'],
-    ['a long file asked to be read in full', 'Deep review this', [file('x'.repeat(30_000))], 'orvane_default', 'deep-review'],
+    [
+      'a scan as the second file',
+      'Compare',
+      [file('A short letter.'), file(pages(9, 100))],
+      'orvane_default',
+      'scanned',
+    ],
+    [
+      'a long file asked to be read in full',
+      'Deep review this',
+      [file('x'.repeat(30_000))],
+      'orvane_default',
+      'deep-review',
+    ],
     ['a file too long to read in full', 'Deep review this', [file('x'.repeat(50_000))], 'orvane_default', 'too-large'],
   ])('%s is refused as %s', async (_name, text, attachments, model, reason) => {
     expect(await deepReviewContribution().beforeSend!(draft(text, attachments, model))).toEqual({

@@ -5,7 +5,13 @@
 // in full is answered first.
 import type { Contribution } from '../chat/contributions';
 import { isOutsideModel } from '../chat/models';
-import { asksForDeepReview, DEEP_REVIEW_LIMIT, isImageAttachment, isLongAttachment, isScannedDocument } from '../chat/prompt';
+import {
+  asksForDeepReview,
+  DEEP_REVIEW_LIMIT,
+  isImageAttachment,
+  isLongAttachment,
+  isScannedDocument,
+} from '../chat/prompt';
 
 export function deepReviewContribution(): Contribution {
   return {

@@ -7,7 +7,12 @@ const trigger = (top: number, left: number): Box => ({ top, bottom: top + 32, le
 
 describe('an anchored menu fits inside the window', () => {
   it.each([
-    ['below its trigger, right edges aligned, with room below', trigger(100, 600), 'below-end', { top: 136, left: 412 }],
+    [
+      'below its trigger, right edges aligned, with room below',
+      trigger(100, 600),
+      'below-end',
+      { top: 136, left: 412 },
+    ],
     // A reply's "…" near the window's bottom: the menu flips above it.
     ['above a trigger near the bottom', trigger(600, 600), 'below-end', { top: 296, left: 412 }],
     ['above its trigger when it prefers so', trigger(500, 40), 'above-start', { top: 196, left: 40 }],

@@ -12,7 +12,12 @@ const EDGE = 8;
 
 const clamp = (value: number, low: number, high: number) => Math.max(low, Math.min(value, Math.max(low, high)));
 
-export function fitMenu(trigger: Box, menu: Size, window: Size, placement: MenuPlacement): { top: number; left: number } {
+export function fitMenu(
+  trigger: Box,
+  menu: Size,
+  window: Size,
+  placement: MenuPlacement,
+): { top: number; left: number } {
   const below = trigger.bottom + GAP;
   const above = trigger.top - GAP - menu.height;
   const fitsBelow = below + menu.height <= window.height - EDGE;

@@ -18,7 +18,13 @@ export function useMenuFit(
       const size = { width: list.offsetWidth, height: list.offsetHeight };
       const view = { width: globalThis.innerWidth, height: globalThis.innerHeight };
       const { top, left } = fitMenu(anchor, size, view, placement);
-      Object.assign(list.style, { position: 'fixed', top: `${top}px`, left: `${left}px`, right: 'auto', bottom: 'auto' });
+      Object.assign(list.style, {
+        position: 'fixed',
+        top: `${top}px`,
+        left: `${left}px`,
+        right: 'auto',
+        bottom: 'auto',
+      });
     };
     place();
     const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(place) : undefined;
