@@ -4,7 +4,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { translate } from '../i18n/index';
+import { applyLanguageSetting, translate } from '../i18n/index';
 import { ChatScreen } from './ChatScreen';
 import type { ChatScreenController } from './chat_screen_state';
 import { noFollowUps } from './follow_ups';
@@ -99,5 +99,20 @@ describe('the rail at start', () => {
   ])('ready %s: says there are no chats %s', (ready, says) => {
     const { host } = draw('open_research', 'orvane_default', ready);
     expect((host.querySelector('.rail')?.textContent ?? '').includes(translate('chats.empty.all'))).toBe(says);
+  });
+});
+
+describe('a language switch', () => {
+  afterEach(() => {
+    act(() => void applyLanguageSetting('en-US', { platform: 'mac' }));
+  });
+
+  it('draws the screen behind the settings in the new language at once', () => {
+    const { host } = draw('open_research', 'orvane_default');
+    act(() => void applyLanguageSetting('de', { platform: 'mac' }));
+    const german = translate('chrome.empty.ownModel');
+    expect(german).not.toBe('Orvane doesn’t keep chats or train on them.');
+    expect(host.querySelector('.empty-state')?.textContent).toContain(german);
+    expect(host.querySelector('.rail')?.textContent).toContain(translate('chats.empty.all'));
   });
 });

@@ -473,6 +473,8 @@ export function ChatScreen({
   guidance?: GuidanceRenderer;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
+  // A language chosen in Settings draws the whole screen behind it again at once.
+  useLanguageRevision();
   const { conversation, rail: railUnit, questions } = controller;
   const [draft, setDraft] = useState('');
   const draftNow = useRef(draft);
