@@ -267,4 +267,29 @@ describe('the chat screen as a new user meets it', () => {
       assert.ok(format.inside && format.onTop, `${format.text} shows: ${JSON.stringify(format)}`);
     await shootBoth(app, 'export-menu-bottom');
   });
+
+  test('Escape in the privacy report opened from Settings closes the report only', async () => {
+    activateMenu(app.env, 'settings');
+    await waitFor('the settings sheet', () => app.execute(() => document.querySelector('.settings') !== null));
+    await clickText(app, EN['settings.privacy'], '.settings');
+    await clickText(app, EN['privacyReport.month.settingsRow'], '.settings');
+    await waitFor('the report', () => app.execute(() => document.querySelector('#month-report-title') !== null));
+    await app.session.cmd('POST', '/actions', {
+      actions: [
+        {
+          type: 'key',
+          id: 'keyboard',
+          actions: [
+            { type: 'keyDown', value: '\uE00C' },
+            { type: 'keyUp', value: '\uE00C' },
+          ],
+        },
+      ],
+    });
+    await app.session.cmd('DELETE', '/actions');
+    await waitFor('the report to close', () =>
+      app.execute(() => document.querySelector('#month-report-title') === null),
+    );
+    assert.ok(await app.execute(() => document.querySelector('.settings') !== null), 'Settings stays open');
+  });
 });

@@ -501,7 +501,8 @@ describe('the conversation menu of a kept chat', () => {
     expect(anyDialog()!.querySelector('h2')?.textContent).toBe(translate('chat.clear.keptTitle'));
     expect(anyDialog()!.textContent).toContain(translate('chat.clear.note'));
     await keyOn(document.activeElement!, 'Escape');
-    expect(anyDialog()).toBeNull();
+    // It fades out first.
+    await vi.waitFor(() => expect(anyDialog()).toBeNull());
     expect(await metaOf(DIRECT_ID)).toBeDefined();
     await openMenu();
     await click(button(translate('chat.clear.menu'), container.querySelector('[role="menu"]')!));

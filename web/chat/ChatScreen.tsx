@@ -6,6 +6,7 @@ import { onNativeEvent } from '../shell/bridge';
 import { updateStateTextKey } from '../shell/build_info';
 import { useWebVersionOffer } from './web_version_offer';
 import { KloakMark } from '../widgets/KloakMark';
+import { Presence } from '../widgets/Presence';
 import { WebUpdateOfferCard, type WebUpdateOfferTexts } from '../widgets/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
 import { KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
@@ -889,14 +890,14 @@ export function ChatScreen({
         </div>
       </main>
       {drawSlot(contributions, 'screens', { conversationId })}
-      {view.dialog && (
-        <DialogFor
-          dialog={view.dialog}
-          questions={questions}
-          reviewRunning={() => documents.reviewRunning?.() ?? false}
-        />
-      )}
-      {settings && renderSettings?.(settings.page, () => setSettings(null))}
+      <Presence value={view.dialog}>
+        {(dialog) => (
+          <DialogFor dialog={dialog} questions={questions} reviewRunning={() => documents.reviewRunning?.() ?? false} />
+        )}
+      </Presence>
+      <Presence value={settings ?? undefined}>
+        {(open) => renderSettings?.(open.page, () => setSettings(null))}
+      </Presence>
       {sheet?.draw(() => setSheet(undefined))}
       {photoOpen && !imageSheet && (
         <PhotoDialog
