@@ -3,6 +3,7 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { trimBlankEdges } from './reply_text';
+import { followPointer } from '../widgets/AnchoredMenu';
 import { useMenuFit } from '../widgets/use_menu_fit';
 
 export const COPIED_MS = 1_200;
@@ -142,6 +143,7 @@ export function ReplyActions({
             role="menu"
             aria-label={translate('reply.more.a11y')}
             className="anchored-menu below-end"
+            onPointerMove={followPointer}
             onKeyDown={(event) => {
               if (event.key === 'Escape') closeMenu(true);
               if (event.key === 'Tab') closeMenu(false);

@@ -8,6 +8,7 @@ import {
   useState,
   type CSSProperties,
   type KeyboardEvent,
+  type PointerEvent as ReactPointerEvent,
   type ReactNode,
   type RefObject,
 } from 'react';
@@ -29,6 +30,12 @@ export type AnchoredMenuProps = {
   // Told when the list opens and closes, for the guidance that waits while a menu is open.
   onOpenChange?: (open: boolean) => void;
 };
+
+/** The pointer moves the highlight: the row under it takes focus, so one row shows as chosen. */
+export function followPointer(event: ReactPointerEvent<HTMLElement>): void {
+  const item = (event.target as HTMLElement).closest?.<HTMLButtonElement>('[role="menuitem"]');
+  if (item && !item.disabled && document.activeElement !== item) item.focus({ preventScroll: true });
+}
 
 /**
  * The list of a menu: takes focus on its first enabled item and handles the keys; `onClose`
@@ -89,7 +96,15 @@ export function MenuList({
   };
 
   return (
-    <div ref={list} role="menu" aria-label={label} className={className} style={style} onKeyDown={onKeyDown}>
+    <div
+      ref={list}
+      role="menu"
+      aria-label={label}
+      className={className}
+      style={style}
+      onKeyDown={onKeyDown}
+      onPointerMove={followPointer}
+    >
       {items.map((item, k) =>
         item.kind === 'separator' ? (
           <div key={k} className="anchored-sep" role="separator" />
