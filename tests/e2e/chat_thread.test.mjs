@@ -10,6 +10,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   activateMenu,
+  clickButton,
   chatCallsSince,
   lastSeq,
   launchApp,
@@ -55,22 +56,21 @@ async function clearDraft(app) {
   });
 }
 
-// Clicks, with the driver's pointer, the button with the text (the last one within `scope`).
-async function clickText(app, text, scope = 'body') {
-  const found = await app.execute(
-    (label, within) => {
-      const hit = [...document.querySelectorAll(`${within} button`)]
-        .filter((b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label)
-        .at(-1);
-      document.querySelectorAll('[data-e2e]').forEach((e) => e.removeAttribute('data-e2e'));
-      hit?.setAttribute('data-e2e', '');
-      return Boolean(hit);
-    },
-    text,
-    scope,
-  );
-  assert.ok(found, `button "${text}" in ${scope}`);
-  await app.session.click('[data-e2e]');
+// A key pressed on the focused element, as the driver types it.
+async function pressKey(app, key) {
+  await app.session.cmd('POST', '/actions', {
+    actions: [
+      {
+        type: 'key',
+        id: 'keyboard',
+        actions: [
+          { type: 'keyDown', value: key },
+          { type: 'keyUp', value: key },
+        ],
+      },
+    ],
+  });
+  await app.session.cmd('DELETE', '/actions');
 }
 
 async function sendAndWait(app, text) {
@@ -141,7 +141,7 @@ describe('the chat screen as a new user meets it', () => {
     ]);
     assert.equal(await app.execute(() => document.documentElement.lang), 'en-US');
     await shootBoth(app, 'empty-direct');
-    await clickText(app, EN['chrome.empty.switchKloak'], '.empty-state');
+    await clickButton(app, EN['chrome.empty.switchKloak'], '.empty-state');
     await waitFor('the Kloak empty thread', async () => (await lines())[0] === EN['chats.mode.kloak']);
     assert.deepEqual(await lines(), [
       EN['chats.mode.kloak'],
@@ -163,7 +163,7 @@ describe('the chat screen as a new user meets it', () => {
     assert.equal(await app.execute(() => document.querySelector('[data-role="progress"]')), null);
     assert.equal(await draft(app), ask);
     await shootBoth(app, 'exact-lookup');
-    await clickText(app, EN['research.exact.keep'], '[role="alertdialog"]');
+    await clickButton(app, EN['research.exact.keep'], '[role="alertdialog"]');
     await waitFor('the dialog to close', async () => (await dialog(app)) === null);
     assert.deepEqual(await chatCallsSince(app, since), []);
     await clearDraft(app);
@@ -184,7 +184,7 @@ describe('the chat screen as a new user meets it', () => {
     assert.ok(shown.text.includes(EN['deepReview.scanned.body'].other.replace('{pages}', '12')), shown.text);
     assert.ok(shown.text.includes(EN['deepReview.scanned.hint']));
     await shootBoth(app, 'scanned');
-    await clickText(app, EN['deepReview.scanned.ok'], '[role="alertdialog"]');
+    await clickButton(app, EN['deepReview.scanned.ok'], '[role="alertdialog"]');
     await waitFor('the dialog to close', async () => (await dialog(app)) === null);
     assert.deepEqual(await chatCallsSince(app, since), []);
     await app.session.click('.file-card [aria-label="Remove scan.pdf"]');
@@ -227,7 +227,7 @@ describe('the chat screen as a new user meets it', () => {
     const after = await threadPlaces(app);
     assert.equal(after.scrollTop, 0);
     assert.ok(after.latest, 'Latest shows while the end is far below');
-    await clickText(app, `${EN['thread.latest']} ↓`);
+    await clickButton(app, `${EN['thread.latest']} ↓`);
     await waitFor('the answer', async () => (await answers(app)) === 10, { timeoutMs: 40000 });
     await waitFor('the turn to end', () => app.execute(() => document.querySelector('.composer-send.stop') === null));
   });
@@ -243,7 +243,7 @@ describe('the chat screen as a new user meets it', () => {
       more.setAttribute('data-e2e', '');
     });
     await app.session.click('[data-e2e]');
-    await clickText(app, EN['reply.more.export'], '[role="menu"]');
+    await clickButton(app, EN['reply.more.export'], '[role="menu"]');
     const fit = await waitFor('the formats', () =>
       app.execute(() => {
         const items = [...document.querySelectorAll('.export-formats [role="menuitem"]')];
@@ -266,30 +266,48 @@ describe('the chat screen as a new user meets it', () => {
     for (const format of fit)
       assert.ok(format.inside && format.onTop, `${format.text} shows: ${JSON.stringify(format)}`);
     await shootBoth(app, 'export-menu-bottom');
+    await pressKey(app, '\uE00C');
+    await waitFor('the menu to close', () => app.execute(() => document.querySelector('.export-formats') === null));
   });
 
   test('Escape in the privacy report opened from Settings closes the report only', async () => {
     activateMenu(app.env, 'settings');
     await waitFor('the settings sheet', () => app.execute(() => document.querySelector('.settings') !== null));
-    await clickText(app, EN['settings.privacy'], '.settings');
-    await clickText(app, EN['privacyReport.month.settingsRow'], '.settings');
+    await clickButton(app, EN['settings.privacy'], '.settings');
+    await clickButton(app, EN['privacyReport.month.settingsRow'], '.settings');
     await waitFor('the report', () => app.execute(() => document.querySelector('#month-report-title') !== null));
-    await app.session.cmd('POST', '/actions', {
-      actions: [
-        {
-          type: 'key',
-          id: 'keyboard',
-          actions: [
-            { type: 'keyDown', value: '\uE00C' },
-            { type: 'keyUp', value: '\uE00C' },
-          ],
-        },
-      ],
-    });
-    await app.session.cmd('DELETE', '/actions');
+    await pressKey(app, '\uE00C');
     await waitFor('the report to close', () =>
       app.execute(() => document.querySelector('#month-report-title') === null),
     );
     assert.ok(await app.execute(() => document.querySelector('.settings') !== null), 'Settings stays open');
+  });
+
+  test('every Tab stop from the composer on shows its focus; the mode chooser in light and dark', async () => {
+    await app.execute(() => document.querySelector('.settings-close, [aria-label="Close settings"]')?.click());
+    await waitFor('the settings to close', () => app.execute(() => document.querySelector('.settings') === null));
+    await app.execute(() => document.querySelector('textarea.composer-field').focus());
+    const stops = [];
+    for (let i = 0; i < 8; i += 1) {
+      await pressKey(app, '\uE004');
+      stops.push(
+        await app.execute(() => {
+          const el = document.activeElement;
+          const style = getComputedStyle(el);
+          const ring = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
+          const shadow = style.boxShadow !== 'none';
+          const composer = el.closest('.composer');
+          const framed = composer !== null && el.matches('textarea') && getComputedStyle(composer).boxShadow !== 'none';
+          return {
+            what: `${el.tagName.toLowerCase()}.${el.className}|${el.getAttribute('aria-label') ?? el.textContent.slice(0, 20)}`,
+            shows: ring || shadow || framed,
+          };
+        }),
+      );
+    }
+    for (const stop of stops) assert.ok(stop.shows, `focus shows on ${stop.what}: ${JSON.stringify(stops)}`);
+    await clickButton(app, EN['chrome.modeChip.directA11y']);
+    await waitFor('the mode chooser', () => app.execute(() => document.querySelector('#mode-chooser-title') !== null));
+    await shootBoth(app, 'mode-chooser');
   });
 });

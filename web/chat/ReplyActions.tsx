@@ -3,7 +3,7 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { trimBlankEdges } from './reply_text';
-import { followPointer } from '../widgets/AnchoredMenu';
+import { followPointer, useDismissOutside } from '../widgets/AnchoredMenu';
 import { useMenuFit } from '../widgets/use_menu_fit';
 
 export const COPIED_MS = 1_200;
@@ -48,7 +48,14 @@ export function ReplyActions({
   const moreRef = useRef<HTMLButtonElement>(null);
   const firstItem = useRef<HTMLButtonElement>(null);
   const menu = useRef<HTMLDivElement>(null);
+  const frame = useRef<HTMLSpanElement>(null);
   useMenuFit(menuOpen, moreRef, menu, 'below-end');
+  // A press outside (or a window resize) closes it, as any anchored menu.
+  useDismissOutside(
+    menuOpen,
+    () => frame.current,
+    () => setMenuOpen(false),
+  );
   const text = trimBlankEdges(copyText);
 
   useEffect(() => {
@@ -119,7 +126,7 @@ export function ReplyActions({
           {translate('reply.regenerate')}
         </button>
       )}
-      <span className="anchored">
+      <span className="anchored" ref={frame}>
         <button
           ref={moreRef}
           type="button"

@@ -213,38 +213,62 @@ export function offerSizeText(pages: number, chars: number): string {
   return chars > 1000 ? translate('deepReview.offer.sizeChars', { k }) : '';
 }
 
-function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClose: () => void }) {
+// A file the review cannot read in full: why, what to do instead, and OK.
+function FileNoticeDialog({
+  labelId,
+  title,
+  body,
+  note,
+  ok,
+  onClose,
+}: {
+  labelId: string;
+  title: string;
+  body: string;
+  note: string;
+  ok: string;
+  onClose: () => void;
+}) {
   return (
-    <Modal labelId="deep-too-large-title" role="alertdialog" onDismiss={onClose}>
-      <h2 id="deep-too-large-title" className="or-title">
-        {translate('deepReview.tooLarge.title')}
+    <Modal labelId={labelId} role="alertdialog" onDismiss={onClose}>
+      <h2 id={labelId} className="or-title">
+        {title}
       </h2>
-      <p className="or-body">{translate('deepReview.tooLarge.limit')}</p>
-      <p className="or-note">{translate('deepReview.tooLarge.size', { pages, k, count: pages })}</p>
+      <p className="or-body">{body}</p>
+      <p className="or-note">{note}</p>
       <div className="or-actions">
         <button type="button" className="or-go" autoFocus onClick={onClose}>
-          {translate('deepReview.tooLarge.ok')}
+          {ok}
         </button>
       </div>
     </Modal>
   );
 }
 
+function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClose: () => void }) {
+  return (
+    <FileNoticeDialog
+      labelId="deep-too-large-title"
+      title={translate('deepReview.tooLarge.title')}
+      body={translate('deepReview.tooLarge.limit')}
+      note={translate('deepReview.tooLarge.size', { pages, k, count: pages })}
+      ok={translate('deepReview.tooLarge.ok')}
+      onClose={onClose}
+    />
+  );
+}
+
 // A scan-like file: reading it in full would mean guessing, so the review is not offered.
 function ScannedDialog({ pages, onClose }: { pages: number; onClose: () => void }) {
   return (
-    <Modal labelId="deep-scanned-title" role="alertdialog" onDismiss={onClose}>
-      <h2 id="deep-scanned-title" className="or-title">
-        {translate('deepReview.scanned.title')}
-      </h2>
-      <p className="or-body">{translate('deepReview.scanned.body', { pages, count: pages })}</p>
-      <p className="or-note">{translate('deepReview.scanned.hint')}</p>
-      <div className="or-actions">
-        <button type="button" className="or-go" autoFocus onClick={onClose}>
-          {translate('deepReview.scanned.ok')}
-        </button>
-      </div>
-    </Modal>
+    <FileNoticeDialog
+      labelId="deep-scanned-title"
+      title={translate('deepReview.scanned.title')}
+      body={translate('deepReview.scanned.body', { pages, count: pages })}
+      note={translate('deepReview.scanned.hint')}
+      ok={translate('deepReview.scanned.ok')}
+      onClose={onClose}
+    />
   );
 }
 
