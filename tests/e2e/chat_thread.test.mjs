@@ -283,28 +283,47 @@ describe('the chat screen as a new user meets it', () => {
     assert.ok(await app.execute(() => document.querySelector('.settings') !== null), 'Settings stays open');
   });
 
-  test('every Tab stop from the composer on shows its focus; the mode chooser in light and dark', async () => {
+  test('every Tab stop from the composer on shows its focus; the mode chooser in light and dark', async (t) => {
     await app.execute(() => document.querySelector('.settings-close, [aria-label="Close settings"]')?.click());
     await waitFor('the settings to close', () => app.execute(() => document.querySelector('.settings') === null));
     await app.execute(() => document.querySelector('textarea.composer-field').focus());
+    // Each stop's look while it has focus, and again once Tab has moved on: the two must differ.
+    const look = () =>
+      app.execute(() => {
+        const read = (el) => {
+          const style = getComputedStyle(el.matches('textarea') ? el.closest('.composer') : el);
+          return [
+            style.outlineStyle,
+            style.outlineWidth,
+            style.outlineColor,
+            style.boxShadow,
+            style.borderColor,
+            style.backgroundColor,
+          ].join(' ');
+        };
+        const before = document.querySelector('[data-e2e-stop]');
+        const was = before && {
+          what: before.getAttribute('data-e2e-stop'),
+          focused: before.getAttribute('data-e2e-look'),
+          now: read(before),
+        };
+        before?.removeAttribute('data-e2e-stop');
+        const el = document.activeElement;
+        el.setAttribute(
+          'data-e2e-stop',
+          `${el.tagName.toLowerCase()}.${el.className}|${el.getAttribute('aria-label') ?? el.textContent.slice(0, 20)}`,
+        );
+        el.setAttribute('data-e2e-look', read(el));
+        return was;
+      });
     const stops = [];
+    await look();
     for (let i = 0; i < 8; i += 1) {
       await pressKey(app, '\uE004');
-      stops.push(
-        await app.execute(() => {
-          const el = document.activeElement;
-          const style = getComputedStyle(el);
-          const ring = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
-          const shadow = style.boxShadow !== 'none';
-          const composer = el.closest('.composer');
-          const framed = composer !== null && el.matches('textarea') && getComputedStyle(composer).boxShadow !== 'none';
-          return {
-            what: `${el.tagName.toLowerCase()}.${el.className}|${el.getAttribute('aria-label') ?? el.textContent.slice(0, 20)}`,
-            shows: ring || shadow || framed,
-          };
-        }),
-      );
+      const was = await look();
+      if (was) stops.push({ what: was.what, shows: was.focused !== was.now });
     }
+    t.diagnostic(`stops: ${stops.map((stop) => stop.what).join(', ')}`);
     for (const stop of stops) assert.ok(stop.shows, `focus shows on ${stop.what}: ${JSON.stringify(stops)}`);
     await clickButton(app, EN['chrome.modeChip.directA11y']);
     await waitFor('the mode chooser', () => app.execute(() => document.querySelector('#mode-chooser-title') !== null));

@@ -19,8 +19,8 @@ afterEach(() => {
   document.body.innerHTML = '';
 });
 
-function draw(mode: ConversationMode, model: string, ready = true) {
-  const view = readyView({ mode, conversationId: 'chat-a', messages: [], ready });
+function draw(mode: ConversationMode, model: string, ready = true, projectId?: string) {
+  const view = readyView({ mode, conversationId: 'chat-a', messages: [], ready, projectId });
   const chooseMode = vi.fn(async () => undefined);
   const controller = {
     subscribe: () => () => undefined,
@@ -89,6 +89,10 @@ describe('the empty thread', () => {
     act(() => state.querySelector<HTMLButtonElement>('.empty-switch')!.click());
     expect(chooseMode).toHaveBeenCalledWith('protected');
     expect(translate('chrome.empty.switchKloak')).toBe('Switch to Kloak →');
+  });
+
+  it('a new chat of a Direct project keeps its mode: no way to Kloak', () => {
+    expect(draw('open_research', 'orvane_default', true, 'project-1').state.querySelector('.empty-switch')).toBeNull();
   });
 });
 

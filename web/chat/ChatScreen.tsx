@@ -395,7 +395,7 @@ function EmptyThread({
 }: {
   mode: ScreenView['mode'];
   model: string;
-  onSwitchKloak: () => void;
+  onSwitchKloak: (() => void) | undefined;
 }) {
   const direct = mode === 'open_research';
   const keeps = isOutsideModel(model)
@@ -411,7 +411,7 @@ function EmptyThread({
       <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chats.mode.kloak')}</p>
       <p className="empty-line">{translate(direct ? 'chrome.empty.directLine' : 'chrome.empty.kloakLine')}</p>
       <p className="empty-line muted">{keeps}</p>
-      {direct && (
+      {direct && onSwitchKloak && (
         <button type="button" className="link-btn empty-switch" onClick={onSwitchKloak}>
           {translate('chrome.empty.switchKloak')}
         </button>
@@ -728,7 +728,8 @@ export function ChatScreen({
               <EmptyThread
                 mode={view.mode}
                 model={facts.model}
-                onSwitchKloak={() => void conversation.chooseMode('protected')}
+                // A project's chats keep its mode, as the mode chip does.
+                onSwitchKloak={view.projectId ? undefined : () => void conversation.chooseMode('protected')}
               />
             )}
             {view.messages.map((message, index) => (
