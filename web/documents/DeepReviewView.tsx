@@ -7,6 +7,7 @@ import { translate } from '../i18n/index';
 import { failureReplyText } from '../chat/failure_texts';
 import { ownModel } from '../chat/models';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { Presence } from '../widgets/Presence';
 import type { DeepReviewController, ReviewNotice, ReviewProgressView, ReviewView } from './deep_review_controller';
 
 const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
@@ -397,18 +398,22 @@ export function DeepReviewView({
         />
       ) : null}
       {card && card.chatId !== conversationId ? <ReadyReviewCard onView={() => openChat?.(card.chatId)} /> : null}
-      {dialog?.kind === 'scanned' ? <ScannedDialog pages={dialog.pages} onClose={controller.closeDialog} /> : null}
-      {dialog?.kind === 'too-large' ? (
-        <TooLargeDialog pages={dialog.pages} k={dialog.k} onClose={controller.closeDialog} />
-      ) : null}
-      {dialog?.kind === 'offer' ? (
-        <OfferDialog
-          pages={dialog.pages}
-          chars={dialog.chars}
-          onCancel={controller.closeDialog}
-          onRead={(notify) => void controller.confirmOffer(notify)}
-        />
-      ) : null}
+      <Presence value={dialog ?? undefined}>
+        {(shown) =>
+          shown.kind === 'scanned' ? (
+            <ScannedDialog pages={shown.pages} onClose={controller.closeDialog} />
+          ) : shown.kind === 'too-large' ? (
+            <TooLargeDialog pages={shown.pages} k={shown.k} onClose={controller.closeDialog} />
+          ) : (
+            <OfferDialog
+              pages={shown.pages}
+              chars={shown.chars}
+              onCancel={controller.closeDialog}
+              onRead={(notify) => void controller.confirmOffer(notify)}
+            />
+          )
+        }
+      </Presence>
     </>
   );
 }

@@ -22,7 +22,10 @@ function render(node: React.ReactNode) {
   document.body.append(host);
   act(() => createRoot(host).render(node));
 }
-const dialogTitled = (role: string) => document.querySelector(`[role="${role}"] h2`)?.textContent ?? null;
+// The title of the dialog shown; one fading out after it closed is not.
+const dialogTitled = (role: string) =>
+  [...document.querySelectorAll(`[role="${role}"] h2`)].find((h) => !h.closest('.presence.leaving'))?.textContent ??
+  null;
 const button = (name: RegExp | string) =>
   [...document.querySelectorAll('button')].find((b) =>
     typeof name === 'string' ? b.textContent === name : name.test(b.textContent ?? ''),
@@ -161,7 +164,8 @@ describe('the review offer', { timeout: scaled(30_000) }, () => {
     expect(shows('This PDF looks image-heavy or scanned (~12 pages, little extractable text).')).toBe(true);
     expect(shows('Re-export with selectable text, attach a .txt/.docx extract')).toBe(true);
     act(() => button('OK')!.click());
-    expect(document.querySelector('[role="alertdialog"]')).toBeNull();
+    // It fades out, inert meanwhile.
+    expect(document.querySelector('.presence.leaving[inert] [role="alertdialog"]')).not.toBeNull();
     expect(ran).toHaveLength(0);
   });
 
