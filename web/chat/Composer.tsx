@@ -358,7 +358,7 @@ function DictationButton({ dictating, onToggle }: { dictating: boolean; onToggle
       className={dictating ? 'pill-btn mac-dictating' : 'pill-btn'}
       aria-pressed={dictating}
       aria-label={label}
-      title={label}
+      // No tooltip: it would only repeat the label, over the label.
       onClick={onToggle}
     >
       {label}
