@@ -1,7 +1,7 @@
 // The application chunk: the entry sets the language and appearance (applyStartSettings) before
 // anything of it renders.
 import { lazy, Suspense, useEffect, useState } from 'react';
-import { applyLanguageSetting, readLanguageSetting } from '../i18n';
+import { applyLanguageSetting, followLanguageInDocument, readLanguageSetting } from '../i18n';
 import { EarlyAccessPage } from '../site/EarlyAccessPage';
 import { LegalScreen, SupportPage } from '../site/LegalScreen';
 import { isLegalDocumentId } from '../site/legal_documents';
@@ -15,6 +15,8 @@ import '../ui/app.css';
 
 export function applyStartSettings(): void {
   applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
+  // Held for the page's life: every later switch names its language too.
+  followLanguageInDocument(document.documentElement);
   applyAppearance(readAppearance());
 }
 

@@ -73,6 +73,11 @@ describe('chat dialogs', () => {
     const onKeep = vi.fn();
     const host = render(<KeepChatDialog onKeep={onKeep} onCancel={() => undefined} />);
     expect(host.querySelector('h2')!.textContent).toBe('Keep this Kloak Chat?');
+    // One primary button, Keep Chat; Cancel is the quiet one.
+    expect([...host.querySelectorAll('button')].map((b) => [b.textContent, b.className])).toEqual([
+      ['Cancel', 'ghost'],
+      ['Keep Chat', 'or-go'],
+    ]);
     act(() => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Keep Chat')!.click());
     expect(onKeep).toHaveBeenCalledOnce();
   });

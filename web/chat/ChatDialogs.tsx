@@ -97,12 +97,15 @@ export function KeepChatDialog({ onKeep, onCancel }: { onKeep: () => void; onCan
     <Dialog labelId="keep-chat-title" onCancel={onCancel}>
       <h2 id="keep-chat-title">{translate('chats.keep.title')}</h2>
       <p>{translate('chats.keep.body')}</p>
-      <button type="button" onClick={onCancel}>
-        {translate('common.cancel')}
-      </button>
-      <button type="button" autoFocus onClick={onKeep}>
-        {translate('chats.keep.confirm')}
-      </button>
+      {/* One primary button: keeping is what the dialog asks. */}
+      <div className="or-actions">
+        <button type="button" className="ghost" onClick={onCancel}>
+          {translate('common.cancel')}
+        </button>
+        <button type="button" className="or-go" autoFocus onClick={onKeep}>
+          {translate('chats.keep.confirm')}
+        </button>
+      </div>
     </Dialog>
   );
 }

@@ -1,7 +1,7 @@
 // The chat header: the rail toggle of narrow windows, the title bar (mode mark, title, which
 // "Rename" turns into a field), the reveal toggle of Kloak Chat, the bookmark button and the
 // conversation menu.
-import { useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { translate } from '../i18n/index';
 import { AnchoredMenu, type AnchoredMenuItem } from '../widgets/AnchoredMenu';
 import type { ChatKind } from './chat_records';
@@ -71,23 +71,37 @@ function keepLabel(kloak: boolean, kept: boolean, favourite: boolean): string {
   return translate(favourite ? 'bookmark.unfavorite' : 'bookmark.favorite');
 }
 
-function TitleField({ title, onDone }: { title: string; onDone: (title: string | undefined) => void }) {
-  const [value, setValue] = useState(title);
+// The title being renamed: it opens holding the title shown, all of it selected, so typing
+// replaces it. A chat shown under its mode's name keeps none of its own unless one is typed.
+function TitleField({
+  title,
+  shown,
+  onDone,
+}: {
+  title: string | undefined;
+  shown: string;
+  onDone: (title: string | undefined) => void;
+}) {
+  const [value, setValue] = useState(title || shown);
+  const field = useRef<HTMLInputElement>(null);
   // Enter and leaving the field both commit; the first of them ends the edit.
   const [done, setDone] = useState(false);
+  useLayoutEffect(() => {
+    field.current?.focus();
+    field.current?.select();
+  }, []);
   const finish = (next: string | undefined) => {
     if (done) return;
     setDone(true);
-    onDone(next);
+    onDone(next !== undefined && !title && next.trim() === shown ? undefined : next);
   };
   return (
     <input
+      ref={field}
       className="header-title-input"
       aria-label={translate('chat.menu.rename')}
       value={value}
       maxLength={TITLE_FIELD_MAX}
-      autoFocus
-      onFocus={(event) => event.currentTarget.select()}
       onChange={(event) => setValue(event.target.value)}
       onBlur={() => finish(value)}
       onKeyDown={(event) => {
@@ -141,7 +155,8 @@ export function ChatHeader(props: ChatHeaderProps) {
         <ModeMark kloak={kloak} />
         {renaming ? (
           <TitleField
-            title={title ?? ''}
+            title={title}
+            shown={shownTitle}
             onDone={(next) => {
               setRenaming(false);
               if (next !== undefined) props.onRename(next);

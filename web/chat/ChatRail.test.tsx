@@ -473,6 +473,9 @@ describe('the conversation menu of a kept chat', () => {
     await click(button(translate('chat.menu.rename'), container.querySelector('[role="menu"]')!));
     const field = header().querySelector<HTMLInputElement>('.header-title-input')!;
     expect(field.value).toBe('Garden plans');
+    // All of it selected, so typing replaces it.
+    expect(document.activeElement).toBe(field);
+    expect([field.selectionStart, field.selectionEnd]).toEqual([0, 'Garden plans'.length]);
     expect(field.maxLength).toBe(72);
     await fill(field, '  Allotment   plans ');
     await keyOn(field, 'Enter');
@@ -498,7 +501,8 @@ describe('the conversation menu of a kept chat', () => {
     expect(anyDialog()!.querySelector('h2')?.textContent).toBe(translate('chat.clear.keptTitle'));
     expect(anyDialog()!.textContent).toContain(translate('chat.clear.note'));
     await keyOn(document.activeElement!, 'Escape');
-    expect(anyDialog()).toBeNull();
+    // It fades out first.
+    await vi.waitFor(() => expect(anyDialog()).toBeNull());
     expect(await metaOf(DIRECT_ID)).toBeDefined();
     await openMenu();
     await click(button(translate('chat.clear.menu'), container.querySelector('[role="menu"]')!));

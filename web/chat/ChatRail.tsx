@@ -57,6 +57,8 @@ export type RailActions = {
 
 export type ChatRailProps = {
   chats: readonly ChatMeta[];
+  // The chats are still being read: the list says nothing of them yet.
+  loading?: boolean;
   openId: string | undefined;
   // The open chat when it is not kept: shown on top as "This chat".
   unkeptTitle: string | undefined;
@@ -188,6 +190,7 @@ const rowButtons = (list: HTMLElement | null) => [
 
 export function ChatRail({
   chats,
+  loading = false,
   openId,
   unkeptTitle,
   now,
@@ -435,7 +438,7 @@ export function ChatRail({
             </ul>
           </section>
         )}
-        {groups.length === 0 && (unkeptTitle === undefined || filter !== 'all') && (
+        {groups.length === 0 && !loading && (unkeptTitle === undefined || filter !== 'all') && (
           <div className="rail-empty">
             {emptyTexts(filter, query, chats.length > 0).map((text, i) => (
               <p key={text} className={i > 0 ? 'muted' : undefined}>

@@ -3,7 +3,7 @@
 // order and only for the modes they serve; an entry's sheet opens over the screen and closes.
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { translate } from '../i18n/index';
 import { ChatScreen } from './ChatScreen';
 import type { ChatScreenController } from './chat_screen_state';
@@ -13,6 +13,8 @@ import type { ConversationMode } from './record';
 import { COMPOSER_FACTS, readyView } from './testing/screen_view';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const renameChat = vi.fn(async () => true);
 
 function controllerIn(mode: ConversationMode): ChatScreenController {
   const view = readyView({ mode, conversationId: 'chat-a', messages: [{ role: 'user', content: 'Hello' }] });
@@ -24,6 +26,7 @@ function controllerIn(mode: ConversationMode): ChatScreenController {
       conversationId: 'chat-a',
       composerFacts: () => COMPOSER_FACTS,
       followUps: () => noFollowUps,
+      renameChat,
     },
   } as unknown as ChatScreenController;
 }
@@ -85,5 +88,22 @@ describe('the conversation menu', () => {
     expect(document.querySelector('[aria-label="Ledger sheet"]')?.textContent).toContain('chat-a');
     act(() => document.querySelector<HTMLButtonElement>('[aria-label="Ledger sheet"] button')!.click());
     expect(document.querySelector('[aria-label="Ledger sheet"]')).toBeNull();
+  });
+});
+
+describe('renaming a chat that has no title of its own', () => {
+  it.each([
+    ['protected', 'Kloak'],
+    ['open_research', 'Direct'],
+  ] as const)('in %s the field holds "%s", selected; Enter without a change names nothing', (mode, shown) => {
+    renameChat.mockClear();
+    openMenu(mode);
+    act(() => item(translate('chat.menu.rename')).click());
+    const field = document.querySelector<HTMLInputElement>('.header-title-input')!;
+    expect(field.value).toBe(shown);
+    expect(document.activeElement).toBe(field);
+    expect([field.selectionStart, field.selectionEnd]).toEqual([0, shown.length]);
+    act(() => field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+    expect(renameChat).not.toHaveBeenCalled();
   });
 });

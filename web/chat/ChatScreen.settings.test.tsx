@@ -100,7 +100,8 @@ describe('openSettings from the menu', () => {
     const host = render();
     native({ type: 'menu', id: 'settings' });
     act(() => (host.querySelector('.probe-sheet') as HTMLElement).click());
-    expect(host.querySelector('.probe-sheet')).toBeNull();
+    // Closed, it only fades out: inert and leaving.
+    expect(host.querySelector('.presence.leaving[inert] .probe-sheet')).not.toBeNull();
     native({ type: 'menu', id: 'import-chats' });
     expect(host.querySelector('.probe-sheet')?.getAttribute('data-page')).toBe('research_mode');
   });

@@ -267,7 +267,8 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
     await act(async () => {
       await leave();
     });
-    expect(container.querySelector('[role="alertdialog"]')).toBeNull();
+    // A dialog answered before fades out first.
+    await vi.waitFor(() => expect(container.querySelector('[role="alertdialog"]')).toBeNull());
   });
 
   it('Report a problem opens the report mail with the reply reference and nothing from the chat', async () => {

@@ -5,6 +5,8 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import { onNativeEvent } from '../shell/bridge';
 import { updateStateTextKey } from '../shell/build_info';
 import { useWebVersionOffer } from './web_version_offer';
+import { KloakMark } from '../widgets/KloakMark';
+import { Presence } from '../widgets/Presence';
 import { WebUpdateOfferCard, type WebUpdateOfferTexts } from '../widgets/WebVersion';
 import { AnswerPhotos } from './AnswerPhotos';
 import { DirectConsentDialog, KeepChatDialog, KloakConsentDialog } from './ChatDialogs';
@@ -33,17 +35,26 @@ import {
   type ChatTranscriptLine,
   type DictationPort,
   type DocumentsPort,
+  type FileRefusalCode,
   type FilesPort,
   type SpeechPort,
   type VoiceNotice,
 } from './ports';
 import { drawSlot, menuActionsOf, type Contribution } from './contributions';
-import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
+import { refusalDialog, type RefusalCode } from './failure_texts';
+import { isOutsideModel, modelTitle } from './models';
+import {
+  fileBadge,
+  isImageAttachment,
+  isLongAttachment,
+  isScannedDocument,
+  splitFilePills,
+  type Attachment,
+} from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
 import { useThreadScroll } from './thread_scroll';
 import type { WebImage } from './chat_types';
-import { isOutsideModel, modelTitle } from './models';
 import type { Alternative } from './send_flow';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
@@ -108,6 +119,12 @@ const DISCARD_KEYS: ConfirmKeys = {
   body: 'chat.newChat.discardBody',
   cancel: 'chat.newChat.discardCancel',
   confirm: 'chat.newChat.discardConfirm',
+};
+const EXACT_LOOKUP_KEYS: ConfirmKeys = {
+  title: 'research.exact.title',
+  body: 'research.exact.body',
+  cancel: 'research.exact.keep',
+  confirm: 'research.exact.start',
 };
 // "Clear this conversation": a kept chat is deleted with it, which its texts say.
 const clearKeys = (kept: boolean): ConfirmKeys & { note: string } => ({
@@ -182,7 +199,17 @@ function DialogFor({
       return <LeaveKloakDialog kind="switch-direct" deepReviewActive={reviewRunning()} onKeep={no} onLeave={yes} />;
     case 'clear':
       return <ConfirmDialog keys={clearKeys(dialog.kept)} danger onYes={yes} onNo={no} />;
+    case 'exact-lookup':
+      return <ConfirmDialog keys={EXACT_LOOKUP_KEYS} onYes={yes} onNo={no} />;
   }
+}
+
+const isFileRefusal = (reason: RefusalCode): reason is FileRefusalCode => refusalDialog(reason) === 'file';
+
+// The file a refusal is about: the scan-like one, else the first document.
+function fileOfRefusal(reason: RefusalCode | undefined, attachments: readonly Attachment[]): Attachment | undefined {
+  const documents = attachments.filter((a) => !isImageAttachment(a));
+  return (reason === 'scanned' ? documents.find(isScannedDocument) : undefined) ?? documents[0];
 }
 
 // The nearest earlier message of the role, for the reply's export.
@@ -390,16 +417,37 @@ function storeRailCollapsed(collapsed: boolean): boolean {
   return collapsed;
 }
 
-function EmptyThread({ mode, model }: { mode: ScreenView['mode']; model: string }) {
+// The empty thread names the mode, what it does with the text and what the model keeps; Direct
+// Chat offers the way to Kloak Chat.
+function EmptyThread({
+  mode,
+  model,
+  onSwitchKloak,
+}: {
+  mode: ScreenView['mode'];
+  model: string;
+  onSwitchKloak: (() => void) | undefined;
+}) {
   const direct = mode === 'open_research';
+  const keeps = isOutsideModel(model)
+    ? translate('chrome.empty.outsideModel', { model: modelTitle(model) })
+    : translate('chrome.empty.ownModel');
   return (
     <div className="empty-state">
-      <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chrome.mode.kloak')}</p>
+      {!direct && (
+        <span className="empty-mark">
+          <KloakMark />
+        </span>
+      )}
+      <p className="empty-title">{translate(direct ? 'chrome.mode.direct' : 'chats.mode.kloak')}</p>
       <p className="empty-line">{translate(direct ? 'chrome.empty.directLine' : 'chrome.empty.kloakLine')}</p>
-      {isOutsideModel(model) && (
-        <p className="empty-line" data-role="model-line">
-          {translate('chrome.empty.outsideModel', { model: modelTitle(model) })}
-        </p>
+      <p className="empty-line muted" data-role="model-line">
+        {keeps}
+      </p>
+      {direct && onSwitchKloak && (
+        <button type="button" className="link-btn empty-switch" onClick={onSwitchKloak}>
+          {translate('chrome.empty.switchKloak')}
+        </button>
       )}
     </div>
   );
@@ -459,6 +507,8 @@ export function ChatScreen({
   guidance?: GuidanceRenderer;
 }) {
   const view = useSyncExternalStore(controller.subscribe, controller.snapshot);
+  // A language chosen in Settings draws the whole screen behind it again at once.
+  useLanguageRevision();
   const { conversation, rail: railUnit, questions } = controller;
   const [draft, setDraft] = useState('');
   const draftNow = useRef(draft);
@@ -521,7 +571,7 @@ export function ChatScreen({
     history: view.messages,
     onImport: () => openSettings('research_mode'),
   });
-  const scroll = useThreadScroll(view.messages, view.streaming);
+  const scroll = useThreadScroll(view.conversationId, view.messages, view.streaming, view.busy);
   // A newer web build is offered only while nothing is sent or dictated and the composer is
   // empty; a reload waits until then.
   const webOffer = useWebVersionOffer(!view.busy && !dictating && draft.trim() === '');
@@ -608,11 +658,11 @@ export function ChatScreen({
       // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
       else if (result) chatFiles.clear();
-      // A long file asked to be read in full: the documents side answers with its dialog.
+      // A send refused for its file: the documents side answers with its dialog.
       const reason = result?.status === 'refused' ? result.reason : undefined;
-      const file = attachments.find((a) => !a.image);
-      if ((reason === 'too-large' || reason === 'deep-review') && file)
-        documents.longFileRefused({
+      const file = fileOfRefusal(reason, attachments);
+      if (reason && isFileRefusal(reason) && file)
+        documents.fileRefused({
           reason,
           draft: text,
           file,
@@ -647,6 +697,7 @@ export function ChatScreen({
     <div className="chat-screen" data-ready={view.ready ? 'true' : 'false'}>
       <ChatRail
         chats={view.chats}
+        loading={!view.ready}
         openId={view.openId}
         unkeptTitle={unkeptTitle}
         now={now()}
@@ -704,10 +755,17 @@ export function ChatScreen({
           aria-label={translate('thread.a11y')}
           aria-live="polite"
           ref={scroll.ref}
-          onScroll={scroll.onScroll}
+          {...scroll.handlers}
         >
           <div className="thread-inner">
-            {view.messages.length === 0 && !view.busy && <EmptyThread mode={view.mode} model={view.model} />}
+            {view.messages.length === 0 && !view.busy && (
+              <EmptyThread
+                mode={view.mode}
+                model={facts.model}
+                // A project's chats keep its mode, as the mode chip does.
+                onSwitchKloak={view.projectId ? undefined : () => void conversation.chooseMode('protected')}
+              />
+            )}
             {view.messages.map((message, index) => (
               <Message
                 key={index}
@@ -762,6 +820,7 @@ export function ChatScreen({
               now={conversation.now}
               onCancelPicture={() => conversation.stopTurn()}
             />
+            <div className="thread-room" ref={scroll.roomRef} aria-hidden="true" />
           </div>
           {view.busy && scroll.far && (
             <button type="button" className="thread-latest" onClick={scroll.toEnd}>
@@ -879,14 +938,14 @@ export function ChatScreen({
         </div>
       </main>
       {drawSlot(contributions, 'screens', { conversationId })}
-      {view.dialog && (
-        <DialogFor
-          dialog={view.dialog}
-          questions={questions}
-          reviewRunning={() => documents.reviewRunning?.() ?? false}
-        />
-      )}
-      {settings && renderSettings?.(settings.page, () => setSettings(null))}
+      <Presence value={view.dialog}>
+        {(dialog) => (
+          <DialogFor dialog={dialog} questions={questions} reviewRunning={() => documents.reviewRunning?.() ?? false} />
+        )}
+      </Presence>
+      <Presence value={settings ?? undefined}>
+        {(open) => renderSettings?.(open.page, () => setSettings(null))}
+      </Presence>
       {sheet?.draw(() => setSheet(undefined))}
       {photoOpen && !imageSheet && (
         <PhotoDialog

@@ -378,3 +378,35 @@ describe('Composer attach', () => {
     expect(attachButton().disabled).toBe(state.reading);
   });
 });
+
+// A field whose lines follow the form's layout: narrow beside the tools, 40 characters fit a
+// line; expanded over the whole row, 80 do.
+describe('Composer field height', () => {
+  afterEach(() => {
+    delete (HTMLTextAreaElement.prototype as { scrollHeight?: number }).scrollHeight;
+  });
+
+  it('a text that wraps expands the form and stays expanded while it grows; the field fits its lines', () => {
+    Object.defineProperty(HTMLTextAreaElement.prototype, 'scrollHeight', {
+      configurable: true,
+      get(this: HTMLTextAreaElement) {
+        const perLine = this.closest('.composer')?.classList.contains('expanded') ? 80 : 40;
+        return Math.max(1, Math.ceil(this.value.length / perLine)) * 24;
+      },
+    });
+    mount();
+    const form = () => host.querySelector('form.composer, .composer')!;
+    type('a'.repeat(30));
+    expect(form().classList.contains('expanded')).toBe(false);
+    expect(field().style.height).toBe('24px');
+    type('a'.repeat(45));
+    expect(form().classList.contains('expanded')).toBe(true);
+    expect(field().style.height).toBe('24px');
+    type('a'.repeat(90));
+    expect(form().classList.contains('expanded')).toBe(true);
+    expect(field().style.height).toBe('48px');
+    type('a'.repeat(20));
+    expect(form().classList.contains('expanded')).toBe(false);
+    expect(field().style.height).toBe('24px');
+  });
+});

@@ -160,15 +160,22 @@ export function Composer(props: ComposerProps) {
   const menuOpen = rows.length > 0;
   const active = highlight?.draft === draft ? Math.min(highlight.index, rows.length - 1) : firstReady(rows);
 
-  // The field grows with its text between its two limits.
+  // The field grows with its text between its two limits, measured again once the form's layout
+  // changed its width. Expanded, it stays so until the text is shorter than when it grew: the
+  // wider field would fit it on one line again, and the two layouts would take turns.
+  const tallFrom = useRef<number | undefined>(undefined);
   useLayoutEffect(() => {
     const element = field.current;
     if (!element) return;
     element.style.height = 'auto';
     const height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, element.scrollHeight));
     element.style.height = `${height}px`;
-    setTall(element.scrollHeight > MIN_HEIGHT + EXPANDED_SLACK);
-  }, [draft]);
+    // A text that fits shows from its first line, never scrolled part of a line down.
+    if (element.scrollHeight <= height) element.scrollTop = 0;
+    if (tallFrom.current !== undefined && draft.length < tallFrom.current) tallFrom.current = undefined;
+    if (element.scrollHeight > MIN_HEIGHT + EXPANDED_SLACK) tallFrom.current ??= draft.length;
+    setTall(tallFrom.current !== undefined);
+  }, [draft, tall]);
 
   const submit = () => {
     if (busy) onStop();
@@ -380,7 +387,7 @@ function DictationButton({ dictating, onToggle }: { dictating: boolean; onToggle
       className={dictating ? 'pill-btn mac-dictating' : 'pill-btn'}
       aria-pressed={dictating}
       aria-label={label}
-      title={label}
+      // No tooltip: it would only repeat the label, over the label.
       onClick={onToggle}
     >
       {label}

@@ -61,7 +61,7 @@ function OptionGroup<T extends string>({
       )}
       <div role="radiogroup" aria-labelledby={groupId}>
         {options.map((option) => (
-          <div key={option.value}>
+          <div key={option.value} className="or-option-row">
             <button
               type="button"
               role="radio"

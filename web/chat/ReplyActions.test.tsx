@@ -91,4 +91,15 @@ describe('ReplyActions', () => {
     expect(onReport).toHaveBeenCalledOnce();
     expect(host.querySelector('[role="menu"]')).toBeNull();
   });
+
+  it('the more menu closes on a press outside it, not on one inside', () => {
+    draw(actions({}));
+    act(() => host.querySelector<HTMLButtonElement>(`[aria-label="${translate('reply.more.a11y')}"]`)!.click());
+    const press = (target: Element) =>
+      act(() => void target.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })));
+    press(host.querySelector('[role="menu"]')!);
+    expect(host.querySelector('[role="menu"]')).not.toBeNull();
+    press(document.body);
+    expect(host.querySelector('[role="menu"]')).toBeNull();
+  });
 });

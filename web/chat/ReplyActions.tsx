@@ -3,6 +3,8 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { translate } from '../i18n/index';
 import { trimBlankEdges } from './reply_text';
+import { followPointer, useDismissOutside } from '../widgets/AnchoredMenu';
+import { useMenuFit } from '../widgets/use_menu_fit';
 
 export const COPIED_MS = 1_200;
 
@@ -45,6 +47,15 @@ export function ReplyActions({
   const [menuOpen, setMenuOpen] = useState(false);
   const moreRef = useRef<HTMLButtonElement>(null);
   const firstItem = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  const frame = useRef<HTMLSpanElement>(null);
+  useMenuFit(menuOpen, moreRef, menu, 'below-end');
+  // A press outside (or a window resize) closes it, as any anchored menu.
+  useDismissOutside(
+    menuOpen,
+    () => frame.current,
+    () => setMenuOpen(false),
+  );
   const text = trimBlankEdges(copyText);
 
   useEffect(() => {
@@ -115,7 +126,7 @@ export function ReplyActions({
           {translate('reply.regenerate')}
         </button>
       )}
-      <span className="anchored">
+      <span className="anchored" ref={frame}>
         <button
           ref={moreRef}
           type="button"
@@ -135,9 +146,11 @@ export function ReplyActions({
         )}
         {menuOpen && (
           <div
+            ref={menu}
             role="menu"
             aria-label={translate('reply.more.a11y')}
             className="anchored-menu below-end"
+            onPointerMove={followPointer}
             onKeyDown={(event) => {
               if (event.key === 'Escape') closeMenu(true);
               if (event.key === 'Tab') closeMenu(false);

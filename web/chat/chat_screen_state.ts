@@ -9,6 +9,7 @@ import {
   type ConversationDeps,
 } from './conversation_controller';
 import { ownModel } from './models';
+import { STORAGE_KEYS } from '../store/storage_keys';
 import { emptyConversation, ScreenQuestions, ScreenViewStore, type ScreenView } from './screen_view';
 import { SessionEndController, type SessionEnd } from './session_end_controller';
 
@@ -18,6 +19,22 @@ export type ChatScreenDeps = ConversationDeps & {
   // in Kloak Chat (or first turns to it), so the first send does not pay for the load.
   prepareNameFinder?: () => void;
 };
+
+// What earlier builds left that nothing reads any more: the "off" parameter of the page's address
+// (the entry is replaced, so Back does not bring it again) and the votes record.
+function dropRetiredState(storage: ChatScreenDeps['storage']): void {
+  try {
+    storage.removeItem?.(STORAGE_KEYS.votes);
+  } catch {
+    // Storage refused: the record stays unread.
+  }
+  const location = globalThis.location;
+  if (!location?.href) return;
+  const url = new URL(location.href);
+  if (!url.searchParams.has('off')) return;
+  url.searchParams.delete('off');
+  globalThis.history?.replaceState(globalThis.history.state, '', `${url.pathname}${url.search}${url.hash}`);
+}
 
 function openingView(deps: ChatScreenDeps): ScreenView {
   return {
@@ -46,7 +63,7 @@ export class ChatScreenController {
   private attached = 0;
   private detach: (() => void)[] = [];
 
-  constructor(deps: ChatScreenDeps) {
+  constructor(private readonly deps: ChatScreenDeps) {
     this.view = new ScreenViewStore(openingView(deps));
     let nameFinderAsked = false;
     // Subscribed first, so the load starts before the screen draws the Kloak chat.
@@ -90,6 +107,7 @@ export class ChatScreenController {
   }
 
   private async start(): Promise<void> {
+    dropRetiredState(this.deps.storage);
     const generation = this.conversation.generation;
     void this.conversation.loadHealth();
     await this.rail.load();

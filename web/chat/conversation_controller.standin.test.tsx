@@ -10,8 +10,11 @@ import { ChatScreenController } from './chat_screen_state';
 import { withPorts } from './ports';
 import { standInFetch } from './testing/stand_in_fetch.node';
 import {
+  byLabel,
+  chatPosts,
   click,
   container,
+  field,
   env,
   messages,
   mount,
@@ -130,5 +133,61 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
       globalThis.dispatchEvent(new CustomEvent(SETTINGS_SYNCED_EVENT, { detail: { keys: ['kloakWebSearch.v1'] } }));
     });
     expect(screen.snapshot()).toMatchObject({ kloakWebSearch: true, answer: { effort: 'quick' } });
+  });
+
+  it('an exact lookup in Kloak Chat sends nothing and asks; "Start Direct Chat" opens Direct Chat with the draft', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    const screen = await mount();
+    const ask = 'Please do a reverse lookup of this number';
+    const dialogTitle = () => container.querySelector('[role="alertdialog"] h2')?.textContent;
+    const dialogButton = (key: string) =>
+      [...container.querySelectorAll<HTMLElement>('[role="alertdialog"] button')].find(
+        (b) => b.textContent === translate(key),
+      )!;
+    await send(ask);
+    await vi.waitFor(() => expect(dialogTitle()).toBe(translate('research.exact.title')));
+    expect(container.querySelector('[role="alertdialog"]')?.textContent).toContain(translate('research.exact.body'));
+    expect(field().value).toBe(ask);
+    await click(dialogButton('research.exact.keep'));
+    expect(screen.snapshot()).toMatchObject({ mode: 'protected', dialog: undefined, messages: [] });
+
+    await click(byLabel(translate('chrome.send')));
+    await vi.waitFor(() => expect(dialogTitle()).toBe(translate('research.exact.title')));
+    await click(dialogButton('research.exact.start'));
+    await vi.waitFor(() => expect(screen.snapshot().mode).toBe('open_research'));
+    expect(field().value).toBe(ask);
+    expect(await chatPosts()).toEqual([]);
+  });
+
+  it('the start drops the "off" parameter of the address and the retired votes record, and nothing else', async () => {
+    const before = location.pathname;
+    history.replaceState(null, '', `${before}?off=1&lang=de#end`);
+    world.local.setItem('orvane.votes.v1', '{"a":1}');
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await mount();
+    expect(location.search).toBe('?lang=de');
+    expect(location.hash).toBe('#end');
+    expect(world.local.getItem('orvane.votes.v1')).toBeNull();
+    expect(world.local.getItem(STORAGE_KEYS.defaultResearch)).toBe('0');
+    history.replaceState(null, '', before);
+  });
+
+  it('nothing shows as thinking while the review dialog waits for the user; it comes back when the send goes on', async () => {
+    world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
+    await svc.set('chat', { reply: 'Sent.' });
+    let choose: (() => void) | undefined;
+    const review = {
+      choose: () =>
+        new Promise<{ acceptProposals: 'all'; ignoreOriginals: string[] }>((resolve) => {
+          choose = () => resolve({ acceptProposals: 'all', ignoreOriginals: [] });
+        }),
+    };
+    const screen = await mount(undefined, undefined, withPorts({ review }));
+    await send('Mail ana.silva@example.com about the lease, card 4111 1111 1111 1111');
+    await vi.waitFor(() => expect(choose).toBeDefined());
+    expect(screen.snapshot()).toMatchObject({ busy: true, progress: undefined });
+    await act(async () => choose!());
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    expect(screen.snapshot().busy).toBe(false);
   });
 });

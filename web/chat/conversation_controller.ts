@@ -26,6 +26,7 @@ import { isPhase, PhaseDisplay, type Phase } from './progress';
 import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
+import { refusalDialog } from './failure_texts';
 import type { ChatPorts, PendingOffer } from './ports';
 import type { Contribution } from './contributions';
 import type { Attachment } from './prompt';
@@ -327,7 +328,11 @@ export class ConversationController {
         scrubber: this.scrubber,
         ...deps.sendHooks,
         storage: deps.storage,
-        ports: deps.ports,
+        // While the review dialog waits for the user, nothing is thinking.
+        ports: {
+          ...deps.ports,
+          review: { choose: (input) => this.whileUserDecides(session, () => deps.ports.review.choose(input)) },
+        },
         // "/health" may answer after the session began.
         get health() {
           return conversation.health;
@@ -347,7 +352,8 @@ export class ConversationController {
           if (!project || project.memory !== 'project') return undefined;
           return Object.keys(this.view.members).filter((chatId) => this.view.members[chatId] === id);
         },
-        askKloakConsent: (model) => this.questions.ask({ kind: 'kloak-consent', model }),
+        askKloakConsent: (model) =>
+          this.whileUserDecides(session, () => this.questions.ask({ kind: 'kloak-consent', model })),
         askKeepChat: () => this.questions.ask({ kind: 'keep' }),
         saveChat: (record, meta) => this.store(session, record.wireHistory, record.displayHistory, meta),
         onThread: (thread) => {
@@ -583,6 +589,17 @@ export class ConversationController {
     return { progress: { phase: 'thinking', caption: undefined, since: at, startedAt: at }, announcement: undefined };
   }
 
+  // A dialog of the send waits for the user: the progress line goes, and comes back fresh when
+  // the send goes on.
+  private async whileUserDecides<T>(session: ChatSession, ask: () => Promise<T>): Promise<T> {
+    if (session === this.session) this.set(this.endProgress());
+    try {
+      return await ask();
+    } finally {
+      if (session === this.session && this.view.busy) this.set(this.beginProgress());
+    }
+  }
+
   private endProgress(): Partial<ScreenView> {
     this.phaseTimer?.cancel();
     this.phaseTimer = undefined;
@@ -617,7 +634,15 @@ export class ConversationController {
     if (turn === this.turn)
       this.set({ busy: false, ...this.endProgress(), streaming: undefined, references, answeredBy, model });
     else this.set({ references, answeredBy, model });
+    if (result.status === 'refused' && refusalDialog(result.reason) === 'exact-lookup') void this.offerDirectLookup();
     return result;
+  }
+
+  // An exact lookup asked in Kloak Chat: Direct Chat may make it, in a new chat the user starts.
+  private async offerDirectLookup(): Promise<void> {
+    const session = this.session;
+    if (!(await this.questions.ask({ kind: 'exact-lookup' })) || session !== this.session) return;
+    await this.startDirectChat();
   }
 
   // Stop adds nothing to the thread (the question stays unanswered); the dock says it stopped.

@@ -68,23 +68,29 @@ export function errorBodyOf(value: unknown): ErrorBody {
   return { code, message };
 }
 
-// The one place a failure is sorted by the service's wording: it shares its texts with the
+// Two failures are sorted by the service's wording, here and below. It shares its texts with the
 // phone app and sends no code of its own for "sign in again on the iPhone". Such a message is a
 // sign-in failure whatever code came with it, and its wording does not apply here.
 const mentionsPhone = (message: string) => message.toLowerCase().includes('iphone');
 const asksPhoneSignIn = (message: string) => mentionsPhone(message) && /sign in|expired|log in/i.test(message);
 
 // What differs between the calls when they fail: the name in their developers' messages, the
-// message of a sign-in failure without the service's own words, and whether a 403 without a
-// code means the model provider refused (only the chat call goes to one).
-export type ServiceCall = { name: string; signInMessage: () => string; bareRefusalIsProvider: boolean };
+// message of a sign-in failure without the service's own words, and whether the call reaches a
+// model provider (only the chat call does): then a 403 without a code means the provider
+// refused, and a message naming the upstream's HTTP status means it failed.
+export type ServiceCall = { name: string; signInMessage: () => string; reachesProvider: boolean };
 
-export const chatCall: ServiceCall = { name: 'chat', signInMessage: () => texts.signIn(), bareRefusalIsProvider: true };
+export const chatCall: ServiceCall = { name: 'chat', signInMessage: () => texts.signIn(), reachesProvider: true };
 export const documentJobCall: ServiceCall = {
   name: 'document job',
   signInMessage: () => 'Sign in required.',
-  bareRefusalIsProvider: false,
+  reachesProvider: false,
 };
+
+// The service passes a model provider's failure on in its own words ("upstream HTTP 502"),
+// whatever its code or status.
+const namesUpstreamFailure = (message: string) => /upstream http/i.test(message);
+const providerFailure = () => new ChatPlanError('provider_unavailable', '', texts.providerUnavailable());
 
 function signInError(serviceMessage: string, call: ServiceCall): ChatPlanError {
   return new ChatPlanError('sign_in', serviceMessage, call.signInMessage());
@@ -99,10 +105,10 @@ export function errorForStatus(status: number, body: ErrorBody, call: ServiceCal
   const { code, message } = body;
   if (status === 503 && code === 'at_capacity') return new ChatCapacityError(message);
   if (status === 401) return signInError(mentionsPhone(message) ? '' : message, call);
+  if (call.reachesProvider && namesUpstreamFailure(message)) return providerFailure();
   if ([400, 403, 409, 429].includes(status) && code)
     return codedError(code, message, `${call.name} HTTP ${status}`, call);
-  if (status === 403 && call.bareRefusalIsProvider)
-    return new ChatPlanError('provider_unavailable', '', texts.cannotReach());
+  if (status === 403 && call.reachesProvider) return new ChatPlanError('provider_unavailable', '', texts.cannotReach());
   return new ChatHttpError(status, call.name);
 }
 
@@ -120,5 +126,6 @@ export function errorForStreamEvent(data: string): ChatPlanError {
   } catch {
     /* unreadable data keeps the defaults */
   }
+  if (namesUpstreamFailure(message)) return providerFailure();
   return codedError(code, message, texts.providerUnavailable(), chatCall);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CATALOGS } from '../i18n/catalogs';
+import { CATALOGS, CATALOG_TAGS } from '../i18n/catalogs';
 import { FailClosedError } from '../kloak/index';
 import {
   ChatCapacityError,
@@ -11,7 +11,15 @@ import {
   errorForStatus,
   errorForStreamEvent,
 } from './errors';
-import { chatFailureOf, compareFailureText, failureErrorLine, failureReplyText } from './failure_texts';
+import {
+  chatFailureOf,
+  compareFailureText,
+  failureErrorLine,
+  failureReplyText,
+  refusalAnswers,
+  refusalCodes,
+  refusalLine,
+} from './failure_texts';
 import { chatTextKeys, texts } from './texts';
 
 const timer = { timedOut: false, whilePictureWait: false };
@@ -92,6 +100,29 @@ describe('failed replies of the chat and document-job calls', () => {
     const failure = chatFailureOf(errorForStatus(status, body, call), timer);
     expect(failure.code).toBe(code);
     expect(failureReplyText(failure, 'orvane_default')).toBe(text);
+  });
+
+  // A model provider's failure that the service passes on in its words, whatever its status or code.
+  it.each([
+    { name: 'a 502 without a code', status: 502, body: reply('', 'upstream HTTP 502') },
+    { name: 'a 400 with a code', status: 400, body: reply('bad_request', 'Upstream HTTP 429: slow down') },
+    { name: 'a 500 whose detail names it', status: 500, body: reply('', 'provider said UPSTREAM http 503') },
+  ])('the chat call: $name naming the upstream is the model failing', ({ status, body }) => {
+    const failure = chatFailureOf(errorForStatus(status, body, chatCall), timer);
+    expect(failure.code).toBe('provider_unavailable');
+    expect(failureReplyText(failure, 'gpt_default')).toBe(texts.modelCouldNotAnswer('GPT'));
+    expect(failureErrorLine(failure, 'orvane_default', false)).toBe(texts.couldNotComplete());
+  });
+
+  it('a stream error naming the upstream is the model failing, whatever its code', () => {
+    const error = errorForStreamEvent('{"error":{"code":"server_error","message":"upstream HTTP 500"}}');
+    expect(chatFailureOf(error, timer).code).toBe('provider_unavailable');
+  });
+
+  it('a document job reaches no model provider: an upstream message there is a broken call', () => {
+    expect(chatFailureOf(errorForStatus(502, reply('', 'upstream HTTP 502'), documentJobCall), timer).code).toBe(
+      'no_reply',
+    );
   });
 
   it.each([
@@ -206,5 +237,37 @@ describe('failure texts', () => {
     { f: failure('no_reply'), text: texts.couldNotReach() },
   ])('an alternative answer that failed reads $text', ({ f, text }) => {
     expect(compareFailureText(f)).toBe(text);
+  });
+});
+
+// A send that stops before any call always says why, by a line or a dialog, unless the user's own
+// answer stopped it or there was nothing to act on; those few are named here with their reason.
+describe('every refusal has its answer', () => {
+  const unanswered: Record<string, 'chosen' | 'ignored'> = {
+    'first-run': 'ignored', // the first-run screens stand in front of the chat
+    busy: 'ignored', // a send is starting or running, which the screen shows
+    empty: 'ignored', // nothing to send; the send button is off
+    'not-an-answer': 'ignored', // regenerate is offered under answers only
+    consent: 'chosen', // "Use Orvane instead"
+    'review-cancelled': 'chosen', // the review dialog's cancel
+  };
+
+  it.each(refusalCodes)('%s', (code) => {
+    const answer = refusalAnswers[code];
+    if (answer.kind === 'line') {
+      for (const tag of CATALOG_TAGS.filter((t) => !t.startsWith('en-')))
+        expect(CATALOGS[tag], `${answer.key} in ${tag}`).toHaveProperty([answer.key]);
+      expect(refusalLine(code)).toBe(CATALOGS.en[answer.key]);
+    } else if (answer.kind === 'dialog') expect(['file', 'exact-lookup']).toContain(answer.dialog);
+    else expect(answer.kind).toBe(unanswered[code]);
+  });
+
+  it.each([
+    ['scanned', 'file'],
+    ['too-large', 'file'],
+    ['deep-review', 'file'],
+    ['exact-lookup', 'exact-lookup'],
+  ] as const)('%s is answered by the %s dialog', (code, dialog) => {
+    expect(refusalAnswers[code]).toEqual({ kind: 'dialog', dialog });
   });
 });

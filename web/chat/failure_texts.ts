@@ -3,7 +3,8 @@
 import { FailClosedError } from '../kloak/index';
 import { ChatCapacityError, ChatHttpError, ChatPlanError, ChatTurnError } from './errors';
 import { isOutsideModel, modelTitle } from './models';
-import { texts } from './texts';
+import { translate } from '../i18n/index';
+import { chatTextKeys, texts } from './texts';
 
 // The service's own codes pass through unchanged; these are the ones the screen knows.
 export const failureCodes = {
@@ -75,34 +76,70 @@ export function compareFailureText(failure: ChatFailure): string {
   return texts.couldNotReach();
 }
 
-// Sends that stop before any call, each with the line it shows (none for those the screen
-// answers with a dialog of its own).
-export type RefusalCode =
-  | 'first-run'
-  | 'offline'
-  | 'read-only'
-  | 'busy'
-  | 'consent'
-  | 'second-photo'
-  | 'photo-vision'
-  | 'unreadable-photo'
-  | 'deep-review-follow-up'
-  | 'scanned'
-  | 'too-large'
-  | 'deep-review'
-  | 'exact-lookup'
-  | 'empty'
-  | 'review-cancelled'
-  | 'not-an-answer';
+// Sends that stop before any call. Each has its answer in `refusalAnswers`, so a code added
+// here without one does not compile, and the table's test reads every code.
+export const refusalCodes = [
+  'first-run',
+  'offline',
+  'read-only',
+  'busy',
+  'consent',
+  'second-photo',
+  'photo-vision',
+  'unreadable-photo',
+  'scanned',
+  'too-large',
+  'deep-review',
+  'exact-lookup',
+  'empty',
+  'review-cancelled',
+  'not-an-answer',
+] as const;
+export type RefusalCode = (typeof refusalCodes)[number];
 
-const refusalTexts: Partial<Record<RefusalCode, () => string>> = {
-  offline: texts.offline,
-  'read-only': texts.readOnly,
-  'second-photo': texts.secondPhoto,
-  'photo-vision': texts.photoVision,
-  'unreadable-photo': texts.attachPhotoAgain,
-};
+// The dialogs that answer a refusal: the attached file's (the documents side draws it) and the
+// exact lookup's (the chat screen's own).
+export type RefusalDialog = 'file' | 'exact-lookup';
 
+// How the user learns why the send stopped: the line above the composer, a dialog, or nothing
+// more because the user's own answer to a dialog stopped it (`chosen`) or the press has nothing
+// to act on, as the screen already shows (`ignored`: a send still running, an empty composer).
+export type RefusalAnswer =
+  { kind: 'line'; key: string } | { kind: 'dialog'; dialog: RefusalDialog } | { kind: 'chosen' } | { kind: 'ignored' };
+
+export const refusalAnswers = {
+  // The first-run screens stand in front of the chat until they are done.
+  'first-run': { kind: 'ignored' },
+  offline: { kind: 'line', key: chatTextKeys.offline },
+  'read-only': { kind: 'line', key: chatTextKeys.readOnly },
+  busy: { kind: 'ignored' },
+  consent: { kind: 'chosen' },
+  'second-photo': { kind: 'line', key: chatTextKeys.secondPhoto },
+  'photo-vision': { kind: 'line', key: chatTextKeys.photoVision },
+  'unreadable-photo': { kind: 'line', key: chatTextKeys.attachPhotoAgain },
+  scanned: { kind: 'dialog', dialog: 'file' },
+  'too-large': { kind: 'dialog', dialog: 'file' },
+  'deep-review': { kind: 'dialog', dialog: 'file' },
+  'exact-lookup': { kind: 'dialog', dialog: 'exact-lookup' },
+  empty: { kind: 'ignored' },
+  'review-cancelled': { kind: 'chosen' },
+  // Regenerate offered only under answers; anything else has nothing to ask again.
+  'not-an-answer': { kind: 'ignored' },
+} as const satisfies Readonly<Record<RefusalCode, RefusalAnswer>>;
+
+// The refusals one dialog answers, read from the table.
+export type RefusalsAnsweredBy<D extends RefusalDialog> = {
+  [K in RefusalCode]: (typeof refusalAnswers)[K] extends { dialog: D } ? K : never;
+}[RefusalCode];
+
+// The line a refusal shows above the composer, if it is answered by one.
 export function refusalLine(reason: RefusalCode): string | undefined {
-  return refusalTexts[reason]?.();
+  const answer: RefusalAnswer = refusalAnswers[reason];
+  return answer.kind === 'line' ? translate(answer.key) : undefined;
+}
+
+// The dialog that answers a refusal, if any.
+export function refusalDialog(reason: RefusalCode): RefusalDialog | undefined {
+  const answer: RefusalAnswer = refusalAnswers[reason];
+  return answer.kind === 'dialog' ? answer.dialog : undefined;
 }

@@ -1,5 +1,6 @@
 // What the chat engine asks of other parts of the application, as one record of ports. The
 // application root fills it once from the units that exist; every port it leaves out keeps its
+import type { RefusalsAnsweredBy } from './failure_texts';
 // unwired stand-in, which does nothing and carries `unwired: true` in its type, so neither a
 // reader nor a test can mistake it for the real unit. The features' contributions are built
 // from these units; the session itself asks only the review and the notices, the screen the
@@ -60,8 +61,12 @@ export type VoicePort = {
   requestField(input: VoiceFieldInput): Promise<GateVoice | undefined>;
 };
 
-export type LongFileRefusal = {
-  reason: 'too-large' | 'deep-review';
+// The refusals the attached file's dialog answers: a scan-like file, one too large to read in
+// full, and one asked to be read in full.
+export type FileRefusalCode = RefusalsAnsweredBy<'file'>;
+
+export type FileRefusal = {
+  reason: FileRefusalCode;
   draft: string;
   file: AttachedFile;
   mode: ConversationMode;
@@ -102,8 +107,8 @@ export type DocumentsPort = {
   ): boolean;
   // The review's answer to such a question, masked with the conversation's placeholder store.
   answerFollowUp(input: FollowUpQuestion): Promise<string>;
-  // A send that asked for a long file to be read in full: the offer, or the size dialog.
-  longFileRefused(input: LongFileRefusal): void;
+  // A send refused for its file: the not-enough-text dialog, the offer, or the size dialog.
+  fileRefused(input: FileRefusal): void;
   // Whether a review is running now (leaving Kloak Chat then says it goes on).
   reviewRunning?(): boolean;
   // The review's dialogs, status line and ready card for the open conversation.
@@ -284,7 +289,7 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     unwired: true,
     isDeepReviewFollowUp: () => false,
     answerFollowUp: () => Promise.reject(new Error('No review to answer from.')),
-    longFileRefused() {},
+    fileRefused() {},
     reviewView: () => null,
   },
   recall: {

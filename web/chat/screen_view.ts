@@ -18,7 +18,9 @@ export type ScreenDialog =
   | { kind: 'direct-consent'; model: string; withPhoto: boolean }
   | { kind: 'open-chat' }
   | { kind: 'switch-direct' }
-  | { kind: 'clear'; kept: boolean };
+  | { kind: 'clear'; kept: boolean }
+  // An exact public lookup asked in Kloak Chat, which only Direct Chat can make.
+  | { kind: 'exact-lookup' };
 
 // What leaving an unkept Kloak chat asks: a new chat, another chat, or Direct Chat.
 export type LeaveAsk = 'discard' | 'open-chat' | 'switch-direct';

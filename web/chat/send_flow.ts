@@ -50,7 +50,6 @@ import {
   canSendPhotoAsImage,
   defaultFileLimit,
   isImageAttachment,
-  isScannedDocument,
   isUnreadablePhoto,
   largeFileLimit,
   type Attachment,
@@ -468,7 +467,6 @@ export class ChatSession {
       if (isUnreadablePhoto(photo) && !asImage) return refuse(photo.image ? 'photo-vision' : 'unreadable-photo');
     }
     const documents = attachments.filter((a) => !isImageAttachment(a));
-    if (documents.some(isScannedDocument)) return refuse('scanned');
     // A chat kept from this turn may take its title from the attached document.
     if (!this.kept && documents.length > 0) this.titleDocument ??= documents[0].text;
     const before = await this.beforeSend(text, attachments, options);

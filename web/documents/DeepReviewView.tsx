@@ -7,6 +7,7 @@ import { translate } from '../i18n/index';
 import { failureReplyText } from '../chat/failure_texts';
 import { ownModel } from '../chat/models';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { Presence } from '../widgets/Presence';
 import type { DeepReviewController, ReviewNotice, ReviewProgressView, ReviewView } from './deep_review_controller';
 
 const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
@@ -213,20 +214,62 @@ export function offerSizeText(pages: number, chars: number): string {
   return chars > 1000 ? translate('deepReview.offer.sizeChars', { k }) : '';
 }
 
-function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClose: () => void }) {
+// A file the review cannot read in full: why, what to do instead, and OK.
+function FileNoticeDialog({
+  labelId,
+  title,
+  body,
+  note,
+  ok,
+  onClose,
+}: {
+  labelId: string;
+  title: string;
+  body: string;
+  note: string;
+  ok: string;
+  onClose: () => void;
+}) {
   return (
-    <Modal labelId="deep-too-large-title" role="alertdialog" onDismiss={onClose}>
-      <h2 id="deep-too-large-title" className="or-title">
-        {translate('deepReview.tooLarge.title')}
+    <Modal labelId={labelId} role="alertdialog" onDismiss={onClose}>
+      <h2 id={labelId} className="or-title">
+        {title}
       </h2>
-      <p className="or-body">{translate('deepReview.tooLarge.limit')}</p>
-      <p className="or-note">{translate('deepReview.tooLarge.size', { pages, k, count: pages })}</p>
+      <p className="or-body">{body}</p>
+      <p className="or-note">{note}</p>
       <div className="or-actions">
         <button type="button" className="or-go" autoFocus onClick={onClose}>
-          {translate('deepReview.tooLarge.ok')}
+          {ok}
         </button>
       </div>
     </Modal>
+  );
+}
+
+function TooLargeDialog({ pages, k, onClose }: { pages: number; k: number; onClose: () => void }) {
+  return (
+    <FileNoticeDialog
+      labelId="deep-too-large-title"
+      title={translate('deepReview.tooLarge.title')}
+      body={translate('deepReview.tooLarge.limit')}
+      note={translate('deepReview.tooLarge.size', { pages, k, count: pages })}
+      ok={translate('deepReview.tooLarge.ok')}
+      onClose={onClose}
+    />
+  );
+}
+
+// A scan-like file: reading it in full would mean guessing, so the review is not offered.
+function ScannedDialog({ pages, onClose }: { pages: number; onClose: () => void }) {
+  return (
+    <FileNoticeDialog
+      labelId="deep-scanned-title"
+      title={translate('deepReview.scanned.title')}
+      body={translate('deepReview.scanned.body', { pages, count: pages })}
+      note={translate('deepReview.scanned.hint')}
+      ok={translate('deepReview.scanned.ok')}
+      onClose={onClose}
+    />
   );
 }
 
@@ -355,17 +398,22 @@ export function DeepReviewView({
         />
       ) : null}
       {card && card.chatId !== conversationId ? <ReadyReviewCard onView={() => openChat?.(card.chatId)} /> : null}
-      {dialog?.kind === 'too-large' ? (
-        <TooLargeDialog pages={dialog.pages} k={dialog.k} onClose={controller.closeDialog} />
-      ) : null}
-      {dialog?.kind === 'offer' ? (
-        <OfferDialog
-          pages={dialog.pages}
-          chars={dialog.chars}
-          onCancel={controller.closeDialog}
-          onRead={(notify) => void controller.confirmOffer(notify)}
-        />
-      ) : null}
+      <Presence value={dialog ?? undefined}>
+        {(shown) =>
+          shown.kind === 'scanned' ? (
+            <ScannedDialog pages={shown.pages} onClose={controller.closeDialog} />
+          ) : shown.kind === 'too-large' ? (
+            <TooLargeDialog pages={shown.pages} k={shown.k} onClose={controller.closeDialog} />
+          ) : (
+            <OfferDialog
+              pages={shown.pages}
+              chars={shown.chars}
+              onCancel={controller.closeDialog}
+              onRead={(notify) => void controller.confirmOffer(notify)}
+            />
+          )
+        }
+      </Presence>
     </>
   );
 }

@@ -8,7 +8,7 @@ import { ChatPlanError, documentJobCall, errorBodyOf, errorForStatus } from '../
 import { applyLanguageSetting, translate } from '../i18n/index';
 import type { DeepReviewJob } from './deep_job';
 import { DeepReviewFlowError } from './deep_review_flow';
-import { createDeepReviewController, type ControllerDeps, type LongFileInput } from './deep_review_controller';
+import { createDeepReviewController, type ControllerDeps, type FileRefusalInput } from './deep_review_controller';
 import { DeepReviewView, offerSizeText } from './DeepReviewView';
 import { planDocumentReview } from './review_plan';
 import { oneChunkMap } from './testing/review_fixtures';
@@ -22,7 +22,10 @@ function render(node: React.ReactNode) {
   document.body.append(host);
   act(() => createRoot(host).render(node));
 }
-const dialogTitled = (role: string) => document.querySelector(`[role="${role}"] h2`)?.textContent ?? null;
+// The title of the dialog shown; one fading out after it closed is not.
+const dialogTitled = (role: string) =>
+  [...document.querySelectorAll(`[role="${role}"] h2`)].find((h) => !h.closest('.presence.leaving'))?.textContent ??
+  null;
 const button = (name: RegExp | string) =>
   [...document.querySelectorAll('button')].find((b) =>
     typeof name === 'string' ? b.textContent === name : name.test(b.textContent ?? ''),
@@ -82,7 +85,7 @@ function setup(over: Partial<ControllerDeps> = {}) {
   return { controller: createDeepReviewController(deps), ran, chats, notes };
 }
 
-const input = (text: string, extra: Partial<LongFileInput> = {}): LongFileInput => ({
+const input = (text: string, extra: Partial<FileRefusalInput> = {}): FileRefusalInput => ({
   reason: 'deep-review',
   draft: '',
   file: { name: 'Supply_Agreement.txt', text, extracted: { chars: text.length, pages: 1 } },
@@ -104,7 +107,7 @@ describe('the review offer', { timeout: scaled(30_000) }, () => {
   it('a 30,000-character Kloak file: "Read the whole file?", placeholders only, saved as a review chat', async () => {
     const { controller, ran, chats, notes } = setup();
     render(<DeepReviewView controller={controller} conversationId="conv-1" />);
-    act(() => controller.longFileRefused(input(secretFile())));
+    act(() => controller.fileRefused(input(secretFile())));
     expect(dialogTitled('dialog')).toBe('Read the whole file?');
     await act(async () => {
       button('Read the whole file')!.click();
@@ -146,16 +149,30 @@ describe('the review offer', { timeout: scaled(30_000) }, () => {
   ])('%s gives "Choose a shorter section" and no job', async (_name, refused) => {
     const { controller, ran } = setup();
     render(<DeepReviewView controller={controller} />);
-    act(() => controller.longFileRefused(refused));
+    act(() => controller.fileRefused(refused));
     expect(dialogTitled('alertdialog')).toBe('Choose a shorter section');
     expect(shows('This file is about 20 pages and 60k characters. Nothing was processed or charged.')).toBe(true);
+    expect(ran).toHaveLength(0);
+  });
+
+  it('a scan-like file gives "Not enough readable text" with its page count; OK closes it, no job', async () => {
+    const { controller, ran } = setup();
+    render(<DeepReviewView controller={controller} conversationId="conv-1" />);
+    const scan = Array.from({ length: 12 }, () => 'Page').join('\f');
+    act(() => controller.fileRefused(input(scan, { reason: 'scanned', file: { name: 'scan.pdf', text: scan } })));
+    expect(dialogTitled('alertdialog')).toBe('Not enough readable text');
+    expect(shows('This PDF looks image-heavy or scanned (~12 pages, little extractable text).')).toBe(true);
+    expect(shows('Re-export with selectable text, attach a .txt/.docx extract')).toBe(true);
+    act(() => button('OK')!.click());
+    // It fades out, inert meanwhile.
+    expect(document.querySelector('.presence.leaving[inert] [role="alertdialog"]')).not.toBeNull();
     expect(ran).toHaveLength(0);
   });
 
   it('a failed chat save shows "Not saved to Chats yet" and no card', async () => {
     const { controller } = setup({ saveChat: async () => ({ error: 'write_failed' }) });
     render(<DeepReviewView controller={controller} conversationId="conv-1" />);
-    act(() => controller.longFileRefused(input('A long file. '.repeat(2000))));
+    act(() => controller.fileRefused(input('A long file. '.repeat(2000))));
     await act(async () => controller.confirmOffer(false));
     expect(shows('Your file is ready · Not saved to Chats yet')).toBe(true);
     expect(button(/View results/)).toBeUndefined();
@@ -164,7 +181,7 @@ describe('the review offer', { timeout: scaled(30_000) }, () => {
   it('a file name over 240 characters and a long ask still make a job within the record rules', async () => {
     const { controller, ran } = setup();
     act(() =>
-      controller.longFileRefused({
+      controller.fileRefused({
         ...input('A long file. '.repeat(2000)),
         draft: 'Please check ana.silva@example.com '.repeat(200),
         file: { name: `${'n'.repeat(300)}.pdf`, text: 'A long file. '.repeat(2000) },
@@ -254,7 +271,7 @@ describe('follow-up questions after a review', { timeout: scaled(30_000) }, () =
     const { controller } = setup({
       run: async (job) => ({ answer: 'Report', job: { ...job, serverAuthorization: AUTH, documentMap: MAP } }),
     });
-    act(() => controller.longFileRefused(input(contract(), { mode: 'protected', conversationId: 'conv-1' })));
+    act(() => controller.fileRefused(input(contract(), { mode: 'protected', conversationId: 'conv-1' })));
     await act(async () => controller.confirmOffer(false));
     return controller;
   };
@@ -308,7 +325,7 @@ describe('the status panel', { timeout: scaled(30_000) }, () => {
     const { run, release } = heldRun();
     const { controller } = setup({ run });
     render(<DeepReviewView controller={controller} conversationId="conv-1" busy />);
-    act(() => controller.longFileRefused(input(contract())));
+    act(() => controller.fileRefused(input(contract())));
     await act(async () => void controller.confirmOffer(false));
     await running(controller);
     const line = document.querySelector<HTMLButtonElement>('button.deep-review-status')!;
@@ -373,7 +390,7 @@ describe('the status panel', { timeout: scaled(30_000) }, () => {
       cancelJob: reply,
     });
     render(<DeepReviewView controller={controller} conversationId="conv-1" />);
-    act(() => controller.longFileRefused(input(contract())));
+    act(() => controller.fileRefused(input(contract())));
     await act(async () => void controller.confirmOffer(false));
     await running(controller);
     act(() => controller.openPanel('status'));
@@ -405,7 +422,7 @@ describe('a review that lost its connection', { timeout: scaled(30_000) }, () =>
       },
     });
     render(<DeepReviewView controller={controller} conversationId="conv-1" />);
-    act(() => controller.longFileRefused(input(contract())));
+    act(() => controller.fileRefused(input(contract())));
     await act(async () => controller.confirmOffer(false));
     const line = document.querySelector<HTMLButtonElement>('button.deep-review-status')!;
     expect(line.textContent).toBe('Reading your file needs a connection · Check status');
@@ -446,7 +463,7 @@ describe('a review that stops', { timeout: scaled(30_000) }, () => {
         },
       });
       render(<DeepReviewView controller={controller} conversationId="conv-1" />);
-      act(() => controller.longFileRefused(input(contract())));
+      act(() => controller.fileRefused(input(contract())));
       await act(async () => controller.confirmOffer(false));
       expect(document.querySelector('.deep-review-status')?.textContent).toBe(
         translate('deepReview.status.needsConnection'),
@@ -467,7 +484,7 @@ describe('the result panel', { timeout: scaled(30_000) }, () => {
     });
     let refreshed = 0;
     render(<DeepReviewView controller={controller} conversationId="conv-1" onSaved={() => (refreshed += 1)} />);
-    act(() => controller.longFileRefused(input(contract())));
+    act(() => controller.fileRefused(input(contract())));
     await act(async () => controller.confirmOffer(false));
     expect(dialogTitled('dialog')).toBe('Your file');
     expect(refreshed).toBe(0);

@@ -6,7 +6,7 @@ import { ChatCapacityError, ChatPlanError } from '../chat/errors';
 import type { ChatFailure } from '../chat/failure_texts';
 import type { WireMessage } from '../chat/chat_types';
 import type { ConversationMode } from '../chat/record';
-import type { FollowUpQuestion } from '../chat/ports';
+import type { FileRefusalCode, FollowUpQuestion } from '../chat/ports';
 import type { PlaceholderVault, SealedPayload, ViewSettings } from '../kloak/index';
 import { randomUuid } from '../store/random_id';
 import { fitJobTexts, reviewChatId, reviewChatTitle, type DeepReviewJob } from './deep_job';
@@ -22,8 +22,8 @@ import {
 import { isDocumentFollowUp } from './review_records';
 import { planDocumentReview } from './review_plan';
 
-export type LongFileInput = {
-  reason: 'too-large' | 'deep-review';
+export type FileRefusalInput = {
+  reason: FileRefusalCode;
   draft: string;
   file: { name: string; text: string; extracted?: { chars: number; pages: number } };
   mode: ConversationMode;
@@ -32,8 +32,9 @@ export type LongFileInput = {
 };
 
 export type ReviewDialog =
+  | { kind: 'scanned'; pages: number }
   | { kind: 'too-large'; pages: number; k: number }
-  | { kind: 'offer'; pages: number; chars: number; input: LongFileInput };
+  | { kind: 'offer'; pages: number; chars: number; input: FileRefusalInput };
 
 /**
  * Why the review says something beside its status line: a cancel that failed, a saved review
@@ -102,7 +103,7 @@ export type ControllerDeps = {
   now?: () => Date;
 };
 
-const sizeOf = (file: LongFileInput['file']) => ({
+const sizeOf = (file: FileRefusalInput['file']) => ({
   chars: file.extracted?.chars ?? file.text.length,
   pages: file.extracted?.pages ?? file.text.split('\f').length,
 });
@@ -132,7 +133,7 @@ export function createDeepReviewController(deps: ControllerDeps) {
   };
   const now = deps.now ?? (() => new Date());
 
-  async function makeJob(input: LongFileInput): Promise<DeepReviewJob> {
+  async function makeJob(input: FileRefusalInput): Promise<DeepReviewJob> {
     const size = sizeOf(input.file);
     const objectiveText = input.draft.trim() || DEFAULT_OBJECTIVE;
     const document = await deps.seal(input.file.text, input.mode, input.conversationId);
@@ -265,9 +266,13 @@ export function createDeepReviewController(deps: ControllerDeps) {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
-    /** A send refused for a long file opens the dialog that answers it. */
-    longFileRefused(input: LongFileInput) {
+    /** A send refused for its file opens the dialog that answers it. */
+    fileRefused(input: FileRefusalInput) {
       const size = sizeOf(input.file);
+      if (input.reason === 'scanned') {
+        set({ dialog: { kind: 'scanned', pages: size.pages } });
+        return;
+      }
       if (input.reason === 'too-large' || exceedsDeepReviewLength(size.pages, size.chars))
         set({ dialog: { kind: 'too-large', pages: size.pages, k: Math.round(size.chars / 1000) } });
       else set({ dialog: { kind: 'offer', pages: size.pages, chars: size.chars, input } });

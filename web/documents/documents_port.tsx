@@ -133,7 +133,7 @@ export function createDocumentsPort(options: DocumentsPortDeps): DocumentsPort {
     isDeepReviewFollowUp: (text, conversationId, mode, history) =>
       controller.isFollowUp(text, conversationId, mode, history),
     answerFollowUp: (input) => controller.answerFollowUp(input),
-    longFileRefused: (input) => controller.longFileRefused(input),
+    fileRefused: (input) => controller.fileRefused(input),
     reviewRunning: () => controller.view().running,
     reviewView: ({ conversationId, mode, busy, openChat, refreshList }) => (
       <DeepReviewView

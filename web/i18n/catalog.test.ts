@@ -202,7 +202,7 @@ const CHAT_SCREEN_EXTRAS: Readonly<Record<string, number>> = {
   attach: 18,
   chat: 14,
   chrome: 17,
-  deepReview: 33,
+  deepReview: 37,
   privacy: 12,
   reply: 6,
   report: 2,

@@ -26,5 +26,6 @@ export {
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
 export { useLanguageRevision } from './use_language';
+export { followLanguageInDocument } from './document_language';
 export { MAC_TEXTS, macTexts, type MacTexts } from './mac_texts';
 export { PASSKEY_TEXTS, passkeyTexts, type PasskeyTexts } from './passkey_texts';

@@ -27,6 +27,7 @@ import {
   visibleFindings,
   withBulk,
 } from './privacy_hub';
+import { KloakMark } from '../widgets/KloakMark';
 
 export interface PrivacyHubProps {
   filename: string;
@@ -61,21 +62,6 @@ const TERM_RESULT_KEYS: Record<AddTermResult, string> = {
 function rowName(row: ReviewFinding, kept: boolean): string {
   const original = `${row.original}, ${toDisplayPlaceholders(row.token)}`;
   return translate(kept ? 'privacy.review.protectedName' : 'privacy.review.asWrittenName', { original });
-}
-
-function KloakMark() {
-  return (
-    <svg className="icon hub-mark" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
-      <path
-        d="M8 1.5 2.75 3.5v3.9c0 3.1 2.2 5.8 5.25 7.1 3.05-1.3 5.25-4 5.25-7.1V3.5z"
-        fill="none"
-        stroke="currentColor"
-        strokeWidth="1.4"
-        strokeLinejoin="round"
-      />
-      <path d="M5.4 7.4h5.2M5.4 9.6h3.4" stroke="currentColor" strokeWidth="1.4" strokeLinecap="round" />
-    </svg>
-  );
 }
 
 // Card, bank and ID numbers are always masked; the lock says so.
@@ -158,7 +144,7 @@ function HubHome({
       </button>
       <button type="button" className="hub-card" onClick={() => onOpen('kloak')}>
         <span className="hub-card-title">
-          <KloakMark /> {translate('privacy.hub.detection')} ·{' '}
+          <KloakMark className="icon hub-mark" /> {translate('privacy.hub.detection')} ·{' '}
           <span className="hub-beta">{translate('privacy.detection.beta')}</span>
         </span>
         <span className="hub-card-line">{translate('privacy.hub.protectedOf', { protected: kept, total })}</span>
@@ -352,7 +338,7 @@ function KloakScreen({
   return (
     <>
       <ScreenTitle id={titleId}>
-        <KloakMark /> {translate('privacy.hub.detection')}
+        <KloakMark className="icon hub-mark" /> {translate('privacy.hub.detection')}
       </ScreenTitle>
       <div className="set-row">
         <div>

@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { act, useLayoutEffect } from 'react';
+import { act, useLayoutEffect, useState } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyLanguageSetting, translate } from '../i18n/index';
@@ -7,6 +7,7 @@ import { STORAGE_KEYS } from '../store/storage_keys';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { SETTINGS_SYNCED_EVENT, SettingsSheet, type SettingsSheetProps } from './SettingsSheet';
 import { SETTINGS_PAGES } from './settings_pages';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -291,5 +292,50 @@ describe('mount points and link rows', () => {
       ['/terms', 'Terms of Use'],
       ['/license', 'License'],
     ]);
+  });
+});
+
+describe('a sheet over the settings', () => {
+  it('the privacy report opens over the sheet; Escape closes the report only, the next one the sheet', () => {
+    const onClose = vi.fn();
+    function WithReport() {
+      const [report, setReport] = useState(false);
+      return (
+        <>
+          <SettingsSheet
+            page="privacy"
+            onClose={onClose}
+            storage={new MemoryStorage()}
+            links={{ privacyReport: () => setReport(true) }}
+          />
+          {report && (
+            <div className="or-modal">
+              <DialogFrame labelledBy="month-report" onEscape={() => setReport(false)}>
+                <h2 id="month-report">Report</h2>
+                <button type="button">Close</button>
+              </DialogFrame>
+            </div>
+          )}
+        </>
+      );
+    }
+    const host = document.createElement('div');
+    document.body.append(host);
+    root = createRoot(host);
+    act(() => root!.render(<WithReport />));
+    click(byText(host, '.set-link', translate('privacyReport.month.settingsRow')));
+    expect(host.querySelector('#month-report')).not.toBeNull();
+    const escape = () =>
+      act(() => {
+        (document.activeElement ?? document.body).dispatchEvent(
+          new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }),
+        );
+      });
+    escape();
+    expect(host.querySelector('#month-report')).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(host.querySelector('.settings')).not.toBeNull();
+    escape();
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 });

@@ -250,7 +250,8 @@ export function SettingsSheet({
             <LinkRow
               label={translate('privacyReport.month.settingsRow')}
               hint={translate('privacyReport.month.settingsHint')}
-              onOpen={leaving(links.privacyReport) as () => void}
+              // The report opens over the sheet, so Escape or Close there comes back here.
+              onOpen={links.privacyReport}
             />
           </div>
         )}

@@ -34,6 +34,21 @@ describe('AnchoredMenu', () => {
         ),
     );
 
+  it('the pointer moves the one highlight: the row under it takes focus, a disabled row does not', async () => {
+    await draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
+    act(() => trigger().click());
+    const row = (label: string) =>
+      [...host.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')].find((b) => b.textContent === label)!;
+    const over = (label: string) =>
+      act(() => void row(label).dispatchEvent(new PointerEvent('pointermove', { bubbles: true })));
+    over('Two');
+    expect(focused()).toBe('Two');
+    over('Off');
+    expect(focused()).toBe('Two');
+    press('ArrowDown');
+    expect(focused()).toBe('Three');
+  });
+
   it('focuses the first enabled item; arrows skip disabled items and wrap; Home and End jump', async () => {
     await draw(<AnchoredMenu label="Menu" trigger={{ content: '…' }} items={items} />);
     act(() => trigger().click());

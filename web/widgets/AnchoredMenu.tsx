@@ -2,7 +2,20 @@
 // arrows move between enabled items (wrapping), Home and End jump, and Escape, Tab, a press
 // outside or a window resize close it. Escape gives focus back to the trigger. The rail's
 // context menu draws the same list at the pointer.
-import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type ReactNode } from 'react';
+import {
+  useEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type PointerEvent as ReactPointerEvent,
+  type ReactNode,
+  type RefObject,
+} from 'react';
+import type { MenuPlacement } from './menu_fit';
+import { useMenuFit } from './use_menu_fit';
+
+const noTrigger: RefObject<HTMLElement | null> = { current: null };
 
 export type AnchoredMenuItem =
   | { kind?: 'item'; label: string; hint?: string; danger?: boolean; disabled?: boolean; onSelect: () => void }
@@ -12,11 +25,17 @@ export type AnchoredMenuProps = {
   label: string;
   trigger: { content: ReactNode; className?: string };
   items: readonly AnchoredMenuItem[];
-  placement?: 'below-end' | 'above-start';
+  placement?: MenuPlacement;
   note?: string;
   // Told when the list opens and closes, for the guidance that waits while a menu is open.
   onOpenChange?: (open: boolean) => void;
 };
+
+/** The pointer moves the highlight: the row under it takes focus, so one row shows as chosen. */
+export function followPointer(event: ReactPointerEvent<HTMLElement>): void {
+  const item = (event.target as HTMLElement).closest?.<HTMLButtonElement>('[role="menuitem"]');
+  if (item && !item.disabled && document.activeElement !== item) item.focus({ preventScroll: true });
+}
 
 /**
  * The list of a menu: takes focus on its first enabled item and handles the keys; `onClose`
@@ -29,6 +48,7 @@ export function MenuList({
   style,
   note,
   onClose,
+  fitTo,
 }: {
   label: string;
   items: readonly AnchoredMenuItem[];
@@ -36,8 +56,11 @@ export function MenuList({
   style?: CSSProperties;
   note?: string;
   onClose: (returnFocus: boolean) => void;
+  // The trigger the list stands beside, kept inside the window; none for a list at the pointer.
+  fitTo?: { trigger: RefObject<HTMLElement | null>; placement: MenuPlacement };
 }) {
   const list = useRef<HTMLDivElement>(null);
+  useMenuFit(fitTo !== undefined, fitTo?.trigger ?? noTrigger, list, fitTo?.placement ?? 'below-end');
   useEffect(() => {
     list.current?.querySelector<HTMLButtonElement>('[role="menuitem"]:not(:disabled)')?.focus();
   }, []);
@@ -73,7 +96,15 @@ export function MenuList({
   };
 
   return (
-    <div ref={list} role="menu" aria-label={label} className={className} style={style} onKeyDown={onKeyDown}>
+    <div
+      ref={list}
+      role="menu"
+      aria-label={label}
+      className={className}
+      style={style}
+      onKeyDown={onKeyDown}
+      onPointerMove={followPointer}
+    >
       {items.map((item, k) =>
         item.kind === 'separator' ? (
           <div key={k} className="anchored-sep" role="separator" />
@@ -177,6 +208,7 @@ export function AnchoredMenu({
           style={minWidth ? { minWidth } : undefined}
           note={note}
           onClose={close}
+          fitTo={{ trigger: button, placement }}
         />
       )}
     </span>
