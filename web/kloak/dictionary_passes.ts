@@ -694,6 +694,15 @@ const colonCode = 58;
 // - – — / ~
 const isDashCode = (c: number) => c === 45 || c === 0x2013 || c === 0x2014 || c === 47 || c === 126;
 
+// After a title, a word in lower case is no name when it is a function word, a verb or another
+// ordinary word that is no name: the doctor said, the nurse came.
+function mayFollowTitle(ctx: PassContext, i: number): boolean {
+  if (ctx.words[i].capitalised) return true;
+  const facts = factsAt(ctx, i);
+  if (facts.is(functionWord | reportingOrHasIsVerb)) return false;
+  return !facts.common || facts.given || facts.surname;
+}
+
 // The strong cue that marks the word: a title, a field label or a naming phrase before it, or
 // another cue, which counts only for a capitalised word or a given name and is looked for there.
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
@@ -701,7 +710,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && factsAt(ctx, i - 1).title) {
+  if (prev && !lone && factsAt(ctx, i - 1).title && mayFollowTitle(ctx, i)) {
     const abbreviated = ctx.text.charCodeAt(prev.end) === 46;
     if (
       blanksOnly(ctx.text, abbreviated ? prev.end + 1 : prev.end, w.start) &&
@@ -1078,6 +1087,26 @@ function isCasual(text: string): boolean {
   return starts === 0 || capitals < starts / 2;
 }
 
+// What may stand between a particle and the next word of a name: a blank, the apostrophe of
+// van 't, nothing after d'.
+function particleGap(ctx: PassContext, a: Word, b: Word): boolean {
+  const gap = between(ctx, a, b);
+  if (gap === ' ' || gap === '\t') return true;
+  if (gap === '') return a.key === "d'" || a.key === 'd’';
+  return b.key === 't' && (gap === " '" || gap === ' ’');
+}
+
+// Whether the particles from word `j` on (van 't, von der, de los, af, d') lead to a capitalised
+// word of the name.
+function particlesBeforeName(ctx: PassContext, j: number): boolean {
+  for (let k = j; k < ctx.words.length && k < j + 3 && factsAt(ctx, k).is(nameParticle); k++) {
+    const next = ctx.words[k + 1];
+    if (!next || !particleGap(ctx, ctx.words[k], next)) return false;
+    if (next.capitalised) return true;
+  }
+  return false;
+}
+
 function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
@@ -1091,15 +1120,20 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
     let last = i;
     let added = 0;
     let j = i + 1;
-    while (j < words.length && added < 3) {
+    let afterParticle = false;
+    while (j < words.length && added < 4) {
       const w = words[j];
-      if (!joinedByBlank(ctx, words[j - 1], w) || skip(j)) break;
+      const joined = afterParticle ? particleGap(ctx, words[j - 1], w) : joinedByBlank(ctx, words[j - 1], w);
+      const particle = (afterParticle || w.key !== 't') && particlesBeforeName(ctx, j);
+      // An elided word is never a name alone, but d' inside one is its particle.
+      if (!joined || (skip(j) && !(particle && w.elided))) break;
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
-      const particle =
-        facts.is(nameParticle) && !!words[j + 1] && words[j + 1].capitalised && joinedByBlank(ctx, w, words[j + 1]);
+      afterParticle = particle;
       let extends_ = false;
       if (words[i].lower) extends_ = surname;
+      // A name begun with a capital goes on in lower case only through its particles.
+      else if (!w.capitalised && !particle) extends_ = false;
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
