@@ -3,6 +3,7 @@
 import * as passes from './dictionary_passes';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
+import { peopleLists, withListEntries } from './people_lists';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
@@ -110,7 +111,8 @@ function fullPipeline(
     ...passes.relationNames(text),
     ...contextualFindings(text, contextualSpans).filter(keep),
   ];
-  const nameFieldCues = passes.nameFields(text);
+  const listEntries = peopleLists(text);
+  const nameFieldCues = [...passes.nameFields(text), ...listEntries];
   const selfIntros = passes.selfIntroductions(text);
 
   const floorPatterns = patterns.filter((f) => isFloorType(f.type));
@@ -140,7 +142,7 @@ function fullPipeline(
 
   findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
-  findings = passes.withAdjoiningSurnames(text, findings);
+  findings = withListEntries(passes.withAdjoiningSurnames(text, findings), listEntries);
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.

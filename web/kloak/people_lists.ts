@@ -1,0 +1,225 @@
+// People listed after a label (attendees, present, participants, cc in the 11 languages): each
+// entry of a comma, semicolon or line list is one person, given name and surname, or
+// "Surname, Given" where the list has that shape; and a given name of someone listed, written
+// alone at the start of a later line ("Action: Greta to …"), is that person too.
+import { cueLanguages, nonOverlapping } from './cue_text';
+import { isCommonWord, isGivenName, isSurname } from './dictionaries';
+import { isPublicEntity } from './dictionary_passes';
+import type { Finding } from './types';
+
+const listLabels = [
+  'attendees',
+  'attendance',
+  'present',
+  'participants',
+  'invitees',
+  'cc',
+  'bcc',
+  'teilnehmer',
+  'teilnehmende',
+  'teilnehmerinnen',
+  'anwesend',
+  'anwesende',
+  'présents',
+  'présentes',
+  'étaient présents',
+  'invités',
+  'partecipanti',
+  'presenti',
+  'erano presenti',
+  'invitati',
+  'asistentes',
+  'participantes',
+  'presentes',
+  'invitados',
+  'estiveram presentes',
+  'convidados',
+  'aanwezig',
+  'aanwezigen',
+  'deelnemers',
+  'genodigden',
+  'närvarande',
+  'deltagare',
+  'kopia',
+  'inbjudna',
+  'til stede',
+  'tilstede',
+  'deltagere',
+  'deltakere',
+  'kopi',
+  'inviterede',
+  'inviterte',
+  'obecni',
+  'obecne',
+  'uczestnicy',
+  'dw',
+  'do wiadomości',
+  'zaproszeni',
+];
+
+// A label opening its line, then a colon or a dash, then the rest of the line.
+const listLine = new RegExp(
+  String.raw`(?:^|\n)[ \t]*(?:${listLabels.join('|')})[ \t]*(?:[:—–]|-(?=[ \t]))[ \t]*([^\n]*)`,
+  'giu',
+);
+const andWords = /[ \t]+(?:and|&|und|et|e|y|en|och|og|i|oraz)[ \t]+/giu;
+const nameWord = /^(?:\p{Lu}[\p{Ll}\p{M}'’]*(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*|(?:d|l)['’]\p{Lu}[\p{Ll}\p{M}]+)$/u;
+const particleWord = /^(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|ten|ter|zu|af|'t|’t)$/u;
+
+interface Entry {
+  start: number;
+  end: number;
+  given?: string;
+}
+
+// The words of an entry if it reads as a person's name: capitalised words, particles between
+// them, a word the name lists hold, or no word of the language at all.
+function personWords(entry: string, languages: readonly string[], surnameAlone = false): string[] | undefined {
+  const words = entry.split(/[ \t]+/).filter(Boolean);
+  if (words.length === 0 || words.length > 6) return undefined;
+  if (!nameWord.test(words[0]) || !nameWord.test(words[words.length - 1])) return undefined;
+  if (!words.every((w) => nameWord.test(w) || particleWord.test(w))) return undefined;
+  const named = words.filter((w) => nameWord.test(w));
+  // A word alone is a given name, or the surname before the comma of "Surname, Given".
+  if (named.length === 1 && !isGivenName(named[0], languages) && !surnameAlone) return undefined;
+  const listedName = named.some((w) => isGivenName(w, languages) || isSurname(w, languages));
+  if (!listedName && named.some((w) => isCommonWord(w, languages))) return undefined;
+  if (isPublicEntity(entry)) return undefined;
+  return words;
+}
+
+// Entry `raw` at `at` of the text, with the blanks around it left out.
+function trimmed(raw: string, at: number): { text: string; start: number } {
+  const lead = raw.length - raw.trimStart().length;
+  return { text: raw.trim().replace(/[.;,]+$/u, ''), start: at + lead };
+}
+
+function readEntry(raw: string, at: number, surnameFirst: boolean, languages: readonly string[]): Entry | undefined {
+  const { text, start } = trimmed(raw, at);
+  if (text === '') return undefined;
+  if (surnameFirst) {
+    const comma = text.indexOf(',');
+    if (comma < 0) return undefined;
+    const surname = personWords(text.slice(0, comma), languages, true);
+    const given = personWords(text.slice(comma + 1), languages);
+    if (!surname || !given) return undefined;
+    return { start, end: start + text.length, given: given[0] };
+  }
+  const words = personWords(text, languages);
+  if (!words) return undefined;
+  return { start, end: start + text.length, given: words.length > 1 ? words[0] : undefined };
+}
+
+// The parts of `line` (at `at` in the text) between the matches of `separators`.
+function split(line: string, at: number, separators: readonly RegExp[]): Array<[string, number]> {
+  const cuts: Array<[number, number]> = [];
+  for (const separator of separators)
+    for (const m of line.matchAll(separator)) cuts.push([m.index!, m.index! + m[0].length]);
+  cuts.sort((a, b) => a[0] - b[0]);
+  const parts: Array<[string, number]> = [];
+  let from = 0;
+  for (const [s, e] of cuts) {
+    if (s < from) continue;
+    parts.push([line.slice(from, s), at + from]);
+    from = e;
+  }
+  parts.push([line.slice(from), at + from]);
+  return parts;
+}
+
+const oneComma = /^[^,]+,[^,]+$/u;
+const oneWordEachSide = /^[ \t]*[^\s,]+[ \t]*,[ \t]*[^\s,]+[ \t]*$/u;
+
+// The entries of a list line: "Surname, Given" where every entry has that shape (a ; list, a
+// line of its own, or two or more such pairs joined by and), else one person between commas.
+function entriesOf(line: string, at: number, oneALine: boolean, languages: readonly string[]): Entry[] {
+  let parts: Array<[string, number]>;
+  let surnameFirst: boolean;
+  if (line.includes(';')) {
+    parts = split(line, at, [/;/g, andWords]);
+    surnameFirst = parts.every(([p]) => p.trim() === '' || oneComma.test(p));
+  } else if (oneALine && oneComma.test(line)) {
+    parts = [[line, at]];
+    surnameFirst = true;
+  } else {
+    const chunks = split(line, at, [andWords]);
+    surnameFirst = chunks.length >= 2 && chunks.every(([p]) => oneWordEachSide.test(p.replace(/[.]+$/u, '')));
+    parts = surnameFirst ? chunks : split(line, at, [/,/g, andWords]);
+  }
+  const out: Entry[] = [];
+  for (const [raw, start] of parts) {
+    const entry = readEntry(raw, start, surnameFirst, languages);
+    if (entry) out.push(entry);
+  }
+  return out;
+}
+
+const finding = (text: string, start: number, end: number): Finding => ({
+  start,
+  end,
+  type: 'PERSON_NAME',
+  confidence: 0.9,
+  original: text.slice(start, end),
+  source: 'cue',
+  proof: 'proposed',
+  strength: 'strong',
+});
+
+// The lines after a label that stands alone on its line, up to a blank line.
+function linesAfter(text: string, at: number): Array<[string, number]> {
+  const out: Array<[string, number]> = [];
+  let pos = at;
+  while (pos < text.length && out.length < 40) {
+    let end = text.indexOf('\n', pos);
+    if (end < 0) end = text.length;
+    const line = text.slice(pos, end).replace(/\r$/, '');
+    if (line.trim() === '') break;
+    out.push([line.replace(/^[ \t]*[-*•][ \t]*/u, (m) => ' '.repeat(m.length)), pos]);
+    pos = end + 1;
+  }
+  return out;
+}
+
+export function peopleLists(text: string): Finding[] {
+  if (text.length > 200_000) return [];
+  const languages = cueLanguages(text);
+  const entries: Entry[] = [];
+  for (const m of text.matchAll(listLine)) {
+    const rest = m[1];
+    const restAt = m.index! + m[0].length - rest.length;
+    if (rest.trim() !== '') {
+      const found = entriesOf(rest, restAt, false, languages);
+      // One entry that does not read as a person among two or more: no list of people.
+      if (found.length > 0) entries.push(...found);
+      continue;
+    }
+    const lineEnd = text.indexOf('\n', restAt);
+    if (lineEnd < 0) continue;
+    for (const [line, at] of linesAfter(text, lineEnd + 1)) entries.push(...entriesOf(line, at, true, languages));
+  }
+  if (entries.length === 0) return [];
+  const out = entries.map((e) => finding(text, e.start, e.end));
+  const givenNames = new Set(entries.map((e) => e.given).filter((g): g is string => !!g));
+  const lastListed = Math.max(...entries.map((e) => e.end));
+  for (const given of givenNames) {
+    const atLineStart = new RegExp(
+      String.raw`(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:\p{L}+[ \t]*:[ \t]*)?(${given.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')})(?![\p{L}\p{N}])`,
+      'gu',
+    );
+    for (const m of text.matchAll(atLineStart)) {
+      const start = m.index! + m[0].length - m[1].length;
+      if (start > lastListed) out.push(finding(text, start, start + given.length));
+    }
+  }
+  return nonOverlapping(out.sort((a, b) => a.start - b.start));
+}
+
+/** The findings with every list entry in place of the names that overlap it: another pass may
+ * have read a list's comma as "Surname, Given". */
+export function withListEntries(findings: readonly Finding[], entries: readonly Finding[]): Finding[] {
+  if (entries.length === 0) return [...findings];
+  const overlapsEntry = (f: Finding) => entries.some((e) => e.start < f.end && f.start < e.end);
+  const kept = findings.filter((f) => f.type !== 'PERSON_NAME' || !overlapsEntry(f) || f.source === 'custom');
+  const free = entries.filter((e) => !kept.some((f) => f.start < e.end && e.start < f.end));
+  return [...kept, ...free].sort((a, b) => a.start - b.start);
+}
