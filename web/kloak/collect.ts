@@ -3,7 +3,8 @@
 import * as passes from './dictionary_passes';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
-import { peopleLists, withListEntries } from './people_lists';
+import { familyNameFirst } from './family_first';
+import { peopleLists, withWholeNames } from './people_lists';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
@@ -111,7 +112,7 @@ function fullPipeline(
     ...passes.relationNames(text),
     ...contextualFindings(text, contextualSpans).filter(keep),
   ];
-  const listEntries = peopleLists(text);
+  const listEntries = [...peopleLists(text), ...familyNameFirst(text)];
   const nameFieldCues = [...passes.nameFields(text), ...listEntries];
   const selfIntros = passes.selfIntroductions(text);
 
@@ -142,7 +143,7 @@ function fullPipeline(
 
   findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
-  findings = withListEntries(passes.withAdjoiningSurnames(text, findings), listEntries);
+  findings = withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries);
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.

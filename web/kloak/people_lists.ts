@@ -74,14 +74,12 @@ interface Entry {
 
 // The words of an entry if it reads as a person's name: capitalised words, particles between
 // them, a word the name lists hold, or no word of the language at all.
-function personWords(entry: string, languages: readonly string[], surnameAlone = false): string[] | undefined {
+function personWords(entry: string, languages: readonly string[]): string[] | undefined {
   const words = entry.split(/[ \t]+/).filter(Boolean);
   if (words.length === 0 || words.length > 6) return undefined;
   if (!nameWord.test(words[0]) || !nameWord.test(words[words.length - 1])) return undefined;
   if (!words.every((w) => nameWord.test(w) || particleWord.test(w))) return undefined;
   const named = words.filter((w) => nameWord.test(w));
-  // A word alone is a given name, or the surname before the comma of "Surname, Given".
-  if (named.length === 1 && !isGivenName(named[0], languages) && !surnameAlone) return undefined;
   const listedName = named.some((w) => isGivenName(w, languages) || isSurname(w, languages));
   if (!listedName && named.some((w) => isCommonWord(w, languages))) return undefined;
   if (isPublicEntity(entry)) return undefined;
@@ -100,7 +98,7 @@ function readEntry(raw: string, at: number, surnameFirst: boolean, languages: re
   if (surnameFirst) {
     const comma = text.indexOf(',');
     if (comma < 0) return undefined;
-    const surname = personWords(text.slice(0, comma), languages, true);
+    const surname = personWords(text.slice(0, comma), languages);
     const given = personWords(text.slice(comma + 1), languages);
     if (!surname || !given) return undefined;
     return { start, end: start + text.length, given: given[0] };
@@ -214,9 +212,10 @@ export function peopleLists(text: string): Finding[] {
   return nonOverlapping(out.sort((a, b) => a.start - b.start));
 }
 
-/** The findings with every list entry in place of the names that overlap it: another pass may
- * have read a list's comma as "Surname, Given". */
-export function withListEntries(findings: readonly Finding[], entries: readonly Finding[]): Finding[] {
+/** The findings with every whole name (a list entry, a name written family name first) in place
+ * of the names that overlap it: another pass may have read a list's comma as "Surname, Given",
+ * or taken one syllable of a name. */
+export function withWholeNames(findings: readonly Finding[], entries: readonly Finding[]): Finding[] {
   if (entries.length === 0) return [...findings];
   const overlapsEntry = (f: Finding) => entries.some((e) => e.start < f.end && f.start < e.end);
   const kept = findings.filter((f) => f.type !== 'PERSON_NAME' || !overlapsEntry(f) || f.source === 'custom');
