@@ -4,7 +4,7 @@ import * as passes from './dictionary_passes';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
 import { familyNameFirst } from './family_first';
-import { peopleLists, withWholeNames } from './people_lists';
+import { peopleLists, withListCompanions, withWholeNames } from './people_lists';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
@@ -126,8 +126,19 @@ function fullPipeline(
     return outer ? { ...outer, source: 'vault' as const } : stem;
   });
 
+  // A name already in the store inside a longer name found here (Freya stored, Freya Cooper
+  // signed) takes over the longer one: else the rest of the name leaks.
+  const foundNames = [...labels, ...nameFieldCues, ...selfIntros, ...personCues, ...dictionary].filter(
+    (f) => f.type === 'PERSON_NAME',
+  );
+  const stored = storeExact.map((f) => {
+    if (f.type !== 'PERSON_NAME') return f;
+    const outer = foundNames.find((o) => strictlyInside(f, o));
+    return outer ? { ...outer, source: 'vault' as const } : f;
+  });
+
   let findings = mergeFindings(
-    [...custom, ...storeExact, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
+    [...custom, ...stored, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
     [...otherPatterns, ...cues.phoneCues(text, patterns), ...personCues],
   );
 
@@ -143,7 +154,7 @@ function fullPipeline(
 
   findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
-  findings = withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries);
+  findings = withListCompanions(text, withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries));
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.

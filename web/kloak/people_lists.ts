@@ -1,10 +1,11 @@
 // People listed after a label (attendees, present, participants, cc in the 11 languages): each
 // entry of a comma, semicolon or line list is one person, given name and surname, or
 // "Surname, Given" where the list has that shape; and a given name of someone listed, written
-// alone at the start of a later line ("Action: Greta to …"), is that person too.
+// alone at the start of a later line ("Action: Greta to …") and not before a surname of another
+// person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
-import { isPublicEntity } from './dictionary_passes';
+import { isPlace, isPublicEntity } from './dictionary_passes';
 import type { Finding } from './types';
 
 const listLabels = [
@@ -64,7 +65,8 @@ const listLine = new RegExp(
 );
 const andWords = /[ \t]+(?:and|&|und|et|e|y|en|och|og|i|oraz)[ \t]+/giu;
 const nameWord = /^(?:\p{Lu}[\p{Ll}\p{M}'’]*(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*|(?:d|l)['’]\p{Lu}[\p{Ll}\p{M}]+)$/u;
-const particleWord = /^(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|ten|ter|zu|af|'t|’t)$/u;
+const particles = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|dal|ten|ter|zu|af|d)`;
+const particleWord = new RegExp(String.raw`^(?:${particles}|'t|’t)$`, 'u');
 
 interface Entry {
   start: number;
@@ -197,16 +199,17 @@ export function peopleLists(text: string): Finding[] {
   }
   if (entries.length === 0) return [];
   const out = entries.map((e) => finding(text, e.start, e.end));
-  const givenNames = new Set(entries.map((e) => e.given).filter((g): g is string => !!g));
-  const lastListed = Math.max(...entries.map((e) => e.end));
-  for (const given of givenNames) {
+  // Each given name counts from the end of the first entry that holds it.
+  const firstListed = new Map<string, number>();
+  for (const e of entries) if (e.given && !firstListed.has(e.given)) firstListed.set(e.given, e.end);
+  for (const [given, listed] of firstListed) {
     const atLineStart = new RegExp(
-      String.raw`(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:\p{L}+[ \t]*:[ \t]*)?(${given.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')})(?![\p{L}\p{N}])`,
+      String.raw`(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:\p{L}+[ \t]*:[ \t]*)?(${given.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')})(?![\p{L}\p{N}]|[ \t]+(?:\p{Lu}|${particles}[ \t'’]))`,
       'gu',
     );
     for (const m of text.matchAll(atLineStart)) {
       const start = m.index! + m[0].length - m[1].length;
-      if (start > lastListed) out.push(finding(text, start, start + given.length));
+      if (start > listed) out.push(finding(text, start, start + given.length));
     }
   }
   return nonOverlapping(out.sort((a, b) => a.start - b.start));
@@ -221,4 +224,39 @@ export function withWholeNames(findings: readonly Finding[], entries: readonly F
   const kept = findings.filter((f) => f.type !== 'PERSON_NAME' || !overlapsEntry(f) || f.source === 'custom');
   const free = entries.filter((e) => !kept.some((f) => f.start < e.end && e.start < f.end));
   return [...kept, ...free].sort((a, b) => a.start - b.start);
+}
+
+const entryWord = String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+`;
+const entry = String.raw`${entryWord}(?:[ \t]+${entryWord}){0,2}`;
+const entrySeparator = String.raw`(?:[ \t]*,[ \t]*|[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz|&)[ \t]+)`;
+const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}])${entry}(?:${entrySeparator}${entry}){2,}`, 'gu');
+const separatorRe = new RegExp(entrySeparator, 'gu');
+
+// Whether an entry of a list that holds a person is a person too: it opens with a given name,
+// or, outside German (whose nouns are capitalised), no word of it is a word of the language, a
+// place or a public entity.
+function companion(words: readonly string[], languages: readonly string[]): boolean {
+  if (isGivenName(words[0], languages)) return words.every((w) => !isPlace(w));
+  if (languages.includes('de')) return false;
+  return words.every((w) => !isCommonWord(w, languages) && !isPlace(w) && !isPublicEntity(w));
+}
+
+/** In a list of three or more (Jack, Harry Turner and Evie), where one entry was found as a
+ * person, the others that read as people are found too. */
+export function withListCompanions(text: string, findings: readonly Finding[]): Finding[] {
+  const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
+  if (people.length === 0 || text.length > 200_000) return [...findings];
+  const languages = cueLanguages(text);
+  const added: Finding[] = [];
+  for (const m of text.matchAll(listOfThree)) {
+    const parts = split(m[0], m.index!, [separatorRe]);
+    const isPerson = (start: number, end: number) => people.some((p) => p.start === start && p.end === end);
+    if (!parts.some(([p, at]) => isPerson(at, at + p.length))) continue;
+    for (const [p, at] of parts) {
+      const end = at + p.length;
+      if (findings.some((f) => f.start < end && at < f.end)) continue;
+      if (companion(p.split(/[ \t]+/), languages)) added.push(finding(text, at, end));
+    }
+  }
+  return added.length === 0 ? [...findings] : [...findings, ...added].sort((a, b) => a.start - b.start);
 }
