@@ -4,6 +4,7 @@ import * as passes from './dictionary_passes';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
 import { familyNameFirst } from './family_first';
+import { withPairedNames } from './paired_names';
 import { peopleLists, withListCompanions, withWholeNames } from './people_lists';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
@@ -155,6 +156,7 @@ function fullPipeline(
   findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
   findings = withListCompanions(text, withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries));
+  findings = withPairedNames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.

@@ -33,15 +33,16 @@ tata mama dziadek babcia brat siostra wujek ciocia syn córka kuzyn kuzynka żon
 przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
 
 // Professions and ranks written before a surname, in every language and in the definite forms the
-// Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer.
+// Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer. Those
+// that are common surnames too (Richter, Pfleger) are left out: a title is never a name.
 export const professionTitles = words(`docteur docteure dottor dottore dottoressa doctor doctora doutor doutora dokter
 doktor doktorn doktoren läkare läkaren læge lægen lege legen lekarz lekarka arzt ärztin huisarts professor
 professorin professeur professeure professore professoressa profesor profesora professora profesorka lawyer attorney
 solicitor barrister rechtsanwalt rechtsanwältin anwalt anwältin notar notarin avocat avocate maître maitre avvocato
-avvocata abogado abogada advogado advogada advocaat notaris advokat advokaten adwokat mecenas nurse pfleger
+avvocata abogado abogada advogado advogada advocaat notaris advokat advokaten adwokat mecenas nurse
 pflegerin krankenschwester infirmière infirmier infermiera infermiere enfermera enfermero enfermeira enfermeiro
 verpleegkundige verpleger zuster sjuksköterska sjuksköterskan sygeplejerske sygeplejersken sykepleier sykepleieren
-pielęgniarka pielęgniarz judge richter richterin juge giudice juez jueza juiz juíza rechter domare domaren dommer
+pielęgniarka pielęgniarz judge richterin juge giudice juez jueza juiz juíza rechter domare domaren dommer
 dommeren sędzia officer constable sergeant inspector detective captain kommissar kommissarin hauptkommissar
 hauptkommissarin polizist polizistin agent lieutenant capitaine brigadier inspecteur agente maresciallo ispettore
 ispettrice sargento inspectora inspetor inspetora polisinspektör kommissarie betjent kommissær politiassistent
@@ -191,8 +192,9 @@ do i på från fra til till ved vid mot into onto`);
 // Words a person's name often follows ("with", "mit", "avec" ...).
 export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla z ze avec con com met med');
 
-export const nameParticleWords = words(`van von der den de del della da dos das du le la di bin al ten ter zu af los
-las t d' d’`);
+export const nameParticleWords =
+  words(`van von der den de del della dal dalla dei degli da dos das du le la di bin al ten
+ter zu af los las t d' d’`);
 
 export const billWords =
   /\b(?:bill|invoice|order|account|subscription|delivery|contract|rechnung|bestellung|konto|facture|commande|compte|factura|pedido|cuenta|fattura|ordine|conto|factuur|bestelling|fatura|faktura|beställning|bestilling|zamówienie|rachunek)\b/iu;

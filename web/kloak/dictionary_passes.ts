@@ -1087,6 +1087,9 @@ function isCasual(text: string): boolean {
   return starts === 0 || capitals < starts / 2;
 }
 
+// Particles that are also articles: alone before a capitalised word they make no surname of it.
+const articleParticles = new Set(['der', 'den', 'dem', 'die', 'das', 'le', 'la', 'los', 'las', 't']);
+
 // What may stand between a particle and the next word of a name: a blank, the apostrophe of
 // van 't, nothing after d'.
 function particleGap(ctx: PassContext, a: Word, b: Word): boolean {
@@ -1107,6 +1110,18 @@ function particlesBeforeName(ctx: PassContext, j: number): boolean {
   return false;
 }
 
+// Where a run that begins at word `i` starts: at the capitalised word before its particles
+// (Halszka von der Klein) when that word may be part of a name, else at the word.
+function givenBeforeParticles(ctx: PassContext, i: number, skip: (i: number) => boolean): number {
+  const { words } = ctx;
+  let k = i - 1;
+  while (k >= 0 && k > i - 4 && factsAt(ctx, k).is(nameParticle) && particleGap(ctx, words[k], words[k + 1])) k--;
+  if (k === i - 1 || k < 0 || words[k + 1].key === 't') return words[i].start;
+  return joinedByBlank(ctx, words[k], words[k + 1]) && !skip(k) && factsAt(ctx, k).namePart
+    ? words[k].start
+    : words[i].start;
+}
+
 function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
@@ -1121,14 +1136,17 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
     let added = 0;
     let j = i + 1;
     let afterParticle = false;
+    let chainOpener = '';
     while (j < words.length && added < 4) {
       const w = words[j];
       const joined = afterParticle ? particleGap(ctx, words[j - 1], w) : joinedByBlank(ctx, words[j - 1], w);
-      const particle = (afterParticle || w.key !== 't') && particlesBeforeName(ctx, j);
+      const particle: boolean = (afterParticle || w.key !== 't') && particlesBeforeName(ctx, j);
       // An elided word is never a name alone, but d' inside one is its particle.
       if (!joined || (skip(j) && !(particle && w.elided))) break;
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
+      const followsParticle = afterParticle && !articleParticles.has(chainOpener);
+      if (particle && !afterParticle) chainOpener = w.key;
       afterParticle = particle;
       let extends_ = false;
       if (words[i].lower) extends_ = surname;
@@ -1136,6 +1154,9 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
       else if (!w.capitalised && !particle) extends_ = false;
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
+      // The capitalised word after a particle is the surname, even where it is also a word;
+      // not after an article alone (Wiebke Sonnleitner den Vertrag).
+      else if (followsParticle) extends_ = w.capitalised && !facts.publicEntity;
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
           !ctx.german ||
@@ -1149,7 +1170,7 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
       added++;
       j++;
     }
-    const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : words[i].start;
+    const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : givenBeforeParticles(ctx, i, skip);
     const end = words[last].end;
     const surface = text.slice(start, end);
     if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {
