@@ -21,6 +21,8 @@ function stretches(replaced) {
 const emptyTally = () => ({
   found: 0,
   values: 0,
+  namesFound: 0,
+  names: 0,
   kept: 0,
   keep: 0,
   strays: 0,
@@ -30,7 +32,8 @@ const emptyTally = () => ({
 });
 
 function add(into, t) {
-  for (const k of ['found', 'values', 'kept', 'keep', 'strays', 'replicated', 'floorLeft']) into[k] += t[k];
+  for (const k of ['found', 'values', 'namesFound', 'names', 'kept', 'keep', 'strays', 'replicated', 'floorLeft'])
+    into[k] += t[k];
 }
 
 async function scoreMessage(kloak, replacedCharacters, detector, message) {
@@ -56,6 +59,10 @@ async function scoreMessage(kloak, replacedCharacters, detector, message) {
     t.values += 1;
     if (whole) t.found += 1;
     else t.misses.push(span.text);
+    if (span.type === 'PERSON_NAME') {
+      t.names += 1;
+      if (whole) t.namesFound += 1;
+    }
   }
   for (const span of message.keep) {
     t.keep += 1;
@@ -120,7 +127,7 @@ export async function printClassFigures(kloak, replacedCharacters, finders, { de
     for (const [finder] of finders) {
       const t = get(finder, 'all', 'all');
       console.log(
-        `${part} ${finder}: names and values ${percent(t.found, t.values)}, kept words ${percent(t.kept, t.keep)}, stray stretches ${t.strays}, replicated false names ${t.replicated}, floor values left ${t.floorLeft}`,
+        `${part} ${finder}: names ${percent(t.namesFound, t.names)}, other values ${percent(t.found - t.namesFound, t.values - t.names)}, kept words ${percent(t.kept, t.keep)}, stray stretches ${t.strays}, replicated false names ${t.replicated}, floor values left ${t.floorLeft}`,
       );
     }
     if (detail && part === 'tuning') {

@@ -847,7 +847,7 @@ const T = {
     },
     publicWorks: {
       en: ['My favourite book is ⟦Mrs Dalloway⟧ by ⟦Virginia Woolf⟧.'],
-      de: ['Mein Lieblingsbuch ist ⟦Effi Briest⟧ von ⟦Theodor Fontane⟧.'],
+      de: ['Im Kunstmuseum hängt ⟦Der Wanderer über dem Nebelmeer⟧, daneben liegt ⟦Buddenbrooks⟧.'],
       fr: ['Mon livre préféré est ⟦Madame Bovary⟧ de ⟦Gustave Flaubert⟧.'],
       it: ['Il mio libro preferito è ⟦I promessi sposi⟧ di ⟦Alessandro Manzoni⟧.'],
       es: ['Mi libro favorito es ⟦Cien años de soledad⟧ de ⟦Gabriel García Márquez⟧.'],

@@ -33,20 +33,22 @@ tata mama dziadek babcia brat siostra wujek ciocia syn córka kuzyn kuzynka żon
 przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
 
 // Professions and ranks written before a surname, in every language and in the definite forms the
-// Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer. Those
-// that are common surnames too (Richter, Pfleger) are left out: a title is never a name.
+// Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer.
 export const professionTitles = words(`docteur docteure dottor dottore dottoressa doctor doctora doutor doutora dokter
 doktor doktorn doktoren läkare läkaren læge lægen lege legen lekarz lekarka arzt ärztin huisarts professor
 professorin professeur professeure professore professoressa profesor profesora professora profesorka lawyer attorney
 solicitor barrister rechtsanwalt rechtsanwältin anwalt anwältin notar notarin avocat avocate maître maitre avvocato
 avvocata abogado abogada advogado advogada advocaat notaris advokat advokaten adwokat mecenas nurse
-pflegerin krankenschwester infirmière infirmier infermiera infermiere enfermera enfermero enfermeira enfermeiro
+pfleger pflegerin krankenschwester infirmière infirmier infermiera infermiere enfermera enfermero enfermeira enfermeiro
 verpleegkundige verpleger zuster sjuksköterska sjuksköterskan sygeplejerske sygeplejersken sykepleier sykepleieren
-pielęgniarka pielęgniarz judge richterin juge giudice juez jueza juiz juíza rechter domare domaren dommer
+pielęgniarka pielęgniarz judge richter richterin juge giudice juez jueza juiz juíza rechter domare domaren dommer
 dommeren sędzia officer constable sergeant inspector detective captain kommissar kommissarin hauptkommissar
 hauptkommissarin polizist polizistin agent lieutenant capitaine brigadier inspecteur agente maresciallo ispettore
 ispettrice sargento inspectora inspetor inspetora polisinspektör kommissarie betjent kommissær politiassistent
 politibetjent politioverbetjent lensmann komisarz aspirant posterunkowy`);
+
+// Titles that are common surnames too: a title before a name, but a name beside a given name.
+export const surnameTitles = words('richter pfleger');
 
 // Every written form counts: German Herrn, the Polish cases of pan and pani, the Spanish and
 // Portuguese abbreviations with their feminine forms.

@@ -148,7 +148,7 @@ const neverNameWords: ReadonlySet<string> = new Set(
     cue.calendarWords,
     cue.assistantNames,
     cue.relationWords,
-    cue.titles,
+    [...cue.titles].filter((t) => !cue.surnameTitles.has(t)),
     cue.greetings,
     cue.signOffs,
     cue.groupWords,
@@ -195,7 +195,8 @@ const cueBitsByWord = bitsByWord([
   [cue.saintWords, saintWord],
   [cue.calendarWords, notBesideAGivenName],
   [cue.signOffs, notBesideAGivenName],
-  [cue.titles, notBesideAGivenName | titleWord],
+  [[...cue.titles].filter((t) => !cue.surnameTitles.has(t)), notBesideAGivenName | titleWord],
+  [cue.surnameTitles, titleWord],
   [cue.groupWords, notBesideAGivenName],
   [neverNameWords, neverNameWord],
 ]);
@@ -1111,9 +1112,11 @@ function particlesBeforeName(ctx: PassContext, j: number): boolean {
 }
 
 // Where a run that begins at word `i` starts: at the capitalised word before its particles
-// (Halszka von der Klein) when that word may be part of a name, else at the word.
+// (Halszka von der Klein) when that word may be part of a name, else at the word. Before a
+// given name the particle is a preposition (Effi Briest von Theodor Fontane).
 function givenBeforeParticles(ctx: PassContext, i: number, skip: (i: number) => boolean): number {
   const { words } = ctx;
+  if (factsAt(ctx, i).given && !factsAt(ctx, i).surname) return words[i].start;
   let k = i - 1;
   while (k >= 0 && k > i - 4 && factsAt(ctx, k).is(nameParticle) && particleGap(ctx, words[k], words[k + 1])) k--;
   if (k === i - 1 || k < 0 || words[k + 1].key === 't') return words[i].start;
