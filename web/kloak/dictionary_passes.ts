@@ -651,11 +651,39 @@ function neverNames(ctx: PassContext): (i: number) => boolean {
   };
 }
 
+// Possessives that are no other cue word: some are given names too (Mia, Min).
+const possessivesOnly: ReadonlySet<string> = new Set(
+  [...cue.possessives].filter((p) => !neverNameWordsBut(cue.possessives).has(p)),
+);
+
+function neverNameWordsBut(list: ReadonlySet<string>): ReadonlySet<string> {
+  const others = [
+    cue.calendarWords,
+    cue.assistantNames,
+    cue.relationWords,
+    cue.titles,
+    cue.greetings,
+    cue.signOffs,
+    cue.groupWords,
+  ];
+  return new Set(others.filter((set) => set !== list).flatMap((set) => [...set]));
+}
+
+// A capitalised possessive that is a given name is the name inside a sentence, or before a
+// capitalised word (Ich habe Mia gesehen, Viele Grüße / Mia Neumann), not at a sentence start
+// before a word (Mia madre arriva).
+function possessiveAsName(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  if (!w.capitalised || !possessivesOnly.has(w.key) || !factsAt(ctx, i).given) return false;
+  const next = ctx.words[i + 1];
+  return !sentenceStart(ctx, w) || (!!next && next.capitalised && joinedByBlank(ctx, w, next));
+}
+
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   if (w.elided) return true;
   const facts = factsAt(ctx, i);
-  if (facts.neverAlone) return true;
+  if (facts.neverAlone && !possessiveAsName(ctx, i)) return true;
   const next = ctx.words[i + 1];
   if (next && joinedByBlank(ctx, w, next) && facts.publicPairWith(factsAt(ctx, i + 1))) return true;
   const prev = ctx.words[i - 1];
@@ -982,7 +1010,7 @@ export function dictionaryNamePass(text: string): Finding[] {
     // The words that can never be a name are known for the cues a step finds: most words have
     // none. An elided article and a cue word are turned away at once.
     const facts = factsAt(ctx, i);
-    if (facts.is(neverNameWord)) continue;
+    if (facts.is(neverNameWord) && !possessiveAsName(ctx, i)) continue;
     // A function word is never marked by a strong cue, so its cues are not looked for.
     const s = facts.is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {

@@ -170,6 +170,10 @@ describe('no cue at all, and a full name in the middle of a list of three', () =
     ['nl', 'Plaatsen voor Bram, Tess Kroonwijk, Finn.', ['Bram', 'Tess Kroonwijk', 'Finn'], []],
     ['en', 'Jack, Harry Turner and Evie will bring the cake.', ['Jack', 'Harry Turner', 'Evie'], ['cake']],
     ['de', 'Äpfel, Birnen und Pflaumen bringt Anna Schmidt mit.', ['Anna Schmidt'], ['Äpfel', 'Pflaumen']],
+    ['de', 'Hadama, Mia Zimmermann und Leon bringen den Kuchen mit.', ['Hadama', 'Mia Zimmermann', 'Leon'], ['Kuchen']],
+    ['de', 'Danke für die Antwort.\n\nViele Grüße\nMia Neumann', ['Mia Neumann'], ['Antwort']],
+    ['it', 'Mia madre arriva domani.', [], ['Mia madre']],
+    ['sv', 'Min bror kommer imorgon.', [], ['Min bror']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 

@@ -242,21 +242,36 @@ function companion(words: readonly string[], languages: readonly string[]): bool
 }
 
 /** In a list of three or more (Jack, Harry Turner and Evie), where one entry was found as a
- * person, the others that read as people are found too. */
+ * person, the others that read as people are found too; a name found across a comma of the list
+ * (Hadama, Mia Zimmermann read as "Surname, Given") is its entries, each one person. */
 export function withListCompanions(text: string, findings: readonly Finding[]): Finding[] {
   const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
   if (people.length === 0 || text.length > 200_000) return [...findings];
   const languages = cueLanguages(text);
+  const dropped = new Set<Finding>();
   const added: Finding[] = [];
   for (const m of text.matchAll(listOfThree)) {
-    const parts = split(m[0], m.index!, [separatorRe]);
-    const isPerson = (start: number, end: number) => people.some((p) => p.start === start && p.end === end);
-    if (!parts.some(([p, at]) => isPerson(at, at + p.length))) continue;
-    for (const [p, at] of parts) {
-      const end = at + p.length;
-      if (findings.some((f) => f.start < end && at < f.end)) continue;
-      if (companion(p.split(/[ \t]+/), languages)) added.push(finding(text, at, end));
+    const parts = split(m[0], m.index!, [separatorRe]).map(([p, at]) => ({ start: at, end: at + p.length, p }));
+    const isPerson = (start: number, end: number) => people.some((f) => f.start === start && f.end === end);
+    const across = people.filter((f) => {
+      const first = parts.findIndex((x) => x.start === f.start);
+      const last = parts.findIndex((x) => x.end === f.end);
+      // "Surname, Given" ends in a given name alone; "Hadama, Mia Zimmermann" in a full name.
+      return first >= 0 && last > first && /\s/u.test(parts[last].p.trim());
+    });
+    if (across.length === 0 && !parts.some((x) => isPerson(x.start, x.end))) continue;
+    for (const f of across) dropped.add(f);
+    const insideDropped = (x: { start: number; end: number }) =>
+      across.some((f) => f.start <= x.start && x.end <= f.end);
+    for (const x of parts) {
+      if (insideDropped(x)) {
+        added.push(finding(text, x.start, x.end));
+        continue;
+      }
+      if (findings.some((f) => f.start < x.end && x.start < f.end)) continue;
+      if (companion(x.p.split(/[ \t]+/), languages)) added.push(finding(text, x.start, x.end));
     }
   }
-  return added.length === 0 ? [...findings] : [...findings, ...added].sort((a, b) => a.start - b.start);
+  if (added.length === 0) return [...findings];
+  return [...findings.filter((f) => !dropped.has(f)), ...added].sort((a, b) => a.start - b.start);
 }
