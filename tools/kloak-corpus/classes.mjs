@@ -1223,7 +1223,10 @@ function valuesFor(rand, lang) {
   };
   const particle = () => {
     const p = pick(rand, lex.particles);
-    const base = titleWords(pick(rand, LEX[lang].surnames).replace(/^(de|van) /, ''));
+    // d' stands before a vowel only.
+    const base = p.endsWith("'")
+      ? pick(rand, ['Arvieu', 'Estienne', 'Orsay', 'Aubrac', 'Ambrun', 'Ussel'])
+      : titleWords(pick(rand, LEX[lang].surnames).replace(/^(de|van) /, ''));
     return p.endsWith("'") && !p.includes(' ') ? `${people[0].given} ${p}${base}` : `${people[0].given} ${p} ${base}`;
   };
   const t = pick(rand, lex.titles);

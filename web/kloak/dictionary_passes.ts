@@ -885,7 +885,8 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
     const afterPerson = afterPersonWord(ctx, i);
     if (w.capitalised && facts.surname && prev && (cued || afterPerson)) return !facts.place;
-    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
+    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name,
+    // and so are a word and a surname behind its particles (avec Dosty de la Lambert).
     const next = ctx.words[i + 1];
     return (
       afterPerson &&
@@ -893,7 +894,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
       facts.namePart &&
       !!next &&
       joinedByBlank(ctx, w, next) &&
-      mayBeNamePartAt(ctx, i + 1)
+      (mayBeNamePartAt(ctx, i + 1) || surnameBehindParticles(ctx, i + 1))
     );
   }
   const ambiguous = facts.ambiguous;
@@ -1131,12 +1132,25 @@ function particleGap(ctx: PassContext, a: Word, b: Word): boolean {
 // Whether the particles from word `j` on (van 't, von der, de los, af, d') lead to a capitalised
 // word of the name.
 function particlesBeforeName(ctx: PassContext, j: number): boolean {
+  return nameAfterParticles(ctx, j) >= 0;
+}
+
+// The index of the capitalised word the particles from word `j` on lead to, or -1.
+function nameAfterParticles(ctx: PassContext, j: number): number {
   for (let k = j; k < ctx.words.length && k < j + 3 && factsAt(ctx, k).is(nameParticle); k++) {
     const next = ctx.words[k + 1];
-    if (!next || !particleGap(ctx, ctx.words[k], next)) return false;
-    if (next.capitalised) return true;
+    if (!next || !particleGap(ctx, ctx.words[k], next)) return -1;
+    if (next.capitalised) return k + 1;
   }
-  return false;
+  return -1;
+}
+
+// Whether the words from `j` on are particles and a word that may be a surname (de la Lambert;
+// not du Louvre, del Sol).
+function surnameBehindParticles(ctx: PassContext, j: number): boolean {
+  if (articleParticles.has(ctx.words[j].key)) return false;
+  const k = nameAfterParticles(ctx, j);
+  return k >= 0 && factsAt(ctx, k).namePart;
 }
 
 // Where a run that begins at word `i` starts: at the capitalised word before its particles

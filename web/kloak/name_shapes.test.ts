@@ -140,6 +140,7 @@ describe('particles inside a name', () => {
     ['de', 'Ich habe mit Halszka von der Klein gesprochen.', ['Halszka von der Klein'], []],
     ['it', 'Ho parlato con Ginevra dal Bruno del contratto.', ['Ginevra dal Bruno'], ['contratto']],
     ['fr', "J'ai parlé avec Claire d'Arvieu du bail.", ["Claire d'Arvieu"], ['du bail']],
+    ['fr', "J'ai parlé avec Dosty de la Vautrinot du bail.", ['Dosty de la Vautrinot'], ['du bail']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
@@ -171,6 +172,7 @@ describe('no cue at all, and a full name in the middle of a list of three', () =
     ['en', 'Jack, Harry Turner and Evie will bring the cake.', ['Jack', 'Harry Turner', 'Evie'], ['cake']],
     ['de', 'Äpfel, Birnen und Pflaumen bringt Anna Schmidt mit.', ['Anna Schmidt'], ['Äpfel', 'Pflaumen']],
     ['de', 'Hadama, Mia Zimmermann und Leon bringen den Kuchen mit.', ['Hadama', 'Mia Zimmermann', 'Leon'], ['Kuchen']],
+    ['fr', 'Inès, Donaciano Preuss et Louise apportent le gâteau.', ['Inès', 'Donaciano Preuss', 'Louise'], ['gâteau']],
     ['de', 'Danke für die Antwort.\n\nViele Grüße\nMia Neumann', ['Mia Neumann'], ['Antwort']],
     ['it', 'Mia madre arriva domani.', [], ['Mia madre']],
     ['sv', 'Min bror kommer imorgon.', [], ['Min bror']],

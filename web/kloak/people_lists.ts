@@ -268,7 +268,16 @@ export function withListCompanions(text: string, findings: readonly Finding[]): 
         added.push(finding(text, x.start, x.end));
         continue;
       }
-      if (findings.some((f) => f.start < x.end && x.start < f.end)) continue;
+      const overlapping = findings.filter((f) => f.start < x.end && x.start < f.end);
+      // A person found as a part of the entry (Donaciano Preuss, Preuss found) is the whole entry.
+      const partOf =
+        overlapping.length > 0 && overlapping.every((f) => people.includes(f) && x.start <= f.start && f.end <= x.end);
+      if (partOf && overlapping.every((f) => f.end - f.start < x.end - x.start)) {
+        for (const f of overlapping) dropped.add(f);
+        added.push(finding(text, x.start, x.end));
+        continue;
+      }
+      if (overlapping.length > 0) continue;
       if (companion(x.p.split(/[ \t]+/), languages)) added.push(finding(text, x.start, x.end));
     }
   }
