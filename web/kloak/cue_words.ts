@@ -128,7 +128,8 @@ pídele a|avisa a|chiedi al|chiedi alla|scrivi al|scrivi alla|chiama il|chiama l
 pergunta ao|pergunte à|pergunte ao|diz à|diz ao|fala com|fale com|liga à|liga ao|ligue para|demandez à|dites à|
 appelez|écrivez à|prévenir|préviens|prévenez|vraag aan|vraag het aan|bel met|zapytaj o|powiedz o|spytaj|
 fråga om|hälsa|spør om|spørg om|hils|copy|cc|bcc|zet|setz|setze|metti|con copia a|copia a|com cópia para|
-cópia para|sätt|sæt|sett|daj`);
+cópia para|sätt|sæt|sett|daj|appeler|rappeler|llamar a|chiamare|ligar a|ligar à|ligar ao|ringa|ringe|ringe til|
+zadzwonić do|phone`);
 
 export const messageToPhrases = phrases(`text to|message to|note to|card to|email to|letter to|dm to|reply to|text for|
 message for|note for|card for|email for|letter for|nachricht an|brief an|karte für|message pour|lettre à|carte pour|

@@ -141,6 +141,12 @@ describe('particles inside a name', () => {
     ['it', 'Ho parlato con Ginevra dal Bruno del contratto.', ['Ginevra dal Bruno'], ['contratto']],
     ['fr', "J'ai parlé avec Claire d'Arvieu du bail.", ["Claire d'Arvieu"], ['du bail']],
     ['fr', "J'ai parlé avec Dosty de la Vautrinot du bail.", ['Dosty de la Vautrinot'], ['du bail']],
+    [
+      'fr',
+      "Participants : Hugo Lambert, Shola Rosiński\n\nJ'ai parlé avec Dosty de la Lambert du bail.",
+      ['Dosty de la Lambert'],
+      ['bail'],
+    ],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
@@ -176,6 +182,16 @@ describe('no cue at all, and a full name in the middle of a list of three', () =
     ['de', 'Danke für die Antwort.\n\nViele Grüße\nMia Neumann', ['Mia Neumann'], ['Antwort']],
     ['it', 'Mia madre arriva domani.', [], ['Mia madre']],
     ['sv', 'Min bror kommer imorgon.', [], ['Min bror']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
+
+describe('a name after a verb of calling in the infinitive', () => {
+  it.each<Row>([
+    ['sv', 'Påminn mig imorgon kl 9 att ringa Ebba.', ['Ebba'], ['ringa']],
+    ['da', 'Mind mig om i morgen kl. 9 at ringe til Ida.', ['Ida'], ['ringe']],
+    ['it', 'Ricordami domani alle 9 di chiamare Sofia.', ['Sofia'], ['chiamare']],
+    ['es', 'Recuérdame mañana a las 9 llamar a Lucía.', ['Lucía'], ['llamar']],
+    ['nb', 'Jeg vil ringe senere.', [], ['ringe senere']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
