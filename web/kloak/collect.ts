@@ -129,7 +129,7 @@ function fullPipeline(
 
   // A name already in the store inside a longer name found here (Freya stored, Freya Cooper
   // signed) takes over the longer one: else the rest of the name leaks.
-  const foundNames = [...labels, ...nameFieldCues, ...selfIntros, ...personCues, ...dictionary].filter(
+  const foundNames = [...labels, ...nameFieldCues, ...selfIntros, ...personCues, ...dictionary, ...patterns].filter(
     (f) => f.type === 'PERSON_NAME',
   );
   const stored = storeExact.map((f) => {

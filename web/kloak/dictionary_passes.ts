@@ -1151,9 +1151,10 @@ function surnameBehindParticles(ctx: PassContext, j: number): boolean {
   if (articleParticles.has(ctx.words[j].key)) return false;
   const k = nameAfterParticles(ctx, j);
   if (k < 0) return false;
-  // A surname that is a given name elsewhere (Lambert) is still the surname here.
+  // A surname that is a given name elsewhere (Lambert) or a word too (zu Richter) is still the
+  // surname here.
   const facts = factsAt(ctx, k);
-  return facts.letters >= 2 && !facts.common && !facts.place && !facts.publicEntity && !facts.is(notBesideAGivenName);
+  return facts.letters >= 2 && !facts.place && !facts.publicEntity && !facts.is(notBesideAGivenName);
 }
 
 // Where a run that begins at word `i` starts: at the capitalised word before its particles

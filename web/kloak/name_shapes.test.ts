@@ -138,6 +138,8 @@ describe('particles inside a name', () => {
     ['de', 'Ich habe mit Lena von der Oltmanns über den Vertrag gesprochen.', ['Lena von der Oltmanns'], ['Vertrag']],
     ['es', 'Hablé con Lucía de los Arrieta sobre el contrato.', ['Lucía de los Arrieta'], ['contrato']],
     ['de', 'Ich habe mit Halszka von der Klein gesprochen.', ['Halszka von der Klein'], []],
+    ['de', 'Ich habe mit Seong-Yun zu Richter über den Vertrag gesprochen.', ['Seong-Yun zu Richter'], ['Vertrag']],
+    ['de', 'Ich fahre mit Freunden von der Arbeit.', [], ['Freunden', 'Arbeit']],
     ['it', 'Ho parlato con Ginevra dal Bruno del contratto.', ['Ginevra dal Bruno'], ['contratto']],
     ['fr', "J'ai parlé avec Claire d'Arvieu du bail.", ["Claire d'Arvieu"], ['du bail']],
     ['fr', "J'ai parlé avec Dosty de la Vautrinot du bail.", ['Dosty de la Vautrinot'], ['du bail']],
