@@ -34,7 +34,7 @@ przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
 
 // Professions and ranks written before a surname, in every language and in the definite forms the
 // Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer.
-export const professionTitles = words(`docteur docteure dottor dottore dottoressa doctor doctora doutor doutora dokter
+const professionTitles = words(`docteur docteure dottor dottore dottoressa doctor doctora doutor doutora dokter
 doktor doktorn doktoren läkare läkaren læge lægen lege legen lekarz lekarka arzt ärztin huisarts professor
 professorin professeur professeure professore professoressa profesor profesora professora profesorka lawyer attorney
 solicitor barrister rechtsanwalt rechtsanwältin anwalt anwältin notar notarin avocat avocate maître maitre avvocato
