@@ -11,7 +11,7 @@ import { performance } from 'node:perf_hooks';
 import { buildCorpus, LANGUAGES } from '../tools/kloak-corpus/corpus.mjs';
 import { OpenRedaction } from '@openredaction/openredaction';
 import { openWebModules } from './lib/web-modules.mjs';
-import { printClassFigures } from './lib/kloak-classes.mjs';
+import { printClassFigures, stretches } from './lib/kloak-classes.mjs';
 
 const server = await openWebModules();
 
@@ -187,17 +187,6 @@ try {
     ['rules + model', new kloak.ContextualDetector(model)],
   ];
   const corpus = buildCorpus(1729, 200);
-  // Stretches of replaced characters: [start, end) each.
-  const stretches = (replaced) => {
-    const out = [];
-    for (let i = 0; i < replaced.length; i++) {
-      if (replaced[i] !== 1) continue;
-      const start = i;
-      while (i < replaced.length && replaced[i] === 1) i++;
-      out.push([start, i]);
-    }
-    return out;
-  };
   const scores = new Map();
   for (const [finder, detector] of finders) {
     for (const message of corpus) {

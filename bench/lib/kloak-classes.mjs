@@ -7,7 +7,8 @@ import { buildClassCorpus, CLASS_LANGUAGES, CLASSES } from '../../tools/kloak-co
 
 const FLOOR = new Set(['IBAN', 'CARD_NUMBER']);
 
-function stretches(replaced) {
+/** Stretches of replaced characters: [start, end) each. */
+export function stretches(replaced) {
   const out = [];
   for (let i = 0; i < replaced.length; i++) {
     if (replaced[i] !== 1) continue;

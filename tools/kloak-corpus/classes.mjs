@@ -8,34 +8,14 @@
 //
 // In a template, {SLOT} is a value to mask and ⟦text⟧ is text that must stay as written.
 import { readFileSync } from 'node:fs';
+import { digits, ibanCheck, luhnCard, mulberry32, pick, title } from './corpus.mjs';
 
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
 export const PARTS = { tuning: 4261, 'held-out': 90217 };
 
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-const digits = (rand, n) => Array.from({ length: n }, () => Math.floor(rand() * 10)).join('');
-const pick = (rand, list) => list[Math.floor(rand() * list.length)];
-const title = (word) => word.charAt(0).toUpperCase() + word.slice(1);
 const titleWords = (s) => s.replace(/(^|[\s-])(\p{Ll})/gu, (_, a, b) => a + b.toUpperCase());
-
-function ibanCheck(country, bban) {
-  const moved = `${bban}${country}00`.replace(/[A-Z]/g, (c) => String(c.charCodeAt(0) - 55));
-  let rem = 0;
-  for (const ch of moved) rem = (rem * 10 + Number(ch)) % 97;
-  return String(98 - rem).padStart(2, '0');
-}
 
 const IBAN_SHAPES = {
   en: ['GB', (q) => `NWBK${digits(q, 14)}`],
@@ -56,21 +36,6 @@ function iban(rand, lang) {
   const bban = bbanOf(rand);
   const compact = `${country}${ibanCheck(country, bban)}${bban}`;
   return rand() < 0.5 ? compact : compact.replace(/(.{4})(?=.)/g, '$1 ');
-}
-
-function luhnCard(rand) {
-  const body = `5${1 + Math.floor(rand() * 5)}${digits(rand, 13)}`;
-  for (let c = 0; c < 10; c++) {
-    const number = body + c;
-    let sum = 0;
-    for (let i = 0; i < number.length; i++) {
-      let d = Number(number[number.length - 1 - i]);
-      if (i % 2 === 1) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
-      sum += d;
-    }
-    if (sum % 10 === 0) return number.replace(/(\d{4})(?=\d)/g, '$1 ');
-  }
-  throw new Error('unreachable');
 }
 
 // Family name first: the syllables are common ones, the people they make are not.
