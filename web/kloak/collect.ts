@@ -129,7 +129,9 @@ function fullPipeline(
 
   // A name already in the store inside a longer name found here (Freya stored, Freya Cooper
   // signed) takes over the longer one: else the rest of the name leaks.
-  const foundNames = [...labels, ...nameFieldCues, ...selfIntros, ...personCues, ...dictionary, ...patterns].filter(
+  // A pattern row's bare run of capitalised words (Dodaj Choi Min-jun) is no longer name.
+  const cuedPatterns = patterns.filter((f) => f.confidence > bareNameRunConfidence);
+  const foundNames = [...labels, ...nameFieldCues, ...selfIntros, ...personCues, ...dictionary, ...cuedPatterns].filter(
     (f) => f.type === 'PERSON_NAME',
   );
   const stored = storeExact.map((f) => {
@@ -146,6 +148,8 @@ function fullPipeline(
   const insideDictionary = strictlyInsideAny(dictionary);
   findings = findings.filter((f) => !(f.type === 'PERSON_NAME' && !isStrongSource(f) && insideDictionary(f)));
   findings = mergeFindings(findings, dictionary);
+  // Before the replication, which copies the words of the names found.
+  findings = withWholeNames(findings, listEntries);
 
   const replicate = (list: Finding[]) => {
     const withNames = mergeFindings(list, passes.nameReplication(text, list));
@@ -206,6 +210,9 @@ function configOf(configIn: CollectConfig): Required<CollectConfig> {
     automaticDetection: configIn.automaticDetection !== false,
   };
 }
+
+// The confidence of the pattern row that reads any run of capitalised words as a name.
+const bareNameRunConfidence = 0.75;
 
 // How much of its neighbours each piece of a long text also reads, on both sides. A value that
 // starts in a piece is read whole as long as it is shorter than this, and the cues before it

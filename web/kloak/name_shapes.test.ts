@@ -2,6 +2,7 @@
 // committed name model: lists after a label, titles of professions and ranks, family name
 // first, particles, lower-case chat, no cue at all, and long texts.
 import { describe, expect, it } from 'vitest';
+import { buildClassCorpus } from '../../tools/kloak-corpus/classes.mjs';
 import { masked } from './testing/mask_check';
 
 type Row = [lang: string, text: string, mask: string[], keep: string[]];
@@ -206,6 +207,14 @@ describe('a name already in the store does not cut a longer name', () => {
     const m = await masked(text);
     expect(m.whole('Greta Quellmore'), m.scrubbed).toBe(true);
   }, 60_000);
+});
+
+describe('a word before a name written family name first is not copied as a name', () => {
+  it('pl: Dodaj (add) before the names of the long text stays', async () => {
+    const long = buildClassCorpus('tuning').find((m) => m.cls === 'longText' && m.lang === 'pl')!;
+    const m = await masked(long.text);
+    expect(m.touchedCount('Dodaj')).toBe(0);
+  }, 120_000);
 });
 
 describe('a long text masks a name in every piece', () => {
