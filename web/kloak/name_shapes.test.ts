@@ -167,6 +167,8 @@ describe('lower-case chat: two names joined by and, with, at', () => {
     ['pl', 'dziś wieczorem przychodzą jakub i hanna', ['jakub', 'hanna'], []],
     ['en', 'tea with lemon and honey, coffee with milk and sugar', [], ['lemon', 'honey', 'milk', 'sugar']],
     ['it', 'stasera esco con la mia e la tua', [], ['mia', 'tua']],
+    ['en', 'lunch with khyan and wibke tomorrow?', ['khyan', 'wibke'], ['lunch']],
+    ['en', 'going out with bae and fam tonight', [], ['bae', 'fam']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 

@@ -1,7 +1,6 @@
 // Lower-case chat: two names joined by the language's "and" (anna and lars, jonas und mia), or
 // both after its "with" or "at" (with khyan and wibke, hos mads og ida). A name beside a name
-// found is found too, and two words after "with", one a given name and neither a word of any
-// language, are names.
+// found is found too, and two words after "with" that are no word of any language are names.
 import * as cue from './cue_words';
 import { cueLanguages } from './cue_text';
 import { isCommonWord, isGivenName } from './dictionaries';
@@ -27,12 +26,11 @@ function mayBeName(word: string, languages: readonly string[]): boolean {
   return !isCommonWord(word, languages);
 }
 
-// Two words after "with" and no name found: names only where one is a given name and neither is
-// a word of any of the languages (with lemon and honey stays).
+// Two words after "with" and no name found: names only where neither is a word of any of the
+// languages (with lemon and honey stays) and both are long enough to be more than a slang word.
 function pairAfterWith(first: string, second: string, languages: readonly string[]): boolean {
-  const word = (w: string) => isCommonWord(w, allLanguages) && !isGivenName(w, languages);
-  if (word(first) || word(second)) return false;
-  return isGivenName(first, languages) || isGivenName(second, languages);
+  const name = (w: string) => isGivenName(w, languages) || ([...w].length >= 4 && !isCommonWord(w, allLanguages));
+  return name(first) && name(second);
 }
 
 const finding = (text: string, start: number, end: number): Finding => ({
