@@ -184,6 +184,8 @@ describe('no cue at all, and a full name in the middle of a list of three', () =
     ['de', 'Äpfel, Birnen und Pflaumen bringt Anna Schmidt mit.', ['Anna Schmidt'], ['Äpfel', 'Pflaumen']],
     ['de', 'Hadama, Mia Zimmermann und Leon bringen den Kuchen mit.', ['Hadama', 'Mia Zimmermann', 'Leon'], ['Kuchen']],
     ['fr', 'Inès, Donaciano Preuss et Louise apportent le gâteau.', ['Inès', 'Donaciano Preuss', 'Louise'], ['gâteau']],
+    ['de', 'Paul, Clara Hoffmann und Chedva bringen den Kuchen mit.', ['Paul', 'Clara Hoffmann', 'Chedva'], ['Kuchen']],
+    ['de', 'Brot, Käse und Wurst kauft Anna Schmidt.', ['Anna Schmidt'], ['Brot', 'Käse', 'Wurst']],
     ['de', 'Danke für die Antwort.\n\nViele Grüße\nMia Neumann', ['Mia Neumann'], ['Antwort']],
     ['it', 'Mia madre arriva domani.', [], ['Mia madre']],
     ['sv', 'Min bror kommer imorgon.', [], ['Min bror']],

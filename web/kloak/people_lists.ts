@@ -233,11 +233,12 @@ const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}])${entry}(?:${entrySep
 const separatorRe = new RegExp(entrySeparator, 'gu');
 
 // Whether an entry of a list that holds a person is a person too: it opens with a given name,
-// or, outside German (whose nouns are capitalised), no word of it is a word of the language, a
-// place or a public entity.
-function companion(words: readonly string[], languages: readonly string[]): boolean {
+// or no word of it is a word of the language, a place or a public entity; German capitalises its
+// nouns, so there the list must also hold a full name found.
+function companion(words: readonly string[], languages: readonly string[], fullNameListed: boolean): boolean {
   if (isGivenName(words[0], languages)) return words.every((w) => !isPlace(w));
-  if (languages.includes('de')) return false;
+  // In German, only beside a full name found in the list (Paul, Clara Hoffmann und Chedva).
+  if (languages.includes('de') && !fullNameListed) return false;
   return words.every((w) => !isCommonWord(w, languages) && !isPlace(w) && !isPublicEntity(w));
 }
 
@@ -263,6 +264,7 @@ export function withListCompanions(text: string, findings: readonly Finding[]): 
     for (const f of across) dropped.add(f);
     const insideDropped = (x: { start: number; end: number }) =>
       across.some((f) => f.start <= x.start && x.end <= f.end);
+    const fullNameListed = parts.some((x) => /\s/u.test(x.p.trim()) && (isPerson(x.start, x.end) || insideDropped(x)));
     for (const x of parts) {
       if (insideDropped(x)) {
         added.push(finding(text, x.start, x.end));
@@ -278,7 +280,7 @@ export function withListCompanions(text: string, findings: readonly Finding[]): 
         continue;
       }
       if (overlapping.length > 0) continue;
-      if (companion(x.p.split(/[ \t]+/), languages)) added.push(finding(text, x.start, x.end));
+      if (companion(x.p.split(/[ \t]+/), languages, fullNameListed)) added.push(finding(text, x.start, x.end));
     }
   }
   if (added.length === 0) return [...findings];
