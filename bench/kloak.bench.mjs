@@ -4,11 +4,14 @@
 // fixed-seed corpus, how many names are masked whole (recall), how much of the text that must
 // stay is kept (precision) and how many masked stretches are no finding at all, with the rules
 // alone and with rules plus the name model. Long texts (16,000 and 84,000 characters) go the
-// whole outgoing path beside a peer masking library. Run: node bench/kloak.bench.mjs
+// whole outgoing path beside a peer masking library; last, the class corpus's tuning and held-out
+// parts per class and language. Run: node bench/kloak.bench.mjs [--classes [--detail]]
+// (--classes: only the class corpus; --detail: also what its tuning part missed).
 import { performance } from 'node:perf_hooks';
 import { buildCorpus, LANGUAGES } from '../tools/kloak-corpus/corpus.mjs';
 import { OpenRedaction } from '@openredaction/openredaction';
 import { openWebModules } from './lib/web-modules.mjs';
+import { printClassFigures, stretches } from './lib/kloak-classes.mjs';
 
 const server = await openWebModules();
 
@@ -93,8 +96,27 @@ async function longTexts(kloak, model, textOf) {
   );
 }
 
+async function nameModel() {
+  const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
+  const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
+  return new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true });
+}
+
+async function classFigures(kloak) {
+  const { replacedCharacters } = await server.load('/web/kloak/testing/replaced_characters.ts');
+  const finders = [
+    ['rules', new kloak.ContextualDetector()],
+    ['rules + model', new kloak.ContextualDetector(await nameModel())],
+  ];
+  await printClassFigures(kloak, replacedCharacters, finders, { detail: process.argv.includes('--detail') });
+}
+
 try {
   const kloak = await server.load('/web/kloak/index.ts');
+  if (process.argv.includes('--classes')) {
+    await classFigures(kloak);
+    process.exit(0);
+  }
   const paragraphs = [
     'Hi team, following up on the lease for the flat. Tenant: Tamsin Quellby, reachable at tamsin.quellby@example.org or +49 30 12345678.',
     'Please wire the deposit to DE89 3704 0044 0532 0130 00 (BIC COBADEFFXXX) before the 3rd; the card on file is 4111 1111 1111 1111.',
@@ -157,11 +179,7 @@ try {
   console.log(`40,000 chars: ${median(growth).toFixed(2)}x of 16,000 (${spread(growth)}, limit 3x)`);
 
   const { replacedCharacters } = await server.load('/web/kloak/testing/replaced_characters.ts');
-  const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
-  const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
-  const model = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), {
-    throwOnFailure: true,
-  });
+  const model = await nameModel();
   await longTexts(kloak, model, textOf);
 
   const finders = [
@@ -169,17 +187,6 @@ try {
     ['rules + model', new kloak.ContextualDetector(model)],
   ];
   const corpus = buildCorpus(1729, 200);
-  // Stretches of replaced characters: [start, end) each.
-  const stretches = (replaced) => {
-    const out = [];
-    for (let i = 0; i < replaced.length; i++) {
-      if (replaced[i] !== 1) continue;
-      const start = i;
-      while (i < replaced.length && replaced[i] === 1) i++;
-      out.push([start, i]);
-    }
-    return out;
-  };
   const scores = new Map();
   for (const [finder, detector] of finders) {
     for (const message of corpus) {
@@ -219,6 +226,7 @@ try {
     });
     console.log(`${lang.padEnd(4)} ${cells.map((c) => c.padStart(26)).join(' ')}`);
   }
+  await classFigures(kloak);
 } finally {
   await server.close();
 }

@@ -7,7 +7,7 @@ const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.jso
 
 export const LANGUAGES = ['en', 'nl', 'fr', 'de', 'it', 'es', 'pt', 'sv', 'da', 'nb', 'pl'];
 
-function mulberry32(seed) {
+export function mulberry32(seed) {
   let a = seed >>> 0;
   return () => {
     a = (a + 0x6d2b79f5) >>> 0;
@@ -18,11 +18,11 @@ function mulberry32(seed) {
   };
 }
 
-const digits = (rand, n) => Array.from({ length: n }, () => Math.floor(rand() * 10)).join('');
-const pick = (rand, list) => list[Math.floor(rand() * list.length)];
-const title = (word) => word.charAt(0).toUpperCase() + word.slice(1);
+export const digits = (rand, n) => Array.from({ length: n }, () => Math.floor(rand() * 10)).join('');
+export const pick = (rand, list) => list[Math.floor(rand() * list.length)];
+export const title = (word) => word.charAt(0).toUpperCase() + word.slice(1);
 
-function ibanCheck(country, bban) {
+export function ibanCheck(country, bban) {
   const moved = `${bban}${country}00`.replace(/[A-Z]/g, (c) => String(c.charCodeAt(0) - 55));
   let rem = 0;
   for (const ch of moved) rem = (rem * 10 + Number(ch)) % 97;
@@ -35,7 +35,7 @@ function iban(rand, country, bbanOf) {
   return rand() < 0.5 ? compact : compact.replace(/(.{4})(?=.)/g, '$1 ');
 }
 
-function luhnCard(rand) {
+export function luhnCard(rand) {
   const body = `4${digits(rand, 14)}`;
   for (let c = 0; c < 10; c++) {
     const number = body + c;

@@ -3,6 +3,9 @@
 import * as passes from './dictionary_passes';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
+import { familyNameFirst } from './family_first';
+import { withPairedNames } from './paired_names';
+import { peopleLists, withListCompanions, withWholeNames } from './people_lists';
 import * as cues from './label_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
@@ -113,7 +116,8 @@ function fullPipeline(
     ...passes.relationNames(text),
     ...contextualFindings(text, contextualSpans).filter(keep),
   ];
-  const nameFieldCues = passes.nameFields(text);
+  const listEntries = [...peopleLists(text), ...familyNameFirst(text)];
+  const nameFieldCues = [...passes.nameFields(text), ...listEntries];
   const selfIntros = passes.selfIntroductions(text);
 
   const floorPatterns = patterns.filter((f) => isFloorType(f.type));
@@ -126,14 +130,29 @@ function fullPipeline(
     return outer ? { ...outer, source: 'vault' as const } : stem;
   });
 
+  // A name already in the store inside a longer name found here (Freya stored, Freya Cooper
+  // signed) takes over the longer one: else the rest of the name leaks.
+  // A pattern row's bare run of capitalised words (Dodaj Choi Min-jun) is no longer name.
+  const cuedPatterns = patterns.filter((f) => f.confidence > bareNameRunConfidence);
+  const foundNames = [...labels, ...nameFieldCues, ...selfIntros, ...personCues, ...dictionary, ...cuedPatterns].filter(
+    (f) => f.type === 'PERSON_NAME',
+  );
+  const stored = storeExact.map((f) => {
+    if (f.type !== 'PERSON_NAME') return f;
+    const outer = foundNames.find((o) => strictlyInside(f, o));
+    return outer ? { ...outer, source: 'vault' as const } : f;
+  });
+
   let findings = mergeFindings(
-    [...custom, ...storeExact, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
+    [...custom, ...stored, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
     [...otherPatterns, ...cues.phoneCues(text, patterns), ...personCues],
   );
 
   const insideDictionary = strictlyInsideAny(dictionary);
   findings = findings.filter((f) => !(f.type === 'PERSON_NAME' && !isStrongSource(f) && insideDictionary(f)));
   findings = mergeFindings(findings, dictionary);
+  // Before the replication, which copies the words of the names found.
+  findings = withWholeNames(findings, listEntries);
 
   const replicate = (list: Finding[]) => {
     const withNames = mergeFindings(list, passes.nameReplication(text, list));
@@ -143,7 +162,8 @@ function fullPipeline(
 
   findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
-  findings = passes.withAdjoiningSurnames(text, findings);
+  findings = withListCompanions(text, withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries));
+  findings = withPairedNames(text, findings);
   const after = cues.companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.
@@ -195,6 +215,9 @@ function configOf(configIn: CollectConfig): Required<CollectConfig> {
     automaticDetection: configIn.automaticDetection !== false,
   };
 }
+
+// The confidence of the pattern row that reads any run of capitalised words as a name.
+const bareNameRunConfidence = 0.75;
 
 // How much of its neighbours each piece of a long text also reads, on both sides. A value that
 // starts in a piece is read whole as long as it is shorter than this, and the cues before it

@@ -32,13 +32,34 @@ venninne sjef nabo kollega søn datter kæreste ven veninde
 tata mama dziadek babcia brat siostra wujek ciocia syn córka kuzyn kuzynka żona mąż chłopak dziewczyna przyjaciel
 przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
 
+// Professions and ranks written before a surname, in every language and in the definite forms the
+// Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer.
+const professionTitles = words(`docteur docteure dottor dottore dottoressa doctor doctora doutor doutora dokter
+doktor doktorn doktoren läkare läkaren læge lægen lege legen lekarz lekarka arzt ärztin huisarts professor
+professorin professeur professeure professore professoressa profesor profesora professora profesorka lawyer attorney
+solicitor barrister rechtsanwalt rechtsanwältin anwalt anwältin notar notarin avocat avocate maître maitre avvocato
+avvocata abogado abogada advogado advogada advocaat notaris advokat advokaten adwokat mecenas nurse
+pfleger pflegerin krankenschwester infirmière infirmier infermiera infermiere enfermera enfermero enfermeira enfermeiro
+verpleegkundige verpleger zuster sjuksköterska sjuksköterskan sygeplejerske sygeplejersken sykepleier sykepleieren
+pielęgniarka pielęgniarz judge richter richterin juge giudice juez jueza juiz juíza rechter domare domaren dommer
+dommeren sędzia officer constable sergeant inspector detective captain kommissar kommissarin hauptkommissar
+hauptkommissarin polizist polizistin agent lieutenant capitaine brigadier inspecteur agente maresciallo ispettore
+ispettrice sargento inspectora inspetor inspetora polisinspektör kommissarie betjent kommissær politiassistent
+politibetjent politioverbetjent lensmann komisarz aspirant posterunkowy`);
+
+// Titles that are common surnames too: a title before a name, but a name beside a given name.
+export const surnameTitles = words('richter pfleger');
+
 // Every written form counts: German Herrn, the Polish cases of pan and pani, the Spanish and
 // Portuguese abbreviations with their feminine forms.
-export const titles = words(`mr mrs ms miss mx dr prof sir madam herr herrn frau fräulein monsieur madame mademoiselle
+export const titles: ReadonlySet<string> = new Set([
+  ...professionTitles,
+  ...words(`mr mrs ms miss mx dr prof sir madam herr herrn frau fräulein monsieur madame mademoiselle
 mme mlle m señor señora señorita sr sra srta srs sres don doña dra dres doctor doctora profesor profesora signor
 signore signora signorina sig dott dott.ssa dottor dottore dottoressa avv ing meneer mevrouw dhr mevr heer juf
 senhor senhora sr sra srª dr dra doutor doutora professor professora pan pana panu panem panie pani panią panny
-panna państwo fröken herr fru hr fr frk doktor`);
+panna państwo fröken herr fru hr fr frk doktor`),
+]);
 
 export const greetings = words(`hi hey hello dear hej hallo ciao salut bonjour bonsoir coucou hola buenas cześć witam
 liebe lieber kära käre querido querida caro cara cher chère beste geachte morning moin servus hei halla hejsa olá
@@ -107,7 +128,8 @@ pídele a|avisa a|chiedi al|chiedi alla|scrivi al|scrivi alla|chiama il|chiama l
 pergunta ao|pergunte à|pergunte ao|diz à|diz ao|fala com|fale com|liga à|liga ao|ligue para|demandez à|dites à|
 appelez|écrivez à|prévenir|préviens|prévenez|vraag aan|vraag het aan|bel met|zapytaj o|powiedz o|spytaj|
 fråga om|hälsa|spør om|spørg om|hils|copy|cc|bcc|zet|setz|setze|metti|con copia a|copia a|com cópia para|
-cópia para|sätt|sæt|sett|daj`);
+cópia para|sätt|sæt|sett|daj|appeler|rappeler|llamar a|chiamare|ligar a|ligar à|ligar ao|ringa|ringe|ringe til|
+zadzwonić do|phone`);
 
 export const messageToPhrases = phrases(`text to|message to|note to|card to|email to|letter to|dm to|reply to|text for|
 message for|note for|card for|email for|letter for|nachricht an|brief an|karte für|message pour|lettre à|carte pour|
@@ -173,7 +195,9 @@ do i på från fra til till ved vid mot into onto`);
 // Words a person's name often follows ("with", "mit", "avec" ...).
 export const surnameAfterWords = words('bei von vom mit an für with from to u od do dla z ze avec con com met med');
 
-export const nameParticleWords = words('van von der den de del della da dos das du le la di bin al ten ter zu');
+export const nameParticleWords =
+  words(`van von der den de del della dal dalla dei degli da dos das du le la di bin al ten
+ter zu af los las t d' d’`);
 
 export const billWords =
   /\b(?:bill|invoice|order|account|subscription|delivery|contract|rechnung|bestellung|konto|facture|commande|compte|factura|pedido|cuenta|fattura|ordine|conto|factuur|bestelling|fatura|faktura|beställning|bestilling|zamówienie|rachunek)\b/iu;

@@ -148,7 +148,7 @@ const neverNameWords: ReadonlySet<string> = new Set(
     cue.calendarWords,
     cue.assistantNames,
     cue.relationWords,
-    cue.titles,
+    [...cue.titles].filter((t) => !cue.surnameTitles.has(t)),
     cue.greetings,
     cue.signOffs,
     cue.groupWords,
@@ -195,7 +195,8 @@ const cueBitsByWord = bitsByWord([
   [cue.saintWords, saintWord],
   [cue.calendarWords, notBesideAGivenName],
   [cue.signOffs, notBesideAGivenName],
-  [cue.titles, notBesideAGivenName | titleWord],
+  [[...cue.titles].filter((t) => !cue.surnameTitles.has(t)), notBesideAGivenName | titleWord],
+  [cue.surnameTitles, titleWord],
   [cue.groupWords, notBesideAGivenName],
   [neverNameWords, neverNameWord],
 ]);
@@ -650,11 +651,39 @@ function neverNames(ctx: PassContext): (i: number) => boolean {
   };
 }
 
+// Possessives that are no other cue word: some are given names too (Mia, Min).
+const possessivesOnly: ReadonlySet<string> = new Set(
+  [...cue.possessives].filter((p) => !neverNameWordsBut(cue.possessives).has(p)),
+);
+
+function neverNameWordsBut(list: ReadonlySet<string>): ReadonlySet<string> {
+  const others = [
+    cue.calendarWords,
+    cue.assistantNames,
+    cue.relationWords,
+    cue.titles,
+    cue.greetings,
+    cue.signOffs,
+    cue.groupWords,
+  ];
+  return new Set(others.filter((set) => set !== list).flatMap((set) => [...set]));
+}
+
+// A capitalised possessive that is a given name is the name inside a sentence, or before a
+// capitalised word (Ich habe Mia gesehen, Viele Grüße / Mia Neumann), not at a sentence start
+// before a word (Mia madre arriva).
+function possessiveAsName(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  if (!w.capitalised || !possessivesOnly.has(w.key) || !factsAt(ctx, i).given) return false;
+  const next = ctx.words[i + 1];
+  return !sentenceStart(ctx, w) || (!!next && next.capitalised && joinedByBlank(ctx, w, next));
+}
+
 function neverName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
   if (w.elided) return true;
   const facts = factsAt(ctx, i);
-  if (facts.neverAlone) return true;
+  if (facts.neverAlone && !possessiveAsName(ctx, i)) return true;
   const next = ctx.words[i + 1];
   if (next && joinedByBlank(ctx, w, next) && facts.publicPairWith(factsAt(ctx, i + 1))) return true;
   const prev = ctx.words[i - 1];
@@ -694,6 +723,15 @@ const colonCode = 58;
 // - – — / ~
 const isDashCode = (c: number) => c === 45 || c === 0x2013 || c === 0x2014 || c === 47 || c === 126;
 
+// After a title, a word in lower case is no name when it is a function word, a verb or another
+// ordinary word that is no name: the doctor said, the nurse came.
+function mayFollowTitle(ctx: PassContext, i: number): boolean {
+  if (ctx.words[i].capitalised) return true;
+  const facts = factsAt(ctx, i);
+  if (facts.is(functionWord | reportingOrHasIsVerb)) return false;
+  return !facts.common || facts.given || facts.surname;
+}
+
 // The strong cue that marks the word: a title, a field label or a naming phrase before it, or
 // another cue, which counts only for a capitalised word or a given name and is looked for there.
 function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
@@ -701,7 +739,7 @@ function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && factsAt(ctx, i - 1).title) {
+  if (prev && !lone && factsAt(ctx, i - 1).title && mayFollowTitle(ctx, i)) {
     const abbreviated = ctx.text.charCodeAt(prev.end) === 46;
     if (
       blanksOnly(ctx.text, abbreviated ? prev.end + 1 : prev.end, w.start) &&
@@ -847,7 +885,8 @@ function weakSignal(ctx: PassContext, i: number): boolean {
     if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
     const afterPerson = afterPersonWord(ctx, i);
     if (w.capitalised && facts.surname && prev && (cued || afterPerson)) return !facts.place;
-    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name.
+    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name,
+    // and so are a word and a surname behind its particles (avec Dosty de la Lambert).
     const next = ctx.words[i + 1];
     return (
       afterPerson &&
@@ -855,7 +894,7 @@ function weakSignal(ctx: PassContext, i: number): boolean {
       facts.namePart &&
       !!next &&
       joinedByBlank(ctx, w, next) &&
-      mayBeNamePartAt(ctx, i + 1)
+      (mayBeNamePartAt(ctx, i + 1) || surnameBehindParticles(ctx, i + 1))
     );
   }
   const ambiguous = facts.ambiguous;
@@ -972,7 +1011,7 @@ export function dictionaryNamePass(text: string): Finding[] {
     // The words that can never be a name are known for the cues a step finds: most words have
     // none. An elided article and a cue word are turned away at once.
     const facts = factsAt(ctx, i);
-    if (facts.is(neverNameWord)) continue;
+    if (facts.is(neverNameWord) && !possessiveAsName(ctx, i)) continue;
     // A function word is never marked by a strong cue, so its cues are not looked for.
     const s = facts.is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
@@ -1078,6 +1117,60 @@ function isCasual(text: string): boolean {
   return starts === 0 || capitals < starts / 2;
 }
 
+// Particles that are also articles: alone before a capitalised word they make no surname of it.
+const articleParticles = new Set(['der', 'den', 'dem', 'die', 'das', 'le', 'la', 'los', 'las', 't']);
+
+// What may stand between a particle and the next word of a name: a blank, the apostrophe of
+// van 't, nothing after d'.
+function particleGap(ctx: PassContext, a: Word, b: Word): boolean {
+  const gap = between(ctx, a, b);
+  if (gap === ' ' || gap === '\t') return true;
+  if (gap === '') return a.key === "d'" || a.key === 'd’';
+  return b.key === 't' && (gap === " '" || gap === ' ’');
+}
+
+// Whether the particles from word `j` on (van 't, von der, de los, af, d') lead to a capitalised
+// word of the name.
+function particlesBeforeName(ctx: PassContext, j: number): boolean {
+  return nameAfterParticles(ctx, j) >= 0;
+}
+
+// The index of the capitalised word the particles from word `j` on lead to, or -1.
+function nameAfterParticles(ctx: PassContext, j: number): number {
+  for (let k = j; k < ctx.words.length && k < j + 3 && factsAt(ctx, k).is(nameParticle); k++) {
+    const next = ctx.words[k + 1];
+    if (!next || !particleGap(ctx, ctx.words[k], next)) return -1;
+    if (next.capitalised) return k + 1;
+  }
+  return -1;
+}
+
+// Whether the words from `j` on are particles and a word that may be a surname (de la Lambert;
+// not du Louvre, del Sol).
+function surnameBehindParticles(ctx: PassContext, j: number): boolean {
+  if (articleParticles.has(ctx.words[j].key)) return false;
+  const k = nameAfterParticles(ctx, j);
+  if (k < 0) return false;
+  // A surname that is a given name elsewhere (Lambert) or a word too (zu Richter) is still the
+  // surname here.
+  const facts = factsAt(ctx, k);
+  return facts.letters >= 2 && !facts.place && !facts.publicEntity && !facts.is(notBesideAGivenName);
+}
+
+// Where a run that begins at word `i` starts: at the capitalised word before its particles
+// (Halszka von der Klein) when that word may be part of a name, else at the word. Before a
+// given name the particle is a preposition (Effi Briest von Theodor Fontane).
+function givenBeforeParticles(ctx: PassContext, i: number, skip: (i: number) => boolean): number {
+  const { words } = ctx;
+  if (factsAt(ctx, i).given && !factsAt(ctx, i).surname) return words[i].start;
+  let k = i - 1;
+  while (k >= 0 && k > i - 4 && factsAt(ctx, k).is(nameParticle) && particleGap(ctx, words[k], words[k + 1])) k--;
+  if (k === i - 1 || k < 0 || words[k + 1].key === 't') return words[i].start;
+  return joinedByBlank(ctx, words[k], words[k + 1]) && !skip(k) && factsAt(ctx, k).namePart
+    ? words[k].start
+    : words[i].start;
+}
+
 function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
@@ -1091,17 +1184,28 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
     let last = i;
     let added = 0;
     let j = i + 1;
-    while (j < words.length && added < 3) {
+    let afterParticle = false;
+    let chainOpener = '';
+    while (j < words.length && added < 4) {
       const w = words[j];
-      if (!joinedByBlank(ctx, words[j - 1], w) || skip(j)) break;
+      const joined = afterParticle ? particleGap(ctx, words[j - 1], w) : joinedByBlank(ctx, words[j - 1], w);
+      const particle: boolean = (afterParticle || w.key !== 't') && particlesBeforeName(ctx, j);
+      // An elided word is never a name alone, but d' inside one is its particle.
+      if (!joined || (skip(j) && !(particle && w.elided))) break;
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
-      const particle =
-        facts.is(nameParticle) && !!words[j + 1] && words[j + 1].capitalised && joinedByBlank(ctx, w, words[j + 1]);
+      const followsParticle = afterParticle && !articleParticles.has(chainOpener);
+      if (particle && !afterParticle) chainOpener = w.key;
+      afterParticle = particle;
       let extends_ = false;
       if (words[i].lower) extends_ = surname;
+      // A name begun with a capital goes on in lower case only through its particles.
+      else if (!w.capitalised && !particle) extends_ = false;
       else if (marked[j] || surname) extends_ = true;
       else if (particle) extends_ = true;
+      // The capitalised word after a particle is the surname, even where it is also a word;
+      // not after an article alone (Wiebke Sonnleitner den Vertrag).
+      else if (followsParticle) extends_ = w.capitalised && !facts.publicEntity;
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
           !ctx.german ||
@@ -1115,7 +1219,7 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
       added++;
       j++;
     }
-    const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : words[i].start;
+    const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : givenBeforeParticles(ctx, i, skip);
     const end = words[last].end;
     const surface = text.slice(start, end);
     if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {

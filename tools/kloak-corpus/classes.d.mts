@@ -1,0 +1,8 @@
+export const CLASS_LANGUAGES: string[];
+export const CLASSES: string[];
+export const PARTS: Record<string, number>;
+export function buildClassCorpus(
+  part: 'tuning' | 'held-out',
+  perTemplate?: number,
+  longLength?: number,
+): Array<{ cls: string; lang: string; text: string; gold: unknown[]; keep: unknown[] }>;

@@ -1,0 +1,69 @@
+// Lower-case chat: two names joined by the language's "and" (anna and lars, jonas und mia), or
+// both after its "with" or "at" (with khyan and wibke, hos mads og ida). A name beside a name
+// found is found too, and two words after "with" that are no word of any language are names.
+import * as cue from './cue_words';
+import { cueLanguages } from './cue_text';
+import { isCommonWord, isGivenName } from './dictionaries';
+import type { Finding } from './types';
+
+const andWord = String.raw`(?:and|und|et|y|e|en|och|og|i|oraz)`;
+const withWord = String.raw`(?:with|at|mit|bei|avec|chez|con|com|met|bij|med|hos|z|ze|u)`;
+const lowerWord = String.raw`\p{Ll}[\p{Ll}\p{M}]*(?:-\p{Ll}+)?`;
+const pair = new RegExp(
+  String.raw`(?<![\p{L}\p{M}'’-])(?:(${withWord})[ \t]+)?(${lowerWord})[ \t]+${andWord}[ \t]+(${lowerWord})(?![\p{L}\p{M}'’-])`,
+  'gu',
+);
+
+const allLanguages = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
+
+// A lower-case word that may be a name beside a name found: a given name (mia, also a word), or
+// no word of the language at all.
+function mayBeName(word: string, languages: readonly string[]): boolean {
+  if (word.length < 2 || cue.functionWords.has(word) || cue.calendarWords.has(word) || cue.conjunctions.has(word))
+    return false;
+  if (isGivenName(word, languages)) return true;
+  if (cue.possessives.has(word) || cue.relationWords.has(word) || cue.groupWords.has(word)) return false;
+  return !isCommonWord(word, languages);
+}
+
+// Two words after "with" and no name found: names only where neither is a word of any of the
+// languages (with lemon and honey stays) and both are long enough to be more than a slang word.
+function pairAfterWith(first: string, second: string, languages: readonly string[]): boolean {
+  const name = (w: string) => isGivenName(w, languages) || ([...w].length >= 4 && !isCommonWord(w, allLanguages));
+  return name(first) && name(second);
+}
+
+const finding = (text: string, start: number, end: number): Finding => ({
+  start,
+  end,
+  type: 'PERSON_NAME',
+  confidence: 0.8,
+  original: text.slice(start, end),
+  source: 'cue',
+  proof: 'proposed',
+});
+
+/** The findings with the lower-case names paired with a name found, or after a "with" word. */
+export function withPairedNames(text: string, findings: readonly Finding[]): Finding[] {
+  if (text.length > 200_000) return [...findings];
+  const languages = cueLanguages(text);
+  const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
+  const isPerson = (start: number, end: number) => people.some((p) => p.start === start && p.end === end);
+  const free = (start: number, end: number) => !findings.some((f) => f.start < end && start < f.end);
+  const added: Finding[] = [];
+  for (const m of text.matchAll(pair)) {
+    const [, withCue, first, second] = m;
+    const firstAt = m.index! + m[0].indexOf(first, withCue ? withCue.length : 0);
+    const secondAt = m.index! + m[0].length - second.length;
+    const firstFound = isPerson(firstAt, firstAt + first.length);
+    const secondFound = isPerson(secondAt, secondAt + second.length);
+    const firstName = mayBeName(first, languages);
+    const secondName = mayBeName(second, languages);
+    const both = !!withCue && firstName && secondName && pairAfterWith(first, second, languages);
+    if ((secondFound || both) && firstName && free(firstAt, firstAt + first.length))
+      added.push(finding(text, firstAt, firstAt + first.length));
+    if ((firstFound || both) && secondName && free(secondAt, secondAt + second.length))
+      added.push(finding(text, secondAt, secondAt + second.length));
+  }
+  return added.length === 0 ? [...findings] : [...findings, ...added].sort((a, b) => a.start - b.start);
+}
