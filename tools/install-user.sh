@@ -12,7 +12,9 @@
 #     shows reminders while the application is closed, started at each log-in and, when this
 #     session has a bus, right away (replacing one started before)
 # <prefix> is ~/.local unless --root names another folder; --polkit-actions names another
-# folder for the policy (tests).
+# folder for the policy (tests). Nothing is written, moved or removed through a link the
+# install did not make: a link planted at an entry is replaced itself, and a link or folder
+# standing where the install keeps its own stops it with what to do.
 #
 #   tools/install-user.sh [--root DIR] [--binary PATH] [--polkit-actions DIR]
 set -euo pipefail
@@ -33,6 +35,46 @@ version=$(sed -n 's/^project(orvane VERSION \([0-9.]*\).*/\1/p' "$here/CMakeList
 id=app.orvane.desktop
 root="$prefix/lib/orvane"
 target="$root/versions/$version"
+
+fail() { echo "install-user: $*" >&2; exit 1; }
+
+# One argument of an Exec= line, by the desktop entry rules: quoted when it holds a reserved
+# character (with ", `, $ and \ escaped inside the quotes), % doubled, and every backslash then
+# written twice for the value's own escapes.
+exec_arg() {
+  local a=$1
+  [[ $a != *$'\n'* && $a != *$'\r'* ]] || fail "the folder '$a' has a line break, which a desktop entry cannot hold"
+  a=${a//%/%%}
+  if [[ $a =~ [[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`] ]]; then
+    a=${a//\\/\\\\}
+    a=${a//\"/\\\"}
+    a=${a//\`/\\\`}
+    a=${a//\$/\\\$}
+    a="\"$a\""
+  fi
+  printf '%s' "${a//\\/\\\\}"
+}
+
+# Writes stdin to the entry $1 by a rename in its folder, so a link planted there is replaced,
+# never written through.
+write_entry() {
+  local entry=$1 tmp
+  [[ ! -d $entry || -L $entry ]] || fail "$entry is a folder; move it away and run the install again"
+  tmp=$(mktemp "$(dirname "$entry")/.$(basename "$entry").XXXXXXXX")
+  cat > "$tmp"
+  chmod 0644 "$tmp"
+  mv -fT "$tmp" "$entry"
+}
+
+# The install's own folders must be real folders: a link there would send the removal of an
+# old version, or the new one, elsewhere.
+for own in "$prefix/lib/orvane" "$root/versions"; do
+  [[ ! -L $own ]] || fail "$own is a link, not the folder the install keeps; remove the link and run the install again"
+done
+if [[ -e $root/current && ! -L $root/current ]]; then
+  fail "$root/current is a real folder, where the install keeps a link to the version in use;" \
+    "move that folder away (it is not one the install made) and run the install again"
+fi
 
 # The version folder is written beside its final place and renamed in, like an update.
 mkdir -p "$root/versions" "$prefix/bin" "$prefix/share/applications"
@@ -68,12 +110,13 @@ for icon in "$target"/share/icons/hicolor/*/apps/*; do
 done
 
 desktop="$prefix/share/applications/$id.desktop"
-cat > "$desktop" <<DESKTOP
+program=$(exec_arg "$root/current/bin/orvane")
+write_entry "$desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Orvane
 Comment=Private AI assistant
-Exec=$root/current/bin/orvane
+Exec=$program
 Icon=$id
 Terminal=false
 Categories=Utility;
@@ -85,12 +128,12 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$des
 autostart="${XDG_CONFIG_HOME:-$HOME/.config}/autostart"
 mkdir -p "$autostart"
 background="$autostart/$id.reminders.desktop"
-cat > "$background" <<DESKTOP
+write_entry "$background" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Orvane reminders
 Comment=Shows Orvane's reminders while Orvane is closed
-Exec=$root/current/bin/orvane --background
+Exec=$program --background
 Icon=$id
 Terminal=false
 NoDisplay=true

@@ -22,6 +22,7 @@ struct AuthSession {
   std::string url;
   std::string scheme;  // lower case
   bool finished = false;
+  bool committed = false;  // the first page has been shown
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   WebKitWebContext* context = nullptr;  // owned reference
@@ -101,9 +102,31 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   auto* session = static_cast<AuthSession*>(data);
   if (session->finished || event == WEBKIT_LOAD_FINISHED) return;
   const char* uri = webkit_web_view_get_uri(view);
-  if (uri && has_scheme(uri, "https")) return;
+  if (uri && has_scheme(uri, "https")) {
+    if (event == WEBKIT_LOAD_COMMITTED) session->committed = true;
+    return;
+  }
   webkit_web_view_stop_loading(view);
   finish(session, QX_STATUS_FAILED);
+}
+
+// A first page that never shows (a redirect to a file, which WebKit drops without changing
+// the address) would leave the window blank: once loading has stopped with nothing committed,
+// the attempt ends. Looked at from an idle callback, as a load cut off by the next one may stop
+// for a moment.
+gboolean end_if_blank(gpointer data) {
+  const auto it = g_sessions.find(GPOINTER_TO_SIZE(data));
+  if (it == g_sessions.end()) return G_SOURCE_REMOVE;
+  AuthSession* session = it->second;
+  if (!session->finished && !session->committed && !webkit_web_view_is_loading(session->view))
+    finish(session, QX_STATUS_FAILED);
+  return G_SOURCE_REMOVE;
+}
+
+void on_loading_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* session = static_cast<AuthSession*>(data);
+  if (session->finished || session->committed || webkit_web_view_is_loading(view)) return;
+  g_idle_add(end_if_blank, GSIZE_TO_POINTER(session->id));
 }
 
 // A callback that slipped past the navigation decision still ends the session here.
@@ -172,6 +195,7 @@ void start_on_main(AuthSession* session) {
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", session->context, nullptr));
   g_signal_connect(session->view, "decide-policy", G_CALLBACK(on_decide_policy), session);
   g_signal_connect(session->view, "load-changed", G_CALLBACK(on_load_changed), session);
+  g_signal_connect(session->view, "notify::is-loading", G_CALLBACK(on_loading_changed), session);
 
   session->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(session->window);

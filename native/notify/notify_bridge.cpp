@@ -6,11 +6,13 @@
 //
 // The application and its background mode (which runs while the application is closed) share
 // the scheduler file, but only the holder of the bus name "<bundle id>.Reminders" shows
-// reminders, so no reminder shows twice. The background mode takes the name over; the
-// application waits in its queue and delivers while no background mode runs. The action on a
-// reminder notification is taken by the process that showed it, or by the holder once that
-// process is gone; the background mode hands it to the application's Respond method (starting
-// the application when it is not running), which takes calls from the holder only.
+// reminders, so no reminder shows twice. Nobody may replace the holder: the background mode
+// queues for the name and asks the holder's HandOver for it, which the holder grants only to
+// this user's copy of this program (the application then queues again and delivers while no
+// background mode runs). The action on a reminder notification is taken by the process that
+// showed it, or by the holder once that process is gone; the background mode hands it to the
+// application's Respond method (starting the application when it is not running), which takes
+// calls only from a holder that is this user's copy of this program.
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <sys/timerfd.h>
@@ -31,6 +33,7 @@
 #include "native/core/atomic_file.h"
 #include "native/core/bridge_contract.h"
 #include "native/core/main_thread.h"
+#include "native/notify/bus_peer.h"
 #include "native/notify/notify_testing.h"
 #include "native/notify/qx_notify.h"
 #include "native/notify/scheduler.h"
@@ -642,7 +645,7 @@ void on_delivery_signal(GDBusConnection*, const gchar*, const gchar*, const gcha
   } else if (g_strcmp0(name, "NameLost") == 0) {
     b.delivering = false;
     arm_timer();
-    // A newer background mode took over.
+    // Handed to a newer background mode.
     if (g_role == Role::background) stop_background();
   }
 }
@@ -655,35 +658,86 @@ void on_no_deliverer(GDBusConnection*, const gchar*, gpointer) {
   bridge().deliverer.clear();
 }
 
-// The application's Respond: an action that the background mode took on its behalf.
-void on_respond(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
-                const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-                gpointer) {
-  Bridge& b = bridge();
-  if (g_strcmp0(method, "Respond") != 0 || b.deliverer.empty() || b.deliverer == b.self ||
-      g_strcmp0(sender, b.deliverer.c_str()) != 0) {
-    g_dbus_method_invocation_return_dbus_error(invocation,
-                                               "org.freedesktop.DBus.Error.AccessDenied",
-                                               "only the holder of reminder delivery may respond");
-    return;
+constexpr const char* kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
+
+void refuse(GDBusMethodInvocation* invocation, const char* why) {
+  g_dbus_method_invocation_return_dbus_error(invocation, kAccessDenied, why);
+}
+
+constexpr guint32 kPrimaryOwner = 1, kInQueue = 2, kAlreadyOwner = 4;
+
+// Asks for the delivery name without replacing anyone and without letting anyone replace us.
+guint32 request_delivery_name(GDBusConnection* session) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", kDeliveryName.c_str(), 0u), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+  guint32 answer = 0;
+  if (reply) {
+    g_variant_get(reply, "(u)", &answer);
+    g_variant_unref(reply);
   }
+  return answer;
+}
+
+// The application's Respond: an action that the background mode took on its behalf.
+void respond(const gchar* sender, GVariant* parameters, GDBusMethodInvocation* invocation) {
+  Bridge& b = bridge();
+  if (g_role != Role::application || b.deliverer.empty() || b.deliverer == b.self ||
+      g_strcmp0(sender, b.deliverer.c_str()) != 0)
+    return refuse(invocation, "only the holder of reminder delivery may respond");
+  struct Call {
+    std::string identifier, action, token;
+  };
   const gchar* identifier = nullptr;
   const gchar* action = nullptr;
   const gchar* token = nullptr;
   g_variant_get(parameters, "(&s&s&s)", &identifier, &action, &token);
-  if (QxReminderResponse callback = g_response.load()) callback(identifier, action);
-  activate_application(token);
-  g_dbus_method_invocation_return_value(invocation, nullptr);
+  auto call = std::make_shared<Call>(Call{identifier, action, token});
+  check_bus_peer(b.session, sender, [call, invocation](bool ours) {
+    if (!ours) return refuse(invocation, "only this program may respond");
+    if (QxReminderResponse callback = g_response.load())
+      callback(call->identifier.c_str(), call->action.c_str());
+    activate_application(call->token);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  });
+}
+
+// HandOver: a background mode starting asks the holder for delivery. The bus gives the name to
+// the first in its queue once we release it; the application queues again behind it.
+void hand_delivery_over(const gchar* sender, GDBusMethodInvocation* invocation) {
+  Bridge& b = bridge();
+  if (!b.delivering || g_strcmp0(sender, b.self.c_str()) == 0)
+    return refuse(invocation, "this process does not hold reminder delivery");
+  check_bus_peer(b.session, sender, [invocation](bool ours) {
+    Bridge& b = bridge();
+    if (!ours) return refuse(invocation, "only this program may take reminder delivery");
+    GVariant* released = g_dbus_connection_call_sync(
+        b.session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "ReleaseName", g_variant_new("(s)", kDeliveryName.c_str()), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    if (released) g_variant_unref(released);
+    if (g_role == Role::application) request_delivery_name(b.session);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  });
+}
+
+void on_responder_call(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                       const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                       gpointer) {
+  if (g_strcmp0(method, "Respond") == 0) return respond(sender, parameters, invocation);
+  if (g_strcmp0(method, "HandOver") == 0) return hand_delivery_over(sender, invocation);
+  refuse(invocation, "unknown method");
 }
 
 void export_responder(GDBusConnection* session) {
   const std::string xml = "<node><interface name='" + kResponderInterface +
                           "'><method name='Respond'><arg type='s' name='identifier'/>"
                           "<arg type='s' name='action'/><arg type='s' name='activation_token'/>"
-                          "</method></interface></node>";
+                          "</method><method name='HandOver'/></interface></node>";
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
   if (!node) return;
-  static const GDBusInterfaceVTable vtable = {on_respond, nullptr, nullptr, {nullptr}};
+  static const GDBusInterfaceVTable vtable = {on_responder_call, nullptr, nullptr, {nullptr}};
   g_dbus_connection_register_object(session, responder_path().c_str(), node->interfaces[0], &vtable,
                                     nullptr, nullptr, nullptr);
   g_dbus_node_info_unref(node);
@@ -698,22 +752,16 @@ void on_no_application(GDBusConnection*, const gchar*, gpointer) {
   bridge().application.clear();
 }
 
-// Asks for delivery: the application waits in the queue; the background mode takes it over.
+// Asks for delivery: the first to ask holds it; the others wait in the queue, and a background
+// mode waiting asks the holder to hand it over (refused by a stranger holding it: then it waits).
 void ask_for_delivery(GDBusConnection* session) {
-  constexpr guint32 kAllowReplacement = 1, kReplaceExisting = 2;
-  constexpr guint32 kPrimaryOwner = 1, kAlreadyOwner = 4;
-  const guint32 flags = kAllowReplacement | (g_role == Role::background ? kReplaceExisting : 0);
-  GVariant* reply = g_dbus_connection_call_sync(
-      session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "RequestName", g_variant_new("(su)", kDeliveryName.c_str(), flags), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
-  guint32 answer = 0;
-  if (reply) {
-    g_variant_get(reply, "(u)", &answer);
-    g_variant_unref(reply);
-  }
+  const guint32 answer = request_delivery_name(session);
   bridge().delivering = answer == kPrimaryOwner || answer == kAlreadyOwner;
-  if (g_role == Role::background && !bridge().delivering) stop_background();
+  if (g_role != Role::background || bridge().delivering) return;
+  if (answer != kInQueue) return stop_background();
+  g_dbus_connection_call(session, kDeliveryName.c_str(), responder_path().c_str(),
+                         kResponderInterface.c_str(), "HandOver", nullptr, nullptr,
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, nullptr, nullptr);
 }
 
 void on_woke_or_zone(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
@@ -783,8 +831,7 @@ void start_on_thread() {
     if (g_role == Role::background)
       g_bus_watch_name_on_connection(b.session, ORVANE_BUNDLE_ID, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                      on_application, on_no_application, nullptr, nullptr);
-    else
-      export_responder(b.session);
+    export_responder(b.session);
     ask_for_delivery(b.session);
   } else if (g_role == Role::background) {
     stop_background();

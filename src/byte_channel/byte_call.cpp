@@ -110,15 +110,20 @@ OwnedFd sealed_memory_file(std::string_view bytes) {
   return fd;
 }
 
-std::optional<std::size_t> read_memory_file_into(int fd, std::string& buffer, std::size_t limit) {
+std::optional<std::size_t> sealed_file_size(int fd) {
   // Only a file that can no longer change is read: the size read is then the size checked.
   constexpr int kFixed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
   const int seals = fd < 0 ? -1 : fcntl(fd, F_GET_SEALS);
   if (seals < 0 || (seals & kFixed) != kFixed) return std::nullopt;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit)
-    return std::nullopt;
-  const auto size = static_cast<std::size_t>(info.st_size);
+  if (fstat(fd, &info) != 0 || info.st_size < 0) return std::nullopt;
+  return static_cast<std::size_t>(info.st_size);
+}
+
+std::optional<std::size_t> read_memory_file_into(int fd, std::string& buffer, std::size_t limit) {
+  const std::optional<std::size_t> sealed = sealed_file_size(fd);
+  if (!sealed || *sealed > limit) return std::nullopt;
+  const std::size_t size = *sealed;
   if (buffer.size() < size) buffer.resize(size);
   for (std::size_t done = 0; done < size;) {
     const ssize_t got = ::pread(fd, buffer.data() + done, size - done, static_cast<off_t>(done));
@@ -168,18 +173,52 @@ std::optional<ByteMessage> byte_call_request(std::string_view command, std::stri
   return ByteMessage(g_variant_new_tuple(children, 4), part->fds);
 }
 
-std::optional<ByteCallRequest> read_byte_call(GVariant* parameters, GUnixFDList* fds,
-                                              std::size_t limit) {
+ByteCallHead::~ByteCallHead() {
+  explicit_bzero(inline_text.data(), inline_text.size());
+}
+
+std::optional<ByteCallHead> read_byte_call_head(GVariant* parameters, GUnixFDList* fds) {
   if (!parameters || !(g_variant_is_of_type(parameters, G_VARIANT_TYPE(kRequestInline)) ||
                        g_variant_is_of_type(parameters, G_VARIANT_TYPE(kRequestFile))))
     return std::nullopt;
   GVariant *command = nullptr, *key = nullptr, *label = nullptr, *text = nullptr;
   g_variant_get(parameters, "(@ay@ay@ay@*)", &command, &key, &label, &text);
-  ByteCallRequest request(text_of(command), text_of(key), text_of(label), {});
-  const std::optional<std::size_t> size = read_text_part(text, fds, request.text, limit);
+  std::optional<ByteCallHead> head(std::in_place);
+  head->command = text_of(command);
+  head->key = text_of(key);
+  head->label = text_of(label);
+  if (g_variant_is_of_type(text, G_VARIANT_TYPE_HANDLE)) {
+    head->file = file_at(fds, g_variant_get_handle(text));
+    const std::optional<std::size_t> size = sealed_file_size(head->file.get());
+    if (size)
+      head->text_size = *size;
+    else
+      head.reset();
+  } else {
+    head->inline_text = text_of(text);
+    head->text_size = head->inline_text.size();
+    if (head->text_size > kInlineText) head.reset();
+  }
   for (GVariant* part : {command, key, label, text}) g_variant_unref(part);
-  if (!size) return std::nullopt;
+  return head;
+}
+
+std::optional<ByteCallRequest> read_byte_call_text(ByteCallHead head, std::size_t limit) {
+  if (head.text_size > limit) return std::nullopt;
+  ByteCallRequest request(std::move(head.command), std::move(head.key), std::move(head.label), {});
+  if (!head.file) {
+    std::swap(request.text, head.inline_text);
+    return request;
+  }
+  if (!read_memory_file_into(head.file.get(), request.text, limit)) return std::nullopt;
   return request;
+}
+
+std::optional<ByteCallRequest> read_byte_call(GVariant* parameters, GUnixFDList* fds,
+                                              std::size_t limit) {
+  std::optional<ByteCallHead> head = read_byte_call_head(parameters, fds);
+  if (!head) return std::nullopt;
+  return read_byte_call_text(std::move(*head), limit);
 }
 
 std::optional<ByteMessage> byte_call_reply(bool ok, bool json, std::string_view answer) {

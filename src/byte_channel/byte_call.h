@@ -54,6 +54,8 @@ class OwnedFd {
 // A memory file holding `bytes`, sealed against any change, so a reader that maps it can
 // never be cut short. Invalid when the system refused.
 OwnedFd sealed_memory_file(std::string_view bytes);
+// The size of a memory file sealed against change; none for any other file.
+std::optional<std::size_t> sealed_file_size(int fd);
 // The whole content of a memory file, read from offset 0, at most `limit` bytes; none when it
 // is larger, is not sealed against change, or cannot be read.
 std::optional<std::string> read_memory_file(int fd, std::size_t limit);
@@ -101,8 +103,30 @@ class ByteMessage {
 // refused the file.
 std::optional<ByteMessage> byte_call_request(std::string_view command, std::string_view key,
                                              std::string_view label, std::string_view text);
-// A request as the host receives it; none when the parameters are of neither request type or
-// the text is larger than `limit` or not a readable file.
+// A request as the host first reads it: everything but its text, which stays where it came,
+// and the text's size, known without reading it (a file's from its size; the file is sealed).
+// So the key, the page and the command are checked, and an oversize text refused, before a
+// byte of the text is read or held.
+struct ByteCallHead {
+  std::string command;
+  std::string key;
+  std::string label;
+  std::size_t text_size = 0;
+  OwnedFd file;             // the text's memory file; invalid for a text carried inline
+  std::string inline_text;  // the text when inline: at most kInlineText bytes
+
+  ByteCallHead() = default;
+  ByteCallHead(ByteCallHead&&) = default;
+  ByteCallHead& operator=(ByteCallHead&&) = default;
+  ~ByteCallHead();
+};
+// None when the parameters are of neither request type, an inline text is longer than
+// kInlineText, or the text's file is missing or not sealed against change.
+std::optional<ByteCallHead> read_byte_call_head(GVariant* parameters, GUnixFDList* fds);
+// The request with its text read (from its file: blocking, for a worker); none when the text
+// is larger than `limit` or cannot be read.
+std::optional<ByteCallRequest> read_byte_call_text(ByteCallHead head, std::size_t limit);
+// Both steps at once.
 std::optional<ByteCallRequest> read_byte_call(GVariant* parameters, GUnixFDList* fds,
                                               std::size_t limit);
 

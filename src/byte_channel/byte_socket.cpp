@@ -138,6 +138,11 @@ bool ByteSocket::send(std::uint64_t call_id, const ByteMessage& message) {
     explicit_bzero(bytes->data(), bytes->size());
     return false;
   }
+  if (outbox_.size() >= kMaxQueuedFrames) {
+    explicit_bzero(bytes->data(), bytes->size());
+    close_channel();
+    return false;
+  }
   outbox_.push_back({std::move(*bytes), fds ? G_UNIX_FD_LIST(g_object_ref(fds)) : nullptr});
   if (!write_source_)
     write_source_ = g_unix_fd_add(fd_.get(), G_IO_OUT, &ByteSocket::on_writable, this);

@@ -32,6 +32,10 @@ inline constexpr const char* kByteSocketMessage = "orvane-byte-socket";
 // A text larger than kInlineText goes in a memory file, so a frame stays far below this.
 inline constexpr std::size_t kMaxFrame = 64 * 1024;
 
+// How many frames may wait for a peer that does not read before it is taken for gone: far more
+// than the calls a page has open at once.
+inline constexpr std::size_t kMaxQueuedFrames = 4096;
+
 // One call or its reply as it travels over the socket.
 struct ByteFrame {
   std::uint64_t call_id = 0;
@@ -68,7 +72,8 @@ class ByteSocket {
   ~ByteSocket();
 
   // Sends the frame now, or queues it while the socket is full; false when it cannot go at all
-  // (too large, the socket closed).
+  // (too large, the socket closed). A peer that leaves kMaxQueuedFrames unread is not reading:
+  // the channel is closed then, with `on_closed`, from inside this call.
   bool send(std::uint64_t call_id, const ByteMessage& message);
   bool open() const { return fd_.get() >= 0; }
 

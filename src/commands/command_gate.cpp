@@ -2,12 +2,23 @@
 
 namespace orvane {
 
+namespace {
+
+// Longer than any command name: such a name is the caller's text, not one to send back.
+constexpr std::size_t kMaxShownCommandName = 64;
+
+std::string shown_name(std::string_view command) {
+  return command.size() <= kMaxShownCommandName ? std::string(command) : std::string();
+}
+
+}  // namespace
+
 std::string not_allowed_text(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
+  return "Command " + shown_name(command) + " not allowed by ACL";
 }
 
 std::string not_found_text(std::string_view command) {
-  return "Command " + std::string(command) + " not found";
+  return "Command " + shown_name(command) + " not found";
 }
 
 void handle_command_call(const CommandCall& call, const Responder& responder) {

@@ -5,6 +5,7 @@
 
 namespace orvane {
 
+// A name longer than any command's is left out of the text: it is not echoed.
 std::string not_allowed_text(std::string_view command);
 std::string not_found_text(std::string_view command);
 

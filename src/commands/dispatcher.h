@@ -35,6 +35,10 @@ class Responder {
 
 enum class DispatchOutcome { handled, not_handled };
 
+// How many calls of one async command hold a worker at once; its further calls wait in order,
+// holding none, so no command can take the whole pool from the others.
+inline constexpr std::size_t kMaxWorkersPerCommand = 8;
+
 // Answers (sync) or starts the task that answers (async) for a name in `table`; a name not in
 // `table` is not handled and not answered.
 DispatchOutcome dispatch_command(const CommandCall& call, const Responder& responder,

@@ -124,6 +124,11 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
   const reject = Promise.reject.bind(Promise);
   const parse = JSON.parse;
   const maxDepth = 128;
+  // Longer than any command name: refused before anything is read, and never echoed.
+  const maxName = 64;
+  // No command reads more raw bytes than this; more is refused by its size, before the bytes
+  // become a list of numbers.
+  const maxRawBytes = 64 * 1024;
   // The host's JSON reader refuses half of a surrogate pair, so every text and key goes
   // well-formed, with U+FFFD in place of a lone half.
   const wellFormed = (text) => (isWellFormed(text) ? text : toWellFormed(text));
@@ -205,9 +210,14 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
     }
   };
   // Typed arrays would arrive as plain objects, so raw bytes travel as a list of numbers.
+  const rawBytes = (cmd, bytes) => {
+    if (bytes.byteLength > maxRawBytes)
+      throw `invalid args \`bytes\` for command \`${cmd}\`: more than ${maxRawBytes} bytes`;
+    return { cmd, bytes: toList(bytes), key };
+  };
   const message = (cmd, args) => {
-    if (args instanceof BufferType) return { cmd, bytes: toList(new Bytes(args)), key };
-    if (isView(args)) return { cmd, bytes: toList(new Bytes(args.buffer, args.byteOffset, args.byteLength)), key };
+    if (args instanceof BufferType) return rawBytes(cmd, new Bytes(args));
+    if (isView(args)) return rawBytes(cmd, new Bytes(args.buffer, args.byteOffset, args.byteLength));
     return { cmd, args: argumentData(cmd, args), key };
   };
   const viaMessage = (sent) =>
@@ -272,7 +282,7 @@ std::string bridge_script(std::string_view key, std::string_view service_base,
     });
   // Every call settles exactly once: a call that cannot be sent is refused at once.
   const invoke = (cmd, args) => {
-    if (typeof cmd !== 'string') return reject('Command  not allowed by ACL');
+    if (typeof cmd !== 'string' || cmd.length > maxName) return reject('Command  not allowed by ACL');
     const texts = byteTexts(cmd, args);
     if (texts) return viaBytes(cmd, texts);
     let sent;

@@ -15,6 +15,7 @@
 #include "src/core/bridge_script.h"
 #include "src/core/byte_call_gate.h"
 #include "src/core/main_window.h"
+#include "src/host_base/async_runtime.h"
 #if ORVANE_TEST_HOOKS
 #include "src/core/test_hooks/byte_call_count.h"
 #endif
@@ -65,42 +66,66 @@ class PendingByteReply {
 // extension reports to the bridge as a call the host did not take.
 using ReplySender = std::function<void(const std::optional<ByteMessage>&)>;
 
-// Checks and answers one byte call from `view`'s page, whichever way it came: the checks every
-// script message gets, made now against the view as it is now, then the command gate.
-void answer_byte_call(WebKitWebView* view, std::optional<ByteCallRequest> request,
-                      ReplySender send_reply) {
-#if ORVANE_TEST_HOOKS
-  count_byte_call();
-#endif
-  const std::string name = request ? request->command : std::string();
-  Responder responder(name, [send_reply = std::move(send_reply)](const CommandResult& result) {
-    auto reply = std::make_shared<std::optional<ByteMessage>>(reply_of(result));
-    run_on_main([send_reply, reply] { send_reply(*reply); });
-  });
-
-  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  std::optional<CommandCall> call;
-  if (request)
-    call = accepted_byte_call(std::move(*request), uri ? uri : "", view && view == main_web_view(),
-                              invoke_key());
-  if (!call) {
-    responder.answer(CommandResult::failure(not_allowed_text(name)));
-    return;
-  }
-  handle_command_call(*call, responder);
-  // The text to seal is the page's plain text: no copy of it stays behind in this process.
-  for (auto& [key, value] : std::get<Json>(call->payload).items()) {
+// Main thread: the command gate, then no copy of the page's plain text stays behind here.
+void run_byte_call(ByteCallRequest request, const Responder& responder) {
+  CommandCall call = byte_call_command(std::move(request));
+  handle_command_call(call, responder);
+  for (auto& [key, value] : std::get<Json>(call.payload).items()) {
     if (key == "label" || !value.is_string()) continue;
     std::string& text = value.get_ref<std::string&>();
     OPENSSL_cleanse(text.data(), text.size());
   }
 }
 
+// Checks and answers one byte call from `view`'s page, whichever way it came: the checks every
+// script message gets, made now against the view as it is now, before a byte of the text is
+// read; a text over the limit is refused by its size. A text in a file is read on a worker,
+// so a large one never holds the window up; the command then runs on the main thread.
+void answer_byte_call(WebKitWebView* view, std::optional<ByteCallHead> head,
+                      ReplySender send_reply) {
+#if ORVANE_TEST_HOOKS
+  count_byte_call();
+#endif
+  const std::string name = head ? head->command : std::string();
+  Responder responder(name, [send_reply = std::move(send_reply)](const CommandResult& result) {
+    auto reply = std::make_shared<std::optional<ByteMessage>>(reply_of(result));
+    run_on_main([send_reply, reply] { send_reply(*reply); });
+  });
+
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (!head || head->text_size > kMaxByteCallText ||
+      !byte_call_allowed(head->command, head->key, uri ? uri : "", view && view == main_web_view(),
+                         invoke_key())) {
+    responder.answer(CommandResult::failure(not_allowed_text(name)));
+    return;
+  }
+  if (!head->file) {
+    std::optional<ByteCallRequest> request =
+        read_byte_call_text(std::move(*head), kMaxByteCallText);
+    if (request)
+      run_byte_call(std::move(*request), responder);
+    else
+      responder.answer(CommandResult::failure(not_allowed_text(name)));
+    return;
+  }
+  auto unread = std::make_shared<ByteCallHead>(std::move(*head));
+  spawn_async([unread, responder, name] {
+    auto request = std::make_shared<std::optional<ByteCallRequest>>(
+        read_byte_call_text(std::move(*unread), kMaxByteCallText));
+    run_on_main([request, responder, name] {
+      if (*request)
+        run_byte_call(std::move(**request), responder);
+      else
+        responder.answer(CommandResult::failure(not_allowed_text(name)));
+    });
+  });
+}
+
 void answer_byte_message(WebKitWebView* view, WebKitUserMessage* message) {
   auto pending = std::make_shared<PendingByteReply>(message);
   answer_byte_call(view,
-                   read_byte_call(webkit_user_message_get_parameters(message),
-                                  webkit_user_message_get_fd_list(message), kMaxByteCallText),
+                   read_byte_call_head(webkit_user_message_get_parameters(message),
+                                       webkit_user_message_get_fd_list(message)),
                    [pending](const std::optional<ByteMessage>& reply) { pending->deliver(reply); });
 }
 
@@ -129,18 +154,17 @@ void answer_socket_frame(const std::weak_ptr<ByteChannel>& weak, ByteFrame frame
   // A page that has been replaced speaks for no view.
   WebKitWebView* view =
       webkit_web_view_get_page_id(channel->view) == channel->page_id ? channel->view : nullptr;
-  answer_byte_call(
-      view, read_byte_call(frame.message.parameters(), frame.message.fds(), kMaxByteCallText),
-      [weak, id = frame.call_id](const std::optional<ByteMessage>& reply) {
-        const SharedByteChannel channel = weak.lock();
-        if (!channel) return;
-        if (reply) {
-          channel->socket->send(id, *reply);
-          return;
-        }
-        // A frame of no reply type: the extension answers the call as not taken.
-        channel->socket->send(id, ByteMessage(g_variant_new("()"), nullptr));
-      });
+  answer_byte_call(view, read_byte_call_head(frame.message.parameters(), frame.message.fds()),
+                   [weak, id = frame.call_id](const std::optional<ByteMessage>& reply) {
+                     const SharedByteChannel channel = weak.lock();
+                     if (!channel) return;
+                     if (reply) {
+                       channel->socket->send(id, *reply);
+                       return;
+                     }
+                     // A frame of no reply type: the extension answers the call as not taken.
+                     channel->socket->send(id, ByteMessage(g_variant_new("()"), nullptr));
+                   });
 }
 
 // Hands `view`'s page one end of a new channel; none when the system refused a socket.

@@ -11,8 +11,10 @@ bool is_app_url(std::string_view url) {
 }
 
 NavigationDecision decide_navigation(std::string_view url) {
-  if (is_app_url(url)) return {true, std::nullopt};
   const auto parsed = parse_web_url(url);
+  // The same host on some port is another origin, whose calls are all refused: the window
+  // would be dead until a restart.
+  if (is_app_url(url)) return {!parsed->port, std::nullopt};
   if (parsed && is_external_url(*parsed)) return {false, parsed->href};
   return {false, std::nullopt};
 }

@@ -173,6 +173,12 @@ void read_argument_object(JSCValue* args, CommandCall& call) {
 // boundary); they are few and never on a hot path, so their JSON text is good enough.
 BytesPayload bytes_of(JSCValue* list) {
   BytesPayload bytes;
+  // The bridge sends no more; a longer list is not converted at all, and no command reads
+  // raw bytes, so its refusal is the same.
+  constexpr double kMaxRawBytes = 64 * 1024;
+  if (!jsc_value_is_array(list) ||
+      !(jsc_value_to_double(property(list, "length").get()) <= kMaxRawBytes))
+    return bytes;
   char* json = jsc_value_to_json(list, 0);
   const Json values = json ? Json::parse(json, nullptr, false) : Json();
   g_free(json);

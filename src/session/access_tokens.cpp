@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/host_base/async_runtime.h"
 #include "src/session/secret_text.h"
 
 namespace orvane {
@@ -63,8 +64,11 @@ RefreshStep refresh_once(SessionContext& ctx, CommandResult& result) {
   }
   std::string body = refresh_body(stored->refresh_token);
   WipeOnExit wipe_body(body);
-  auto answer = client->post_json(ctx.deps.service_base() + "/v1/mac/refresh", body);
+  // A sign-out (or a new sign-in) ends the exchange at once: its answer would be stale.
+  const auto current = [&ctx, generation] { return ctx.generation.load() == generation; };
+  auto answer = client->post_json(ctx.deps.service_base() + "/v1/mac/refresh", body, current);
   if (!answer) {
+    if (!current()) return RefreshStep::stale;
     result = CommandResult::failure(StatusCode::network);
     return RefreshStep::answered;
   }
@@ -234,16 +238,21 @@ CommandResult session_status(SessionContext& ctx) {
 CommandResult session_sign_out(SessionContext& ctx) {
   std::optional<Stored> stored = load_stored_session(ctx);
   WipeStored wipe_stored{stored};
-  if (stored) {
-    if (auto client = ctx.deps.make_client()) {
-      std::string body = refresh_body(stored->refresh_token);
-      WipeOnExit wipe_body(body);
-      if (auto answer = client->post_json(ctx.deps.service_base() + "/v1/mac/sign-out", body)) {
-        wipe_string(answer->body);  // whatever it says is ignored
-      }
-    }
-  }
+  // Signed out here first, which also ends a refresh in flight; the service hears of it on a
+  // worker of its own, so a stalled service holds up no answer.
   clear_session(ctx);
+  if (stored) {
+    auto body = std::make_shared<std::string>(refresh_body(stored->refresh_token));
+    spawn_async([make_client = ctx.deps.make_client,
+                 url = ctx.deps.service_base() + "/v1/mac/sign-out", body] {
+      WipeOnExit wipe_body(*body);
+      if (auto client = make_client()) {
+        if (auto answer = client->post_json(url, *body)) {
+          wipe_string(answer->body);  // whatever it says is ignored
+        }
+      }
+    });
+  }
   return CommandResult::success(nullptr);
 }
 

@@ -88,8 +88,8 @@ std::optional<HttpClient> http_client_with_trust(ClientTrust trust) {
   return client;
 }
 
-std::optional<HttpAnswer> HttpClient::post_json(const std::string& url,
-                                                std::string_view json_body) {
+std::optional<HttpAnswer> HttpClient::post_json(const std::string& url, std::string_view json_body,
+                                                const std::function<bool()>& keep_going) {
   if (!handle_) return std::nullopt;
   CURL* h = handle_;
   const std::string roots = trusted_roots_for(url_host(url), trust_);
@@ -135,6 +135,17 @@ std::optional<HttpAnswer> HttpClient::post_json(const std::string& url,
   set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json_body.size()));
   set(CURLOPT_WRITEFUNCTION, collect_body);
   set(CURLOPT_WRITEDATA, &answer.body);
+  if (keep_going) {
+    // Asked once the whole request is sent, so the service always sees it.
+    curl_xferinfo_callback ask = [](void* data, curl_off_t, curl_off_t, curl_off_t up_total,
+                                    curl_off_t up_now) -> int {
+      if (up_total <= 0 || up_now < up_total) return 0;
+      return (*static_cast<const std::function<bool()>*>(data))() ? 0 : 1;
+    };
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, ask);
+    set(CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&keep_going));
+  }
 
   std::optional<HttpAnswer> result;
   if (configured && curl_easy_perform(h) == CURLE_OK &&
@@ -146,6 +157,8 @@ std::optional<HttpAnswer> HttpClient::post_json(const std::string& url,
   // The handle must not keep pointers into buffers that go away here.
   curl_easy_setopt(h, CURLOPT_POSTFIELDS, static_cast<char*>(nullptr));
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
   curl_slist_free_all(headers);
   return result;
 }

@@ -7,6 +7,7 @@
 // program. A client belongs to the thread that built it; two operations use two clients.
 #include <curl/curl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,11 @@ class HttpClient {
 
   // POST of a JSON body to a full https URL. Nothing when the request cannot be sent, TLS or the
   // proxy fails, or the deadline passes (callers answer "network"); any HTTP status is an answer.
-  // The body is sent from the caller's buffer, never copied.
-  std::optional<HttpAnswer> post_json(const std::string& url, std::string_view json_body);
+  // The body is sent from the caller's buffer, never copied. `keep_going`, when given, is asked
+  // once the request is sent, and then about once a second while the server sends nothing;
+  // false ends the request, which then gives nothing.
+  std::optional<HttpAnswer> post_json(const std::string& url, std::string_view json_body,
+                                      const std::function<bool()>& keep_going = {});
 
  private:
   CURL* handle_;

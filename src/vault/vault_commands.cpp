@@ -8,6 +8,7 @@
 #include "src/host_base/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/vault/lock_calls.h"
+#include "src/vault/lock_flag.h"
 #include "src/vault/sealed_blob.h"
 #include "src/vault/vault_key_store.h"
 #include "src/vault/vault_state.h"
@@ -77,7 +78,11 @@ CommandResult turn_lock_on(const std::string& reason) {
   } else if (Status owner = owner_check(QX_OWNER_LOCK_ON, reason); !owner.is_ok()) {
     return owner_failure(owner);
   }
-  if (Status saved = save_lock_setting(true); !saved.is_ok()) {
+  // The store item first: from then on no edit of the settings file lowers the lock.
+  Status saved = mark_vault_lock_on();
+  if (saved.is_ok()) saved = save_lock_setting(true);
+  if (!saved.is_ok()) {
+    keychain_delete(kVaultLockOnAccount);
     if (enclave) restore_raw_vault_key(*key);
     return saved;
   }
@@ -92,7 +97,9 @@ CommandResult turn_lock_off(const std::string& reason) {
   if (Status written = keychain_set(kVaultKeyAccount, key->data(), key->size()); !written.is_ok())
     return written;
   keychain_delete(kVaultKeyLockedAccount);
+  // The file first: while the store item remains, the lock stays on whatever the file says.
   if (Status saved = save_lock_setting(false); !saved.is_ok()) return saved;
+  if (Status cleared = clear_vault_lock_mark(); !cleared.is_ok()) return cleared;
   return CommandResult::success(current_vault_status());
 }
 
@@ -116,10 +123,11 @@ Result<VaultKey> unlock_with_owner(const std::string& reason) {
 
 Json current_vault_status() {
   const Settings settings = load_settings();
+  const bool lock = vault_lock_enabled();
   const bool has_key = vault_state_has_key();
   Json status = Json::object();
-  status["lockEnabled"] = settings.lock;
-  status["locked"] = settings.lock && !has_key;
+  status["lockEnabled"] = lock;
+  status["locked"] = lock && !has_key;
   status["secureEnclave"] = qx_secure_enclave_available();
   status["biometrics"] = qx_biometrics_available();
   status["lockAfterMinutes"] = settings.lock_after_minutes;
@@ -127,7 +135,7 @@ Json current_vault_status() {
 }
 
 void lock_now() {
-  if (!load_settings().lock) return;
+  if (!vault_lock_enabled()) return;
   vault_state_drop_key();
   reload_web_page();
 }
@@ -138,7 +146,7 @@ void on_sleep(int32_t) {
 
 bool idle_lock_check() {
   const Settings settings = load_settings();
-  if (!settings.lock || settings.lock_after_minutes == 0) return false;
+  if (settings.lock_after_minutes == 0 || !vault_lock_enabled()) return false;
   bool held = false;
   double idle = 0;
   with_vault_state_locked([&](bool has_key, const std::function<void()>&) {
@@ -157,7 +165,7 @@ CommandResult cmd_vault_status() {
 
 CommandResult cmd_vault_unlock(const std::string& reason) {
   if (vault_state_has_key()) return CommandResult::success();
-  if (!load_settings().lock) {
+  if (!vault_lock_enabled()) {
     Result<VaultKey> key = ensure_vault_key();
     return key.ok() ? CommandResult::success() : CommandResult::failure(key.status());
   }
@@ -174,7 +182,7 @@ CommandResult cmd_vault_lock() {
 
 CommandResult cmd_vault_set_lock(bool on, const std::string& reason) {
   std::lock_guard serial(set_lock_mutex());
-  if (on == load_settings().lock) return CommandResult::success(current_vault_status());
+  if (on == vault_lock_enabled()) return CommandResult::success(current_vault_status());
   return on ? turn_lock_on(reason) : turn_lock_off(reason);
 }
 
@@ -186,6 +194,8 @@ CommandResult cmd_vault_erase() {
     // Still under the VaultState mutex, so no unlock can slip in before the lock is off.
     update_settings([](Settings& s) { s.lock = false; });
   });
+  // After the file: a file still saying "on" would write the item again.
+  keychain_delete(kVaultLockOnAccount);
   return CommandResult::success();
 }
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "native/keychain/keychain.h"
-#include "src/settings/settings.h"
+#include "src/vault/lock_flag.h"
 #include "src/vault/vault_state.h"
 
 namespace orvane {
@@ -52,7 +52,7 @@ Result<VaultKey> get_or_create_vault_key() {
 
 Result<VaultKey> ensure_vault_key() {
   if (std::optional<VaultKey> held = vault_state_copy_key()) return *held;
-  if (load_settings().lock) return Status::failure(StatusCode::locked);
+  if (vault_lock_enabled()) return Status::failure(StatusCode::locked);
   Result<VaultKey> created = get_or_create_vault_key();
   if (!created.ok()) return created;
   vault_state_store_key(*created);

@@ -235,6 +235,24 @@ TEST(ByteSocket, APeerThatSendsWhatIsNoFrameOrGoesIsHeardAsClosed) {
   }
 }
 
+// A peer that stops reading (a web process stopped) while frames keep coming for it: the queue
+// stops at its bound and the channel is closed, instead of growing without end.
+TEST(ByteSocket, APeerThatDoesNotReadIsClosedOnceTheQueueIsFull) {
+  std::optional<SocketPair> ends = byte_socket_pair();
+  ASSERT_TRUE(ends);
+  int closed = 0;
+  ByteSocket host(
+      std::move(ends->host), [](ByteFrame) {}, [&] { ++closed; });
+  const auto reply = byte_call_reply(false, false, "Command  not allowed by ACL");
+  ASSERT_TRUE(reply);
+  std::uint64_t sent = 0;
+  while (sent < 100 * kMaxQueuedFrames && host.send(sent + 1, *reply)) ++sent;
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(host.open());
+  EXPECT_GE(sent, kMaxQueuedFrames);
+  EXPECT_LT(sent, 2 * kMaxQueuedFrames);  // the socket's own room and the queue
+}
+
 TEST(ByteSocket, TheCloseHandlerMayDestroyTheSocket) {
   std::optional<SocketPair> ends = byte_socket_pair();
   ASSERT_TRUE(ends);

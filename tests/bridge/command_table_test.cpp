@@ -27,6 +27,12 @@ TEST(CommandGate, RefusesNamesOutsideThePermittedSetExactly) {
   }
 }
 
+TEST(CommandGate, ANameLongerThanAnyCommandIsNotEchoed) {
+  const auto answer = call(std::string(10 << 20, 'x'), Json::object());
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->error(), "Command  not allowed by ACL");
+}
+
 TEST(CommandGate, EventCommandsAnswerNull) {
   for (const char* name : {"event_emit", "event_emit_to", "event_listen", "event_unlisten"}) {
     const auto answer = call(name, Json::object());

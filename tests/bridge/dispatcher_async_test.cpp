@@ -61,6 +61,52 @@ struct Counted {
   }
 };
 
+// A flood of one command whose calls all wait (token refreshes behind a stalled server) holds
+// at most its own share of the pool: another command is answered while they wait, and then
+// every one of them is answered too.
+std::mutex g_gate_mutex;
+std::condition_variable g_gate_changed;
+bool g_gate_open = false;
+
+CommandResult waits_for_the_gate(const CommandArgs&) {
+  std::unique_lock<std::mutex> lock(g_gate_mutex);
+  g_gate_changed.wait(lock, [] { return g_gate_open; });
+  return CommandResult::success();
+}
+
+TEST(AsyncDispatch, AFloodOfOneCommandLeavesWorkersForTheOthers) {
+  const std::vector<CommandEntry> table{
+      {"session_access_token", CommandRun::async, waits_for_the_gate},
+      {"update_check", CommandRun::async, scripted_body},
+  };
+  constexpr std::size_t kFlood = 1000;
+  Counted flood(kFlood);
+  for (std::size_t i = 0; i < kFlood; ++i) {
+    Responder responder("session_access_token", [&flood, i](const CommandResult&) {
+      std::lock_guard<std::mutex> lock(flood.mutex);
+      ++flood.answers[i];
+      flood.changed.notify_all();
+    });
+    dispatch_command({"session_access_token", Json::object()}, responder, table);
+  }
+  Counted other(1);
+  Responder responder("update_check", [&other](const CommandResult& r) {
+    std::lock_guard<std::mutex> lock(other.mutex);
+    ++other.answers[0];
+    other.results[0] = r;
+    other.changed.notify_all();
+  });
+  dispatch_command({"update_check", Json{{"mode", "ok"}}}, responder, table);
+  const bool answered = other.wait_all(std::chrono::seconds(5));
+  {
+    std::lock_guard<std::mutex> lock(g_gate_mutex);
+    g_gate_open = true;
+  }
+  g_gate_changed.notify_all();
+  EXPECT_TRUE(answered) << "update_check waited behind the flood";
+  EXPECT_TRUE(flood.wait_all(std::chrono::seconds(20)));
+}
+
 TEST(AsyncDispatch, EveryAsyncCommandAnswersExactlyOnceEvenWhenItsBodyThrows) {
   const auto table = async_table(scripted_body);
   for (const char* mode : {"ok", "throw", "throw-int"}) {

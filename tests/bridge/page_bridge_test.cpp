@@ -90,6 +90,8 @@ TEST(LinkPolicy, OwnPagesStayExternalLinksLeaveTheRestIsRefused) {
       {"about:blank", false, std::nullopt},
       {"orvane://other/index.html", false, std::nullopt},
       {"orvane:///index.html", false, std::nullopt},
+      {"orvane://localhost:1234/", false, std::nullopt},
+      {"orvane://localhost:0/index.html", false, std::nullopt},
   };
   for (const Case& c : cases) {
     const NavigationDecision d = decide_navigation(c.url);

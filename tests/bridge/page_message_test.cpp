@@ -193,6 +193,12 @@ TEST(PageBridgeArguments, ArgumentsThatAreNotJsonDataAreRefusedAtOnce) {
        "invalid args `` for command `app_info`: invalid type: function, expected a JSON value"},
       {"({ toString: () => 'app_info' })", "{}", "Command  not allowed by ACL"},
       {"Symbol('app_info')", "{}", "Command  not allowed by ACL"},
+      // Refused by their size before anything is converted, and never echoed.
+      {"'x'.repeat(10 << 20)", "{}", "Command  not allowed by ACL"},
+      {"'vault_seal'", "new ArrayBuffer(10 << 20)",
+       "invalid args `bytes` for command `vault_seal`: more than 65536 bytes"},
+      {"'vault_seal'", "new Uint8Array(65537)",
+       "invalid args `bytes` for command `vault_seal`: more than 65536 bytes"},
   };
   for (const RefusedCase& c : cases) {
     PageContext page;

@@ -2,7 +2,7 @@
 // may call, what it hears, and what leaves the web view for the default applications.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, existsSync } from 'node:fs';
+import { mkdtempSync, existsSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
@@ -212,29 +212,15 @@ describe('command bridge', () => {
     assert.equal(settings.channel, 'beta');
   });
 
-  test('a page of our scheme on a port of its own gets no answers', async () => {
+  // Such a page would get no answers (the same host on another port is another origin), so
+  // window "main" never goes there: it stays on its page and keeps answering.
+  test('window main refuses our scheme on another port and keeps answering', async () => {
     const home = await app.url();
-    try {
-      await app.execute(() => {
-        location.href = 'orvane://localhost:1234/index.html';
-      });
-      await waitFor('the page on port 1234', async () => (await app.url()).startsWith('orvane://localhost:1234/'));
-      const answer = await waitFor('the bridge on that page', async () => {
-        const a = await app.invoke('app_info');
-        return a.error === 'no bridge' ? null : a;
-      });
-      assert.deepEqual(answer, { ok: false, error: 'Command app_info not allowed by ACL' });
-      // The bridge there has the key and sends a seal on the byte road: refused all the same.
-      const before = byteCalls(app);
-      assert.deepEqual(await app.invoke('vault_seal', { plain: 'p', label: 'l' }), {
-        ok: false,
-        error: 'Command vault_seal not allowed by ACL',
-      });
-      assert.equal(byteCalls(app), before + 1);
-    } finally {
-      await app.navigate(home);
-      await app.waitForPage();
-    }
+    await app.execute(() => {
+      location.href = 'orvane://localhost:1234/index.html';
+    });
+    await quietPeriod(500); // a navigation let through would have left by now
+    assert.equal(await app.url(), home);
     assert.equal((await app.invoke('app_info')).ok, true);
   });
 
@@ -286,6 +272,30 @@ describe('command bridge', () => {
     assert.deepEqual(await byteRaw(app, 'app_info', ''), { ok: false, value: 'Command app_info not allowed by ACL' });
     assert.equal(byteCalls(app), before + 3, 'each reached the host and was refused there');
     assert.deepEqual(await byteRaw(app, 'vault_seal', '', 'frame'), refused, 'a frame has none of its own');
+  });
+
+  // The key, the page and the command are checked before the text is read: a large text with a
+  // wrong key leaves the host's peak memory where it was.
+  test('a large text with a wrong key is refused before the host reads it', async () => {
+    const host = app.processes().find((p) => p.name === 'orvane').pid;
+    const peak = () => Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${host}/status`, 'utf8'))[1]) * 1024;
+    const before = { peak: peak(), socket: socketByteCalls(app) };
+    const answer = await app.executeAsync(
+      async (size) =>
+        new Promise((resolve) => {
+          const bytes = (text) => new TextEncoder().encode(text);
+          const text = new Uint8Array(size).fill(97);
+          const sent = window.__ORVANE_BYTES__('vault_seal', '00000000000000000000', bytes('l'), text, (ok, value) =>
+            resolve({ ok, value }),
+          );
+          if (!sent) resolve({ sent });
+        }),
+      256 << 20,
+    );
+    assert.deepEqual(answer, { ok: false, value: 'Command vault_seal not allowed by ACL' });
+    assert.equal(socketByteCalls(app), before.socket + 1, 'it came over the socket');
+    const grew = peak() - before.peak;
+    assert.ok(grew < 64 << 20, `the host's peak grew by ${grew} bytes`);
   });
 
   test("byte calls take the page's socket, where a refused call is refused all the same", async () => {

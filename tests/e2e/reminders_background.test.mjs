@@ -180,6 +180,38 @@ describe('reminders with Orvane closed', () => {
     assert.deepEqual(background.args, [`${prefix}/lib/orvane/current/bin/orvane`, '--background']);
   });
 
+  // Another program of this user asks to replace the holder and to be handed delivery: it only
+  // waits in the queue, and the background mode keeps delivering.
+  test('a stranger on the session bus can take delivery neither by replacing nor by asking', () => {
+    const stranger = spawnSync(
+      '/usr/bin/python3',
+      [
+        '-c',
+        `
+import dbus
+bus = dbus.SessionBus()
+name = '${DELIVERY}'
+print(bus.request_name(name, dbus.bus.NAME_FLAG_ALLOW_REPLACEMENT | dbus.bus.NAME_FLAG_REPLACE_EXISTING))
+try:
+    bus.call_blocking(name, '/app/orvane/desktop/Reminders', name, 'HandOver', '', ())
+    print('handed over')
+except dbus.exceptions.DBusException as e:
+    print(e.get_dbus_name())
+print(bus.get_name_owner(name))
+`,
+      ],
+      { env: app.env, encoding: 'utf8', timeout: 30000 },
+    );
+    assert.equal(stranger.status, 0, stranger.stderr);
+    assert.deepEqual(stranger.stdout.trim().split('\n'), [
+      '2', // in the queue, not the holder
+      'org.freedesktop.DBus.Error.AccessDenied',
+      background.name,
+    ]);
+    assert.equal(busCall(app.env, 'GetNameOwner', DELIVERY), background.name);
+    assert.ok(existsSync(`/proc/${background.pid}`), 'the background mode still runs');
+  });
+
   test('a reminder saved in the application shows at its minute after Quit, from the background mode, with no window', async () => {
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');

@@ -105,7 +105,7 @@ describe('device sign-in', () => {
     await app.standIn.set('mac.holdSignIn', false);
   });
 
-  test('a sign-in page that redirects to plain http ends the attempt with "sign-in failed"', async () => {
+  test('a sign-in page that redirects to plain http or to a file ends the attempt with "sign-in failed"', async () => {
     // A plain-http page on loopback that would show itself in the sign-in window.
     const hits = [];
     const plain = createServer((req, res) => {
@@ -116,20 +116,22 @@ describe('device sign-in', () => {
     await new Promise((resolve) => plain.listen(0, '127.0.0.1', resolve));
     const before = storedSession(app);
     try {
-      await app.standIn.set('mac.signInRedirect', `http://127.0.0.1:${plain.address().port}/mac/sign-in`);
-      await startSignIn(app, 'plain');
-      // Bounded: a window left showing the page would never answer.
-      const outcome = await app.executeAsync(
-        async (n, patience) =>
-          Promise.race([
-            window[n],
-            new Promise((r) => setTimeout(() => r({ ok: false, error: 'still waiting' }), patience)),
-          ]),
-        'plain',
-        scaled(15000),
-      );
-      assert.deepEqual(outcome, { ok: false, error: 'sign-in failed' });
-      await waitFor('no sign-in window', () => signInWindows(app).length === 0);
+      for (const target of [`http://127.0.0.1:${plain.address().port}/mac/sign-in`, 'file:///etc/hostname']) {
+        await app.standIn.set('mac.signInRedirect', target);
+        await startSignIn(app, 'redirected');
+        // Bounded: a window left showing the page (or nothing) would never answer.
+        const outcome = await app.executeAsync(
+          async (n, patience) =>
+            Promise.race([
+              window[n],
+              new Promise((r) => setTimeout(() => r({ ok: false, error: 'still waiting' }), patience)),
+            ]),
+          'redirected',
+          scaled(15000),
+        );
+        assert.deepEqual(outcome, { ok: false, error: 'sign-in failed' }, target);
+        await waitFor('no sign-in window', () => signInWindows(app).length === 0);
+      }
       // WebKit may already have sent the redirected request when the load is stopped; what
       // matters is that the attempt ends and the page is never shown.
       assert.ok(hits.length <= 1);
@@ -144,7 +146,12 @@ describe('device sign-in', () => {
   test('signing out revokes the session and clears it', async () => {
     const refreshToken = JSON.parse(storedSession(app)).refresh_token;
     assert.deepEqual(await app.invoke('session_sign_out'), { ok: true, value: null });
-    const revocations = (await app.standIn.requests()).filter((r) => r.path === '/v1/mac/sign-out');
+    assert.equal(storedSession(app), null, 'signed out before the service is told');
+    // The service is told on a worker of its own.
+    const revocations = await waitFor('the revocation', async () => {
+      const found = (await app.standIn.requests()).filter((r) => r.path === '/v1/mac/sign-out');
+      return found.length > 0 ? found : null;
+    });
     assert.equal(revocations.length, 1);
     assert.equal(JSON.parse(revocations[0].body).refresh_token, refreshToken);
     assert.equal(storedSession(app), null);

@@ -3,7 +3,7 @@
 // lock with the owner check and the sleep signal served by polkit and logind mocks.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   actionCount,
@@ -250,6 +250,52 @@ describe('vault lock with the owner check and the sleep signal', () => {
       ok: true,
       value: 'kept behind the lock',
     });
+  });
+
+  // The file is the user's to edit: while the lock is on, no form of it, read on every use and
+  // at the next start, opens the vault without the owner check.
+  test('no form of settings.json turns the lock off, now or after a restart', async () => {
+    allowOwnerCheck(app, true);
+    const sealed = await app.invoke('vault_seal', { plain: 'kept behind the lock', label: 'l' });
+    assert.equal(sealed.ok, true, sealed.error);
+    assert.equal(await invokeText(app, 'vault_set_lock', { on: true, reason: 'r' }), status(true, false));
+    await markPage(app);
+    await app.execute(() => {
+      globalThis.__ORVANE_BRIDGE__.invoke('vault_lock', {}).catch(() => {});
+    });
+    await waitForReload(app);
+    allowOwnerCheck(app, false);
+    const file = join(app.dataDir, 'settings.json');
+    const write = (text) => {
+      rmSync(file, { recursive: true, force: true });
+      writeFileSync(file, text);
+    };
+    const stillLocked = async (form) => {
+      assert.equal(await invokeText(app, 'vault_status'), status(true, true), form);
+      assert.deepEqual(await app.invoke('vault_open', { blob: sealed.value, label: 'l' }), {
+        ok: false,
+        error: 'locked',
+      });
+    };
+    for (const [form, damage] of [
+      ['unfinished', () => write('{')],
+      ['lock false', () => write('{"lock": false}')],
+      ['deep nesting', () => write('['.repeat(100000))],
+      ['removed', () => rmSync(file, { force: true })],
+      ['a folder', () => mkdirSync(file)],
+    ]) {
+      damage();
+      await stillLocked(form);
+    }
+    rmSync(file, { recursive: true, force: true });
+    write('{"lock": false}');
+    await app.restart();
+    await app.waitForPage();
+    await stillLocked('after a restart');
+
+    allowOwnerCheck(app, true);
+    assert.deepEqual(await app.invoke('vault_unlock', { reason: 'r' }), { ok: true, value: null });
+    assert.equal(await invokeText(app, 'vault_set_lock', { on: false, reason: 'r' }), status(false, false));
   });
 
   test('going to sleep locks the vault and reloads the page; waking up does not', async () => {

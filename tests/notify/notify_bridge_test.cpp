@@ -410,19 +410,24 @@ struct OtherProcess {
     if (reply) g_variant_get(reply, "(u)", &answer), g_variant_unref(reply);
     return answer;
   }
-  // Takes reminder delivery over, as a background mode starting does.
+  // Takes reminder delivery over, as a background mode starting does: it queues for the name
+  // and asks the holder to hand it over (this process is this program, so the holder agrees).
   void take_delivery() {
-    ASSERT_EQ(bus_call("RequestName", kDelivery, 1 | 2), 1u);
+    ASSERT_EQ(bus_call("RequestName", kDelivery, 0), 2u);
+    ASSERT_EQ(call(kDelivery, "HandOver", nullptr), "");
     ASSERT_TRUE(wait_until([] { return !notify_delivering(); }));
   }
   void give_delivery_back() { ASSERT_EQ(bus_call("ReleaseName", kDelivery), 1u); }
   // The application's Respond, called as this process; the D-Bus error name, or "" when taken.
   std::string respond(const char* identifier, const char* action) {
+    return call(g_dbus_connection_get_unique_name(session()), "Respond",
+                g_variant_new("(sss)", identifier, action, ""));
+  }
+  std::string call(const char* to, const char* method, GVariant* args) {
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, g_dbus_connection_get_unique_name(session()), "/app/orvane/desktop/Reminders",
-        kDelivery, "Respond", g_variant_new("(sss)", identifier, action, ""), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, to, "/app/orvane/desktop/Reminders", kDelivery, method,
+                                    args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (reply) g_variant_unref(reply);
     if (!error) return "";
     gchar* name = g_dbus_error_get_remote_error(error);
@@ -463,6 +468,40 @@ TEST_F(NotifyBridge, RespondIsTakenFromTheDelivererOnly) {
   ASSERT_TRUE(wait_until([] { return notify_delivering(); }));
   std::lock_guard<std::mutex> guard(g_responses_lock);
   EXPECT_EQ(g_responses, (std::vector<std::pair<std::string, std::string>>{{"rem-a-1-x", "hour"}}));
+}
+
+// Another program of this user (here Python) can neither take delivery, by replacing the holder
+// or by asking for it, nor have an action taken.
+TEST_F(NotifyBridge, AStrangerCanNeitherTakeDeliveryNorRespond) {
+  qx_reminders_init(record_response);
+  ASSERT_TRUE(notify_delivering());
+  const std::string self = g_dbus_connection_get_unique_name(session());
+  const char* script = R"(
+import dbus, sys
+bus = dbus.SessionBus()
+name = 'app.orvane.desktop.Reminders'
+print(bus.request_name(name, dbus.bus.NAME_FLAG_ALLOW_REPLACEMENT | dbus.bus.NAME_FLAG_REPLACE_EXISTING))
+for to, method, sig, args in ((name, 'HandOver', '', ()), (sys.argv[1], 'Respond', 'sss', ('rem-a-1-x', 'done', ''))):
+    try:
+        bus.call_blocking(to, '/app/orvane/desktop/Reminders', name, method, sig, args)
+        print('taken')
+    except dbus.exceptions.DBusException as e:
+        print(e.get_dbus_name())
+)";
+  const gchar* argv[] = {"/usr/bin/python3", "-c", script, self.c_str(), nullptr};
+  gchar* out = nullptr;
+  gint status = 0;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
+                           nullptr, &out, nullptr, &status, nullptr));
+  const std::string said = out ? out : "";
+  g_free(out);
+  // In the queue (2), not the holder (1); both calls refused.
+  EXPECT_EQ(
+      said,
+      "2\norg.freedesktop.DBus.Error.AccessDenied\norg.freedesktop.DBus.Error.AccessDenied\n");
+  EXPECT_TRUE(notify_delivering());
+  std::lock_guard<std::mutex> guard(g_responses_lock);
+  EXPECT_TRUE(g_responses.empty());
 }
 
 // A request the other process wrote into the file shows at its minute: the timer, not a

@@ -8,6 +8,7 @@
 
 #include "src/session/pkce.h"
 #include "tests/session/session_fixture.h"
+#include "tests/time_scale.h"
 
 namespace orvane {
 namespace {
@@ -230,6 +231,9 @@ TEST_F(SessionFlowTest, SignOutRevokesAndClears) {
   ASSERT_TRUE(sign_in().ok());
   const std::string refresh_token = Json::parse(*harness_->item->read())["refresh_token"];
   EXPECT_TRUE(session_sign_out(ctx()).ok());
+  EXPECT_FALSE(harness_->item->read()) << "signed out before the service is told";
+  // The service is told on a worker of its own.
+  testing::eventually([&] { return count("/v1/mac/sign-out") > 0; }, std::chrono::seconds(5));
   const auto revocations = service_->requests_to("/v1/mac/sign-out");
   ASSERT_EQ(revocations.size(), 1u);
   EXPECT_EQ(Json::parse(revocations[0]["body"].get<std::string>())["refresh_token"], refresh_token);

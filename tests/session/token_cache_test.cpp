@@ -179,6 +179,27 @@ TEST_F(TokenCacheTest, SignOutDuringARefreshKeepsItsTokenOutOfTheCache) {
   EXPECT_EQ(refreshes(), 1u);
 }
 
+// Behind a stalled service, sign-out answers while the refresh is still waiting, and ends it:
+// the refresh answers "signed_out" long before its request would have timed out ("network").
+TEST_F(TokenCacheTest, SignOutAnswersAtOnceAndEndsAStalledRefresh) {
+  ASSERT_TRUE(session_sign_in(ctx()).ok());
+  harness_->clock->advance_to(10'000);
+  service_->fault({{"path", "/v1/mac/refresh"}, {"delayMs", 120000}});
+  service_->fault({{"path", "/v1/mac/sign-out"}, {"delayMs", 120000}});
+  std::atomic<bool> refresh_ended{false};
+  CommandResult in_flight;
+  std::thread refresh([&] {
+    in_flight = session_access_token(ctx(), true);
+    refresh_ended = true;
+  });
+  ASSERT_TRUE(testing::eventually([&] { return refreshes() == 1; }, std::chrono::seconds(5)))
+      << "the refresh never reached the service";
+  EXPECT_TRUE(session_sign_out(ctx()).ok());
+  EXPECT_FALSE(refresh_ended) << "sign-out waited for the stalled refresh";
+  refresh.join();
+  EXPECT_EQ(in_flight.error(), "signed_out");
+}
+
 TEST_F(TokenCacheTest, AStaleRefreshsUnauthorizedDoesNotDeleteANewerSession) {
   ASSERT_TRUE(session_sign_in(ctx()).ok());
   harness_->clock->advance_to(10'000);

@@ -16,6 +16,7 @@
 #include "native/keychain/keychain.h"
 #include "native/lock/owner_check.h"
 #include "src/host_base/command_bodies.h"
+#include "src/vault/lock_flag.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"
@@ -73,6 +74,7 @@ Asked agent_was_asked() {
 void key_made_with_lock_off() {
   keychain_delete(kVaultKeyAccount);
   keychain_delete(kVaultKeyLockedAccount);
+  keychain_delete(kVaultLockOnAccount);
   vault_state_drop_key();
   testing::write_lock_settings(false);
   ASSERT_TRUE(cmd_vault_seal("x", "l").ok());

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "native/test_hooks/software_enclave.h"
 #include "src/host_base/command_bodies.h"
 #include "src/host_base/web_messages.h"
+#include "src/vault/lock_flag.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"
@@ -58,6 +60,7 @@ class VaultOwnerChecks : public ::testing::Test {
     ASSERT_TRUE(polkit_.running());
     keychain_delete(kVaultKeyAccount);
     keychain_delete(kVaultKeyLockedAccount);
+    keychain_delete(kVaultLockOnAccount);
     vault_state_drop_key();
     testing::write_lock_settings(false);
     unsetenv("ORVANE_TEST_SOFTWARE_ENCLAVE");
@@ -140,6 +143,61 @@ TEST_F(VaultOwnerChecks, LockOnThenLockNowThenUnlockRefusedAndAllowed) {
   EXPECT_EQ(cmd_vault_open(blob, "l").value(), "secret");
   allow(false);
   EXPECT_TRUE(cmd_vault_unlock("again").ok());  // already unlocked: no check at all
+}
+
+// The settings file is the user's to edit: no form of it lowers a lock that is on; only the owner
+// check turns it off, and then no form of the file raises it again by accident of a default.
+TEST_F(VaultOwnerChecks, NoFormOfTheSettingsFileTurnsTheLockOff) {
+  const std::filesystem::path file = testing::vault_test_settings_dir() / "settings.json";
+  const auto write = [&file](const std::string& text) {
+    std::filesystem::remove_all(file);
+    std::ofstream(file) << text;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> forms = {
+      {"unfinished JSON", [&] { write("{"); }},
+      {"lock false", [&] { write(R"({"lock": false})"); }},
+      {"deep nesting", [&] { write(std::string(100000, '[')); }},
+      {"removed", [&] { std::filesystem::remove_all(file); }},
+      {"a folder",
+       [&] {
+         std::filesystem::remove_all(file);
+         std::filesystem::create_directory(file);
+       }},
+  };
+  const std::string blob = cmd_vault_seal("kept", "l").value().get<std::string>();
+  ASSERT_TRUE(cmd_vault_set_lock(true, "r").ok());
+  lock_now();
+  allow(false);
+  for (const auto& [name, edit] : forms) {
+    SCOPED_TRACE(name);
+    edit();
+    vault_state_drop_key();
+    const Json status = cmd_vault_status().value();
+    EXPECT_EQ(status["lockEnabled"], true);
+    EXPECT_EQ(status["locked"], true);
+    EXPECT_EQ(cmd_vault_open(blob, "l").error(), "locked");
+    EXPECT_EQ(cmd_vault_seal("x", "l").error(), "locked");
+    EXPECT_EQ(cmd_vault_unlock("r").error(), "denied");
+  }
+  std::filesystem::remove_all(file);
+  allow(true);
+  ASSERT_TRUE(cmd_vault_unlock("r").ok());
+  ASSERT_TRUE(cmd_vault_set_lock(false, "r").ok());
+  EXPECT_FALSE(item_exists(kVaultLockOnAccount));
+  std::filesystem::remove_all(file);
+  EXPECT_EQ(cmd_vault_status().value()["lockEnabled"], false);
+}
+
+// A lock turned on by an earlier version lives in the file alone: the first read keeps it in
+// the store, so removing the file afterwards does not lower it.
+TEST_F(VaultOwnerChecks, ALockKnownOnlyToTheFileMovesIntoTheStore) {
+  ASSERT_TRUE(cmd_vault_seal("x", "l").ok());
+  testing::write_lock_settings(true);
+  vault_state_drop_key();
+  EXPECT_EQ(cmd_vault_status().value()["locked"], true);
+  std::filesystem::remove_all(testing::vault_test_settings_dir() / "settings.json");
+  EXPECT_EQ(cmd_vault_status().value()["locked"], true);
+  EXPECT_TRUE(item_exists(kVaultLockOnAccount));
 }
 
 TEST_F(VaultOwnerChecks, DismissedDialogIsCancelledAndChangesNothing) {
