@@ -94,7 +94,9 @@ try {
     await job();
     return performance.now() - start;
   };
+  // One unmeasured run first (with its own round number), so that no figure holds compiling.
   const repeated = async (job) => {
+    await job(rounds);
     const runs = [];
     for (let i = 0; i < rounds; i++) runs.push(await time(() => job(i)));
     return median(runs);
@@ -106,7 +108,9 @@ try {
     await fill(stores, count);
     const figures = {};
 
-    const indexText = await store.withChatFiles(stores, (chatFiles) => chatFiles.readAsStringAsync(files.chatIndexPath()));
+    const indexText = await store.withChatFiles(stores, (chatFiles) =>
+      chatFiles.readAsStringAsync(files.chatIndexPath()),
+    );
     const parseFloor = await repeated(async () => {
       const text = await store.withChatFiles(stores, (chatFiles) => chatFiles.readAsStringAsync(files.chatIndexPath()));
       JSON.parse(text);
@@ -146,7 +150,10 @@ try {
 
     const saveBatch = storeImportDeps(stores).saveChats;
     const imported = Array.from({ length: IMPORTED }, (_, k) =>
-      recordOf(count + k, 20_000, { source: { from: 'chatgpt', id: `c-${k}`, updatedAt: '' }, importBatch: 'imp_bench_0001' }),
+      recordOf(count + k, 20_000, {
+        source: { from: 'chatgpt', id: `c-${k}`, updatedAt: '' },
+        importBatch: 'imp_bench_0001',
+      }),
     );
     const stalls = monitorEventLoopDelay({ resolution: 5 });
     stalls.enable();
