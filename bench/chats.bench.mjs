@@ -149,22 +149,28 @@ try {
     });
 
     const saveBatch = storeImportDeps(stores).saveChats;
-    const imported = Array.from({ length: IMPORTED }, (_, k) =>
-      recordOf(count + k, 20_000, {
-        source: { from: 'chatgpt', id: `c-${k}`, updatedAt: '' },
-        importBatch: 'imp_bench_0001',
-      }),
-    );
-    const stalls = monitorEventLoopDelay({ resolution: 5 });
-    stalls.enable();
-    figures['import 2,000'] = await time(async () => {
-      for (let at = 0; at < imported.length; at += BATCH_SIZE) {
-        const reply = await saveBatch(imported.slice(at, at + BATCH_SIZE));
+    // Built batch by batch, as the import worker sends them, so the page never holds all of it.
+    const importBatch = (from) =>
+      Array.from({ length: Math.min(BATCH_SIZE, IMPORTED - from) }, (_, k) =>
+        recordOf(count + from + k, 20_000, {
+          source: { from: 'chatgpt', id: `c-${from + k}`, updatedAt: '' },
+          importBatch: 'imp_bench_0001',
+        }),
+      );
+    // Only the page's writes are timed and watched; building a batch is the worker's part.
+    let longest = 0;
+    figures['import 2,000'] = 0;
+    for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
+      const batch = importBatch(at);
+      const stalls = monitorEventLoopDelay({ resolution: 5 });
+      stalls.enable();
+      figures['import 2,000'] += await time(async () => {
+        const reply = await saveBatch(batch);
         if (reply.failed) throw new Error('an import batch failed');
-      }
-    });
-    stalls.disable();
-    const longest = stalls.max / 1e6;
+      });
+      stalls.disable();
+      longest = Math.max(longest, stalls.max / 1e6);
+    }
 
     results[count] = figures;
     console.log(
