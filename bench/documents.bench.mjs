@@ -218,7 +218,7 @@ async function importPreview(modules) {
 
 // DOCX bombs through the whole extraction, timed to their refusal: 800 MiB of zeros in 16 XML
 // parts of 50 MiB (each under the part limit), the same with every part declared 1 KiB, and a
-// 256 MiB main part the package names "word/document.bin" (not an XML name), declared 1 KiB.
+// 256 MiB main part the package names "word/document.bin" (not an XML name).
 async function docxBombs(modules) {
   const { extractDocumentText } = await modules.load('/web/documents/extract.ts');
   const { Zip, ZipDeflate, strToU8 } = await import('fflate');
@@ -262,7 +262,7 @@ async function docxBombs(modules) {
   for (const [name, bytes] of [
     ['800 MiB in 16 parts of 50 MiB', manyParts],
     ['800 MiB in 16 parts, each declared 1 KiB', declaringSmall(manyParts)],
-    ['a 256 MiB main part not named as XML, declared 1 KiB', declaringSmall(hidden)],
+    ['a 256 MiB main part not named as XML', hidden],
   ]) {
     const start = performance.now();
     const outcome = await extractDocumentText({ name: 'bomb.docx', bytes }).then(

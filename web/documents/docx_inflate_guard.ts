@@ -7,7 +7,8 @@ import { Unzip, UnzipInflate, unzipSync } from 'fflate';
 
 export const DOCX_PART_MAX_BYTES = 64 * 1024 * 1024;
 export const DOCX_PART_MAX_RATIO = 200;
-const STEP = 16 * 1024;
+// Packed bytes per step: a bomb's step can inflate a thousandfold, so steps stay small.
+const STEP = 4 * 1024;
 
 type DocxLimits = { maxBytes: number; maxRatio: number };
 const DOCX_LIMITS: DocxLimits = { maxBytes: DOCX_PART_MAX_BYTES, maxRatio: DOCX_PART_MAX_RATIO };

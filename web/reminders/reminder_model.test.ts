@@ -7,7 +7,6 @@ import {
   isValidRepeatRule,
   listOccurrences,
   markReminderDone,
-  matchesRepeatRule,
   parseScheduleOffer,
   planReminderNotifications,
   reminderIdFromIdentifier,
@@ -241,6 +240,36 @@ describe('done, snooze and groups', () => {
 });
 
 describe('occurrences walked day by day', () => {
+  // The rules as the grammar states them, one day at a time with Date's own calendar.
+  const matches = (rule: string, due: Date, day: Date): boolean => {
+    const names = ['sun', 'mon', 'tue', 'wed', 'thu', 'fri', 'sat'];
+    const length = new Date(day.getFullYear(), day.getMonth() + 1, 0).getDate();
+    const sameWeekdays = (d: number) => (d - day.getDate()) % 7 === 0;
+    if (rule === 'daily') return true;
+    if (rule === 'weekdays') return day.getDay() >= 1 && day.getDay() <= 5;
+    if (rule === 'weekly') return day.getDay() === due.getDay();
+    if (rule.startsWith('weekly:')) return names[day.getDay()] === rule.slice(7);
+    if (rule === 'monthly') return day.getDate() === Math.min(due.getDate(), length);
+    if (rule === 'monthly:last') return day.getDate() === length;
+    const nth = /^monthly:(-1|[1-4])([a-z]+)$/.exec(rule);
+    if (nth) {
+      if (names[day.getDay()] !== nth[2]) return false;
+      const sameBefore = Array.from({ length: day.getDate() - 1 }, (_, i) => i + 1).filter(sameWeekdays).length;
+      const sameAfter = Array.from({ length: length - day.getDate() }, (_, i) => day.getDate() + i + 1).filter(
+        sameWeekdays,
+      ).length;
+      return nth[1] === '-1' ? sameAfter === 0 : sameBefore === +nth[1] - 1;
+    }
+    const monthly = /^monthly:(\d+)$/.exec(rule);
+    if (monthly) return day.getDate() === Math.min(+monthly[1], length);
+    const every = /^every:(\d+)d$/.exec(rule);
+    const days = Math.round(
+      (new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime() -
+        new Date(due.getFullYear(), due.getMonth(), due.getDate()).getTime()) /
+        86_400_000,
+    );
+    return every !== null && days >= 0 && days % +every[1] === 0;
+  };
   // What the walk must give: every day from the start, one Date at a time, against the rule.
   const dayByDay = (r: ReminderRecord, from: Date, count: number): Date[] => {
     const [y, mo, d, h, mi] = r.due.split(/[-T:]/).map(Number);
@@ -250,7 +279,7 @@ describe('occurrences walked day by day', () => {
     const out: Date[] = [];
     for (let i = 0; i < 800 && out.length < count; i += 1) {
       const day = new Date(start.getFullYear(), start.getMonth(), start.getDate() + i);
-      if (!matchesRepeatRule(r.repeat, due, day)) continue;
+      if (!matches(r.repeat, due, day)) continue;
       const next = new Date(day.getFullYear(), day.getMonth(), day.getDate(), due.getHours(), due.getMinutes());
       if (next >= from && next >= due) out.push(next);
     }

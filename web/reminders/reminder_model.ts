@@ -184,10 +184,6 @@ function calendarDayOf(day: Date, due: Date): CalendarDay {
   };
 }
 
-export function matchesRepeatRule(rule: RepeatRule, due: Date, day: Date): boolean {
-  return dayMatcher(rule, due)(calendarDayOf(day, due));
-}
-
 // The occurrences from `from` on, at most `count`, none later than `until`. The days are counted
 // on in place (a Date is made only for a day that matches), so a walk of 800 days costs little.
 function walkOccurrences(record: ReminderRecord, from: Date, count: number, until = Infinity): Date[] {
