@@ -50,10 +50,15 @@ export default defineConfig({
       input: { index: resolve(root, 'web/index.html') },
     },
   },
-  // The chat-history import runs in a module worker under a stable name.
+  // The chat-history import and the DOCX reading run in module workers under stable names
+  // ("import-worker-…", "docx-worker-…").
   worker: {
     format: 'es',
-    rollupOptions: { output: { entryFileNames: 'assets/import-worker-[hash].js' } },
+    rollupOptions: {
+      output: {
+        entryFileNames: ({ name }) => `assets/${name.replace(/_entry$/, '').replace(/_/g, '-')}-[hash].js`,
+      },
+    },
   },
   test: {
     root,

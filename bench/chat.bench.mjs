@@ -1,7 +1,8 @@
 // Chat reply costs: parsing the chat event stream at 1 MB and 4 MB (should grow linearly);
 // pacing plus display runs of a 20,000-character reply streamed in 2,000 pieces next to working
 // them out once; and the whole streaming path (pace, runs, parse, filter, commit into a page)
-// at 20,000 and 80,000 characters next to rendering the answer once.
+// at 20,000 and 80,000 characters next to rendering the answer once, offered at once and at a
+// real pace (2-character pieces about 1 ms apart, frames every 16 ms).
 // Run: node bench/chat.bench.mjs
 import { performance } from 'node:perf_hooks';
 import { Window } from 'happy-dom';

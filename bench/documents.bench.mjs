@@ -3,7 +3,8 @@
 // figure within 4.5× of the 1×), the chat-history
 // import's preview of 8 and 32 MB synthetic exports (within 2× of stream-json on the same bytes,
 // time within 4.5× from 8 to 32 MB, peak heap about flat), with the peak heap of refusing a ZIP
-// bomb, and review planning at 100k and 400k characters (within 5×).
+// bomb, review planning at 100k and 400k characters (within 5×), and the time a DOCX bomb
+// takes to be refused, from the archive's declared sizes or as its parts inflate.
 // Run: node bench/documents.bench.mjs
 import { performance } from 'node:perf_hooks';
 import v8 from 'node:v8';
@@ -121,6 +122,7 @@ try {
   console.log(
     `planDocumentReview 100k characters: ${p1.toFixed(1)} ms; 400k: ${p4.toFixed(1)} ms; ratio ${(p4 / p1).toFixed(2)} (${planVerdict})`,
   );
+  await docxBombs(server);
 } finally {
   await server.close();
 }
@@ -225,4 +227,63 @@ async function importPreview(modules) {
     `import preview of a ${(bomb.length / 1024).toFixed(0)} KB ZIP bomb (512 MiB inflated): ${refused.result.error ?? 'not refused'} ` +
       `in ${refused.ms.toFixed(0)} ms, peak heap +${refused.peakMb.toFixed(1)} MB`,
   );
+}
+
+// DOCX bombs through the whole extraction, timed to their refusal: 800 MiB of zeros in 16 XML
+// parts of 50 MiB (each under the part limit), the same with every part declared 1 KiB, and a
+// 256 MiB main part the package names "word/document.bin" (not an XML name).
+async function docxBombs(modules) {
+  const { extractDocumentText } = await modules.load('/web/documents/extract.ts');
+  const { Zip, ZipDeflate, strToU8 } = await import('fflate');
+  const MiB = 1024 * 1024;
+  const block = new Uint8Array(MiB);
+  const archive = (parts) => {
+    const chunks = [];
+    const zip = new Zip((error, data) => {
+      if (error) throw error;
+      chunks.push(data);
+    });
+    for (const [name, content] of parts) {
+      const entry = new ZipDeflate(name, { level: 1 });
+      zip.add(entry);
+      if (typeof content === 'string') entry.push(strToU8(content), true);
+      else for (let i = 0; i < content; i += 1) entry.push(block, i === content - 1);
+    }
+    zip.end();
+    return new Uint8Array(Buffer.concat(chunks));
+  };
+  // Every part's size in the archive's directory (what a reader trusts) set to 1 KiB.
+  const declaringSmall = (zip) => {
+    const out = zip.slice();
+    const view = new DataView(out.buffer);
+    for (let at = 0; at + 4 <= out.length; at += 1)
+      if (view.getUint32(at, true) === 0x02014b50) view.setUint32(at + 24, 1024, true);
+    return out;
+  };
+  const manyParts = archive(Array.from({ length: 16 }, (_, n) => [`word/part${n + 1}.xml`, 50]));
+  const hidden = archive([
+    [
+      '[Content_Types].xml',
+      '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="bin" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/></Types>',
+    ],
+    [
+      '_rels/.rels',
+      '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.bin"/></Relationships>',
+    ],
+    ['word/document.bin', 256],
+  ]);
+  for (const [name, bytes] of [
+    ['800 MiB in 16 parts of 50 MiB', manyParts],
+    ['800 MiB in 16 parts, each declared 1 KiB', declaringSmall(manyParts)],
+    ['a 256 MiB main part not named as XML', hidden],
+  ]) {
+    const start = performance.now();
+    const outcome = await extractDocumentText({ name: 'bomb.docx', bytes }).then(
+      () => 'not refused',
+      (error) => `refused (${error?.code ?? error})`,
+    );
+    console.log(
+      `docx bomb, ${name} (${(bytes.length / 1024).toFixed(0)} KB): ${outcome} in ${(performance.now() - start).toFixed(0)} ms`,
+    );
+  }
 }

@@ -1,6 +1,7 @@
-// Planning costs of the reminders list: buildScheduleChanges and groupReminders over 50 and
-// 500 records of the costliest rules (every:365d and n-th weekday walk up to 800 days; invalid
-// rules walk and never match). The 500 figure should stay within 12 times the 50 figure.
+// Planning costs of the reminders list: buildScheduleChanges and groupReminders over 50, 500
+// and 10,000 records of the costliest rules (every:365d and n-th weekday walk up to 800 days;
+// invalid rules walk and never match). Each tenfold (and twentyfold) step should stay within
+// 1.2 times its factor; the cost per reminder is printed at each size.
 // Run: node bench/reminders.bench.mjs
 import { performance } from 'node:perf_hooks';
 import { openWebModules } from './lib/web-modules.mjs';
@@ -40,14 +41,18 @@ try {
     ['buildScheduleChanges', (list) => model.buildScheduleChanges(list, [], now, t)],
     ['groupReminders', (list) => model.groupReminders(list, now)],
   ]) {
-    const small = records(50);
-    const large = records(500);
-    // Both sizes run once before timing, so that neither figure carries the compiler's start.
-    work(small);
-    work(large);
-    const a = time(() => work(small));
-    const b = time(() => work(large));
-    console.log(`${name}: 50 records ${a.toFixed(1)} ms, 500 records ${b.toFixed(1)} ms (${(b / a).toFixed(1)}x)`);
+    const sizes = [50, 500, 10_000];
+    const lists = sizes.map(records);
+    // Every size runs once before timing, so that no figure carries the compiler's start.
+    for (const list of lists) work(list);
+    const figures = lists.map((list) => time(() => work(list)));
+    const line = sizes.map(
+      (n, i) => `${n} records ${figures[i].toFixed(1)} ms (${((figures[i] / n) * 1000).toFixed(1)} µs each)`,
+    );
+    const growth = sizes
+      .slice(1)
+      .map((n, i) => `${n}/${sizes[i]}: ${(figures[i + 1] / figures[i]).toFixed(1)}x for ${n / sizes[i]}x`);
+    console.log(`${name}: ${line.join(', ')}; growth ${growth.join(', ')}`);
   }
 } finally {
   await server.close();

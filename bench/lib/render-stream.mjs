@@ -3,7 +3,9 @@
 // committed as the stored answer. Compared with rendering the finished answer once, at 20,000
 // and 80,000 characters in pieces of 2, in Direct Chat and in Kloak Chat with the reveal.
 // A frame is one turn of the event loop here (a piece arrives per turn), so a frame may cover
-// several paced portions, as a real one does.
+// several paced portions, as a real one does. Then the paced case: pieces of 2 characters about
+// 1 ms apart, frames every 16 ms and pacing's own pauses slept, as a user meets a fast reply;
+// its cost is the time the event loop was busy while the reply streamed, beside rendering once.
 import { performance } from 'node:perf_hooks';
 import { createElement as h } from 'react';
 import { flushSync } from 'react-dom';
@@ -49,7 +51,11 @@ export function benchReply(length) {
 const pieceLength = 2;
 const target = 8;
 
-export async function renderFigures(server, median, runs = 5) {
+const pacedLength = 20_000;
+const pieceGapMs = 1;
+const frameMs = 16;
+
+export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
@@ -142,6 +148,56 @@ export async function renderFigures(server, median, runs = 5) {
     return { ms, draws };
   };
 
+  // At a real pace: the sender's pieces come about 1 ms apart and frames 16 ms apart, pacing
+  // sleeps its pauses, and the stream's end hands over to the committed answer. What it costs is
+  // the time the event loop was busy meanwhile (pacing, runs, parsing, drawing), not the wait.
+  const pacedClock = {
+    ...clock,
+    requestFrame(callback) {
+      const id = setTimeout(callback, frameMs);
+      return () => clearTimeout(id);
+    },
+  };
+  // The sender's own turns (a timer per piece), counted the same way with nothing listening:
+  // subtracted, so the figure is what the reply's way to the screen costs.
+  const senderOnly = async (reply) => {
+    const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
+    const before = performance.eventLoopUtilization();
+    let sent = '';
+    for (let at = 0; at < reply.length; at += pieceLength) {
+      sent = reply.slice(0, at + pieceLength);
+      await gap();
+    }
+    return sent.length > 0 ? performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active : 0;
+  };
+  const pacedStream = async (reply, mode) => {
+    const page = mount();
+    let draws = 0;
+    const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
+    const before = performance.eventLoopUtilization();
+    const started = performance.now();
+    const streamedReply = new StreamedReply(
+      mode.stream,
+      (spans) => {
+        draws += 1;
+        page.draw({ spans, writing: true });
+      },
+      { clock: pacedClock },
+    );
+    let sent = '';
+    for (let at = 0; at < reply.length; at += pieceLength) {
+      sent = reply.slice(0, at + pieceLength);
+      streamedReply.offer(sent);
+      await gap();
+    }
+    streamedReply.close();
+    page.draw({ spans: mode.committed(sent), writing: false });
+    const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
+    const wall = performance.now() - started;
+    page.close();
+    return { busy, wall, draws };
+  };
+
   // Every mode and size is warmed before any is measured: the process runs faster as it warms,
   // so the mode measured first would otherwise have a slower floor than the one after it. Each
   // run then streams and renders once in both modes at both sizes, side by side, so that the
@@ -195,5 +251,38 @@ export async function renderFigures(server, median, runs = 5) {
     }
     const growth = sizes[1].stream.map((ms, k) => ms / sizes[0].stream[k]);
     console.log(`${name}: stream 80,000 / 20,000: ${spread(growth, 2)} (linear is 4; min-max over ${runs} runs)`);
+  }
+
+  const reply = benchReply(pacedLength);
+  const paced = cases.map(({ name, mode }) => ({
+    name,
+    mode,
+    busy: [],
+    sender: [],
+    wall: [],
+    once: [],
+    ratio: [],
+    draws: 0,
+  }));
+  for (let run = 0; run < pacedRuns; run++) {
+    for (const entry of paced) {
+      const once = median([0, 1, 2].map(() => renderOnce(reply, entry.mode)));
+      const sender = await senderOnly(reply);
+      const r = await pacedStream(reply, entry.mode);
+      entry.once.push(once);
+      entry.sender.push(sender);
+      entry.busy.push(r.busy - sender);
+      entry.wall.push(r.wall);
+      entry.ratio.push((r.busy - sender) / once);
+      entry.draws = r.draws;
+    }
+  }
+  for (const { name, busy, sender, wall, once, ratio, draws } of paced) {
+    console.log(
+      `${name}: paced stream ${pacedLength.toLocaleString('en')} characters, pieces of ${pieceLength} ` +
+        `${pieceGapMs} ms apart, frames every ${frameMs} ms: busy ${spread(busy)} ms (the sender's own turns ` +
+        `${spread(sender)} ms taken off) of ${spread(wall, 0)} ms over ${draws} draws; floor: render once ` +
+        `${spread(once)} ms; ratio ${spread(ratio)} (target within ${target}; median, min-max over ${pacedRuns} runs)`,
+    );
   }
 }

@@ -2,7 +2,9 @@
 import { fileURLToPath } from 'node:url';
 import { createServer } from 'vite';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
+// ORVANE_BENCH_ROOT points at another copy of the tree (an earlier version of web/ beside this
+// one, for a before-and-after run in turn); by default it is this tree.
+const root = process.env.ORVANE_BENCH_ROOT ?? fileURLToPath(new URL('../..', import.meta.url));
 
 export async function openWebModules() {
   const server = await createServer({

@@ -1,9 +1,10 @@
 // Start-up benchmark: time from launch to the first contentful paint of the application's
 // start page, next to the same measure for a bare WebKitGTK window serving one static page
-// from a custom scheme; then the memory both hold once settled (the proportional set size of
-// the program and its WebKit processes): the bare window 8 s after its paint, the application
-// 8 s after its sign-in screen is up and 8 s after its chat screen is up with the name model
-// loaded. Prints the medians, their spread over the runs and the ratios.
+// from a custom scheme; then the memory both hold once settled: the proportional set size of
+// the same processes on both sides (the program, its WebKit web process and its network
+// process, nothing else of its tree), the bare window 8 s and 20 s after its paint, the
+// application 8 s after its sign-in screen is up and 8 s and 20 s after its chat screen is up
+// with the name model loaded. Prints each process, the medians, their spread and the ratios.
 //
 //   node bench/startup/run.mjs [--runs N] [--memory-runs N]
 import { spawn } from 'node:child_process';
@@ -19,6 +20,7 @@ const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 7;
 const memoryArg = process.argv.indexOf('--memory-runs');
 const memoryRuns = memoryArg > 0 ? Number(process.argv[memoryArg + 1]) : 5;
 const SETTLE_MS = 8000;
+const LATER_MS = 20000;
 
 // Launches `binary` in a profile of its own; `onPaint(child)` runs once its first paint is
 // reported, and what it resolves with is the launch's result.
@@ -100,13 +102,40 @@ console.log(`  application  ${app.toFixed(1)} ms   (${times.app.map((t) => t.toF
 console.log(`  bare window  ${bare.toFixed(1)} ms   (${times.bare.map((t) => t.toFixed(0)).join(' ')})`);
 console.log(`  ratio        ${(app / bare).toFixed(2)}`);
 
-// Proportional set size in MiB of each process of a tree, by its name, and its anonymous part:
+const commOf = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return '';
+  }
+};
+
+// The processes counted on both sides: the program itself and, below it, its WebKit web and
+// network processes (their names are cut to 15 characters by the system). Anything else in
+// its tree is named in `others` and not counted.
+const KINDS = [
+  ['web', (name) => name.startsWith('WebKitWebProces')],
+  ['network', (name) => name.startsWith('WebKitNetworkPr')],
+];
+function countedProcesses(programPid) {
+  const counted = [{ pid: programPid, name: 'program' }];
+  const others = [];
+  for (const pid of processTree(programPid).slice(1)) {
+    const name = commOf(pid);
+    const kind = KINDS.find(([, matches]) => matches(name))?.[0];
+    if (kind) counted.push({ pid, name: kind });
+    else others.push(name);
+  }
+  return { counted, others };
+}
+
+// Proportional set size in MiB of each counted process, by its kind, and its anonymous part:
 // the libraries' pages are shared with every other WebKit program running, so on a busy
 // machine the whole figure drops while the anonymous part stays the process's own.
-function pssOf(processes) {
+function pssOf({ counted, others }) {
   const byName = {};
   let anonymous = 0;
-  for (const { pid, name } of processes) {
+  for (const { pid, name } of counted) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const kib = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
@@ -116,16 +145,24 @@ function pssOf(processes) {
       /* gone meanwhile */
     }
   }
-  return { total: Object.values(byName).reduce((a, b) => a + b, 0), anonymous, byName };
+  const kinds = counted.map((p) => p.name);
+  return { total: Object.values(byName).reduce((a, b) => a + b, 0), anonymous, byName, kinds, others };
 }
-
-const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 
 const bareMemory = () =>
   launchToPaint(subjects.bare, async (child) => {
     await quietPeriod(SETTLE_MS);
-    return pssOf(processTree(child.pid).map((pid) => ({ pid, name: commOf(pid) })));
+    const early = pssOf(countedProcesses(child.pid));
+    await quietPeriod(LATER_MS - SETTLE_MS);
+    return { early, later: pssOf(countedProcesses(child.pid)) };
   });
+
+// The program's own process: the one named "orvane" among what the harness launched.
+function appProcesses(launched) {
+  const program = launched.processes().find((p) => p.name === 'orvane');
+  if (!program) throw new Error('the application is not running');
+  return countedProcesses(program.pid);
+}
 
 // Signed in against the stand-in; the name model loaded by its readiness check, as the chat
 // screen's first Kloak text would.
@@ -135,44 +172,61 @@ async function appMemory() {
     await launched.waitForPage(60000);
     await waitForState(launched, 'login', 60000);
     await quietPeriod(SETTLE_MS);
-    const signIn = pssOf(launched.processes());
+    const signIn = pssOf(appProcesses(launched));
     await launched.execute(() => document.querySelector('button.login-submit').click());
     await waitForState(launched, 'open', 60000);
     await waitForChatScreen(launched);
     if (!(await launched.executeAsync(async () => globalThis.__ORVANE_NAME_FINDER_READY__())))
       throw new Error('the name model did not load');
     await quietPeriod(SETTLE_MS);
-    return { signIn, chat: pssOf(launched.processes()) };
+    const chat = pssOf(appProcesses(launched));
+    await quietPeriod(LATER_MS - SETTLE_MS);
+    return { signIn, chat, chatLater: pssOf(appProcesses(launched)) };
   } finally {
     await launched.close();
   }
 }
 
-const memory = { bare: [], signIn: [], chat: [] };
+const memory = { bare: [], bareLater: [], signIn: [], chat: [], chatLater: [] };
 for (let i = 0; i < memoryRuns; i++) {
-  memory.bare.push(await bareMemory());
-  const { signIn, chat } = await appMemory();
+  const bare = await bareMemory();
+  memory.bare.push(bare.early);
+  memory.bareLater.push(bare.later);
+  const { signIn, chat, chatLater } = await appMemory();
   memory.signIn.push(signIn);
   memory.chat.push(chat);
+  memory.chatLater.push(chatLater);
 }
 const totals = (list) => list.map((m) => m.total);
 const parts = (list) =>
   [...new Set(list.flatMap((m) => Object.keys(m.byName)))]
     .map((name) => `${name} ${median(list.map((m) => m.byName[name] ?? 0)).toFixed(0)}`)
     .join(', ');
-const ratios = (list) => list.map((m, i) => m.total / memory.bare[i].total);
+const ratios = (list, floor = memory.bare) => list.map((m, i) => m.total / floor[i].total);
+// Which processes were counted and which of the tree were left out, as the last run saw them.
+const counting = (list) => {
+  const last = list.at(-1);
+  const left = last.others.length ? `; not counted: ${[...new Set(last.others)].join(', ')}` : '';
+  return `counted ${last.kinds.join(', ')}${left}`;
+};
 const anonymous = (list) => list.map((m) => m.anonymous);
 const row = (label, list) =>
   console.log(
-    `  ${label.padEnd(22)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}; anonymous ${median(anonymous(list)).toFixed(1)} (${spread(anonymous(list))})`,
+    `  ${label.padEnd(26)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}; anonymous ${median(anonymous(list)).toFixed(1)} (${spread(anonymous(list))}); ${counting(list)}`,
   );
-console.log(`memory: PSS ${SETTLE_MS / 1000} s after the screen is up, median of ${memoryRuns} (spread)`);
-row('bare window', memory.bare);
-row('application, sign-in', memory.signIn);
-row('application, chat', memory.chat);
+console.log(`memory: PSS after the screen is up, median of ${memoryRuns} (spread)`);
+row(`bare window, ${SETTLE_MS / 1000} s`, memory.bare);
+row(`bare window, ${LATER_MS / 1000} s`, memory.bareLater);
+row(`application, sign-in ${SETTLE_MS / 1000} s`, memory.signIn);
+row(`application, chat ${SETTLE_MS / 1000} s`, memory.chat);
+row(`application, chat ${LATER_MS / 1000} s`, memory.chatLater);
 console.log(
   `  ratio at sign-in      ${median(ratios(memory.signIn)).toFixed(2)} (${spread(ratios(memory.signIn), 2)})`,
 );
 console.log(
-  `  ratio on chat         ${median(ratios(memory.chat)).toFixed(2)} (${spread(ratios(memory.chat), 2)})   aim within 2.5`,
+  `  ratio on chat, ${SETTLE_MS / 1000} s    ${median(ratios(memory.chat)).toFixed(2)} (${spread(ratios(memory.chat), 2)})   aim within 2.5`,
+);
+const later = ratios(memory.chatLater, memory.bareLater);
+console.log(
+  `  ratio on chat, ${LATER_MS / 1000} s   ${median(later).toFixed(2)} (${spread(later, 2)})   aim within 2.5`,
 );

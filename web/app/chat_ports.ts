@@ -11,6 +11,7 @@ import { createPhotoShelf, type ClearablePhotoShelf } from '../documents/photo_s
 import type { PageReminders } from '../reminders/reminders_port';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
+import { openingMode } from '../chat/conversation_controller';
 import {
   automaticDetectionPref,
   findingsNeedReview,
@@ -128,6 +129,11 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       customTerms: [...protectedTerms.current(), ...addedTerms],
       automaticDetection: automaticDetection(),
     });
+  // Kloak Chat's name model loads once the screen has drawn, never in the way of its first frame.
+  const prepareNameFinder = () => afterPaintWhenIdle(() => void prepareWebNameFinder());
+  // A start that opens in Kloak Chat begins the load as soon as the page is idle, not when the
+  // chat screen is up: a send right after that would otherwise wait for all of it.
+  if (openingMode({ firstRun: false, storage: deps.termsStorage }) === 'protected') prepareNameFinder();
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
   deps.stores.eraseHooks.onEraseData(() => deps.reminders.clearBeforeErase());
@@ -165,8 +171,7 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       // A message held back by the fail-closed rule is counted in the privacy report.
       onHeld: (conversationId) => deps.privacyReport.held(conversationId),
     },
-    // Kloak Chat's name model loads once the screen has drawn, never in the way of its first frame.
-    prepareNameFinder: () => afterPaintWhenIdle(() => void prepareWebNameFinder()),
+    prepareNameFinder,
     // Each chat call's receipt goes to the ledger the privacy reports read.
     recordReceipt: (envelope) => deps.privacyReport.record(envelope),
     photoShelf,

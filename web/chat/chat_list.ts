@@ -1,6 +1,6 @@
 // The rows of the chat list: filter, search, order, date groups, the meta line of a row, the
 // projects section and selection. Pure: no texts of the catalogue; the rail maps results to them.
-import { chatActivityTime, compareChatsNewestFirst, type ChatMeta } from './chat_records';
+import { chatActivityTime, sortChatsNewestFirst, type ChatMeta } from './chat_records';
 
 export type ChatFilter = 'all' | 'open' | 'protected' | 'deep';
 
@@ -25,15 +25,15 @@ export function visibleRows(
   metaLineText: (meta: ChatMeta) => string,
 ): ChatMeta[] {
   const needle = query.trim().toLocaleLowerCase();
-  return metas
-    .filter((meta) => passesFilter(meta, filter))
-    .filter(
+  return sortChatsNewestFirst(
+    metas.filter(
       (meta) =>
-        !needle ||
-        meta.title.toLocaleLowerCase().includes(needle) ||
-        metaLineText(meta).toLocaleLowerCase().includes(needle),
-    )
-    .sort(compareChatsNewestFirst);
+        passesFilter(meta, filter) &&
+        (!needle ||
+          meta.title.toLocaleLowerCase().includes(needle) ||
+          metaLineText(meta).toLocaleLowerCase().includes(needle)),
+    ),
+  );
 }
 
 // ---- Date groups -----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The rail of the main chat screen: the chat list, the projects, the pictures on the shelf, and
 // the chats moved, deleted or opened from it.
-import { deleteChat, listChats, type ChatStores } from './chat_store';
+import { deleteChatSelection, listChats, type ChatStores } from './chat_store';
 import { deletionOrder } from './chat_list';
 import type { PictureStore } from './picture_store';
 import type { NewProject, ProjectPatch, ProjectRecord, ProjectStore } from './projects';
@@ -158,16 +158,16 @@ export class ChatRailController {
     await this.refreshList().catch(() => undefined);
   }
 
-  // One by one through the chat store, the open chat last (closed first).
+  // One by one through the chat store, the open chat last (closed first); the index is
+  // written once for the whole selection.
   private async deleteEach(ids: readonly string[]): Promise<void> {
     const openId = this.view.openId;
-    for (const chatId of deletionOrder(ids, openId)) {
-      if (chatId === openId) this.conversation.reset();
-      try {
-        await deleteChat(chatId, {}, this.deps.stores);
-      } catch {
-        // The list is refreshed in any case.
-      }
+    const order = deletionOrder(ids, openId);
+    if (openId && order.includes(openId)) this.conversation.reset();
+    try {
+      await deleteChatSelection(order, this.deps.stores);
+    } catch {
+      // The list is refreshed in any case.
     }
   }
 

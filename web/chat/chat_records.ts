@@ -136,8 +136,10 @@ export function parseChatIndex(value: unknown): ChatIndex | undefined {
   if (!isObject(value) || value.v !== 1 || !Array.isArray(value.ids)) return undefined;
   const metas = isObject(value.metas) ? value.metas : {};
   const index = emptyChatIndex();
+  const seen = new Set<string>();
   for (const id of value.ids) {
-    if (!isUuidShaped(id) || index.ids.includes(id)) continue;
+    if (!isUuidShaped(id) || seen.has(id)) continue;
+    seen.add(id);
     index.ids.push(id);
     const meta = Object.hasOwn(metas, id) ? normalizeChatMeta(metas[id]) : undefined;
     if (meta && meta.id === id) index.metas[id] = meta;
@@ -205,15 +207,20 @@ export function chatActivityTime(meta: Pick<ChatMeta, 'lastMessageAt' | 'created
   return Number.isNaN(last) ? Date.parse(meta.createdAt) : last;
 }
 
-/** Newest first by activity; ties and unreadable times by id, descending. */
-export function compareChatsNewestFirst(a: ChatMeta, b: ChatMeta): number {
-  const ta = chatActivityTime(a);
-  const tb = chatActivityTime(b);
+function compareTimesNewestFirst(ta: number, tb: number, a: ChatMeta, b: ChatMeta): number {
   const known = !Number.isNaN(ta) && !Number.isNaN(tb);
   if (known && ta !== tb) return tb - ta;
   if (!Number.isNaN(ta) && Number.isNaN(tb)) return -1;
   if (Number.isNaN(ta) && !Number.isNaN(tb)) return 1;
   return a.id < b.id ? 1 : a.id > b.id ? -1 : 0;
+}
+
+/** A new list, newest first by activity; ties and unreadable times by id, descending. Each time
+ * is read once, not per comparison. */
+export function sortChatsNewestFirst<T extends ChatMeta>(metas: readonly T[]): T[] {
+  const keyed = metas.map((meta) => ({ meta, time: chatActivityTime(meta) }));
+  keyed.sort((a, b) => compareTimesNewestFirst(a.time, b.time, a.meta, b.meta));
+  return keyed.map((entry) => entry.meta);
 }
 
 // ---- Titles ----------------------------------------------------------------------------------

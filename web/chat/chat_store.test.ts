@@ -10,6 +10,7 @@ import type { ChatMessage } from './thread';
 import { chatFileLabel, chatIndexPath, chatRecordPath, recallCopyPath } from './chat_files';
 import {
   deleteChat,
+  deleteChatSelection,
   deleteChats,
   importChat,
   listChats,
@@ -370,6 +371,88 @@ describe('recall copies', () => {
     const [doc] = await recallDocuments(undefined, s.stores);
     expect(doc.messages[1].content).toBe('x'.repeat(12_000));
     expect(await recallDocuments(id, s.stores)).toEqual([]);
+  });
+});
+
+async function storedIndex(s: Setup): Promise<{ ids: string[]; metas: Record<string, unknown> }> {
+  const blob = (await rawEntries(s.factory, DATABASES.chats, 'files')).find(([k]) => k === chatIndexPath())![1];
+  return JSON.parse(await s.vault.open(String(blob), chatFileLabel(chatIndexPath())));
+}
+
+async function putStoredIndex(s: Setup, index: unknown): Promise<void> {
+  const blob = await s.vault.seal(JSON.stringify(index), chatFileLabel(chatIndexPath()));
+  const conn = await openDb(s.factory, DATABASES.chats);
+  await new Promise<void>((resolve) => {
+    const tx = conn.transaction('files', 'readwrite');
+    tx.objectStore('files').put(blob, chatIndexPath());
+    tx.oncomplete = () => resolve();
+  });
+  conn.close();
+}
+
+describe('the index order', () => {
+  const at = '2025-01-02T00:00:00.000Z';
+  // Each case starts from the chats A, B, C written one at a time (so listed C, B, A).
+  it.each([
+    [
+      'a batch puts its new chats first, the last written first',
+      (ids: string[]) => [record(ids[3], at), record(ids[4], at)],
+      [4, 3, 2, 1, 0],
+    ],
+    [
+      'a listed chat keeps its place when written again',
+      (ids: string[]) => [record(ids[0], at), record(ids[3], at)],
+      [3, 2, 1, 0],
+    ],
+    [
+      'a chat twice in one batch is listed once',
+      (ids: string[]) => [record(ids[3], at), record(ids[3], at)],
+      [3, 2, 1, 0],
+    ],
+  ])('%s', async (_name, batch, expected) => {
+    const s = setup();
+    const ids = Array.from({ length: 5 }, newId);
+    for (const id of ids.slice(0, 3)) await importChat(record(id, at), s.stores);
+    await saveChats(batch(ids), s.stores);
+    const index = await storedIndex(s);
+    expect(index.ids).toEqual(expected.map((n) => ids[n]));
+    expect(Object.keys(index.metas).sort()).toEqual(expected.map((n) => ids[n]).sort());
+  });
+
+  it('drops repeated and malformed ids of a stored index at the next write, keeping the order', async () => {
+    const s = setup();
+    const [a, b, c] = Array.from({ length: 3 }, newId);
+    await importChat(record(a, at), s.stores);
+    await importChat(record(b, at), s.stores);
+    const before = await storedIndex(s);
+    await putStoredIndex(s, { v: 1, ids: [b, 'not-a-uuid', a, b, a], metas: { ...before.metas, [a]: { id: b } } });
+    await importChat(record(c, at), s.stores);
+    const index = await storedIndex(s);
+    // A's meta was stored under the wrong id: it is rebuilt from its record when listed.
+    expect(index.ids).toEqual([c, b, a]);
+    expect((await listChats(s.stores)).map((m) => m.id).sort()).toEqual([a, b, c].sort());
+    expect(Object.keys((await storedIndex(s)).metas).sort()).toEqual([a, b, c].sort());
+  });
+
+  it('deletes a selection one by one with one index write', async () => {
+    const deleted: string[] = [];
+    const forgotten: string[] = [];
+    const s = setup({
+      synced: { overlay: null, observer: { saved: () => undefined, deleted: (id) => deleted.push(id) } },
+      followUps: { forget: async (id) => forgotten.push(id) },
+    });
+    const ids = Array.from({ length: 4 }, newId);
+    for (const id of ids) await importChat(record(id, at), s.stores);
+    const indexWrites = () => s.vault.sealedLabels.filter((l) => l === chatFileLabel(chatIndexPath())).length;
+    const writesBefore = indexWrites();
+    await deleteChatSelection([ids[2], ids[0]], s.stores);
+    expect(indexWrites() - writesBefore).toBe(1);
+    expect((await storedIndex(s)).ids).toEqual([ids[3], ids[1]]);
+    expect(deleted).toEqual([ids[2], ids[0]]);
+    expect(forgotten).toEqual([ids[2], ids[0]]);
+    const keys = (await rawEntries(s.factory, DATABASES.chats, 'files')).map(([k]) => k);
+    expect(keys).not.toContain(chatRecordPath(ids[0]));
+    expect(keys).toContain(chatRecordPath(ids[1]));
   });
 });
 

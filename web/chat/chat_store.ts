@@ -8,11 +8,11 @@
 import {
   buildChatRecord,
   chatMetaOf,
-  compareChatsNewestFirst,
   emptyChatIndex,
   normalizeChatRecord,
   parseChatIndex,
   serializeChatIndex,
+  sortChatsNewestFirst,
   type ChatIndex,
   type ChatKind,
   type ChatMeta,
@@ -194,11 +194,45 @@ async function readJson(files: ChatFiles, path: string): Promise<unknown> {
   }
 }
 
-export async function readIndex(files: ChatFiles): Promise<ChatIndex> {
-  return parseChatIndex(await readJson(files, chatIndexPath())) ?? emptyChatIndex();
+/**
+ * The index as one job reads and edits it. Membership is a set and new ids wait in `added`, so
+ * every edit costs the same at any number of chats; the list of ids is rebuilt once, when the
+ * index is written.
+ */
+type IndexEdit = {
+  read: ChatIndex;
+  /** The metas of the listed ids, edited in place. */
+  metas: Record<string, ChatMeta>;
+  listed: Set<string>;
+  /** Ids put in by this job, oldest first; each goes in front of the ids before it. */
+  added: string[];
+};
+
+function editOf(index: ChatIndex): IndexEdit {
+  return { read: index, metas: index.metas, listed: new Set(index.ids), added: [] };
 }
 
-async function writeIndex(files: ChatFiles, index: ChatIndex): Promise<void> {
+/** The listed ids, newest first as inserted. */
+function indexIds(edit: IndexEdit): string[] {
+  if (edit.added.length === 0 && edit.listed.size === edit.read.ids.length) return edit.read.ids;
+  const ids: string[] = [];
+  const placed = new Set<string>();
+  const place = (id: string) => {
+    if (!edit.listed.has(id) || placed.has(id)) return;
+    placed.add(id);
+    ids.push(id);
+  };
+  for (let i = edit.added.length - 1; i >= 0; i -= 1) place(edit.added[i]);
+  for (const id of edit.read.ids) place(id);
+  return ids;
+}
+
+export async function readIndex(files: ChatFiles): Promise<IndexEdit> {
+  return editOf(parseChatIndex(await readJson(files, chatIndexPath())) ?? emptyChatIndex());
+}
+
+async function writeIndex(files: ChatFiles, edit: IndexEdit): Promise<void> {
+  const index: ChatIndex = { v: 1, ids: indexIds(edit), metas: edit.metas };
   await writeAtomically(files, chatIndexPath(), wellFormedJson(serializeChatIndex(index)));
 }
 
@@ -219,9 +253,13 @@ async function writeRecord(files: ChatFiles, record: ChatRecord): Promise<void> 
   }
 }
 
-function putInIndex(index: ChatIndex, meta: ChatMeta): void {
-  if (!index.ids.includes(meta.id)) index.ids.unshift(meta.id);
-  index.metas[meta.id] = meta;
+// A new chat goes first; a listed one keeps its place.
+function putInIndex(edit: IndexEdit, meta: ChatMeta): void {
+  if (!edit.listed.has(meta.id)) {
+    edit.listed.add(meta.id);
+    edit.added.push(meta.id);
+  }
+  edit.metas[meta.id] = meta;
 }
 
 async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
@@ -230,16 +268,16 @@ async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
   await deleteIfPresent(files, recallCopyPath(id));
 }
 
-function dropFromIndex(index: ChatIndex, id: string): void {
-  index.ids = index.ids.filter((known) => known !== id);
-  delete index.metas[id];
+function dropFromIndex(edit: IndexEdit, id: string): void {
+  edit.listed.delete(id);
+  delete edit.metas[id];
 }
 
 async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
   const index = await readIndex(files);
   const metas: ChatMeta[] = [];
   let rebuilt = false;
-  for (const id of index.ids) {
+  for (const id of index.read.ids) {
     const known = index.metas[id];
     if (known) {
       metas.push(known);
@@ -252,12 +290,12 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
     rebuilt = true;
   }
   if (rebuilt) await writeIndex(files, index).catch(() => undefined);
-  return metas.sort(compareChatsNewestFirst);
+  return sortChatsNewestFirst(metas);
 }
 
 // ---- Migration from the legacy snapshot ------------------------------------------------------
 
-async function storedUpdatedAt(files: ChatFiles, index: ChatIndex, id: string): Promise<string | undefined> {
+async function storedUpdatedAt(files: ChatFiles, index: IndexEdit, id: string): Promise<string | undefined> {
   return index.metas[id]?.updatedAt ?? (await readRecord(files, id))?.meta.updatedAt;
 }
 
@@ -291,7 +329,7 @@ export async function migrateLegacyChats(
   const unlisted: ChatMeta[] = [];
   for (const record of candidates) {
     const id = record.meta.id;
-    if (!stored.has(id) && !index.ids.includes(id)) {
+    if (!stored.has(id) && !index.listed.has(id)) {
       newer.push(record);
       continue;
     }
@@ -301,7 +339,7 @@ export async function migrateLegacyChats(
       continue;
     }
     // A record that landed in an earlier attempt whose index write failed: list the stored one.
-    const kept = index.ids.includes(id) ? undefined : await readRecord(files, id);
+    const kept = index.listed.has(id) ? undefined : await readRecord(files, id);
     if (kept) unlisted.push(chatMetaOf(kept));
   }
   let { failed } = await writeChats(files, newer);
@@ -411,7 +449,7 @@ async function writeChats(
   records: readonly unknown[],
 ): Promise<{ written: string[]; failed: number }> {
   if (records.length === 0) return { written: [], failed: 0 };
-  let index: ChatIndex;
+  let index: IndexEdit;
   try {
     index = await readIndex(files);
   } catch {
@@ -501,30 +539,45 @@ async function forgetInProject(stores: ChatStores, id: string): Promise<void> {
 }
 
 export async function deleteChat(id: string, options: { quiet?: boolean }, stores: ChatStores): Promise<void> {
+  await deleteEach([id], options, stores);
+}
+
+/** Deletes chats in the order given, each as `deleteChat` does, with one index write for all. */
+export async function deleteChatSelection(ids: readonly string[], stores: ChatStores): Promise<void> {
+  await deleteEach(ids, {}, stores);
+}
+
+async function deleteEach(ids: readonly string[], options: { quiet?: boolean }, stores: ChatStores): Promise<void> {
   if (!options.quiet) {
-    try {
-      await stores.synced?.overlay?.remove(id);
-    } catch {
-      // A synced copy that cannot be removed is removed by sync itself.
+    for (const id of ids) {
+      try {
+        await stores.synced?.overlay?.remove(id);
+      } catch {
+        // A synced copy that cannot be removed is removed by sync itself.
+      }
+      tell(stores, (o) => o.deleted(id));
     }
-    tell(stores, (o) => o.deleted(id));
   }
   try {
     await withChatFiles(stores, async (files) => {
-      await deleteFilesOf(files, id);
       const index = await readIndex(files);
-      dropFromIndex(index, id);
+      for (const id of ids) {
+        await deleteFilesOf(files, id);
+        dropFromIndex(index, id);
+      }
       await writeIndex(files, index).catch(() => undefined);
     });
   } catch {
     // Deleting is best effort; the list is refreshed in any case.
   }
-  try {
-    await stores.followUps?.forget(id);
-  } catch {
-    // Nothing more to do.
+  for (const id of ids) {
+    try {
+      await stores.followUps?.forget(id);
+    } catch {
+      // Nothing more to do.
+    }
+    await forgetInProject(stores, id);
   }
-  await forgetInProject(stores, id);
 }
 
 /** Deletes the files of several chats with one index write; a failure is passed on. */
@@ -571,7 +624,7 @@ export async function listChats(stores: ChatStores): Promise<ChatMeta[]> {
   }
   const known = new Set(local.map((m) => m.id));
   const synced = (await overlayRecords(stores, known)).map(chatMetaOf);
-  return [...local, ...synced].sort(compareChatsNewestFirst);
+  return synced.length === 0 ? local : sortChatsNewestFirst([...local, ...synced]);
 }
 
 export async function readImportState(stores: ChatStores): Promise<unknown> {
@@ -627,7 +680,7 @@ export async function recallDocuments(excludeId: string | undefined, stores: Cha
   try {
     const found = await withChatFiles(stores, async (files) => ({
       items: await localRecall(files, excludeId),
-      ids: new Set((await readIndex(files)).ids),
+      ids: (await readIndex(files)).listed,
     }));
     local = found.items;
     localIds = found.ids;

@@ -202,6 +202,54 @@ describe('docx inflate guard', () => {
   it('lets ordinary documents through', () => {
     expect(docxWithinLimits(zipSync({ 'word/document.xml': strToU8('<w:document/>') }))).toBe(true);
   });
+
+  // Small limits stand in for 64 MiB, so that each archive shows its case in a few kilobytes.
+  const limits = { maxBytes: 64 * 1024, maxRatio: 200 };
+  const zeros = (kib: number) => new Uint8Array(kib * 1024);
+  const noise = (kib: number) => Uint8Array.from({ length: kib * 1024 }, (_, i) => (i * 2654435761) >>> 24);
+  // Every size the archive declares for its parts (local headers and directory) set to `size`.
+  const declaring = (zip: Uint8Array, size: number): Uint8Array => {
+    const out = zip.slice();
+    const view = new DataView(out.buffer);
+    for (let at = 0; at + 4 <= out.length; at += 1) {
+      const signature = view.getUint32(at, true);
+      if (signature === 0x04034b50) view.setUint32(at + 22, size, true);
+      if (signature === 0x02014b50) view.setUint32(at + 24, size, true);
+    }
+    return out;
+  };
+  // The packed bytes of the first part spoilt, so that only its declared size can tell.
+  const spoilt = (zip: Uint8Array): Uint8Array => {
+    const out = zip.slice();
+    for (let at = 60; at < 90; at += 1) out[at] ^= 0xff;
+    return out;
+  };
+  it.each([
+    ['a part declared past the limits, refused unread', spoilt(zipSync({ 'word/document.xml': zeros(200) })), false],
+    [
+      'parts each within the limits that declare more together',
+      zipSync(Object.fromEntries([1, 2, 3, 4].map((n) => [`word/part${n}.xml`, zeros(40)]))),
+      false,
+    ],
+    [
+      'a part that inflates past the size it declares',
+      declaring(zipSync({ 'word/document.xml': zeros(200) }), 100),
+      false,
+    ],
+    [
+      'a hidden part that is not named as XML, declared small',
+      declaring(zipSync({ 'word/document.xml': zeros(1), 'word/media/blob.bin': zeros(200) }), 1024),
+      false,
+    ],
+    [
+      'a large part at a low ratio (a photo)',
+      zipSync({ 'word/document.xml': strToU8('<w:document/>'), 'word/media/photo.png': noise(200) }),
+      true,
+    ],
+    ['an archive that does not read, left to mammoth', bytes('PK\u0003\u0004 not really'), true],
+  ])('%s', (_name, archive, within) => {
+    expect(docxWithinLimits(archive, limits)).toBe(within);
+  });
 });
 
 // A PDF whose objects are Flate streams of the given sizes of zeros, and one plain stream.

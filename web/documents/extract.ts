@@ -1,7 +1,7 @@
 // Reading an attached document on the device: its kind from the name, the type or its first
 // bytes, then its text from a UTF-8 decoder, pdf.js or mammoth. Every failure of reading is an
 // `ExtractError`; only a failure to load pdf.js itself reaches the caller unchanged.
-import { docxWithinLimits } from './docx_inflate_guard';
+import { docxText } from './docx_text';
 import { ExtractError } from './extract_errors';
 import { PDF_INFLATE_LIMITS, pdfWithinLimits, type PdfInflateLimits } from './pdf_inflate_guard';
 import { readPdfText, type PdfLib } from './pdf_text';
@@ -43,7 +43,12 @@ async function loadPdfJs(): Promise<PdfLib> {
   return pdfjs as unknown as PdfLib;
 }
 
-export type ExtractDeps = { loadPdf?: () => Promise<PdfLib>; pdfLimits?: PdfInflateLimits };
+export type ExtractDeps = {
+  loadPdf?: () => Promise<PdfLib>;
+  pdfLimits?: PdfInflateLimits;
+  /** Reads a DOCX's text (the page hands it to a worker); mammoth here when absent. */
+  readDocx?: (bytes: Uint8Array) => Promise<string>;
+};
 
 function cachedPdf(deps: ExtractDeps): Promise<PdfLib> {
   if (deps.loadPdf) return deps.loadPdf();
@@ -66,21 +71,6 @@ async function pdfText(bytes: Uint8Array, deps: ExtractDeps): Promise<string> {
   }
 }
 
-async function docxText(bytes: Uint8Array): Promise<string> {
-  if (!docxWithinLimits(bytes)) throw new ExtractError('failed');
-  try {
-    const { default: mammoth } = await import('mammoth');
-    const input =
-      typeof Buffer !== 'undefined' ? { buffer: Buffer.from(bytes) } : { arrayBuffer: bytes.slice().buffer };
-    const result = await mammoth.extractRawText(input);
-    return String(result?.value ?? '')
-      .replace(/\0/g, '')
-      .trim();
-  } catch (error) {
-    throw new ExtractError('failed', { cause: error });
-  }
-}
-
 export async function extractDocumentText(input: ExtractInput, deps: ExtractDeps = {}): Promise<ExtractResult> {
   const bytes = new Uint8Array(input.bytes instanceof Uint8Array ? input.bytes : new Uint8Array(input.bytes)).slice();
   const kind = detectKind(input.name, input.type ?? '') ?? detectKindFromBytes(bytes);
@@ -90,7 +80,7 @@ export async function extractDocumentText(input: ExtractInput, deps: ExtractDeps
   else if (kind === 'pdf') {
     text = await pdfText(bytes, deps);
     if (!text) throw new ExtractError('empty');
-  } else text = await docxText(bytes);
+  } else text = await (deps.readDocx ?? docxText)(bytes);
   if (!text) throw new ExtractError(kind === 'pdf' ? 'empty' : 'failed');
   return { text, kind };
 }

@@ -4,6 +4,7 @@
 import type { FilesPort } from '../chat/ports';
 import { openDownloadsFolder, readImageText, saveBlobDownload } from '../shell/index';
 import { attachFile } from './attach_flow';
+import { readDocxInWorker } from './docx_worker';
 import { ExportCard } from './ExportCard';
 import { ExportMenu } from './ExportMenu';
 import {
@@ -24,7 +25,9 @@ async function extractText(file: File): Promise<string> {
   const [extract, worker] = await Promise.all([import('./extract'), import('pdfjs-dist/build/pdf.worker.min.mjs?url')]);
   extract.setPdfWorkerSrc(worker.default);
   const bytes = new Uint8Array(await file.arrayBuffer());
-  return (await extract.extractDocumentText({ name: file.name, type: file.type, bytes })).text;
+  return (
+    await extract.extractDocumentText({ name: file.name, type: file.type, bytes }, { readDocx: readDocxInWorker })
+  ).text;
 }
 
 async function exportKind(kind: ExportKind, text: string, name?: string): Promise<string | null> {

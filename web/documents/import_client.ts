@@ -14,6 +14,7 @@ import { createImportProjects, planImportProjects, type ImportProjectsPort } fro
 import type { KloakImportConfig } from './import_records';
 import {
   importMessageHandler,
+  nextTask,
   parseCheckpoint,
   type FromWorker,
   type ImportCheckpoint,
@@ -193,6 +194,8 @@ export function runImport(files: readonly ImportFileInput[], input: RunInput, de
         // Writes and checkpoints are chained one after another in arrival order.
         if (message.t === 'write') {
           writes = writes.then(async () => {
+            // A task of its own per batch, so input and frames come between batches.
+            await nextTask();
             const reply = await deps
               .saveChats(message.records)
               .catch(() => ({ written: [], failed: message.records.length }));

@@ -136,8 +136,8 @@ export type WorkerEnv = {
 
 // A message to itself rather than setTimeout(0): timers chained from timers are held to several
 // milliseconds each, which a pause every slice would spend idle. A message is a task like the
-// page's, so a stop posted before it is handled first.
-const pause = () =>
+// page's, so a stop posted before it is handled first. The page waits so between batches too.
+export const nextTask = () =>
   new Promise<void>((resolve) => {
     const { port1, port2 } = new MessageChannel();
     port1.onmessage = () => {
@@ -223,7 +223,7 @@ async function walkConversations(
         }
         if (slices.clock() - sliceStart >= SLICE_MS) {
           await slices.settle?.();
-          await pause();
+          await nextTask();
           sliceStart = slices.clock();
         }
       },

@@ -50,15 +50,25 @@ type Count = (text: string) => number;
 export const OVERLAP_MARKER = '[Overlap from prior chunk]';
 export const OMISSION_MARKER = '[…]';
 
-export function estimateDocumentTokens(text: string): number {
-  if (!text) return 0;
+// The estimate's letter counts: those of two texts add up to those of the two joined, so a
+// chunk that grows piece by piece need not be counted again from its start.
+type Tally = { ascii: number; other: number };
+
+function tallyOf(text: string): Tally {
   let ascii = 0;
   let other = 0;
   for (const ch of text) {
     if (ch.codePointAt(0)! < 128) ascii += 1;
     else other += 1;
   }
-  return Math.max(1, Math.ceil(ascii / 3) + 2 * other);
+  return { ascii, other };
+}
+
+const tokensOf = (tally: Tally): number =>
+  tally.ascii + tally.other === 0 ? 0 : Math.max(1, Math.ceil(tally.ascii / 3) + 2 * tally.other);
+
+export function estimateDocumentTokens(text: string): number {
+  return tokensOf(tallyOf(text));
 }
 
 export function splitDocumentPages(text: string): string[] {
@@ -393,6 +403,24 @@ function sequentialChunks(ctx: Context, blocks: Block[], budget: number, overlap
   let group: Piece[] = [];
   let text = '';
   let continues = false;
+  // With the estimate, the open chunk's count is kept as it grows; any other counter is asked
+  // about the whole text each time.
+  const tallied = ctx.count === estimateDocumentTokens;
+  let tally: Tally = { ascii: 0, other: 0 };
+  const setText = (value: string) => {
+    text = value;
+    if (tallied) tally = tallyOf(value);
+  };
+  const joinSeparator = tallyOf('\n\n');
+  const countJoined = (piece: Piece): { joined: Tally; tokens: number } | { joined?: undefined; tokens: number } => {
+    if (!tallied) return { tokens: ctx.count(`${text}\n\n${piece.text}`) };
+    const own = tallyOf(piece.text);
+    const joined = {
+      ascii: tally.ascii + joinSeparator.ascii + own.ascii,
+      other: tally.other + joinSeparator.other + own.other,
+    };
+    return { joined, tokens: tokensOf(joined) };
+  };
   const close = () => {
     const ids: string[] = [];
     const titles: string[] = [];
@@ -420,14 +448,14 @@ function sequentialChunks(ctx: Context, blocks: Block[], budget: number, overlap
     const previous = chunks[chunks.length - 1];
     continues = Boolean(previous?.sectionIds.includes(piece.sectionId));
     group = [piece];
-    text = continues ? withOverlap(previous.text, piece.text, overlap, ctx.count) : piece.text;
-    if (!continues || ctx.count(text) <= budget) return undefined;
+    setText(continues ? withOverlap(previous.text, piece.text, overlap, ctx.count) : piece.text);
+    if (!continues || (tallied ? tokensOf(tally) : ctx.count(text)) <= budget) return undefined;
     const lead = text.slice(0, text.length - piece.text.length);
     const end = prefixEnd(piece.text, budget, (t) => ctx.count(lead + t));
     const kept = piece.text.slice(0, end).trimEnd();
     const rest = piece.text.slice(end).trim();
     group = [{ ...piece, text: kept }];
-    text = lead + kept;
+    setText(lead + kept);
     return rest ? { ...piece, text: rest } : undefined;
   };
   // A chunk opened with a piece that had to be cut is full: it closes, and the rest comes next.
@@ -444,13 +472,14 @@ function sequentialChunks(ctx: Context, blocks: Block[], budget: number, overlap
       startAt(index);
       continue;
     }
-    const next = `${text}\n\n${piece.text}`;
-    if (ctx.count(next) > budget) {
+    const next = countJoined(piece);
+    if (next.tokens > budget) {
       close();
       startAt(index);
     } else {
       group.push(piece);
-      text = next;
+      text = `${text}\n\n${piece.text}`;
+      if (next.joined) tally = next.joined;
     }
   }
   if (group.length > 0) close();

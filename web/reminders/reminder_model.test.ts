@@ -238,3 +238,106 @@ describe('done, snooze and groups', () => {
     ).toEqual(['bad', 'none']);
   });
 });
+
+describe('occurrences walked day by day', () => {
+  // The rules as the grammar states them, one day at a time with Date's own calendar.
+  const matches = (rule: string, due: Date, day: Date): boolean => {
+    const names = ['sun', 'mon', 'tue', 'wed', 'thu', 'fri', 'sat'];
+    const length = new Date(day.getFullYear(), day.getMonth() + 1, 0).getDate();
+    const sameWeekdays = (d: number) => (d - day.getDate()) % 7 === 0;
+    if (rule === 'daily') return true;
+    if (rule === 'weekdays') return day.getDay() >= 1 && day.getDay() <= 5;
+    if (rule === 'weekly') return day.getDay() === due.getDay();
+    if (rule.startsWith('weekly:')) return names[day.getDay()] === rule.slice(7);
+    if (rule === 'monthly') return day.getDate() === Math.min(due.getDate(), length);
+    if (rule === 'monthly:last') return day.getDate() === length;
+    const nth = /^monthly:(-1|[1-4])([a-z]+)$/.exec(rule);
+    if (nth) {
+      if (names[day.getDay()] !== nth[2]) return false;
+      const sameBefore = Array.from({ length: day.getDate() - 1 }, (_, i) => i + 1).filter(sameWeekdays).length;
+      const sameAfter = Array.from({ length: length - day.getDate() }, (_, i) => day.getDate() + i + 1).filter(
+        sameWeekdays,
+      ).length;
+      return nth[1] === '-1' ? sameAfter === 0 : sameBefore === +nth[1] - 1;
+    }
+    const monthly = /^monthly:(\d+)$/.exec(rule);
+    if (monthly) return day.getDate() === Math.min(+monthly[1], length);
+    const every = /^every:(\d+)d$/.exec(rule);
+    const days = Math.round(
+      (new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime() -
+        new Date(due.getFullYear(), due.getMonth(), due.getDate()).getTime()) /
+        86_400_000,
+    );
+    return every !== null && days >= 0 && days % +every[1] === 0;
+  };
+  // What the walk must give: every day from the start, one Date at a time, against the rule.
+  const dayByDay = (r: ReminderRecord, from: Date, count: number): Date[] => {
+    const [y, mo, d, h, mi] = r.due.split(/[-T:]/).map(Number);
+    const due = new Date(y, mo - 1, d, h, mi);
+    if (r.repeat === 'none') return due >= from ? [due] : [];
+    const start = from > due ? from : due;
+    const out: Date[] = [];
+    for (let i = 0; i < 800 && out.length < count; i += 1) {
+      const day = new Date(start.getFullYear(), start.getMonth(), start.getDate() + i);
+      if (!matches(r.repeat, due, day)) continue;
+      const next = new Date(day.getFullYear(), day.getMonth(), day.getDate(), due.getHours(), due.getMinutes());
+      if (next >= from && next >= due) out.push(next);
+    }
+    return out;
+  };
+  const rules = [
+    'daily',
+    'weekdays',
+    'weekly',
+    'weekly:sun',
+    'monthly',
+    'monthly:31',
+    'monthly:last',
+    'monthly:-1sun',
+    'monthly:4thu',
+    'every:3d',
+    'every:365d',
+    'none',
+  ];
+  const dues = ['2024-02-29T23:30', '2026-01-31T09:00', '2026-03-29T02:30', '2026-10-25T00:15'];
+  const froms = [at(2024, 1, 1), at(2026, 3, 28, 12), at(2026, 12, 31, 23, 59)];
+  it.each(rules)('%s', (repeat) => {
+    for (const due of dues)
+      for (const from of froms)
+        for (const count of [1, 7, 50]) {
+          const r = record({ repeat, due });
+          expect(listOccurrences(r, from, count)).toEqual(dayByDay(r, from, count));
+        }
+  });
+});
+
+describe('planning many reminders', () => {
+  it('plans the same earliest moments as planning every record in full', () => {
+    const now = at(2026, 6, 2, 10);
+    const rules = ['every:365d', 'monthly:4thu', 'daily', 'weekly:fri', 'none', 'every:7d'];
+    // Later records hold earlier moments too, so a bound taken too soon would lose them.
+    const records = Array.from({ length: 300 }, (_, i) =>
+      record({
+        id: `r${i}`,
+        repeat: rules[i % rules.length],
+        due: writeLocalMinute(at(2026, 7, 1 + ((300 - i) % 90), 8 + (i % 12))),
+        snoozedTo: i % 17 === 0 ? writeLocalMinute(at(2026, 6, 3, 9)) : undefined,
+      }),
+    );
+    const everything = records
+      .flatMap((r) => {
+        // A snoozed one-off reminder goes at its snooze alone.
+        const moments =
+          r.repeat === 'none' && r.snoozedTo
+            ? []
+            : listOccurrences(r, new Date(now.getTime() + 1), r.repeat === 'none' ? 1 : 50);
+        const snooze = r.snoozedTo ? [new Date(2026, 5, 3, 9)] : [];
+        const stamp = Date.parse(r.updatedAt).toString(36);
+        return [...snooze, ...moments].map((m) => ({ id: `rem-${r.id}-${stamp}-${m.getTime().toString(36)}`, m }));
+      })
+      .sort((a, b) => a.m.getTime() - b.m.getTime())
+      .slice(0, 50)
+      .map((x) => x.id);
+    expect(planReminderNotifications(records, now).map((item) => item.identifier)).toEqual(everything);
+  });
+});

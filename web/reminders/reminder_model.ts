@@ -124,44 +124,101 @@ export function nthWeekdayOfMonth(year: number, month: number, n: number, weekda
   return day > length ? undefined : day;
 }
 
-export function matchesRepeatRule(rule: RepeatRule, due: Date, day: Date): boolean {
-  const length = daysInMonth(day.getFullYear(), day.getMonth());
-  if (rule === 'daily') return true;
-  if (rule === 'weekdays') return weekdayIndex(day) < 5;
-  if (rule === 'weekly') return day.getDay() === due.getDay();
-  if (rule.startsWith('weekly:')) return WEEKDAYS[weekdayIndex(day)] === rule.slice(7);
-  if (rule === 'monthly') return day.getDate() === Math.min(due.getDate(), length);
-  if (rule === 'monthly:last') return day.getDate() === length;
+// A calendar day as the walk sees it: its date, its weekday (Monday 0), its month's length and
+// how many days it lies after the due day.
+type CalendarDay = { year: number; month: number; date: number; weekday: number; length: number; sinceDue: number };
+
+const DAY_MS = 86_400_000;
+const daysBetween = (earlier: Date, later: Date): number =>
+  Math.round((midnight(later).getTime() - midnight(earlier).getTime()) / DAY_MS);
+
+// Whether a day matches a rule, with the rule read once rather than once per day walked.
+function dayMatcher(rule: RepeatRule, due: Date): (day: CalendarDay) => boolean {
+  if (rule === 'daily') return () => true;
+  if (rule === 'weekdays') return (day) => day.weekday < 5;
+  const dueWeekday = weekdayIndex(due);
+  if (rule === 'weekly') return (day) => day.weekday === dueWeekday;
+  if (rule.startsWith('weekly:')) {
+    const weekday = WEEKDAYS.indexOf(rule.slice(7) as (typeof WEEKDAYS)[number]);
+    return (day) => day.weekday === weekday;
+  }
+  if (rule === 'monthly') return (day) => day.date === Math.min(due.getDate(), day.length);
+  if (rule === 'monthly:last') return (day) => day.date === day.length;
   const nth = /^monthly:([1-4]|-1)(mon|tue|wed|thu|fri|sat|sun)$/.exec(rule);
   if (nth) {
     const weekday = WEEKDAYS.indexOf(nth[2] as (typeof WEEKDAYS)[number]);
-    return nthWeekdayOfMonth(day.getFullYear(), day.getMonth(), +nth[1], weekday) === day.getDate();
+    const n = +nth[1];
+    // One answer per month walked.
+    let monthKey = -1;
+    let found: number | undefined;
+    return (day) => {
+      const key = day.year * 12 + day.month;
+      if (key !== monthKey) {
+        monthKey = key;
+        found = nthWeekdayOfMonth(day.year, day.month, n, weekday);
+      }
+      return found === day.date;
+    };
   }
   const monthly = /^monthly:(\d+)$/.exec(rule);
-  if (monthly) return day.getDate() === Math.min(+monthly[1], length);
+  if (monthly) {
+    const date = +monthly[1];
+    return (day) => day.date === Math.min(date, day.length);
+  }
   const every = /^every:(\d+)d$/.exec(rule);
   if (every) {
-    const days = Math.round((midnight(day).getTime() - midnight(due).getTime()) / 86_400_000);
-    return days >= 0 && days % +every[1] === 0;
+    const step = +every[1];
+    return (day) => day.sinceDue >= 0 && day.sinceDue % step === 0;
   }
-  return false;
+  return () => false;
+}
+
+function calendarDayOf(day: Date, due: Date): CalendarDay {
+  return {
+    year: day.getFullYear(),
+    month: day.getMonth(),
+    date: day.getDate(),
+    weekday: weekdayIndex(day),
+    length: daysInMonth(day.getFullYear(), day.getMonth()),
+    sinceDue: daysBetween(due, day),
+  };
+}
+
+// The occurrences from `from` on, at most `count`, none later than `until`. The days are counted
+// on in place (a Date is made only for a day that matches), so a walk of 800 days costs little.
+function walkOccurrences(record: ReminderRecord, from: Date, count: number, until = Infinity): Date[] {
+  const due = readLocalMinute(record.due);
+  if (!due || count <= 0) return [];
+  if (!record.repeat || record.repeat === 'none') return due >= from && due.getTime() <= until ? [due] : [];
+  // A rule outside the grammar matches no day; walking 800 of them would find nothing.
+  if (!isValidRepeatRule(record.repeat)) return [];
+  const matches = dayMatcher(record.repeat, due);
+  const out: Date[] = [];
+  const day = calendarDayOf(midnight(from > due ? from : due), due);
+  for (let i = 0; i < DAY_WALK && out.length < count; i += 1) {
+    if (matches(day)) {
+      const at = new Date(day.year, day.month, day.date, due.getHours(), due.getMinutes());
+      if (at.getTime() > until) break;
+      if (at >= from && at >= due) out.push(at);
+    }
+    day.sinceDue += 1;
+    day.weekday = (day.weekday + 1) % 7;
+    day.date += 1;
+    if (day.date > day.length) {
+      day.date = 1;
+      day.month += 1;
+      if (day.month > 11) {
+        day.month = 0;
+        day.year += 1;
+      }
+      day.length = daysInMonth(day.year, day.month);
+    }
+  }
+  return out;
 }
 
 export function listOccurrences(record: ReminderRecord, from: Date, count: number): Date[] {
-  const due = readLocalMinute(record.due);
-  if (!due || count <= 0) return [];
-  if (!record.repeat || record.repeat === 'none') return due >= from ? [due] : [];
-  // A rule outside the grammar matches no day; walking 800 of them would find nothing.
-  if (!isValidRepeatRule(record.repeat)) return [];
-  const out: Date[] = [];
-  const start = midnight(from > due ? from : due);
-  for (let i = 0; i < DAY_WALK && out.length < count; i += 1) {
-    const day = new Date(start.getFullYear(), start.getMonth(), start.getDate() + i);
-    if (!matchesRepeatRule(record.repeat, due, day)) continue;
-    const at = new Date(day.getFullYear(), day.getMonth(), day.getDate(), due.getHours(), due.getMinutes());
-    if (at >= from && at >= due) out.push(at);
-  }
-  return out;
+  return walkOccurrences(record, from, count);
 }
 
 const plusMinute = (d: Date): Date => new Date(d.getTime() + 60_000);
@@ -260,6 +317,17 @@ export function planReminderNotifications(
 ): NotificationPlanItem[] {
   const calendar: NotificationPlanItem[] = [];
   const dated: NotificationPlanItem[] = [];
+  // The `limit` earliest dated moments so far, in order: a moment later than all of them is never
+  // planned, so no record's walk goes past the last once there are that many.
+  const earliest: number[] = [];
+  const note = (time: number) => {
+    if (earliest.length === limit && time >= earliest[limit - 1]) return;
+    let at = earliest.length;
+    while (at > 0 && earliest[at - 1] > time) at -= 1;
+    earliest.splice(at, 0, time);
+    if (earliest.length > limit) earliest.pop();
+  };
+  const bound = () => (earliest.length === limit && limit > 0 ? earliest[limit - 1] : Infinity);
   for (const record of records) {
     const due = readLocalMinute(record.due);
     if (record.state === 'done' || !due) continue;
@@ -280,15 +348,17 @@ export function planReminderNotifications(
     if (snooze && snooze > now) moments.push(snooze);
     if (!(record.repeat === 'none' && record.snoozedTo !== undefined)) {
       const from = new Date(occurrenceStart(record, now).getTime() + 1);
-      moments.push(...listOccurrences(record, from, record.repeat === 'none' ? 1 : limit));
+      moments.push(...walkOccurrences(record, from, record.repeat === 'none' ? 1 : limit, bound()));
     }
-    for (const at of moments)
+    for (const at of moments) {
+      note(at.getTime());
       dated.push({
         identifier: `${base}-${at.getTime().toString(36)}`,
         reminderId: record.id,
         trigger: { type: 'date', at },
         next: at,
       });
+    }
   }
   const byNext = (a: NotificationPlanItem, b: NotificationPlanItem): number => a.next.getTime() - b.next.getTime();
   const chosen = [...calendar.sort(byNext).slice(0, limit)];

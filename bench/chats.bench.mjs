@@ -1,0 +1,199 @@
+// The chat store with many kept chats: at 1,000, 10,000 and 30,000 chats, the chat screen's
+// data path (the rail's first load), listing, searching the rail, opening one chat, saving a
+// message, deleting a selection of 100 from the rail and importing 2,000 more (the page's side:
+// one batch write per worker batch). Each should grow at most linearly with the chats (10 times
+// the chats within 12 times the time); listing is also put beside a JSON.parse of the index
+// read the same way, in the same run. The import prints its longest main-thread stall.
+// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5]
+import 'fake-indexeddb/auto';
+import { IDBFactory } from 'fake-indexeddb';
+import { performance, monitorEventLoopDelay } from 'node:perf_hooks';
+import { openWebModules } from './lib/web-modules.mjs';
+
+const argument = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+};
+const sizes = argument('--sizes', '1000,10000,30000').split(',').map(Number);
+const rounds = Number(argument('--rounds', '5'));
+const IMPORTED = 2_000;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const idOf = (n) => `6a1f3c2e-9b7d-4e5f-8a6b-${String(n).padStart(12, '0')}`;
+
+const server = await openWebModules();
+try {
+  const store = await server.load('/web/chat/chat_store.ts');
+  const records = await server.load('/web/chat/chat_records.ts');
+  const files = await server.load('/web/chat/chat_files.ts');
+  const list = await server.load('/web/chat/chat_list.ts');
+  const rail = await server.load('/web/chat/ChatRail.tsx');
+  const railController = await server.load('/web/chat/chat_rail_controller.ts');
+  const { ScreenViewStore } = await server.load('/web/chat/screen_view.ts');
+  const { BATCH_SIZE } = await server.load('/web/documents/import_worker.ts');
+  const { storeImportDeps } = await server.load('/web/documents/import_client.ts');
+  const { createLocalSeal } = await server.load('/web/store/local_seal.ts');
+  const { MemoryStorage } = await server.load('/web/store/testing/memory_storage.ts');
+  const { createSealingVault } = await server.load('/web/store/testing/sealing_vault.ts');
+  const kloak = await server.load('/web/kloak/index.ts');
+
+  const topics = ['Weekend in Ghent', 'Tax return questions', 'Birthday menu', 'Bike repair', 'Letter to the landlord'];
+  const words = 'We talked about the plan for the week, the train times and what to pack for the trip. ';
+  const historyOf = (n, replyLength) => {
+    const messages = () => [
+      { role: 'user', content: `Help me with ${topics[n % topics.length].toLowerCase()}` },
+      { role: 'assistant', content: words.repeat(Math.ceil(replyLength / words.length)).slice(0, replyLength) },
+    ];
+    return { wireHistory: messages(), displayHistory: messages() };
+  };
+  const threadOf = (n, replyLength) => ({
+    id: idOf(n),
+    title: `${topics[n % topics.length]} ${n}`,
+    createdAt: new Date(Date.UTC(2024, 0, 1) + n * 60_000).toISOString(),
+    vault: new kloak.PlaceholderVault(`conv-${n}`),
+    settings: kloak.defaultViewSettings,
+    state: historyOf(n, replyLength),
+  });
+  const recordOf = (n, replyLength, extra = {}) => {
+    const thread = threadOf(n, replyLength);
+    return records.buildChatRecord({
+      ...thread,
+      createdAt: thread.createdAt,
+      updatedAt: thread.createdAt,
+      lastMessageAt: thread.createdAt,
+      ...extra,
+    });
+  };
+
+  const storesOf = () => ({
+    local: new MemoryStorage(),
+    session: new MemoryStorage(),
+    seal: createLocalSeal(createSealingVault()),
+    chats: new IDBFactory(),
+    locks: null,
+    prepareRecord: null,
+    projects: null,
+  });
+
+  // Filled directly (records and one index), so that setting up is not what is measured.
+  const fill = async (stores, count) => {
+    await store.withChatFiles(stores, async (chatFiles) => {
+      const index = records.emptyChatIndex();
+      for (let n = 0; n < count; n++) {
+        const record = recordOf(n, 400);
+        await chatFiles.writeAsStringAsync(files.chatRecordPath(record.meta.id), JSON.stringify(record));
+        index.ids.unshift(record.meta.id);
+        index.metas[record.meta.id] = record.meta;
+      }
+      await chatFiles.writeAsStringAsync(files.chatIndexPath(), JSON.stringify(records.serializeChatIndex(index)));
+    });
+  };
+
+  const time = async (job) => {
+    const start = performance.now();
+    await job();
+    return performance.now() - start;
+  };
+  // One unmeasured run first (with its own round number), so that no figure holds compiling.
+  const repeated = async (job) => {
+    await job(rounds);
+    const runs = [];
+    for (let i = 0; i < rounds; i++) runs.push(await time(() => job(i)));
+    return median(runs);
+  };
+
+  const results = {};
+  for (const count of sizes) {
+    const stores = storesOf();
+    await fill(stores, count);
+    const figures = {};
+
+    const indexText = await store.withChatFiles(stores, (chatFiles) =>
+      chatFiles.readAsStringAsync(files.chatIndexPath()),
+    );
+    const parseFloor = await repeated(async () => {
+      const text = await store.withChatFiles(stores, (chatFiles) => chatFiles.readAsStringAsync(files.chatIndexPath()));
+      JSON.parse(text);
+    });
+
+    figures['open chat screen'] = await repeated(async () => {
+      const screen = new ScreenViewStore({ ready: true, chats: [], members: {}, openId: undefined });
+      const controller = new railController.ChatRailController({ stores }, screen, {}, async () => true);
+      await controller.load();
+      if (screen.snapshot().chats.length !== count) throw new Error('the rail lost chats');
+    });
+    let listed = [];
+    figures.list = await repeated(async () => {
+      listed = await store.listChats(stores);
+    });
+    const metaText = (meta) => rail.metaLineText(list.metaLineOf(meta, undefined));
+    figures['search rail'] = await repeated(async (i) => {
+      list.visibleRows(listed, 'all', ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'][i % 5], metaText);
+    });
+    figures['open one chat'] = await repeated(async (i) => {
+      const record = await store.loadChat(idOf((i * 7919) % count), {}, stores);
+      if (!record) throw new Error('a chat did not open');
+    });
+    figures['save a message'] = await repeated(async (i) => {
+      const thread = threadOf((i * 104729) % count, 400);
+      for (const history of [thread.state.wireHistory, thread.state.displayHistory])
+        history.push({ role: 'user', content: `One more question ${i}` });
+      const result = await store.saveChat(thread, stores);
+      if (!('id' in result)) throw new Error('a save failed');
+    });
+    figures['delete 100'] = await repeated(async (i) => {
+      const screen = new ScreenViewStore({ ready: true, chats: [], members: {}, openId: undefined });
+      const controller = new railController.ChatRailController({ stores }, screen, {}, async () => true);
+      const ids = Array.from({ length: 100 }, (_, k) => idOf(i * 100 + k));
+      await controller.deleteChats(ids);
+    });
+
+    const saveBatch = storeImportDeps(stores).saveChats;
+    // Built batch by batch, as the import worker sends them, so the page never holds all of it.
+    const importBatch = (from) =>
+      Array.from({ length: Math.min(BATCH_SIZE, IMPORTED - from) }, (_, k) =>
+        recordOf(count + from + k, 20_000, {
+          source: { from: 'chatgpt', id: `c-${from + k}`, updatedAt: '' },
+          importBatch: 'imp_bench_0001',
+        }),
+      );
+    // Only the page's writes are timed and watched; building a batch is the worker's part.
+    let longest = 0;
+    figures['import 2,000'] = 0;
+    for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
+      const batch = importBatch(at);
+      const stalls = monitorEventLoopDelay({ resolution: 5 });
+      stalls.enable();
+      figures['import 2,000'] += await time(async () => {
+        const reply = await saveBatch(batch);
+        if (reply.failed) throw new Error('an import batch failed');
+      });
+      stalls.disable();
+      longest = Math.max(longest, stalls.max / 1e6);
+    }
+
+    results[count] = figures;
+    console.log(
+      `${count} chats (index ${(indexText.length / 1e6).toFixed(1)} MB): ` +
+        Object.entries(figures)
+          .map(([name, ms]) => `${name} ${ms.toFixed(1)} ms`)
+          .join(', '),
+    );
+    console.log(
+      `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
+        `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100)`,
+    );
+  }
+  for (let i = 1; i < sizes.length; i++) {
+    const [small, large] = [sizes[i - 1], sizes[i]];
+    const factor = large / small;
+    console.log(
+      `growth ${large} / ${small} chats (${factor}× the chats, aim within ${(factor * 1.2).toFixed(1)}): ` +
+        Object.keys(results[large])
+          .map((name) => `${name} ${(results[large][name] / results[small][name]).toFixed(2)}`)
+          .join(', '),
+    );
+  }
+} finally {
+  await server.close();
+}
