@@ -5,6 +5,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { runnerImport, type Plugin } from 'vite';
 import { scaleFor } from './tests/lib/time_scale.mjs';
+import { DEBIAN_FONT_FOLDER, PDF_FONT_FILES, PDF_FONT_FOLDER } from './web/documents/pdf_fonts';
 
 // The web tests' budgets, stretched by ORVANE_WEB_TIME_SCALE like every wait in them.
 const { scaled } = scaleFor('ORVANE_WEB_TIME_SCALE');
@@ -35,12 +36,28 @@ function staticPages(): Plugin {
   };
 }
 
+// The PDF writer's fonts, from Debian's fonts-dejavu-core, shipped beside the client.
+function pdfFonts(): Plugin {
+  return {
+    name: 'orvane-pdf-fonts',
+    apply: 'build',
+    generateBundle() {
+      for (const file of Object.values(PDF_FONT_FILES))
+        this.emitFile({
+          type: 'asset',
+          fileName: `${PDF_FONT_FOLDER}/${file}`,
+          source: readFileSync(resolve(DEBIAN_FONT_FOLDER, file)),
+        });
+    },
+  };
+}
+
 // The web client is embedded into the executable; web-dist/ is its build output.
 export default defineConfig({
   root: resolve(root, 'web'),
   base: '/',
   publicDir: resolve(root, 'web/public'),
-  plugins: [react(), staticPages()],
+  plugins: [react(), staticPages(), pdfFonts()],
   build: {
     outDir: resolve(root, 'web-dist'),
     emptyOutDir: true,

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { unzipSync, strFromU8 } from 'fflate';
@@ -14,6 +14,15 @@ import { scaleFor } from '../lib/time_scale.mjs';
 const { scaled } = scaleFor('ORVANE_DOCUMENTS_TIME_SCALE');
 
 const writers = await import(process.env.ORVANE_WRITERS_BUNDLE);
+// The PDF fonts as the build ships them, from fonts-dejavu-core.
+const fonts = writers.readPdfFonts(
+  Object.fromEntries(
+    Object.entries(writers.PDF_FONT_FILES).map(([face, file]) => [
+      face,
+      new Uint8Array(readFileSync(join(writers.DEBIAN_FONT_FOLDER, file))),
+    ]),
+  ),
+);
 const PYTHON = '/usr/bin/python3';
 let dir;
 
@@ -43,10 +52,10 @@ function python(script, ...args) {
   return JSON.parse(result.stdout);
 }
 
-test('PDF: text is mapped to printable ASCII', () => {
-  const path = save('resume.pdf', writers.replyPdf('Résumé – “Draft” (v2) back\\slash'));
+test('PDF: every letter and mark reads back as written', () => {
+  const path = save('resume.pdf', writers.replyPdf('Résumé – “Draft” (v2) back\\slash, Łódź', fonts));
   qpdfClean(path);
-  assert.match(pdftotext(path), /R\?sum\? - "Draft" \(v2\) back\\slash/);
+  assert.match(pdftotext(path), /Résumé – “Draft” \(v2\) back\\slash, Łódź/);
 });
 
 const MARKDOWN = [
@@ -65,7 +74,7 @@ const MARKDOWN = [
 ].join('\n');
 
 test('PDF: pdftotext lays a table out in columns and code with its indentation', () => {
-  const path = save('markdown.pdf', writers.replyPdf(MARKDOWN));
+  const path = save('markdown.pdf', writers.replyPdf(MARKDOWN, fonts));
   qpdfClean(path);
   const lines = pdftotext(path).split('\n');
   const line = (word) => lines.find((l) => l.includes(word)) ?? assert.fail(`${word} in ${lines.join('\n')}`);
@@ -98,7 +107,7 @@ test('DOCX: python-docx reads the table as a table and the code line by line', (
 
 test('PDF: 200 paragraphs make several clean pages', () => {
   const text = Array.from({ length: 200 }, (_, i) => `Paragraph ${i + 1} of the notes.`).join('\n\n');
-  const path = save('long.pdf', writers.replyPdf(text));
+  const path = save('long.pdf', writers.replyPdf(text, fonts));
   qpdfClean(path);
   const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [path], { encoding: 'utf8' }))[1]);
   assert.ok(pages > 3, `pages ${pages}`);
@@ -108,7 +117,7 @@ test('PDF: 200 paragraphs make several clean pages', () => {
 });
 
 test('PDF: the whole chat, empty and with "(" at character 120', () => {
-  const empty = save('empty-chat.pdf', writers.chatPdf([]));
+  const empty = save('empty-chat.pdf', writers.chatPdf([], fonts));
   qpdfClean(empty);
   assert.deepEqual(
     pdftotext(empty)
@@ -120,15 +129,18 @@ test('PDF: the whole chat, empty and with "(" at character 120', () => {
   const line = `${'x'.repeat(119)}(tail`;
   const chat = save(
     'chat.pdf',
-    writers.chatPdf([
-      { role: 'user', content: line },
-      { role: 'assistant', content: '• ok' },
-    ]),
+    writers.chatPdf(
+      [
+        { role: 'user', content: line },
+        { role: 'assistant', content: '• ok' },
+      ],
+      fonts,
+    ),
   );
   qpdfClean(chat);
   const out = pdftotext(chat);
   assert.match(out, /You/);
-  assert.match(out, /- ok/);
+  assert.match(out, /• ok/);
 });
 
 test('PDF and Office files from hostile replies stay valid', () => {
@@ -140,7 +152,7 @@ test('PDF and Office files from hostile replies stay valid', () => {
   ];
   hostile.forEach((text, i) => {
     for (const kind of ['pdf', 'docx', 'xlsx', 'pptx']) {
-      const file = writers.buildExportFile(kind, text);
+      const file = writers.buildExportFile(kind, text, fonts);
       if (file === null) continue;
       const path = save(`hostile-${i}-${file.name}`, file.bytes);
       if (path.endsWith('.pdf')) qpdfClean(path);
@@ -198,7 +210,7 @@ test('XLSX: money, percentages, safe formulas and plain text in openpyxl', () =>
 });
 
 test('XLSX: one table row exports as DOCX instead', () => {
-  const file = writers.buildExportFile('xlsx', '| only | header |');
+  const file = writers.buildExportFile('xlsx', '| only | header |', fonts);
   assert.equal(file.name, 'orvane-reply.docx');
   assert.match(file.mime, /wordprocessingml/);
 });

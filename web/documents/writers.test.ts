@@ -1,36 +1,39 @@
 import { describe, expect, it } from 'vitest';
 import { strFromU8, unzipSync } from 'fflate';
 import { buildExportFile } from './export_file';
+import { PdfInk } from './pdf_fonts';
 import { CHAT_TEXT_WIDTH, chatPdf, chatPdfLines, replyPdf, wrapRuns, wrapToWidth } from './pdf_writer';
 import { buildDeck, cutTitle, shortenBullet } from './pptx_deck';
 import { cellValue, columnName, isSafeFormula, replyXlsx } from './xlsx_writer';
 import { xmlText } from './xml_text';
+import { drawnText, pdfSource, testPdfFonts } from './testing/pdf_fonts';
 
-const ascii = (bytes: Uint8Array) => String.fromCharCode(...bytes);
+const ascii = pdfSource;
 
 describe('PDF writer', () => {
   it('points every xref entry exactly at its object', () => {
-    const text = ascii(replyPdf(Array.from({ length: 200 }, (_, i) => `Paragraph ${i}.`).join('\n\n')));
+    const text = ascii(replyPdf(Array.from({ length: 200 }, (_, i) => `Paragraph ${i}.`).join('\n\n'), testPdfFonts));
     const xref = Number(/startxref\n(\d+)\n%%EOF\n$/.exec(text)![1]);
     expect(text.slice(xref, xref + 4)).toBe('xref');
     const offsets = [...text.slice(xref).matchAll(/^(\d{10}) 00000 n $/gm)].map((m) => Number(m[1]));
     expect(offsets.length).toBeGreaterThan(8);
     offsets.forEach((offset, i) => expect(text.startsWith(`${i + 1} 0 obj\n`, offset)).toBe(true));
-    for (const m of text.matchAll(/<< \/Length (\d+) >>\nstream\n/g)) {
+    for (const m of text.matchAll(/<< \/Length (\d+)[^>]*>>\nstream\n/g)) {
       const start = m.index! + m[0].length;
       expect(text.slice(start + Number(m[1]), start + Number(m[1]) + 10)).toBe('\nendstream');
     }
   });
 
   it('writes an empty chat as its two header lines and "Empty chat."', () => {
-    expect(chatPdfLines([]).map((l) => l.text)).toEqual(['Orvane chat', '', 'Empty chat.']);
+    expect(chatPdfLines([], new PdfInk(testPdfFonts)).map((l) => l.text)).toEqual(['Orvane chat', '', 'Empty chat.']);
   });
 
-  it('breaks a word wider than the line, and escapes what it cuts', () => {
-    const lines = wrapToWidth(`${'x'.repeat(119)}(tail`, CHAT_TEXT_WIDTH);
+  it('breaks a word wider than the line, and loses nothing where it cuts', () => {
+    const lines = wrapToWidth(`${'x'.repeat(119)}(tail`, CHAT_TEXT_WIDTH, new PdfInk(testPdfFonts));
     expect(lines.join('')).toBe(`${'x'.repeat(119)}(tail`);
     expect(lines.length).toBeGreaterThan(1);
-    expect(ascii(chatPdf([{ role: 'user', content: `${'x'.repeat(119)}(tail` }]))).toContain('\\(tail) Tj');
+    const shown = drawnText(chatPdf([{ role: 'user', content: `${'x'.repeat(119)}(tail` }], testPdfFonts));
+    expect(shown.map((s) => s.text).join('')).toContain(`${'x'.repeat(119)}(tail`);
   });
 
   it('wraps at the width without breaking at white space', () => {
@@ -131,7 +134,7 @@ describe('hostile reply text', () => {
   ];
   it.each(texts.map((t) => [t.slice(0, 20), t]))('%j gives a file or null, never a throw', (_, text) => {
     for (const kind of ['pdf', 'docx', 'xlsx', 'pptx'] as const) {
-      const file = buildExportFile(kind, text);
+      const file = buildExportFile(kind, text, testPdfFonts);
       if (!text.trim()) expect(file).toBeNull();
       else {
         expect(file!.bytes.length).toBeGreaterThan(0);
