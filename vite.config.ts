@@ -5,7 +5,6 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { runnerImport, type Plugin } from 'vite';
 import { scaleFor } from './tests/lib/time_scale.mjs';
-import { DEBIAN_FONT_FOLDER, PDF_FONT_FILES, PDF_FONT_FOLDER } from './web/documents/pdf_fonts';
 
 // The web tests' budgets, stretched by ORVANE_WEB_TIME_SCALE like every wait in them.
 const { scaled } = scaleFor('ORVANE_WEB_TIME_SCALE');
@@ -41,12 +40,15 @@ function pdfFonts(): Plugin {
   return {
     name: 'orvane-pdf-fonts',
     apply: 'build',
-    generateBundle() {
-      for (const file of Object.values(PDF_FONT_FILES))
+    async generateBundle() {
+      const { module } = await runnerImport<typeof import('./web/documents/pdf_fonts')>(
+        resolve(root, 'web/documents/pdf_fonts.ts'),
+      );
+      for (const file of Object.values(module.PDF_FONT_FILES))
         this.emitFile({
           type: 'asset',
-          fileName: `${PDF_FONT_FOLDER}/${file}`,
-          source: readFileSync(resolve(DEBIAN_FONT_FOLDER, file)),
+          fileName: `${module.PDF_FONT_FOLDER}/${file}`,
+          source: readFileSync(resolve(module.DEBIAN_FONT_FOLDER, file)),
         });
     },
   };

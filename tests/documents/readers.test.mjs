@@ -235,8 +235,15 @@ function checkPackageClosure(bytes) {
     const base = root ? '' : relsName.replace(/_rels\/([^/]+)\.rels$/, '$1');
     const folder = base.includes('/') ? base.slice(0, base.lastIndexOf('/') + 1) : '';
     const ids = new Set();
-    for (const [, id, target] of text[relsName].matchAll(/Id="([^"]+)"[^>]*Target="([^"]+)"/g)) {
+    for (const [, id, target, external] of text[relsName].matchAll(
+      /Id="([^"]+)"[^>]*Target="([^"]+)"( TargetMode="External")?/g,
+    )) {
       ids.add(id);
+      // A link opens its address; only a part inside the package must be there.
+      if (external) {
+        assert.match(target, /^(https?:\/\/|mailto:)/, `${relsName} -> ${target}`);
+        continue;
+      }
       const resolved = new URL(target, `http://x/${folder}`).pathname.slice(1);
       assert.ok(names.includes(resolved), `${relsName} -> ${target}`);
     }
@@ -251,7 +258,7 @@ test('PPTX: the package is closed and the deck follows the slide rules', () => {
   const rows = Array.from({ length: 20 }, (_, i) => `| r${i + 1} | a${i} | b${i} |`).join('\n');
   const seven = `| ${'h |'.repeat(7)}\n|${'---|'.repeat(7)}\n| ${'v |'.repeat(7)}`;
   const long = `${'This first sentence is what the slide shows.'} ${'More words follow here. '.repeat(12)}`.trim();
-  const deck = `# Quarterly review\n\n## Numbers\n\n| Row | A | B |\n|---|---|---|\n${rows}\n\n## Wide\n\n${seven}\n\n## Long\n\n- ${long}`;
+  const deck = `# Quarterly review\n\n## Numbers\n\n| Row | A | B |\n|---|---|---|\n${rows}\n\n## Wide\n\n${seven}\n\n## Long\n\n- ${long}\n- See [the report](https://example.com/report)`;
   const bytes = writers.replyPptx(deck);
   const text = checkPackageClosure(bytes);
   const slide = (n) => text[`ppt/slides/slide${n}.xml`];
@@ -264,6 +271,7 @@ test('PPTX: the package is closed and the deck follows the slide rules', () => {
   const notes = text['ppt/notesSlides/notesSlide6.xml'];
   assert.ok(notes.includes(long), 'the whole bullet is in the notes');
   assert.match(text['docProps/app.xml'], /<Slides>6<\/Slides><Notes>1<\/Notes>/);
+  assert.match(slide(6), /<a:hlinkClick r:id="rId\d+"\/><\/a:rPr><a:t>the report<\/a:t>/);
   save('deck.pptx', bytes);
 });
 
@@ -271,12 +279,18 @@ test('LibreOffice opens the DOCX, XLSX and PPTX', { timeout: scaled(180_000) }, 
   const folder = join(dir, 'soffice');
   mkdirSync(folder);
   const inputs = [
-    save('lo-doc.docx', writers.replyDocx(`# Word check\n\nHello from the writer.\n\n${MARKDOWN}`)),
+    save(
+      'lo-doc.docx',
+      writers.replyDocx(`# Word check\n\nHello from [the writer](https://example.com/w).\n\n${MARKDOWN}`),
+    ),
     save(
       'lo-sheet.xlsx',
       writers.replyXlsx('| Item | Cost |\n|---|---|\n| a | 1 |\n| b | 2 |\n| Total | =SUM(B2:B3) |'),
     ),
-    save('lo-deck.pptx', writers.replyPptx(`# Deck check\n\n## Part\n\n- Bullet from the writer\n\n${MARKDOWN}`)),
+    save(
+      'lo-deck.pptx',
+      writers.replyPptx(`# Deck check\n\n## Part\n\n- Bullet from [the writer](https://example.com/w)\n\n${MARKDOWN}`),
+    ),
   ];
   // Its exit status says little; the files it writes are what count.
   run('soffice', [

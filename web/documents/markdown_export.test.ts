@@ -92,6 +92,15 @@ describe('the Word writer draws the Markdown', () => {
     expect(texts).toContain('Packing plan');
   });
 
+  it('keeps the link, opening its address', () => {
+    const rels = strFromU8(unzipSync(replyDocx(FIXTURE))['word/_rels/document.xml.rels']);
+    const link = /<w:hyperlink r:id="(rId\d+)"[^>]*>[\s\S]*?<w:t[^>]*>([^<]*)<\/w:t>/.exec(document);
+    expect(link?.[2]).toBe('the list');
+    expect(rels).toContain(
+      `Id="${link![1]}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/list" TargetMode="External"`,
+    );
+  });
+
   it('writes the table as a Word table of two columns, the header row bold', () => {
     const table = /<w:tbl>([\s\S]*?)<\/w:tbl>/.exec(document)?.[1] ?? '';
     const rows = [...table.matchAll(/<w:tr>([\s\S]*?)<\/w:tr>/g)].map((row) =>
@@ -129,6 +138,19 @@ describe('the PowerPoint writer draws the Markdown', () => {
   it('leaves no Markdown mark on the slides and keeps the table a table', () => {
     for (const text of texts) for (const mark of RAW_MARKS) expect(text).not.toMatch(mark);
     expect(slides.some((xml) => xml.includes('<a:tbl>') && xml.includes('<a:t>Stove</a:t>'))).toBe(true);
+  });
+
+  it('keeps the link on its slide, opening its address', () => {
+    const at = slides.findIndex((xml) => xml.includes('the list'));
+    const link = /<a:rPr[^>]*><a:hlinkClick r:id="(rId\d+)"\/><\/a:rPr><a:t>the list<\/a:t>/.exec(slides[at]);
+    expect(link).not.toBeNull();
+    const rels = Object.entries(parts)
+      .filter(([name]) => /^ppt\/slides\/_rels\/slide\d+\.xml\.rels$/.test(name))
+      .map(([, data]) => strFromU8(data))
+      .find((xml) => xml.includes('https://example.com/list'));
+    expect(rels).toContain(
+      `Id="${link![1]}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/list" TargetMode="External"`,
+    );
   });
 
   it('shows the code on a slide in a fixed-width font, its indentation kept', () => {

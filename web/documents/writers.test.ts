@@ -77,6 +77,16 @@ describe('PPTX deck', () => {
     expect(buildDeck('Just text').title).toBe('Orvane');
   });
 
+  it('titles each slide by its heading, a bold line as well as a "#" one', () => {
+    const titles = (text: string) => buildDeck(text).slides.map((s) => s.title);
+    const bold = '**Trip plan**\n\n**Day 1**\n\n- arrive\n- check in\n\n**Day 2**\n\n- hike';
+    expect(titles(bold)).toEqual(['Trip plan', 'Trip plan', 'Day 1', 'Day 2']);
+    expect(titles('# Trip\n\n## Day 1\n\n**Morning**\n\n- arrive')).toEqual(['Trip', 'Day 1']);
+    expect(buildDeck('# Trip\n\n## Day 1\n\n**Morning**\n\n- arrive').slides[1]).toMatchObject({
+      bullets: [{ text: 'Morning', bold: true }, { text: 'arrive' }],
+    });
+  });
+
   it('shortens a long bullet to its first sentence, or cuts it with "…"', () => {
     const long = `This first sentence is what the slide shows. ${'More words. '.repeat(30)}`;
     expect(shortenBullet(long)).toBe('This first sentence is what the slide shows.');
