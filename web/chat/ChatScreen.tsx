@@ -519,6 +519,7 @@ export function ChatScreen({
         if (message.type !== 'menu') return;
         if (message.id === 'settings') openSettings();
         if (message.id === 'import-chats') openSettings('research_mode');
+        if (message.id === 'lock-off') openSettings('about');
         if (message.id === 'dictation') dictation.toggle(draftNow.current);
         if (message.id === 'new-chat') void leave.onNewChat();
         if (message.id === 'mode-direct') void conversation.chooseMode('open_research');

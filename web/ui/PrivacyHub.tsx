@@ -27,6 +27,7 @@ import {
   visibleFindings,
   withBulk,
 } from './privacy_hub';
+import { LockMark } from './LockMark';
 
 export interface PrivacyHubProps {
   filename: string;
@@ -74,16 +75,6 @@ function KloakMark() {
         strokeLinejoin="round"
       />
       <path d="M5.4 7.4h5.2M5.4 9.6h3.4" stroke="currentColor" strokeWidth="1.4" strokeLinecap="round" />
-    </svg>
-  );
-}
-
-// Card, bank and ID numbers are always masked; the lock says so.
-function LockMark() {
-  return (
-    <svg className="icon" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
-      <rect x="3.25" y="7" width="9.5" height="7" rx="1.5" fill="none" stroke="currentColor" strokeWidth="1.4" />
-      <path d="M5.5 7V5a2.5 2.5 0 0 1 5 0v2" fill="none" stroke="currentColor" strokeWidth="1.4" />
     </svg>
   );
 }

@@ -284,7 +284,7 @@ describe('mount points and link rows', () => {
     const host = render({ page: 'about' });
     expect([...host.querySelectorAll('#web-version > div')].map((div) => div.textContent)).toEqual([
       'Version',
-      'mac-1.0.8-099f4791',
+      '1.0.8-099f4791',
     ]);
     expect([...host.querySelectorAll('#web-legal a')].map((a) => [a.getAttribute('href'), a.textContent])).toEqual([
       ['/privacy', 'Privacy Policy'],

@@ -13,7 +13,7 @@ import {
   type LanguageChoice,
 } from '../i18n/index';
 import { helpLink } from '../shell/help_link';
-import { buildId } from '../shell/build_info';
+import { buildId, shownBuild } from '../shell/build_info';
 import {
   NATURAL_WRITING_LEVELS,
   PERSONAS,
@@ -413,7 +413,7 @@ export function SettingsSheet({
     about: (
       <>
         {mount(cards.macSettings)}
-        <VersionCard label={translate('settings.version')} build={buildId} />
+        <VersionCard label={translate('settings.version')} build={shownBuild(buildId)} />
         <div className="set-card set-legal" id="web-legal">
           {(
             [
