@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "native/core/main_thread.h"
+#include "native/misc/native_texts.h"
 #include "native/misc/preferred_languages.h"
 #include "src/config/app_config.h"
 #include "src/core/asset_scheme.h"
@@ -78,6 +79,35 @@ void on_main_view_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) 
   if (event == WEBKIT_LOAD_STARTED) stop_dictation_quietly();
 }
 
+// The notice after the crash-reload limit, while it is shown; main thread.
+GtkWidget* g_stopped_notice = nullptr;
+
+// "Reload" gives the page its tries again; closing the notice leaves the window as it is.
+void on_stopped_notice_response(GtkDialog* dialog, int response, gpointer) {
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  g_stopped_notice = nullptr;
+  if (response != GTK_RESPONSE_ACCEPT || !g_main_view) return;
+  g_crash_reloads = {};
+  load_start_page(g_main_view);
+}
+
+// Without it the window would keep its last frame and nothing would say why it does nothing.
+void show_page_stopped_notice() {
+  if (!g_main_window || g_stopped_notice) return;
+  const StoppedPageTexts texts = page_stopped_texts_for_desktop();
+  const std::string title(texts.title), body(texts.body), button(texts.button);
+  GtkWidget* dialog = gtk_message_dialog_new(
+      g_main_window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", title.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog), button.c_str(), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(on_stopped_notice_response), nullptr);
+  g_stopped_notice = dialog;
+  gtk_widget_show(dialog);
+}
+
 // A view whose web process is gone shows nothing and answers nothing until it loads again. The
 // page boots from the host's state, as on any reload. An end the app asked for is left alone.
 void on_main_view_web_process_terminated(WebKitWebView* view,
@@ -92,6 +122,7 @@ void on_main_view_web_process_terminated(WebKitWebView* view,
         "the web process of window \"main\" %s after %d reloads within %lld s; the page is "
         "not loaded again",
         why, kMaxCrashReloads, static_cast<long long>(span));
+    show_page_stopped_notice();
     return;
   }
   g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG,

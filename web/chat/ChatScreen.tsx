@@ -481,7 +481,7 @@ export function ChatScreen({
     messages: transcript,
     conversationId: view.conversationId,
     history: view.messages,
-    onImport: () => openSettings('research_mode'),
+    onImport: () => openSettings('import'),
   });
   const scroll = useThreadScroll(view.messages, view.streaming);
   // A newer web build is offered only while nothing is sent or dictated and the composer is
@@ -518,7 +518,7 @@ export function ChatScreen({
       onNativeEvent((message) => {
         if (message.type !== 'menu') return;
         if (message.id === 'settings') openSettings();
-        if (message.id === 'import-chats') openSettings('research_mode');
+        if (message.id === 'import-chats') openSettings('import');
         if (message.id === 'lock-off') openSettings('about');
         if (message.id === 'dictation') dictation.toggle(draftNow.current);
         if (message.id === 'new-chat') void leave.onNewChat();

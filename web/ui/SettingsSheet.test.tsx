@@ -129,6 +129,20 @@ describe('settings shell', () => {
     expect(shownPage(host)).toBe(shown);
   });
 
+  it('the import asked for opens the Chats page with the import in view', () => {
+    const scrolled: string[] = [];
+    const spy = vi.spyOn(HTMLElement.prototype, 'scrollIntoView').mockImplementation(function (this: HTMLElement) {
+      scrolled.push(this.id);
+    });
+    const host = render({
+      page: 'import',
+      cards: { importPanel: () => <section id="settings-import">import</section> },
+    });
+    expect(shownPage(host)).toBe('research_mode');
+    expect(scrolled).toEqual(['settings-import']);
+    spy.mockRestore();
+  });
+
   it('closes on Escape and on its close button', () => {
     const onClose = vi.fn();
     const host = render({ onClose });

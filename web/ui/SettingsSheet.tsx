@@ -29,7 +29,7 @@ import { SETTINGS_SYNCED_EVENT, type SettingReporter } from '../store/setting_ch
 import { APPEARANCES, applyAppearance, readAppearance, storeAppearance, type Appearance } from './appearance';
 import { SettingsShell } from './SettingsShell';
 import { VersionCard } from '../widgets/WebVersion';
-import { SETTINGS_PAGES, SYNCED_ROW_KEYS, syncedKeys, type SettingsPageId } from './settings_pages';
+import { SETTINGS_PAGES, SYNCED_ROW_KEYS, settingsPlace, syncedKeys, type SettingsPageId } from './settings_pages';
 
 export { SETTINGS_SYNCED_EVENT };
 
@@ -192,14 +192,19 @@ export function SettingsSheet({
   changes = null,
   returnFocus,
 }: SettingsSheetProps) {
-  const [active, setActive] = useState<string | undefined>(page);
+  const [active, setActive] = useState<string | undefined>(() => settingsPlace(page).page);
   // A new page asked for opens it; the page the user chose since stays otherwise. Adjusted while
   // drawing, not in an effect, which could undo a click that lands before it runs.
   const [asked, setAsked] = useState(page);
   if (page !== asked) {
     setAsked(page);
-    setActive(page);
+    setActive(settingsPlace(page).page);
   }
+  // A place asked for is brought into view once its page is drawn.
+  useEffect(() => {
+    const element = settingsPlace(asked).element;
+    if (element) document.getElementById(element)?.scrollIntoView?.({ block: 'start' });
+  }, [asked]);
   const [rows, setRows] = useState(() => readRows(storage));
   const [liveDecrypt, setLiveDecrypt] = useState(() => liveDecryptPreference.read(storage));
   const [appearance, setAppearance] = useState<Appearance>(() => readAppearance(storage));
