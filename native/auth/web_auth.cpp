@@ -12,6 +12,7 @@
 #include "native/core/bridge_contract.h"
 #include "native/core/parent_window.h"
 #include "native/misc/native_texts.h"
+#include "native/misc/stopped_notice.h"
 
 namespace orvane {
 namespace {
@@ -70,9 +71,8 @@ void on_window_destroy(GtkWidget*, gpointer data) {
 
 // Any answer closes the window, as the user closing it would: the sign-in is cancelled and
 // the page offers it again.
-void on_stopped_notice_response(GtkDialog* dialog, int, gpointer data) {
-  gtk_widget_destroy(GTK_WIDGET(dialog));
-  gtk_window_close(GTK_WINDOW(data));
+void on_stopped_notice_answer(bool, gpointer window) {
+  gtk_window_close(GTK_WINDOW(window));
 }
 
 // A sign-in page whose web process is gone draws and answers nothing: say so, with a way out.
@@ -81,18 +81,8 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   auto* session = static_cast<AuthSession*>(data);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || session->finished || !session->window)
     return;
-  const StoppedPageTexts texts = sign_in_stopped_texts_for_desktop();
-  const std::string title(texts.title), body(texts.body), button(texts.button);
-  GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(session->window),
-      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", title.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), button.c_str(), GTK_RESPONSE_ACCEPT);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  g_signal_connect(dialog, "response", G_CALLBACK(on_stopped_notice_response), session->window);
-  gtk_widget_show(dialog);
+  show_stopped_notice(GTK_WINDOW(session->window), sign_in_stopped_texts_for_desktop(),
+                      on_stopped_notice_answer, session->window);
 }
 
 void take_callback(AuthSession* session, const char* uri) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "native/core/main_thread.h"
-#include "native/misc/native_texts.h"
 #include "native/misc/preferred_languages.h"
+#include "native/misc/stopped_notice.h"
 #include "src/config/app_config.h"
 #include "src/core/asset_scheme.h"
 #include "src/core/byte_calls.h"
@@ -37,6 +37,8 @@ GtkWindow* g_main_window = nullptr;
 WebKitWebView* g_main_view = nullptr;
 // The crash reloads of g_main_view; a new view starts with none.
 CrashReloads g_crash_reloads;
+// The notice after the crash-reload limit, while it is shown; main thread.
+GtkWidget* g_stopped_notice = nullptr;
 WebKitWebContext* g_context = nullptr;
 // True once loopback trust is settled (always true in release builds).
 bool g_context_ready = false;
@@ -69,6 +71,7 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
   if (GTK_WINDOW(widget) == g_main_window) {
     g_main_window = nullptr;
     g_main_view = nullptr;
+    g_stopped_notice = nullptr;  // destroyed with its window
     // A dictation session belongs to its page; nothing is left to receive it.
     stop_dictation_quietly();
   }
@@ -79,14 +82,10 @@ void on_main_view_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) 
   if (event == WEBKIT_LOAD_STARTED) stop_dictation_quietly();
 }
 
-// The notice after the crash-reload limit, while it is shown; main thread.
-GtkWidget* g_stopped_notice = nullptr;
-
 // "Reload" gives the page its tries again; closing the notice leaves the window as it is.
-void on_stopped_notice_response(GtkDialog* dialog, int response, gpointer) {
-  gtk_widget_destroy(GTK_WIDGET(dialog));
+void on_stopped_notice_answer(bool reload, gpointer) {
   g_stopped_notice = nullptr;
-  if (response != GTK_RESPONSE_ACCEPT || !g_main_view) return;
+  if (!reload || !g_main_view) return;
   g_crash_reloads = {};
   load_start_page(g_main_view);
 }
@@ -94,18 +93,8 @@ void on_stopped_notice_response(GtkDialog* dialog, int response, gpointer) {
 // Without it the window would keep its last frame and nothing would say why it does nothing.
 void show_page_stopped_notice() {
   if (!g_main_window || g_stopped_notice) return;
-  const StoppedPageTexts texts = page_stopped_texts_for_desktop();
-  const std::string title(texts.title), body(texts.body), button(texts.button);
-  GtkWidget* dialog = gtk_message_dialog_new(
-      g_main_window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", title.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), button.c_str(), GTK_RESPONSE_ACCEPT);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  g_signal_connect(dialog, "response", G_CALLBACK(on_stopped_notice_response), nullptr);
-  g_stopped_notice = dialog;
-  gtk_widget_show(dialog);
+  g_stopped_notice = show_stopped_notice(g_main_window, page_stopped_texts_for_desktop(),
+                                         on_stopped_notice_answer, nullptr);
 }
 
 // A view whose web process is gone shows nothing and answers nothing until it loads again. The
