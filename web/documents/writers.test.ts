@@ -128,6 +128,16 @@ describe('XLSX cells', () => {
     expect(sheet).toContain('<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>');
   });
 
+  it("keeps a cell's link: its text in the cell, its address a hyperlink of the cell", () => {
+    const parts = unzipSync(replyXlsx('| Shop | Price |\n|---|---|\n| [Tents](https://example.com/t) | 120 |')!);
+    const sheet = strFromU8(parts['xl/worksheets/sheet1.xml']);
+    expect(sheet).toContain('<c r="A2" t="inlineStr"><is><t xml:space="preserve">Tents</t></is></c>');
+    expect(sheet).toContain('<hyperlinks><hyperlink ref="A2" r:id="rId1"/></hyperlinks>');
+    expect(strFromU8(parts['xl/worksheets/_rels/sheet1.xml.rels'])).toContain(
+      'Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/t" TargetMode="External"',
+    );
+  });
+
   it('names columns past Z', () => {
     expect([0, 25, 26, 51, 52, 701, 702].map(columnName)).toEqual(['A', 'Z', 'AA', 'AZ', 'BA', 'ZZ', 'AAA']);
   });
