@@ -139,7 +139,8 @@ describe('settings shell', () => {
       cards: { importPanel: () => <section id="settings-import">import</section> },
     });
     expect(shownPage(host)).toBe('research_mode');
-    expect(scrolled).toEqual(['settings-import']);
+    expect(scrolled[0]).toBe('settings-import');
+    expect(new Set(scrolled)).toEqual(new Set(['settings-import']));
     spy.mockRestore();
   });
 

@@ -30,6 +30,7 @@ import { APPEARANCES, applyAppearance, readAppearance, storeAppearance, type App
 import { SettingsShell } from './SettingsShell';
 import { VersionCard } from '../widgets/WebVersion';
 import { SETTINGS_PAGES, SYNCED_ROW_KEYS, settingsPlace, syncedKeys, type SettingsPageId } from './settings_pages';
+import { keepInView } from './keep_in_view';
 
 export { SETTINGS_SYNCED_EVENT };
 
@@ -203,7 +204,7 @@ export function SettingsSheet({
   // A place asked for is brought into view once its page is drawn.
   useEffect(() => {
     const element = settingsPlace(asked).element;
-    if (element) document.getElementById(element)?.scrollIntoView?.({ block: 'start' });
+    return element ? keepInView(element) : undefined;
   }, [asked]);
   const [rows, setRows] = useState(() => readRows(storage));
   const [liveDecrypt, setLiveDecrypt] = useState(() => liveDecryptPreference.read(storage));
