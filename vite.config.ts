@@ -35,12 +35,31 @@ function staticPages(): Plugin {
   };
 }
 
+// The PDF writer's fonts, from Debian's fonts-dejavu-core, shipped beside the client.
+function pdfFonts(): Plugin {
+  return {
+    name: 'orvane-pdf-fonts',
+    apply: 'build',
+    async generateBundle() {
+      const { module } = await runnerImport<typeof import('./web/documents/pdf_fonts')>(
+        resolve(root, 'web/documents/pdf_fonts.ts'),
+      );
+      for (const file of Object.values(module.PDF_FONT_FILES))
+        this.emitFile({
+          type: 'asset',
+          fileName: `${module.PDF_FONT_FOLDER}/${file}`,
+          source: readFileSync(resolve(module.DEBIAN_FONT_FOLDER, file)),
+        });
+    },
+  };
+}
+
 // The web client is embedded into the executable; web-dist/ is its build output.
 export default defineConfig({
   root: resolve(root, 'web'),
   base: '/',
   publicDir: resolve(root, 'web/public'),
-  plugins: [react(), staticPages()],
+  plugins: [react(), staticPages(), pdfFonts()],
   build: {
     outDir: resolve(root, 'web-dist'),
     emptyOutDir: true,

@@ -8,8 +8,10 @@ digest_of() {
 }
 
 # What the build reads: the client's sources, the tool configuration, the installed packages
-# (by their lock), and the build settings Vite takes from the environment.
+# (by their lock), the PDF writer's fonts and the build settings Vite takes from the environment.
 inputs_digest() {
-  { digest_of web vite.config.ts tsconfig.json package.json package-lock.json
+  { digest_of web vite.config.ts tsconfig.json package.json package-lock.json \
+      /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+      /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
     env | grep -E '^(VITE_|NODE_ENV=)' | sort || true; } | sha256sum | cut -d' ' -f1
 }

@@ -12,6 +12,7 @@
 #include "native/core/bridge_contract.h"
 #include "native/core/parent_window.h"
 #include "native/misc/native_texts.h"
+#include "native/misc/stopped_notice.h"
 
 namespace orvane {
 namespace {
@@ -67,6 +68,22 @@ void on_window_destroy(GtkWidget*, gpointer data) {
   g_sessions.erase(session->id);
   g_object_unref(session->context);
   delete session;
+}
+
+// Any answer closes the window, as the user closing it would: the sign-in is cancelled and
+// the page offers it again.
+void on_stopped_notice_answer(bool, gpointer window) {
+  gtk_window_close(GTK_WINDOW(window));
+}
+
+// A sign-in page whose web process is gone draws and answers nothing: say so, with a way out.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  auto* session = static_cast<AuthSession*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || session->finished || !session->window)
+    return;
+  show_stopped_notice(GTK_WINDOW(session->window), sign_in_stopped_texts_for_desktop(),
+                      on_stopped_notice_answer, session->window);
 }
 
 void take_callback(AuthSession* session, const char* uri) {
@@ -196,6 +213,8 @@ void start_on_main(AuthSession* session) {
   g_signal_connect(session->view, "decide-policy", G_CALLBACK(on_decide_policy), session);
   g_signal_connect(session->view, "load-changed", G_CALLBACK(on_load_changed), session);
   g_signal_connect(session->view, "notify::is-loading", G_CALLBACK(on_loading_changed), session);
+  g_signal_connect(session->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   session);
 
   session->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(session->window);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <tuple>
 
 #include "native/core/atomic_file.h"
 
@@ -195,26 +196,55 @@ void cancel_requests(SchedulerState& state, const std::vector<std::string>& iden
                 [&](const PendingRequest& p) { return listed(identifiers, p.identifier); });
 }
 
+namespace {
+
+// The requests of one planned reminder share their identifier up to its last "-": "rem-",
+// the reminder's id and the plan's stamp; the suffix tells its occurrences apart.
+std::string_view plan_of(std::string_view identifier) {
+  return identifier.substr(0, identifier.rfind('-'));
+}
+
+// Date triggers compare as they are written: local minutes of one zone.
+auto date_key(const ReminderTrigger& t) {
+  return std::tuple(t.year, t.month, t.day, t.hour, t.minute);
+}
+
+}  // namespace
+
 std::vector<PendingRequest> due_requests(const SchedulerState& state, std::int64_t now,
                                          GTimeZone* zone) {
-  std::vector<PendingRequest> due;
+  std::vector<std::pair<const PendingRequest*, std::int64_t>> due;
   for (const PendingRequest& p : state.pending) {
     const auto at = next_fire(p.trigger, p.after, zone);
-    if (at && *at <= now) due.push_back(p);
+    if (at && *at <= now) due.emplace_back(&p, *at);
   }
-  return due;
+  // A reminder planned as one date a day and missed on several is due once: its latest.
+  std::vector<PendingRequest> out;
+  for (const auto& [p, at] : due) {
+    const bool later_of_same = std::any_of(due.begin(), due.end(), [&](const auto& other) {
+      return other.first != p && plan_of(other.first->identifier) == plan_of(p->identifier) &&
+             (other.second > at || (other.second == at && other.first > p));
+    });
+    if (!later_of_same) out.push_back(*p);
+  }
+  return out;
 }
 
 void mark_shown(SchedulerState& state, std::string_view identifier, std::int64_t now) {
-  for (auto it = state.pending.begin(); it != state.pending.end(); ++it) {
-    if (it->identifier != identifier) continue;
-    if (it->trigger.kind == TriggerKind::date) {
-      state.pending.erase(it);
-    } else {
-      it->after = std::max(it->after, now);
-    }
+  const auto it = std::find_if(state.pending.begin(), state.pending.end(),
+                               [&](const PendingRequest& p) { return p.identifier == identifier; });
+  if (it == state.pending.end()) return;
+  if (it->trigger.kind != TriggerKind::date) {
+    it->after = std::max(it->after, now);
     return;
   }
+  // The earlier dates of the same reminder were missed with it and are not shown after it.
+  const std::string plan(plan_of(identifier));
+  const auto shown = date_key(it->trigger);
+  std::erase_if(state.pending, [&](const PendingRequest& p) {
+    return p.trigger.kind == TriggerKind::date && plan_of(p.identifier) == plan &&
+           date_key(p.trigger) <= shown;
+  });
 }
 
 std::optional<std::int64_t> next_wake(const SchedulerState& state, GTimeZone* zone) {

@@ -6,6 +6,7 @@
 
 #include "native/core/main_thread.h"
 #include "native/misc/preferred_languages.h"
+#include "native/misc/stopped_notice.h"
 #include "src/config/app_config.h"
 #include "src/core/asset_scheme.h"
 #include "src/core/byte_calls.h"
@@ -36,6 +37,8 @@ GtkWindow* g_main_window = nullptr;
 WebKitWebView* g_main_view = nullptr;
 // The crash reloads of g_main_view; a new view starts with none.
 CrashReloads g_crash_reloads;
+// The notice after the crash-reload limit, while it is shown; main thread.
+GtkWidget* g_stopped_notice = nullptr;
 WebKitWebContext* g_context = nullptr;
 // True once loopback trust is settled (always true in release builds).
 bool g_context_ready = false;
@@ -68,6 +71,7 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
   if (GTK_WINDOW(widget) == g_main_window) {
     g_main_window = nullptr;
     g_main_view = nullptr;
+    g_stopped_notice = nullptr;  // destroyed with its window
     // A dictation session belongs to its page; nothing is left to receive it.
     stop_dictation_quietly();
   }
@@ -76,6 +80,21 @@ void on_main_window_destroyed(GtkWidget* widget, gpointer) {
 // A new page (a reload, the lock) must not get the old page's dictated text.
 void on_main_view_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_STARTED) stop_dictation_quietly();
+}
+
+// "Reload" gives the page its tries again; closing the notice leaves the window as it is.
+void on_stopped_notice_answer(bool reload, gpointer) {
+  g_stopped_notice = nullptr;
+  if (!reload || !g_main_view) return;
+  g_crash_reloads = {};
+  load_start_page(g_main_view);
+}
+
+// Without it the window would keep its last frame and nothing would say why it does nothing.
+void show_page_stopped_notice() {
+  if (!g_main_window || g_stopped_notice) return;
+  g_stopped_notice = show_stopped_notice(g_main_window, page_stopped_texts_for_desktop(),
+                                         on_stopped_notice_answer, nullptr);
 }
 
 // A view whose web process is gone shows nothing and answers nothing until it loads again. The
@@ -92,6 +111,7 @@ void on_main_view_web_process_terminated(WebKitWebView* view,
         "the web process of window \"main\" %s after %d reloads within %lld s; the page is "
         "not loaded again",
         why, kMaxCrashReloads, static_cast<long long>(span));
+    show_page_stopped_notice();
     return;
   }
   g_log(kDebugLogDomain, G_LOG_LEVEL_DEBUG,

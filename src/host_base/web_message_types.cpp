@@ -7,9 +7,9 @@ namespace orvane {
 namespace {
 
 // Indexed by MenuItem and DictationKind.
-constexpr std::array<std::string_view, 10> kMenuItemIds = {
-    "settings",     "new-chat",  "attach",         "import-chats", "export-pdf",
-    "delete-chats", "dictation", "toggle-sidebar", "mode-direct",  "mode-kloak",
+constexpr std::array<std::string_view, 11> kMenuItemIds = {
+    "settings",  "new-chat",       "attach",      "import-chats", "export-pdf", "delete-chats",
+    "dictation", "toggle-sidebar", "mode-direct", "mode-kloak",   "lock-off",
 };
 constexpr std::array<std::string_view, 7> kDictationKinds = {
     "denied", "unavailable", "partial", "final", "ended", "failed", "no-microphone",

@@ -41,6 +41,8 @@ enum class MenuItem {
   toggle_sidebar,
   mode_direct,
   mode_kloak,
+  // "Lock Orvane" while the lock is off: the page opens the setting that turns it on.
+  lock_off,
 };
 
 // What a "dictation" message reports (`kind`).

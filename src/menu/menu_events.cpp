@@ -1,5 +1,6 @@
 #include "src/menu/menu_events.h"
 
+#include "src/host_base/app_state.h"
 #include "src/host_base/web_messages.h"
 #include "src/menu/menu_table.h"
 #include "src/native/external_url.h"
@@ -9,20 +10,20 @@
 namespace orvane {
 
 MenuEventSinks default_menu_event_sinks() {
-  return {lock_now, open_url_telling_page, start_menu_update_check, send_to_web};
+  return {lock_now, open_url_telling_page, start_menu_update_check, send_to_web, site_base};
 }
 
 void handle_menu_event(std::string_view id, const MenuEventSinks& sinks) {
   const MenuRoute route = route_menu_id(id);
   switch (route.kind) {
     case MenuRouteKind::lock:
-      sinks.lock();  // does nothing while the lock is off
+      if (!sinks.lock()) sinks.send(WebMessage::menu(MenuItem::lock_off));
       return;
     case MenuRouteKind::support:
-      (void)sinks.open(std::string(ORVANE_SITE_BASE) + "/support");
+      (void)sinks.open(sinks.site_base() + "/support");
       return;
     case MenuRouteKind::privacy:
-      (void)sinks.open(std::string(ORVANE_SITE_BASE) + "/privacy");
+      (void)sinks.open(sinks.site_base() + "/privacy");
       return;
     case MenuRouteKind::check_updates:
       sinks.check_updates();

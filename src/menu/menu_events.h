@@ -1,7 +1,9 @@
 #pragma once
-// What choosing one of our own menu items does. The host acts on lock, the two site links (a
-// link nothing could open is reported to the page) and the update check; the page gets every
-// other known id as {type: "menu", id}; anything else is ignored. Main thread; never blocks.
+// What choosing one of our own menu items does. The host acts on lock (with the lock off the
+// page is told, and opens the setting that turns it on), the two links to the configured site
+// (a link nothing could open is reported to the page) and the update check; the page gets
+// every other known id as {type: "menu", id}; anything else is ignored. Main thread; never
+// blocks.
 #include <string>
 #include <string_view>
 
@@ -11,10 +13,11 @@ namespace orvane {
 
 // Where handle_menu_event's work goes; tests pass their own.
 struct MenuEventSinks {
-  void (*lock)();
+  bool (*lock)();  // true when it locked: the lock is on
   bool (*open)(const std::string& url);
   void (*check_updates)();
   void (*send)(const WebMessage& message);
+  std::string (*site_base)();
 };
 
 MenuEventSinks default_menu_event_sinks();

@@ -75,10 +75,10 @@ constexpr MenuDefinition kMenuBar[] = {
     {"View", kViewSections},  {"Window", kWindowSections}, {"Help", kHelpSections},
 };
 
-constexpr std::array<MenuItem, 10> kForwarded = {
+constexpr std::array<MenuItem, 11> kForwarded = {
     MenuItem::settings,    MenuItem::new_chat,     MenuItem::attach,    MenuItem::import_chats,
     MenuItem::export_pdf,  MenuItem::delete_chats, MenuItem::dictation, MenuItem::toggle_sidebar,
-    MenuItem::mode_direct, MenuItem::mode_kloak,
+    MenuItem::mode_direct, MenuItem::mode_kloak,   MenuItem::lock_off,
 };
 
 }  // namespace

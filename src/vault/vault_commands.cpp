@@ -134,10 +134,11 @@ Json current_vault_status() {
   return status;
 }
 
-void lock_now() {
-  if (!vault_lock_enabled()) return;
+bool lock_now() {
+  if (!vault_lock_enabled()) return false;
   vault_state_drop_key();
   reload_web_page();
+  return true;
 }
 
 void on_sleep(int32_t) {
@@ -176,7 +177,7 @@ CommandResult cmd_vault_unlock(const std::string& reason) {
 }
 
 CommandResult cmd_vault_lock() {
-  lock_now();
+  (void)lock_now();
   return CommandResult::success();
 }
 

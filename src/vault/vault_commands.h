@@ -11,8 +11,8 @@ namespace orvane {
 
 // VaultStatus: lockEnabled, locked, secureEnclave, biometrics, lockAfterMinutes, in this order.
 Json current_vault_status();
-// Drops the key and reloads window "main"'s page, only while the lock is on.
-void lock_now();
+// Drops the key and reloads window "main"'s page, only while the lock is on. True when it did.
+bool lock_now();
 // Handed to qx_watch_sleep: every kind (1 sleep, 2 screen lock or session switch) locks.
 void on_sleep(int32_t kind);
 // One round of the idle-lock task: locks when the lock is on, lockAfterMinutes is not 0, a key

@@ -620,6 +620,39 @@ describe('chat screen end to end', () => {
     await app.execute(() => localStorage.removeItem('orvane.default-research.v1'));
   });
 
+  test('Kloak: an IBAN in "Review before sending" is always protected and draws its lock, light and dark', async () => {
+    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
+    await app.execute(() => location.reload());
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await waitForChatScreen(app);
+    await clickButton(app, 'New chat', '.rail');
+    await typeAndEnter(app, 'Pay DE89 3704 0044 0532 0130 00 by Friday');
+    const locked = await waitFor(
+      'the review with the locked IBAN row',
+      () =>
+        app.execute(() => {
+          const row = [...document.querySelectorAll('.or-card button[aria-pressed]')].find((b) => b.disabled);
+          return row ? { lock: row.querySelector('svg.lock-mark') !== null, text: row.textContent } : null;
+        }),
+      { seen: () => pageSummary(app) },
+    );
+    assert.equal(locked.lock, true);
+    assert.doesNotMatch(locked.text, /\u{1F512}/u);
+    for (const theme of ['light', 'dark']) {
+      await app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      await app.execute(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      app.windowShot(join(outputDir('chat'), `review-lock-${theme}.png`));
+    }
+    await app.execute(() =>
+      document
+        .querySelector('[role="dialog"]')
+        .dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })),
+    );
+    await waitFor('the review to close', () => app.execute(() => !document.querySelector('.or-card')));
+    await app.execute(() => localStorage.removeItem('orvane.default-research.v1'));
+  });
+
   test('style: dark page, the rail a column at 768 px and over the pane at 767, nothing scrolls sideways', async () => {
     await app.execute(() => localStorage.setItem('orvane.appearance.v1', 'dark'));
     await app.execute(() => location.reload());

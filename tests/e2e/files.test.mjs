@@ -196,7 +196,14 @@ describe('files in and out end to end', () => {
   test('"Save it as a PDF please": the card saves the table without the chatter; the menu saves the chat twice', async () => {
     const CHATTER = "I can't create a PDF file directly, but here is the content you can copy into a word processor.";
     await app.standIn.set('chat', {
-      reply: [CHATTER, '', '| Item | Cost |', '| --- | --- |', '| Tent | 120 |', '| Stove | 45 |'].join('\n'),
+      reply: [
+        CHATTER,
+        '',
+        '| Item | Cost |',
+        '| --- | --- |',
+        '| Tent für Jürgen, Hauptstraße 5, München | 120 |',
+        '| Stove • Łódź, Søren, Åsa, Noël | 45 |',
+      ].join('\n'),
     });
     await sendAndWait('Save it as a PDF please');
     const card = await waitFor('the export card', () =>
@@ -217,8 +224,11 @@ describe('files in and out end to end', () => {
     const check = spawnSync('qpdf', ['--check', file], { encoding: 'utf8' });
     assert.equal(check.status, 0, check.stdout + check.stderr);
     const text = spawnSync('pdftotext', [file, '-'], { encoding: 'utf8' }).stdout;
-    assert.match(text, /Tent/);
+    // Every letter reads back and shows on the page, as the app's own fonts draw it.
+    assert.match(text, /Tent für Jürgen, Hauptstraße 5, München/);
+    assert.match(text, /Stove • Łódź, Søren, Åsa, Noël/);
     assert.doesNotMatch(text, /word processor/);
+    spawnSync('pdftoppm', ['-png', '-r', '90', '-f', '1', '-l', '1', file, join(outputDir('files'), 'reply-pdf')]);
 
     // The composer's export of the latest reply, as the slash command runs it.
     const before = savedNames().length;

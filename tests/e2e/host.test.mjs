@@ -2,6 +2,7 @@
 // under orvane://localhost and the policy they are served with.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -327,5 +328,67 @@ describe('the embedded web client', () => {
     const info = await app.invoke('app_info');
     assert.equal(info.ok, true, JSON.stringify(info));
     app.windowShot(join(outputDir('host'), 'after-web-process-crash.png'));
+  });
+
+  // Past the reload limit the window says why it shows nothing, and Reload brings it back.
+  test('a page that keeps crashing gets a notice with Reload, and Reload brings the start page back', async () => {
+    // Matched without its curly apostrophe: xdotool compares the window's name byte by byte.
+    const NOTICE = 'window stopped working$';
+    const webProcesses = () =>
+      app
+        .processes()
+        .filter((p) => p.name === 'WebKitWebProces')
+        .map((p) => p.pid);
+    const notices = () =>
+      (
+        spawnSync('xdotool', ['search', '--onlyvisible', '--name', NOTICE], {
+          env: app.env,
+          encoding: 'utf8',
+        }).stdout ?? ''
+      )
+        .split('\n')
+        .filter(Boolean);
+    // A joined driver's session ends with the page's process; the next one joins the new page.
+    const rejoin = async () => {
+      await waitFor("the driver to drop the crashed page's session", () =>
+        app.url().then(
+          () => false,
+          (err) => err.error === 'invalid session id',
+        ),
+      );
+      await app.reattach();
+      await app.waitForPage();
+    };
+    let notice = [];
+    for (let kill = 0; kill < 4 && notice.length === 0; kill += 1) {
+      const [crashed] = webProcesses();
+      assert.ok(crashed, 'the page has a web process');
+      process.kill(crashed, 'SIGKILL');
+      notice = await waitFor(
+        'a new web process or the notice',
+        () => {
+          const shown = notices();
+          if (shown.length) return shown;
+          return webProcesses().some((pid) => pid !== crashed) ? [] : null;
+        },
+        { seen: () => webProcesses() },
+      );
+      if (notice.length === 0) await rejoin();
+    }
+    assert.equal(notice.length, 1, 'the notice after the last reload');
+    spawnSync(
+      'python3',
+      [join(import.meta.dirname, 'lib', 'x11-shot.py'), notice[0], join(outputDir('host'), 'page-stopped-notice.png')],
+      {
+        env: app.env,
+      },
+    );
+    const before = webProcesses();
+    spawnSync('xdotool', ['windowfocus', '--sync', notice[0]], { env: app.env });
+    spawnSync('xdotool', ['key', 'Return'], { env: app.env });
+    await waitFor('the notice to close', () => notices().length === 0);
+    await waitFor('a new web process for the page', () => webProcesses().some((pid) => !before.includes(pid)));
+    await rejoin();
+    await waitForState(app, 'login');
   });
 });

@@ -166,6 +166,13 @@ describe('chat-history import', () => {
     await waitFor('the import page', () =>
       app.execute(() => Boolean(document.querySelector('.settings-body[data-page="research_mode"] .import-panel'))),
     );
+    // Settings opens with the import in view, not at the top of its page.
+    await waitFor('the import in view', () =>
+      app.execute(() => {
+        const top = document.querySelector('.import-panel').getBoundingClientRect().top;
+        return top >= 0 && top < innerHeight - 80;
+      }),
+    );
     const found = await waitFor('the preview', async () =>
       (await panelText(app)).includes('Found 2 chats') ? true : null,
     );
@@ -236,7 +243,7 @@ describe('chat-history import', () => {
     app.windowShot(join(outputDir('import'), 'import-kloak.png'));
   });
 
-  test('a chat continued on the screen stays through a newer export and the removal of its import', async () => {
+  test('a chat continued on the screen stays through a newer export, and its import then offers no removal', async () => {
     await importDirect(app, GARDEN, 'chatgpt-garden.zip', 1);
     await clickIn(app, '.import-panel', 'Open chats');
     await openFromRail(app, 'Garden plan');
@@ -257,30 +264,20 @@ describe('chat-history import', () => {
     assert.equal(both.filter((t) => t === 'Garden plan').length, 1);
     app.windowShot(join(outputDir('import'), 'import-newer-copy.png'));
 
-    // Removing the import the continued chat came from keeps it: it has nothing left to remove.
+    // The import the continued chat came from has nothing left to remove: it offers no removal,
+    // while the others still do.
     const runs = await waitFor('the four imports listed', () =>
       app.execute(() => {
         const rows = [...document.querySelectorAll('.import-panel .import-run')];
-        return rows.length === 4 ? rows.map((r) => r.querySelector('span').textContent) : null;
+        return rows.length === 4
+          ? rows.map((r) => ({ text: r.querySelector('span').textContent, remove: r.querySelector('button') !== null }))
+          : null;
       }),
     );
-    assert.match(runs[1], /^ChatGPT, .*: 1 chat$/);
-    await app.execute(() => {
-      document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
-      const button = document.querySelectorAll('.import-panel .import-run button')[1];
-      button.setAttribute('data-e2e-target', '');
-      button.scrollIntoView({ block: 'center' });
-    });
-    await app.session.click('[data-e2e-target]');
-    const confirm = await waitFor('the removal to be confirmed', () =>
-      app.execute(() => document.querySelector('.import-panel [role="alertdialog"] p')?.textContent ?? null),
-    );
-    assert.equal(confirm, 'Remove 0 imported chats? Chats you continued stay.');
-    app.windowShot(join(outputDir('import'), 'import-remove-continued.png'));
-    await clickIn(app, '.import-panel [role="alertdialog"]', 'Remove this import');
-    await waitFor('the import to be gone from the list', () =>
-      app.execute(() => document.querySelectorAll('.import-panel .import-run').length === 3),
-    );
+    assert.match(runs[1].text, /^ChatGPT, .*: 1 chat$/);
+    assert.equal(runs[1].remove, false);
+    assert.ok(runs.some((r) => r.remove));
+    app.windowShot(join(outputDir('import'), 'import-nothing-to-remove.png'));
 
     // From the store after a reload: the continued chat with its four messages, and the copy.
     await app.execute(() => location.reload());

@@ -143,9 +143,15 @@ struct Recorded {
 };
 Recorded* g_recorded = nullptr;
 
+bool g_lock_on = true;
+const char* const kConfiguredSite = "https://127.0.0.1:8443/site";
+
 MenuEventSinks recording_sinks() {
   return {
-      [] { g_recorded->calls.push_back("lock"); },
+      [] {
+        g_recorded->calls.push_back("lock");
+        return g_lock_on;
+      },
       [](const std::string& url) {
         g_recorded->calls.push_back("open " + url);
         return false;
@@ -155,11 +161,12 @@ MenuEventSinks recording_sinks() {
         g_recorded->calls.push_back("send " + message.json().at("type").get<std::string>() + " " +
                                     message.json().at("id").get<std::string>());
       },
+      [] { return std::string(kConfiguredSite); },
   };
 }
 
 TEST(MenuEvents, RoutesEachIdByExactEquality) {
-  const std::string site = ORVANE_SITE_BASE;
+  const std::string site = kConfiguredSite;
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"lock", {"lock"}},
       {"support", {"open " + site + "/support"}},
@@ -183,6 +190,16 @@ TEST(MenuEvents, RoutesEachIdByExactEquality) {
     EXPECT_EQ(recorded.calls, expected) << '"' << id << '"';
   }
   g_recorded = nullptr;
+}
+
+TEST(MenuEvents, LockWhileTheLockIsOffTellsThePage) {
+  Recorded recorded;
+  g_recorded = &recorded;
+  g_lock_on = false;
+  handle_menu_event("lock", recording_sinks());
+  g_lock_on = true;
+  g_recorded = nullptr;
+  EXPECT_EQ(recorded.calls, (std::vector<std::string>{"lock", "send menu lock-off"}));
 }
 
 TEST(MenuEvents, ForwardsEveryIdOfTheNativeEventsTable) {

@@ -41,5 +41,25 @@ TEST(NativeTexts, SignInTitleInEachLanguage) {
   }
 }
 
+// Each language of the catalogue has its own words for both notices; an unknown one reads
+// English.
+TEST(NativeTexts, StoppedPageNoticesInEachLanguage) {
+  const char* const languages[] = {"nl", "fr", "de", "it", "es", "pt", "sv", "da", "nb", "pl"};
+  const StoppedPageTexts page_en = page_stopped_texts("en");
+  const StoppedPageTexts sign_in_en = sign_in_stopped_texts("en");
+  EXPECT_EQ(page_en.button, "Reload");
+  EXPECT_EQ(sign_in_en.button, "Close and try again");
+  EXPECT_EQ(page_stopped_texts("xx").title, page_en.title);
+  for (const char* language : languages) {
+    for (const auto& [texts, en] : {std::pair{page_stopped_texts(language), page_en},
+                                    std::pair{sign_in_stopped_texts(language), sign_in_en}}) {
+      EXPECT_FALSE(texts.title.empty() || texts.body.empty() || texts.button.empty()) << language;
+      EXPECT_NE(texts.title, en.title) << language;
+      EXPECT_NE(texts.body, en.body) << language;
+      EXPECT_NE(texts.button, en.button) << language;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -85,6 +85,35 @@ TEST(Scheduler, MissedOnceAndNoRepeatAfterSetBack) {
   EXPECT_EQ(next_wake(s, z.zone), utc(2026, 6, 4, 7, 0));
 }
 
+// A repeating reminder the page plans as one date request a day (not started yet, or snoozed)
+// and missed on several days: shown once, for its latest missed day; the days to come stay.
+TEST(Scheduler, DatesOfOneReminderMissedOnSeveralDaysShowOnce) {
+  Zone z;
+  SchedulerState s;
+  auto on_day = [](const char* id, std::int64_t day) {
+    return PendingRequest{
+        id,
+        "t",
+        "",
+        {.kind = TriggerKind::date, .year = 2026, .month = 6, .day = day, .hour = 9},
+        0};
+  };
+  add_requests(s,
+               {on_day("rem-a-1-d2", 2), on_day("rem-a-1-d3", 3), on_day("rem-a-1-d4", 4),
+                on_day("rem-a-1-d9", 9), on_day("rem-b-1-d3", 3)},
+               utc(2026, 6, 1, 0, 0), z.zone);
+  const std::int64_t back = utc(2026, 6, 5, 12, 0);
+  std::vector<std::string> shown;
+  for (const auto& p : due_requests(s, back, z.zone)) {
+    shown.push_back(p.identifier);
+    mark_shown(s, p.identifier, back);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"rem-a-1-d4", "rem-b-1-d3"}));
+  EXPECT_TRUE(due_requests(s, back, z.zone).empty());
+  ASSERT_EQ(s.pending.size(), 1u);
+  EXPECT_EQ(s.pending[0].identifier, "rem-a-1-d9");
+}
+
 TEST(Scheduler, DateLeavesOnceShown) {
   Zone z;
   SchedulerState s;

@@ -249,7 +249,7 @@ export async function createPhone({ baseUrl, caPath, token = 'mat_phone', kind =
     const device = {
       id: p.deviceId,
       kind: p.kind,
-      name: p.kind === 'mac' ? 'Orvane for Mac' : 'Browser',
+      name: p.kind === 'mac' ? 'Orvane for Linux' : 'Browser',
       ecdh: p.ecdh,
       sig: p.sig,
     };

@@ -61,7 +61,8 @@ const native = (detail: unknown) =>
 describe('openSettings from the menu', () => {
   it.each([
     [{ type: 'menu', id: 'settings' }, 'none'],
-    [{ type: 'menu', id: 'import-chats' }, 'research_mode'],
+    [{ type: 'menu', id: 'import-chats' }, 'import'],
+    [{ type: 'menu', id: 'lock-off' }, 'about'],
     [{ type: 'menu', id: 'Settings' }, null],
     [{ type: 'menu', id: 'new-chat' }, null],
     [{ type: 'update-checked', result: {} }, null],
@@ -103,7 +104,7 @@ describe('openSettings from the menu', () => {
     // Closed, it only fades out: inert and leaving.
     expect(host.querySelector('.presence.leaving[inert] .probe-sheet')).not.toBeNull();
     native({ type: 'menu', id: 'import-chats' });
-    expect(host.querySelector('.probe-sheet')?.getAttribute('data-page')).toBe('research_mode');
+    expect(host.querySelector('.probe-sheet')?.getAttribute('data-page')).toBe('import');
   });
 });
 

@@ -569,7 +569,7 @@ export function ChatScreen({
     messages: transcript,
     conversationId: view.conversationId,
     history: view.messages,
-    onImport: () => openSettings('research_mode'),
+    onImport: () => openSettings('import'),
   });
   const scroll = useThreadScroll(view.conversationId, view.messages, view.streaming, view.busy);
   // A newer web build is offered only while nothing is sent or dictated and the composer is
@@ -606,7 +606,8 @@ export function ChatScreen({
       onNativeEvent((message) => {
         if (message.type !== 'menu') return;
         if (message.id === 'settings') openSettings();
-        if (message.id === 'import-chats') openSettings('research_mode');
+        if (message.id === 'import-chats') openSettings('import');
+        if (message.id === 'lock-off') openSettings('about');
         if (message.id === 'dictation') dictation.toggle(draftNow.current);
         if (message.id === 'new-chat') void leave.onNewChat();
         if (message.id === 'mode-direct') void conversation.chooseMode('open_research');

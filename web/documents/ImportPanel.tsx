@@ -9,6 +9,7 @@ import {
   kloakEstimate,
   loadImportState,
   previewImport,
+  removableChats,
   removeImportBatch,
   runImport,
   spaceNeeded,
@@ -116,14 +117,22 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
   const [estimate, setEstimate] = useState<string | null>(null);
   const [kloakLimited, setKloakLimited] = useState(false);
   const [confirmRemove, setConfirmRemove] = useState<{ batchId: string; count: number } | null>(null);
+  // How many chats of each import are left to remove; one with none offers no removal.
+  const [removable, setRemovable] = useState<Readonly<Record<string, number>>>({});
   const input = useRef<HTMLInputElement>(null);
   const run = useRef<RunHandle | null>(null);
   const lastFiles = useRef<File[]>([]);
   const busy = phase.kind === 'reading' || phase.kind === 'importing';
 
   const refreshState = useCallback(() => {
-    void loadImportState(deps).then(setState);
+    void Promise.all([loadImportState(deps), deps.listChats().catch(() => [])]).then(([next, chats]) => {
+      setState(next);
+      setRemovable(
+        Object.fromEntries(next.runs.map((r) => [r.batchId, removableChats(chats, r.batchId).removable.length])),
+      );
+    });
   }, [deps]);
+  const canRemove = (batchId: string) => (removable[batchId] ?? 0) > 0;
   useEffect(refreshState, [refreshState]);
 
   const read = useCallback(
@@ -199,12 +208,17 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
   };
 
   const askRemove = async (batchId: string) => {
-    setConfirmRemove({ batchId, count: await countRemovable(batchId, deps) });
+    const count = await countRemovable(batchId, deps);
+    setRemovable((known) => ({ ...known, [batchId]: count }));
+    if (count > 0) setConfirmRemove({ batchId, count });
   };
   const remove = async () => {
     if (!confirmRemove) return;
-    const { removed } = await removeImportBatch(confirmRemove.batchId, deps).catch(() => ({ removed: 0, kept: 0 }));
+    const { batchId } = confirmRemove;
+    const { removed } = await removeImportBatch(batchId, deps).catch(() => ({ removed: 0, kept: 0 }));
     setConfirmRemove(null);
+    // The result of the import just removed says nothing true any more.
+    setPhase((now) => (now.kind === 'finished' && now.result?.checkpoint.batchId === batchId ? { kind: 'idle' } : now));
     setNotice(translate('import.removed', { count: removed }));
     refreshState();
     onImported?.();
@@ -412,7 +426,7 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
           ))}
         </ul>
         <div className="import-actions">
-          {batchId && result && result.imported > 0 && (
+          {batchId && result && result.imported > 0 && canRemove(batchId) && (
             <button type="button" className="danger" onClick={() => void askRemove(batchId)}>
               {translate('import.remove')}
             </button>
@@ -432,6 +446,7 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
 
   return (
     <section
+      id="settings-import"
       className="set-card import-panel"
       aria-labelledby="import-title"
       onDragOver={(e) => e.preventDefault()}
@@ -472,9 +487,11 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
                     count: r.imported,
                   })}
                 </span>
-                <button type="button" className="link-btn" disabled={busy} onClick={() => void askRemove(r.batchId)}>
-                  {translate('import.remove')}
-                </button>
+                {canRemove(r.batchId) && (
+                  <button type="button" className="link-btn" disabled={busy} onClick={() => void askRemove(r.batchId)}>
+                    {translate('import.remove')}
+                  </button>
+                )}
               </li>
             ))}
           </ul>

@@ -1,11 +1,13 @@
-// The whole-chat PDF as a PDF reader lays it out: poppler's own Helvetica metrics place every
-// word, so a line that runs past the page shows here, whatever widths the writer assumed.
+// The whole-chat PDF as a PDF reader lays it out: poppler places every word by the widths the
+// file gives, so a line that runs past the page shows here.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
+import { PdfInk } from './pdf_fonts';
 import { chatPdf, chatPdfLines, type ChatLine } from './pdf_writer';
+import { testPdfFonts } from './testing/pdf_fonts';
 
 const folder = mkdtempSync(join(tmpdir(), 'orvane-chat-pdf-'));
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
@@ -14,7 +16,7 @@ type Word = { text: string; xMin: number; xMax: number };
 
 function laidOut(messages: ChatLine[]): { words: Word[]; qpdf: number } {
   const file = join(folder, `chat-${Math.random().toString(36).slice(2)}.pdf`);
-  writeFileSync(file, chatPdf(messages));
+  writeFileSync(file, chatPdf(messages, testPdfFonts));
   const out = spawnSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
   expect(out.status, out.stderr).toBe(0);
   const words = [
@@ -50,10 +52,10 @@ describe('the whole-chat PDF in a reader', () => {
   it('draws an attached file as a pill with its badge, never as its marker', () => {
     const long = `${'Quarterly figures '.repeat(8).trim()}.pdf`;
     const content = `Summarise these\n[FILE:Board report.pdf]\n[FILE:${long}]`;
-    expect(chatPdfLines([{ role: 'user', content }]).slice(3, 6)).toEqual([
+    expect(chatPdfLines([{ role: 'user', content }], new PdfInk(testPdfFonts)).slice(3, 6)).toEqual([
       { text: 'Summarise these' },
       { text: 'Board report.pdf', pill: { badge: 'PDF' } },
-      { text: expect.stringMatching(/^Quarterly figures .*\.\.\.$/), pill: { badge: 'PDF' } },
+      { text: expect.stringMatching(/^Quarterly figures .*\u2026$/), pill: { badge: 'PDF' } },
     ]);
     const { words, qpdf } = laidOut([{ role: 'user', content }]);
     expect(qpdf).toBe(0);

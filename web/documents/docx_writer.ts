@@ -7,6 +7,8 @@ import { zipPackage } from './zip_package';
 const W = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
 const REL = 'http://schemas.openxmlformats.org/package/2006/relationships';
 const OFFICE_DOCUMENT = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument';
+const R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+const HYPERLINK = `${R}/hyperlink`;
 
 type Paragraph = { runs: StyledRun[]; size?: number; heading?: boolean; indent?: boolean; code?: boolean };
 type Table = { rows: StyledRun[][][]; header: boolean };
@@ -15,24 +17,47 @@ export type DocxBlock = ({ kind: 'p' } & Paragraph) | ({ kind: 'table' } & Table
 
 const MONO = '<w:rFonts w:ascii="Courier New" w:hAnsi="Courier New" w:cs="Courier New"/>';
 
-function runXml(run: StyledRun, size?: number): string {
+// The addresses the document's links open, each a relationship of the document part.
+class Links {
+  readonly targets: string[] = [];
+  idOf(href: string): string {
+    const at = this.targets.indexOf(href);
+    if (at >= 0) return `rId${at + 1}`;
+    this.targets.push(href);
+    return `rId${this.targets.length}`;
+  }
+  relsXml(): string {
+    const items = this.targets
+      .map(
+        (t, i) => `<Relationship Id="rId${i + 1}" Type="${HYPERLINK}" Target="${xmlText(t)}" TargetMode="External"/>`,
+      )
+      .join('');
+    return `${XML_HEADER}<Relationships xmlns="${REL}">${items}</Relationships>`;
+  }
+}
+
+const LINK_STYLE = '<w:color w:val="0F766E"/><w:u w:val="single"/>';
+
+function runXml(run: StyledRun, links: Links, size?: number): string {
   if (!run.text) return '';
   const props = [
     run.mono ? MONO : '',
     run.bold ? '<w:b/>' : '',
     run.italic ? '<w:i/>' : '',
+    run.href ? LINK_STYLE : '',
     size ? `<w:sz w:val="${size}"/><w:szCs w:val="${size}"/>` : '',
   ].join('');
-  return `<w:r>${props ? `<w:rPr>${props}</w:rPr>` : ''}<w:t xml:space="preserve">${xmlText(run.text)}</w:t></w:r>`;
+  const xml = `<w:r>${props ? `<w:rPr>${props}</w:rPr>` : ''}<w:t xml:space="preserve">${xmlText(run.text)}</w:t></w:r>`;
+  return run.href ? `<w:hyperlink r:id="${links.idOf(run.href)}" w:history="1">${xml}</w:hyperlink>` : xml;
 }
 
-function paragraphXml(p: Paragraph): string {
+function paragraphXml(p: Paragraph, links: Links): string {
   const props = [
     p.code ? '<w:shd w:val="clear" w:color="auto" w:fill="F3F4F6"/>' : '',
     p.heading ? '<w:spacing w:before="200" w:after="80"/>' : p.code ? '<w:spacing w:before="0" w:after="0"/>' : '',
     p.indent || p.code ? '<w:ind w:left="360"/>' : '',
   ].join('');
-  return `<w:p>${props ? `<w:pPr>${props}</w:pPr>` : ''}${p.runs.map((r) => runXml(r, p.size)).join('')}</w:p>`;
+  return `<w:p>${props ? `<w:pPr>${props}</w:pPr>` : ''}${p.runs.map((r) => runXml(r, links, p.size)).join('')}</w:p>`;
 }
 
 // The text width of a Letter page with one-inch margins, in twentieths of a point.
@@ -40,7 +65,7 @@ const TEXT_TWIPS = 9360;
 const border = (side: string) => `<w:${side} w:val="single" w:sz="4" w:space="0" w:color="D1D5DB"/>`;
 const BORDERS = `<w:tblBorders>${['top', 'left', 'bottom', 'right', 'insideH', 'insideV'].map(border).join('')}</w:tblBorders>`;
 
-function tableXml(t: Table): string {
+function tableXml(t: Table, links: Links): string {
   const columns = Math.max(...t.rows.map((row) => row.length));
   const width = Math.floor(TEXT_TWIPS / columns);
   const grid = `<w:tblGrid>${`<w:gridCol w:w="${width}"/>`.repeat(columns)}</w:tblGrid>`;
@@ -49,7 +74,7 @@ function tableXml(t: Table): string {
     const cells = Array.from({ length: columns }, (_, c) => {
       const runs = (row[c] ?? []).map((run) => (head ? { ...run, bold: true } : run));
       const shade = head ? '<w:shd w:val="clear" w:color="auto" w:fill="F3F4F6"/>' : '';
-      return `<w:tc><w:tcPr><w:tcW w:w="${width}" w:type="dxa"/>${shade}</w:tcPr>${paragraphXml({ runs })}</w:tc>`;
+      return `<w:tc><w:tcPr><w:tcW w:w="${width}" w:type="dxa"/>${shade}</w:tcPr>${paragraphXml({ runs }, links)}</w:tc>`;
     }).join('');
     return `<w:tr>${head ? '<w:trPr><w:tblHeader/></w:trPr>' : ''}${cells}</w:tr>`;
   });
@@ -91,9 +116,13 @@ export function docxBlocks(text: string): DocxBlock[] {
 }
 
 export function replyDocx(text: string): Uint8Array {
+  const links = new Links();
   const body = docxBlocks(text)
-    .map((b) => (b.kind === 'table' ? tableXml(b) : paragraphXml(b)))
+    .map((b) => (b.kind === 'table' ? tableXml(b, links) : paragraphXml(b, links)))
     .join('');
+  const documentRels: [string, string][] = links.targets.length
+    ? [['word/_rels/document.xml.rels', links.relsXml()]]
+    : [];
   return zipPackage([
     [
       '[Content_Types].xml',
@@ -103,6 +132,10 @@ export function replyDocx(text: string): Uint8Array {
       '_rels/.rels',
       `${XML_HEADER}<Relationships xmlns="${REL}"><Relationship Id="rId1" Type="${OFFICE_DOCUMENT}" Target="word/document.xml"/></Relationships>`,
     ],
-    ['word/document.xml', `${XML_HEADER}<w:document xmlns:w="${W}"><w:body>${body}<w:sectPr/></w:body></w:document>`],
+    [
+      'word/document.xml',
+      `${XML_HEADER}<w:document xmlns:w="${W}" xmlns:r="${R}"><w:body>${body}<w:sectPr/></w:body></w:document>`,
+    ],
+    ...documentRels,
   ]);
 }

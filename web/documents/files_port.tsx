@@ -31,8 +31,8 @@ async function extractText(file: File): Promise<string> {
 }
 
 async function exportKind(kind: ExportKind, text: string, name?: string): Promise<string | null> {
-  const { exportReply } = await import('./export_file');
-  return exportReply(saveBlobDownload, kind, text, name);
+  const { exportReply, pagePdfFonts } = await import('./export_file');
+  return exportReply({ save: saveBlobDownload, pdfFonts: pagePdfFonts }, kind, text, name);
 }
 
 export function createFilesPort(): FilesPort {
@@ -92,8 +92,8 @@ export function createFilesPort(): FilesPort {
       return text === null ? null : exportKind(format, text);
     },
     async exportChat(messages) {
-      const { exportChatPdf } = await import('./export_file');
-      return exportChatPdf(saveBlobDownload, messages);
+      const { exportChatPdf, pagePdfFonts } = await import('./export_file');
+      return exportChatPdf({ save: saveBlobDownload, pdfFonts: pagePdfFonts }, messages);
     },
     openDownloads: () => openDownloadsFolder(),
   };

@@ -5,6 +5,7 @@ import { strFromU8, unzipSync } from 'fflate';
 import { chatPdf, replyPdf } from './pdf_writer';
 import { replyDocx } from './docx_writer';
 import { replyPptx } from './pptx_writer';
+import { drawnText, pdfSource, testPdfFonts } from './testing/pdf_fonts';
 
 const FIXTURE = [
   '## Packing plan',
@@ -29,43 +30,12 @@ const FIXTURE = [
 // What a reader of any writer must never see.
 const RAW_MARKS = [/## /, /\*\*/, /\|\s*-{3}/, /```/, /\]\(/];
 
-type Shown = { x: number; y: number; font: string; text: string };
-
-// The text a PDF draws, piece by piece, with where and in which font (streams are not compressed).
-function drawn(bytes: Uint8Array): Shown[] {
-  const pdf = String.fromCharCode(...bytes);
-  const out: Shown[] = [];
-  for (const [, content] of pdf.matchAll(/stream\n([\s\S]*?)\nendstream/g)) {
-    let x = 0;
-    let y = 0;
-    let font = '';
-    for (const op of content.split('\n')) {
-      const tm = /^1 0 0 1 ([\d.]+) ([\d.]+) Tm$/.exec(op);
-      if (tm) [x, y] = [Number(tm[1]), Number(tm[2])];
-      const tf = /^(\/F\d) [\d.]+ Tf$/.exec(op);
-      if (tf) font = tf[1];
-      const tj = /^\((.*)\) Tj$/.exec(op);
-      if (tj) out.push({ x, y, font, text: tj[1].replace(/\\([\\()])/g, '$1') });
-    }
-  }
-  return out;
-}
-
-const fontNames = (bytes: Uint8Array) =>
-  Object.fromEntries(
-    [...String.fromCharCode(...bytes).matchAll(/\/(F\d) (\d+) 0 R/g)].map(([, f, id]) => {
-      const object = new RegExp(`\\n${id} 0 obj\\n<< [^>]*/BaseFont /([\\w-]+)`).exec(String.fromCharCode(...bytes));
-      return [`/${f}`, object?.[1]];
-    }),
-  );
-
 describe.each([
-  ['the reply PDF', () => replyPdf(FIXTURE)],
-  ['the whole-chat PDF', () => chatPdf([{ role: 'assistant', content: FIXTURE }])],
+  ['the reply PDF', () => replyPdf(FIXTURE, testPdfFonts)],
+  ['the whole-chat PDF', () => chatPdf([{ role: 'assistant', content: FIXTURE }], testPdfFonts)],
 ])('%s draws the Markdown', (_name, write) => {
   const bytes = write();
-  const shown = drawn(bytes);
-  const fonts = fontNames(bytes);
+  const shown = drawnText(bytes);
   const find = (text: string) => {
     const piece = shown.find((s) => s.text.trim() === text);
     expect(piece, text).toBeDefined();
@@ -74,10 +44,22 @@ describe.each([
 
   it('leaves no Markdown mark in the text', () => {
     for (const piece of shown) for (const mark of RAW_MARKS) expect(piece.text).not.toMatch(mark);
-    expect(fonts[find('Packing plan').font]).toBe('Helvetica-Bold');
-    expect(fonts[find('two').font]).toBe('Helvetica-Bold');
-    expect(fonts[find('dry').font]).toBe('Helvetica-Oblique');
+    expect(find('Packing plan').font).toBe('DejaVuSans-Bold');
+    expect(find('two').font).toBe('DejaVuSans-Bold');
+    expect(find('dry')).toMatchObject({ font: 'DejaVuSans', slant: expect.any(Number) });
+    expect(find('dry').slant).toBeGreaterThan(0);
     expect(shown.map((s) => s.text).join('')).toContain('the list.');
+  });
+
+  it('opens a link at its address where its text is drawn', () => {
+    const link = find('the list');
+    const annotation = /\/Rect \[([\d. ]+)\] \/Border \[0 0 0\] \/A << \/S \/URI \/URI \(([^)]*)\) >>/.exec(
+      pdfSource(bytes),
+    );
+    expect(annotation?.[2]).toBe('https://example.com/list');
+    const [x1, y1, x2, y2] = annotation![1].split(' ').map(Number);
+    expect(x1).toBeCloseTo(link.x, 1);
+    expect(y1 < link.y && link.y < y2 && x2 > x1 + 20).toBe(true);
   });
 
   it('puts each table cell in its column, the header row in bold', () => {
@@ -86,16 +68,16 @@ describe.each([
     expect([one.x, two.x]).toEqual([qty.x, qty.x]);
     expect(qty.x).toBeGreaterThan(item.x + 20);
     expect([one.y, two.y]).toEqual([tent.y, stove.y]);
-    expect(fonts[item.font]).toBe('Helvetica-Bold');
-    expect(fonts[tent.font]).toBe('Helvetica');
+    expect(item.font).toBe('DejaVuSans-Bold');
+    expect(tent.font).toBe('DejaVuSans');
   });
 
-  it('draws code in Courier, one line each, its indentation kept', () => {
+  it('draws code in the fixed-width face, one line each, its indentation kept', () => {
     const lines = ['def pack(bag):', '    if bag:', '        return 1'].map((text) =>
       shown.find((s) => s.text === text),
     );
     expect(lines.every(Boolean), JSON.stringify(shown.slice(-4))).toBe(true);
-    expect(lines.map((l) => fonts[l!.font])).toEqual(['Courier', 'Courier', 'Courier']);
+    expect(lines.map((l) => l!.font)).toEqual(['DejaVuSansMono', 'DejaVuSansMono', 'DejaVuSansMono']);
     expect(lines[0]!.y).toBeGreaterThan(lines[1]!.y);
     expect(lines[1]!.y).toBeGreaterThan(lines[2]!.y);
   });
@@ -108,6 +90,15 @@ describe('the Word writer draws the Markdown', () => {
   it('leaves no Markdown mark in the text', () => {
     for (const text of texts) for (const mark of RAW_MARKS) expect(text).not.toMatch(mark);
     expect(texts).toContain('Packing plan');
+  });
+
+  it('keeps the link, opening its address', () => {
+    const rels = strFromU8(unzipSync(replyDocx(FIXTURE))['word/_rels/document.xml.rels']);
+    const link = /<w:hyperlink r:id="(rId\d+)"[^>]*>[\s\S]*?<w:t[^>]*>([^<]*)<\/w:t>/.exec(document);
+    expect(link?.[2]).toBe('the list');
+    expect(rels).toContain(
+      `Id="${link![1]}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/list" TargetMode="External"`,
+    );
   });
 
   it('writes the table as a Word table of two columns, the header row bold', () => {
@@ -147,6 +138,19 @@ describe('the PowerPoint writer draws the Markdown', () => {
   it('leaves no Markdown mark on the slides and keeps the table a table', () => {
     for (const text of texts) for (const mark of RAW_MARKS) expect(text).not.toMatch(mark);
     expect(slides.some((xml) => xml.includes('<a:tbl>') && xml.includes('<a:t>Stove</a:t>'))).toBe(true);
+  });
+
+  it('keeps the link on its slide, opening its address', () => {
+    const at = slides.findIndex((xml) => xml.includes('the list'));
+    const link = /<a:rPr[^>]*><a:hlinkClick r:id="(rId\d+)"\/><\/a:rPr><a:t>the list<\/a:t>/.exec(slides[at]);
+    expect(link).not.toBeNull();
+    const rels = Object.entries(parts)
+      .filter(([name]) => /^ppt\/slides\/_rels\/slide\d+\.xml\.rels$/.test(name))
+      .map(([, data]) => strFromU8(data))
+      .find((xml) => xml.includes('https://example.com/list'));
+    expect(rels).toContain(
+      `Id="${link![1]}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/list" TargetMode="External"`,
+    );
   });
 
   it('shows the code on a slide in a fixed-width font, its indentation kept', () => {

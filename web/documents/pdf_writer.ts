@@ -1,40 +1,27 @@
-// The PDF writer of its own: PDF 1.4, the standard Helvetica and Courier fonts, US Letter pages,
-// printable ASCII only. A reply becomes styled lines drawn from its Markdown (tables in columns,
-// code in Courier line by line); a whole chat becomes the user's plain lines, with attached
-// files as pills, and the replies drawn the same way. Lines wrap by their drawn width. Pure.
+// The PDF writer of its own: PDF 1.4, US Letter pages, drawn in embedded subsets of DejaVu Sans
+// and DejaVu Sans Mono (./pdf_fonts), so every letter shows and reads back. A reply becomes
+// styled lines drawn from its Markdown (tables in columns, code in the fixed-width face line by
+// line, links that open their address); a whole chat becomes the user's plain lines, with
+// attached files as pills, and the replies drawn the same way. Lines wrap by their drawn width.
+// Pure.
 import { splitFilePills } from '../chat/prompt';
-import { helveticaWidth } from './pdf_metrics';
 import { parseReply, type Block } from '../chat/render/index';
+import { asciiBytes, ITALIC_SLANT, PdfInk, type PdfFace, type PdfFonts, type PdfObject } from './pdf_fonts';
 import { codeLines, isHeadingLike, replyBlocks, styledRuns, EMPTY_REPLY, type StyledRun } from './reply_blocks';
 
-const common: Record<string, string> = {
-  '\u2018': "'",
-  '\u2019': "'",
-  '\u201C': '"',
-  '\u201D': '"',
-  '\u2013': '-',
-  '\u2014': '-',
-  '\u2026': '...',
-  '\u00A0': ' ',
-};
-
-function toAscii(text: string, bullet: string): string {
-  let out = '';
-  for (const char of text.replace(/\r/g, '')) {
-    const code = char.codePointAt(0)!;
-    if (char === '\n' || (code >= 32 && code <= 126)) out += char;
-    else if (char === '\u2022') out += bullet;
-    else out += common[char] ?? '?';
-  }
-  return out;
+/**
+ * The text as it is drawn: in composed form (a letter and its accent one glyph), without
+ * carriage returns and control characters; line feeds and tabs stay for the wrapping.
+ */
+export function pdfText(text: string): string {
+  // eslint-disable-next-line no-control-regex
+  return text.normalize('NFC').replace(/[\u0000-\u0008\u000B-\u001F\u007F-\u009F]/g, '');
 }
 
-/** The reply mapping: "•" is dropped. */
-export const replyAscii = (text: string) => toAscii(text, '');
-/** The whole-chat mapping: "•" becomes "-". */
-export const chatAscii = (text: string) => toAscii(text, '-');
-
-export const escapePdfText = (text: string) => text.replace(/[\\()]/g, (c) => `\\${c}`);
+// An address as a PDF string holds it: "\\", "(" and ")" escaped, anything outside ASCII
+// percent-encoded.
+const uriString = (text: string) =>
+  text.replace(/[\\()]/g, (c) => `\\${c}`).replace(/[^\x20-\x7e]/g, (c) => encodeURIComponent(c));
 
 // A drawn line: its runs at the indent, or a table row's cells each at its own offset; `rule`
 // underlines a header row.
@@ -48,20 +35,20 @@ export type PdfLine = {
   rule?: number;
 };
 
-// The drawn width of a run's text. Bold Helvetica is up to a tenth wider than the regular
-// metrics; Courier is 600 units a character.
-export function runWidth(text: string, run: Pick<StyledRun, 'bold' | 'mono'>, size: number): number {
-  if (run.mono) return (text.length * 600 * size) / 1000;
-  return helveticaWidth(text, size) * (run.bold ? 1.1 : 1);
-}
+const faceOf = (run: Pick<StyledRun, 'bold' | 'mono'>): PdfFace => (run.mono ? 'mono' : run.bold ? 'bold' : 'regular');
+const FONT_NAME: Readonly<Record<PdfFace, string>> = { regular: '/F1', bold: '/F2', mono: '/F3' };
 
-/** A line's room in points, and the size it is drawn at. */
-export type Room = { points: number; size: number };
+/** The drawn width of a run's text. */
+export const runWidth = (ink: PdfInk, text: string, run: Pick<StyledRun, 'bold' | 'mono'>, size: number) =>
+  ink.width(faceOf(run), text, size);
+
+/** A line's room in points, the size it is drawn at and the fonts that measure it. */
+export type Room = { points: number; size: number; ink: PdfInk };
 
 // The longest start of the piece that fits the room, at least one character.
 function fittingLength(piece: string, run: StyledRun, room: Room): number {
   let end = 1;
-  while (end < piece.length && runWidth(piece.slice(0, end + 1), run, room.size) <= room.points) end += 1;
+  while (end < piece.length && runWidth(room.ink, piece.slice(0, end + 1), run, room.size) <= room.points) end += 1;
   return end;
 }
 
@@ -69,27 +56,28 @@ function fittingLength(piece: string, run: StyledRun, room: Room): number {
  * Wraps runs at `width` characters, and within `room` when given: a word never breaks at white
  * space, white space never breaks a line, and a word wider than the room is cut across lines.
  */
-export function wrapRuns(
-  runs: readonly StyledRun[],
-  width: number,
-  room?: Room,
-  ascii: (text: string) => string = replyAscii,
-): StyledRun[][] {
+export function wrapRuns(runs: readonly StyledRun[], width: number, room?: Room): StyledRun[][] {
   const lines: StyledRun[][] = [];
   let line: StyledRun[] = [];
   let length = 0;
   let drawn = 0;
   // A hair of tolerance, so that a column measured to fit its widest word still holds it.
-  const measure = (text: string, style: StyledRun) => (room ? runWidth(text, style, room.size) - 0.01 : 0);
+  const measure = (text: string, style: StyledRun) => (room ? runWidth(room.ink, text, style, room.size) - 0.01 : 0);
   const add = (text: string, style: StyledRun) => {
     const last = line[line.length - 1];
-    if (last && last.bold === style.bold && last.italic === style.italic && last.mono === style.mono) last.text += text;
-    else
-      line.push(
-        style.mono
-          ? { text, bold: style.bold, italic: style.italic, mono: true }
-          : { text, bold: style.bold, italic: style.italic },
-      );
+    const same =
+      last &&
+      last.bold === style.bold &&
+      last.italic === style.italic &&
+      last.mono === style.mono &&
+      last.href === style.href;
+    if (same) last.text += text;
+    else {
+      const run: StyledRun = { text, bold: style.bold, italic: style.italic };
+      if (style.mono) run.mono = true;
+      if (style.href) run.href = style.href;
+      line.push(run);
+    }
     length += text.length;
     drawn += measure(text, style);
   };
@@ -100,7 +88,7 @@ export function wrapRuns(
     drawn = 0;
   };
   for (const run of runs) {
-    for (let piece of ascii(run.text).match(/\s+|\S+/g) ?? []) {
+    for (let piece of pdfText(run.text).match(/\s+|\S+/g) ?? []) {
       const space = /^\s/.test(piece);
       if (space) {
         if (length === 0 && lines.length > 0) continue;
@@ -141,18 +129,16 @@ function pushLines(out: PdfLine[], lines: StyledRun[][], style: LineStyle) {
   );
 }
 
-type Mapping = { ascii: (text: string) => string };
-
-function block(out: PdfLine[], runs: StyledRun[], width: number, style: LineStyle, map: Mapping) {
-  const room = { points: TEXT_WIDTH - (style.indent ?? 0), size: style.size };
-  pushLines(out, wrapRuns(runs, width, room, map.ascii), style);
+function block(out: PdfLine[], runs: StyledRun[], width: number, style: LineStyle, ink: PdfInk) {
+  const room = { points: TEXT_WIDTH - (style.indent ?? 0), size: style.size, ink };
+  pushLines(out, wrapRuns(runs, width, room), style);
 }
 
 // Code keeps every line and its indentation; a line longer than the width goes on below.
-function codeBlock(out: PdfLine[], lines: readonly string[], map: Mapping) {
+function codeBlock(out: PdfLine[], lines: readonly string[]) {
   const drawn: StyledRun[][] = [];
   for (const line of lines) {
-    const text = map.ascii(line).replace(/\n/g, '');
+    const text = pdfText(line).replace(/\n/g, '');
     for (let at = 0; at === 0 || at < text.length; at += CODE_WIDTH)
       drawn.push([{ text: text.slice(at, at + CODE_WIDTH), bold: false, italic: false, mono: true }]);
   }
@@ -176,7 +162,7 @@ export function columnWidths(natural: readonly number[], room: number): number[]
   return natural.map((w) => (w <= fair ? w : (w / wide) * left));
 }
 
-function tableBlock(out: PdfLine[], table: Extract<Block, { kind: 'table' }>, map: Mapping) {
+function tableBlock(out: PdfLine[], table: Extract<Block, { kind: 'table' }>, ink: PdfInk) {
   const size = 11;
   const header = table.headers.length > 0;
   const rows = [table.headers, ...table.rows]
@@ -187,7 +173,7 @@ function tableBlock(out: PdfLine[], table: Extract<Block, { kind: 'table' }>, ma
     rows.forEach((row, r) => {
       const runs = row.flatMap((cell, c) => (c ? [{ text: '   ', bold: false, italic: false }, ...cell] : cell));
       const last = r === rows.length - 1;
-      block(out, runs, 78, { size, gap: 4, after: last ? 10 : 4 }, map);
+      block(out, runs, 78, { size, gap: 4, after: last ? 10 : 4 }, ink);
     });
     return;
   }
@@ -195,14 +181,14 @@ function tableBlock(out: PdfLine[], table: Extract<Block, { kind: 'table' }>, ma
     { length: columns },
     (_, c) =>
       Math.max(
-        ...rows.map((row) => (row[c] ?? []).reduce((w, run) => w + runWidth(map.ascii(run.text), run, size), 0)),
+        ...rows.map((row) => (row[c] ?? []).reduce((w, run) => w + runWidth(ink, pdfText(run.text), run, size), 0)),
       ) + CELL_PADDING,
   );
   const widths = columnWidths(natural, TEXT_WIDTH);
   const starts = widths.map((_, c) => widths.slice(0, c).reduce((a, b) => a + b, 0));
   rows.forEach((row, r) => {
     const wrapped = widths.map((w, c) =>
-      wrapRuns(row[c] ?? [], Number.MAX_SAFE_INTEGER, { points: Math.max(w - CELL_PADDING, 6), size }, map.ascii),
+      wrapRuns(row[c] ?? [], Number.MAX_SAFE_INTEGER, { points: Math.max(w - CELL_PADDING, 6), size, ink }),
     );
     const height = Math.max(...wrapped.map((lines) => lines.length));
     for (let k = 0; k < height; k += 1) {
@@ -221,42 +207,58 @@ function tableBlock(out: PdfLine[], table: Extract<Block, { kind: 'table' }>, ma
 
 const headingSize = { 1: 16, 2: 14, 3: 13 } as const;
 
-function blockLines(blocks: readonly Block[], map: Mapping & { bullet: string }): PdfLine[] {
+const BULLET = '\u2022 ';
+
+function blockLines(blocks: readonly Block[], ink: PdfInk): PdfLine[] {
   const out: PdfLine[] = [];
   for (const b of blocks) {
     if (b.kind === 'image') continue;
-    if (b.kind === 'table') tableBlock(out, b, map);
-    else if (b.kind === 'code') codeBlock(out, codeLines(b), map);
+    if (b.kind === 'table') tableBlock(out, b, ink);
+    else if (b.kind === 'code') codeBlock(out, codeLines(b));
     else if (b.kind === 'h' || isHeadingLike(b)) {
       const size = b.kind === 'h' ? headingSize[b.level] : 14;
-      block(out, styledRuns(b.inlines, true), 62, { size, gap: 2, after: 8 }, map);
+      block(out, styledRuns(b.inlines, true), 62, { size, gap: 2, after: 8 }, ink);
     } else if (b.kind === 'li') {
-      const prefix = b.ordered && b.index !== undefined ? `${b.index}. ` : map.bullet;
+      const prefix = b.ordered && b.index !== undefined ? `${b.index}. ` : BULLET;
       const runs = [{ text: prefix, bold: false, italic: false }, ...styledRuns(b.inlines)];
-      block(out, runs, 72, { size: 11, indent: 18, gap: 2, after: 5 }, map);
-    } else block(out, styledRuns(b.inlines), 78, { size: 11, gap: 2, after: 9 }, map);
+      block(out, runs, 72, { size: 11, indent: 18, gap: 2, after: 5 }, ink);
+    } else block(out, styledRuns(b.inlines), 78, { size: 11, gap: 2, after: 9 }, ink);
   }
   return out;
 }
 
-export function replyPdfLines(text: string): PdfLine[] {
-  const out = blockLines(replyBlocks(text), { ascii: replyAscii, bullet: '\u2022 ' });
+export function replyPdfLines(text: string, ink: PdfInk): PdfLine[] {
+  const out = blockLines(replyBlocks(text), ink);
   if (out.length === 0)
     out.push({ runs: [{ text: EMPTY_REPLY, bold: false, italic: false }], size: 11, indent: 0, gap: 2 });
   return out;
 }
 
-const fontOf = (run: StyledRun) => (run.mono ? '/F4' : run.bold ? '/F2' : run.italic ? '/F3' : '/F1');
+const LINK_COLOUR = '0.059 0.463 0.431 rg';
+const points = (v: number) => Number(v.toFixed(2)).toString();
 
-// The text operators of one line whose baseline is at y; a table row's cells each get their own
-// text matrix.
-function lineOps(line: PdfLine, y: number): string[] {
+/** Where a link is drawn on its page, and the address it opens. */
+export type PdfLink = { rect: [number, number, number, number]; href: string };
+
+// The text operators of one line whose baseline is at y, each run at its own place (slanted when
+// italic, in the link colour when a link); a table row's cells each start at their own offset.
+function lineOps(ink: PdfInk, line: PdfLine, y: number, links: PdfLink[]): string[] {
   const ops: string[] = [];
-  const place = (x: number, runs: readonly StyledRun[]) => {
-    ops.push(`1 0 0 1 ${LEFT + x} ${y} Tm`);
+  const place = (start: number, runs: readonly StyledRun[]) => {
+    let x = LEFT + start;
     for (const run of runs) {
       if (!run.text) continue;
-      ops.push(`${fontOf(run)} ${line.size} Tf`, `(${escapePdfText(run.text)}) Tj`);
+      const face = faceOf(run);
+      const width = ink.width(face, run.text, line.size);
+      const slant = run.italic ? ITALIC_SLANT : 0;
+      ops.push(`1 0 ${slant} 1 ${points(x)} ${y} Tm`, `${FONT_NAME[face]} ${line.size} Tf`);
+      if (run.href) ops.push(LINK_COLOUR);
+      ops.push(`${ink.show(face, run.text)} Tj`);
+      if (run.href) {
+        ops.push('0 g');
+        links.push({ rect: [x, y - line.size * 0.25, x + width, y + line.size * 0.9], href: run.href });
+      }
+      x += width;
     }
   };
   if (line.cells) for (const cell of line.cells) place(cell.x, cell.runs);
@@ -275,74 +277,107 @@ const ruleOps = (width: number, y: number) => [
   'Q',
 ];
 
-type Page = { graphics: string[]; text: string[] };
+type Page = { graphics: string[]; text: string[]; links: PdfLink[] };
+const newPage = (): Page => ({ graphics: [], text: [], links: [] });
 
-function replyPages(lines: readonly PdfLine[]): Page[] {
-  const pages: Page[] = [{ graphics: [], text: [] }];
+function replyPages(ink: PdfInk, lines: readonly PdfLine[]): Page[] {
+  const pages: Page[] = [newPage()];
   let y = 760;
   for (const line of lines) {
     if (y < 56 + line.size) {
-      pages.push({ graphics: [], text: [] });
+      pages.push(newPage());
       y = 760;
     }
     const page = pages[pages.length - 1];
-    page.text.push(...lineOps(line, y));
+    page.text.push(...lineOps(ink, line, y, page.links));
     if (line.rule) page.graphics.push(...ruleOps(line.rule, y - 4));
     y -= line.size + line.gap;
   }
   return pages.map((p) =>
-    p.text.length ? p : { graphics: [], text: ['1 0 0 1 48 760 Tm', '/F1 11 Tf', `(${EMPTY_REPLY}) Tj`] },
+    p.text.length
+      ? p
+      : { ...newPage(), text: ['1 0 0 1 48 760 Tm', '/F1 11 Tf', `${ink.show('regular', EMPTY_REPLY)} Tj`] },
   );
 }
 
 const PAGE_BOX = '/MediaBox [0 0 612 792]';
 
-function serialise(objects: readonly string[]): Uint8Array {
-  let out = '%PDF-1.4\n';
+function concat(parts: readonly Uint8Array[]): Uint8Array {
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.length;
+  }
+  return out;
+}
+
+function serialise(objects: readonly PdfObject[]): Uint8Array {
+  const parts: Uint8Array[] = [];
+  let length = 0;
+  const write = (part: string | Uint8Array) => {
+    const bytes = typeof part === 'string' ? asciiBytes(part) : part;
+    parts.push(bytes);
+    length += bytes.length;
+  };
+  write('%PDF-1.4\n');
   const offsets: number[] = [];
   objects.forEach((body, i) => {
-    offsets.push(out.length);
-    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    offsets.push(length);
+    write(`${i + 1} 0 obj\n`);
+    if (typeof body === 'string') write(body);
+    else {
+      const extra = body.dictionary ? ` ${body.dictionary}` : '';
+      write(`<< /Length ${body.bytes.length}${extra} >>\nstream\n`);
+      write(body.bytes);
+      write('\nendstream');
+    }
+    write('\nendobj\n');
   });
-  const xref = out.length;
-  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const offset of offsets) out += `${String(offset).padStart(10, '0')} 00000 n \n`;
-  out += `trailer << /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  const bytes = new Uint8Array(out.length);
-  for (let i = 0; i < out.length; i += 1) bytes[i] = out.charCodeAt(i);
-  return bytes;
+  const xref = length;
+  let tail = `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) tail += `${String(offset).padStart(10, '0')} 00000 n \n`;
+  tail += `trailer << /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  write(tail);
+  return concat(parts);
 }
 
-const stream = (content: string) => `<< /Length ${content.length} >>\nstream\n${content}\nendstream`;
+const rect = (r: PdfLink['rect']) => `[${r.map(points).join(' ')}]`;
 
-// `pages`: each page's whole content stream, one operator per entry.
-function pdfOf(pages: readonly string[][], fonts: readonly string[], resources: string): Uint8Array {
-  const first = 3 + fonts.length;
-  const pageIds = pages.map((_, i) => first + 2 * i + 1);
-  const objects = [
+// Only addresses a reader may open; each is written in ASCII, as a PDF string holds it.
+const linkAnnotation = (link: PdfLink) =>
+  `<< /Type /Annot /Subtype /Link /Rect ${rect(link.rect)} /Border [0 0 0] /A << /S /URI /URI (${uriString(link.href)}) >> >>`;
+
+// The catalog, the page tree, each page's content and page, then the fonts the pages draw with.
+function pdfOf(pages: readonly Page[], ink: PdfInk, prelude: readonly string[]): Uint8Array {
+  const pageIds = pages.map((_, i) => 3 + 2 * i + 1);
+  const objects: PdfObject[] = [
     '<< /Type /Catalog /Pages 2 0 R >>',
     `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(' ')}] /Count ${pages.length} >>`,
-    ...fonts.map((name) => `<< /Type /Font /Subtype /Type1 /BaseFont /${name} >>`),
   ];
-  pages.forEach((ops, i) => {
-    const content = first + 2 * i;
-    objects.push(stream(ops.join('\n')));
+  const contents = pages.map((p) => [...p.graphics, 'BT', ...prelude, ...p.text, 'ET'].join('\n'));
+  let next = 3 + 2 * pages.length;
+  const fonts: string[] = [];
+  const fontObjects: PdfObject[] = [];
+  for (const face of ink.faces()) {
+    const made = ink.fontObjects(face, next);
+    fonts.push(`${FONT_NAME[face]} ${next} 0 R`);
+    fontObjects.push(...made);
+    next += made.length;
+  }
+  pages.forEach((page, i) => {
+    objects.push({ dictionary: '', bytes: asciiBytes(contents[i]) });
+    const annots = page.links.length ? ` /Annots [${page.links.map(linkAnnotation).join(' ')}]` : '';
     objects.push(
-      `<< /Type /Page /Parent 2 0 R ${PAGE_BOX} /Contents ${content} 0 R /Resources << /Font << ${resources} >> >> >>`,
+      `<< /Type /Page /Parent 2 0 R ${PAGE_BOX} /Contents ${3 + 2 * i} 0 R /Resources << /Font << ${fonts.join(' ')} >> >>${annots} >>`,
     );
   });
-  return serialise(objects);
+  return serialise([...objects, ...fontObjects]);
 }
 
-const REPLY_FONTS = ['Helvetica', 'Helvetica-Bold', 'Helvetica-Oblique', 'Courier'];
-const REPLY_RESOURCES = '/F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R';
-
-export function replyPdf(text: string): Uint8Array {
-  return pdfOf(
-    replyPages(replyPdfLines(text)).map((p) => [...p.graphics, 'BT', ...p.text, 'ET']),
-    REPLY_FONTS,
-    REPLY_RESOURCES,
-  );
+export function replyPdf(text: string, fonts: PdfFonts): Uint8Array {
+  const ink = new PdfInk(fonts);
+  return pdfOf(replyPages(ink, replyPdfLines(text, ink)), ink, []);
 }
 
 export type ChatLine = { role: 'user' | 'assistant'; content: string };
@@ -362,10 +397,8 @@ const PILL_PADDING = 4;
 const PILL_GAP = 6;
 const PILL_END = 8;
 
-const widthOf = (text: string) => helveticaWidth(text, CHAT_SIZE);
-
 // The longest start of the word that fits the width, at least one character.
-function fittingStart(word: string, width: number): number {
+function fittingStart(word: string, width: number, widthOf: (text: string) => number): number {
   let end = 1;
   while (end < word.length && widthOf(word.slice(0, end + 1)) <= width) end += 1;
   return end;
@@ -373,7 +406,8 @@ function fittingStart(word: string, width: number): number {
 
 // Words joined by single spaces while the line stays within the width; a word wider than a
 // line is broken across lines.
-export function wrapToWidth(line: string, width: number): string[] {
+export function wrapToWidth(line: string, width: number, ink: PdfInk): string[] {
+  const widthOf = (text: string) => ink.width('regular', text, CHAT_SIZE);
   const out: string[] = [];
   let current = '';
   for (let word of line.split(/\s+/).filter(Boolean)) {
@@ -383,7 +417,7 @@ export function wrapToWidth(line: string, width: number): string[] {
     }
     if (current) out.push(current);
     while (widthOf(word) > width) {
-      const end = fittingStart(word, width);
+      const end = fittingStart(word, width, widthOf);
       out.push(word.slice(0, end));
       word = word.slice(end);
     }
@@ -394,15 +428,17 @@ export function wrapToWidth(line: string, width: number): string[] {
 }
 
 const badgeOf = (name: string) => (name.split('.').pop() ?? '').slice(0, 4).toUpperCase();
-const badgeWidth = (badge: string) => helveticaWidth(badge, BADGE_SIZE) + 8;
+const badgeWidth = (ink: PdfInk, badge: string) => ink.width('regular', badge, BADGE_SIZE) + 8;
 
-// The file's name as the pill holds it: cut with "..." when the pill would pass the margin.
-function pillName(name: string, badge: string): string {
-  const room = CHAT_TEXT_WIDTH - PILL_PADDING - badgeWidth(badge) - PILL_GAP - PILL_END;
+// The file's name as the pill holds it: cut with "…" when the pill would pass the margin.
+function pillName(ink: PdfInk, name: string, badge: string): string {
+  const widthOf = (text: string) => ink.width('regular', text, CHAT_SIZE);
+  const room = CHAT_TEXT_WIDTH - PILL_PADDING - badgeWidth(ink, badge) - PILL_GAP - PILL_END;
   if (widthOf(name) <= room) return name;
-  let end = name.length;
-  while (end > 0 && widthOf(`${name.slice(0, end)}...`) > room) end -= 1;
-  return `${name.slice(0, end)}...`;
+  const chars = [...name];
+  let end = chars.length;
+  while (end > 0 && widthOf(`${chars.slice(0, end).join('')}\u2026`) > room) end -= 1;
+  return `${chars.slice(0, end).join('')}\u2026`;
 }
 
 const lineText = (line: PdfLine) =>
@@ -411,37 +447,37 @@ const lineText = (line: PdfLine) =>
     .join('   ');
 
 // A reply is drawn as on screen: headings, emphasis, lists, tables and code.
-function replyLines(content: string): ChatPdfLine[] {
+function replyLines(content: string, ink: PdfInk): ChatPdfLine[] {
   const blocks = content.trim() ? parseReply([{ kind: 'text', text: content.replace(/\r\n/g, '\n') }]) : [];
-  return blockLines(blocks, { ascii: chatAscii, bullet: '\u2022 ' }).map((drawn) => ({ text: lineText(drawn), drawn }));
+  return blockLines(blocks, ink).map((drawn) => ({ text: lineText(drawn), drawn }));
 }
 
-function messageLines(message: ChatLine): ChatPdfLine[] {
-  if (message.role === 'assistant') return replyLines(message.content);
+function messageLines(message: ChatLine, ink: PdfInk): ChatPdfLine[] {
+  if (message.role === 'assistant') return replyLines(message.content, ink);
   const pieces = splitFilePills(message.content);
   const out: ChatPdfLine[] = [];
   for (const piece of pieces) {
     if (piece.kind === 'file') {
-      const name = chatAscii(piece.name);
+      const name = pdfText(piece.name).replace(/\s/g, ' ');
       const badge = badgeOf(name);
-      out.push({ text: pillName(name, badge), pill: { badge } });
+      out.push({ text: pillName(ink, name, badge), pill: { badge } });
       continue;
     }
     // The line break before and after a pill belongs to the pill's own line.
     const text = piece.text.replace(/^\n/, '').replace(/\n$/, '');
     if (!text && pieces.length > 1) continue;
-    for (const textLine of chatAscii(text).split('\n'))
-      out.push(...wrapToWidth(textLine, CHAT_TEXT_WIDTH).map((t) => ({ text: t })));
+    for (const textLine of pdfText(text).split('\n'))
+      out.push(...wrapToWidth(textLine, CHAT_TEXT_WIDTH, ink).map((t) => ({ text: t })));
   }
   return out;
 }
 
-export function chatPdfLines(messages: readonly ChatLine[]): ChatPdfLine[] {
+export function chatPdfLines(messages: readonly ChatLine[], ink: PdfInk): ChatPdfLine[] {
   const lines: ChatPdfLine[] = [{ text: 'Orvane chat' }, { text: '' }];
   if (messages.length === 0) lines.push({ text: 'Empty chat.' });
   for (const message of messages) {
     lines.push({ text: message.role === 'user' ? 'You' : 'Orvane' });
-    lines.push(...messageLines(message));
+    lines.push(...messageLines(message, ink));
     lines.push({ text: '' });
   }
   return lines;
@@ -467,10 +503,10 @@ function roundedBox(x: number, y: number, w: number, h: number, r: number): stri
 }
 
 // The pill's frame and badge go under the text; its texts join the page's text.
-function pillOps(line: ChatPdfLine & { pill: { badge: string } }, y: number) {
-  const badge = badgeWidth(line.pill.badge);
+function pillOps(ink: PdfInk, line: ChatPdfLine & { pill: { badge: string } }, y: number) {
+  const badge = badgeWidth(ink, line.pill.badge);
   const nameX = CHAT_LEFT + PILL_PADDING + badge + PILL_GAP;
-  const width = nameX - CHAT_LEFT + widthOf(line.text) + PILL_END;
+  const width = nameX - CHAT_LEFT + ink.width('regular', line.text, CHAT_SIZE) + PILL_END;
   const graphics = [
     'q',
     '0.95 0.96 0.97 rg',
@@ -487,29 +523,30 @@ function pillOps(line: ChatPdfLine & { pill: { badge: string } }, y: number) {
     `/F1 ${BADGE_SIZE} Tf`,
     '1 g',
     `1 0 0 1 ${CHAT_LEFT + PILL_PADDING + 4} ${y + 0.5} Tm`,
-    `(${escapePdfText(line.pill.badge)}) Tj`,
+    `${ink.show('regular', line.pill.badge)} Tj`,
     '0 g',
     `/F1 ${CHAT_SIZE} Tf`,
     `1 0 0 1 ${Number(nameX.toFixed(2))} ${y} Tm`,
-    `(${escapePdfText(line.text)}) Tj`,
+    `${ink.show('regular', line.text)} Tj`,
   ];
   return { graphics, text };
 }
 
-export function chatPdf(messages: readonly ChatLine[]): Uint8Array {
-  const pages: Page[] = [{ graphics: [], text: [] }];
+export function chatPdf(messages: readonly ChatLine[], fonts: PdfFonts): Uint8Array {
+  const ink = new PdfInk(fonts);
+  const pages: Page[] = [newPage()];
   let y = 770;
   // A drawn line leaves its own font set; a plain line sets the chat's again.
   let plainFont = true;
-  for (const line of chatPdfLines(messages)) {
+  for (const line of chatPdfLines(messages, ink)) {
     if (y < 56) {
-      pages.push({ graphics: [], text: [] });
+      pages.push(newPage());
       y = 770;
       plainFont = true;
     }
     const page = pages[pages.length - 1];
     if (line.drawn) {
-      page.text.push(...lineOps(line.drawn, y));
+      page.text.push(...lineOps(ink, line.drawn, y, page.links));
       if (line.drawn.rule) page.graphics.push(...ruleOps(line.drawn.rule, y - 4));
       plainFont = false;
       y -= line.drawn.size + line.drawn.gap;
@@ -518,15 +555,11 @@ export function chatPdf(messages: readonly ChatLine[]): Uint8Array {
     if (!plainFont) page.text.push(`/F1 ${CHAT_SIZE} Tf`);
     plainFont = true;
     if (line.pill) {
-      const ops = pillOps({ ...line, pill: line.pill }, y);
+      const ops = pillOps(ink, { ...line, pill: line.pill }, y);
       page.graphics.push(...ops.graphics);
       page.text.push(...ops.text);
-    } else page.text.push(`1 0 0 1 ${CHAT_LEFT} ${y} Tm`, `(${escapePdfText(line.text)}) Tj`);
+    } else page.text.push(`1 0 0 1 ${CHAT_LEFT} ${y} Tm`, `${ink.show('regular', line.text)} Tj`);
     y -= 16;
   }
-  return pdfOf(
-    pages.map((p) => [...p.graphics, 'BT', `/F1 ${CHAT_SIZE} Tf`, ...p.text, 'ET']),
-    REPLY_FONTS,
-    REPLY_RESOURCES,
-  );
+  return pdfOf(pages, ink, [`/F1 ${CHAT_SIZE} Tf`]);
 }

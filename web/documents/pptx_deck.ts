@@ -2,8 +2,11 @@
 // bullets a slide, small tables as table slides, code on slides of its own, long bullets
 // shortened with the whole text in the notes. Pure; the package is written by ./pptx_writer.
 import { cutAtCodePoint } from '../lib/code_points';
+import { openableLink } from './reply_blocks';
 
-export type DeckBullet = { text: string; level: 0 | 1; bold: boolean };
+/** A link of a bullet: its text as the bullet shows it, and the address it opens. */
+export type DeckLink = { text: string; href: string };
+export type DeckBullet = { text: string; level: 0 | 1; bold: boolean; links?: DeckLink[] };
 export type DeckSlide =
   | { kind: 'title'; title: string; subtitle: string }
   | { kind: 'bullets'; title: string; bullets: DeckBullet[]; notes: string[] }
@@ -13,8 +16,8 @@ export type Deck = { title: string; slides: DeckSlide[] };
 
 type MdBlock =
   | { kind: 'heading'; level: number; text: string }
-  | { kind: 'para'; text: string }
-  | { kind: 'bullet'; level: 0 | 1; text: string }
+  | { kind: 'para'; text: string; links: DeckLink[] }
+  | { kind: 'bullet'; level: 0 | 1; text: string; links: DeckLink[] }
   | { kind: 'code'; text: string }
   | { kind: 'table'; rows: string[][] };
 
@@ -36,6 +39,16 @@ function inlineClean(text: string): string {
 }
 const plainClean = (text: string) => inlineClean(text).replace(/\*\*/g, '');
 
+// The links a line's text shows, with the addresses they open.
+function linksOf(text: string): DeckLink[] {
+  const links: DeckLink[] = [];
+  for (const [, label, href] of text.matchAll(/(?<!!)\[([^\]]*)\]\(([^)\s]+)\)/g)) {
+    const shown = plainClean(label);
+    if (shown && openableLink(href)) links.push({ text: shown, href });
+  }
+  return links;
+}
+
 const fence = /^\s*(```|~~~)/;
 const rule = /^\s*(?:-{3,}|\*{3,}|_{3,})\s*$/;
 const heading = /^(#{1,6})\s+(.*)$/;
@@ -43,12 +56,24 @@ const bullet = /^(\s*)(?:[-*+•]|\d{1,3}[.)])\s+(.*)$/;
 const tableLine = (line: string) => /^\s*\|.*\|\s*$/.test(line);
 const separatorRow = /^\s*\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?\s*$/;
 
+// A paragraph that is all bold and short reads as a heading, as the PDF and Word writers draw it;
+// it ranks below every "#" heading, so it opens sections only in a reply without them.
+const HEADING_LIKE_LEVEL = 7;
+function headingLike(text: string): string | null {
+  const bold = /^\*\*([^*]+)\*\*$/.exec(text)?.[1].trim();
+  return bold && bold.length <= 72 ? bold : null;
+}
+
 export function markdownBlocks(text: string): MdBlock[] {
   const lines = text.replace(/\r\n?/g, '\n').split('\n');
   const blocks: MdBlock[] = [];
   let para: string[] = [];
   const endPara = () => {
-    if (para.length) blocks.push({ kind: 'para', text: inlineClean(para.join(' ')) });
+    const raw = para.join(' ');
+    const text = inlineClean(raw);
+    const title = headingLike(text);
+    if (title) blocks.push({ kind: 'heading', level: HEADING_LIKE_LEVEL, text: title });
+    else if (para.length) blocks.push({ kind: 'para', text, links: linksOf(raw) });
     para = [];
   };
   for (let i = 0; i < lines.length; i += 1) {
@@ -84,7 +109,7 @@ export function markdownBlocks(text: string): MdBlock[] {
     const b = bullet.exec(line);
     if (b) {
       endPara();
-      blocks.push({ kind: 'bullet', level: b[1].length >= 2 ? 1 : 0, text: inlineClean(b[2]) });
+      blocks.push({ kind: 'bullet', level: b[1].length >= 2 ? 1 : 0, text: inlineClean(b[2]), links: linksOf(b[2]) });
       continue;
     }
     para.push(line.trim());
@@ -118,11 +143,12 @@ class SlideMaker {
 
   constructor(private readonly title: string) {}
 
-  bullet(text: string, level: 0 | 1, bold: boolean) {
+  bullet(text: string, level: 0 | 1, bold: boolean, links: readonly DeckLink[] = []) {
     if (this.bullets.length === BULLETS_PER_SLIDE) this.close();
     const shown = shortenBullet(text);
     if (shown !== text) this.notes.push(text.replace(/\*\*/g, ''));
-    this.bullets.push({ text: shown, level, bold });
+    const kept = links.filter((link) => shown.includes(link.text));
+    this.bullets.push(kept.length ? { text: shown, level, bold, links: kept } : { text: shown, level, bold });
   }
 
   note(text: string) {
@@ -176,8 +202,8 @@ function sectionSlides(
 ): DeckSlide[] {
   const maker = new SlideMaker(cutTitle(title, 80));
   for (const block of blocks) {
-    if (block.kind === 'bullet') maker.bullet(block.text, block.level, false);
-    else if (block.kind === 'para') maker.bullet(block.text, 0, false);
+    if (block.kind === 'bullet') maker.bullet(block.text, block.level, false, block.links);
+    else if (block.kind === 'para') maker.bullet(block.text, 0, false, block.links);
     else if (block.kind === 'heading') maker.bullet(block.text, 0, true);
     else if (block.kind === 'code') maker.code(block.text);
     else {

@@ -1,6 +1,6 @@
 // The PowerPoint writer: a PresentationML package written part by part from a deck, with its
 // own theme, master, two layouts and, when any slide has notes, a notes master. Pure.
-import { buildDeck, type DeckBullet, type DeckSlide } from './pptx_deck';
+import { buildDeck, type DeckBullet, type DeckLink, type DeckSlide } from './pptx_deck';
 import { XML_HEADER, xmlText } from './xml_text';
 import { zipPackage, type PackagePart } from './zip_package';
 
@@ -15,13 +15,16 @@ const ACCENT = '0F766E';
 const SLIDE_W = 12192000;
 const SLIDE_H = 6858000;
 
-type Rel = { type: string; target: string };
+type Rel = { type: string; target: string; external?: true };
+/** The relationship id of a link's address on the slide being written. */
+type LinkId = (href: string) => string;
 
 function relsXml(rels: readonly Rel[]): string {
   const items = rels
     .map((r, i) => {
       const type = r.type.startsWith('http') ? r.type : `${NS_R}/${r.type}`;
-      return `<Relationship Id="rId${i + 1}" Type="${type}" Target="${r.target}"/>`;
+      const mode = r.external ? ' TargetMode="External"' : '';
+      return `<Relationship Id="rId${i + 1}" Type="${type}" Target="${xmlText(r.target)}"${mode}/>`;
     })
     .join('');
   return `${XML_HEADER}<Relationships xmlns="${NS_REL}">${items}</Relationships>`;
@@ -45,11 +48,37 @@ const run = (text: string, props = '') =>
   text ? `<a:r><a:rPr lang="en-US"${props}/><a:t>${xmlText(text)}</a:t></a:r>` : '';
 const paragraph = (text: string) => `<a:p>${run(text)}<a:endParaRPr lang="en-US"/></a:p>`;
 
-// "**bold**" inside a bullet makes a bold run.
-function bulletParagraph(bullet: DeckBullet): string {
+// The text in pieces, each link's text a piece that opens its address.
+function linkPieces(text: string, links: readonly DeckLink[]): { text: string; href?: string }[] {
+  const pieces: { text: string; href?: string }[] = [];
+  let rest = text;
+  for (;;) {
+    const next = links
+      .map((link) => ({ link, at: rest.indexOf(link.text) }))
+      .filter((m) => m.at >= 0)
+      .sort((a, b) => a.at - b.at)[0];
+    if (!next) break;
+    if (next.at > 0) pieces.push({ text: rest.slice(0, next.at) });
+    pieces.push({ text: next.link.text, href: next.link.href });
+    rest = rest.slice(next.at + next.link.text.length);
+  }
+  if (rest) pieces.push({ text: rest });
+  return pieces;
+}
+
+const linkRun = (text: string, props: string, id: string) =>
+  `<a:r><a:rPr lang="en-US"${props}><a:hlinkClick r:id="${id}"/></a:rPr><a:t>${xmlText(text)}</a:t></a:r>`;
+
+// "**bold**" inside a bullet makes a bold run; a link's text opens its address.
+function bulletParagraph(bullet: DeckBullet, linkId: LinkId): string {
   const runs = bullet.text
     .split('**')
-    .map((part, i) => run(part, bullet.bold || i % 2 === 1 ? ' b="1"' : ''))
+    .flatMap((part, i) => {
+      const props = bullet.bold || i % 2 === 1 ? ' b="1"' : '';
+      return linkPieces(part, bullet.links ?? []).map((piece) =>
+        piece.href ? linkRun(piece.text, props, linkId(piece.href)) : run(piece.text, props),
+      );
+    })
     .join('');
   return `<a:p>${bullet.level ? '<a:pPr lvl="1"/>' : ''}${runs}<a:endParaRPr lang="en-US"/></a:p>`;
 }
@@ -62,7 +91,7 @@ function codeParagraph(line: string): string {
   return `<a:p><a:pPr marL="0" indent="0"><a:spcBef><a:spcPts val="0"/></a:spcBef><a:buNone/></a:pPr>${text}<a:endParaRPr lang="en-US" sz="1400"/></a:p>`;
 }
 
-function slideXml(slide: DeckSlide): string {
+function slideXml(slide: DeckSlide, linkId: LinkId): string {
   let shapes: string;
   if (slide.kind === 'title') {
     shapes =
@@ -70,7 +99,7 @@ function slideXml(slide: DeckSlide): string {
       placeholder(3, 'Subtitle 2', '<p:ph type="subTitle" idx="1"/>', '', paragraph(slide.subtitle));
   } else if (slide.kind === 'bullets') {
     const body = slide.bullets.length
-      ? slide.bullets.map(bulletParagraph).join('')
+      ? slide.bullets.map((bullet) => bulletParagraph(bullet, linkId)).join('')
       : '<a:p><a:endParaRPr lang="en-US"/></a:p>';
     shapes =
       placeholder(2, 'Title 1', '<p:ph type="title"/>', '', paragraph(slide.title)) +
@@ -261,7 +290,11 @@ export function deckPptx(title: string, slides: readonly DeckSlide[]): Uint8Arra
         ]),
       ]);
     }
-    slideParts.push([`ppt/slides/slide${n}.xml`, slideXml(slide)]);
+    const linkId: LinkId = (href) => {
+      rels.push({ type: 'hyperlink', target: href, external: true });
+      return `rId${rels.length}`;
+    };
+    slideParts.push([`ppt/slides/slide${n}.xml`, slideXml(slide, linkId)]);
     slideParts.push([`ppt/slides/_rels/slide${n}.xml.rels`, relsXml(rels)]);
   });
 

@@ -2,8 +2,8 @@
 // the PDF and Word writers share. Pure.
 import { inlineText, parseReply, type Block, type Inline } from '../chat/render/index';
 
-// `mono`: code, drawn in a fixed-width font.
-export type StyledRun = { text: string; bold: boolean; italic: boolean; mono?: boolean };
+// `mono`: code, drawn in a fixed-width font; `href`: the address a link opens.
+export type StyledRun = { text: string; bold: boolean; italic: boolean; mono?: boolean; href?: string };
 
 export const EMPTY_REPLY = 'Empty reply.';
 
@@ -16,9 +16,13 @@ export function replyBlocks(text: string): Block[] {
 const shownText = (inline: Inline) =>
   inline.kind === 'pill' ? inline.span.text : inline.kind === 'link' && inline.hostLabel ? inline.href : inline.text;
 
+/** An address an exported file may open: the web or mail, nothing that runs or reads files. */
+export const openableLink = (href: string) => /^(https?:\/\/|mailto:)/i.test(href);
+
 export function styledRuns(inlines: readonly Inline[], forceBold = false): StyledRun[] {
   return inlines.map((inline) => {
     const run: StyledRun = { text: shownText(inline), bold: forceBold, italic: false };
+    if (inline.kind === 'link' && openableLink(inline.href)) run.href = inline.href;
     if (inline.kind !== 'text') return run;
     run.bold = forceBold || Boolean(inline.bold);
     run.italic = Boolean(inline.italic);

@@ -1,36 +1,39 @@
 import { describe, expect, it } from 'vitest';
 import { strFromU8, unzipSync } from 'fflate';
 import { buildExportFile } from './export_file';
+import { PdfInk } from './pdf_fonts';
 import { CHAT_TEXT_WIDTH, chatPdf, chatPdfLines, replyPdf, wrapRuns, wrapToWidth } from './pdf_writer';
 import { buildDeck, cutTitle, shortenBullet } from './pptx_deck';
 import { cellValue, columnName, isSafeFormula, replyXlsx } from './xlsx_writer';
 import { xmlText } from './xml_text';
+import { drawnText, pdfSource, testPdfFonts } from './testing/pdf_fonts';
 
-const ascii = (bytes: Uint8Array) => String.fromCharCode(...bytes);
+const ascii = pdfSource;
 
 describe('PDF writer', () => {
   it('points every xref entry exactly at its object', () => {
-    const text = ascii(replyPdf(Array.from({ length: 200 }, (_, i) => `Paragraph ${i}.`).join('\n\n')));
+    const text = ascii(replyPdf(Array.from({ length: 200 }, (_, i) => `Paragraph ${i}.`).join('\n\n'), testPdfFonts));
     const xref = Number(/startxref\n(\d+)\n%%EOF\n$/.exec(text)![1]);
     expect(text.slice(xref, xref + 4)).toBe('xref');
     const offsets = [...text.slice(xref).matchAll(/^(\d{10}) 00000 n $/gm)].map((m) => Number(m[1]));
     expect(offsets.length).toBeGreaterThan(8);
     offsets.forEach((offset, i) => expect(text.startsWith(`${i + 1} 0 obj\n`, offset)).toBe(true));
-    for (const m of text.matchAll(/<< \/Length (\d+) >>\nstream\n/g)) {
+    for (const m of text.matchAll(/<< \/Length (\d+)[^>]*>>\nstream\n/g)) {
       const start = m.index! + m[0].length;
       expect(text.slice(start + Number(m[1]), start + Number(m[1]) + 10)).toBe('\nendstream');
     }
   });
 
   it('writes an empty chat as its two header lines and "Empty chat."', () => {
-    expect(chatPdfLines([]).map((l) => l.text)).toEqual(['Orvane chat', '', 'Empty chat.']);
+    expect(chatPdfLines([], new PdfInk(testPdfFonts)).map((l) => l.text)).toEqual(['Orvane chat', '', 'Empty chat.']);
   });
 
-  it('breaks a word wider than the line, and escapes what it cuts', () => {
-    const lines = wrapToWidth(`${'x'.repeat(119)}(tail`, CHAT_TEXT_WIDTH);
+  it('breaks a word wider than the line, and loses nothing where it cuts', () => {
+    const lines = wrapToWidth(`${'x'.repeat(119)}(tail`, CHAT_TEXT_WIDTH, new PdfInk(testPdfFonts));
     expect(lines.join('')).toBe(`${'x'.repeat(119)}(tail`);
     expect(lines.length).toBeGreaterThan(1);
-    expect(ascii(chatPdf([{ role: 'user', content: `${'x'.repeat(119)}(tail` }]))).toContain('\\(tail) Tj');
+    const shown = drawnText(chatPdf([{ role: 'user', content: `${'x'.repeat(119)}(tail` }], testPdfFonts));
+    expect(shown.map((s) => s.text).join('')).toContain(`${'x'.repeat(119)}(tail`);
   });
 
   it('wraps at the width without breaking at white space', () => {
@@ -74,6 +77,16 @@ describe('PPTX deck', () => {
     expect(buildDeck('Just text').title).toBe('Orvane');
   });
 
+  it('titles each slide by its heading, a bold line as well as a "#" one', () => {
+    const titles = (text: string) => buildDeck(text).slides.map((s) => s.title);
+    const bold = '**Trip plan**\n\n**Day 1**\n\n- arrive\n- check in\n\n**Day 2**\n\n- hike';
+    expect(titles(bold)).toEqual(['Trip plan', 'Trip plan', 'Day 1', 'Day 2']);
+    expect(titles('# Trip\n\n## Day 1\n\n**Morning**\n\n- arrive')).toEqual(['Trip', 'Day 1']);
+    expect(buildDeck('# Trip\n\n## Day 1\n\n**Morning**\n\n- arrive').slides[1]).toMatchObject({
+      bullets: [{ text: 'Morning', bold: true }, { text: 'arrive' }],
+    });
+  });
+
   it('shortens a long bullet to its first sentence, or cuts it with "…"', () => {
     const long = `This first sentence is what the slide shows. ${'More words. '.repeat(30)}`;
     expect(shortenBullet(long)).toBe('This first sentence is what the slide shows.');
@@ -115,6 +128,16 @@ describe('XLSX cells', () => {
     expect(sheet).toContain('<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>');
   });
 
+  it("keeps a cell's link: its text in the cell, its address a hyperlink of the cell", () => {
+    const parts = unzipSync(replyXlsx('| Shop | Price |\n|---|---|\n| [Tents](https://example.com/t) | 120 |')!);
+    const sheet = strFromU8(parts['xl/worksheets/sheet1.xml']);
+    expect(sheet).toContain('<c r="A2" t="inlineStr"><is><t xml:space="preserve">Tents</t></is></c>');
+    expect(sheet).toContain('<hyperlinks><hyperlink ref="A2" r:id="rId1"/></hyperlinks>');
+    expect(strFromU8(parts['xl/worksheets/_rels/sheet1.xml.rels'])).toContain(
+      'Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/t" TargetMode="External"',
+    );
+  });
+
   it('names columns past Z', () => {
     expect([0, 25, 26, 51, 52, 701, 702].map(columnName)).toEqual(['A', 'Z', 'AA', 'AZ', 'BA', 'ZZ', 'AAA']);
   });
@@ -131,7 +154,7 @@ describe('hostile reply text', () => {
   ];
   it.each(texts.map((t) => [t.slice(0, 20), t]))('%j gives a file or null, never a throw', (_, text) => {
     for (const kind of ['pdf', 'docx', 'xlsx', 'pptx'] as const) {
-      const file = buildExportFile(kind, text);
+      const file = buildExportFile(kind, text, testPdfFonts);
       if (!text.trim()) expect(file).toBeNull();
       else {
         expect(file!.bytes.length).toBeGreaterThan(0);

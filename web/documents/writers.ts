@@ -8,6 +8,7 @@ export {
   type ExportFile,
 } from './export_file';
 export { chatPdf, replyPdf } from './pdf_writer';
+export { readPdfFonts, DEBIAN_FONT_FOLDER, PDF_FONT_FILES } from './pdf_fonts';
 export { replyDocx } from './docx_writer';
 export { replyXlsx } from './xlsx_writer';
 export { replyPptx } from './pptx_writer';

@@ -5,6 +5,7 @@
 import { tableRows } from './table_rows';
 import { XML_HEADER, xmlText } from './xml_text';
 import { zipPackage } from './zip_package';
+import { openableLink } from './reply_blocks';
 
 const MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
@@ -113,9 +114,39 @@ function cellXml(grid: Grid, cell: XlsxCell, ref: string, header: boolean): stri
   return `<c r="${ref}"${style ? ` s="${style}"` : ''}><f>${xmlText(cell.formula)}</f>${cached === undefined ? '' : `<v>${cached}</v>`}</c>`;
 }
 
+// A cell's Markdown links become their texts; the cell opens the first address it names.
+function linkedCell(text: string): { text: string; href?: string } {
+  let href: string | undefined;
+  const shown = text.replace(/(?<!!)\[([^\]]*)\]\(([^)\s]+)\)/g, (_, label: string, target: string) => {
+    if (openableLink(target)) href ??= target;
+    return label;
+  });
+  return href ? { text: shown, href } : { text: shown };
+}
+
 export function replyXlsx(text: string): Uint8Array | null {
-  const rows = tableRows(text);
+  const linked = tableRows(text).map((row) => row.map(linkedCell));
+  const rows = linked.map((row) => row.map((cell) => cell.text));
   if (rows.length < 2) return null;
+  const links = linked.flatMap((row, r) =>
+    row.flatMap((cell, c) => (cell.href ? [{ ref: `${columnName(c)}${r + 1}`, href: cell.href }] : [])),
+  );
+  const hyperlinks = links.length
+    ? `<hyperlinks>${links.map((l, i) => `<hyperlink ref="${l.ref}" r:id="rId${i + 1}"/>`).join('')}</hyperlinks>`
+    : '';
+  const sheetRels: [string, string][] = links.length
+    ? [
+        [
+          'xl/worksheets/_rels/sheet1.xml.rels',
+          `${XML_HEADER}<Relationships xmlns="${REL}">${links
+            .map(
+              (l, i) =>
+                `<Relationship Id="rId${i + 1}" Type="${R}/hyperlink" Target="${xmlText(l.href)}" TargetMode="External"/>`,
+            )
+            .join('')}</Relationships>`,
+        ],
+      ]
+    : [];
   const grid: Grid = rows.map((row, r) => row.map((t) => (r === 0 ? { kind: 'text', text: t } : cellValue(t))));
   const columns = Math.max(...rows.map((r) => r.length));
   const widths = Array.from({ length: columns }, (_, c) =>
@@ -128,7 +159,7 @@ export function replyXlsx(text: string): Uint8Array | null {
         `<row r="${r + 1}">${row.map((cell, c) => cellXml(grid, cell, `${columnName(c)}${r + 1}`, r === 0)).join('')}</row>`,
     )
     .join('');
-  const sheet = `${XML_HEADER}<worksheet xmlns="${MAIN}" xmlns:r="${R}"><sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>${cols}</cols><sheetData>${sheetRows}</sheetData></worksheet>`;
+  const sheet = `${XML_HEADER}<worksheet xmlns="${MAIN}" xmlns:r="${R}"><sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>${cols}</cols><sheetData>${sheetRows}</sheetData>${hyperlinks}</worksheet>`;
   const styles = `${XML_HEADER}<styleSheet xmlns="${MAIN}"><numFmts count="1"><numFmt numFmtId="164" formatCode="0.0%"/></numFmts><fonts count="2"><font><sz val="11"/><name val="Calibri"/></font><font><b/><sz val="11"/><name val="Calibri"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/><xf numFmtId="4" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>`;
   return zipPackage([
     [
@@ -149,5 +180,6 @@ export function replyXlsx(text: string): Uint8Array | null {
     ],
     ['xl/styles.xml', styles],
     ['xl/worksheets/sheet1.xml', sheet],
+    ...sheetRels,
   ]);
 }

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 
 import {
   buildScheduleChanges,
@@ -9,6 +9,7 @@ import {
   markReminderDone,
   parseScheduleOffer,
   planReminderNotifications,
+  readLocalMinute,
   reminderIdFromIdentifier,
   snoozeReminder,
   writeLocalMinute,
@@ -339,5 +340,32 @@ describe('planning many reminders', () => {
       .slice(0, 50)
       .map((x) => x.id);
     expect(planReminderNotifications(records, now).map((item) => item.identifier)).toEqual(everything);
+  });
+});
+
+// The walk goes by the local calendar, one day at a time: a day of 23 or 25 hours (a change to
+// or from summer time) is still one day. Each row runs in its own zone.
+describe('occurrences across a change of summer time, zone by zone', () => {
+  const zone = process.env.TZ;
+  afterEach(() => {
+    if (zone === undefined) delete process.env.TZ;
+    else process.env.TZ = zone;
+  });
+  const days = (list: Date[]) => list.map(writeLocalMinute);
+
+  it.each([
+    ['Europe/Amsterdam', 'autumn', '2026-10-23T09:00', 'daily', ['23', '24', '25', '26', '27']],
+    ['Europe/Amsterdam', 'spring', '2026-03-27T09:00', 'daily', ['27', '28', '29', '30', '31']],
+    ['America/New_York', 'autumn', '2026-10-30T07:30', 'daily', ['30', '31', '01', '02', '03']],
+    ['Australia/Sydney', 'autumn', '2026-04-03T08:00', 'daily', ['03', '04', '05', '06', '07']],
+    ['Europe/Amsterdam', 'autumn', '2026-10-22T09:00', 'every:3d', ['22', '25', '28', '31', '03']],
+    ['UTC', 'none', '2026-10-23T09:00', 'daily', ['23', '24', '25', '26', '27']],
+  ] as const)('%s, %s: %s %s falls on each of its days once, at its own time', (tz, _change, due, repeat, dates) => {
+    process.env.TZ = tz;
+    const reminder = record({ due, repeat });
+    const listed = days(listOccurrences(reminder, readLocalMinute(due)!, 5));
+    const time = due.slice(10);
+    expect(listed.map((d) => d.slice(8, 10))).toEqual(dates);
+    expect(listed.every((d) => d.endsWith(time))).toBe(true);
   });
 });

@@ -1,7 +1,15 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { buildId, checkIsDue, isBuildId, offersLiveBuild, readLiveBuild, updateStateTextKey } from './build_info';
+import {
+  buildId,
+  checkIsDue,
+  isBuildId,
+  offersLiveBuild,
+  readLiveBuild,
+  shownBuild,
+  updateStateTextKey,
+} from './build_info';
 import { beginBusy, endBusy, whenNotBusy } from './busy';
 
 const realFetch = globalThis.fetch;
@@ -13,6 +21,11 @@ describe('build id', () => {
   it('is the one the embedded version file carries, so the desktop app never offers a reload', () => {
     const file = JSON.parse(readFileSync(resolve(__dirname, '../public/version.json'), 'utf8'));
     expect(file).toEqual({ build: buildId });
+  });
+
+  it('shows without the platform prefix the wire carries', () => {
+    expect(shownBuild('mac-1.0.8-099f4791')).toBe('1.0.8-099f4791');
+    expect(shownBuild('dev')).toBe('dev');
   });
 
   it.each([

@@ -4,6 +4,12 @@
 /** Platform, application version and short build hash; "dev" marks a development build. */
 export const buildId = 'mac-1.0.8-099f4791';
 
+/**
+ * The build as a reader sees it: the version and its hash, without the platform prefix the id
+ * carries on the wire ("mac-1.0.8-099f4791" shows as "1.0.8-099f4791").
+ */
+export const shownBuild = (id: string) => id.replace(/^mac-/, '');
+
 const BUILD_ID_PATTERN = /^[A-Za-z0-9._-]{1,40}$/;
 export const CHECK_INTERVAL_MS = 300_000;
 export const SNOOZE_MS = 3_600_000;

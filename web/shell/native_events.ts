@@ -17,6 +17,8 @@ export const MENU_ITEM_IDS = [
   'toggle-sidebar',
   'mode-direct',
   'mode-kloak',
+  // "Lock Orvane" while the lock is off.
+  'lock-off',
 ] as const;
 export type MenuItemId = (typeof MENU_ITEM_IDS)[number];
 

@@ -101,7 +101,8 @@ export interface SyncControllerDeps {
 }
 
 export const DEVICE_SECRET_LABEL = 'sync-device';
-export const MAC_DEVICE_NAME = 'Orvane for Mac';
+// The name the phone shows for this computer; the device kind on the wire stays "mac".
+export const MAC_DEVICE_NAME = 'Orvane for Linux';
 const PUSH_DELAY_MS = 1500;
 const LINK_TRIES = 30;
 const CATCH_UP_POLL_MS = 3000;

@@ -66,7 +66,7 @@ describe('MacSettingsSection', () => {
 
   it.each([
     [false, 'cancelled', ''],
-    [false, 'denied', 'That didn’t unlock. Try again.'],
+    [false, 'denied', 'The lock didn’t turn on. Try again.'],
     [true, 'cancelled', ''],
     [true, 'denied', 'That didn’t unlock. Try again.'],
   ])('a lock switch from %j refused with %j stays put and shows %j by the switch', async (on, failure, message) => {

@@ -65,7 +65,7 @@ export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } 
     } catch (err) {
       // The switch is drawn from the stored state, so a refusal leaves it where it was; the
       // refusal is told beside the switch, not in the updates card's line.
-      if (rejectionText(err) !== NATIVE_ERRORS.cancelled) setLockProblem(texts.unlockFailed);
+      if (rejectionText(err) !== NATIVE_ERRORS.cancelled) setLockProblem(on ? texts.lockOnFailed : texts.unlockFailed);
     } finally {
       setBusy(false);
     }

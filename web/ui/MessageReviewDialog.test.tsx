@@ -50,6 +50,9 @@ describe('review before sending', () => {
     const ibanPill = pill(host, iban);
     expect(ibanPill.disabled).toBe(true);
     expect(ibanPill.getAttribute('aria-label')).toBe(`${iban}, required protection`);
+    // The lock is drawn, not a glyph that needs an emoji font.
+    expect(ibanPill.querySelector('svg.lock-mark')).not.toBeNull();
+    expect(ibanPill.textContent).not.toContain('\u{1F512}');
     const name = pill(host, 'Tamsin Quellby');
     act(() => name.click());
     expect(name.getAttribute('aria-label')).toBe('Tamsin Quellby, will be sent as written');

@@ -4,6 +4,7 @@ import { useEffect, useId, useState } from 'react';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { type AddTermResult, type ReviewChoice, type ReviewFinding, toDisplayPlaceholders } from '../kloak/index';
+import { LockMark } from './LockMark';
 
 export interface MessageReviewDialogProps {
   rows: readonly ReviewFinding[];
@@ -73,7 +74,13 @@ export function MessageReviewDialog({ rows, onSend, onCancel, onAddTerm }: Messa
                 onClick={() => toggle(row)}
               >
                 {row.original}{' '}
-                {row.locked ? '🔒' : choice === 'ignore' ? <small>{translate('privacy.review.asWritten')}</small> : '✓'}
+                {row.locked ? (
+                  <LockMark />
+                ) : choice === 'ignore' ? (
+                  <small>{translate('privacy.review.asWritten')}</small>
+                ) : (
+                  '✓'
+                )}
               </button>
             );
           })}

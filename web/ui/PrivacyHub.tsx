@@ -28,6 +28,7 @@ import {
   withBulk,
 } from './privacy_hub';
 import { KloakMark } from '../widgets/KloakMark';
+import { LockMark } from './LockMark';
 
 export interface PrivacyHubProps {
   filename: string;
@@ -62,16 +63,6 @@ const TERM_RESULT_KEYS: Record<AddTermResult, string> = {
 function rowName(row: ReviewFinding, kept: boolean): string {
   const original = `${row.original}, ${toDisplayPlaceholders(row.token)}`;
   return translate(kept ? 'privacy.review.protectedName' : 'privacy.review.asWrittenName', { original });
-}
-
-// Card, bank and ID numbers are always masked; the lock says so.
-function LockMark() {
-  return (
-    <svg className="icon" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
-      <rect x="3.25" y="7" width="9.5" height="7" rx="1.5" fill="none" stroke="currentColor" strokeWidth="1.4" />
-      <path d="M5.5 7V5a2.5 2.5 0 0 1 5 0v2" fill="none" stroke="currentColor" strokeWidth="1.4" />
-    </svg>
-  );
 }
 
 // A heading that takes the focus when its screen opens, so a reader hears where it is.

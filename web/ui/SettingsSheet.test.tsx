@@ -130,6 +130,21 @@ describe('settings shell', () => {
     expect(shownPage(host)).toBe(shown);
   });
 
+  it('the import asked for opens the Chats page with the import in view', () => {
+    const scrolled: string[] = [];
+    const spy = vi.spyOn(HTMLElement.prototype, 'scrollIntoView').mockImplementation(function (this: HTMLElement) {
+      scrolled.push(this.id);
+    });
+    const host = render({
+      page: 'import',
+      cards: { importPanel: () => <section id="settings-import">import</section> },
+    });
+    expect(shownPage(host)).toBe('research_mode');
+    expect(scrolled[0]).toBe('settings-import');
+    expect(new Set(scrolled)).toEqual(new Set(['settings-import']));
+    spy.mockRestore();
+  });
+
   it('closes on Escape and on its close button', () => {
     const onClose = vi.fn();
     const host = render({ onClose });
@@ -285,7 +300,7 @@ describe('mount points and link rows', () => {
     const host = render({ page: 'about' });
     expect([...host.querySelectorAll('#web-version > div')].map((div) => div.textContent)).toEqual([
       'Version',
-      'mac-1.0.8-099f4791',
+      '1.0.8-099f4791',
     ]);
     expect([...host.querySelectorAll('#web-legal a')].map((a) => [a.getAttribute('href'), a.textContent])).toEqual([
       ['/privacy', 'Privacy Policy'],

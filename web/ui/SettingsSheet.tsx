@@ -13,7 +13,7 @@ import {
   type LanguageChoice,
 } from '../i18n/index';
 import { helpLink } from '../shell/help_link';
-import { buildId } from '../shell/build_info';
+import { buildId, shownBuild } from '../shell/build_info';
 import {
   NATURAL_WRITING_LEVELS,
   PERSONAS,
@@ -29,7 +29,8 @@ import { SETTINGS_SYNCED_EVENT, type SettingReporter } from '../store/setting_ch
 import { APPEARANCES, applyAppearance, readAppearance, storeAppearance, type Appearance } from './appearance';
 import { SettingsShell } from './SettingsShell';
 import { VersionCard } from '../widgets/WebVersion';
-import { SETTINGS_PAGES, SYNCED_ROW_KEYS, syncedKeys, type SettingsPageId } from './settings_pages';
+import { SETTINGS_PAGES, SYNCED_ROW_KEYS, settingsPlace, syncedKeys, type SettingsPageId } from './settings_pages';
+import { keepInView } from './keep_in_view';
 
 export { SETTINGS_SYNCED_EVENT };
 
@@ -192,14 +193,19 @@ export function SettingsSheet({
   changes = null,
   returnFocus,
 }: SettingsSheetProps) {
-  const [active, setActive] = useState<string | undefined>(page);
+  const [active, setActive] = useState<string | undefined>(() => settingsPlace(page).page);
   // A new page asked for opens it; the page the user chose since stays otherwise. Adjusted while
   // drawing, not in an effect, which could undo a click that lands before it runs.
   const [asked, setAsked] = useState(page);
   if (page !== asked) {
     setAsked(page);
-    setActive(page);
+    setActive(settingsPlace(page).page);
   }
+  // A place asked for is brought into view once its page is drawn.
+  useEffect(() => {
+    const element = settingsPlace(asked).element;
+    return element ? keepInView(element) : undefined;
+  }, [asked]);
   const [rows, setRows] = useState(() => readRows(storage));
   const [liveDecrypt, setLiveDecrypt] = useState(() => liveDecryptPreference.read(storage));
   const [appearance, setAppearance] = useState<Appearance>(() => readAppearance(storage));
@@ -414,7 +420,7 @@ export function SettingsSheet({
     about: (
       <>
         {mount(cards.macSettings)}
-        <VersionCard label={translate('settings.version')} build={buildId} />
+        <VersionCard label={translate('settings.version')} build={shownBuild(buildId)} />
         <div className="set-card set-legal" id="web-legal">
           {(
             [

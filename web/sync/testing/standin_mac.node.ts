@@ -108,12 +108,12 @@ export async function offerStandInMac(svc: StandInInfo): Promise<StandInMac> {
   const offer = await fetch({
     method: 'POST',
     path: '/v1/sync/link/offer',
-    body: JSON.stringify({ kind: 'mac', name: 'Orvane for Mac', ecdh: stored.ecdhPublic, sig: stored.sigPublic }),
+    body: JSON.stringify({ kind: 'mac', name: 'Orvane for Linux', ecdh: stored.ecdhPublic, sig: stored.sigPublic }),
     headers: {},
   });
   const answer = offer.json as { device_id: string; code: string };
   const linkSecret = toBase64url(prims.randomBytes(16));
-  const state = newSyncState({ deviceId: answer.device_id, kind: 'mac', name: 'Orvane for Mac', linkSecret });
+  const state = newSyncState({ deviceId: answer.device_id, kind: 'mac', name: 'Orvane for Linux', linkSecret });
   const chats = new MemoryChats();
   const projects = new MemoryProjects();
   const applied: { k: string; v: unknown }[][] = [];
