@@ -16,7 +16,7 @@ import { join } from 'node:path';
 const railTitles = (app) =>
   app.execute(() => [...document.querySelectorAll('.rail-item-title')].map((t) => t.textContent));
 const assistantText = (app) =>
-  app.execute(() => document.querySelector('[data-role="assistant"]:last-of-type .thread-bubble')?.textContent ?? '');
+  app.execute(() => [...document.querySelectorAll('[data-role="assistant"] .thread-bubble')].at(-1)?.textContent ?? '');
 
 describe('a crash mid-stream', () => {
   let app;
