@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot } from 'react-dom/client';
+import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ChatThread } from '../chat/chat_store';
 import { defaultViewSettings, PlaceholderVault, Scrubber } from '../kloak/index';
@@ -15,12 +15,19 @@ import { oneChunkMap } from './testing/review_fixtures';
 import { scaled } from '../lib/testing/time';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-afterEach(() => document.body.replaceChildren());
+// Each test's roots are unmounted, so a dialog still fading out ends its timer with its test.
+const roots: Root[] = [];
+afterEach(() => {
+  act(() => roots.splice(0).forEach((root) => root.unmount()));
+  document.body.replaceChildren();
+});
 
 function render(node: React.ReactNode) {
   const host = document.createElement('div');
   document.body.append(host);
-  act(() => createRoot(host).render(node));
+  const root = createRoot(host);
+  roots.push(root);
+  act(() => root.render(node));
 }
 // The title of the dialog shown; one fading out after it closed is not.
 const dialogTitled = (role: string) =>
