@@ -441,10 +441,20 @@ const relationOrPossessiveBefore =
 const reportPhrase =
   /(?:report|essay|presentation|project|paper|biography|article|talk|lecture)\s+(?:on|about)\s+$|(?:read(?:ing)?\s+about|the\s+news\s+(?:on|about))\s+$/i;
 
-// A famous name is left as written unless a private cue stands right before it.
-export function publicEntityFilter(text: string, findings: Finding[]): Finding[] {
+// The last two and three words of a longer finding: a work's title read into its author's name
+// ("Convento de José Saramago").
+function trailingWords(original: string): string[] {
+  const words = original.trim().split(/\s+/);
+  return [2, 3].filter((n) => words.length > n).map((n) => words.slice(-n).join(' '));
+}
+
+// A famous name is left as written unless a private cue stands right before it. In a text read
+// as a document (a form, a letter, a long text) or beside other personal values, only a public
+// entity of several words that a name pass or the model read is left, never a labelled value.
+export function publicEntityFilter(text: string, findings: Finding[], documentLike = false): Finding[] {
   return findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return true;
+    if (documentLike && f.source === 'cue') return true;
     const before = text.slice(Math.max(0, f.start - 60), f.start);
     const nextWords = /^\s+(\S+)(?:\s+(\S+))?/.exec(text.slice(f.end, f.end + 60));
     const prevWord = /(\S+)\s+$/.exec(before)?.[1];
@@ -453,13 +463,13 @@ export function publicEntityFilter(text: string, findings: Finding[]): Finding[]
       nextWords ? `${f.original} ${nextWords[1]}` : '',
       nextWords?.[2] ? `${f.original} ${nextWords[1]} ${nextWords[2]}` : '',
       prevWord ? `${prevWord} ${f.original}` : '',
+      ...trailingWords(f.original),
     ];
     if (!candidates.some((c) => c && isPublicEntity(c))) return true;
     if (relationOrPossessiveBefore.test(before)) return true;
-    if (isPublicQuestion(text)) return false;
-    if (reportPhrase.test(before)) return false;
-    if (/\s/.test(f.original.trim()) && isPublicEntity(f.original)) return false;
-    return true;
+    if (!documentLike && (isPublicQuestion(text) || reportPhrase.test(before))) return false;
+    // A public entity of several words that holds the whole finding, or ends it, is no person.
+    return !candidates.some((c) => /\s/.test(c.trim()) && isPublicEntity(c));
   });
 }
 

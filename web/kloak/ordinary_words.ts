@@ -41,8 +41,24 @@ of and & for the finance sales marketing operations hr it legal engineering prod
 customer support research development people design data technology business strategy communications procurement
 officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator team leiter leiterin geschäftsführer geschäftsführerin directeur directrice responsable
-direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik`.split(/\s+/),
+direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik
+de di do da del des du van voor für der des la le el il os as projekt projet projeto proyecto progetto project projektu
+einkauf vertrieb buchhaltung personal acquisti vendite amministrazione ventas compras comercial commerciale commerciaux
+achats comercial compras vendas inkoop verkoop financiën sprzedaży zakupów finansów inköp försäljning ekonomi indkøb salg
+økonomi innkjøp daglig leder leiter gestor gestora directora diretora diretor directrice responsabile`.split(/\s+/),
 );
+
+// One-word titles made of a field and a role (Projektledare, Teamleider, Salgschef), which no
+// surname is; read as a title only where the word stands alone on its line, as under a signature.
+const compoundRole = /^\p{L}{3,}(?:leider|ledare|leder|chef|leiter|leiterin|manager|direktör|direktør)$/iu;
+function isLoneLineTitle(text: string, f: Finding): boolean {
+  if (!compoundRole.test(f.original)) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  return (
+    text.slice(lineStart, f.start).trim() === '' && text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).trim() === ''
+  );
+}
 
 const roles = new Set(
   `officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
@@ -81,7 +97,7 @@ function isOrdinary(text: string, f: Finding): boolean {
   if (holidays.has(key)) return true;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
-  if (isJobTitle(f.original)) return true;
+  if (isJobTitle(f.original) || isLoneLineTitle(text, f)) return true;
   if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
