@@ -1,6 +1,7 @@
 // Exception filters: findings that look like personal data but are headers, public names,
 // medical or financial vocabulary, legal citations and the like.
 import { matchesAfterWordEdge } from './cue_text';
+import { isCanonWork } from './canon_works';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope, perText } from './per_text';
@@ -448,6 +449,18 @@ function trailingWords(original: string): string[] {
   return [2, 3].filter((n) => words.length > n).map((n) => words.slice(-n).join(' '));
 }
 
+// Whether a canon work or figure of several words stands inside a longer finding, as where a
+// verb opening the sentence, the work and its author are read as one run ("Leemos Bodas de
+// Sangre de Federico"). Only the hand-written canon is asked: it holds no private name.
+function holdsCanonWork(original: string): boolean {
+  const words = original.trim().split(/\s+/);
+  if (words.length < 3 || words.length > 8) return false;
+  for (let from = 0; from < words.length; from++)
+    for (let to = from + 2; to <= Math.min(words.length, from + 5); to++)
+      if (to - from < words.length && isCanonWork(words.slice(from, to).join(' '))) return true;
+  return false;
+}
+
 // A famous name is left as written unless a private cue stands right before it. In a text read
 // as a document (a form, a letter, a long text) or beside other personal values, only a public
 // entity of several words that a name pass or the model read is left, never a labelled value.
@@ -465,11 +478,12 @@ export function publicEntityFilter(text: string, findings: Finding[], documentLi
       prevWord ? `${prevWord} ${f.original}` : '',
       ...trailingWords(f.original),
     ];
-    if (!candidates.some((c) => c && isPublicEntity(c))) return true;
+    const insideCanon = holdsCanonWork(f.original);
+    if (!insideCanon && !candidates.some((c) => c && isPublicEntity(c))) return true;
     if (relationOrPossessiveBefore.test(before)) return true;
     if (!documentLike && (isPublicQuestion(text) || reportPhrase.test(before))) return false;
     // A public entity of several words that holds the whole finding, or ends it, is no person.
-    return !candidates.some((c) => /\s/.test(c.trim()) && isPublicEntity(c));
+    return !insideCanon && !candidates.some((c) => /\s/.test(c.trim()) && isPublicEntity(c));
   });
 }
 

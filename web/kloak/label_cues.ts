@@ -1209,7 +1209,8 @@ function signatureOrganizations(text: string): Finding[] {
     if (fiveWords.test(line)) continue;
     const words = line.toLowerCase().split(/\s+/);
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
-    if (!isSignOff) continue;
+    // The name stands right below the sign-off: a blank line there ends a thanks, not a signature.
+    if (!isSignOff || !lines[i + 1]?.trim()) continue;
     // name line, then up to three lines of job title and organisation
     for (let k = i + 2; k <= i + 4 && k < lines.length; k++) {
       const line = lines[k].trim();

@@ -3,6 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
+import { signOffs } from './cue_words';
 import { isCommonWord, isOccupation } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 
@@ -63,7 +64,8 @@ function isLoneLineTitle(text: string, f: Finding): boolean {
 const roles = new Set(
   `officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator head chief lead leiter leiterin geschäftsführer geschäftsführerin directeur directrice
-responsable direttore direttrice gerente jefe jefa hoofd chef chefe dyrektor kierownik`.split(/\s+/),
+responsable direttore direttrice gerente jefe jefa hoofd chef chefe dyrektor kierownik responsabile director directora
+diretor diretora gestor gestora leder`.split(/\s+/),
 );
 
 // Two words or more, all of a job title, one of them the role itself: "Head of Finance",
@@ -92,12 +94,35 @@ function isPolishAdjectiveOpening(text: string, f: Finding): boolean {
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages);
 }
 
+// The words a sign-off of several words opens with, besides the sign-off words themselves.
+const signOffLeads = new Set(
+  `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
+un muchos distinti cordiali bien à vous com os melhores cumprimentos hartelijke vriendelijke serdeczne`.split(/\s+/),
+);
+
+// A sign-off of two to four words that fills its line ("Beste Grüße", "Med vänliga hälsningar");
+// one word alone (Love, Kram) may be a given name and stays.
+function isSignOffLine(text: string, f: Finding): boolean {
+  const words = f.original
+    .toLowerCase()
+    .replace(/[,!.]+$/u, '')
+    .split(/\s+/u);
+  if (words.length < 2 || words.length > 4 || !signOffs.has(words.at(-1)!)) return false;
+  if (!words.every((w) => signOffs.has(w) || signOffLeads.has(w))) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  return (
+    text.slice(lineStart, f.start).trim() === '' &&
+    /^[,!.]*$/u.test(text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).trim())
+  );
+}
+
 function isOrdinary(text: string, f: Finding): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
-  if (isJobTitle(f.original) || isLoneLineTitle(text, f)) return true;
+  if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
   if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").

@@ -21,20 +21,24 @@ const cases: Array<[string, string, string[]]> = [
   ['da', 'Mette Kjærsgaard læser Den lille havfrue og ser malerier af P.S. Krøyer.', ['Mette Kjærsgaard']],
   ['nb', 'Ingrid Solbakken leser Peer Gynt av Henrik Ibsen og hører Edvard Grieg.', ['Ingrid Solbakken']],
   ['pl', 'Agnieszka Wróblewska czyta Lalkę Bolesława Prusa i słucha Fryderyka Chopina.', ['Agnieszka Wróblewska']],
+  // A verb opening the sentence, the work and its author read as one run of capitalised words.
+  ['es', 'Leemos Bodas de Sangre de Federico García Lorca con Lucía Ferrán.', ['Lucía Ferrán']],
+  ['pl', 'Czytamy Quo Vadis Henryka Sienkiewicza, mówi Agnieszka Wróblewska.', ['Agnieszka Wróblewska']],
+  ['nl', 'Sanne Kuipers zegt: Lees Het Achterhuis van Anne Frank.', ['Sanne Kuipers']],
 ];
 
-// A job title under the name in a signature, in each language.
-const signatures: Array<[string, string]> = [
-  ['de', 'Leiter Vertrieb'],
-  ['it', 'Responsabile vendite'],
-  ['fr', 'Directrice commerciale'],
-  ['es', 'Director de ventas'],
-  ['pt', 'Diretora comercial'],
-  ['nl', 'Teamleider'],
-  ['sv', 'Ekonomichef'],
-  ['da', 'Salgschef'],
-  ['nb', 'Daglig leder'],
-  ['pl', 'Kierownik sprzedaży'],
+// A job title under the name in a signature, after the language's sign-off.
+const signatures: Array<[string, string, string]> = [
+  ['de', 'Beste Grüße', 'Leiter Vertrieb'],
+  ['it', 'Cordiali saluti,', 'Responsabile vendite'],
+  ['fr', 'Bien à vous,', 'Directrice commerciale'],
+  ['es', 'Saludos,', 'Director de ventas'],
+  ['pt', 'Com os melhores cumprimentos,', 'Diretora comercial'],
+  ['nl', 'Groeten,', 'Teamleider'],
+  ['sv', 'Vänliga hälsningar', 'Ekonomichef'],
+  ['da', 'Mange hilsner', 'Salgschef'],
+  ['nb', 'Hilsen', 'Daglig leder'],
+  ['pl', 'Pozdrawiam', 'Kierownik sprzedaży'],
 ];
 
 // The same works in a text the engine reads as a document (400 characters or more, a form line,
@@ -57,12 +61,19 @@ describe('public works and figures are no persons', () => {
     expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
   });
 
+  it.each([
+    ['sv', 'Tack för svaret.\n\nMed vänliga hälsningar\nElin Brandqvist'],
+    ['en', 'Thanks for the reply.\n\nKind regards,\nTamsin Quellby'],
+  ])('%s: a sign-off below a thanks line is no organisation', (_lang, text) => {
+    expect(names(collect(text))).toHaveLength(1);
+  });
+
   it.each(documentCases)('%s, read as a document: %s', (_lang, text, expected) => {
     expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
   });
 
-  it.each(signatures)('%s signature title %s is kept', (_lang, title) => {
-    const text = `Thanks.\n\nTamsin Quellby\n${title}`;
+  it.each(signatures)('%s: %s, the name, then %s is kept', (_lang, signOff, title) => {
+    const text = `Thanks.\n\n${signOff}\nTamsin Quellby\n${title}`;
     expect(names(collect(text))).toEqual(['Tamsin Quellby']);
   });
 });
