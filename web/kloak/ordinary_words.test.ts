@@ -17,6 +17,13 @@ const cases: Array<[string, string, string, string[]]> = [
   ['en', 'Kind regards,\nAnna Berg\nHead of Finance', 'Head of Finance', ['Anna Berg']],
   ['pl', 'Nowy projekt startuje w poniedziałek. Nowy zespół jest gotowy.', 'Nowy', []],
   ['pl', 'Mój brat Tomek pomoże. Nowy budżet też.', 'Nowy', ['Tomek']],
+  ['fr', 'Ma Renault est au garage, dit Camille Rondeau.', 'Renault', ['Camille Rondeau']],
+  ['es', 'Mi Seat está en el taller hasta el lunes.', 'Seat', []],
+  ['it', 'Ci vediamo vicino a Castel del Monte con Giulia Bertoni.', 'Castel del Monte', ['Giulia Bertoni']],
+  ['es', 'La reunión es en Vilanova del Camí el martes.', 'Vilanova del Camí', []],
+  ['pt', 'Falamos amanhã em Vila Nova de Gaia.', 'Vila Nova de Gaia', []],
+  ['pl', 'Sklep jest zamknięty do Wielkiego Piątku.', 'Wielkiego Piątku', []],
+  ['pl', 'Rozmawiamy po Bożym Ciele z Agnieszką.', 'Bożym Ciele', ['Agnieszką']],
 ];
 
 const spansOf = (text: string, stretch: string): DetectorSpan[] => {

@@ -16,7 +16,9 @@ christi himmelfahrt|heiligabend|lundi de pâques|vendredi saint|lundi de pentec�
 venerdì santo|lunes de pascua|viernes santo|jueves santo|segunda-feira de páscoa|sexta-feira santa|tweede paasdag|
 eerste paasdag|goede vrijdag|tweede pinksterdag|hemelvaartsdag|koningsdag|annandag påsk|långfredag|
 annandag jul|midsommarafton|kristi himmelsfärdsdag|anden påskedag|langfredag|skærtorsdag|store bededag|
-andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia`
+andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia|
+lanego poniedziałku|lany poniedziałek|poniedziałku wielkanocnego|wielkiego piątku|wielkim piątku|wielki czwartek|
+wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|zielone świątki|zielonych świątek`
     .split('|')
     .map((h) => h.trim()),
 );
@@ -117,13 +119,30 @@ function isSignOffLine(text: string, f: Finding): boolean {
   );
 }
 
+// A town named with its particle ("Castel del Monte", "Vila Nova de Gaia"): a first word that
+// names a kind of place, then del, de, di, do, da or della inside.
+const placeKindFirst =
+  /^(?:castel|castell|castello|castillo|castelo|villa|vila|vilanova|villanueva|villafranca|vilafranca|san|santa|santo|sant|são|porto|puerto|monte|torre|borgo|ciudad|cidade|pont|ponte|sankt|saint|alcalá|aldea|valle|vale)$/iu;
+function isTownWithParticle(words: string[]): boolean {
+  return (
+    words.length >= 3 &&
+    placeKindFirst.test(words[0]) &&
+    words.slice(1, -1).some((w) => /^(?:del|de|di|do|da|della|dels|d'|des)$/iu.test(w))
+  );
+}
+
 function isOrdinary(text: string, f: Finding): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
-  if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
+  if (f.type !== 'PERSON_NAME') return false;
+  // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
+  if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
+    return true;
+  if (f.strength === 'strong') return false;
+  if (isTownWithParticle(words)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
