@@ -23,6 +23,25 @@ wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|ziel
     .map((h) => h.trim()),
 );
 
+// Season's greetings of the eleven languages; a finding that lies inside one is no person.
+const greeting = new RegExp(
+  `(?<![\\p{L}])(?:${`merry christmas|happy new year|happy easter|happy holidays|season's greetings|frohe weihnachten|
+frohe ostern|frohes neues jahr|frohes fest|gutes neues jahr|guten rutsch|joyeux noël|joyeuses fêtes|joyeuses pâques|
+bonne année|bonnes fêtes|buon natale|buona pasqua|buon anno|buone feste|felice anno nuovo|feliz navidad|felices fiestas|
+feliz año nuevo|próspero año nuevo|felices pascuas|feliz natal|boas festas|feliz ano novo|bom ano novo|feliz páscoa|
+prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukkig nieuwjaar|zalig kerstfeest|
+vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
+god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt`
+    .split('|')
+    .map((g) => g.trim())
+    .join('|')})(?![\\p{L}])`,
+  'giu',
+);
+
+function greetingStretches(text: string): Array<[number, number]> {
+  return [...text.matchAll(greeting)].map((m) => [m.index!, m.index! + m[0].length]);
+}
+
 const vendors = new Set(
   'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox'.split(
     ' ',
@@ -40,7 +59,8 @@ const ownerBefore =
 // Words a job title is made of besides the occupation itself.
 const titleWords = new Set(
   `senior junior lead head chief deputy assistant associate principal vice executive managing general global regional
-of and & for the finance sales marketing operations hr it legal engineering product project accounts accounting
+of and & for the finance financial sales marketing operations hr rh it legal engineering product project accounts
+accounting général générale generale generál
 customer support research development people design data technology business strategy communications procurement
 officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator team leiter leiterin geschäftsführer geschäftsführerin directeur directrice responsable
@@ -152,7 +172,12 @@ function isOrdinary(text: string, f: Finding): boolean {
 }
 
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[]): Finding[] {
+  const greetings = greetingStretches(text);
+  const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
   return findings.filter(
-    (f) => isStrongSource(f) || !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') || !isOrdinary(text, f),
+    (f) =>
+      isStrongSource(f) ||
+      !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
+      !(inGreeting(f) || isOrdinary(text, f)),
   );
 }
