@@ -461,13 +461,19 @@ function holdsCanonWork(original: string): boolean {
   return false;
 }
 
+// A value after a label on its own line ("Name: Charles Dickens") is the person the form names.
+function labelledOnItsLine(text: string, f: Finding): boolean {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  return /^[ \t]*[\p{L}][^\n:]{0,40}:[ \t]*$/u.test(text.slice(lineStart, f.start));
+}
+
 // A famous name is left as written unless a private cue stands right before it. In a text read
 // as a document (a form, a letter, a long text) or beside other personal values, only a public
 // entity of several words that a name pass or the model read is left, never a labelled value.
 export function publicEntityFilter(text: string, findings: Finding[], documentLike = false): Finding[] {
   return findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return true;
-    if (documentLike && f.source === 'cue') return true;
+    if (documentLike && f.source === 'cue' && labelledOnItsLine(text, f)) return true;
     const before = text.slice(Math.max(0, f.start - 60), f.start);
     const nextWords = /^\s+(\S+)(?:\s+(\S+))?/.exec(text.slice(f.end, f.end + 60));
     const prevWord = /(\S+)\s+$/.exec(before)?.[1];

@@ -50,6 +50,8 @@ const documentCases: Array<[string, string, string[]]> = [
   ['pl', `Agnieszka Wróblewska czyta Pana Tadeusza Adama Mickiewicza.${filler}`, ['Agnieszka Wróblewska']],
   ['nb', 'Dear Ingrid,\nwe see Peer Gynt by Henrik Ibsen on Friday.', ['Ingrid']],
   ['es', 'Lucía Ferrán (+34 612 345 678) lee Don Quijote de Miguel de Cervantes.', ['+34 612 345 678', 'Lucía Ferrán']],
+  ['de', `Jonas Weber sieht Bilder von Caspar David Friedrich.${filler}`, ['Jonas Weber']],
+  ['da', `Mette Kjærsgaard læser eventyr af H.C. Andersen.${filler}`, ['Mette Kjærsgaard']],
   ['en', 'Name: Charles Dickens\nCity: Leeds', ['Charles Dickens']],
 ];
 
