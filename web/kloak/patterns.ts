@@ -117,6 +117,11 @@ const nationalCores = [
   // Dutch mobiles and the 3-3-4 and 3-4-4 landlines: 06 1234 5678, 020 123 4567, 020 7946 0958.
   '06[ -]?\\d{4}[ ]\\d{4}',
   '0\\d{2}[ ]\\d{3,4}[ ]\\d{4}',
+  // French pairs with slashes (04/72/18/33/90) and a Swedish area code before a slash (031/712 40 88).
+  '0[1-9](?:/\\d{2}){4}',
+  '0\\d{1,3}/\\d{2,3}(?:[ ]\\d{2}){2,3}',
+  // An area code in brackets without its trunk zero: (93) 412 77 05, (22) 614 0837, (55) 31 20 84.
+  '\\(\\d{2,3}\\)[ ]?\\d{2,4}(?:[ ]\\d{2,4}){1,3}',
 ];
 const nationalPhone = (core: string): PatternRule => ({
   type: 'PHONE',
