@@ -470,6 +470,13 @@ const FREE_STREET_CUE = alt(
     'wonen op',
     'wonen aan',
     'adres is',
+    'adresse ist',
+    'anschrift ist',
+    'dirección es',
+    'direccion es',
+    'adresse est',
+    'indirizzo è',
+    'endereço é',
     'adresse er',
     'adressen er',
     'adress är',
@@ -484,7 +491,8 @@ const FREE_STREET_CUE = alt(
   ],
   true,
 );
-const FREE_STREET = `${CAP_WORD}(?:[ \\t]+(?:${STREET_PARTICLE}[ \\t]*)?${CAP_WORD}){0,3}`;
+// Up to two particles before a word: "Portal de l'Àngel".
+const FREE_STREET = `${CAP_WORD}(?:[ \\t]+(?:${STREET_PARTICLE}[ \\t]*){0,2}${CAP_WORD}){0,3}`;
 const CUE_STREET = `(?:${CAP_WORD}[ \\t]+)?(?:[\\p{L}-]+${CUE_ENDINGS}|(?=\\p{Lu})${CUE_ENDINGS})[ \\t]+${HOUSE_NUMBER}${NO_UNIT}`;
 const NORDIC_WORDS = alt([
   'gate',
