@@ -173,12 +173,10 @@ function fullPipeline(
     findings = mergeFindings(findings, after);
   }
 
-  if (
-    !aggressive &&
-    findings.every((f) => f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION' || f.type === 'LOCATION')
-  ) {
-    findings = publicEntityFilter(text, findings);
-  }
+  const namesOnly = findings.every(
+    (f) => f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION' || f.type === 'LOCATION',
+  );
+  findings = publicEntityFilter(text, findings, aggressive || !namesOnly);
   findings = findings.filter(
     (f) =>
       !(

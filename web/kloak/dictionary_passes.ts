@@ -25,6 +25,7 @@ import {
   wordKey,
 } from './dictionaries';
 import { beginsPublicFigure, isPublicFigure, isWineryName } from './name_words';
+import { beginsCanonWork, isCanonWork } from './canon_works';
 import { oncePerScope, perText, scopeCache } from './per_text';
 import { SpanSet } from './span_set';
 import type { Finding } from './types';
@@ -65,7 +66,7 @@ export function isPublicEntity(text: string): boolean {
   return oncePerScope(
     'isPublicEntity',
     t,
-    () => isPublicEntityText(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t),
+    () => isPublicEntityText(t) || isCanonWork(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t),
   );
 }
 
@@ -85,6 +86,7 @@ function beginsPublicPair(first: string): boolean {
     first,
     () =>
       beginsPublicEntityText(first) ||
+      beginsCanonWork(first) ||
       beginsPublicFigure(first) ||
       isWineryName(first) ||
       leagueBeginnings.has(first.toLowerCase()),

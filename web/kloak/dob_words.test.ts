@@ -20,6 +20,16 @@ const cases: Array<[string, string, string]> = [
   ['nb', 'Jeg ble født tjueandre mars 1985.', 'tjueandre mars 1985'],
   ['pl', 'Urodziłem się trzeciego marca 1985 roku.', 'trzeciego marca 1985'],
   ['pl', 'Urodziłam się dwudziestego pierwszego maja 1990.', 'dwudziestego pierwszego maja 1990'],
+  // The ways of saying "born" that are no label: a birthday, the past participle, the dia.
+  ['de', 'Mein Geburtstag ist der 3. März 1985.', '3. März 1985'],
+  ['it', 'Nata il 3 marzo 1985 a Bari.', '3 marzo 1985'],
+  ['es', 'Nacida el 3 de marzo de 1985.', '3 de marzo de 1985'],
+  ['pt', 'Nasci a 8 de novembro de 1983.', '8 de novembro de 1983'],
+  ['pt', 'Nasci no dia cinco de julho de 1978.', 'cinco de julho de 1978'],
+  ['nl', 'Geboren op 3 maart 1985 in Utrecht.', '3 maart 1985'],
+  ['sv', 'Jag är född den fjärde juli 1984.', 'fjärde juli 1984'],
+  ['da', 'Født den tredje marts 1985 i Aarhus.', 'tredje marts 1985'],
+  ['nb', 'Født den tredje mars 1985 i Bergen.', 'tredje mars 1985'],
 ];
 
 describe('dates of birth in words', () => {

@@ -1,6 +1,7 @@
 // Exception filters: findings that look like personal data but are headers, public names,
 // medical or financial vocabulary, legal citations and the like.
 import { matchesAfterWordEdge } from './cue_text';
+import { isCanonWork } from './canon_works';
 import { isPublicEntity } from './dictionary_passes';
 import { isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope, perText } from './per_text';
@@ -441,10 +442,38 @@ const relationOrPossessiveBefore =
 const reportPhrase =
   /(?:report|essay|presentation|project|paper|biography|article|talk|lecture)\s+(?:on|about)\s+$|(?:read(?:ing)?\s+about|the\s+news\s+(?:on|about))\s+$/i;
 
-// A famous name is left as written unless a private cue stands right before it.
-export function publicEntityFilter(text: string, findings: Finding[]): Finding[] {
+// The last two and three words of a longer finding: a work's title read into its author's name
+// ("Convento de José Saramago").
+function trailingWords(original: string): string[] {
+  const words = original.trim().split(/\s+/);
+  return [2, 3].filter((n) => words.length > n).map((n) => words.slice(-n).join(' '));
+}
+
+// Whether a canon work or figure of several words stands inside a longer finding, as where a
+// verb opening the sentence, the work and its author are read as one run ("Leemos Bodas de
+// Sangre de Federico"). Only the hand-written canon is asked: it holds no private name.
+function holdsCanonWork(original: string): boolean {
+  const words = original.trim().split(/\s+/);
+  if (words.length < 3 || words.length > 8) return false;
+  for (let from = 0; from < words.length; from++)
+    for (let to = from + 2; to <= Math.min(words.length, from + 5); to++)
+      if (to - from < words.length && isCanonWork(words.slice(from, to).join(' '))) return true;
+  return false;
+}
+
+// A value after a label on its own line ("Name: Charles Dickens") is the person the form names.
+function labelledOnItsLine(text: string, f: Finding): boolean {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  return /^[ \t]*[\p{L}][^\n:]{0,40}:[ \t]*$/u.test(text.slice(lineStart, f.start));
+}
+
+// A famous name is left as written unless a private cue stands right before it. In a text read
+// as a document (a form, a letter, a long text) or beside other personal values, only a public
+// entity of several words that a name pass or the model read is left, never a labelled value.
+export function publicEntityFilter(text: string, findings: Finding[], documentLike = false): Finding[] {
   return findings.filter((f) => {
     if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return true;
+    if (documentLike && f.source === 'cue' && labelledOnItsLine(text, f)) return true;
     const before = text.slice(Math.max(0, f.start - 60), f.start);
     const nextWords = /^\s+(\S+)(?:\s+(\S+))?/.exec(text.slice(f.end, f.end + 60));
     const prevWord = /(\S+)\s+$/.exec(before)?.[1];
@@ -453,13 +482,14 @@ export function publicEntityFilter(text: string, findings: Finding[]): Finding[]
       nextWords ? `${f.original} ${nextWords[1]}` : '',
       nextWords?.[2] ? `${f.original} ${nextWords[1]} ${nextWords[2]}` : '',
       prevWord ? `${prevWord} ${f.original}` : '',
+      ...trailingWords(f.original),
     ];
-    if (!candidates.some((c) => c && isPublicEntity(c))) return true;
+    const insideCanon = holdsCanonWork(f.original);
+    if (!insideCanon && !candidates.some((c) => c && isPublicEntity(c))) return true;
     if (relationOrPossessiveBefore.test(before)) return true;
-    if (isPublicQuestion(text)) return false;
-    if (reportPhrase.test(before)) return false;
-    if (/\s/.test(f.original.trim()) && isPublicEntity(f.original)) return false;
-    return true;
+    if (!documentLike && (isPublicQuestion(text) || reportPhrase.test(before))) return false;
+    // A public entity of several words that holds the whole finding, or ends it, is no person.
+    return !insideCanon && !candidates.some((c) => /\s/.test(c.trim()) && isPublicEntity(c));
   });
 }
 

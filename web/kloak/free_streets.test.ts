@@ -17,6 +17,11 @@ const cases: Array<[string, string, string]> = [
   ['ca', "L'adreça és Passeig de Gràcia 43, 08007 Barcelona.", 'Passeig de Gràcia 43, 08007 Barcelona'],
   ['ca', 'Visc a la Plaça Reial 3.', 'Plaça Reial 3'],
   ['ca', "Ens veiem a l'Avinguda Diagonal 640.", 'Avinguda Diagonal 640'],
+  ['de', 'Meine Adresse ist Unter den Eichen 14, 12203 Berlin.', 'Unter den Eichen 14, 12203 Berlin'],
+  ['de', 'Die Anschrift ist Am Sandtorkai 3, 20457 Hamburg.', 'Am Sandtorkai 3, 20457 Hamburg'],
+  ['es', "Mi dirección es Plaça de l'Àngel 7, 08002 Barcelona.", "Plaça de l'Àngel 7, 08002 Barcelona"],
+  ['fr', 'Mon adresse est Cours Julien 12, 13006 Marseille.', 'Cours Julien 12, 13006 Marseille'],
+  ['it', 'Il mio indirizzo è Riva degli Schiavoni 41, 30122 Venezia.', 'Riva degli Schiavoni 41, 30122 Venezia'],
 ];
 
 describe('streets without a type word', () => {

@@ -933,7 +933,7 @@ function addressBlocks(text: string): Finding[] {
 }
 
 const dobPhrases = word(
-  String.raw`(?:i was born|born|ich bin am|geboren am|je suis née? le|nací el|sono nat[oa] il|ik ben geboren op|nasci em|jag föddes|jeg ble født|jeg er født|urodziłem się|urodziłam się)(?: on| den| il| el| em| op| am| le)?`,
+  String.raw`(?:i was born|born|my birthday is|ich bin am|geboren am|mein geburtstag ist(?: der| am)?|je suis née? le|née? le|nací el|nacid[oa] el|sono nat[oa] il|nat[oa] il|ik ben geboren op|geboren op|nasci(?: em| a| no dia)?|nascid[oa](?: em| a| no dia)|jag föddes|jag är född|född|jeg ble født|jeg er født|født|urodziłem się|urodziłam się|urodzon[ya])(?: on| den| il| el| em| op| am| le)?`,
 );
 const ssnIsMine = 'is my (?:ssn|social security)';
 const isMySsn = new RegExp(String.raw`(?<!\d)(\d{3}[-. ]\d{2}[-. ]\d{4}|\d{9})(?!\d)(?=[ \t]+${ssnIsMine})`, 'giu');
@@ -1209,7 +1209,8 @@ function signatureOrganizations(text: string): Finding[] {
     if (fiveWords.test(line)) continue;
     const words = line.toLowerCase().split(/\s+/);
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
-    if (!isSignOff) continue;
+    // The name stands right below the sign-off: a blank line there ends a thanks, not a signature.
+    if (!isSignOff || !lines[i + 1]?.trim()) continue;
     // name line, then up to three lines of job title and organisation
     for (let k = i + 2; k <= i + 4 && k < lines.length; k++) {
       const line = lines[k].trim();

@@ -3,6 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
+import { signOffs } from './cue_words';
 import { isCommonWord, isOccupation } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 
@@ -15,10 +16,31 @@ christi himmelfahrt|heiligabend|lundi de pâques|vendredi saint|lundi de pentec�
 venerdì santo|lunes de pascua|viernes santo|jueves santo|segunda-feira de páscoa|sexta-feira santa|tweede paasdag|
 eerste paasdag|goede vrijdag|tweede pinksterdag|hemelvaartsdag|koningsdag|annandag påsk|långfredag|
 annandag jul|midsommarafton|kristi himmelsfärdsdag|anden påskedag|langfredag|skærtorsdag|store bededag|
-andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia`
+andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia|
+lanego poniedziałku|lany poniedziałek|poniedziałku wielkanocnego|wielkiego piątku|wielkim piątku|wielki czwartek|
+wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|zielone świątki|zielonych świątek`
     .split('|')
     .map((h) => h.trim()),
 );
+
+// Season's greetings of the eleven languages; a finding that lies inside one is no person.
+const greeting = new RegExp(
+  `(?<![\\p{L}])(?:${`merry christmas|happy new year|happy easter|happy holidays|season's greetings|frohe weihnachten|
+frohe ostern|frohes neues jahr|frohes fest|gutes neues jahr|guten rutsch|joyeux noël|joyeuses fêtes|joyeuses pâques|
+bonne année|bonnes fêtes|buon natale|buona pasqua|buon anno|buone feste|felice anno nuovo|feliz navidad|felices fiestas|
+feliz año nuevo|próspero año nuevo|felices pascuas|feliz natal|boas festas|feliz ano novo|bom ano novo|feliz páscoa|
+prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukkig nieuwjaar|zalig kerstfeest|
+vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
+god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt`
+    .split('|')
+    .map((g) => g.trim())
+    .join('|')})(?![\\p{L}])`,
+  'giu',
+);
+
+function greetingStretches(text: string): Array<[number, number]> {
+  return [...text.matchAll(greeting)].map((m) => [m.index!, m.index! + m[0].length]);
+}
 
 const vendors = new Set(
   'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox'.split(
@@ -37,17 +59,35 @@ const ownerBefore =
 // Words a job title is made of besides the occupation itself.
 const titleWords = new Set(
   `senior junior lead head chief deputy assistant associate principal vice executive managing general global regional
-of and & for the finance sales marketing operations hr it legal engineering product project accounts accounting
+of and & for the finance financial sales marketing operations hr rh it legal engineering product project accounts
+accounting général générale generale generál
 customer support research development people design data technology business strategy communications procurement
 officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator team leiter leiterin geschäftsführer geschäftsführerin directeur directrice responsable
-direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik`.split(/\s+/),
+direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik
+de di do da del des du van voor für der des la le el il os as projekt projet projeto proyecto progetto project projektu
+einkauf vertrieb buchhaltung personal acquisti vendite amministrazione ventas compras comercial commerciale commerciaux
+achats comercial compras vendas inkoop verkoop financiën sprzedaży zakupów finansów inköp försäljning ekonomi indkøb salg
+økonomi innkjøp daglig leder leiter gestor gestora directora diretora diretor directrice responsabile`.split(/\s+/),
 );
+
+// One-word titles made of a field and a role (Projektledare, Teamleider, Salgschef), which no
+// surname is; read as a title only where the word stands alone on its line, as under a signature.
+const compoundRole = /^\p{L}{3,}(?:leider|ledare|leder|chef|leiter|leiterin|manager|direktör|direktør)$/iu;
+function isLoneLineTitle(text: string, f: Finding): boolean {
+  if (!compoundRole.test(f.original)) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  return (
+    text.slice(lineStart, f.start).trim() === '' && text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).trim() === ''
+  );
+}
 
 const roles = new Set(
   `officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator head chief lead leiter leiterin geschäftsführer geschäftsführerin directeur directrice
-responsable direttore direttrice gerente jefe jefa hoofd chef chefe dyrektor kierownik`.split(/\s+/),
+responsable direttore direttrice gerente jefe jefa hoofd chef chefe dyrektor kierownik responsabile director directora
+diretor diretora gestor gestora leder`.split(/\s+/),
 );
 
 // Two words or more, all of a job title, one of them the role itself: "Head of Finance",
@@ -76,13 +116,53 @@ function isPolishAdjectiveOpening(text: string, f: Finding): boolean {
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages);
 }
 
+// The words a sign-off of several words opens with, besides the sign-off words themselves.
+const signOffLeads = new Set(
+  `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
+un muchos distinti cordiali bien à vous com os melhores cumprimentos hartelijke vriendelijke serdeczne`.split(/\s+/),
+);
+
+// A sign-off of two to four words that fills its line ("Beste Grüße", "Med vänliga hälsningar");
+// one word alone (Love, Kram) may be a given name and stays.
+function isSignOffLine(text: string, f: Finding): boolean {
+  const words = f.original
+    .toLowerCase()
+    .replace(/[,!.]+$/u, '')
+    .split(/\s+/u);
+  if (words.length < 2 || words.length > 4 || !signOffs.has(words.at(-1)!)) return false;
+  if (!words.every((w) => signOffs.has(w) || signOffLeads.has(w))) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  return (
+    text.slice(lineStart, f.start).trim() === '' &&
+    /^[,!.]*$/u.test(text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).trim())
+  );
+}
+
+// A town named with its particle ("Castel del Monte", "Vila Nova de Gaia"): a first word that
+// names a kind of place, then del, de, di, do, da or della inside.
+const placeKindFirst =
+  /^(?:castel|castell|castello|castillo|castelo|villa|vila|vilanova|villanueva|villafranca|vilafranca|san|santa|santo|sant|são|porto|puerto|monte|torre|borgo|ciudad|cidade|pont|ponte|sankt|saint|alcalá|aldea|valle|vale)$/iu;
+function isTownWithParticle(words: string[]): boolean {
+  return (
+    words.length >= 3 &&
+    placeKindFirst.test(words[0]) &&
+    words.slice(1, -1).some((w) => /^(?:del|de|di|do|da|della|dels|d'|des)$/iu.test(w))
+  );
+}
+
 function isOrdinary(text: string, f: Finding): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
-  if (isJobTitle(f.original)) return true;
-  if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
+  if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
+  if (f.type !== 'PERSON_NAME') return false;
+  // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
+  if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
+    return true;
+  if (f.strength === 'strong') return false;
+  if (isTownWithParticle(words)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
@@ -92,7 +172,12 @@ function isOrdinary(text: string, f: Finding): boolean {
 }
 
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[]): Finding[] {
+  const greetings = greetingStretches(text);
+  const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
   return findings.filter(
-    (f) => isStrongSource(f) || !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') || !isOrdinary(text, f),
+    (f) =>
+      isStrongSource(f) ||
+      !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
+      !(inGreeting(f) || isOrdinary(text, f)),
   );
 }

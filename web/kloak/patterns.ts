@@ -117,6 +117,11 @@ const nationalCores = [
   // Dutch mobiles and the 3-3-4 and 3-4-4 landlines: 06 1234 5678, 020 123 4567, 020 7946 0958.
   '06[ -]?\\d{4}[ ]\\d{4}',
   '0\\d{2}[ ]\\d{3,4}[ ]\\d{4}',
+  // French pairs with slashes (04/72/18/33/90) and a Swedish area code before a slash (031/712 40 88).
+  '0[1-9](?:/\\d{2}){4}',
+  '0\\d{1,3}/\\d{2,3}(?:[ ]\\d{2}){2,3}',
+  // An area code in brackets without its trunk zero: (93) 412 77 05, (22) 614 0837, (55) 31 20 84.
+  '\\(\\d{2,3}\\)[ ]?\\d{2,4}(?:[ ]\\d{2,4}){1,3}',
 ];
 const nationalPhone = (core: string): PatternRule => ({
   type: 'PHONE',
@@ -465,6 +470,13 @@ const FREE_STREET_CUE = alt(
     'wonen op',
     'wonen aan',
     'adres is',
+    'adresse ist',
+    'anschrift ist',
+    'dirección es',
+    'direccion es',
+    'adresse est',
+    'indirizzo è',
+    'endereço é',
     'adresse er',
     'adressen er',
     'adress är',
@@ -479,7 +491,8 @@ const FREE_STREET_CUE = alt(
   ],
   true,
 );
-const FREE_STREET = `${CAP_WORD}(?:[ \\t]+(?:${STREET_PARTICLE}[ \\t]*)?${CAP_WORD}){0,3}`;
+// Up to two particles before a word: "Portal de l'Àngel".
+const FREE_STREET = `${CAP_WORD}(?:[ \\t]+(?:${STREET_PARTICLE}[ \\t]*){0,2}${CAP_WORD}){0,3}`;
 const CUE_STREET = `(?:${CAP_WORD}[ \\t]+)?(?:[\\p{L}-]+${CUE_ENDINGS}|(?=\\p{Lu})${CUE_ENDINGS})[ \\t]+${HOUSE_NUMBER}${NO_UNIT}`;
 const NORDIC_WORDS = alt([
   'gate',

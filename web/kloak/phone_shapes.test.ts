@@ -25,6 +25,13 @@ const cases: Array<[string, string, string]> = [
   ['pt', 'o meu número é 912 345 678', '912 345 678'],
   ['da', 'mit nummer er 20 12 34 56', '20 12 34 56'],
   ['nb', 'nummeret mitt er 412 34 567', '412 34 567'],
+  ['fr', 'mon fixe : 04/72/18/33/90', '04/72/18/33/90'],
+  ['sv', 'ring hem på 031/712 40 88', '031/712 40 88'],
+  ['es', 'el fijo de casa es (93) 412 77 05', '(93) 412 77 05'],
+  ['pt', 'o fixo é (22) 614 0837', '(22) 614 0837'],
+  ['da', 'ring på (86) 12 40 77', '(86) 12 40 77'],
+  ['nb', 'hjemme: (55) 31 20 84', '(55) 31 20 84'],
+  ['pl', 'stacjonarny: (12) 421 55 07', '(12) 421 55 07'],
 ];
 
 describe('phones as people write them', () => {
@@ -37,6 +44,8 @@ describe('phones as people write them', () => {
     ['a year range', 'From 2019/2020 on we grew.'],
     ['a price', 'It costs 1 234 567 kr.'],
     ['a date', 'Born 12/03/1980 in Bern.'],
+    ['a bracketed count before figures', 'Rooms (12) 40 and 41 are free.'],
+    ['a slashed date', 'Le 04/07/2024 à 10 h.'],
   ])('%s is no phone', (_what, text) => {
     const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
     expect(found.filter((f) => f.type === 'PHONE')).toEqual([]);
