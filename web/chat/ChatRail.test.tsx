@@ -130,7 +130,10 @@ const button = (text: string, scope: ParentNode = container) => {
   expect(found, text).toBeDefined();
   return found!;
 };
-const dialog = () => container.querySelector<HTMLElement>('[role="dialog"]');
+// The dialog shown; one fading out after it closed is not.
+const shown = (selector: string) =>
+  [...container.querySelectorAll<HTMLElement>(selector)].find((d) => !d.closest('.presence.leaving')) ?? null;
+const dialog = () => shown('[role="dialog"]');
 async function click(element: HTMLElement) {
   await act(async () => element.click());
 }
@@ -278,6 +281,11 @@ describe('the menu\'s "Delete Chat…"', () => {
     expect(dialog()!.textContent).toContain(translate('bookmark.deleteOpenBody'));
     await click(button(translate('common.cancel'), dialog()!));
     expect(dialog()).toBeNull();
+    // Closed, it fades out, inert, and then is gone.
+    expect(container.querySelector('.presence.leaving[inert] [role="dialog"]')?.textContent).toContain(
+      translate('bookmark.deleteTitle'),
+    );
+    await vi.waitFor(() => expect(container.querySelector('[role="dialog"]')).toBeNull());
     expect((await listChats(world.stores)).map((c) => c.id).sort()).toEqual([DIRECT_ID, KLOAK_ID]);
 
     await deleteFromMenu();
@@ -315,7 +323,7 @@ const menuLabels = () =>
   [...container.querySelectorAll('[role="menu"] [role="menuitem"], [role="menu"] [role="separator"]')].map((e) =>
     e.getAttribute('role') === 'separator' ? '—' : e.firstChild!.textContent,
   );
-const anyDialog = () => container.querySelector<HTMLElement>('[role="dialog"], [role="alertdialog"]');
+const anyDialog = () => shown('[role="dialog"], [role="alertdialog"]');
 
 describe('rail selection', () => {
   beforeEach(async () => {

@@ -39,6 +39,7 @@ import {
 } from './ProjectDialogs';
 import type { ProjectPatch, ProjectRecord } from './projects';
 import type { ConversationMode } from './record';
+import { Presence } from '../widgets/Presence';
 
 // What the rail asks of the screen; each reports whether it worked.
 export type RailActions = {
@@ -551,22 +552,26 @@ export function ChatRail({
           />
         </div>
       )}
-      {dialog && actions && (
-        <RailDialogFor
-          dialog={dialog}
-          setDialog={setDialog}
-          close={close}
-          chats={chats}
-          members={members}
-          projectById={projectById}
-          pictures={pictures ?? []}
-          mode={mode}
-          actions={actions}
-          onOpen={onOpen}
-          openId={openId}
-          onDeleted={(ids) => setChosen((current) => current.filter((id) => !ids.includes(id)))}
-        />
-      )}
+      <Presence value={actions ? dialog : undefined}>
+        {(shown) =>
+          actions && (
+            <RailDialogFor
+              dialog={shown}
+              setDialog={setDialog}
+              close={close}
+              chats={chats}
+              members={members}
+              projectById={projectById}
+              pictures={pictures ?? []}
+              mode={mode}
+              actions={actions}
+              onOpen={onOpen}
+              openId={openId}
+              onDeleted={(ids) => setChosen((current) => current.filter((id) => !ids.includes(id)))}
+            />
+          )
+        }
+      </Presence>
     </aside>
   );
 }

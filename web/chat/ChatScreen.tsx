@@ -948,15 +948,17 @@ export function ChatScreen({
         {(open) => renderSettings?.(open.page, () => setSettings(null))}
       </Presence>
       {sheet?.draw(() => setSheet(undefined))}
-      {photoOpen && !imageSheet && (
-        <PhotoDialog
-          kloak={kloak}
-          onSend={chatFiles.sendPhoto}
-          onOpenDirect={() => void conversation.startDirectChat()}
-          onRemove={chatFiles.dropPhoto}
-          onHowItWorks={() => setImageSheet(true)}
-        />
-      )}
+      <Presence value={photoOpen && !imageSheet ? chatFiles.pendingPhoto : undefined}>
+        {() => (
+          <PhotoDialog
+            kloak={kloak}
+            onSend={chatFiles.sendPhoto}
+            onOpenDirect={() => void conversation.startDirectChat()}
+            onRemove={chatFiles.dropPhoto}
+            onHowItWorks={() => setImageSheet(true)}
+          />
+        )}
+      </Presence>
       {imageSheet && <ImageAnalysisSheet onClose={() => setImageSheet(false)} />}
       {guidance?.({
         ready: view.ready,
