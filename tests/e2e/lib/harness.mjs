@@ -182,6 +182,8 @@ export async function clickButton(app, name, scope = 'body') {
     (label, within) => {
       const button = [...document.querySelectorAll(`${within} button`)]
         .filter((b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label)
+        // A dialog fading out after it closed is inert: its buttons do nothing.
+        .filter((b) => !b.closest('.presence.leaving'))
         .at(-1);
       if (!button) return false;
       document.querySelectorAll('[data-e2e-target]').forEach((b) => b.removeAttribute('data-e2e-target'));
