@@ -15,6 +15,7 @@ struct FetchLimits {
   size_t max_bytes = size_t{512} << 20;
   long stall_seconds = 30;  // a transfer that moves no byte for this long is abandoned
   long connect_seconds = 30;
+  long total_seconds = 0;  // when above 0, the whole transfer is abandoned after this long
 };
 
 // The body of a 2xx answer received whole within the limits, or a failure whose detail says

@@ -55,6 +55,27 @@ UpdateStatus Updater::status() const {
   return {"none", std::nullopt, can_install()};
 }
 
+Updater::FeedOffer Updater::ask_feed(const std::string& channel, FetchLimits limits) const {
+  // The comparator decides before anything is downloaded.
+  limits.max_bytes = std::min<size_t>(limits.max_bytes, 1 << 20);
+  const std::string feed = env_.feed_base + "/" + channel + "/latest.json";
+  if (!is_update_url(feed) || !env_.signing_key || !env_.fetch) return {};
+  const Result<std::vector<uint8_t>> manifest = env_.fetch(feed, limits);
+  if (!manifest.ok()) return {};
+  const ManifestReading reading = read_release_manifest(
+      std::string_view(reinterpret_cast<const char*>(manifest->data()), manifest->size()));
+  if (reading.kind == ManifestKind::none) return {FeedAnswer::nothing, {}};
+  if (reading.kind != ManifestKind::entry) return {};
+  const auto offered = parse_semver(reading.entry.version);
+  const auto running = parse_semver(env_.running_version);
+  if (!offered || !running) return {};
+  if (!update_if_version_differs(*offered, *running)) return {FeedAnswer::nothing, {}};
+  if (system_too_old(reading.entry.minimum_system_version, env_.system_version_file)) {
+    return {FeedAnswer::nothing, {}};
+  }
+  return {FeedAnswer::offered, reading.entry};
+}
+
 UpdateStatus Updater::check() {
   std::lock_guard check_lock(check_mutex_);
   const std::optional<std::string> waiting = pending_.version();
@@ -62,45 +83,31 @@ UpdateStatus Updater::check() {
   const auto failed = [&]() -> UpdateStatus {
     return waiting ? ready(*waiting) : UpdateStatus{"error", {}, can_install()};
   };
-  // The feed offers nothing for this copy any more: a waiting update was withdrawn.
-  const auto nothing = [&]() -> UpdateStatus {
+  const std::string channel = current_channel();
+  const FeedOffer offer = ask_feed(channel, env_.limits);
+  if (offer.answer == FeedAnswer::unreadable) return failed();
+  if (offer.answer == FeedAnswer::nothing) {
+    // The feed offers nothing for this copy any more: a waiting update was withdrawn.
     if (waiting) pending_.withdraw(*waiting);
     return {"none", {}, can_install()};
-  };
-  const std::string channel =
-      update_channel(env_.channel_setting ? env_.channel_setting() : std::string());
-
-  // The comparator decides before anything is downloaded.
-  FetchLimits manifest_limits = env_.limits;
-  manifest_limits.max_bytes = std::min<size_t>(manifest_limits.max_bytes, 1 << 20);
-  const std::string feed = env_.feed_base + "/" + channel + "/latest.json";
-  if (!is_update_url(feed) || !env_.signing_key || !env_.fetch) return failed();
-  const Result<std::vector<uint8_t>> manifest = env_.fetch(feed, manifest_limits);
-  if (!manifest.ok()) return failed();
-  const ManifestReading reading = read_release_manifest(
-      std::string_view(reinterpret_cast<const char*>(manifest->data()), manifest->size()));
-  if (reading.kind == ManifestKind::none) return nothing();
-  if (reading.kind != ManifestKind::entry) return failed();
-  const auto offered = parse_semver(reading.entry.version);
-  const auto running = parse_semver(env_.running_version);
-  if (!offered || !running) return failed();
-  if (!update_if_version_differs(*offered, *running)) return nothing();
-  if (system_too_old(reading.entry.minimum_system_version, env_.system_version_file)) {
-    return nothing();
   }
-  if (waiting && *waiting == reading.entry.version) return ready(*waiting);  // no second download
+  if (waiting && *waiting == offer.entry.version) return ready(*waiting);  // no second download
 
-  const Result<std::vector<uint8_t>> package = env_.fetch(reading.entry.url, env_.limits);
+  const Result<std::vector<uint8_t>> package = env_.fetch(offer.entry.url, env_.limits);
   if (!package.ok()) return failed();
   const Result<std::string> trusted_comment = verify_minisign(
-      *env_.signing_key, reading.entry.signature_file, package->data(), package->size());
+      *env_.signing_key, offer.entry.signature_file, package->data(), package->size());
   // The manifest's version is not signed; the trusted comment is, and must name it.
   if (!trusted_comment.ok() ||
-      *trusted_comment != expected_trusted_comment(reading.entry.version, channel)) {
+      *trusted_comment != expected_trusted_comment(offer.entry.version, channel)) {
     return failed();
   }
-  pending_.store({reading.entry.version, *package});
-  return ready(reading.entry.version);
+  pending_.store({offer.entry.version, *package});
+  return ready(offer.entry.version);
+}
+
+std::string Updater::current_channel() const {
+  return update_channel(env_.channel_setting ? env_.channel_setting() : std::string());
 }
 
 Status Updater::install() {
@@ -120,9 +127,17 @@ Status Updater::install() {
 
 void Updater::install_at_exit() {
   const auto root = env_.install_root ? env_.install_root() : std::nullopt;
-  if (!root) return;
+  if (!root || !pending_.version()) return;
+  // Only the manifest is asked for, within a short deadline and without the check mutex, which
+  // a running download may hold: an offer withdrawn since the download is dropped, while a feed
+  // that cannot be read in time leaves the verified update to go in.
+  FetchLimits limits = env_.limits;
+  limits.total_seconds = kExitCheckSeconds;
+  limits.connect_seconds = std::min(limits.connect_seconds, kExitCheckSeconds);
+  limits.stall_seconds = std::min(limits.stall_seconds, kExitCheckSeconds);
   std::optional<PendingEntry> entry = pending_.take();
   if (!entry) return;
+  if (ask_feed(current_channel(), limits).answer == FeedAnswer::nothing) return;
   install_package(*root, entry->version, entry->package.data(), entry->package.size(),
                   env_.running_version);
 }

@@ -18,6 +18,7 @@
 #include "native/update/package_install.h"
 #include "native/update/update_fetch.h"
 #include "src/host_base/command_result.h"
+#include "src/updater/release_manifest.h"
 
 namespace orvane {
 
@@ -61,6 +62,9 @@ struct UpdateEnvironment {
   std::optional<std::filesystem::path> system_version_file;            // none: check skipped
 };
 
+// The install at quit asks the feed again, waiting this long at most so the quit never hangs.
+inline constexpr long kExitCheckSeconds = 3;
+
 // "beta" when the setting is exactly "beta", else "stable".
 std::string update_channel(const std::string& setting);
 
@@ -77,11 +81,21 @@ class Updater {
   // translocated, no_update (also when the feed withdrew the offer) or "install failed: …";
   // a failure puts the update back.
   Status install();
-  // The install at quit: only when one waits and it can be installed; the outcome is ignored.
+  // The install at quit: only when one waits, it can be installed and the feed, asked again
+  // within kExitCheckSeconds, has not withdrawn it; the outcome is ignored.
   void install_at_exit();
   bool can_install() const { return env_.install_root && env_.install_root().has_value(); }
 
  private:
+  enum class FeedAnswer { unreadable, nothing, offered };
+  struct FeedOffer {
+    FeedAnswer answer = FeedAnswer::unreadable;
+    ReleaseEntry entry;  // for `offered`
+  };
+  // What the feed of `channel` offers this copy now: nothing also covers the running version
+  // and a system too old for the offer.
+  FeedOffer ask_feed(const std::string& channel, FetchLimits limits) const;
+  std::string current_channel() const;
   UpdateStatus ready(const std::string& version) const;
 
   UpdateEnvironment env_;

@@ -175,6 +175,38 @@ describe('updates of an installed copy', () => {
     }
   });
 
+  test('an offer the feed withdrew after its download is not installed, and the banner says it is gone', async () => {
+    const copy = installCopy();
+    copies.push(copy);
+    const app = await launchApp({ standIn: true, keyring: true, binary: copy.program });
+    try {
+      await app.waitForPage();
+      await app.standIn.set('updates', { version: '1.0.9', binary: APP_BINARY });
+      const check = await app.invoke('update_check');
+      assert.deepEqual(check.value, { state: 'ready', version: '1.0.9', canInstall: true });
+      await waitForOpenState(app, 'login');
+      await app.session.click('button.login-submit');
+      await waitForOpenState(app, 'open');
+      await waitFor('the update banner', () =>
+        app.execute(() => document.querySelector('.mac-update-go')?.textContent),
+      );
+      await app.standIn.set('updates', { version: null });
+      await app.session.click('.mac-update-go');
+      await waitFor(
+        'the withdrawn text',
+        async () =>
+          (await app.execute(() => document.querySelector('.mac-update-problem')?.textContent)) ===
+          'This update is no longer offered, so it wasn’t installed. Orvane will show the next one when it’s ready.',
+      );
+      await framePainted(app);
+      app.windowShot(join(outputDir('updates'), 'update-withdrawn.png'));
+      assert.equal(readlinkSync(join(copy.root, 'current')), 'versions/1.0.8');
+      assert.equal((await app.invoke('update_status')).value.state, 'none');
+    } finally {
+      await app.close();
+    }
+  });
+
   test("a copy that cannot replace itself offers its channel's package in the banner", async () => {
     // The build tree's program has no install root; a new install follows the beta channel.
     const app = await launchApp({ standIn: true, keyring: true });

@@ -177,16 +177,21 @@ TEST_F(UpdaterFeed, AFailedInstallPutsTheUpdateBack) {
   fs::remove_all(root);
 }
 
-// Install asks the feed again first: an offer withdrawn since the download is not installed,
-// while a feed that cannot be read leaves the verified update to go in.
+// Both installs ask the feed again first: an offer withdrawn since the download is not
+// installed, while a feed that cannot be read leaves the verified update to go in. The quit
+// never waits long for the feed, even one that trickles and never ends.
 TEST_F(UpdaterFeed, InstallChecksTheOfferAgain) {
   const struct {
     const char* why;
     Json feed;
+    bool at_quit;
     bool installs;
   } cases[] = {
-      {"the offer was withdrawn", {{"version", nullptr}}, false},
-      {"the feed cannot be read", {{"mode", "notjson"}}, true},
+      {"the offer was withdrawn", {{"version", nullptr}}, false, false},
+      {"the feed cannot be read", {{"mode", "notjson"}}, false, true},
+      {"at quit, the offer was withdrawn", {{"version", nullptr}}, true, false},
+      {"at quit, the feed cannot be read", {{"mode", "notjson"}}, true, true},
+      {"at quit, the feed trickles and never ends", {{"mode", "slowfeed"}}, true, true},
   };
   for (const auto& c : cases) {
     const fs::path root =
@@ -197,10 +202,21 @@ TEST_F(UpdaterFeed, InstallChecksTheOfferAgain) {
     Updater updater(environment(root));
     ASSERT_EQ(updater.check().state, "ready") << c.why;
     offer(c.feed);
-    const Status installed = updater.install();
-    EXPECT_EQ(installed.is_ok(), c.installs) << c.why << ": " << installed.text();
+    if (c.at_quit) {
+      const auto started = std::chrono::steady_clock::now();
+      updater.install_at_exit();
+      EXPECT_LT(std::chrono::steady_clock::now() - started,
+                std::chrono::seconds(kExitCheckSeconds) +
+                    orvane::testing::scaled(std::chrono::seconds(2)))
+          << c.why;
+    } else {
+      const Status installed = updater.install();
+      EXPECT_EQ(installed.is_ok(), c.installs) << c.why << ": " << installed.text();
+    }
     EXPECT_EQ(fs::exists(root / "versions" / "1.0.9"), c.installs) << c.why;
-    if (!c.installs) EXPECT_EQ(updater.status().state, "none") << c.why;
+    if (!c.installs) {
+      EXPECT_EQ(updater.status().state, "none") << c.why;
+    }
     fs::remove_all(root);
   }
 }

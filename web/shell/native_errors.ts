@@ -19,4 +19,5 @@ export const NATIVE_ERRORS = Object.freeze({
   vaultKeyDamaged: 'vault key damaged',
   lockFailed: 'lock failed',
   unlockFailed: 'unlock failed',
+  noUpdate: 'no update',
 } as const);

@@ -1,18 +1,13 @@
 // The settings row of a downloaded update: the same store and installer as the banner.
 import { macTexts } from '../i18n';
-import { siteBase } from '../shell';
 import { useReadyUpdate, useUpdateInstaller } from './update_hooks';
 
 export function ReadyUpdateRow() {
   const update = useReadyUpdate();
-  const { busy, failed, run } = useUpdateInstaller();
+  const { busy, failed, failureText, run } = useUpdateInstaller();
   if (!update) return null;
   const texts = macTexts();
-  const hint = failed
-    ? texts.installFailed(siteBase())
-    : update.canInstall
-      ? texts.orQuitToUpdate
-      : texts.cantSelfUpdate;
+  const hint = failed ? failureText : update.canInstall ? texts.orQuitToUpdate : texts.cantSelfUpdate;
   return (
     <div className="set-row mac-ready-row">
       <div className="set-row-text">

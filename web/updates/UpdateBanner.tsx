@@ -2,7 +2,7 @@
 // the menu's "Check for Updates…" when it found nothing or failed.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { macTexts, translate } from '../i18n';
-import { onNativeEvent, siteBase } from '../shell';
+import { onNativeEvent } from '../shell';
 import { putOffUpdate, putOffVersion } from './put_off';
 import { useReadyUpdate, useUpdateInstaller } from './update_hooks';
 
@@ -44,7 +44,7 @@ function useMenuCheckAnswer(showPutOff: () => void) {
 
 export function UpdateBanner() {
   const update = useReadyUpdate();
-  const { busy, failed, run } = useUpdateInstaller();
+  const { busy, failed, failureText, run } = useUpdateInstaller();
   const [putOff, setPutOff] = useState(() => putOffVersion());
   const showPutOff = useCallback(() => {
     putOffUpdate('');
@@ -70,7 +70,7 @@ export function UpdateBanner() {
     );
   }
   if (!update || !bannerShown) return null;
-  const problem = failed ? texts.installFailed(siteBase()) : update.canInstall ? '' : texts.cantSelfUpdate;
+  const problem = failed ? failureText : update.canInstall ? '' : texts.cantSelfUpdate;
   const later = () => {
     putOffUpdate(update.version);
     setPutOff(update.version);

@@ -1,7 +1,8 @@
 // The page's view of updates: the ready update (from the host's status and its messages) and
 // the installer the banner, the must-update screen and the settings row share.
 import { useCallback, useEffect, useState } from 'react';
-import { nativeApp, onNativeEvent, openLink } from '../shell';
+import { macTexts, translate } from '../i18n';
+import { NATIVE_ERRORS, nativeApp, onNativeEvent, openLink, rejectionText, siteBase } from '../shell';
 import {
   announceReadyUpdate,
   forgetReadyUpdate,
@@ -51,29 +52,43 @@ export async function openPackageDownload(): Promise<boolean> {
   }
 }
 
+type InstallFailure = '' | 'failed' | 'withdrawn';
+
 export interface UpdateInstaller {
   busy: boolean;
   failed: boolean;
+  /** The text of the failure, '' while there is none. */
+  failureText: string;
   run: (update: ReadyUpdate) => Promise<void>;
+}
+
+// The host answers "no update" when the feed, asked again before the install, no longer offers it.
+function installFailure(err: unknown): InstallFailure {
+  return rejectionText(err) === NATIVE_ERRORS.noUpdate ? 'withdrawn' : 'failed';
+}
+
+function failureText(failure: InstallFailure): string {
+  if (failure === 'withdrawn') return translate('settings.checkUpdate.withdrawn');
+  return failure ? macTexts().installFailed(siteBase()) : '';
 }
 
 export function useUpdateInstaller(): UpdateInstaller {
   const [busy, setBusy] = useState(false);
-  const [failed, setFailed] = useState(false);
+  const [failure, setFailure] = useState<InstallFailure>('');
   const run = useCallback(async (update: ReadyUpdate) => {
-    setFailed(false);
+    setFailure('');
     if (!update.canInstall) {
-      if (!(await openPackageDownload())) setFailed(true);
+      if (!(await openPackageDownload())) setFailure('failed');
       return;
     }
     setBusy(true);
     try {
       await nativeApp.installUpdate();
       // The application relaunches and this page goes away.
-    } catch {
+    } catch (err) {
       setBusy(false);
-      setFailed(true);
+      setFailure(installFailure(err));
     }
   }, []);
-  return { busy, failed, run };
+  return { busy, failed: failure !== '', failureText: failureText(failure), run };
 }

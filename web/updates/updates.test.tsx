@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { macTexts } from '../i18n';
+import { macTexts, translate } from '../i18n';
 import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 import { MustUpdateScreen } from './MustUpdateScreen';
 import {
@@ -222,6 +222,31 @@ describe('UpdateBanner', () => {
     expect(container.querySelector('.mac-update-problem')?.textContent).toBe(texts.installFailed('https://site.test'));
     expect(button(texts.restartToUpdate).disabled).toBe(false);
     expect(calls('update_install')).toHaveLength(1);
+  });
+
+  it('says the offer is gone when the host refused the install because the feed withdrew it', async () => {
+    installError = 'no update';
+    announceReadyUpdate('1.2.0', true);
+    act(() =>
+      root.render(
+        <>
+          <UpdateBanner />
+          <ReadyUpdateRow />
+        </>,
+      ),
+    );
+    await act(async () => container.querySelector<HTMLButtonElement>('.mac-update-go')!.click());
+    await settle();
+    expect(container.querySelector('.mac-update-problem')?.textContent).toBe(
+      translate('settings.checkUpdate.withdrawn'),
+    );
+    expect(container.querySelector('.mac-update')?.className).toBe('mac-update is-error');
+    // The settings row has an installer of its own, which says the same.
+    await act(async () => container.querySelector<HTMLButtonElement>('.mac-ready-row .set-redeem')!.click());
+    await settle();
+    expect(container.querySelector('.mac-ready-row .set-hint')?.textContent).toBe(
+      translate('settings.checkUpdate.withdrawn'),
+    );
   });
 
   it('on a copy that cannot replace itself offers the package of its channel and installs nothing', async () => {

@@ -9,7 +9,8 @@
 //   mode      "key" (signed by another key), "comment" (trusted comment names another
 //             version), "bytes" (package changed after signing), "url" (http address),
 //             "userinfo" (address with a user name), "size" (an endless package), "stall"
-//             (the package stops after its first bytes), "notjson", "badsig"
+//             (the package stops after its first bytes), "notjson", "badsig", "slowfeed"
+//             (the manifest trickles a byte at a time and never ends)
 //   manifest  extra top-level manifest fields, e.g. {minimumSystemVersion: "14"}
 import { execFileSync } from 'node:child_process';
 import {
@@ -109,6 +110,11 @@ export function register(router, state) {
       ...settings.manifest,
     };
     ctx.res.writeHead(200, { 'content-type': 'application/json', ...corsHeaders(ctx.req) });
+    if (mode === 'slowfeed') {
+      const trickle = setInterval(() => ctx.res.write(' '), 200);
+      ctx.req.socket.on('close', () => clearInterval(trickle));
+      return;
+    }
     ctx.res.end(mode === 'notjson' ? 'not json' : JSON.stringify(manifest));
   });
 
