@@ -388,7 +388,7 @@ describe('the lock from the screens', () => {
           document.querySelector('#mac-lock-switch').closest('.set-row').querySelector('[role="alert"]')?.textContent ??
           null,
       );
-    await waitFor('the refusal by the switch', async () => (await byTheSwitch()) === macText('unlockFailed'));
+    await waitFor('the refusal by the switch', async () => (await byTheSwitch()) === macText('lockOnFailed'));
     assert.deepEqual(
       await app.execute(() => ({
         on: document.querySelector('#mac-lock-switch').checked,
