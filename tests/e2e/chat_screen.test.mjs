@@ -19,6 +19,7 @@ import {
   waitFor,
   waitForChatScreen,
   waitForState,
+  setTheme,
 } from './lib/harness.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
@@ -187,8 +188,6 @@ async function rightClick(app, selector, text, scope) {
     element.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2, ...at }));
   }, target);
 }
-
-const setTheme = (app, theme) => app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
 
 // The window in light and in dark, as it is now.
 async function shootBoth(app, name) {

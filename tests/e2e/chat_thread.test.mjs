@@ -18,13 +18,12 @@ import {
   ROOT,
   signInToChatScreen,
   waitFor,
+  setTheme,
 } from './lib/harness.mjs';
 import { handOver, pdfOfPages } from './lib/documents.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
 const shots = () => outputDir('chat-thread');
-
-const setTheme = (app, theme) => app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
 
 // The window in light and in dark, as it is now.
 async function shootBoth(app, name) {

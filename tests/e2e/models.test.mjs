@@ -21,6 +21,7 @@ import {
   waitFor,
   waitForChatScreen,
   waitForState,
+  setTheme,
 } from './lib/harness.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
@@ -32,7 +33,6 @@ const ALL_FOUR = ['orvane_default (current)', 'gpt_default', 'gemini_default', '
 const PNG_B64 =
   'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==';
 
-const setTheme = (app, theme) => app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
 async function shootBoth(app, name) {
   for (const theme of ['light', 'dark']) {
     await setTheme(app, theme);

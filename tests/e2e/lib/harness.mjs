@@ -346,6 +346,10 @@ function makeProfile(dir, linkHandler = true) {
 
 // The folder where a test keeps what it leaves for people to look at (screenshots): under the
 // suite's results when the suite runs it, else under build/test-results.
+// Draws the page in a theme, as the appearance setting would, for a screenshot in light and dark.
+export const setTheme = (app, theme) =>
+  app.execute((t) => document.documentElement.setAttribute('data-theme', t), theme);
+
 export function outputDir(name) {
   const base = process.env.ORVANE_SUITE_RESULTS ?? join(ROOT, 'build/test-results/40-e2e-app-xvfb');
   const dir = join(base, name);
