@@ -17,7 +17,6 @@ import { eraseAllData, eraseEverything } from '../store/erase';
 import { BrandMark } from '../widgets/BrandMark';
 import { buildId } from '../shell/build_info';
 import type { Application } from './application';
-import { automaticDetectionPref, setAutomaticDetectionPref } from '../kloak/index';
 import { ChatPrivacyReportSheet } from '../ui/ChatPrivacyReportSheet';
 import { MonthlyPrivacyReport } from '../ui/MonthlyPrivacyReport';
 import { PrivacyReportExplainer } from '../ui/PrivacyReportExplainer';
@@ -60,14 +59,17 @@ function OpenChat({
   // The report explainer over the screen, which the chat's privacy report opens too.
   const [explaining, setExplaining] = useState(false);
   const [contributions] = useState(() =>
-    chatContributions(ports, app.pictures, (tally, onClose) => (
-      <ChatPrivacyReportSheet
-        tally={tally}
-        startedDay={app.privacyReport.peek()?.startedDay}
-        onExplain={() => setExplaining(true)}
-        onClose={onClose}
-      />
-    )),
+    chatContributions(ports, app.pictures, {
+      tallies: app.chatTallies,
+      render: (tally, onClose) => (
+        <ChatPrivacyReportSheet
+          tally={tally}
+          startedDay={app.privacyReport.peek()?.startedDay}
+          onExplain={() => setExplaining(true)}
+          onClose={onClose}
+        />
+      ),
+    }),
   );
   const [nudge] = useState(() => nudgeState(globalThis.localStorage));
   const [syncNotices] = useState(() => ({
@@ -139,7 +141,7 @@ function OpenChat({
         }}
       />
     ),
-    protectedTerms: () => <ProtectedTermsCard terms={chat.protectedTerms} detection={detectionSetting} />,
+    protectedTerms: () => <ProtectedTermsCard terms={chat.protectedTerms} detection={app.detection} />,
     deviceSync: () => <SyncCard sync={sync.get()} />,
     macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
     writingSamples: () => (
@@ -223,11 +225,6 @@ function OpenChat({
     </>
   );
 }
-
-const detectionSetting = {
-  read: () => automaticDetectionPref(),
-  store: (on: boolean) => setAutomaticDetectionPref(on),
-};
 
 // The page's storage manager for the import's space check and persistence request.
 const pageStorageFacts = {

@@ -1,11 +1,20 @@
 // The composition root: the native facades, the stores, then the features, each built once and
 // in this order, handed down as one record. Nothing below reaches a page-wide instance of its
 // own; what it needs is given to it here.
+import { createChatNotices } from '../chat/chat_notices';
 import { emptyChatSyncLink, type ChatLocks, type ChatStores, type ChatSyncLink } from '../chat/chat_store';
 import { movePicturesOut, PictureStore } from '../chat/picture_store';
 import { ProjectStore } from '../chat/projects';
 import { createDeepJobStore, type DeepJobStore } from '../documents/deep_job_store';
-import { createPagePrivacyReport, privacyReportLayer, type PrivacyReportStore } from '../kloak/index';
+import {
+  createChatTallies,
+  createDetectionSetting,
+  createPagePrivacyReport,
+  privacyReportLayer,
+  type ChatTallies,
+  type DetectionSetting,
+  type PrivacyReportStore,
+} from '../kloak/index';
 import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
 import { nativeVault } from '../shell/bridge';
 import type { SignedOutChannel } from '../shell/signed_in';
@@ -37,7 +46,11 @@ export interface Application {
   stores: PageStores;
   /** Where preference setters report a change, for device sync to hear while it is installed. */
   settingChanges: SettingChanges;
+  /** The automatic-detection switch, which the chat's scrubbers follow. */
+  detection: DetectionSetting;
   chats: ChatStores & { synced: ChatSyncLink };
+  /** What each chat's calls sent: counted by the privacy report, carried in the chat's record. */
+  chatTallies: ChatTallies;
   projects: ProjectStore;
   pictures: PictureStore;
   deepJobs: DeepJobStore;
@@ -66,12 +79,14 @@ export function createApplication(platform: Platform): Application {
   // The stores: every seal goes through the one counted seal over the native vault.
   const stores = createBrowserStores(platform.local, platform.session, platform.vault);
   const settingChanges = createSettingChanges();
+  const detection = createDetectionSetting(stores.local);
   const pictures = new PictureStore({ factory: platform.indexedDB, seal: stores.seal });
   const projects = new ProjectStore({ stores });
   const deepJobs = createDeepJobStore({
     indexedDB: () => platform.indexedDB ?? undefined,
     seal: () => stores.seal,
   });
+  const chatTallies = createChatTallies();
   const chats = {
     ...stores,
     chats: platform.indexedDB,
@@ -81,12 +96,14 @@ export function createApplication(platform: Platform): Application {
     // Deleting a saved review chat forgets the record its follow-up questions are answered from.
     followUps: { forget: deepJobs.deleteDeepReviewFollowUp },
     synced: emptyChatSyncLink(),
+    tallies: chatTallies,
   };
   // Without the sealed layer the report's counts would last only as long as the page.
   const privacyReport = createPagePrivacyReport(
     privacyReportLayer(stores.seal, stores.local, STORAGE_KEYS.privacyReport, isSealedBlob),
     platform.document,
     stores.eraseHooks.onEraseEverything,
+    chatTallies,
   );
 
   // The features over them.
@@ -104,11 +121,16 @@ export function createApplication(platform: Platform): Application {
     reminders,
     sync,
     deepJobs,
+    // The send flow shows the engine's notices on it; the chat screen listens.
+    notices: createChatNotices(),
+    detection,
   });
   return {
     stores,
     settingChanges,
+    detection,
     chats,
+    chatTallies,
     projects,
     pictures,
     deepJobs,

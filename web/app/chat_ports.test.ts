@@ -1,7 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { subscribeChatNotices } from '../chat/chat_notices';
 import { unwiredPorts, type ChatNotice } from '../chat/ports';
-import { defaultViewSettings, PlaceholderVault, ProtectedTermsStore, setAutomaticDetectionPref } from '../kloak/index';
+import { createDetectionSetting, defaultViewSettings, PlaceholderVault, ProtectedTermsStore } from '../kloak/index';
 import { createSettingChanges, SETTINGS_SYNCED_EVENT, type SettingChange } from '../store/index';
 import { createLocalSeal } from '../store/local_seal';
 import { createSealingVault } from '../store/testing/sealing_vault';
@@ -46,10 +45,11 @@ describe('the application wires recall and notices', () => {
 
   it('a notice of the send flow reaches the screens that listen', () => {
     const seen: ChatNotice[] = [];
-    const stop = subscribeChatNotices((n) => seen.push(n));
-    appChatPorts().notices.show({ code: 'instructions-not-sent', text: 'Not sent.' });
+    const notices = appChatPorts().notices;
+    const stop = notices.subscribe((n) => seen.push(n));
+    notices.show({ code: 'instructions-not-sent', text: 'Not sent.' });
     stop();
-    appChatPorts().notices.show({ code: 'context-fitted' });
+    notices.show({ code: 'context-fitted' });
     expect(seen).toEqual([{ code: 'instructions-not-sent', text: 'Not sent.' }]);
   });
 });
@@ -68,7 +68,8 @@ describe("the chat screen's shared scrubber", () => {
   it('follows My Protected Terms and the automatic-detection switch as they change', async () => {
     const storage = termsStorage();
     const terms = new ProtectedTermsStore(storage, seal);
-    const scrubber = followingScrubber(terms);
+    const detection = createDetectionSetting(storage);
+    const scrubber = followingScrubber(terms, detection);
     const masked = (text: string) => scrubber.scrub(text, new PlaceholderVault('c1'), defaultViewSettings).scrubbed;
 
     expect(masked('The bluefinch lease is due')).toContain('bluefinch');
@@ -76,9 +77,9 @@ describe("the chat screen's shared scrubber", () => {
     expect(masked('The bluefinch lease is due')).not.toContain('bluefinch');
 
     expect(scrubber.automaticDetectionEnabled()).toBe(true);
-    setAutomaticDetectionPref(false, storage);
+    detection.store(false);
     expect(scrubber.automaticDetectionEnabled()).toBe(false);
-    setAutomaticDetectionPref(true, storage);
+    detection.store(true);
     expect(scrubber.automaticDetectionEnabled()).toBe(true);
   });
 });
@@ -100,7 +101,7 @@ describe('My Protected Terms and sync', () => {
   it('a list synced from another device is read again, and the scrubber follows it', async () => {
     const storage = termsStorage();
     const terms = new ProtectedTermsStore(storage, seal);
-    const scrubber = followingScrubber(terms);
+    const scrubber = followingScrubber(terms, createDetectionSetting(storage));
     const events = new EventTarget();
     const stop = followSyncedTerms(terms, events);
     try {

@@ -1,9 +1,8 @@
 // The chat engine's ports, wired once for the whole application. A unit of another part that
 // serves the chat engine is listed in `chatWiring`'s ports and nowhere else; every port it does
 // not name keeps its unwired stand-in.
-import { showChatNotice } from '../chat/chat_notices';
 import { recallDocuments, saveChat, type ChatStores } from '../chat/chat_store';
-import { withPorts, type ChatPorts, type RecallPort } from '../chat/ports';
+import { withPorts, type ChatPorts, type NoticesPort, type RecallPort } from '../chat/ports';
 import { createDocumentsPort } from '../documents/documents_port';
 import { createFilesPort } from '../documents/files_port';
 import type { DeepJobStore } from '../documents/deep_job_store';
@@ -13,14 +12,13 @@ import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../cha
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
 import { openingMode } from '../chat/conversation_controller';
 import {
-  automaticDetectionPref,
   findingsNeedReview,
   heuristicNameDetector,
-  onAutomaticDetectionChange,
   prepareWebNameFinder,
   ProtectedTermsStore,
   Scrubber,
   webChatContextualDetector,
+  type DetectionSetting,
   type PrivacyReportStore,
   type TermsStorage,
 } from '../kloak/index';
@@ -47,8 +45,6 @@ export function storeRecall(load: (excludeId?: string) => Promise<readonly Snipp
   };
 }
 
-const automaticDetection = () => automaticDetectionPref();
-
 // A saved list goes to the settings ledger while linked (the ledger finds what changed).
 export const reportSavedTerms =
   (changes: SettingReporter) =>
@@ -69,10 +65,13 @@ export function followSyncedTerms(
 
 // The chat screen's shared scrubber (re-asks, project and voice masking, Direct Chat's count)
 // follows My Protected Terms and the automatic-detection switch as they change.
-export function followingScrubber(terms: Pick<ProtectedTermsStore, 'current' | 'subscribe'>): Scrubber {
-  const scrubber = new Scrubber({ customTerms: terms.current(), automaticDetection: automaticDetection() });
+export function followingScrubber(
+  terms: Pick<ProtectedTermsStore, 'current' | 'subscribe'>,
+  detection: Pick<DetectionSetting, 'read' | 'follow'>,
+): Scrubber {
+  const scrubber = new Scrubber({ customTerms: terms.current(), automaticDetection: detection.read() });
   terms.subscribe((list) => scrubber.setCustomTerms(list));
-  onAutomaticDetectionChange((on) => scrubber.setAutomaticDetection(on));
+  detection.follow((on) => scrubber.setAutomaticDetection(on));
   return scrubber;
 }
 
@@ -86,6 +85,8 @@ export interface ChatWiringDeps {
   reminders: PageReminders;
   sync: PageSync;
   deepJobs: DeepJobStore;
+  notices: NoticesPort;
+  detection: DetectionSetting;
 }
 
 export interface ChatWiring {
@@ -118,7 +119,8 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
   );
   void protectedTerms.load().catch(() => undefined);
   followSyncedTerms(protectedTerms, deps.events);
-  const sharedScrubber = followingScrubber(protectedTerms);
+  const sharedScrubber = followingScrubber(protectedTerms, deps.detection);
+  const automaticDetection = () => deps.detection.read();
   const reviewSession = new ReviewSession({
     terms: () => protectedTerms.current(),
     saveTerms: (terms) => protectedTerms.save(terms),
@@ -141,7 +143,7 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
   const ports: Partial<ChatPorts> = {
     reminders: deps.reminders.port,
     recall: storeRecall((id) => recallDocuments(id, deps.chats)),
-    notices: { show: showChatNotice },
+    notices: deps.notices,
     photoShelf,
     files: createFilesPort(),
     documents: createDocumentsPort({

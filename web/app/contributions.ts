@@ -8,15 +8,16 @@ import { deepReviewContribution } from '../documents/deep_review_contribution';
 import { documentsContribution } from '../documents/documents_contribution';
 import { remindersContribution } from '../reminders/reminders_contribution';
 import { syncContribution } from '../sync/sync_contribution';
-import { chatReportContribution, type ChatReportRenderer } from '../ui/chat_report_contribution';
+import { chatReportContribution, type ChatReport } from '../ui/chat_report_contribution';
 import { voiceContribution } from '../voice/voice_contribution';
 
 // `units`: the features' units as the root wired them (tests give fakes); `pictures`: the sealed
-// store of made pictures; `chatReport`: how the app draws a chat's privacy report, when it does.
+// store of made pictures; `chatReport`: the chats' tallies and how the app draws a chat's privacy
+// report, when it does.
 export function chatContributions(
   units: ChatPorts,
   pictures?: MadePictures,
-  chatReport?: ChatReportRenderer,
+  chatReport?: ChatReport,
 ): readonly Contribution[] {
   return [
     syncContribution(units.sync),

@@ -7,7 +7,7 @@ import { applyLanguageSetting, translate } from '../i18n/index';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { leaveHandlers } from './ChatScreen';
 import { listChats } from './chat_store';
-import { showChatNotice } from './chat_notices';
+import { createChatNotices } from './chat_notices';
 import type { ChatScreenDeps } from './chat_screen_state';
 import { withPorts } from './ports';
 import {
@@ -62,7 +62,7 @@ describe('ChatScreen', { timeout: scaled(20_000) }, () => {
       world.local.setItem(STORAGE_KEYS.defaultResearch, '1');
       await svc.set('chat', { reply: 'Verstanden.' });
       // The engine's notices reach the screen the way the app wires them.
-      await mount(undefined, undefined, withPorts({ notices: { show: showChatNotice } }));
+      await mount(undefined, undefined, withPorts({ notices: createChatNotices() }));
       // Far past the window: the turn's text is clipped before it is sent.
       await send(`Fasse das zusammen:\n${'Ein langer Absatz über den Vertrag. '.repeat(400)}`);
       await vi.waitFor(() => expect(messages()).toHaveLength(2));

@@ -1,25 +1,27 @@
-// The page's channel for the chat engine's notices: the send flow shows one through its port,
-// the main chat screen listens and draws it in the dock.
+// The chat engine's notices port: the send flow shows a notice through it, the main chat screen
+// listens and draws it in the dock. One per application, built by the root.
 import { translate } from '../i18n/index';
-import type { ChatNotice } from './ports';
+import type { ChatNotice, NoticesPort } from './ports';
 
 type NoticeListener = (notice: ChatNotice) => void;
 
-const listeners = new Set<NoticeListener>();
-
-export function showChatNotice(notice: ChatNotice): void {
-  for (const listener of [...listeners]) {
-    try {
-      listener(notice);
-    } catch {
-      // One screen's failure does not keep the notice from the others.
-    }
-  }
-}
-
-export function subscribeChatNotices(listener: NoticeListener): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
+export function createChatNotices(): NoticesPort {
+  const listeners = new Set<NoticeListener>();
+  return {
+    show(notice) {
+      for (const listener of [...listeners]) {
+        try {
+          listener(notice);
+        } catch {
+          // One screen's failure does not keep the notice from the others.
+        }
+      }
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
 }
 
 /** The line a notice shows: its own text, else the catalogue's text for its code. */

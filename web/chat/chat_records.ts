@@ -1,6 +1,6 @@
 // A kept chat as stored: its list entry (`ChatMeta`) and its conversation, and the index of all
 // entries. One parse function per record; whatever fails its checks is absent. Pure.
-import type { PlaceholderVault, ViewSettings } from '../kloak/index';
+import type { MonthTally, PlaceholderVault, ViewSettings } from '../kloak/index';
 import { cutAtCodePoint } from '../lib/code_points';
 import { isMadePictureName, lastMadePicture } from './made_pictures';
 import {
@@ -172,13 +172,15 @@ export type ChatRecordFields = {
   importBatch?: string;
   localOnly?: boolean;
   useForMemory?: boolean;
+  /** The chat's privacy tally, carried in its record. */
+  report?: MonthTally;
 };
 
 /** A normalised record of a thread, or nothing when the id is not a UUID. */
 export function buildChatRecord(fields: ChatRecordFields): ChatRecord | undefined {
   if (!isUuidShaped(fields.id)) return undefined;
   const mode = fields.conversationMode ?? 'open_research';
-  const snapshot = serializeConversation(fields.vault, fields.settings, fields.state, mode, fields.id);
+  const snapshot = serializeConversation(fields.vault, fields.settings, fields.state, mode, fields.id, fields.report);
   return normalizeChatRecord({
     version: 1,
     meta: {

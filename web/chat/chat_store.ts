@@ -20,7 +20,7 @@ import {
 } from './chat_records';
 import type { ConversationMode } from './record';
 import type { ChatMessage, ThreadState } from './thread';
-import type { PlaceholderVault, ViewSettings } from '../kloak/index';
+import type { ChatTallies, PlaceholderVault, ViewSettings } from '../kloak/index';
 import type { BrowserStores } from '../store/browser_stores';
 import {
   chatDirectoryPath,
@@ -73,6 +73,8 @@ export interface ChatStores extends BrowserStores {
   followUps?: { forget(chatId: string): Promise<unknown> } | null;
   /** Device sync's synced copies and its save observer, filled in while sync is installed. */
   synced?: ChatSyncLink | null;
+  /** The chats' privacy tallies: a kept record carries its chat's, an opened one gives it back. */
+  tallies?: Pick<ChatTallies, 'get' | 'restore'> | null;
 }
 
 // ---- Sync hooks ------------------------------------------------------------------------------
@@ -384,7 +386,7 @@ function historyGained(before: readonly ChatMessage[] | undefined, after: readon
   return a.role !== b.role || a.content !== b.content;
 }
 
-function recordOfThread(thread: ChatThread, updatedAt: string, carried: Partial<ChatMeta> = {}) {
+function recordOfThread(stores: ChatStores, thread: ChatThread, updatedAt: string, carried: Partial<ChatMeta> = {}) {
   return buildChatRecord({
     id: thread.id,
     title: thread.title,
@@ -397,6 +399,7 @@ function recordOfThread(thread: ChatThread, updatedAt: string, carried: Partial<
     kind: thread.kind,
     unread: thread.unread,
     favorite: thread.favorite,
+    report: stores.tallies?.get(thread.vault.conversationId),
     ...carried,
   });
 }
@@ -405,7 +408,7 @@ function recordOfThread(thread: ChatThread, updatedAt: string, carried: Partial<
 export async function saveChat(thread: ChatThread, stores: ChatStores): Promise<SaveChatResult> {
   const overlay = stores.synced?.overlay;
   if (overlay && overlayHas(stores, thread.id)) {
-    const record = recordOfThread(thread, new Date().toISOString());
+    const record = recordOfThread(stores, thread, new Date().toISOString());
     if (!record) return { error: 'invalid' };
     try {
       if ((await overlay.save(record)) === false) return { error: 'write_failed' };
@@ -424,7 +427,7 @@ export async function saveChat(thread: ChatThread, stores: ChatStores): Promise<
       const gained = historyGained(old?.snapshot.displayHistory, thread.state.displayHistory);
       // A chat whose history grew is the user's own now: a newer import adds beside it, removing
       // the import keeps it, and it reaches linked devices. One only opened stays untouched.
-      const record = recordOfThread(thread, now, {
+      const record = recordOfThread(stores, thread, now, {
         lastMessageAt: gained ? now : old?.meta.lastMessageAt,
         source: old?.meta.source,
         importBatch: old?.meta.importBatch,

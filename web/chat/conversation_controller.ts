@@ -5,7 +5,6 @@
 import { translate as translateKey } from '../i18n/index';
 import {
   Scrubber,
-  conversationTally,
   defaultViewSettings,
   isFloorType,
   maskKnownOriginals,
@@ -21,7 +20,7 @@ import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { deleteChat, loadChat, markChatRead, saveChat, type ChatStores } from './chat_store';
 import type { PictureStore } from './picture_store';
 import { projectMasker, type ProjectStore } from './projects';
-import { noticeText, subscribeChatNotices } from './chat_notices';
+import { noticeText } from './chat_notices';
 import { isPhase, PhaseDisplay, type Phase } from './progress';
 import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
@@ -260,7 +259,7 @@ export class ConversationController {
   attach(): () => void {
     this.monitor.start();
     globalThis.addEventListener?.('pagehide', this.onPageHide);
-    const stopNotices = subscribeChatNotices((notice) => {
+    const stopNotices = this.deps.ports.notices.subscribe((notice) => {
       const text = noticeText(notice);
       if (text) this.set({ chatNotice: text });
     });
@@ -502,6 +501,8 @@ export class ConversationController {
     }
     const mode = record.meta.conversationMode;
     const restored = restoreConversation(record.snapshot);
+    if (record.snapshot.report)
+      this.deps.stores.tallies?.restore(record.snapshot.conversationId, record.snapshot.report);
     // A Direct chat opened from Direct Chat keeps the chosen model (its consent was asked there).
     const model =
       mode === 'open_research' && this.session.mode === 'open_research'
@@ -727,7 +728,7 @@ export class ConversationController {
 
   /** The open chat's privacy tally, as its receipts counted it. */
   chatReportTally(): MonthTally | undefined {
-    return conversationTally(this.session.vault.conversationId);
+    return this.deps.stores.tallies?.get(this.session.vault.conversationId);
   }
 
   // Kloak Chat only: placeholders shown as pills, or as the values they stand for.

@@ -213,6 +213,8 @@ export type ChatNotice = { code: NoticeCode; text?: string };
 
 export type NoticesPort = {
   show(notice: ChatNotice): void;
+  /** The screen hears every notice shown until it calls the returned stop. */
+  subscribe(listener: (notice: ChatNotice) => void): () => void;
 };
 
 export type SyncPort = {
@@ -300,7 +302,7 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
   // Without the dialog every finding stays protected.
   review: { unwired: true, choose: async () => ({ acceptProposals: 'all', ignoreOriginals: [] }) },
   photoShelf: { unwired: true, remember() {}, find: () => null },
-  notices: { unwired: true, show() {} },
+  notices: { unwired: true, show() {}, subscribe: () => () => undefined },
   files: {
     unwired: true,
     attach: async (_file: File, context: { slot: AttachSlot }) => ({

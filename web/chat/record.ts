@@ -9,9 +9,7 @@ import {
   isFloorType,
   parseStoredMapping,
   serializeMapping,
-  conversationTally,
   isValidTally,
-  restoreConversationTally,
   type MonthTally,
 } from '../kloak/index';
 import { cutAtCodePoint } from '../lib/code_points';
@@ -147,6 +145,7 @@ export function serializeConversation(
   thread: ThreadState,
   conversationMode: ConversationMode = 'protected',
   bookmarkId?: string,
+  report?: MonthTally,
 ): ConversationRecord {
   const record: ConversationRecord = {
     v: 1,
@@ -159,7 +158,6 @@ export function serializeConversation(
     conversationMode,
   };
   if (isUuidShaped(bookmarkId)) record.bookmarkId = bookmarkId;
-  const report = conversationTally(vault.conversationId);
   if (report) record.report = report;
   return record;
 }
@@ -174,7 +172,6 @@ export function restoreConversation(record: ConversationRecord): {
     const checked = parseRecordMapping(mapping);
     if (checked) vault.put(checked);
   }
-  if (record.report) restoreConversationTally(record.conversationId, record.report);
   return {
     vault,
     settings: { viewMode: record.viewMode, extraNonRehydratable: new Set(record.extraNonRehydratable) },

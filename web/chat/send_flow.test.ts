@@ -235,7 +235,9 @@ describe('ports before the call', () => {
 
   it('a long document without a request for a deep review goes on with a notice', async () => {
     const notices: ChatNotice[] = [];
-    const s = session('open_research', { ports: withPorts({ notices: { show: (n) => notices.push(n) } }) });
+    const s = session('open_research', {
+      ports: withPorts({ notices: { show: (n) => void notices.push(n), subscribe: () => () => undefined } }),
+    });
     // The send itself fails at the fetch; the notice came before it.
     const long = { name: 'report.txt', text: 'word '.repeat(6000) };
     await s.sendMessage('What are the risks in it?', [long]);

@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { whenNotBusy } from '../shell/busy';
+import { createBusyCounter } from '../shell/busy';
 import { useWebVersionOffer } from './web_version_offer';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -14,9 +14,10 @@ const readLive = async () => {
   return live;
 };
 let offer: ReturnType<typeof useWebVersionOffer>;
+const busy = createBusyCounter();
 
 function Probe({ idle }: { idle: boolean }) {
-  offer = useWebVersionOffer(idle, readLive);
+  offer = useWebVersionOffer(idle, readLive, busy);
   return null;
 }
 
@@ -65,7 +66,7 @@ describe('web version offer', () => {
     await focus();
     expect(offer.offered).toBe(false);
     let free = false;
-    void whenNotBusy().then(() => (free = true));
+    void busy.whenNotBusy().then(() => (free = true));
     await act(async () => undefined);
     expect(free).toBe(false);
     await act(async () => root.render(<Probe idle />));

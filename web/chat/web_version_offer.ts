@@ -1,10 +1,19 @@
 // Whether to offer the newer web build being served; the chat dock draws the offer.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { buildId, checkIsDue, offersLiveBuild, readLiveBuild, SNOOZE_MS } from '../shell/build_info';
-import { beginBusy, endBusy, whenNotBusy } from '../shell/busy';
+import { createBusyCounter, type BusyCounter } from '../shell/busy';
 
-/** Offers a newer web build while `idle`; holds the busy counter while it is not. */
-export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string | null> = readLiveBuild) {
+/**
+ * Offers a newer web build while `idle`; holds the busy counter while it is not, and the reload
+ * waits for it (the screen's own counter unless one is given).
+ */
+export function useWebVersionOffer(
+  idle: boolean,
+  readLive: () => Promise<string | null> = readLiveBuild,
+  given?: BusyCounter,
+) {
+  const [own] = useState(createBusyCounter);
+  const busy = given ?? own;
   const [offer, setOffer] = useState(false);
   const lastCheck = useRef<number | null>(null);
   const snoozeUntil = useRef(0);
@@ -35,17 +44,17 @@ export function useWebVersionOffer(idle: boolean, readLive: () => Promise<string
 
   useEffect(() => {
     if (idle) return undefined;
-    beginBusy();
-    return () => endBusy();
-  }, [idle]);
+    busy.begin();
+    return () => busy.end();
+  }, [idle, busy]);
 
   const later = useCallback(() => {
     snoozeUntil.current = Date.now() + SNOOZE_MS;
     setOffer(false);
   }, []);
   const reload = useCallback(() => {
-    void whenNotBusy().then(() => globalThis.location.reload());
-  }, []);
+    void busy.whenNotBusy().then(() => globalThis.location.reload());
+  }, [busy]);
 
   return { offered: offer && idle, later, reload };
 }

@@ -59,33 +59,29 @@ export {
   parseEgress,
   emitReceipt,
   isValidReceipt,
-  isValidTally,
-  newTally,
-  conversationTally,
-  updateConversationTally,
-  restoreConversationTally,
   syncTrafficOf,
-  PrivacyReportStore,
-  createPagePrivacyReport,
-  privacyReportLayer,
   type ReceiptMode,
   type ReceiptOutcome,
-  type TypeCounts,
   type EgressReport,
   type PrivacyReceipt,
   type ReceiptInput,
   type ReceiptEnvelope,
-  type MonthTally,
-  type TallyCounter,
-  type PrivacyLedger,
+  type SyncTraffic,
+} from './receipts';
+export { type TypeCounts, type TallyCounter } from './report_shape';
+export { isValidTally, newTally, type MonthTally, type PrivacyLedger } from './tallies';
+export { createChatTallies, type ChatTallies } from './chat_tallies';
+export {
+  PrivacyReportStore,
+  createPagePrivacyReport,
+  privacyReportLayer,
   type ReportLayer,
   type ReportClock,
-  type SyncTraffic,
   type SealFacade,
   type StringStorage,
-} from './receipts';
+} from './privacy_report_store';
 export { ProtectedTermsStore, type TermsStorage } from './terms_store';
-export { automaticDetectionPref, setAutomaticDetectionPref, onAutomaticDetectionChange } from './detection_pref';
+export { createDetectionSetting, type DetectionSetting } from './detection_pref';
 export {
   chatReportLines,
   monthReportTiles,

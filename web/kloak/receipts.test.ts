@@ -1,20 +1,13 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { createLocalSeal } from '../store/local_seal';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { PlaceholderVault, applyAndSeal, defaultViewSettings } from './index';
-import {
-  PrivacyReportStore,
-  addReceipt,
-  buildReceipt,
-  conversationTally,
-  isValidReceipt,
-  newLedger,
-  newTally,
-  parseEgress,
-  restoreConversationTally,
-  updateMonth,
-  type PrivacyLedger,
-} from './receipts';
+import { createEraseHooks } from '../store/erase_hooks';
+import { eraseEverything } from '../store/erase';
+import { createChatTallies } from './chat_tallies';
+import { createPagePrivacyReport, PrivacyReportStore } from './privacy_report_store';
+import { buildReceipt, isValidReceipt, parseEgress } from './receipts';
+import { addReceipt, newLedger, newTally, updateMonth, type PrivacyLedger } from './tallies';
 
 function cardPayload(vault: PlaceholderVault) {
   const text = 'Card 4111 1111 1111 1111';
@@ -94,9 +87,10 @@ describe('receipts', () => {
   it('restores a chat tally only when it shows more activity', () => {
     const one = addReceipt(newTally(), buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }));
     const two = addReceipt(one, buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }));
-    restoreConversationTally('chat-x', two);
-    restoreConversationTally('chat-x', one);
-    expect(conversationTally('chat-x')?.sent).toBe(2);
+    const tallies = createChatTallies();
+    tallies.restore('chat-x', two);
+    tallies.restore('chat-x', one);
+    expect(tallies.get('chat-x')?.sent).toBe(2);
   });
 
   it('debounces writes and records into the current month and the chat', async () => {
@@ -126,7 +120,7 @@ describe('receipts', () => {
     await store.flush();
     expect(writes).toHaveLength(1);
     expect(writes[0].months['2026-03']).toMatchObject({ sent: 1, failed: 1, held: 1, kloakSent: 1, notReported: 1 });
-    expect(conversationTally('chat-y')).toMatchObject({ sent: 1, held: 1 });
+    expect(store.chatTallies.get('chat-y')).toMatchObject({ sent: 1, held: 1 });
   });
 
   it('counts sends whose text held personal details, and reads the stored ledger back', async () => {
@@ -159,14 +153,8 @@ describe('receipts', () => {
   });
 
   it('"Erase everything" forgets the page report, so its pending write never lands', async () => {
-    // A fresh page, as after a reload: no tally of an earlier test is left.
-    vi.resetModules();
-    const [receipts, erase, hooks] = await Promise.all([
-      import('./receipts'),
-      import('../store/erase'),
-      import('../store/erase_hooks'),
-    ]);
-    const eraseHooks = hooks.createEraseHooks();
+    const eraseHooks = createEraseHooks();
+    const tallies = createChatTallies();
     const writes: PrivacyLedger[] = [];
     const layer = {
       read: async () => undefined,
@@ -176,10 +164,10 @@ describe('receipts', () => {
       },
       clear: () => undefined,
     };
-    const report = receipts.createPagePrivacyReport(layer, undefined, eraseHooks.onEraseEverything);
+    const report = createPagePrivacyReport(layer, undefined, eraseHooks.onEraseEverything, tallies);
     report.record({ conversationId: 'chat-z', receipt: buildReceipt(undefined, { mode: 'direct', outcome: 'sent' }) });
     await report.load();
-    expect(receipts.conversationTally('chat-z')).toMatchObject({ sent: 1 });
+    expect(tallies.get('chat-z')).toMatchObject({ sent: 1 });
 
     const stores = {
       local: new MemoryStorage(),
@@ -187,10 +175,10 @@ describe('receipts', () => {
       seal: createLocalSeal({ seal: async () => '', open: async () => '' }),
       eraseHooks,
     };
-    await erase.eraseEverything(stores);
+    await eraseEverything(stores);
     await report.flush();
     expect(writes).toEqual([]);
     expect(report.peek()).toBeUndefined();
-    expect(receipts.conversationTally('chat-z')).toBeUndefined();
+    expect(tallies.get('chat-z')).toBeUndefined();
   });
 });

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { newTally, type MonthTally, type TallyCounter, type TypeCounts } from './receipts';
+import type { TallyCounter, TypeCounts } from './report_shape';
+import { newTally, type MonthTally } from './tallies';
 import { chatReportLines, dateOfDay, monthReportTiles, reportMonths, searchReportLines } from './report_view';
-import { dayNumber } from './receipts';
+import { dayNumber } from './tallies';
 
 const tally = (counts: Partial<Record<TallyCounter, number>>, kloaks: TypeCounts = {}, spotted: TypeCounts = {}) =>
   ({ ...newTally(), ...counts, kloaks, spotted }) as MonthTally;

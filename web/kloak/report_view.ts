@@ -1,6 +1,7 @@
 // What the report screens show of a tally: lines and tiles as catalogue keys with their counts,
 // so the screens only translate and draw.
-import type { MonthTally, TypeCounts } from './receipts';
+import type { TypeCounts } from './report_shape';
+import type { MonthTally } from './tallies';
 import { entityTypes, type EntityType } from './types';
 
 export type TypeCount = Readonly<{ type: EntityType; count: number }>;

@@ -10,7 +10,7 @@ import {
   shownBuild,
   updateStateTextKey,
 } from './build_info';
-import { beginBusy, endBusy, whenNotBusy } from './busy';
+import { createBusyCounter } from './busy';
 
 const realFetch = globalThis.fetch;
 afterEach(() => {
@@ -88,23 +88,24 @@ describe('web version offer rules', () => {
 
 describe('busy counter', () => {
   it('resolves waiters when it reaches zero, and never goes below it', async () => {
-    endBusy();
-    await whenNotBusy();
-    beginBusy();
-    beginBusy();
+    const busy = createBusyCounter();
+    busy.end();
+    await busy.whenNotBusy();
+    busy.begin();
+    busy.begin();
     let done = false;
-    const waiting = whenNotBusy().then(() => (done = true));
-    endBusy();
+    const waiting = busy.whenNotBusy().then(() => (done = true));
+    busy.end();
     await Promise.resolve();
     expect(done).toBe(false);
-    endBusy();
+    busy.end();
     await waiting;
     expect(done).toBe(true);
-    endBusy();
-    beginBusy();
+    busy.end();
+    busy.begin();
     let again = false;
-    void whenNotBusy().then(() => (again = true));
-    endBusy();
+    void busy.whenNotBusy().then(() => (again = true));
+    busy.end();
     await Promise.resolve();
     expect(again).toBe(true);
   });

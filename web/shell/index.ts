@@ -39,4 +39,4 @@ export {
 } from './routes';
 export { needsMacUpdate, resolveStartState, type StartState } from './start_state';
 export { buildId, readLiveBuild, updateStateTextKey } from './build_info';
-export { beginBusy, endBusy, whenNotBusy } from './busy';
+export { createBusyCounter, type BusyCounter } from './busy';

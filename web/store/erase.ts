@@ -1,7 +1,6 @@
 // Erasing the web client's data: every "orvane." key but a keep list, the databases, the
 // native vault key and the caches. Each step's failure is ignored; the next step runs.
 import type { BrowserStores, PageStores } from './browser_stores';
-import { forgetCachedProtectedTerms } from './protected_terms';
 import { secureRemove, secureRemovePrefix, storageKeys } from './secure_remove';
 import { awaitPendingSeals, closeStorage, reopenStorage } from './storage_epoch';
 import {
@@ -25,7 +24,6 @@ function wipeKeys(stores: BrowserStores, keep: ReadonlySet<string>): void {
   for (const key of storageKeys(stores.local)) {
     if (key.startsWith(STORAGE_PREFIX) && !keep.has(key)) secureRemove(stores.local, key);
   }
-  forgetCachedProtectedTerms();
   secureRemovePrefix(stores.session, STORAGE_PREFIX);
 }
 

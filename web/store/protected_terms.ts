@@ -8,16 +8,10 @@ import type { SettingReporter } from './setting_changes';
 import { STORAGE_KEYS } from './storage_keys';
 
 const KEY = STORAGE_KEYS.customTerms;
-let cached: string[] = [];
-
-export function forgetCachedProtectedTerms(): void {
-  cached = [];
-}
 
 /**
- * The stored terms from a read that completed, or null when it did not: the cached list is
- * empty before the first load and after a failed one, and a blob that does not open is not an
- * empty list either. Sync seeds its ledger only from such a reading.
+ * The stored terms from a read that completed, or null when it did not: a blob that does not
+ * open is not an empty list. Sync seeds its ledger only from such a reading.
  */
 export async function readProtectedTerms(stores: BrowserStores): Promise<string[] | null> {
   try {
@@ -29,9 +23,7 @@ export async function readProtectedTerms(stores: BrowserStores): Promise<string[
         const text = isSealedBlob(stored) ? await stores.seal.open(stored, KEY) : stored;
         const list: unknown = JSON.parse(text);
         if (!Array.isArray(list)) return null;
-        const terms = list.filter((t): t is string => typeof t === 'string');
-        cached = terms;
-        return [...terms];
+        return list.filter((t): t is string => typeof t === 'string');
       },
       () => null,
     );
@@ -47,8 +39,8 @@ export async function saveProtectedTerms(
 ): Promise<boolean> {
   const next = terms.filter((t) => typeof t === 'string');
   const nextText = JSON.stringify(next);
-  changes?.report({ key: 'terms', value: next }, JSON.stringify(cached), nextText);
-  cached = next;
+  // The ledger finds what changed, as for the page's own saves.
+  changes?.report({ key: 'terms', value: next }, null, nextText);
   try {
     await writeSealedKey(stores, KEY, nextText);
     return true;

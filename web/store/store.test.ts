@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeVault, type FakeVault } from './testing/fake_vault';
 import { MemoryStorage } from './testing/memory_storage';
 
-// Module state (closed storages, cached terms) is per page load; every test gets a fresh copy
+// Module state (closed storages) is per page load; every test gets a fresh copy
 // of the store modules, as a reload would.
 async function loadStore() {
   vi.resetModules();

@@ -2,19 +2,22 @@
 import type { ReactNode } from 'react';
 import type { Contribution } from '../chat/contributions';
 import { translate } from '../i18n/index';
-import { conversationTally, type MonthTally } from '../kloak/index';
+import type { ChatTallies, MonthTally } from '../kloak/index';
 
 /** Draws the chat's report over the screen, from its tally (none before anything left). */
-export type ChatReportRenderer = (tally: MonthTally | undefined, onClose: () => void) => ReactNode;
+type ChatReportRenderer = (tally: MonthTally | undefined, onClose: () => void) => ReactNode;
 
-export function chatReportContribution(render: ChatReportRenderer): Contribution {
+/** The chats' tallies the report reads, and how the app draws it. */
+export type ChatReport = { tallies: Pick<ChatTallies, 'get'>; render: ChatReportRenderer };
+
+export function chatReportContribution({ tallies, render }: ChatReport): Contribution {
   return {
     name: 'chat-report',
     menuActions: ({ conversationId, openSheet }) => [
       {
         label: translate('chat.menu.privacyReport'),
         // The tally is read at each draw, so the sheet follows a reply that lands while it is open.
-        onSelect: () => openSheet((onClose) => render(conversationTally(conversationId), onClose)),
+        onSelect: () => openSheet((onClose) => render(tallies.get(conversationId), onClose)),
       },
     ],
   };
