@@ -143,10 +143,12 @@ function OpenChat({
     ),
     protectedTerms: () => <ProtectedTermsCard terms={chat.protectedTerms} detection={app.detection} />,
     deviceSync: () => <SyncCard sync={sync.get()} />,
-    macSettings: () => <MacSettingsSection readyUpdate={<ReadyUpdateRow />} />,
+    macSettings: () => (
+      <MacSettingsSection readyUpdate={<ReadyUpdateRow updates={app.updates} />} updates={app.updates} />
+    ),
     writingSamples: () => (
       <WritingSamplesPanel
-        stores={app.stores}
+        samples={app.writingSamples}
         natural={naturalWritingPreference.read(globalThis.localStorage) === 'natural_plain'}
       />
     ),
@@ -159,6 +161,7 @@ function OpenChat({
         storage={pageStorageFacts}
         onImported={() => void controller.rail.reloadList()}
         onOpenChats={closeSheet}
+        handoff={app.importHandoff}
       />
     ),
   };
@@ -319,9 +322,9 @@ function StartScreen({
     case 'update':
       return <MustUpdateScreen />;
     case 'locked':
-      return <LockScreen onUnlocked={() => setState('open')} />;
+      return <LockScreen vault={application.vaultUnlock} onUnlocked={() => setState('open')} />;
     case 'keychain':
-      return <KeychainScreen onReady={() => setState('open')} />;
+      return <KeychainScreen vault={application.vaultUnlock} onReady={() => setState('open')} />;
     case 'login':
       return <SignInScreen onSignedIn={() => void resolve()} />;
     case 'loading':
@@ -333,7 +336,7 @@ function StartScreen({
     case 'open':
       return (
         <>
-          <UpdateBanner />
+          <UpdateBanner updates={application.updates} />
           <OpenState>
             {(gatesCleared) => (
               <ChatErrorBoundary>

@@ -6,6 +6,7 @@ import { emptyChatSyncLink, type ChatLocks, type ChatStores, type ChatSyncLink }
 import { movePicturesOut, PictureStore } from '../chat/picture_store';
 import { ProjectStore } from '../chat/projects';
 import { createDeepJobStore, type DeepJobStore } from '../documents/deep_job_store';
+import { createImportHandoff, type ImportHandoff } from '../documents/import_handoff';
 import {
   createChatTallies,
   createDetectionSetting,
@@ -24,6 +25,9 @@ import { isSealedBlob } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { VaultPort } from '../store/vault_port';
 import { createPageSync } from '../sync/index';
+import { createVaultUnlock, type VaultUnlock } from '../ui/vault_unlock';
+import { createReadyUpdates, type ReadyUpdates } from '../updates/ready_update';
+import { createWritingSampleStore, type WritingSampleStore } from '../voice/index';
 import { createChatWiring, type ChatWiring } from './chat_ports';
 import { lazyPageSync, type PageSync } from './sync_ports';
 
@@ -57,6 +61,14 @@ export interface Application {
   privacyReport: PrivacyReportStore;
   reminders: PageReminders;
   sync: PageSync;
+  /** The downloaded update waiting to be installed, as this page has heard of it. */
+  updates: ReadyUpdates;
+  /** The one running vault unlock the lock and keyring screens share. */
+  vaultUnlock: VaultUnlock;
+  /** Export files dropped on the chat wait here for the import panel. */
+  importHandoff: ImportHandoff;
+  /** "Write in my voice": the saved pieces of the user's own writing. */
+  writingSamples: WritingSampleStore;
   chat: ChatWiring;
   /** Heard by the start screen, which returns to sign-in. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
@@ -108,6 +120,8 @@ export function createApplication(platform: Platform): Application {
 
   // The features over them.
   const reminders = createPageReminders(stores.seal, platform.indexedDB);
+  const importHandoff = createImportHandoff();
+  const writingSamples = createWritingSampleStore(stores);
   const sync = lazyPageSync(() =>
     createPageSync({ browser: stores, chats, projects, report: privacyReport, settingChanges }),
   );
@@ -124,6 +138,8 @@ export function createApplication(platform: Platform): Application {
     // The send flow shows the engine's notices on it; the chat screen listens.
     notices: createChatNotices(),
     detection,
+    importHandoff,
+    writingSamples,
   });
   return {
     stores,
@@ -137,6 +153,10 @@ export function createApplication(platform: Platform): Application {
     privacyReport,
     reminders,
     sync,
+    updates: createReadyUpdates(),
+    vaultUnlock: createVaultUnlock(nativeVault),
+    importHandoff,
+    writingSamples,
     chat,
     signedOut: platform.signedOut,
   };

@@ -5,6 +5,7 @@ import { recallDocuments, saveChat, type ChatStores } from '../chat/chat_store';
 import { withPorts, type ChatPorts, type NoticesPort, type RecallPort } from '../chat/ports';
 import { createDocumentsPort } from '../documents/documents_port';
 import { createFilesPort } from '../documents/files_port';
+import type { ImportHandoff } from '../documents/import_handoff';
 import type { DeepJobStore } from '../documents/deep_job_store';
 import { createPhotoShelf, type ClearablePhotoShelf } from '../documents/photo_shelf';
 import type { PageReminders } from '../reminders/reminders_port';
@@ -27,7 +28,7 @@ import { syncedKeys } from '../ui/settings_pages';
 import { ReviewSession } from '../ui/review_session';
 import { afterPaintWhenIdle } from '../shell/after_paint';
 import { syncChatPort, type PageSync } from './sync_ports';
-import { samplesVoicePort } from '../voice/index';
+import { samplesVoicePort, type WritingSampleStore } from '../voice/index';
 
 // Recall reads the kept Direct chats itself; a failed load recalls nothing and the turn goes on.
 export function storeRecall(load: (excludeId?: string) => Promise<readonly SnippetDocument[]>): RecallPort {
@@ -87,6 +88,8 @@ export interface ChatWiringDeps {
   deepJobs: DeepJobStore;
   notices: NoticesPort;
   detection: DetectionSetting;
+  importHandoff: ImportHandoff;
+  writingSamples: WritingSampleStore;
 }
 
 export interface ChatWiring {
@@ -145,7 +148,7 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
     recall: storeRecall((id) => recallDocuments(id, deps.chats)),
     notices: deps.notices,
     photoShelf,
-    files: createFilesPort(),
+    files: createFilesPort(deps.importHandoff),
     documents: createDocumentsPort({
       freshScrubber,
       jobs: deps.deepJobs,
@@ -155,7 +158,7 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
     }),
     review: reviewSession.port,
     sync: syncChatPort(deps.sync),
-    voice: samplesVoicePort(() => deps.stores),
+    voice: samplesVoicePort(deps.writingSamples),
   };
 
   return {

@@ -18,7 +18,7 @@ import {
   type PreviewOutcome,
   type RunHandle,
 } from './import_client';
-import { onImportFiles, takeImportFiles } from './import_handoff';
+import type { ImportHandoff } from './import_handoff';
 import type { KloakImportConfig } from './import_records';
 import type { ImportPreview, RunResult } from './import_worker';
 
@@ -30,6 +30,8 @@ export type ImportPanelProps = {
   storage?: StorageFacts;
   onImported?: () => void;
   onOpenChats?: () => void;
+  /** Where export files dropped on the window wait for the panel. */
+  handoff?: ImportHandoff;
 };
 
 type Phase =
@@ -107,7 +109,7 @@ function Choice<T extends string>(props: {
   );
 }
 
-export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: ImportPanelProps) {
+export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats, handoff }: ImportPanelProps) {
   const [phase, setPhase] = useState<Phase>({ kind: 'idle' });
   const [state, setState] = useState<ImportState>({ v: 1, pending: null, runs: [] });
   const [mode, setMode] = useState<'direct' | 'kloak'>('direct');
@@ -158,9 +160,10 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats }: I
       const kind = phaseRef.current.kind;
       if (files.length && (kind === 'idle' || kind === 'finished' || kind === 'preview')) void read(files);
     };
-    start(takeImportFiles());
-    return onImportFiles(start);
-  }, [read]);
+    if (!handoff) return undefined;
+    start(handoff.take());
+    return handoff.listen(start);
+  }, [read, handoff]);
 
   const chooseMode = async (next: 'direct' | 'kloak') => {
     setMode(next);

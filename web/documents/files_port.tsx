@@ -17,7 +17,7 @@ import {
   type ExportKind,
 } from './export_request';
 import { canvasCodec, readDataUrl } from './photo_codec';
-import { handOffImportFiles } from './import_handoff';
+import type { ImportHandoff } from './import_handoff';
 import { dropAction, packPhoto, pasteChoice } from './photos';
 import { makeThumbnail } from './thumbnail';
 
@@ -35,7 +35,8 @@ async function exportKind(kind: ExportKind, text: string, name?: string): Promis
   return exportReply({ save: saveBlobDownload, pdfFonts: pagePdfFonts }, kind, text, name);
 }
 
-export function createFilesPort(): FilesPort {
+/** `handoff`: where export files dropped on the window go, for the import panel. */
+export function createFilesPort(handoff: ImportHandoff): FilesPort {
   return {
     attach: (file, context) =>
       attachFile(file, context, {
@@ -46,7 +47,7 @@ export function createFilesPort(): FilesPort {
     dropAction(files) {
       const action = dropAction(files);
       if (action.kind !== 'import') return action;
-      handOffImportFiles(action.files);
+      handoff.handOff(action.files);
       return { kind: 'import' };
     },
     pasteChoice: (files) => pasteChoice(files),

@@ -4,7 +4,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyLanguageSetting } from '../i18n/index';
 import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 import { mountDom, type Mounted } from '../shell/testing/render_dom';
+import { nativeVault } from '../shell/bridge';
 import { KeychainScreen, LockScreen } from './LockScreen';
+import { createVaultUnlock } from './vault_unlock';
 
 let bridge: FakeBridge;
 let view: Mounted | undefined;
@@ -38,7 +40,7 @@ describe('LockScreen', () => {
     const onUnlocked = vi.fn();
     view = await mountDom(
       <StrictMode>
-        <LockScreen onUnlocked={onUnlocked} />
+        <LockScreen vault={createVaultUnlock(nativeVault)} onUnlocked={onUnlocked} />
       </StrictMode>,
     );
     expect(unlockCalls()).toEqual([{ cmd: 'vault_unlock', args: { reason: 'unlock your chats' } }]);
@@ -57,7 +59,7 @@ describe('LockScreen', () => {
   ])('a refusal %j of the check at mount shows %j, and Unlock works again', async (failure, message) => {
     answers.push(fail(failure));
     const onUnlocked = vi.fn();
-    view = await mountDom(<LockScreen onUnlocked={onUnlocked} />);
+    view = await mountDom(<LockScreen vault={createVaultUnlock(nativeVault)} onUnlocked={onUnlocked} />);
     await view.settle();
     expect(view.container.querySelector('.error')?.textContent ?? '').toContain(message);
     if (!message) expect(view.container.querySelector('.error')).toBeNull();
@@ -76,7 +78,7 @@ describe('LockScreen', () => {
     let release!: () => void;
     answers.push(fail('denied'), fail(failure), () => new Promise<null>((resolve) => (release = () => resolve(null))));
     const onUnlocked = vi.fn();
-    view = await mountDom(<LockScreen onUnlocked={onUnlocked} />);
+    view = await mountDom(<LockScreen vault={createVaultUnlock(nativeVault)} onUnlocked={onUnlocked} />);
     await view.settle();
     await view.click(view.button('Unlock'));
     await view.settle();
@@ -93,7 +95,7 @@ describe('LockScreen', () => {
 describe('KeychainScreen', () => {
   it('asks nothing at mount; Try again stays put on failure and opens once the keyring answers', async () => {
     const onReady = vi.fn();
-    view = await mountDom(<KeychainScreen onReady={onReady} />);
+    view = await mountDom(<KeychainScreen vault={createVaultUnlock(nativeVault)} onReady={onReady} />);
     expect(unlockCalls()).toEqual([]);
     expect(view.container.querySelector('h1')?.textContent).toBe('Orvane can’t reach the keyring');
     answers.push(fail('keychain_unavailable'));

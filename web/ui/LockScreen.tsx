@@ -2,9 +2,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { macTexts } from '../i18n/index';
 import { NoticeCard } from '../widgets/StartNotices';
-import { tryUnlock } from './vault_unlock';
+import type { VaultUnlock } from './vault_unlock';
 
-export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
+export function LockScreen({ vault, onUnlocked }: { vault: VaultUnlock; onUnlocked: () => void }) {
   const texts = macTexts();
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState('');
@@ -16,14 +16,14 @@ export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
     async (pressed: boolean) => {
       setBusy(true);
       setMessage('');
-      const outcome = await tryUnlock(texts.unlockReason);
+      const outcome = await vault.tryUnlock(texts.unlockReason);
       if (!mounted.current) return;
       setBusy(false);
       if (outcome === 'unlocked') onUnlocked();
       else if (outcome === 'keychain') setMessage(texts.keychainBody);
       else if (outcome === 'failed' && pressed) setMessage(texts.unlockFailed);
     },
-    [texts, onUnlocked],
+    [texts, onUnlocked, vault],
   );
 
   // The system prompt shows without a click; a second mount shares the running unlock.
@@ -51,7 +51,7 @@ export function LockScreen({ onUnlocked }: { onUnlocked: () => void }) {
   );
 }
 
-export function KeychainScreen({ onReady }: { onReady: () => void }) {
+export function KeychainScreen({ vault, onReady }: { vault: VaultUnlock; onReady: () => void }) {
   const texts = macTexts();
   const [busy, setBusy] = useState(false);
   const mounted = useRef(true);
@@ -63,7 +63,7 @@ export function KeychainScreen({ onReady }: { onReady: () => void }) {
   }, []);
   const retry = async () => {
     setBusy(true);
-    const outcome = await tryUnlock(texts.unlockReason);
+    const outcome = await vault.tryUnlock(texts.unlockReason);
     if (!mounted.current) return;
     setBusy(false);
     // Any failure leaves the screen as it is; the user may try again.

@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { macTexts, type MacTexts } from '../i18n/index';
 import { nativeApp, nativeVault, onNativeEvent, rejectionText, type Settings, type VaultStatus } from '../shell/bridge';
 import { NATIVE_ERRORS } from '../shell/native_errors';
+import type { ReadyUpdates } from '../updates/ready_update';
 import { heardUpdateCheck } from '../updates/update_hooks';
 
 export const LOCK_AFTER_CHOICES = [5, 15, 60, 0] as const;
@@ -15,8 +16,11 @@ export function updateCheckLine(state: unknown, texts: MacTexts): string {
   return texts.updateFailed;
 }
 
-/** `readyUpdate`: the row of a downloaded update, drawn by the updates unit when one waits. */
-export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } = {}) {
+/**
+ * `readyUpdate`: the row of a downloaded update, drawn by the updates unit when one waits;
+ * `updates`: the application's ready update, which a check's answer changes.
+ */
+export function MacSettingsSection({ readyUpdate, updates }: { readyUpdate?: ReactNode; updates?: ReadyUpdates } = {}) {
   const texts = macTexts();
   const [vault, setVault] = useState<VaultStatus | null>(null);
   const [settings, setSettings] = useState<Settings | null>(null);
@@ -76,7 +80,7 @@ export function MacSettingsSection({ readyUpdate }: { readyUpdate?: ReactNode } 
     setLine('');
     try {
       const result = await nativeApp.checkUpdate();
-      heardUpdateCheck(result);
+      if (updates) heardUpdateCheck(updates, result);
       setLine(updateCheckLine(result?.state, texts));
     } catch {
       setLine(texts.updateFailed);

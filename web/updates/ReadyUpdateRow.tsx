@@ -1,9 +1,10 @@
 // The settings row of a downloaded update: the same store and installer as the banner.
 import { macTexts } from '../i18n';
+import type { ReadyUpdates } from './ready_update';
 import { useReadyUpdate, useUpdateInstaller } from './update_hooks';
 
-export function ReadyUpdateRow() {
-  const update = useReadyUpdate();
+export function ReadyUpdateRow({ updates }: { updates: ReadyUpdates }) {
+  const update = useReadyUpdate(updates);
   const { busy, failed, failureText, run } = useUpdateInstaller();
   if (!update) return null;
   const texts = macTexts();

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 import { macTexts, translate } from '../i18n';
 import { onNativeEvent } from '../shell';
 import { putOffUpdate, putOffVersion } from './put_off';
+import type { ReadyUpdates } from './ready_update';
 import { useReadyUpdate, useUpdateInstaller } from './update_hooks';
 
 type CheckAnswer = '' | 'none' | 'error';
@@ -42,8 +43,8 @@ function useMenuCheckAnswer(showPutOff: () => void) {
   return { answer, close: () => setAnswer('') };
 }
 
-export function UpdateBanner() {
-  const update = useReadyUpdate();
+export function UpdateBanner({ updates }: { updates: ReadyUpdates }) {
+  const update = useReadyUpdate(updates);
   const { busy, failed, failureText, run } = useUpdateInstaller();
   const [putOff, setPutOff] = useState(() => putOffVersion());
   const showPutOff = useCallback(() => {

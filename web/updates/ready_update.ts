@@ -7,32 +7,41 @@ export interface ReadyUpdate {
 
 type Subscriber = (update: ReadyUpdate | null) => void;
 
-let current: ReadyUpdate | null = null;
-const subscribers = new Set<Subscriber>();
-
-export function readyUpdate(): ReadyUpdate | null {
-  return current;
+export interface ReadyUpdates {
+  current(): ReadyUpdate | null;
+  /** Stores and tells every subscriber, unless the version is empty or nothing changed. */
+  announce(version: unknown, canInstall?: unknown): void;
+  /** The feed no longer offers the waiting update: clears it and tells every subscriber. */
+  forget(): void;
+  subscribe(subscriber: Subscriber): () => void;
 }
 
-/** Stores and tells every subscriber, unless the version is empty or nothing changed. */
-export function announceReadyUpdate(version: unknown, canInstall: unknown = true): void {
-  if (typeof version !== 'string' || version === '') return;
-  const installable = canInstall !== false;
-  if (current && current.version === version && current.canInstall === installable) return;
-  current = { version, canInstall: installable };
-  for (const subscriber of [...subscribers]) subscriber(current);
-}
-
-export function subscribeReadyUpdate(subscriber: Subscriber): () => void {
-  subscribers.add(subscriber);
-  return () => subscribers.delete(subscriber);
-}
-
-/** The feed no longer offers the waiting update: clears it and tells every subscriber. */
-export function forgetReadyUpdate(): void {
-  if (!current) return;
-  current = null;
-  for (const subscriber of [...subscribers]) subscriber(null);
+/** One per application, built by the root: the banner, the settings row and the checks share it. */
+export function createReadyUpdates(): ReadyUpdates {
+  let current: ReadyUpdate | null = null;
+  const subscribers = new Set<Subscriber>();
+  const tell = () => {
+    for (const subscriber of [...subscribers]) subscriber(current);
+  };
+  return {
+    current: () => current,
+    announce(version, canInstall = true) {
+      if (typeof version !== 'string' || version === '') return;
+      const installable = canInstall !== false;
+      if (current && current.version === version && current.canInstall === installable) return;
+      current = { version, canInstall: installable };
+      tell();
+    },
+    forget() {
+      if (!current) return;
+      current = null;
+      tell();
+    },
+    subscribe(subscriber) {
+      subscribers.add(subscriber);
+      return () => subscribers.delete(subscriber);
+    },
+  };
 }
 
 /**

@@ -3,41 +3,37 @@
 import { useCallback, useEffect, useState } from 'react';
 import { macTexts, translate } from '../i18n';
 import { NATIVE_ERRORS, nativeApp, onNativeEvent, openLink, rejectionText, siteBase } from '../shell';
-import {
-  announceReadyUpdate,
-  forgetReadyUpdate,
-  packageAddress,
-  readyUpdate,
-  subscribeReadyUpdate,
-  type ReadyUpdate,
-} from './ready_update';
+import { packageAddress, type ReadyUpdate, type ReadyUpdates } from './ready_update';
 
 /** What a check's answer tells the store: "ready" announces, "none" forgets, a failure changes nothing. */
-export function heardUpdateCheck(status: { state?: unknown; version?: unknown; canInstall?: unknown } | null): void {
-  if (status?.state === 'ready') announceReadyUpdate(status.version, status.canInstall);
-  else if (status?.state === 'none') forgetReadyUpdate();
+export function heardUpdateCheck(
+  updates: ReadyUpdates,
+  status: { state?: unknown; version?: unknown; canInstall?: unknown } | null,
+): void {
+  if (status?.state === 'ready') updates.announce(status.version, status.canInstall);
+  else if (status?.state === 'none') updates.forget();
 }
 
-export function useReadyUpdate(): ReadyUpdate | null {
-  const [update, setUpdate] = useState(readyUpdate);
+export function useReadyUpdate(updates: ReadyUpdates): ReadyUpdate | null {
+  const [update, setUpdate] = useState(updates.current);
   useEffect(() => {
-    const unsubscribe = subscribeReadyUpdate(setUpdate);
-    setUpdate(readyUpdate());
+    const unsubscribe = updates.subscribe(setUpdate);
+    setUpdate(updates.current());
     nativeApp.updateStatus().then(
       (status) => {
-        if (status?.state === 'ready') announceReadyUpdate(status.version, status.canInstall);
+        if (status?.state === 'ready') updates.announce(status.version, status.canInstall);
       },
       () => undefined, // nothing is announced
     );
     const unlisten = onNativeEvent((message) => {
-      if (message.type === 'update-ready') announceReadyUpdate(message.version, message.canInstall);
-      if (message.type === 'update-checked') heardUpdateCheck(message.result);
+      if (message.type === 'update-ready') updates.announce(message.version, message.canInstall);
+      if (message.type === 'update-checked') heardUpdateCheck(updates, message.result);
     });
     return () => {
       unsubscribe();
       unlisten();
     };
-  }, []);
+  }, [updates]);
   return update;
 }
 

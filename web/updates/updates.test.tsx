@@ -5,13 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { macTexts, translate } from '../i18n';
 import { installFakeBridge, type FakeBridge } from '../shell/testing/fake_bridge';
 import { MustUpdateScreen } from './MustUpdateScreen';
-import {
-  announceReadyUpdate,
-  forgetReadyUpdate,
-  packageAddress,
-  readyUpdate,
-  subscribeReadyUpdate,
-} from './ready_update';
+import { createReadyUpdates, packageAddress } from './ready_update';
 import { ReadyUpdateRow } from './ReadyUpdateRow';
 import { heardUpdateCheck } from './update_hooks';
 import { UpdateBanner } from './UpdateBanner';
@@ -19,6 +13,11 @@ import { UpdateBanner } from './UpdateBanner';
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const texts = macTexts();
+// The application's ready update, fresh for each test.
+let updates = createReadyUpdates();
+beforeEach(() => {
+  updates = createReadyUpdates();
+});
 const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 const native = (detail: unknown) =>
   act(async () => {
@@ -26,11 +25,11 @@ const native = (detail: unknown) =>
   });
 
 describe('the ready update', () => {
-  beforeEach(forgetReadyUpdate);
+  beforeEach(() => updates.forget());
 
   it('tells subscribers only of a new version or a new canInstall', () => {
     const heard: unknown[] = [];
-    const stop = subscribeReadyUpdate((update) => heard.push({ ...update }));
+    const stop = updates.subscribe((update) => heard.push({ ...update }));
     const announcements: [unknown, unknown][] = [
       ['1.2.0', true],
       ['1.2.0', true], // repeated by the background check: no flash
@@ -39,13 +38,13 @@ describe('the ready update', () => {
       ['1.2.0', false],
       ['1.2.1', undefined], // missing canInstall counts as installable
     ];
-    for (const [version, canInstall] of announcements) announceReadyUpdate(version, canInstall);
+    for (const [version, canInstall] of announcements) updates.announce(version, canInstall);
     expect(heard).toEqual([
       { version: '1.2.0', canInstall: true },
       { version: '1.2.0', canInstall: false },
       { version: '1.2.1', canInstall: true },
     ]);
-    expect(readyUpdate()).toEqual({ version: '1.2.1', canInstall: true });
+    expect(updates.current()).toEqual({ version: '1.2.1', canInstall: true });
     stop();
   });
 
@@ -59,14 +58,14 @@ describe('the ready update', () => {
     ['error', { state: 'error', version: null, canInstall: true }, { version: '1.1.0', canInstall: true }],
     ['no answer', null, { version: '1.1.0', canInstall: true }],
   ])('a check answering %s leaves %j', (_, status, left) => {
-    announceReadyUpdate('1.1.0', true);
+    updates.announce('1.1.0', true);
     const heard: unknown[] = [];
-    const stop = subscribeReadyUpdate((update) => heard.push(update));
-    heardUpdateCheck(status);
-    expect(readyUpdate()).toEqual(left);
+    const stop = updates.subscribe((update) => heard.push(update));
+    heardUpdateCheck(updates, status);
+    expect(updates.current()).toEqual(left);
     expect(heard).toEqual(left?.version === '1.1.0' ? [] : [left]);
     // A forgotten store keeps its subscribers for what comes next.
-    announceReadyUpdate('1.2.0', true);
+    updates.announce('1.2.0', true);
     expect(heard.at(-1)).toEqual({ version: '1.2.0', canInstall: true });
     stop();
   });
@@ -87,7 +86,7 @@ let installError: string | null;
 let check: unknown;
 
 beforeEach(() => {
-  forgetReadyUpdate();
+  updates.forget();
   sessionStorage.clear();
   installError = null;
   check = { state: 'none', version: null, canInstall: true };
@@ -121,7 +120,7 @@ const calls = (cmd: string) => bridge.calls.filter((c) => c.cmd === cmd);
 
 describe('UpdateBanner', () => {
   it('appears once per announced version and hides on Later until another version comes', async () => {
-    act(() => root.render(<UpdateBanner />));
+    act(() => root.render(<UpdateBanner updates={updates} />));
     await settle();
     expect(container.querySelector('.mac-update')).toBeNull();
 
@@ -148,7 +147,7 @@ describe('UpdateBanner', () => {
     ['nothing new', 'none', texts.upToDate, 'mac-update'],
     ['a failed check', 'error', texts.updateFailed, 'mac-update is-error'],
   ])("answers the menu's check with %s until closed", async (_, state, line, className) => {
-    act(() => root.render(<UpdateBanner />));
+    act(() => root.render(<UpdateBanner updates={updates} />));
     await settle();
     await checked(state);
     expect(shownLine()).toBe(line);
@@ -158,7 +157,7 @@ describe('UpdateBanner', () => {
   });
 
   it('a failed check leaves a waiting update in place', async () => {
-    act(() => root.render(<UpdateBanner />));
+    act(() => root.render(<UpdateBanner updates={updates} />));
     await native({ type: 'update-ready', version: '1.1.0', canInstall: true });
     await checked('error');
     expect(shownLine()).toBe(texts.updateFailed);
@@ -170,8 +169,8 @@ describe('UpdateBanner', () => {
     act(() =>
       root.render(
         <>
-          <UpdateBanner />
-          <ReadyUpdateRow />
+          <UpdateBanner updates={updates} />
+          <ReadyUpdateRow updates={updates} />
         </>,
       ),
     );
@@ -190,16 +189,16 @@ describe('UpdateBanner', () => {
 
   it('keeps "Later" across a reload of the page until another version, or the menu check, shows it', async () => {
     bridge.handlers.update_status = () => ({ state: 'ready', version: '1.2.0', canInstall: true });
-    act(() => root.render(<UpdateBanner />));
+    act(() => root.render(<UpdateBanner updates={updates} />));
     await settle();
     act(() => button('Later').click());
     expect(container.querySelector('.mac-update')).toBeNull();
 
     // The lock reloads the page: a fresh store and banner, the same window.
     act(() => root.unmount());
-    forgetReadyUpdate();
+    updates.forget();
     root = createRoot(container);
-    act(() => root.render(<UpdateBanner />));
+    act(() => root.render(<UpdateBanner updates={updates} />));
     await settle();
     expect(calls('update_status').length).toBeGreaterThan(1);
     expect(container.querySelector('.mac-update')).toBeNull();
@@ -214,8 +213,8 @@ describe('UpdateBanner', () => {
 
   it('shows the install failure in the error style and lets the user try again', async () => {
     installError = 'install failed: cannot switch to the new version';
-    announceReadyUpdate('1.2.0', true);
-    act(() => root.render(<UpdateBanner />));
+    updates.announce('1.2.0', true);
+    act(() => root.render(<UpdateBanner updates={updates} />));
     await act(async () => button(texts.restartToUpdate).click());
     await settle();
     expect(container.querySelector('.mac-update')?.className).toBe('mac-update is-error');
@@ -226,12 +225,12 @@ describe('UpdateBanner', () => {
 
   it('says the offer is gone when the host refused the install because the feed withdrew it', async () => {
     installError = 'no update';
-    announceReadyUpdate('1.2.0', true);
+    updates.announce('1.2.0', true);
     act(() =>
       root.render(
         <>
-          <UpdateBanner />
-          <ReadyUpdateRow />
+          <UpdateBanner updates={updates} />
+          <ReadyUpdateRow updates={updates} />
         </>,
       ),
     );
@@ -250,8 +249,8 @@ describe('UpdateBanner', () => {
   });
 
   it('on a copy that cannot replace itself offers the package of its channel and installs nothing', async () => {
-    announceReadyUpdate('1.2.0', false);
-    act(() => root.render(<UpdateBanner />));
+    updates.announce('1.2.0', false);
+    act(() => root.render(<UpdateBanner updates={updates} />));
     expect(container.querySelector('.mac-update-hint')?.textContent).toBe(texts.cantSelfUpdate);
     await act(async () => button(texts.downloadUpdate).click());
     await settle();
@@ -310,7 +309,7 @@ describe('MustUpdateScreen', () => {
 
 describe('ReadyUpdateRow', () => {
   it('shows nothing until an update waits, then installs it from the settings', async () => {
-    act(() => root.render(<ReadyUpdateRow />));
+    act(() => root.render(<ReadyUpdateRow updates={updates} />));
     await settle();
     expect(container.querySelector('.mac-ready-row')).toBeNull();
     await native({ type: 'update-ready', version: '1.2.0', canInstall: true });

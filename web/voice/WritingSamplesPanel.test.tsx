@@ -6,8 +6,16 @@ import { applyLanguageSetting, translate } from '../i18n/index';
 import { createLocalSeal, STORAGE_KEYS, type BrowserStores } from '../store/index';
 import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
-import { saveWritingSamples } from './sample_store';
+import { createWritingSampleStore, type WritingSampleStore } from './sample_store';
 import { WritingSamplesPanel } from './WritingSamplesPanel';
+
+// One sample store per test's stores, as the root builds one over the application's.
+const sampleStores = new WeakMap<BrowserStores, WritingSampleStore>();
+function samplesOf(s: BrowserStores): WritingSampleStore {
+  let store = sampleStores.get(s);
+  if (!store) sampleStores.set(s, (store = createWritingSampleStore(s)));
+  return store;
+}
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -29,7 +37,7 @@ async function render(s: BrowserStores, natural = true) {
   const host = document.createElement('div');
   document.body.append(host);
   root = createRoot(host);
-  await act(async () => root!.render(<WritingSamplesPanel stores={s} natural={natural} />));
+  await act(async () => root!.render(<WritingSamplesPanel samples={samplesOf(s)} natural={natural} />));
   await settle();
   await act(async () => host.querySelector<HTMLButtonElement>('.voice-samples-toggle')!.click());
   return host;
@@ -63,7 +71,7 @@ describe('WritingSamplesPanel', () => {
 
   it('shows too long while typing and refuses a duplicate', async () => {
     const s = stores();
-    await saveWritingSamples(s, [{ id: 'a', text: 'Saved already.' }]);
+    await samplesOf(s).save([{ id: 'a', text: 'Saved already.' }]);
     const host = await render(s);
     type(host, 'x'.repeat(4001));
     expect(alert(host)).toBe(translate('voice.error.tooLong', { max: 4000 }));
@@ -75,7 +83,7 @@ describe('WritingSamplesPanel', () => {
 
   it('samples that do not open: adding refuses and stores nothing; Remove all clears', async () => {
     const earlier = stores();
-    await saveWritingSamples(earlier, [{ id: 'a', text: 'Sealed under another key.' }]);
+    await samplesOf(earlier).save([{ id: 'a', text: 'Sealed under another key.' }]);
     const blob = earlier.local.getItem(STORAGE_KEYS.voiceSamples)!;
     const vault = createSealingVault();
     vault.rekey();

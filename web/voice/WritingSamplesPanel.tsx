@@ -1,8 +1,7 @@
 // "Write in my voice": the saved pieces of the user's own writing that Natural replies follow.
 import { useEffect, useId, useState } from 'react';
 import { translate } from '../i18n/index';
-import type { BrowserStores } from '../store/index';
-import { readWritingSamples, saveWritingSamples, subscribeWritingSamples } from './sample_store';
+import type { WritingSampleStore } from './sample_store';
 import {
   addWritingSample,
   cleanSampleText,
@@ -23,7 +22,7 @@ const REASON_ERRORS: Record<'too_long' | 'full' | 'duplicate', ErrorKey> = {
 
 const LIMITS = { max: WRITING_SAMPLE_LIMITS.maxSamples };
 
-export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores; natural: boolean }) {
+export function WritingSamplesPanel({ samples: store, natural }: { samples: WritingSampleStore; natural: boolean }) {
   const [samples, setSamples] = useState<WritingSample[]>([]);
   const [unreadable, setUnreadable] = useState(false);
   const [open, setOpen] = useState(false);
@@ -35,12 +34,12 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
 
   useEffect(() => {
     let current = true;
-    void readWritingSamples(stores).then((read) => {
+    void store.read().then((read) => {
       if (!current) return;
       setSamples(read.samples);
       setUnreadable(read.unreadable);
     });
-    const unsubscribe = subscribeWritingSamples((list) => {
+    const unsubscribe = store.subscribe((list) => {
       setSamples(list);
       setUnreadable(false);
     });
@@ -48,7 +47,7 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
       current = false;
       unsubscribe();
     };
-  }, [stores]);
+  }, [store]);
 
   const readiness = sampleReadiness(samples);
   const full = samples.length >= WRITING_SAMPLE_LIMITS.maxSamples;
@@ -68,7 +67,7 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
       return;
     }
     setSaving(true);
-    const saved = await saveWritingSamples(stores, result.samples);
+    const saved = await store.save(result.samples);
     setSaving(false);
     if (!saved) {
       setError('voice.error.save');
@@ -80,7 +79,7 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
 
   const save = async (list: WritingSample[]) => {
     setSaving(true);
-    const saved = await saveWritingSamples(stores, list);
+    const saved = await store.save(list);
     setSaving(false);
     setError(saved ? undefined : 'voice.error.save');
   };

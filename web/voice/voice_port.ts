@@ -1,10 +1,9 @@
 // The chat engine's voice port: each turn's voice field from the stored samples.
 import type { VoicePort } from '../chat/ports';
-import type { BrowserStores } from '../store/index';
-import { readWritingSamples } from './sample_store';
+import type { WritingSampleStore } from './sample_store';
 import { voiceRequestField } from './voice_field';
 
-export function samplesVoicePort(stores: () => BrowserStores): VoicePort {
+export function samplesVoicePort(samples: Pick<WritingSampleStore, 'read'>): VoicePort {
   return {
     async requestField(input) {
       const { ask, scrubber, vault, settings } = input;
@@ -17,7 +16,7 @@ export function samplesVoicePort(stores: () => BrowserStores): VoicePort {
         settings,
         detector: input.detector,
         mode: input.mode,
-        load: () => readWritingSamples(stores()),
+        load: () => samples.read(),
       });
       return field.voice;
     },

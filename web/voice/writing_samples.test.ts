@@ -4,7 +4,7 @@ import { MemoryStorage } from '../store/testing/memory_storage';
 import { createSealingVault } from '../store/testing/sealing_vault';
 import { createLocalSeal, STORAGE_KEYS, type BrowserStores } from '../store/index';
 import { excerptCandidates, mulberry32, pickExcerpts, wantsLetter } from './excerpts';
-import { readWritingSamples, saveWritingSamples, subscribeWritingSamples } from './sample_store';
+import { createWritingSampleStore, type WritingSampleStore } from './sample_store';
 import { styleProfile } from './style_profile';
 import { buildVoiceField, voiceRequestField } from './voice_field';
 import {
@@ -17,6 +17,14 @@ import {
   sampleTitle,
   type WritingSample,
 } from './writing_samples';
+
+// One sample store per test's stores, as the root builds one over the application's.
+const sampleStores = new WeakMap<BrowserStores, WritingSampleStore>();
+function samplesOf(s: BrowserStores): WritingSampleStore {
+  let store = sampleStores.get(s);
+  if (!store) sampleStores.set(s, (store = createWritingSampleStore(s)));
+  return store;
+}
 
 const sample = (text: string, id = sampleId(text)): WritingSample => ({ id, text });
 const sixty = (n: number) => sample(`${String(n).repeat(3)} ${'word '.repeat(11)}end`.slice(0, 60));
@@ -182,12 +190,12 @@ describe('sample store', () => {
   it('seals the list under its key and reads it back; an empty list removes the key', async () => {
     const s = stores();
     const told: WritingSample[][] = [];
-    const unsubscribe = subscribeWritingSamples((list) => told.push(list));
-    expect(await saveWritingSamples(s, fiveSamples)).toBe(true);
+    const unsubscribe = samplesOf(s).subscribe((list) => told.push(list));
+    expect(await samplesOf(s).save(fiveSamples)).toBe(true);
     const stored = s.local.getItem(STORAGE_KEYS.voiceSamples)!;
     expect(stored.startsWith('qxs1.')).toBe(true);
-    expect((await readWritingSamples(s)).samples).toEqual(fiveSamples);
-    expect(await saveWritingSamples(s, [])).toBe(true);
+    expect((await samplesOf(s).read()).samples).toEqual(fiveSamples);
+    expect(await samplesOf(s).save([])).toBe(true);
     expect(s.local.getItem(STORAGE_KEYS.voiceSamples)).toBeNull();
     expect(told).toEqual([fiveSamples, []]);
     unsubscribe();
@@ -199,30 +207,30 @@ describe('sample store', () => {
   ])('a stored value that is %s reads as none and stays replaceable', async (_name, value) => {
     const s = stores();
     s.local.setItem(STORAGE_KEYS.voiceSamples, value);
-    expect(await readWritingSamples(s)).toEqual({ samples: [], unreadable: false });
-    expect(await saveWritingSamples(s, fiveSamples.slice(0, 1))).toBe(true);
-    expect((await readWritingSamples(s)).samples).toEqual(fiveSamples.slice(0, 1));
+    expect(await samplesOf(s).read()).toEqual({ samples: [], unreadable: false });
+    expect(await samplesOf(s).save(fiveSamples.slice(0, 1))).toBe(true);
+    expect((await samplesOf(s).read()).samples).toEqual(fiveSamples.slice(0, 1));
   });
 
   it('a sealed value that does not open is never overwritten by an add, and Remove all still clears', async () => {
     const earlier = stores();
-    await saveWritingSamples(earlier, fiveSamples);
+    await samplesOf(earlier).save(fiveSamples);
     const stored = earlier.local.getItem(STORAGE_KEYS.voiceSamples);
     // A blob of a key this vault no longer has.
     const s = stores();
     s.vault.rekey();
     s.local.setItem(STORAGE_KEYS.voiceSamples, stored!);
-    expect(await readWritingSamples(s)).toEqual({ samples: [], unreadable: true });
-    expect(await saveWritingSamples(s, [sample('one more piece')])).toBe(false);
+    expect(await samplesOf(s).read()).toEqual({ samples: [], unreadable: true });
+    expect(await samplesOf(s).save([sample('one more piece')])).toBe(false);
     expect(s.local.getItem(STORAGE_KEYS.voiceSamples)).toBe(stored);
-    expect(await saveWritingSamples(s, [])).toBe(true);
+    expect(await samplesOf(s).save([])).toBe(true);
     expect(s.local.getItem(STORAGE_KEYS.voiceSamples)).toBeNull();
   });
 
   it('a failed seal stores nothing', async () => {
     const s = stores();
     s.vault.sealFailure = 'locked';
-    expect(await saveWritingSamples(s, fiveSamples)).toBe(false);
+    expect(await samplesOf(s).save(fiveSamples)).toBe(false);
     expect(s.local.getItem(STORAGE_KEYS.voiceSamples)).toBeNull();
   });
 });
@@ -239,7 +247,7 @@ describe('voice field', () => {
 
   async function requestField(mode: 'protected' | 'open_research', change: Record<string, unknown> = {}) {
     const s = stores();
-    await saveWritingSamples(s, fiveSamples);
+    await samplesOf(s).save(fiveSamples);
     const vault = new PlaceholderVault('c1');
     return voiceRequestField({
       preference: 'natural_match',
@@ -249,7 +257,7 @@ describe('voice field', () => {
       settings: defaultViewSettings,
       mode,
       seed: 7,
-      load: () => readWritingSamples(s),
+      load: () => samplesOf(s).read(),
       ...change,
     });
   }
