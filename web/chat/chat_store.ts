@@ -143,17 +143,17 @@ async function overlayRecords(stores: ChatStores, skip: ReadonlySet<string>): Pr
 
 // ---- The job frame ---------------------------------------------------------------------------
 
-const backendChecks = new WeakMap<IDBFactory, Promise<boolean>>();
+const backendCheckCache = new WeakMap<IDBFactory, Promise<boolean>>();
 
 // Checked once per page: a browser whose IndexedDB cannot list keys keeps the legacy back end.
 function indexedDbUsable(factory: IDBFactory): Promise<boolean> {
-  let check = backendChecks.get(factory);
+  let check = backendCheckCache.get(factory);
   if (!check) {
     check = listChatFileKeys(factory, chatRecordPrefix()).then(
       () => true,
       () => false,
     );
-    backendChecks.set(factory, check);
+    backendCheckCache.set(factory, check);
   }
   return check;
 }

@@ -22,14 +22,14 @@ import { databaseListed, openObjectStoreDatabase } from '../store/indexeddb_open
 const STORE = 'files';
 const VERSION = 1;
 
-const connections = new WeakMap<IDBFactory, Promise<IDBDatabase>>();
+const connectionCache = new WeakMap<IDBFactory, Promise<IDBDatabase>>();
 const openConnections = new WeakSet<IDBFactory>();
 
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
-  const cached = connections.get(factory);
+  const cached = connectionCache.get(factory);
   if (cached) return cached;
   const drop = () => {
-    connections.delete(factory);
+    connectionCache.delete(factory);
     openConnections.delete(factory);
   };
   const opening = openObjectStoreDatabase(factory, DATABASES.chats, VERSION, { name: STORE }, drop);
@@ -37,8 +37,8 @@ function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
     () => openConnections.add(factory),
     () => {},
   );
-  connections.set(factory, opening);
-  opening.catch(() => connections.delete(factory));
+  connectionCache.set(factory, opening);
+  opening.catch(() => connectionCache.delete(factory));
   return opening;
 }
 

@@ -30,11 +30,11 @@ export function detectKindFromBytes(bytes: Uint8Array): 'pdf' | null {
 
 // pdf.js is loaded once, lazily, with the worker address last set.
 let workerSrc: string | undefined;
-let pdfLib: Promise<PdfLib> | undefined;
+let pdfLibCache: Promise<PdfLib> | undefined;
 
 export function setPdfWorkerSrc(address: string): void {
   workerSrc = address;
-  pdfLib = undefined;
+  pdfLibCache = undefined;
 }
 
 async function loadPdfJs(): Promise<PdfLib> {
@@ -52,8 +52,8 @@ export type ExtractDeps = {
 
 function cachedPdf(deps: ExtractDeps): Promise<PdfLib> {
   if (deps.loadPdf) return deps.loadPdf();
-  pdfLib ??= loadPdfJs();
-  return pdfLib;
+  pdfLibCache ??= loadPdfJs();
+  return pdfLibCache;
 }
 
 async function pdfText(bytes: Uint8Array, deps: ExtractDeps): Promise<string> {

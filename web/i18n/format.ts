@@ -1,9 +1,9 @@
 // Formatting of dates and numbers for the user's locale, and the region and time-zone fields of
 // service requests. Intl objects are costly to build, so each is made once per locale and options.
 
-const dateFormatters = new Map<string, Intl.DateTimeFormat | null>();
-const numberFormatters = new Map<string, Intl.NumberFormat | null>();
-const pluralRules = new Map<string, Intl.PluralRules | null>();
+const dateFormatterCache = new Map<string, Intl.DateTimeFormat | null>();
+const numberFormatterCache = new Map<string, Intl.NumberFormat | null>();
+const pluralRulesCache = new Map<string, Intl.PluralRules | null>();
 
 function cached<T>(cache: Map<string, T | null>, key: string, make: () => T): T | null {
   if (cache.has(key)) return cache.get(key) ?? null;
@@ -18,15 +18,23 @@ function cached<T>(cache: Map<string, T | null>, key: string, make: () => T): T 
 }
 
 export function dateFormatter(locale: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat | null {
-  return cached(dateFormatters, `${locale}|${JSON.stringify(options)}`, () => new Intl.DateTimeFormat(locale, options));
+  return cached(
+    dateFormatterCache,
+    `${locale}|${JSON.stringify(options)}`,
+    () => new Intl.DateTimeFormat(locale, options),
+  );
 }
 
 export function numberFormatter(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat | null {
-  return cached(numberFormatters, `${locale}|${JSON.stringify(options)}`, () => new Intl.NumberFormat(locale, options));
+  return cached(
+    numberFormatterCache,
+    `${locale}|${JSON.stringify(options)}`,
+    () => new Intl.NumberFormat(locale, options),
+  );
 }
 
 export function pluralRulesFor(locale: string): Intl.PluralRules | null {
-  return cached(pluralRules, locale, () => new Intl.PluralRules(locale));
+  return cached(pluralRulesCache, locale, () => new Intl.PluralRules(locale));
 }
 
 // Tries the locale, then English; the first answer that works wins, else the plain fallback.

@@ -118,18 +118,18 @@ export function wordStartingAt(words: readonly Word[], at: number): number {
 const tableEnd = 0x370;
 const isLetter = 64;
 const isMark = 128;
-let classTable: Uint8Array | undefined;
+let classTableCache: Uint8Array | undefined;
 function latinClasses(): Uint8Array {
-  if (!classTable) {
-    classTable = new Uint8Array(tableEnd);
+  if (!classTableCache) {
+    classTableCache = new Uint8Array(tableEnd);
     for (let c = 0; c < tableEnd; c++) {
       const s = String.fromCharCode(c);
       const bits = c >= 0x80 ? beyondAscii : c <= 0x5a ? upperAscii : lowerAscii;
-      if (/\p{L}/u.test(s)) classTable[c] = isLetter | bits;
-      else if (/\p{M}/u.test(s)) classTable[c] = isMark | bits;
+      if (/\p{L}/u.test(s)) classTableCache[c] = isLetter | bits;
+      else if (/\p{M}/u.test(s)) classTableCache[c] = isMark | bits;
     }
   }
-  return classTable;
+  return classTableCache;
 }
 
 // What a hyphen or an apostrophe between two letters adds to a word's bits; -1 for any other.
@@ -238,19 +238,19 @@ const wordEdges: ReadonlyArray<readonly [string, RegExp]> = [
   [String.raw`(?<![\p{L}\p{N}])`, letterOrNumber],
   [String.raw`(?<![\p{L}])`, /^\p{L}$/u],
 ];
-const withoutEdge = new WeakMap<RegExp, { scan: RegExp; refused: RegExp }>();
+const withoutEdgeCache = new WeakMap<RegExp, { scan: RegExp; refused: RegExp }>();
 
 // The matches `text.matchAll(re)` gives from the start of the text, for a global expression that
 // opens with "no letter or digit before", found with that check made here instead: an expression that opens with a
 // look-behind is tried at every position of the text, one without it only where its first
 // letters stand, several times faster over a long text.
 export function matchesAfterWordEdge(text: string, re: RegExp): RegExpExecArray[] {
-  let split = withoutEdge.get(re);
+  let split = withoutEdgeCache.get(re);
   if (!split) {
     const edge = re.global ? wordEdges.find(([source]) => re.source.startsWith(source)) : undefined;
     if (!edge) return [...text.matchAll(re)];
     split = { scan: new RegExp(re.source.slice(edge[0].length), re.flags), refused: edge[1] };
-    withoutEdge.set(re, split);
+    withoutEdgeCache.set(re, split);
   }
   const { scan, refused } = split;
   const out: RegExpExecArray[] = [];

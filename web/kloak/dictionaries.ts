@@ -27,7 +27,7 @@ function byLanguages(s: string): ReadonlyMap<string, readonly string[]> {
   );
 }
 
-let loaded:
+let listsCache:
   | {
       given: WordList;
       surnames: WordList;
@@ -56,8 +56,8 @@ export const withoutAccents = (s: string): string =>
 
 // Built on first use so that importing the engine costs nothing until it looks for names.
 function lists() {
-  if (loaded) return loaded;
-  loaded = {
+  if (listsCache) return listsCache;
+  listsCache = {
     given: spaced(data.givenNameList),
     surnames: spaced(data.surnameList),
     secondSurnames: spaced(data.secondSurnameList),
@@ -74,7 +74,7 @@ function lists() {
     institutionWords: new Set(data.institutionWordList.split(' ').filter(Boolean)),
     commonWords: new Map(Object.entries(data.commonWordLists).map(([lang, list]) => [lang, spaced(list)])),
   };
-  return loaded;
+  return listsCache;
 }
 
 // Plain ASCII, which most words are, is NFC already.
@@ -166,12 +166,12 @@ function hasGivenBaseForm(key: string, polish: boolean, given: WordList): boolea
 const genitiveLanguages = new Set(['de', 'sv', 'nb', 'da']);
 
 // A pass asks with one languages list for every word, so the list's key is worked out once.
-const languageKeys = new WeakMap<readonly string[], string>();
+const languageKeyCache = new WeakMap<readonly string[], string>();
 function languagesKey(languages: readonly string[]): string {
-  let key = languageKeys.get(languages);
+  let key = languageKeyCache.get(languages);
   if (key === undefined) {
     key = languages.join(',');
-    languageKeys.set(languages, key);
+    languageKeyCache.set(languages, key);
   }
   return key;
 }

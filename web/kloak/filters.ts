@@ -31,14 +31,14 @@ interface Reading {
   answers: Map<Finding, boolean>;
 }
 
-const globalForm = new Map<RegExp, RegExp>();
+const globalFormCache = new Map<RegExp, RegExp>();
 
 // Where `re` stands in the text, as `text.matchAll` finds it.
 function scannedSpans(re: RegExp, text: string): Spans {
-  let g = globalForm.get(re);
+  let g = globalFormCache.get(re);
   if (!g) {
     g = new RegExp(re.source, re.flags.includes('g') ? re.flags : `${re.flags}g`);
-    globalForm.set(re, g);
+    globalFormCache.set(re, g);
   }
   const spans: Spans = { starts: [], ends: [] };
   for (const m of matchesAfterWordEdge(text, g)) {

@@ -9,17 +9,17 @@ import modelSha256File from './ner/model.int8.onnx.sha256?raw';
 import vocabUrl from './ner/vocab.txt?url';
 import type { NerSources, OrtRuntime } from './ner_model';
 
-let runtime: Promise<OrtRuntime> | undefined;
+let runtimeCache: Promise<OrtRuntime> | undefined;
 
 /** onnxruntime-web for this page: one thread, no proxy worker, its files from the assets. */
 export function loadWebOrt(): Promise<OrtRuntime> {
-  runtime ??= import('onnxruntime-web/wasm').then((ort) => {
+  runtimeCache ??= import('onnxruntime-web/wasm').then((ort) => {
     ort.env.wasm.numThreads = 1;
     ort.env.wasm.proxy = false;
     ort.env.wasm.wasmPaths = { mjs: runtimeLoaderUrl, wasm: runtimeWasmUrl };
     return ort as unknown as OrtRuntime;
   });
-  return runtime;
+  return runtimeCache;
 }
 
 async function asset(url: string): Promise<Response> {

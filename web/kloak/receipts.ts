@@ -1,7 +1,7 @@
 // Privacy receipts: the small fixed record of what one chat call sent. Receipts are never stored
 // one by one, only counted into the month's and the chat's tallies (tallies.ts). Everything here
 // swallows its own failures: counting never breaks a send.
-import { entityTypes, type EntityType } from './types';
+import { entityTypes } from './types';
 import { scrubCountsOf } from './sealed';
 import {
   hasExactly,

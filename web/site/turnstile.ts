@@ -28,7 +28,7 @@ export function turnstileApi(): TurnstileApi | undefined {
   return (globalThis as { turnstile?: TurnstileApi }).turnstile;
 }
 
-let loading: Promise<void> | undefined;
+let scriptLoadCache: Promise<void> | undefined;
 
 function waitFor(script: HTMLScriptElement): Promise<void> {
   return new Promise<void>((resolve, reject) => {
@@ -42,18 +42,18 @@ function waitFor(script: HTMLScriptElement): Promise<void> {
 /** Settles when the widget's script is ready. A failure stays failed until the page reloads. */
 export function loadTurnstile(): Promise<void> {
   if (turnstileApi()) return Promise.resolve();
-  if (loading) return loading;
+  if (scriptLoadCache) return scriptLoadCache;
   const present = document.querySelector<HTMLScriptElement>('script[data-orvane-turnstile]');
   if (present) {
-    loading = waitFor(present);
+    scriptLoadCache = waitFor(present);
   } else {
     const script = document.createElement('script');
     script.async = true;
     script.setAttribute('data-orvane-turnstile', '1');
     script.src = turnstileScriptUrl();
-    loading = waitFor(script);
+    scriptLoadCache = waitFor(script);
     document.head.appendChild(script);
   }
-  loading.catch(() => undefined);
-  return loading;
+  scriptLoadCache.catch(() => undefined);
+  return scriptLoadCache;
 }

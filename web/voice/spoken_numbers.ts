@@ -141,12 +141,12 @@ function addWords(digits: Map<string, string>, repeats: Map<string, number>, wor
     if (override || !repeats.has(form)) repeats.set(form, times);
 }
 
-const vocabularies = new Map<string, Vocabulary>();
+const vocabularyCache = new Map<string, Vocabulary>();
 
 /** The words in use for a language: its own and English, or, for any other language, all eleven. */
 export function spokenNumberVocabulary(language: string): Vocabulary {
   const key = (LANGUAGES as readonly string[]).includes(language) ? language : '*';
-  const known = vocabularies.get(key);
+  const known = vocabularyCache.get(key);
   if (known) return known;
   const digits = new Map<string, string>();
   const repeats = new Map<string, number>();
@@ -156,7 +156,7 @@ export function spokenNumberVocabulary(language: string): Vocabulary {
     addWords(digits, repeats, SPOKEN_NUMBER_WORDS.en!, false);
   }
   const vocabulary = { digits, repeats };
-  vocabularies.set(key, vocabulary);
+  vocabularyCache.set(key, vocabulary);
   return vocabulary;
 }
 
