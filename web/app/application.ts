@@ -5,7 +5,12 @@ import { emptyChatSyncLink, type ChatLocks, type ChatStores, type ChatSyncLink }
 import { movePicturesOut, PictureStore } from '../chat/picture_store';
 import { ProjectStore } from '../chat/projects';
 import { createDeepJobStore, type DeepJobStore } from '../documents/deep_job_store';
-import { createPagePrivacyReport, privacyReportLayer, type PrivacyReportStore } from '../kloak/index';
+import {
+  createPagePrivacyReport,
+  prepareWebNameFinder,
+  privacyReportLayer,
+  type PrivacyReportStore,
+} from '../kloak/index';
 import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
 import { nativeVault } from '../shell/bridge';
 import type { SignedOutChannel } from '../shell/signed_in';
@@ -31,6 +36,8 @@ export interface Platform {
   document: Document | undefined;
   /** Made by the entry script with the fetch wrapper, before the application exists. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
+  /** Loads the page's name model in the background (the chat screen's Kloak sends wait for it). */
+  prepareNameFinder: () => Promise<boolean>;
 }
 
 export interface Application {
@@ -59,6 +66,7 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
     events: globalThis,
     document: globalThis.document,
     signedOut,
+    prepareNameFinder: prepareWebNameFinder,
   };
 }
 
@@ -104,6 +112,7 @@ export function createApplication(platform: Platform): Application {
     reminders,
     sync,
     deepJobs,
+    prepareNameFinder: platform.prepareNameFinder,
   });
   return {
     stores,
