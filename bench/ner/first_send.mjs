@@ -6,13 +6,7 @@
 // and switches to Kloak Chat from the menu as soon as the screen is up.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { cpus, loadavg } from 'node:os';
-import {
-  activateMenu,
-  launchApp,
-  waitFor,
-  waitForChatScreen,
-  waitForState,
-} from '../../tests/e2e/lib/harness.mjs';
+import { activateMenu, launchApp, waitFor, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
 
 const ENTER_AFTER_READY_MS = 500;
 
@@ -76,6 +70,38 @@ async function timedSend(app, text, enterAt = 0) {
   );
 }
 
+// From the page's load until the name model has run once: the longest time the page's thread
+// did not come back to a 10 ms timer, less the 10 ms (what a task over 100 ms looks like to a
+// user: the window does not answer). WebKit has no long-task entries to read instead.
+async function watchStalls(app) {
+  await app.execute(() => {
+    const watch = { longestMs: 0, done: false };
+    globalThis.__stallBench = watch;
+    let last = performance.now();
+    const tick = () => {
+      const now = performance.now();
+      watch.longestMs = Math.max(watch.longestMs, now - last - 10);
+      last = now;
+      if (!watch.done) setTimeout(tick, 10);
+    };
+    setTimeout(tick, 10);
+    void globalThis.__ORVANE_NAME_FINDER_READY__().then((ready) => {
+      watch.done = true;
+      watch.ready = ready;
+    });
+  });
+}
+
+const longestStall = (app) =>
+  waitFor(
+    'the name model',
+    async () => {
+      const watch = await app.execute(() => globalThis.__stallBench);
+      return watch.done ? watch : null;
+    },
+    { timeoutMs: 120000, intervalMs: 100 },
+  );
+
 const OPENINGS = [
   { label: 'opens in Kloak', research: '0', switchToKloak: false },
   { label: 'Direct, then Kloak', research: '1', switchToKloak: true },
@@ -85,7 +111,7 @@ const inKloak = (app) => app.execute(() => document.querySelector('.header-revea
 
 async function measure(starts) {
   const app = await launchApp({ standIn: true, keyring: true });
-  const runs = OPENINGS.map(() => ({ first: [], warm: [] }));
+  const runs = OPENINGS.map(() => ({ first: [], warm: [], stalls: [] }));
   try {
     await app.waitForPage();
     await waitForState(app, 'login');
@@ -98,6 +124,7 @@ async function measure(starts) {
         await app.execute((value) => localStorage.setItem('orvane.default-research.v1', value), opening.research);
         await app.restart();
         await app.waitForPage(60000);
+        await watchStalls(app);
         await waitForState(app, 'open', 60000);
         await waitForChatScreen(app);
         const enterAt = performance.now() + ENTER_AFTER_READY_MS;
@@ -108,6 +135,9 @@ async function measure(starts) {
         }
         runs[k].first.push(await timedSend(app, FIRST_TEXT, enterAt));
         runs[k].warm.push(await timedSend(app, WARM_TEXT));
+        const stall = await longestStall(app);
+        if (!stall.ready) throw new Error('the name model did not run');
+        runs[k].stalls.push(stall.longestMs);
       }
     }
   } finally {
@@ -131,7 +161,7 @@ export async function firstSendAfterStart(starts) {
       `${ENTER_AFTER_READY_MS} ms after the chat screen is ready`,
   );
   for (const [k, opening] of OPENINGS.entries()) {
-    const { first, warm } = runs[k];
+    const { first, warm, stalls } = runs[k];
     const firstMs = median(answered(first));
     const warmMs = median(answered(warm));
     console.log(`  start that ${opening.switchToKloak ? 'opens in Direct and switches to Kloak' : 'opens in Kloak'}:`);
@@ -140,6 +170,10 @@ export async function firstSendAfterStart(starts) {
     console.log(
       `    warm floor ${Math.min(...answered(warm)).toFixed(0)} ms; first - warm ${(firstMs - warmMs).toFixed(0)} ms; ` +
         `first / warm ${(firstMs / warmMs).toFixed(2)}x (aim within 2x)`,
+    );
+    console.log(
+      `    longest main-thread stall from the page's load until the model has run: ${median(stalls).toFixed(0)} ms ` +
+        `(${spread(stalls)}; aim no task over 100 ms)`,
     );
   }
 }

@@ -49,7 +49,8 @@ TEST(AssetStream, ReadsEveryAssetAsItsWholeDecompressedBytesInPiecesOfAnySize) {
     const auto whole = decompress_asset(*asset);
     ASSERT_TRUE(whole.has_value()) << asset->path;
     for (std::size_t piece : {std::size_t{1}, std::size_t{8191}, std::size_t{64 * 1024}}) {
-      if (piece == 1 && asset == largest) continue;  // a byte at a time over megabytes says nothing more
+      if (piece == 1 && asset == largest)
+        continue;  // a byte at a time over megabytes says nothing more
       GInputStream* stream = asset_stream_new(*asset);
       const ReadOut out = read_all(stream, piece);
       EXPECT_FALSE(out.failed) << asset->path << " in pieces of " << piece;
