@@ -70,9 +70,10 @@ async function timedSend(app, text, enterAt = 0) {
   );
 }
 
-// From the page's load until the name model has run once: the longest time the page's thread
-// did not come back to a 10 ms timer, less the 10 ms (what a task over 100 ms looks like to a
-// user: the window does not answer). WebKit has no long-task entries to read instead.
+// From the page's load until both sends are answered (the first one waits for the name model's
+// load, so that load lies inside): the longest time the page's thread did not come back to a
+// 10 ms timer, less the 10 ms (what a task over 100 ms looks like to a user: the window does not
+// answer). WebKit has no long-task entries to read instead. Watching starts no load of its own.
 async function watchStalls(app) {
   await app.execute(() => {
     const watch = { longestMs: 0, done: false };
@@ -85,22 +86,19 @@ async function watchStalls(app) {
       if (!watch.done) setTimeout(tick, 10);
     };
     setTimeout(tick, 10);
-    void globalThis.__ORVANE_NAME_FINDER_READY__().then((ready) => {
-      watch.done = true;
-      watch.ready = ready;
-    });
   });
 }
 
-const longestStall = (app) =>
-  waitFor(
-    'the name model',
-    async () => {
-      const watch = await app.execute(() => globalThis.__stallBench);
-      return watch.done ? watch : null;
-    },
-    { timeoutMs: 120000, intervalMs: 100 },
-  );
+// Ends the watch; the model must have run by then (the sends were short English).
+async function longestStall(app) {
+  const longestMs = await app.execute(() => {
+    globalThis.__stallBench.done = true;
+    return globalThis.__stallBench.longestMs;
+  });
+  if (!(await app.executeAsync(() => globalThis.__ORVANE_NAME_FINDER_READY__())))
+    throw new Error('the name model did not run');
+  return longestMs;
+}
 
 const OPENINGS = [
   { label: 'opens in Kloak', research: '0', switchToKloak: false },
@@ -135,9 +133,7 @@ async function measure(starts) {
         }
         runs[k].first.push(await timedSend(app, FIRST_TEXT, enterAt));
         runs[k].warm.push(await timedSend(app, WARM_TEXT));
-        const stall = await longestStall(app);
-        if (!stall.ready) throw new Error('the name model did not run');
-        runs[k].stalls.push(stall.longestMs);
+        runs[k].stalls.push(await longestStall(app));
       }
     }
   } finally {
@@ -172,7 +168,7 @@ export async function firstSendAfterStart(starts) {
         `first / warm ${(firstMs / warmMs).toFixed(2)}x (aim within 2x)`,
     );
     console.log(
-      `    longest main-thread stall from the page's load until the model has run: ${median(stalls).toFixed(0)} ms ` +
+      `    longest main-thread stall from the page's load to the warm answer: ${median(stalls).toFixed(0)} ms ` +
         `(${spread(stalls)}; aim no task over 100 ms)`,
     );
   }
