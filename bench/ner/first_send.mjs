@@ -47,6 +47,8 @@ async function timedSend(app, text, enterAt = 0) {
       if (slot.shown === undefined && count('user') > users) slot.shown = now - pressed;
       if (count('assistant') > answers) {
         slot.answered = now - pressed;
+        // On the page's clock, which starts with its load.
+        slot.answeredSinceLoad = now;
         slot.state = 'done';
         watch.disconnect();
         document.removeEventListener('keydown', onKey, true);
@@ -166,6 +168,11 @@ export async function firstSendAfterStart(starts) {
     console.log(
       `    warm floor ${Math.min(...answered(warm)).toFixed(0)} ms; first - warm ${(firstMs - warmMs).toFixed(0)} ms; ` +
         `first / warm ${(firstMs / warmMs).toFixed(2)}x (aim within 2x)`,
+    );
+    const sinceLoad = first.map((x) => x.answeredSinceLoad);
+    console.log(
+      `    first answer from the page's load: ${median(sinceLoad).toFixed(0)} ms (${spread(sinceLoad)}; the start ` +
+        `screen and sign-in come first, and a page held up by the load is ready later)`,
     );
     console.log(
       `    longest main-thread stall from the page's load to the warm answer: ${median(stalls).toFixed(0)} ms ` +
