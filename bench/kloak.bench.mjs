@@ -5,8 +5,9 @@
 // stay is kept (precision) and how many masked stretches are no finding at all, with the rules
 // alone and with rules plus the name model. Long texts (16,000 and 84,000 characters) go the
 // whole outgoing path beside a peer masking library; last, the class corpus's tuning and held-out
-// parts per class and language. Run: node bench/kloak.bench.mjs [--classes [--detail]]
-// (--classes: only the class corpus; --detail: also what its tuning part missed).
+// parts per class and language. Run: node bench/kloak.bench.mjs [--classes [--detail] | --long]
+// (--classes: only the class corpus; --detail: also what its tuning part missed; --long: only
+// the long texts, 16,000 and 84,000 characters in turn in one process, and their growth).
 import { performance } from 'node:perf_hooks';
 import { buildCorpus, LANGUAGES } from '../tools/kloak-corpus/corpus.mjs';
 import { OpenRedaction } from '@openredaction/openredaction';
@@ -68,8 +69,11 @@ async function longTexts(kloak, model, textOf) {
   const texts = new Map(sizes.map((n) => [n, textOf(n)]));
   const rows = new Map(sizes.map((n) => [n, { ours: [], theirs: [], patterns: [] }]));
   for (const text of texts.values()) for (let i = 0; i < 2; i++) await Promise.all([ours(text), theirs(text)]);
+  // The sizes take turns, and which goes first alternates, so neither always runs after the
+  // other's garbage.
   for (let round = 0; round < 7; round++) {
-    for (const [n, text] of texts) {
+    const order = round % 2 === 0 ? [...texts] : [...texts].reverse();
+    for (const [n, text] of order) {
       rows.get(n).ours.push(await timed(ours, text));
       rows.get(n).theirs.push(await timed(theirs, text));
       rows.get(n).patterns.push(await timed(async (t) => kloak.runPatterns(t), text));
@@ -131,6 +135,10 @@ try {
     for (let i = 0; out.length < length; i++) out += `${paragraphs[i % paragraphs.length]}\n`;
     return out.slice(0, length);
   };
+  if (process.argv.includes('--long')) {
+    await longTexts(kloak, await nameModel(), textOf);
+    process.exit(0);
+  }
 
   const scrubOnce = (text) => {
     const vault = new kloak.PlaceholderVault('bench');

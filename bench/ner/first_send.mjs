@@ -2,9 +2,11 @@
 // chat: the wait from the Enter key to the answer, and to the user's own message on screen.
 // The text is put in at once and Enter pressed 0.5 s after the chat screen is ready, as a user
 // who pastes and sends would (typing it key by key would give the name model that time to load).
+// Two kinds of start take turns: one that opens in Kloak Chat, and one that opens in Direct Chat
+// and switches to Kloak Chat from the menu as soon as the screen is up.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { cpus, loadavg } from 'node:os';
-import { launchApp, waitFor, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
+import { activateMenu, launchApp, waitFor, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
 
 const ENTER_AFTER_READY_MS = 500;
 
@@ -45,6 +47,8 @@ async function timedSend(app, text, enterAt = 0) {
       if (slot.shown === undefined && count('user') > users) slot.shown = now - pressed;
       if (count('assistant') > answers) {
         slot.answered = now - pressed;
+        // On the page's clock, which starts with its load.
+        slot.answeredSinceLoad = now;
         slot.state = 'done';
         watch.disconnect();
         document.removeEventListener('keydown', onKey, true);
@@ -68,54 +72,113 @@ async function timedSend(app, text, enterAt = 0) {
   );
 }
 
+// From the page's load until both sends are answered (the first one waits for the name model's
+// load, so that load lies inside): the longest time the page's thread did not come back to a
+// 10 ms timer, less the 10 ms (what a task over 100 ms looks like to a user: the window does not
+// answer). WebKit has no long-task entries to read instead. Watching starts no load of its own.
+async function watchStalls(app) {
+  await app.execute(() => {
+    const watch = { longestMs: 0, done: false };
+    globalThis.__stallBench = watch;
+    let last = performance.now();
+    const tick = () => {
+      const now = performance.now();
+      watch.longestMs = Math.max(watch.longestMs, now - last - 10);
+      last = now;
+      if (!watch.done) setTimeout(tick, 10);
+    };
+    setTimeout(tick, 10);
+  });
+}
+
+// Ends the watch; the model must have run by then (the sends were short English).
+async function longestStall(app) {
+  const longestMs = await app.execute(() => {
+    globalThis.__stallBench.done = true;
+    return globalThis.__stallBench.longestMs;
+  });
+  if (!(await app.executeAsync(() => globalThis.__ORVANE_NAME_FINDER_READY__())))
+    throw new Error('the name model did not run');
+  return longestMs;
+}
+
+const OPENINGS = [
+  { label: 'opens in Kloak', research: '0', switchToKloak: false },
+  { label: 'Direct, then Kloak', research: '1', switchToKloak: true },
+];
+
+const inKloak = (app) => app.execute(() => document.querySelector('.header-reveal') !== null);
+
 async function measure(starts) {
   const app = await launchApp({ standIn: true, keyring: true });
-  const first = [];
-  const warm = [];
+  const runs = OPENINGS.map(() => ({ first: [], warm: [], stalls: [] }));
   try {
     await app.waitForPage();
     await waitForState(app, 'login');
     await app.session.click('button.login-submit');
     await waitForState(app, 'open', 60000);
     await waitForChatScreen(app);
-    // Each start opens in Kloak Chat.
-    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '0'));
     for (let i = 0; i < starts; i++) {
-      console.error(`start ${i + 1} of ${starts}`);
-      await app.restart();
-      await app.waitForPage(60000);
-      await waitForState(app, 'open', 60000);
-      await waitForChatScreen(app);
-      first.push(await timedSend(app, FIRST_TEXT, performance.now() + ENTER_AFTER_READY_MS));
-      warm.push(await timedSend(app, WARM_TEXT));
+      for (const [k, opening] of OPENINGS.entries()) {
+        console.error(`start ${i + 1} of ${starts}: ${opening.label}`);
+        await app.execute((value) => localStorage.setItem('orvane.default-research.v1', value), opening.research);
+        await app.restart();
+        await app.waitForPage(60000);
+        await watchStalls(app);
+        await waitForState(app, 'open', 60000);
+        await waitForChatScreen(app);
+        const enterAt = performance.now() + ENTER_AFTER_READY_MS;
+        if (opening.switchToKloak) {
+          if (await inKloak(app)) throw new Error('the start did not open in Direct Chat');
+          activateMenu(app.env, 'mode-kloak');
+          await waitFor('Kloak Chat', () => inKloak(app), { timeoutMs: 20000, intervalMs: 20 });
+        }
+        runs[k].first.push(await timedSend(app, FIRST_TEXT, enterAt));
+        runs[k].warm.push(await timedSend(app, WARM_TEXT));
+        runs[k].stalls.push(await longestStall(app));
+      }
     }
   } finally {
     await app.close();
   }
-  return { first, warm };
+  return runs;
 }
 
 /** Measures `starts` starts and prints the figures. */
 export async function firstSendAfterStart(starts) {
   const load = loadavg()[0];
-  const { first, warm } = await measure(starts);
+  const runs = await measure(starts);
   const answered = (xs) => xs.map((x) => x.answered);
   const shown = (xs) => xs.map((x) => x.shown);
-  const firstMs = median(answered(first));
-  const warmMs = median(answered(warm));
   const line = (label, xs) =>
-    `  ${label} answer ${median(answered(xs)).toFixed(0)} ms (${spread(answered(xs))}), own message shown ` +
+    `    ${label} answer ${median(answered(xs)).toFixed(0)} ms (${spread(answered(xs))}), own message shown ` +
     `${median(shown(xs)).toFixed(0)} ms (${spread(shown(xs))})`;
   console.log(
-    `first Kloak send after start, ${starts} starts (median, spread min..max), load ${load.toFixed(1)} ` +
-      `before / ${loadavg()[0].toFixed(1)} after, on ${cpus().length} cores`,
+    `first Kloak send after start, ${starts} starts of each kind in turn (median, spread min..max), load ` +
+      `${load.toFixed(1)} before / ${loadavg()[0].toFixed(1)} after, on ${cpus().length} cores; Enter ` +
+      `${ENTER_AFTER_READY_MS} ms after the chat screen is ready`,
   );
-  console.log(line('first send:', first));
-  console.log(line('warm send: ', warm));
-  console.log(
-    `  warm floor ${Math.min(...answered(warm)).toFixed(0)} ms; first - warm ${(firstMs - warmMs).toFixed(0)} ms; ` +
-      `first / warm ${(firstMs / warmMs).toFixed(2)}x (aim within 2x), Enter ${ENTER_AFTER_READY_MS} ms after the chat screen is ready`,
-  );
+  for (const [k, opening] of OPENINGS.entries()) {
+    const { first, warm, stalls } = runs[k];
+    const firstMs = median(answered(first));
+    const warmMs = median(answered(warm));
+    console.log(`  start that ${opening.switchToKloak ? 'opens in Direct and switches to Kloak' : 'opens in Kloak'}:`);
+    console.log(line('first send:', first));
+    console.log(line('warm send: ', warm));
+    console.log(
+      `    warm floor ${Math.min(...answered(warm)).toFixed(0)} ms; first - warm ${(firstMs - warmMs).toFixed(0)} ms; ` +
+        `first / warm ${(firstMs / warmMs).toFixed(2)}x (aim within 2x)`,
+    );
+    const sinceLoad = first.map((x) => x.answeredSinceLoad);
+    console.log(
+      `    first answer from the page's load: ${median(sinceLoad).toFixed(0)} ms (${spread(sinceLoad)}; the start ` +
+        `screen and sign-in come first, and a page held up by the load is ready later)`,
+    );
+    console.log(
+      `    longest main-thread stall from the page's load to the warm answer: ${median(stalls).toFixed(0)} ms ` +
+        `(${spread(stalls)}; aim no task over 100 ms)`,
+    );
+  }
 }
 
 // Alone: xvfb-run node bench/ner/first_send.mjs [--starts N]

@@ -87,7 +87,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const spread = (xs, digits = 1) => `${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)}`;
 
 const subjects = {
-  app: join(root, 'build/test/orvane'),
+  app: process.env.ORVANE_APP_BINARY ?? join(root, 'build/test/orvane'),
   bare: join(root, 'build/test/bench/startup/bench_bare_window'),
 };
 const times = { app: [], bare: [] };

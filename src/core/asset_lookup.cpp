@@ -130,8 +130,12 @@ bool MappedBytes::append(const void* data, std::size_t size) {
   return true;
 }
 
+BrotliDecoderState* create_asset_decoder() {
+  return BrotliDecoderCreateInstance(map_block, unmap_block, nullptr);
+}
+
 std::optional<MappedBytes> decompress_asset(const EmbeddedAsset& asset) {
-  BrotliDecoderState* state = BrotliDecoderCreateInstance(map_block, unmap_block, nullptr);
+  BrotliDecoderState* state = create_asset_decoder();
   if (!state) return std::nullopt;
   MappedBytes out;
   const uint8_t* next_in = asset.compressed;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <brotli/decode.h>
+
 #include "src/assets/embedded_assets.h"
 
 namespace orvane {
@@ -44,6 +46,10 @@ class MappedBytes {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
+
+// A Brotli decoder whose buffers are pages of their own (see MappedBytes); null when there is no
+// memory for it. The caller destroys it with BrotliDecoderDestroyInstance.
+BrotliDecoderState* create_asset_decoder();
 
 // The asset's bytes, decompressed in full; none when the stored data is not valid Brotli.
 std::optional<MappedBytes> decompress_asset(const EmbeddedAsset& asset);

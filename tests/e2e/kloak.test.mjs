@@ -20,6 +20,7 @@ import {
   newKloakChat,
   scaled,
   pageSummary,
+  activateMenu,
 } from './lib/harness.mjs';
 
 const NAME = 'Tamsin Quellby';
@@ -295,5 +296,37 @@ describe('Kloak Chat end to end', () => {
     assert.equal(await app.execute(() => globalThis.__answersWhenShown), 0);
     await waitFor('the answer', async () => (await assistantCount(app)) === 1, { timeoutMs: 30000 });
     assert.equal((await chatCallsSince(app, mark)).length, 1);
+  });
+
+  test('a start in Direct Chat, a switch to Kloak Chat and a send at once: the model has looked at the text', async () => {
+    await app.execute(() => localStorage.setItem('orvane.default-research.v1', '1'));
+    await app.restart();
+    await app.waitForPage();
+    await waitForState(app, 'open');
+    await waitForChatScreen(app);
+    assert.equal(await app.execute(() => document.querySelector('.header-reveal') === null), true);
+    activateMenu(app.env, 'mode-kloak');
+    await waitFor('Kloak Chat', () => app.execute(() => document.querySelector('.header-reveal') !== null), {
+      timeoutMs: 20000,
+    });
+    const mark = await lastSeq(app);
+    // Pasted in one piece and sent at once; only the model finds this name (no cue for the rules).
+    await app.execute((value) => {
+      const field = document.querySelector('textarea.composer-field');
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(field, value);
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      field.focus();
+    }, `Please book a table for ${NAME} tonight`);
+    await app.session.type('textarea.composer-field', '\uE007');
+    await waitForReview(app);
+    assert.deepEqual(
+      (await reviewPills(app)).find((p) => p.label.startsWith(NAME)),
+      { label: `${NAME}, protected`, pressed: 'true', disabled: false },
+    );
+    assert.equal((await chatCallsSince(app, mark)).length, 0);
+    await clickButton(app, 'Send protected', '[role="dialog"]');
+    await waitFor('the chat call', async () => ((await chatCallsSince(app, mark)).length === 1 ? true : null));
+    const [call] = await chatCallsSince(app, mark);
+    assert.equal(lastUserContent(call).includes('Quellby'), false);
   });
 });

@@ -83,7 +83,11 @@ afterEach(async () => {
 const shownState = () => container.querySelector('[data-start-state]')?.getAttribute('data-start-state');
 
 async function mount() {
-  await act(async () => root.render(<AppHost application={createApplication(pagePlatform(signedOut))} />));
+  await act(async () =>
+    root.render(
+      <AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder: async () => false })} />,
+    ),
+  );
   await vi.waitFor(() => expect(shownState()).not.toBe('loading'));
 }
 

@@ -17,7 +17,7 @@ afterEach(() => vault?.bridge.uninstall());
 
 it("deleting a saved review chat also forgets its review's follow-up record", async () => {
   vault = installFakeVault();
-  const app = createApplication(pagePlatform(createSignedOutChannel()));
+  const app = createApplication({ ...pagePlatform(createSignedOutChannel()), prepareNameFinder: async () => false });
   const id = '01234567-89ab-4def-8123-456789abcdef';
   const at = '2026-03-01T10:00:00.000Z';
   const messages = [
@@ -56,7 +56,7 @@ it("deleting a saved review chat also forgets its review's follow-up record", as
 
 it('the privacy report is kept sealed in local storage, so its counts outlast the page', async () => {
   vault = installFakeVault();
-  const app = createApplication(pagePlatform(createSignedOutChannel()));
+  const app = createApplication({ ...pagePlatform(createSignedOutChannel()), prepareNameFinder: async () => false });
   const report = app.privacyReport;
   await report.load();
   report.held('conv-held');

@@ -11,6 +11,7 @@ import {
   createChatTallies,
   createDetectionSetting,
   createPagePrivacyReport,
+  prepareWebNameFinder,
   privacyReportLayer,
   type ChatTallies,
   type DetectionSetting,
@@ -44,6 +45,8 @@ export interface Platform {
   document: Document | undefined;
   /** Made by the entry script with the fetch wrapper, before the application exists. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
+  /** Loads the page's name model in the background (the chat screen's Kloak sends wait for it). */
+  prepareNameFinder: () => Promise<boolean>;
 }
 
 export interface Application {
@@ -84,6 +87,7 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
     events: globalThis,
     document: globalThis.document,
     signedOut,
+    prepareNameFinder: prepareWebNameFinder,
   };
 }
 
@@ -140,6 +144,7 @@ export function createApplication(platform: Platform): Application {
     detection,
     importHandoff,
     writingSamples,
+    prepareNameFinder: platform.prepareNameFinder,
   });
   return {
     stores,

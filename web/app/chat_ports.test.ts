@@ -4,6 +4,8 @@ import { createDetectionSetting, defaultViewSettings, PlaceholderVault, Protecte
 import { createSettingChanges, SETTINGS_SYNCED_EVENT, type SettingChange } from '../store/index';
 import { createLocalSeal } from '../store/local_seal';
 import { createSealingVault } from '../store/testing/sealing_vault';
+import { MemoryStorage } from '../store/testing/memory_storage';
+import { STORAGE_KEYS } from '../store/storage_keys';
 import { followingScrubber, followSyncedTerms, reportSavedTerms, storeRecall } from './chat_ports';
 import { testApplication } from './testing/application';
 
@@ -116,5 +118,20 @@ describe('My Protected Terms and sync', () => {
     } finally {
       stop();
     }
+  });
+});
+
+describe('the name model at start', () => {
+  it.each([
+    ['Direct Chat', null],
+    ['Kloak Chat', '0'],
+  ])('a start that opens in %s begins loading it once the page is idle, before any send', async (_mode, research) => {
+    const local = new MemoryStorage();
+    if (research !== null) local.setItem(STORAGE_KEYS.defaultResearch, research);
+    const prepareNameFinder = vi.fn(async () => true);
+    testApplication({ local, prepareNameFinder });
+    // Never while the application is built: the first frame comes first.
+    expect(prepareNameFinder).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
   });
 });

@@ -11,11 +11,9 @@ import { createPhotoShelf, type ClearablePhotoShelf } from '../documents/photo_s
 import type { PageReminders } from '../reminders/reminders_port';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
-import { openingMode } from '../chat/conversation_controller';
 import {
   findingsNeedReview,
   heuristicNameDetector,
-  prepareWebNameFinder,
   ProtectedTermsStore,
   Scrubber,
   webChatContextualDetector,
@@ -90,6 +88,8 @@ export interface ChatWiringDeps {
   detection: DetectionSetting;
   importHandoff: ImportHandoff;
   writingSamples: WritingSampleStore;
+  /** Loads the name model and runs it once; one load however often it is asked. */
+  prepareNameFinder: () => Promise<boolean>;
 }
 
 export interface ChatWiring {
@@ -134,11 +134,12 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       customTerms: [...protectedTerms.current(), ...addedTerms],
       automaticDetection: automaticDetection(),
     });
-  // Kloak Chat's name model loads once the screen has drawn, never in the way of its first frame.
-  const prepareNameFinder = () => afterPaintWhenIdle(() => void prepareWebNameFinder());
-  // A start that opens in Kloak Chat begins the load as soon as the page is idle, not when the
-  // chat screen is up: a send right after that would otherwise wait for all of it.
-  if (openingMode({ firstRun: false, storage: deps.termsStorage }) === 'protected') prepareNameFinder();
+  // The name model loads once the screen has drawn, never in the way of its first frame.
+  const prepareNameFinder = () => afterPaintWhenIdle(() => void deps.prepareNameFinder());
+  // Every start begins the load as soon as the page is idle, whichever chat it opens in: a send
+  // in Kloak Chat right after the screen is up (or after a switch to it) would otherwise wait
+  // for all of it.
+  prepareNameFinder();
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
   deps.stores.eraseHooks.onEraseData(() => deps.reminders.clearBeforeErase());

@@ -16,6 +16,7 @@ import {
 import { detectorRoute, routeLanguage, stopWords, type RoutedLanguage } from './language';
 import { webNerSources } from './ner_assets';
 import { modelRuns, NerModelLoader, OnnxNameDetector } from './ner_model';
+import { WorkerNameDetector, type ModelWorker } from './name_model_worker';
 
 export const routerLimit = 2_500;
 
@@ -188,10 +189,22 @@ export class ContextualDetector implements NameDetector {
   }
 }
 
-const webNerLoader = new NerModelLoader({ 'contextual-ner': webNerSources });
+// A module worker for the page's model; none where there is no page (the import worker runs
+// the model on its own thread, and so do the tests).
+const onPage = typeof Worker !== 'undefined' && typeof document !== 'undefined';
+
+function pageModelWorker(): ModelWorker {
+  return new Worker(new URL('./name_model_worker_entry.ts', import.meta.url), {
+    type: 'module',
+    name: 'orvane-name-model',
+  }) as unknown as ModelWorker;
+}
 
 // The page's one model detector; it rejects when the model cannot run, so the router falls back.
-export const webOnnxNameDetector = new OnnxNameDetector(webNerLoader, { throwOnFailure: true });
+// On a page the model runs in a worker of its own; elsewhere on the calling thread.
+export const webOnnxNameDetector: NameDetector & { prepare(): Promise<boolean> } = onPage
+  ? new WorkerNameDetector(pageModelWorker)
+  : new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), { throwOnFailure: true });
 
 // Short English goes to the model; everything else, and everything while the model cannot run,
 // to the rules.

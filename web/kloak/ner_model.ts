@@ -205,7 +205,7 @@ export class OnnxNameDetector implements NameDetector {
 export const readinessProbe = 'Tamsin Quellby moved to Lyon last spring.';
 
 /** True when the model runs on the probe sentence (or the text given), whatever it finds; never throws. */
-export async function modelRuns(detector: OnnxNameDetector, text = readinessProbe): Promise<boolean> {
+export async function modelRuns(detector: NameDetector, text = readinessProbe): Promise<boolean> {
   try {
     await detector.detect(text);
     return true;

@@ -21,6 +21,8 @@ export function testPlatform(overrides: Partial<Platform> = {}): Platform & { se
     document: undefined,
     signedOut: createSignedOutChannel(),
     sealing,
+    // The model is not loaded in unit tests; a test that looks at the load hands in its own.
+    prepareNameFinder: async () => false,
     ...overrides,
   };
 }
