@@ -1,12 +1,21 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
-import * as passes from './dictionary_passes';
+import { dictionaryNamePass, withAdjoiningSurnames } from './passes/dictionary_name_pass';
+import { isPlace, isPublicEntity } from './passes/public_entities';
+import { nameReplication, organizationReplication } from './passes/replication';
+import { labelledPersonFields, nameFields, salutationNames } from './passes/salutations_and_fields';
+import { selfIntroductions } from './passes/self_introductions';
+import { relationNames, selfNamingAnswer } from './passes/self_naming_and_relations';
+import { storeNames, storeStems } from './passes/store_mentions';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
 import { familyNameFirst } from './family_first';
 import { withPairedNames } from './paired_names';
 import { peopleLists, withListCompanions, withWholeNames } from './people_lists';
-import * as cues from './label_cues';
+import { companyAndPhoneAfterPerson } from './passes/company_after_person';
+import { isIdentifierLabel } from './passes/identifier_rows';
+import { labelCues } from './passes/label_cues';
+import { extendPhoneExtensions, phoneCues } from './passes/phone_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
 import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
@@ -51,7 +60,7 @@ export function isAggressiveText(text: string): boolean {
 }
 
 // A place the name finder found is dropped only when it is also a public entity.
-const publicPlace = (t: string) => passes.isPlace(t) && passes.isPublicEntity(t);
+const publicPlace = (t: string) => isPlace(t) && isPublicEntity(t);
 
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 
@@ -107,23 +116,23 @@ function fullPipeline(
   const storeOptions = { givenNames: aggressive };
 
   const patterns = runPatterns(text, config.patterns).filter(keep);
-  const storeExact = passes.storeNames(text, vault, storeOptions);
-  const labels = cues.labelCues(text);
-  const dictionary = passes.dictionaryNamePass(text);
+  const storeExact = storeNames(text, vault, storeOptions);
+  const labels = labelCues(text);
+  const dictionary = dictionaryNamePass(text);
   const personCues = [
-    ...(aggressive ? [...passes.salutationNames(text), ...passes.labelledPersonFields(text)] : []),
-    ...passes.selfNamingAnswer(text, options.priorText ?? ''),
-    ...passes.relationNames(text),
+    ...(aggressive ? [...salutationNames(text), ...labelledPersonFields(text)] : []),
+    ...selfNamingAnswer(text, options.priorText ?? ''),
+    ...relationNames(text),
     ...contextualFindings(text, contextualSpans).filter(keep),
   ];
   const listEntries = [...peopleLists(text), ...familyNameFirst(text)];
-  const nameFieldCues = [...passes.nameFields(text), ...listEntries];
-  const selfIntros = passes.selfIntroductions(text);
+  const nameFieldCues = [...nameFields(text), ...listEntries];
+  const selfIntros = selfIntroductions(text);
 
   const floorPatterns = patterns.filter((f) => isFloorType(f.type));
   const otherPatterns = patterns.filter((f) => !isFloorType(f.type));
   // An inflected mention inside a longer pattern name takes over that whole name.
-  const stems = passes.storeStems(text, vault, storeOptions).map((stem) => {
+  const stems = storeStems(text, vault, storeOptions).map((stem) => {
     const outer = otherPatterns.find(
       (p) => (p.type === 'PERSON_NAME' || p.type === 'ORGANIZATION') && strictlyInside(stem, p),
     );
@@ -145,7 +154,7 @@ function fullPipeline(
 
   let findings = mergeFindings(
     [...custom, ...stored, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
-    [...otherPatterns, ...cues.phoneCues(text, patterns), ...personCues],
+    [...otherPatterns, ...phoneCues(text, patterns), ...personCues],
   );
 
   const insideDictionary = strictlyInsideAny(dictionary);
@@ -155,16 +164,16 @@ function fullPipeline(
   findings = withWholeNames(findings, listEntries);
 
   const replicate = (list: Finding[]) => {
-    const withNames = mergeFindings(list, passes.nameReplication(text, list));
-    return mergeFindings(withNames, passes.organizationReplication(text, withNames));
+    const withNames = mergeFindings(list, nameReplication(text, list));
+    return mergeFindings(withNames, organizationReplication(text, withNames));
   };
   if (aggressive) findings = replicate(findings);
 
   findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
 
-  findings = withListCompanions(text, withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries));
+  findings = withListCompanions(text, withWholeNames(withAdjoiningSurnames(text, findings), listEntries));
   findings = withPairedNames(text, findings);
-  const after = cues.companyAndPhoneAfterPerson(text, findings);
+  const after = companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.
     findings = findings.filter(
@@ -179,11 +188,7 @@ function fullPipeline(
   findings = publicEntityFilter(text, findings, aggressive || !namesOnly);
   findings = findings.filter(
     (f) =>
-      !(
-        (f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') &&
-        !isStrongSource(f) &&
-        cues.isIdentifierLabel(f.original)
-      ),
+      !((f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') && !isStrongSource(f) && isIdentifierLabel(f.original)),
   );
   findings = lenderClassFilter(text, findings);
   findings = withoutDates(findings);
@@ -191,7 +196,7 @@ function fullPipeline(
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 
-  findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
+  findings = extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
   return sortFromEnd(
     reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)))),
   );
@@ -306,8 +311,8 @@ function chunkFindings(
 function joinChunks(text: string, pieces: Finding[], config: Required<CollectConfig>, aggressive: boolean): Finding[] {
   let findings = mergeFindings(findProtectedTerms(text, config.customTerms), pieces);
   if (aggressive) {
-    findings = mergeFindings(findings, passes.nameReplication(text, findings));
-    findings = mergeFindings(findings, passes.organizationReplication(text, findings));
+    findings = mergeFindings(findings, nameReplication(text, findings));
+    findings = mergeFindings(findings, organizationReplication(text, findings));
   }
   return sortFromEnd(findings);
 }

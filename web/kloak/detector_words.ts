@@ -1,6 +1,6 @@
 // Word lists both contextual name finders read: the rule-based detector and the model's filter.
 import { isPublicFigure, isWineryName } from './name_words';
-import { isPublicEntity } from './dictionary_passes';
+import { isPublicEntity } from './passes/public_entities';
 import { oncePerScope } from './per_text';
 
 const words = (s: string) => new Set(s.split(/\s+/).filter(Boolean));

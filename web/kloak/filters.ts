@@ -2,7 +2,7 @@
 // medical or financial vocabulary, legal citations and the like.
 import { matchesAfterWordEdge } from './cue_text';
 import { isCanonWork } from './canon_works';
-import { isPublicEntity } from './dictionary_passes';
+import { isPublicEntity } from './passes/public_entities';
 import { isPublicFigure, isWineryName } from './name_words';
 import { oncePerScope, perText } from './per_text';
 import { firstAbove } from '../lib/sorted';

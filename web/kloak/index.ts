@@ -34,7 +34,7 @@ export { defaultPatterns, runPatterns, patternWindows, type PatternRule } from '
 export { routeLanguage, detectorRoute, candidateLanguages, stopWords, type LanguageRoute } from './language';
 export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name_words';
 export { sortCodeAt } from './sort_code';
-export { labelCues } from './label_cues';
+export { labelCues } from './passes/label_cues';
 export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name_finder';
 export {
   type CustomTerm,

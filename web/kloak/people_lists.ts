@@ -5,7 +5,7 @@
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
-import { isPlace, isPublicEntity } from './dictionary_passes';
+import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
 
 const listLabels = [

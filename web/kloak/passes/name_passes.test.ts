@@ -1,24 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { collect } from './collect';
-import {
-  dictionaryNamePass,
-  labelledPersonFields,
-  nameFields,
-  nameReplication,
-  organizationReplication,
-  relationNames,
-  salutationNames,
-  selfIntroductions,
-  selfNamingAnswer,
-  storeNames,
-  storeStems,
-} from './dictionary_passes';
-import { isGivenName, isSurname } from './dictionaries';
-import { Scrubber } from './scrubber';
-import type { Finding } from './types';
-import { withTextScope } from './per_text';
-import { PlaceholderVault } from './vault';
-import { defaultViewSettings } from './view_settings';
+import { collect } from '../collect';
+import { dictionaryNamePass } from './dictionary_name_pass';
+import { nameReplication, organizationReplication } from './replication';
+import { labelledPersonFields, nameFields, salutationNames } from './salutations_and_fields';
+import { selfIntroductions } from './self_introductions';
+import { relationNames, selfNamingAnswer } from './self_naming_and_relations';
+import { storeNames, storeStems } from './store_mentions';
+import { isGivenName, isSurname } from '../dictionaries';
+import { Scrubber } from '../scrubber';
+import type { Finding } from '../types';
+import { withTextScope } from '../per_text';
+import { PlaceholderVault } from '../vault';
+import { defaultViewSettings } from '../view_settings';
 
 const names = (found: Finding[]) => found.map((f) => [f.original, f.confidence]);
 
