@@ -11,17 +11,20 @@ import { buildClassCorpus, PARTS } from './classes.mjs';
 function compare(beforePath, afterPath) {
   const before = JSON.parse(readFileSync(beforePath, 'utf8'));
   const after = JSON.parse(readFileSync(afterPath, 'utf8'));
+  let texts = 0;
   let findings = 0;
   let differences = 0;
-  const keys = new Set([...Object.keys(before), ...Object.keys(after)]);
-  for (const key of keys) {
+  // A test text only one tree holds (a test's own wording changed) is listed, not compared.
+  const alone = [];
+  for (const key of new Set([...Object.keys(before), ...Object.keys(after)])) {
     const a = before[key];
     const b = after[key];
     if (!a || !b) {
-      differences += 1;
-      console.log(`only in ${a ? 'before' : 'after'}: ${key}`);
+      if (!key.startsWith('test:')) differences += 1;
+      alone.push(`only in ${a ? 'before' : 'after'}: ${key}`);
       continue;
     }
+    texts += 1;
     findings += a.collect.length + a.rules.findings.length + (a.model?.findings.length ?? 0);
     if (JSON.stringify(a) !== JSON.stringify(b)) {
       differences += 1;
@@ -29,11 +32,13 @@ function compare(beforePath, afterPath) {
         console.log(`differs: ${key}\n  before ${JSON.stringify(a)}\n  after  ${JSON.stringify(b)}`);
     }
   }
-  console.log(`${keys.size} texts, ${findings} findings compared, ${differences} differences`);
+  for (const line of alone) console.log(line);
+  console.log(`${texts} texts in both, ${findings} findings compared, ${differences} differences`);
   process.exit(differences === 0 ? 0 : 1);
 }
 
-// String literals of the Kloak tests long enough to hold a finding.
+// String literals of the Kloak tests long enough to hold a finding, each once and named by
+// itself: a test file that moves or is renamed keeps its texts.
 function testTexts() {
   const dir = new URL('../../web/kloak/', import.meta.url);
   const out = [];
@@ -43,9 +48,8 @@ function testTexts() {
   const literal = /'((?:[^'\\\n]|\\.)*)'|"((?:[^"\\\n]|\\.)*)"|`((?:[^`\\$]|\\.|\$(?!\{))*)`/g;
   for (const file of files) {
     const source = readFileSync(new URL(String(file), dir), 'utf8');
-    // Import lines name modules, not texts; the name of a test file stays when it moves.
+    // Import lines name modules, not texts.
     const withoutImports = source.replace(/^import [^;]*;$/gm, '');
-    const name = String(file).split('/').pop();
     for (const m of withoutImports.matchAll(literal)) {
       const raw = m[1] ?? m[2] ?? m[3];
       if (raw.length < 3 || !/\p{L}|\d/u.test(raw)) continue;
@@ -58,7 +62,7 @@ function testTexts() {
       } catch {
         text = raw;
       }
-      out.push([`test:${name}`, text]);
+      out.push([`test:${text}`, text]);
     }
   }
   return out;
@@ -98,6 +102,7 @@ async function dump() {
     const out = {};
     const seen = new Map();
     for (const [where, text] of texts()) {
+      if (where.startsWith('test:') && seen.has(where)) continue;
       const n = seen.get(where) ?? 0;
       seen.set(where, n + 1);
       const key = `${where}#${n}`;

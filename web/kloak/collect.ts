@@ -21,7 +21,7 @@ import type { PatternRule } from './pattern_rule';
 import { defaultPatterns } from './pattern_table';
 import { runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
-import { type Answers, withTextScope } from './per_text';
+import { type Answers, type CollectContext, collectContext } from './collect_context';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { withoutNextLineLabels } from './line_labels';
 import { withoutVerbFindings } from './verb_filter';
@@ -98,13 +98,22 @@ function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
 }
 
-// The passes of one text share its words and languages, worked out once; the pieces of a long
-// text also share their answers about single words.
-function fullCollect(answers: Answers | undefined, ...args: Parameters<typeof fullPipeline>): Finding[] {
-  return withTextScope(args[0], () => fullPipeline(...args), answers);
+// The passes of one text share its words and languages, worked out once, through the context
+// built here; the pieces of a long text also share their answers about single words.
+function fullCollect(
+  answers: Answers | undefined,
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  contextualSpans: readonly DetectorSpan[],
+  options: CollectOptions,
+  config: Required<CollectConfig>,
+): Finding[] {
+  return fullPipeline(collectContext(text, answers), text, vault, viewSettings, contextualSpans, options, config);
 }
 
 function fullPipeline(
+  ctx: CollectContext,
   text: string,
   vault: PlaceholderVault,
   viewSettings: ViewSettings,
@@ -118,23 +127,23 @@ function fullPipeline(
   const storeOptions = { givenNames: aggressive };
 
   const patterns = runPatterns(text, config.patterns).filter(keep);
-  const storeExact = storeNames(text, vault, storeOptions);
-  const labels = labelCues(text);
-  const dictionary = dictionaryNamePass(text);
+  const storeExact = storeNames(text, vault, storeOptions, ctx);
+  const labels = labelCues(text, ctx);
+  const dictionary = dictionaryNamePass(text, ctx);
   const personCues = [
     ...(aggressive ? [...salutationNames(text), ...labelledPersonFields(text)] : []),
     ...selfNamingAnswer(text, options.priorText ?? ''),
-    ...relationNames(text),
+    ...relationNames(text, ctx),
     ...contextualFindings(text, contextualSpans).filter(keep),
   ];
-  const listEntries = [...peopleLists(text), ...familyNameFirst(text)];
+  const listEntries = [...peopleLists(text, ctx), ...familyNameFirst(text)];
   const nameFieldCues = [...nameFields(text), ...listEntries];
   const selfIntros = selfIntroductions(text);
 
   const floorPatterns = patterns.filter((f) => isFloorType(f.type));
   const otherPatterns = patterns.filter((f) => !isFloorType(f.type));
   // An inflected mention inside a longer pattern name takes over that whole name.
-  const stems = storeStems(text, vault, storeOptions).map((stem) => {
+  const stems = storeStems(text, vault, storeOptions, ctx).map((stem) => {
     const outer = otherPatterns.find(
       (p) => (p.type === 'PERSON_NAME' || p.type === 'ORGANIZATION') && strictlyInside(stem, p),
     );
@@ -166,15 +175,17 @@ function fullPipeline(
   findings = withWholeNames(findings, listEntries);
 
   const replicate = (list: Finding[]) => {
-    const withNames = mergeFindings(list, nameReplication(text, list));
-    return mergeFindings(withNames, organizationReplication(text, withNames));
+    const withNames = mergeFindings(list, nameReplication(text, list, ctx));
+    return mergeFindings(withNames, organizationReplication(text, withNames, ctx));
   };
   if (aggressive) findings = replicate(findings);
 
-  findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
+  findings = mergeFindings(withoutExceptions(text, findings, ctx), dictionary, (free) =>
+    withoutExceptions(text, free, ctx),
+  );
 
-  findings = withListCompanions(text, withWholeNames(withAdjoiningSurnames(text, findings), listEntries));
-  findings = withPairedNames(text, findings);
+  findings = withListCompanions(text, withWholeNames(withAdjoiningSurnames(text, findings, ctx), listEntries), ctx);
+  findings = withPairedNames(text, findings, ctx);
   const after = companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.
@@ -200,7 +211,7 @@ function fullPipeline(
 
   findings = extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
   return sortFromEnd(
-    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)))),
+    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)), ctx)),
   );
 }
 
@@ -375,16 +386,6 @@ export function collectInPieces(
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }
 
-// The detector asks about the same words as the passes: what it works out before its first
-// wait is kept with the collect's answers.
-function detectIn(
-  answers: Answers,
-  text: string,
-  detect: (text: string) => Promise<readonly DetectorSpan[]>,
-): Promise<readonly DetectorSpan[]> {
-  return withTextScope(text, () => detect(text), answers);
-}
-
 // A task of its own, so the page handles input and paints between pieces. A message is not held
 // back as a timer is (a millisecond at least, four once timers nest), which a long text paid once
 // per piece.
@@ -412,12 +413,12 @@ export async function collectAsync(
   if (!config.automaticDetection) return termsAndFloorValues(text, vault, viewSettings, options, config);
   const answers: Answers = new Map();
   if (text.length <= fullPipelineLimit)
-    return fullCollect(answers, text, vault, viewSettings, await detectIn(answers, text, detect), options, config);
+    return fullCollect(answers, text, vault, viewSettings, await detect(text), options, config);
   const pieces: Finding[] = [];
   const bounds = chunkBounds(text);
   for (const [k, b] of bounds.entries()) {
     const [from, to] = windowOf(text, b);
-    const spans = await detectIn(answers, text.slice(from, to), detect);
+    const spans = await detect(text.slice(from, to));
     pieces.push(...chunkFindings(answers, text, b, vault, viewSettings, spans, options, config));
     // Only between pieces: after the last one the page gets its turn once the text is done.
     if (k + 1 < bounds.length) await yieldToPage();

@@ -2,7 +2,7 @@
 // text does not hold is skipped.
 import { atWords, kindLinks, lowerFormEnds, plannedBy, skippableCues } from './cue_tables';
 import { type Word, matchesAfterWordEdge } from '../cue_text';
-import { perText } from '../per_text';
+import { type CollectContext, perText } from '../collect_context';
 
 // An expression that opens with "no letter before" and a literal word can match only where that
 // word stands as a whole run of letters, so a text none of whose runs it names skips the scan:
@@ -269,8 +269,8 @@ function cueRunsIn(word: string, runs: ReadonlySet<string>): Array<readonly [num
 // s: a case-blind expression takes it for an "s", yet lower case leaves it as it is.
 export type RunStarts = ReadonlyMap<string, readonly number[]>;
 
-export function letterRuns(text: string, words: readonly Word[]): RunStarts | undefined {
-  return perText(letterRuns, text, () => {
+export function letterRuns(text: string, words: readonly Word[], collect?: CollectContext): RunStarts | undefined {
+  return perText(collect, letterRuns, text, () => {
     if (text.includes('ſ')) return undefined;
     const { runs, asciiEnds } = cueRunTable();
     const starts = new Map<string, number[]>();

@@ -8,18 +8,19 @@ import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
 import { leadingLowerName, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
 import { cueLanguages, splitWords, wordStartingAt } from '../cue_text';
+import type { CollectContext } from '../collect_context';
 import * as cue from '../cue_words';
 import type { Finding } from '../types';
 
 const dictionaryPassLimit = 16_000;
 
-export function dictionaryNamePass(text: string): Finding[] {
+export function dictionaryNamePass(text: string, collect?: CollectContext): Finding[] {
   if (text.length > dictionaryPassLimit) return [];
-  const words = splitWords(text);
+  const words = splitWords(text, collect);
   if (words.length === 0) return [];
-  const languages = cueLanguages(text);
+  const languages = cueLanguages(text, collect);
   let billText: boolean | undefined;
-  const ctx = passContext(text, words, languages, {
+  const ctx = passContext(collect, text, words, languages, {
     german: languages.length === 1 && languages[0] === 'de',
     casual: isCasual(text),
     billText: () => (billText ??= cue.billWords.test(text)),
@@ -190,7 +191,7 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
     const start = surnameBefore(ctx, i, skip) ? words[i - 1].start : givenBeforeParticles(ctx, i, skip);
     const end = words[last].end;
     const surface = text.slice(start, end);
-    if (!isPublicEntity(surface) || hasDictionarySurnamesAfterGivenName(surface)) {
+    if (!isPublicEntity(surface, ctx.collect) || hasDictionarySurnamesAfterGivenName(surface, ctx.collect)) {
       const f = finding(text, start, end, strong[i] ? 0.86 : 0.8);
       if (strong[i]) f.strength = 'strong';
       out.push(f);
@@ -202,11 +203,11 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
 
 // A name found by any source takes the surname written right before it with a comma (Okonkwo,
 // Emeka) or right after it, when that word may be part of a name: otherwise the surname leaks.
-export function withAdjoiningSurnames(text: string, findings: readonly Finding[]): Finding[] {
+export function withAdjoiningSurnames(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
   if (names.length === 0) return [...findings];
-  const words = splitWords(text);
-  const ctx = passContext(text, words, cueLanguages(text), {
+  const words = splitWords(text, collect);
+  const ctx = passContext(collect, text, words, cueLanguages(text, collect), {
     german: false,
     casual: false,
     billText: () => false,

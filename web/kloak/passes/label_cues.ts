@@ -10,11 +10,12 @@ import { employerNumbers, structuredIdentifiers } from './structured_identifiers
 import { addressBlocks, dobAndSsnPhrases, tableCells } from './tables_and_addresses';
 import { splitWords } from '../cue_text';
 import type { Finding } from '../types';
+import type { CollectContext } from '../collect_context';
 
-export function labelCues(text: string): Finding[] {
+export function labelCues(text: string, collect?: CollectContext): Finding[] {
   const out: Finding[] = [];
-  const words = splitWords(text);
-  const runs = letterRuns(text, words);
+  const words = splitWords(text, collect);
+  const runs = letterRuns(text, words, collect);
   labelRowFindings(text, runs, out);
   const primary = [
     ...employerNumbers(text),

@@ -3,9 +3,11 @@
 import { type PhraseList, fieldLabelSet, phraseEndAscii, phraseEndBits } from './cue_phrases';
 import { SpellingFacts } from './word_facts';
 import type { Word } from '../cue_text';
-import { perText, scopeCache } from '../per_text';
+import { type CollectContext, answerCache, perText } from '../collect_context';
 
 export interface PassContext {
+  // The collect's context the pass was handed, if any.
+  collect: CollectContext | undefined;
   text: string;
   words: Word[];
   languages: string[];
@@ -23,16 +25,22 @@ export interface PassContext {
   keyIds: Map<string, number>;
 }
 
-export function passContext(text: string, words: Word[], languages: string[], flags: PassFlags): PassContext {
+export function passContext(
+  collect: CollectContext | undefined,
+  text: string,
+  words: Word[],
+  languages: string[],
+  flags: PassFlags,
+): PassContext {
   // A spelling's facts depend on it and the languages alone: the passes of a text, and the
   // pieces of a long one, share them.
-  const spellings = scopeCache<SpellingFacts>(`spellingFacts:${languages.join('|')}`) ?? new Map();
+  const spellings = answerCache<SpellingFacts>(collect, `spellingFacts:${languages.join('|')}`) ?? new Map();
   // The passes of a text share its split, so the facts each position takes are kept with them.
-  const facts = perText(spellings, text, () => new Array<SpellingFacts | undefined>(words.length));
+  const facts = perText(collect, spellings, text, () => new Array<SpellingFacts | undefined>(words.length));
   const phraseEnds = new Int8Array(words.length).fill(-1);
   // Numbered once per collect, as the spellings' facts that hold them are.
-  const keyIds = scopeCache<number>('spellingKeyIds') ?? new Map();
-  return { text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts, keyIds };
+  const keyIds = answerCache<number>(collect, 'spellingKeyIds') ?? new Map();
+  return { collect, text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts, keyIds };
 }
 
 interface PassFlags {
@@ -50,7 +58,7 @@ function factsOf(ctx: PassContext, w: Word): SpellingFacts {
       keyId = ctx.keyIds.size;
       ctx.keyIds.set(w.key, keyId);
     }
-    facts = new SpellingFacts(w, ctx.languages, keyId);
+    facts = new SpellingFacts(w, ctx.languages, keyId, ctx.collect);
     ctx.spellings.set(w.text, facts);
   }
   return facts;

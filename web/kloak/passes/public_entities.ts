@@ -2,14 +2,15 @@
 import { beginsCanonWork, isCanonWork } from '../canon_works';
 import { beginsPublicEntityText, isGivenName, isPlaceText, isPublicEntityText, isSecondSurname } from '../dictionaries';
 import { beginsPublicFigure, isPublicFigure, isWineryName } from '../name_words';
-import { oncePerScope } from '../per_text';
+import { type CollectContext, answerOnce } from '../collect_context';
 
 const sportsLeague =
   /^(?:premier league|bundesliga|la liga|serie a|champions league|ligue 1|eredivisie|allsvenskan|eliteserien|ekstraklasa|nba|nfl|nhl|mlb)$/i;
 
-export function isPublicEntity(text: string): boolean {
+export function isPublicEntity(text: string, ctx?: CollectContext): boolean {
   const t = text.trim();
-  return oncePerScope(
+  return answerOnce(
+    ctx,
     'isPublicEntity',
     t,
     () => isPublicEntityText(t) || isCanonWork(t) || isPublicFigure(t) || isWineryName(t) || sportsLeague.test(t),
@@ -26,8 +27,9 @@ const leagueBeginnings = new Set(
 
 // Whether a public entity of several words may begin with the word. Asked for every pair of a
 // text, most of which begin none, so the whole pair's lookups are made only for the few that pass.
-export function beginsPublicPair(first: string): boolean {
-  return oncePerScope(
+export function beginsPublicPair(first: string, ctx?: CollectContext): boolean {
+  return answerOnce(
+    ctx,
     'beginsPublicEntity',
     first,
     () =>
@@ -39,14 +41,14 @@ export function beginsPublicPair(first: string): boolean {
   );
 }
 
-export function isPlace(text: string): boolean {
-  return isPlaceText(text.trim());
+export function isPlace(text: string, ctx?: CollectContext): boolean {
+  return isPlaceText(text.trim(), undefined, ctx);
 }
 
 // A given name followed only by given names or second surnames is a private person even when
 // the whole is also a public entity.
-export function hasDictionarySurnamesAfterGivenName(text: string): boolean {
+export function hasDictionarySurnamesAfterGivenName(text: string, ctx?: CollectContext): boolean {
   const parts = text.trim().split(/\s+/);
-  if (parts.length < 2 || !isGivenName(parts[0])) return false;
-  return parts.slice(1).every((p) => isGivenName(p) || isSecondSurname(p));
+  if (parts.length < 2 || !isGivenName(parts[0], undefined, ctx)) return false;
+  return parts.slice(1).every((p) => isGivenName(p, undefined, ctx) || isSecondSurname(p));
 }

@@ -3,7 +3,7 @@ import { finding } from './name_finding';
 import { cueLanguages, wholeOccurrences } from '../cue_text';
 import * as cue from '../cue_words';
 import { isAmbiguousName, isCommonWord, isGivenName, wordKey } from '../dictionaries';
-import { perText } from '../per_text';
+import { type CollectContext, perText } from '../collect_context';
 import { SpanSet } from '../span_set';
 import { type Finding, isPlaceholder } from '../types';
 
@@ -13,6 +13,7 @@ function addOccurrences(
   findings: readonly Finding[],
   type: Finding['type'],
   source: Finding['source'],
+  collect: CollectContext | undefined,
 ): Finding[] {
   if (surfaces.size === 0) return [];
   const taken = new SpanSet();
@@ -24,7 +25,7 @@ function addOccurrences(
     taken.add(f.start, f.end);
   }
   const out: Finding[] = [];
-  const occurrences = occurrencesIn(text);
+  const occurrences = occurrencesIn(text, collect);
   for (const [surface, confidence] of surfaces) {
     let found = occurrences.get(surface);
     if (!found) {
@@ -42,8 +43,8 @@ function addOccurrences(
 
 // Where each name stands in the text, kept for the collect: both replications of a collect look
 // for the same names.
-const occurrencesIn = (text: string) =>
-  perText('replicatedOccurrences', text, () => new Map<string, ReadonlyArray<readonly [number, number]>>());
+const occurrencesIn = (text: string, collect: CollectContext | undefined) =>
+  perText(collect, 'replicatedOccurrences', text, () => new Map<string, ReadonlyArray<readonly [number, number]>>());
 
 const atSentenceStart = (text: string, at: number) =>
   /(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, at - 8), at));
@@ -58,22 +59,27 @@ function replicable(
   given: string,
   languages: readonly string[],
   writtenLower: (word: string) => boolean,
+  collect: CollectContext | undefined,
 ): boolean {
   if (f.source === 'custom' || f.source === 'vault' || f.source === 'self') return true;
-  if (isCommonWord(given, languages) || isAmbiguousName(given, languages) || cue.functionWords.has(wordKey(given)))
+  if (
+    isCommonWord(given, languages, collect) ||
+    isAmbiguousName(given, languages, collect) ||
+    cue.functionWords.has(wordKey(given, collect))
+  )
     return false;
   if (writtenLower(given)) return false;
   const uncued = f.source === 'regex' || f.source === 'contextual';
-  return !(uncued && atSentenceStart(text, f.start) && !isGivenName(given, languages));
+  return !(uncued && atSentenceStart(text, f.start) && !isGivenName(given, languages, collect));
 }
 
-export function nameReplication(text: string, findings: readonly Finding[]): Finding[] {
+export function nameReplication(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
   let languages: string[] | undefined;
   // A long text names the same people many times: each word's lower-case search runs once per
   // collect.
-  const lowerSeen = perText('replicatedWrittenLower', text, () => new Map<string, boolean>());
+  const lowerSeen = perText(collect, 'replicatedWrittenLower', text, () => new Map<string, boolean>());
   const writtenLower = (word: string) => {
     let hit = lowerSeen.get(word);
     if (hit === undefined) {
@@ -87,8 +93,8 @@ export function nameReplication(text: string, findings: readonly Finding[]): Fin
     if (f.type !== 'PERSON_NAME' || isPlaceholder(f.original)) continue;
     const parts = f.original.trim().split(/\s+/);
     const given = parts[0].replace(/['’]s$/u, '');
-    languages ??= cueLanguages(text);
-    if (!replicable(text, f, given, languages, writtenLower)) continue;
+    languages ??= cueLanguages(text, collect);
+    if (!replicable(text, f, given, languages, writtenLower, collect)) continue;
     const minimum = parts.length === 1 ? 3 : 4;
     if ([...given].length < minimum || !/^\p{L}[\p{L}'’-]*$/u.test(given)) continue;
     if (!fullNames.has(given)) fullNames.set(given, new Set());
@@ -97,7 +103,7 @@ export function nameReplication(text: string, findings: readonly Finding[]): Fin
   }
   const surfaces = new Map<string, number>();
   for (const [given, names] of fullNames) if (names.size <= 1) surfaces.set(given, best.get(given)! - 0.02);
-  return addOccurrences(text, surfaces, findings, 'PERSON_NAME', 'name_replication');
+  return addOccurrences(text, surfaces, findings, 'PERSON_NAME', 'name_replication', collect);
 }
 
 const companySuffix =
@@ -109,7 +115,11 @@ international global royal middle east west north south western eastern northern
   ),
 );
 
-export function organizationReplication(text: string, findings: readonly Finding[]): Finding[] {
+export function organizationReplication(
+  text: string,
+  findings: readonly Finding[],
+  collect?: CollectContext,
+): Finding[] {
   const surfaces = new Map<string, number>();
   for (const f of findings) {
     if (f.type !== 'ORGANIZATION' || !companySuffix.test(f.original)) continue;
@@ -120,5 +130,5 @@ export function organizationReplication(text: string, findings: readonly Finding
     if (first.length >= 5 && !genericFirstWords.has(first.toLowerCase()))
       surfaces.set(first, Math.max(surfaces.get(first) ?? 0, Math.max(0.8, f.confidence - 0.02)));
   }
-  return addOccurrences(text, surfaces, findings, 'ORGANIZATION', 'organization_replication');
+  return addOccurrences(text, surfaces, findings, 'ORGANIZATION', 'organization_replication', collect);
 }

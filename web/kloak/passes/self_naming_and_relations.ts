@@ -7,6 +7,7 @@ import { nameWordPattern, nonOverlapping, splitWords } from '../cue_text';
 import * as cue from '../cue_words';
 import { isGivenName } from '../dictionaries';
 import type { Finding } from '../types';
+import type { CollectContext } from '../collect_context';
 
 const stopAnswerWords = new Set(['yes', 'yeah', 'ok', 'okay', 'thanks', 'thank', 'sure', 'and', 'but', 'so', 'please']);
 const askedForName = /my name|your name|share it|sharing it|share your name|sharing your name|mind sharing/i;
@@ -48,9 +49,9 @@ export function selfNamingAnswer(text: string, priorText: string): Finding[] {
   return repeatCaseless(text, nonOverlapping(out), 0.02);
 }
 
-export function relationNames(text: string): Finding[] {
+export function relationNames(text: string, collect?: CollectContext): Finding[] {
   const out: Finding[] = [];
-  const words = splitWords(text);
+  const words = splitWords(text, collect);
   for (let i = 0; i + 2 < words.length; i++) {
     if (!cue.possessives.has(words[i].key) || !cue.relationWords.has(words[i + 1].key)) continue;
     const at = words[i + 2];

@@ -4,6 +4,7 @@ import { nonOverlapping, splitWords } from '../cue_text';
 import * as cue from '../cue_words';
 import type { Finding } from '../types';
 import type { PlaceholderVault } from '../vault';
+import type { CollectContext } from '../collect_context';
 
 export interface StoreNameOptions {
   givenNames: boolean;
@@ -51,7 +52,12 @@ function mentionsOf(text: string, vault: PlaceholderVault, stems: boolean): Find
   return out;
 }
 
-function givenNameMentions(text: string, vault: PlaceholderVault, stems: boolean): Finding[] {
+function givenNameMentions(
+  text: string,
+  vault: PlaceholderVault,
+  stems: boolean,
+  collect: CollectContext | undefined,
+): Finding[] {
   const owners = new Map<string, Set<string>>();
   for (const m of storeOriginals(vault)) {
     if (m.type !== 'PERSON_NAME') continue;
@@ -63,7 +69,7 @@ function givenNameMentions(text: string, vault: PlaceholderVault, stems: boolean
   }
   if (owners.size === 0) return [];
   const out: Finding[] = [];
-  for (const w of splitWords(text)) {
+  for (const w of splitWords(text, collect)) {
     if (!w.capitalised) continue;
     const k = w.text.toLowerCase();
     if (!stems && owners.get(k)?.size === 1) out.push(finding(text, w.start, w.end, 0.8, 'vault'));
@@ -80,12 +86,22 @@ function givenNameMentions(text: string, vault: PlaceholderVault, stems: boolean
   return out;
 }
 
-export function storeNames(text: string, vault: PlaceholderVault, options: StoreNameOptions): Finding[] {
+export function storeNames(
+  text: string,
+  vault: PlaceholderVault,
+  options: StoreNameOptions,
+  collect?: CollectContext,
+): Finding[] {
   const exact = mentionsOf(text, vault, false);
-  return nonOverlapping(options.givenNames ? [...exact, ...givenNameMentions(text, vault, false)] : exact);
+  return nonOverlapping(options.givenNames ? [...exact, ...givenNameMentions(text, vault, false, collect)] : exact);
 }
 
-export function storeStems(text: string, vault: PlaceholderVault, options: StoreNameOptions): Finding[] {
+export function storeStems(
+  text: string,
+  vault: PlaceholderVault,
+  options: StoreNameOptions,
+  collect?: CollectContext,
+): Finding[] {
   const stems = mentionsOf(text, vault, true);
-  return nonOverlapping(options.givenNames ? [...stems, ...givenNameMentions(text, vault, true)] : stems);
+  return nonOverlapping(options.givenNames ? [...stems, ...givenNameMentions(text, vault, true, collect)] : stems);
 }

@@ -5,6 +5,7 @@ import { beginsPublicPair, isPlace, isPublicEntity } from './public_entities';
 import type { Word } from '../cue_text';
 import * as cue from '../cue_words';
 import { isAmbiguousName, isCommonWord, isGivenName, isSurname } from '../dictionaries';
+import type { CollectContext } from '../collect_context';
 import { isWineryName } from '../name_words';
 
 // Calendar, assistant, relation, title, greeting, sign-off, group and possessive words.
@@ -95,6 +96,8 @@ export class SpellingFacts {
     private readonly languages: readonly string[],
     // The number of the key: spellings of one key (Anna, anna, Anna's) share it.
     readonly keyId: number,
+    // Where the answers of the collect that met the spelling are kept.
+    private readonly collect: CollectContext | undefined,
   ) {}
 
   // Whether the key stands in the cue list of `bit`.
@@ -102,22 +105,22 @@ export class SpellingFacts {
     return ((this.cueBits_ ??= cueBitsOf(this.w.key)) & bit) !== 0;
   }
   get given(): boolean {
-    return (this.given_ ??= isGivenName(this.w.text, this.languages));
+    return (this.given_ ??= isGivenName(this.w.text, this.languages, this.collect));
   }
   get surname(): boolean {
-    return (this.surname_ ??= isSurname(this.w.text, this.languages));
+    return (this.surname_ ??= isSurname(this.w.text, this.languages, this.collect));
   }
   get ambiguous(): boolean {
-    return (this.ambiguous_ ??= isAmbiguousName(this.w.text, this.languages));
+    return (this.ambiguous_ ??= isAmbiguousName(this.w.text, this.languages, this.collect));
   }
   get common(): boolean {
-    return (this.common_ ??= isCommonWord(this.w.text, this.languages));
+    return (this.common_ ??= isCommonWord(this.w.text, this.languages, this.collect));
   }
   get place(): boolean {
-    return (this.place_ ??= isPlace(this.w.text));
+    return (this.place_ ??= isPlace(this.w.text, this.collect));
   }
   get publicEntity(): boolean {
-    return (this.publicEntity_ ??= isPublicEntity(this.w.text));
+    return (this.publicEntity_ ??= isPublicEntity(this.w.text, this.collect));
   }
   // A digit, a cue word that is never a name, a public entity or an acronym.
   get neverAlone(): boolean {
@@ -134,7 +137,7 @@ export class SpellingFacts {
   // Two words joined by one blank may be a public entity only when the first may begin one or
   // the second names a winery.
   get opensPublicPair(): boolean {
-    return (this.opensPair_ ??= beginsPublicPair(this.w.text));
+    return (this.opensPair_ ??= beginsPublicPair(this.w.text, this.collect));
   }
   get closesPublicPair(): boolean {
     return (this.closesPair_ ??= isWineryName(this.w.text));
@@ -165,7 +168,7 @@ export class SpellingFacts {
     this.pairs_ ??= new Map();
     let answer = this.pairs_.get(next);
     if (answer === undefined) {
-      answer = isPublicEntity(`${this.w.text} ${next.w.text}`);
+      answer = isPublicEntity(`${this.w.text} ${next.w.text}`, this.collect);
       this.pairs_.set(next, answer);
     }
     return answer;
