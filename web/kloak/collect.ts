@@ -99,28 +99,16 @@ function withoutDates(findings: Finding[]): Finding[] {
 }
 
 // The passes of one text share its words and languages, worked out once, through the context
-// built here; the pieces of a long text also share their answers about single words.
-function fullCollect(
-  answers: Answers | undefined,
-  text: string,
-  vault: PlaceholderVault,
-  viewSettings: ViewSettings,
-  contextualSpans: readonly DetectorSpan[],
-  options: CollectOptions,
-  config: Required<CollectConfig>,
-): Finding[] {
-  return fullPipeline(collectContext(text, answers), text, vault, viewSettings, contextualSpans, options, config);
-}
-
+// built for it; the pieces of a long text also share their answers about single words.
 function fullPipeline(
   ctx: CollectContext,
-  text: string,
   vault: PlaceholderVault,
   viewSettings: ViewSettings,
   contextualSpans: readonly DetectorSpan[],
   options: CollectOptions,
   config: Required<CollectConfig>,
 ): Finding[] {
+  const { text } = ctx;
   const custom = findProtectedTerms(text, config.customTerms);
   const aggressive = isAggressiveText(text);
   const keep = (f: Finding) => aggressive || keepsInPlainMode(f, viewSettings);
@@ -314,7 +302,7 @@ function chunkFindings(
   config: Required<CollectConfig>,
 ): Finding[] {
   const [from, to] = windowOf(text, piece);
-  return fullCollect(answers, text.slice(from, to), vault, viewSettings, spans, options, config)
+  return fullPipeline(collectContext(text.slice(from, to), answers), vault, viewSettings, spans, options, config)
     .map((f) => shifted(f, from))
     .filter((f) => f.start >= piece[0] && f.start < piece[1]);
 }
@@ -343,7 +331,7 @@ function termsAndFloorValues(
   const on = { ...config, automaticDetection: true };
   const read =
     text.length <= fullPipelineLimit
-      ? fullCollect(undefined, text, vault, viewSettings, [], options, on)
+      ? fullPipeline(collectContext(text), vault, viewSettings, [], options, on)
       : collectInPieces(text, vault, viewSettings, [], options, on);
   return mergeFindings(
     findProtectedTerms(text, config.customTerms),
@@ -362,7 +350,7 @@ export function collect(
   const config = configOf(configIn);
   if (!config.automaticDetection) return termsAndFloorValues(text, vault, viewSettings, options, config);
   if (text.length <= fullPipelineLimit)
-    return fullCollect(undefined, text, vault, viewSettings, contextualSpans, options, config);
+    return fullPipeline(collectContext(text), vault, viewSettings, contextualSpans, options, config);
   return collectInPieces(text, vault, viewSettings, contextualSpans, options, configIn);
 }
 
@@ -413,7 +401,7 @@ export async function collectAsync(
   if (!config.automaticDetection) return termsAndFloorValues(text, vault, viewSettings, options, config);
   const answers: Answers = new Map();
   if (text.length <= fullPipelineLimit)
-    return fullCollect(answers, text, vault, viewSettings, await detect(text), options, config);
+    return fullPipeline(collectContext(text, answers), vault, viewSettings, await detect(text), options, config);
   const pieces: Finding[] = [];
   const bounds = chunkBounds(text);
   for (const [k, b] of bounds.entries()) {
