@@ -6,6 +6,7 @@ import { cueLanguages } from './cue_text';
 import { signOffs } from './cue_words';
 import { isCommonWord, isOccupation } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
+import type { CollectContext } from './collect_context';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -105,15 +106,15 @@ function isJobTitle(original: string): boolean {
 // A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
 // name list holds the word: an adjective ending, an ordinary Polish word, a lower-case word after.
 const polishAdjective = /^\p{Lu}\p{Ll}+(?:y|i|e|ego|emu|ym|ymi|ych|ej)$/u;
-function isPolishAdjectiveOpening(text: string, f: Finding): boolean {
+function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if (
     !polishAdjective.test(f.original) ||
     !/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start))
   )
     return false;
   if (!/^[ \t]+\p{Ll}/u.test(text.slice(f.end, f.end + 3))) return false;
-  const languages = cueLanguages(text);
-  return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages);
+  const languages = cueLanguages(text, collect);
+  return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
@@ -151,7 +152,7 @@ function isTownWithParticle(words: string[]): boolean {
   );
 }
 
-function isOrdinary(text: string, f: Finding): boolean {
+function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
   const words = key.split(' ');
@@ -163,7 +164,7 @@ function isOrdinary(text: string, f: Finding): boolean {
     return true;
   if (f.strength === 'strong') return false;
   if (isTownWithParticle(words)) return true;
-  if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
+  if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
@@ -171,13 +172,13 @@ function isOrdinary(text: string, f: Finding): boolean {
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
 }
 
-export function withoutOrdinaryWords(text: string, findings: readonly Finding[]): Finding[] {
+export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const greetings = greetingStretches(text);
   const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
   return findings.filter(
     (f) =>
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f)),
+      !(inGreeting(f) || isOrdinary(text, f, collect)),
   );
 }
