@@ -306,7 +306,8 @@ function chunkFindings(
 function joinChunks(text: string, pieces: Finding[], config: Required<CollectConfig>, aggressive: boolean): Finding[] {
   let findings = mergeFindings(findProtectedTerms(text, config.customTerms), pieces);
   if (aggressive) {
-    findings = mergeFindings(findings, passes.nameReplication(text, findings));
+    // The copies pass the same ordinary-word filter as each piece's own findings.
+    findings = mergeFindings(findings, withoutOrdinaryWords(text, passes.nameReplication(text, findings)));
     findings = mergeFindings(findings, passes.organizationReplication(text, findings));
   }
   return sortFromEnd(findings);
