@@ -14,6 +14,7 @@ import { type Answers, withTextScope } from './per_text';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { withoutNextLineLabels } from './line_labels';
 import { withoutVerbFindings } from './verb_filter';
+import { birthDatePhrases } from './birth_dates';
 import { withoutOrdinaryWords } from './ordinary_words';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
@@ -108,7 +109,8 @@ function fullPipeline(
 
   const patterns = runPatterns(text, config.patterns).filter(keep);
   const storeExact = passes.storeNames(text, vault, storeOptions);
-  const labels = cues.labelCues(text);
+  // The label cues first: a date of birth both read stays the label's.
+  const labels = mergeFindings(cues.labelCues(text), birthDatePhrases(text));
   const dictionary = passes.dictionaryNamePass(text);
   const personCues = [
     ...(aggressive ? [...passes.salutationNames(text), ...passes.labelledPersonFields(text)] : []),
