@@ -32,6 +32,12 @@ const cases: Array<[string, string, string]> = [
   ['nb', 'Født den tredje mars 1985 i Bergen.', 'tredje mars 1985'],
 ];
 
+const dobsOf = (text: string) =>
+  new Scrubber()
+    .collect(text, new PlaceholderVault('c'), defaultViewSettings)
+    .filter((f) => f.type === 'DOB')
+    .map((f) => f.original);
+
 // The other ways of telling a date of birth: a label with its linking word and article, the date
 // before its label, the verb of being born in other persons and tenses, the year in words.
 const phrases: Array<[string, string, string]> = [
@@ -73,8 +79,7 @@ const phrases: Array<[string, string, string]> = [
 
 describe('dates of birth told by other phrases', () => {
   it.each(phrases)('%s: %s', (_lang, text, dob) => {
-    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
-    expect(found.filter((f) => f.type === 'DOB').map((f) => f.original)).toEqual([dob]);
+    expect(dobsOf(text)).toEqual([dob]);
   });
 
   it.each([
@@ -82,23 +87,16 @@ describe('dates of birth told by other phrases', () => {
     ['a year in words without a birth', 'We met on 5 March nineteen eighty-four in Leeds.'],
     ['a birthday party date', 'The party is on 5 March 2025 at my place.'],
   ])('%s is no date of birth', (_what, text) => {
-    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
-    expect(found.filter((f) => f.type === 'DOB')).toEqual([]);
+    expect(dobsOf(text)).toEqual([]);
   });
 });
 
 describe('dates of birth in words', () => {
   it.each(cases)('%s: %s', (_lang, text, dob) => {
-    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
-    expect(found.filter((f) => f.type === 'DOB').map((f) => f.original)).toEqual([dob]);
+    expect(dobsOf(text)).toEqual([dob]);
   });
 
   it('a day in words without a month is no date', () => {
-    const found = new Scrubber().collect(
-      'I was born third in a family of five.',
-      new PlaceholderVault('c'),
-      defaultViewSettings,
-    );
-    expect(found.filter((f) => f.type === 'DOB')).toEqual([]);
+    expect(dobsOf('I was born third in a family of five.')).toEqual([]);
   });
 });
