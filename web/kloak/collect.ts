@@ -15,6 +15,7 @@ import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { withoutNextLineLabels } from './line_labels';
 import { withoutVerbFindings } from './verb_filter';
 import { birthDatePhrases } from './birth_dates';
+import { postcodeAddresses } from './postcode_addresses';
 import { withoutOrdinaryWords } from './ordinary_words';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
@@ -147,7 +148,7 @@ function fullPipeline(
 
   let findings = mergeFindings(
     [...custom, ...stored, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
-    [...otherPatterns, ...cues.phoneCues(text, patterns), ...personCues],
+    [...otherPatterns, ...postcodeAddresses(text), ...cues.phoneCues(text, patterns), ...personCues],
   );
 
   const insideDictionary = strictlyInsideAny(dictionary);
