@@ -1,16 +1,27 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
-import * as passes from './dictionary_passes';
+import { dictionaryNamePass, withAdjoiningSurnames } from './passes/dictionary_name_pass';
+import { isPlace, isPublicEntity } from './passes/public_entities';
+import { nameReplication, organizationReplication } from './passes/replication';
+import { labelledPersonFields, nameFields, salutationNames } from './passes/salutations_and_fields';
+import { selfIntroductions } from './passes/self_introductions';
+import { relationNames, selfNamingAnswer } from './passes/self_naming_and_relations';
+import { storeNames, storeStems } from './passes/store_mentions';
 import { lenderClassFilter, publicEntityFilter, publicQuestionFilter, withoutExceptions } from './filters';
 import { officeTitles } from './cue_words';
 import { familyNameFirst } from './family_first';
 import { withPairedNames } from './paired_names';
 import { peopleLists, withListCompanions, withWholeNames } from './people_lists';
-import * as cues from './label_cues';
+import { companyAndPhoneAfterPerson } from './passes/company_after_person';
+import { isIdentifierLabel } from './passes/identifier_rows';
+import { labelCues } from './passes/label_cues';
+import { extendPhoneExtensions, phoneCues } from './passes/phone_cues';
 import { type DetectorSpan, contextualFindings } from './name_finder';
-import { defaultPatterns, type PatternRule, runPatterns } from './patterns';
+import type { PatternRule } from './pattern_rule';
+import { defaultPatterns } from './pattern_table';
+import { runPatterns } from './patterns';
 import { mergeFindings, reclassifyChecksummed, sortFromEnd } from './policy';
-import { type Answers, withTextScope } from './per_text';
+import { type Answers, type CollectContext, collectContext } from './collect_context';
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { withoutNextLineLabels } from './line_labels';
 import { withoutVerbFindings } from './verb_filter';
@@ -53,7 +64,7 @@ export function isAggressiveText(text: string): boolean {
 }
 
 // A place the name finder found is dropped only when it is also a public entity.
-const publicPlace = (t: string) => passes.isPlace(t) && passes.isPublicEntity(t);
+const publicPlace = (t: string) => isPlace(t) && isPublicEntity(t);
 
 const isStrongSource = (f: Finding) => f.source === 'custom' || f.source === 'vault' || f.source === 'self';
 
@@ -89,13 +100,22 @@ function withoutDates(findings: Finding[]): Finding[] {
   return findings.filter((f) => f.type !== 'DATE' || f.source === 'custom');
 }
 
-// The passes of one text share its words and languages, worked out once; the pieces of a long
-// text also share their answers about single words.
-function fullCollect(answers: Answers | undefined, ...args: Parameters<typeof fullPipeline>): Finding[] {
-  return withTextScope(args[0], () => fullPipeline(...args), answers);
+// The passes of one text share its words and languages, worked out once, through the context
+// built here; the pieces of a long text also share their answers about single words.
+function fullCollect(
+  answers: Answers | undefined,
+  text: string,
+  vault: PlaceholderVault,
+  viewSettings: ViewSettings,
+  contextualSpans: readonly DetectorSpan[],
+  options: CollectOptions,
+  config: Required<CollectConfig>,
+): Finding[] {
+  return fullPipeline(collectContext(text, answers), text, vault, viewSettings, contextualSpans, options, config);
 }
 
 function fullPipeline(
+  ctx: CollectContext,
   text: string,
   vault: PlaceholderVault,
   viewSettings: ViewSettings,
@@ -109,24 +129,24 @@ function fullPipeline(
   const storeOptions = { givenNames: aggressive };
 
   const patterns = runPatterns(text, config.patterns).filter(keep);
-  const storeExact = passes.storeNames(text, vault, storeOptions);
+  const storeExact = storeNames(text, vault, storeOptions, ctx);
   // The label cues first: a date of birth both read stays the label's.
-  const labels = mergeFindings(cues.labelCues(text), birthDatePhrases(text));
-  const dictionary = passes.dictionaryNamePass(text);
+  const labels = mergeFindings(labelCues(text, ctx), birthDatePhrases(text));
+  const dictionary = dictionaryNamePass(text, ctx);
   const personCues = [
-    ...(aggressive ? [...passes.salutationNames(text), ...passes.labelledPersonFields(text)] : []),
-    ...passes.selfNamingAnswer(text, options.priorText ?? ''),
-    ...passes.relationNames(text),
+    ...(aggressive ? [...salutationNames(text), ...labelledPersonFields(text)] : []),
+    ...selfNamingAnswer(text, options.priorText ?? ''),
+    ...relationNames(text, ctx),
     ...contextualFindings(text, contextualSpans).filter(keep),
   ];
-  const listEntries = [...peopleLists(text), ...familyNameFirst(text)];
-  const nameFieldCues = [...passes.nameFields(text), ...listEntries];
-  const selfIntros = passes.selfIntroductions(text);
+  const listEntries = [...peopleLists(text, ctx), ...familyNameFirst(text)];
+  const nameFieldCues = [...nameFields(text), ...listEntries];
+  const selfIntros = selfIntroductions(text);
 
   const floorPatterns = patterns.filter((f) => isFloorType(f.type));
   const otherPatterns = patterns.filter((f) => !isFloorType(f.type));
   // An inflected mention inside a longer pattern name takes over that whole name.
-  const stems = passes.storeStems(text, vault, storeOptions).map((stem) => {
+  const stems = storeStems(text, vault, storeOptions, ctx).map((stem) => {
     const outer = otherPatterns.find(
       (p) => (p.type === 'PERSON_NAME' || p.type === 'ORGANIZATION') && strictlyInside(stem, p),
     );
@@ -148,7 +168,7 @@ function fullPipeline(
 
   let findings = mergeFindings(
     [...custom, ...stored, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
-    [...otherPatterns, ...postcodeAddresses(text), ...cues.phoneCues(text, patterns), ...personCues],
+    [...otherPatterns, ...postcodeAddresses(text), ...phoneCues(text, patterns), ...personCues],
   );
 
   const insideDictionary = strictlyInsideAny(dictionary);
@@ -158,16 +178,18 @@ function fullPipeline(
   findings = withWholeNames(findings, listEntries);
 
   const replicate = (list: Finding[]) => {
-    const withNames = mergeFindings(list, passes.nameReplication(text, list));
-    return mergeFindings(withNames, passes.organizationReplication(text, withNames));
+    const withNames = mergeFindings(list, nameReplication(text, list, ctx));
+    return mergeFindings(withNames, organizationReplication(text, withNames, ctx));
   };
   if (aggressive) findings = replicate(findings);
 
-  findings = mergeFindings(withoutExceptions(text, findings), dictionary, (free) => withoutExceptions(text, free));
+  findings = mergeFindings(withoutExceptions(text, findings, ctx), dictionary, (free) =>
+    withoutExceptions(text, free, ctx),
+  );
 
-  findings = withListCompanions(text, withWholeNames(passes.withAdjoiningSurnames(text, findings), listEntries));
-  findings = withPairedNames(text, findings);
-  const after = cues.companyAndPhoneAfterPerson(text, findings);
+  findings = withListCompanions(text, withWholeNames(withAdjoiningSurnames(text, findings, ctx), listEntries), ctx);
+  findings = withPairedNames(text, findings, ctx);
+  const after = companyAndPhoneAfterPerson(text, findings);
   if (after.length > 0) {
     // Only names inside an added organisation or phone give way; nothing else is overwritten.
     findings = findings.filter(
@@ -182,11 +204,7 @@ function fullPipeline(
   findings = publicEntityFilter(text, findings, aggressive || !namesOnly);
   findings = findings.filter(
     (f) =>
-      !(
-        (f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') &&
-        !isStrongSource(f) &&
-        cues.isIdentifierLabel(f.original)
-      ),
+      !((f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') && !isStrongSource(f) && isIdentifierLabel(f.original)),
   );
   findings = lenderClassFilter(text, findings);
   findings = withoutDates(findings);
@@ -194,9 +212,9 @@ function fullPipeline(
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 
-  findings = cues.extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
+  findings = extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
   return sortFromEnd(
-    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)))),
+    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)), ctx)),
   );
 }
 
@@ -310,8 +328,8 @@ function joinChunks(text: string, pieces: Finding[], config: Required<CollectCon
   let findings = mergeFindings(findProtectedTerms(text, config.customTerms), pieces);
   if (aggressive) {
     // The copies pass the same ordinary-word filter as each piece's own findings.
-    findings = mergeFindings(findings, withoutOrdinaryWords(text, passes.nameReplication(text, findings)));
-    findings = mergeFindings(findings, passes.organizationReplication(text, findings));
+    findings = mergeFindings(findings, withoutOrdinaryWords(text, nameReplication(text, findings)));
+    findings = mergeFindings(findings, organizationReplication(text, findings));
   }
   return sortFromEnd(findings);
 }
@@ -372,16 +390,6 @@ export function collectInPieces(
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }
 
-// The detector asks about the same words as the passes: what it works out before its first
-// wait is kept with the collect's answers.
-function detectIn(
-  answers: Answers,
-  text: string,
-  detect: (text: string) => Promise<readonly DetectorSpan[]>,
-): Promise<readonly DetectorSpan[]> {
-  return withTextScope(text, () => detect(text), answers);
-}
-
 // A task of its own, so the page handles input and paints between pieces. A message is not held
 // back as a timer is (a millisecond at least, four once timers nest), which a long text paid once
 // per piece.
@@ -409,12 +417,12 @@ export async function collectAsync(
   if (!config.automaticDetection) return termsAndFloorValues(text, vault, viewSettings, options, config);
   const answers: Answers = new Map();
   if (text.length <= fullPipelineLimit)
-    return fullCollect(answers, text, vault, viewSettings, await detectIn(answers, text, detect), options, config);
+    return fullCollect(answers, text, vault, viewSettings, await detect(text), options, config);
   const pieces: Finding[] = [];
   const bounds = chunkBounds(text);
   for (const [k, b] of bounds.entries()) {
     const [from, to] = windowOf(text, b);
-    const spans = await detectIn(answers, text.slice(from, to), detect);
+    const spans = await detect(text.slice(from, to));
     pieces.push(...chunkFindings(answers, text, b, vault, viewSettings, spans, options, config));
     // Only between pieces: after the last one the page gets its turn once the text is done.
     if (k + 1 < bounds.length) await yieldToPage();

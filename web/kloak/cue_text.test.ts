@@ -1,7 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { isCapitalisedWord, matchesAfterWordEdge, splitWords, wholeOccurrences, type Word } from './cue_text';
-import { withTextScope } from './per_text';
+import { type CollectContext, collectContext } from './collect_context';
 
 // What the plain searches replace: the same look-arounds as one regular expression.
 const escaped = (s: string) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -152,8 +152,8 @@ describe('splitWords against the word expression', () => {
     lower: w === w.toLowerCase() && /\p{L}/u.test(w),
     asciiLetters: /^[A-Za-z]+$/.test(w),
   });
-  const agrees = (text: string) => {
-    const words = splitWords(text);
+  const agrees = (text: string, ctx?: CollectContext) => {
+    const words = splitWords(text, ctx);
     expect(spans(text, words)).toEqual(matches(text));
     for (const w of words) {
       expect(text.slice(w.start, w.end)).toBe(w.text);
@@ -212,10 +212,10 @@ describe('splitWords against the word expression', () => {
     ['nothing but punctuation', '— … 42 ,'],
   ])('%s', (_, text) => {
     agrees(text);
-    withTextScope(text, () => agrees(text));
+    agrees(text, collectContext(text));
   });
 
   it('cuts every mix of scripts, joiners and marks as the expression does', () => {
-    fc.assert(fc.property(textOf, agrees));
+    fc.assert(fc.property(textOf, (text) => agrees(text)));
   });
 });

@@ -1,7 +1,7 @@
 // Words of a text with their offsets and case, and the languages the cue passes read it in.
 import { wordKey } from './dictionaries';
 import { candidateLanguages, routeLanguage } from './language';
-import { perText, scopeCache } from './per_text';
+import { type CollectContext, answerCache, perText } from './collect_context';
 import { SpanSet } from './span_set';
 import type { Finding } from './types';
 import { codePointBefore, codePointFrom } from '../lib/code_points';
@@ -32,11 +32,11 @@ interface WordShape {
 }
 
 // Words repeat through a text, so each spelling's key and case are worked out once per collect.
-function shapeOf(text: string, shapes: Map<string, WordShape> | undefined): WordShape {
+function shapeOf(text: string, shapes: Map<string, WordShape> | undefined, ctx: CollectContext | undefined): WordShape {
   let shape = shapes?.get(text);
   if (!shape) {
     shape = {
-      key: wordKey(text),
+      key: wordKey(text, ctx),
       capitalised: isCapitalisedWord(text),
       lower: text === text.toLowerCase() && /\p{L}/u.test(text),
     };
@@ -78,9 +78,10 @@ function word(
   bits: number,
   shapes: Map<string, WordShape> | undefined,
   elided: boolean,
+  ctx: CollectContext | undefined,
 ): Word {
   if ((bits & beyondAscii) !== 0) {
-    const { key, capitalised, lower } = shapeOf(text, shapes);
+    const { key, capitalised, lower } = shapeOf(text, shapes, ctx);
     return new WordRecord(start, start + text.length, text, key, capitalised, lower, elided, false);
   }
   const lowered = (bits & upperAscii) !== 0 ? text.toLowerCase() : text;
@@ -94,8 +95,8 @@ function word(
 }
 
 // The words of a text; passes of one collect share one split, so none may change it.
-export function splitWords(text: string): Word[] {
-  return perText('words', text, () => wordsOf(text));
+export function splitWords(text: string, ctx?: CollectContext): Word[] {
+  return perText(ctx, 'words', text, () => wordsOf(text, ctx));
 }
 
 // The index of the word of a split that starts at `at`, or -1.
@@ -172,9 +173,9 @@ function readWord(text: string, start: number, classes: Uint8Array): number {
 
 // The word expression's matches, found by a scan of the table where it can tell, and by the
 // expression itself from wherever it cannot.
-function wordsOf(text: string): Word[] {
+function wordsOf(text: string, ctx: CollectContext | undefined): Word[] {
   const out: Word[] = [];
-  const shapes = scopeCache<WordShape>('wordShapes');
+  const shapes = answerCache<WordShape>(ctx, 'wordShapes');
   const classes = latinClasses();
   let at = 0;
   while (at < text.length) {
@@ -206,9 +207,9 @@ function wordsOf(text: string): Word[] {
     if (e) {
       const first = w.slice(0, e[0].length);
       const rest = w.slice(e[0].length);
-      out.push(word(start, first, bitsOf(first, classes), shapes, true));
-      out.push(word(start + e[0].length, rest, bitsOf(rest, classes), shapes, false));
-    } else out.push(word(start, w, bits, shapes, false));
+      out.push(word(start, first, bitsOf(first, classes), shapes, true, ctx));
+      out.push(word(start + e[0].length, rest, bitsOf(rest, classes), shapes, false, ctx));
+    } else out.push(word(start, w, bits, shapes, false, ctx));
   }
   return out;
 }
@@ -270,13 +271,13 @@ export function matchesAfterWordEdge(text: string, re: RegExp): RegExpExecArray[
 
 const polishLetters = /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
 
-export function cueLanguages(text: string): string[] {
-  return perText('cueLanguages', text, () => languagesOf(text));
+export function cueLanguages(text: string, ctx?: CollectContext): string[] {
+  return perText(ctx, 'cueLanguages', text, () => languagesOf(text, ctx));
 }
 
-function languagesOf(text: string): string[] {
-  const route = routeLanguage(text);
-  const out = route.language === 'und' ? candidateLanguages(text) : [route.language];
+function languagesOf(text: string, ctx: CollectContext | undefined): string[] {
+  const route = routeLanguage(text, ctx);
+  const out = route.language === 'und' ? candidateLanguages(text, ctx) : [route.language];
   if (polishLetters.test(text) && !out.includes('pl')) out.push('pl');
   return out;
 }

@@ -1,7 +1,7 @@
 // Word lists both contextual name finders read: the rule-based detector and the model's filter.
 import { isPublicFigure, isWineryName } from './name_words';
-import { isPublicEntity } from './dictionary_passes';
-import { oncePerScope } from './per_text';
+import { isPublicEntity } from './passes/public_entities';
+import { type CollectContext, answerOnce } from './collect_context';
 
 const words = (s: string) => new Set(s.split(/\s+/).filter(Boolean));
 
@@ -18,8 +18,8 @@ export const pronounAfter = words('you we i they he she it not');
 export const skipBeforeArticle = words('mark will may grant bill hope page park post');
 
 // Asked for nearly every capitalised word and pair of a text: answered once per collect.
-export const publicish = (s: string): boolean =>
-  oncePerScope('publicish', s, () => isPublicFigure(s) || isWineryName(s) || isPublicEntity(s));
+export const publicish = (s: string, ctx?: CollectContext): boolean =>
+  answerOnce(ctx, 'publicish', s, () => isPublicFigure(s) || isWineryName(s) || isPublicEntity(s));
 
 // Mark, Will and the like as a verb or a noun: before an article, or Will/May before a pronoun.
 export function isWordNotName(word: string, next: string | undefined): boolean {

@@ -1,6 +1,6 @@
 // Lookups over the engine's word lists: every key is NFC lower case; a trailing 's is dropped.
 import * as data from './dictionary_data';
-import { oncePerScope } from './per_text';
+import { type CollectContext, answerOnce } from './collect_context';
 import { wordList, type WordList } from './word_list';
 
 const spaced = (s: string): WordList => wordList(s, ' ');
@@ -89,9 +89,9 @@ function withoutPossessive(lower: string): string {
 }
 
 // Every list asks for the key: one that takes normalising is made once per collect.
-export function wordKey(word: string): string {
+export function wordKey(word: string, ctx?: CollectContext): string {
   if (isPlainAscii(word)) return withoutPossessive(word.toLowerCase());
-  return oncePerScope('wordKey', word, normalizedKey);
+  return answerOnce(ctx, 'wordKey', word, normalizedKey);
 }
 
 const normalizedKey = (word: string): string => withoutPossessive(word.normalize('NFC').toLowerCase());
@@ -178,23 +178,22 @@ function languagesKey(languages: readonly string[]): string {
 
 // Lookups repeat for every mention of a word, so answers are kept by languages and word, but
 // only for the collect that asked: the words are the user's, and none of them outlives it.
-let memos = 0;
 const anyLanguage: readonly string[] = Object.freeze([]);
-function memo<T>(fn: (word: string, languages: readonly string[]) => T) {
-  const id = `lookup${++memos}:`;
+function memo<T>(name: string, fn: (word: string, languages: readonly string[]) => T) {
+  const id = `${name}:`;
   // A pass asks with one list for every word: its cache key is built once, not per lookup.
   let lastLanguages: readonly string[] | undefined;
   let lastKey = '';
-  return (word: string, languages: readonly string[] = anyLanguage): T => {
+  return (word: string, languages: readonly string[] = anyLanguage, ctx?: CollectContext): T => {
     if (languages !== lastLanguages) {
       lastLanguages = languages;
       lastKey = id + languagesKey(languages);
     }
-    return oncePerScope(lastKey, word, fn, languages);
+    return answerOnce(ctx, lastKey, word, fn, languages);
   };
 }
 
-export const isGivenName = memo(givenNameTest);
+export const isGivenName = memo('givenName', givenNameTest);
 
 function givenNameTest(word: string, languages: readonly string[]): boolean {
   const { given } = lists();
@@ -237,7 +236,7 @@ const polishSurnameEndings: Array<[string, string]> = [
   ['a', ''],
 ];
 
-export const isSurname = memo(surnameTest);
+export const isSurname = memo('surname', surnameTest);
 
 function surnameTest(word: string, languages: readonly string[]): boolean {
   const { surnames } = lists();
@@ -260,7 +259,7 @@ export function ambiguousIn(word: string): readonly string[] | undefined {
   return lists().ambiguous.get(key) ?? lists().short.get(key);
 }
 
-export const isAmbiguousName = memo(ambiguousTest);
+export const isAmbiguousName = memo('ambiguous', ambiguousTest);
 
 function ambiguousTest(word: string, languages: readonly string[]): boolean {
   const where = ambiguousIn(word);
@@ -288,7 +287,7 @@ export function beginsPublicEntityText(word: string): boolean {
   return publicEntities.beginsEntry(first) || publicPlain.beginsEntry(withoutAccents(first));
 }
 
-export const isPlaceText = memo((text: string) => placeTest(text));
+export const isPlaceText = memo('place', (text: string) => placeTest(text));
 
 function placeTest(text: string): boolean {
   const key = phraseKey(text);
@@ -305,7 +304,7 @@ export const institutionWordList = (): readonly string[] => [...lists().institut
 
 // Whether the word is one of the frequent ordinary words of one of the languages (any of them
 // when none is given). Names that the languages' own sources give are not among them.
-export const isCommonWord = memo((word: string, languages: readonly string[]): boolean => {
+export const isCommonWord = memo('common', (word: string, languages: readonly string[]): boolean => {
   const key = wordKey(word);
   const { commonWords } = lists();
   const where = languages.length > 0 ? languages : [...commonWords.keys()];

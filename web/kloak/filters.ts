@@ -2,9 +2,9 @@
 // medical or financial vocabulary, legal citations and the like.
 import { matchesAfterWordEdge } from './cue_text';
 import { isCanonWork } from './canon_works';
-import { isPublicEntity } from './dictionary_passes';
+import { isPublicEntity } from './passes/public_entities';
 import { isPublicFigure, isWineryName } from './name_words';
-import { oncePerScope, perText } from './per_text';
+import { type CollectContext, answerOnce, perText } from './collect_context';
 import { firstAbove } from '../lib/sorted';
 import { type EntityType, type Finding, entityTypes } from './types';
 
@@ -29,6 +29,9 @@ interface Reading {
   spans: Map<RegExp, Spans>;
   lines: Map<number, boolean>;
   answers: Map<Finding, boolean>;
+  // Whether the text is a menu, or a court's, once asked.
+  menu?: boolean;
+  court?: boolean;
 }
 
 const globalForm = new Map<RegExp, RegExp>();
@@ -233,26 +236,28 @@ const menusAndPrices: Keeps = (f, w, reading) => {
   const key = lineEndAt < 0 ? text.length : lineEndAt;
   let stays = lines.get(key * (text.length + 1) + lineStart);
   if (stays === undefined) {
-    stays = lineKeepsNames(text, text.slice(lineStart, key));
+    stays = lineKeepsNames(reading, text.slice(lineStart, key));
     lines.set(key * (text.length + 1) + lineStart, stays);
   }
   return stays;
 };
 
 // A line with a price names no one; in a menu, neither does a short line without a personal word.
-function lineKeepsNames(text: string, line: string): boolean {
+function lineKeepsNames(reading: Reading, line: string): boolean {
   if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
   // Whether the text is a menu takes reading all of it: asked only about a line it could decide.
   if (line.length > 60 || personalLineWords.test(line)) return true;
-  return !perText(menuWords, text, () => menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
+  const { text } = reading;
+  return !(reading.menu ??= menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
 }
 
 const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');
 
 const courtMarkers = /court of appeals|district court|bankruptcy court|plaintiff-appellant|defendant-appellee|in re:/i;
-const courtBank: Keeps = (f, _w, { text }) => {
+const courtBank: Keeps = (f, _w, reading) => {
   if (f.type !== 'BANK_ACCOUNT' || !/^\d{8}$/.test(f.original)) return true;
-  if (!perText(courtMarkers, text, () => courtMarkers.test(text))) return true;
+  const { text } = reading;
+  if (!(reading.court ??= courtMarkers.test(text))) return true;
   return /(?:account number|account|acct|iban|routing|sort code|bank account)/i.test(
     text.slice(Math.max(0, f.start - 48), f.start),
   );
@@ -399,8 +404,8 @@ function wordingOf(original: string): Wording {
 // The findings no exception takes out, in their order. A name's wording is read once per collect
 // (a text names the same people again and again), and a finding turned away is remembered for
 // the rest of it: the merge asks again about the dictionary's findings that no kept one covers.
-export function withoutExceptions(text: string, findings: readonly Finding[]): Finding[] {
-  const reading = perText(exceptions, text, (): Reading => ({
+export function withoutExceptions(text: string, findings: readonly Finding[], ctx?: CollectContext): Finding[] {
+  const reading = perText(ctx, exceptions, text, (): Reading => ({
     text,
     spans: new Map(),
     lines: new Map(),
@@ -409,7 +414,7 @@ export function withoutExceptions(text: string, findings: readonly Finding[]): F
   return findings.filter((f) => {
     let stays = reading.answers.get(f);
     if (stays === undefined) {
-      const wording = isNameType(f.type) ? oncePerScope('exceptionWording', f.original, wordingOf) : undefined;
+      const wording = isNameType(f.type) ? answerOnce(ctx, 'exceptionWording', f.original, wordingOf) : undefined;
       stays = keepsAll(f, wording, reading);
       if (!stays) reading.answers.set(f, stays);
     }

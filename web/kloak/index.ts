@@ -30,11 +30,13 @@ export {
   type CollectConfig,
 } from './collect';
 export { Scrubber, scrub, type ScrubberOptions, type ScrubOptions } from './scrubber';
-export { defaultPatterns, runPatterns, patternWindows, type PatternRule } from './patterns';
+export { runPatterns, patternWindows } from './patterns';
+export { defaultPatterns } from './pattern_table';
+export type { PatternRule } from './pattern_rule';
 export { routeLanguage, detectorRoute, candidateLanguages, stopWords, type LanguageRoute } from './language';
 export { nameTest, titleNameTest, labelNameTest, surnameFirstTest } from './name_words';
 export { sortCodeAt } from './sort_code';
-export { labelCues } from './label_cues';
+export { labelCues } from './passes/label_cues';
 export { type NameDetector, type DetectorSpan, detectSafely, contextualFindings } from './name_finder';
 export {
   type CustomTerm,

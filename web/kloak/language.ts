@@ -1,6 +1,6 @@
 // Script and language routing from letter counts and stop words. Reads at most 8,000 characters.
 import { commonWordCounts } from './dictionaries';
-import { perText } from './per_text';
+import { type CollectContext, perText } from './collect_context';
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
@@ -153,16 +153,16 @@ interface HeadFacts {
 }
 
 // The script and leading languages of the text's head, shared by the router and the candidates.
-function headFacts(text: string): HeadFacts {
-  return perText('headFacts', text, () => {
+function headFacts(text: string, ctx: CollectContext | undefined): HeadFacts {
+  return perText(ctx, 'headFacts', text, () => {
     const head = text.slice(0, routerLimit);
     const script = scriptOf(head);
     return { script, head, top: script === 'latin' ? leaders(languageCounts(head)) : [] };
   });
 }
 
-export function routeLanguage(text: string): LanguageRoute {
-  const { script, head, top } = headFacts(text);
+export function routeLanguage(text: string, ctx?: CollectContext): LanguageRoute {
+  const { script, head, top } = headFacts(text, ctx);
   if (script === 'han') {
     return { script, language: 'zh', useEnglishOnnx: false, useAppleNer: true, untitledTitleCasePerson: false };
   }
@@ -191,8 +191,8 @@ export function detectorRoute(route: LanguageRoute): 'onnx' | 'none' {
   return route.useEnglishOnnx ? 'onnx' : 'none';
 }
 
-export function candidateLanguages(text: string): string[] {
-  const { script, top } = headFacts(text);
+export function candidateLanguages(text: string, ctx?: CollectContext): string[] {
+  const { script, top } = headFacts(text, ctx);
   if (script !== 'latin') return [];
   return top.includes('en') ? ['en'] : [...top];
 }

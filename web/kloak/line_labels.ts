@@ -1,7 +1,7 @@
 // A finding never runs across a line break into the next line's label: "Tamsin Quellby\nIBAN"
 // or "12 Baker Street\nPhone" ends at the line break; nor past a comma into a label on its line. A value that goes on over a line (a
 // street line and its postcode line) is kept whole.
-import { isIdentifierLabel } from './label_cues';
+import { isIdentifierLabel } from './passes/identifier_rows';
 import { type Finding, isStrongSource } from './types';
 
 const contactLabel =

@@ -2,7 +2,7 @@
 // have: too short, lower case, a lone abbreviation, a calendar or common word, a public name.
 import { assistantNames, isPersonVerbIn, requestVerbs, titles } from './cue_words';
 import { ambiguousIn, isCommonWord, isGivenName, isSurname, withoutAccents } from './dictionaries';
-import { isPlace, isPublicEntity } from './dictionary_passes';
+import { isPlace, isPublicEntity } from './passes/public_entities';
 import { articleAfter, commonWords, documentWords, isWordNotName, months, publicish, weekdays } from './detector_words';
 import { isUsStateOrCountry } from './filters';
 import type { DetectorSpan } from './name_finder';

@@ -7,6 +7,7 @@ import { signOffs } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
+import type { CollectContext } from './collect_context';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -113,14 +114,15 @@ const isRoleWord = (word: string) => roleEnding.test(word) || roleStart.test(wor
 
 // A job title of two to five words, one of them a role, none of them a name: "Diretora
 // Financeira", "Kierowniczka Działu Kadr". A name beside the role ("Diretora Ana Lopes") stays.
-function isRoleTitle(text: string, original: string): boolean {
+function isRoleTitle(text: string, original: string, collect: CollectContext | undefined): boolean {
   const words = original.split(/[\s,|]+/u).filter(Boolean);
   if (words.length < 2 || words.length > 5) return false;
   const keys = words.map((w) => w.toLowerCase());
   if (!keys.some(isRoleWord)) return false;
-  const languages = cueLanguages(text);
+  const languages = cueLanguages(text, collect);
   return words.every(
-    (w, k) => isRoleWord(keys[k]) || w === keys[k] || !(isGivenName(w, languages) || isSurname(w, languages)),
+    (w, k) =>
+      isRoleWord(keys[k]) || w === keys[k] || !(isGivenName(w, languages, collect) || isSurname(w, languages, collect)),
   );
 }
 
@@ -158,15 +160,15 @@ function isInsidePublicPhrase(text: string, f: Finding): boolean {
 // A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
 // name list holds the word: an adjective ending, an ordinary Polish word, a lower-case word after.
 const polishAdjective = /^\p{Lu}\p{Ll}+(?:y|i|e|ego|emu|ym|ymi|ych|ej)$/u;
-function isPolishAdjectiveOpening(text: string, f: Finding): boolean {
+function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if (
     !polishAdjective.test(f.original) ||
     !/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start))
   )
     return false;
   if (!/^[ \t]+\p{Ll}/u.test(text.slice(f.end, f.end + 3))) return false;
-  const languages = cueLanguages(text);
-  return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages);
+  const languages = cueLanguages(text, collect);
+  return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
@@ -204,13 +206,13 @@ function isTownWithParticle(words: string[]): boolean {
   );
 }
 
-function isOrdinary(text: string, f: Finding): boolean {
+function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
-  if (isRoleTitle(text, f.original)) return true;
+  if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
   // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
@@ -218,7 +220,7 @@ function isOrdinary(text: string, f: Finding): boolean {
     return true;
   if (f.strength === 'strong') return false;
   if (isTownWithParticle(words)) return true;
-  if (words.length === 1 && isPolishAdjectiveOpening(text, f)) return true;
+  if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
@@ -226,13 +228,13 @@ function isOrdinary(text: string, f: Finding): boolean {
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
 }
 
-export function withoutOrdinaryWords(text: string, findings: readonly Finding[]): Finding[] {
+export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const greetings = greetingStretches(text);
   const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
   return findings.filter(
     (f) =>
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f)),
+      !(inGreeting(f) || isOrdinary(text, f, collect)),
   );
 }

@@ -5,6 +5,7 @@ import * as cue from './cue_words';
 import { cueLanguages } from './cue_text';
 import { isCommonWord, isGivenName } from './dictionaries';
 import type { Finding } from './types';
+import type { CollectContext } from './collect_context';
 
 const andWord = String.raw`(?:and|und|et|y|e|en|och|og|i|oraz)`;
 const withWord = String.raw`(?:with|at|mit|bei|avec|chez|con|com|met|bij|med|hos|z|ze|u)`;
@@ -18,18 +19,24 @@ const allLanguages = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb'
 
 // A lower-case word that may be a name beside a name found: a given name (mia, also a word), or
 // no word of the language at all.
-function mayBeName(word: string, languages: readonly string[]): boolean {
+function mayBeName(word: string, languages: readonly string[], collect: CollectContext | undefined): boolean {
   if (word.length < 2 || cue.functionWords.has(word) || cue.calendarWords.has(word) || cue.conjunctions.has(word))
     return false;
-  if (isGivenName(word, languages)) return true;
+  if (isGivenName(word, languages, collect)) return true;
   if (cue.possessives.has(word) || cue.relationWords.has(word) || cue.groupWords.has(word)) return false;
-  return !isCommonWord(word, languages);
+  return !isCommonWord(word, languages, collect);
 }
 
 // Two words after "with" and no name found: names only where neither is a word of any of the
 // languages (with lemon and honey stays) and both are long enough to be more than a slang word.
-function pairAfterWith(first: string, second: string, languages: readonly string[]): boolean {
-  const name = (w: string) => isGivenName(w, languages) || ([...w].length >= 4 && !isCommonWord(w, allLanguages));
+function pairAfterWith(
+  first: string,
+  second: string,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const name = (w: string) =>
+    isGivenName(w, languages, collect) || ([...w].length >= 4 && !isCommonWord(w, allLanguages, collect));
   return name(first) && name(second);
 }
 
@@ -44,9 +51,9 @@ const finding = (text: string, start: number, end: number): Finding => ({
 });
 
 /** The findings with the lower-case names paired with a name found, or after a "with" word. */
-export function withPairedNames(text: string, findings: readonly Finding[]): Finding[] {
+export function withPairedNames(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   if (text.length > 200_000) return [...findings];
-  const languages = cueLanguages(text);
+  const languages = cueLanguages(text, collect);
   const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
   const isPerson = (start: number, end: number) => people.some((p) => p.start === start && p.end === end);
   const free = (start: number, end: number) => !findings.some((f) => f.start < end && start < f.end);
@@ -57,9 +64,9 @@ export function withPairedNames(text: string, findings: readonly Finding[]): Fin
     const secondAt = m.index! + m[0].length - second.length;
     const firstFound = isPerson(firstAt, firstAt + first.length);
     const secondFound = isPerson(secondAt, secondAt + second.length);
-    const firstName = mayBeName(first, languages);
-    const secondName = mayBeName(second, languages);
-    const both = !!withCue && firstName && secondName && pairAfterWith(first, second, languages);
+    const firstName = mayBeName(first, languages, collect);
+    const secondName = mayBeName(second, languages, collect);
+    const both = !!withCue && firstName && secondName && pairAfterWith(first, second, languages, collect);
     if ((secondFound || both) && firstName && free(firstAt, firstAt + first.length))
       added.push(finding(text, firstAt, firstAt + first.length));
     if ((firstFound || both) && secondName && free(secondAt, secondAt + second.length))

@@ -1,4 +1,5 @@
 // Regular-expression building blocks shared by the pattern rows. Sources only; the rows compile them.
+import { salutationWords } from './name_words';
 
 export function escapeRegex(s: string): string {
   return s.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&');
@@ -55,20 +56,7 @@ export const PARTICLE = alt(
   true,
 );
 export const TITLE = `(?:${alt(['Monsieur', 'Madame', 'Mademoiselle', 'Mevrouw', 'Meneer', 'Mrs', 'Mr', 'Ms', 'Dr', 'Prof', 'Mme', 'Mlle', 'Herr', 'Frau', 'Dhr', 'Mevr', 'Heer', 'Srta', 'Sra', 'Sr', 'Sig'])}\\.?|M\\.)`;
-export const SALUTATION = alt([
-  'Geachte',
-  'Beste',
-  'Sehr geehrte',
-  'Sehr geehrter',
-  'Sehr geehrtes',
-  'Cher',
-  'Chère',
-  'Estimado',
-  'Estimada',
-  'Gentile',
-  'Prezado',
-  'Prezada',
-]);
+export const SALUTATION = alt(salutationWords);
 export const INITIAL = '(?:\\p{Lu}\\.|(?![AI])\\p{Lu}(?!\\p{L}))';
 
 // min..max name words (short name words too when asked), particles allowed between them.

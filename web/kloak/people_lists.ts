@@ -5,8 +5,9 @@
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
-import { isPlace, isPublicEntity } from './dictionary_passes';
+import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
+import type { CollectContext } from './collect_context';
 
 const listLabels = [
   'attendees',
@@ -180,9 +181,9 @@ function linesAfter(text: string, at: number): Array<[string, number]> {
   return out;
 }
 
-export function peopleLists(text: string): Finding[] {
+export function peopleLists(text: string, collect?: CollectContext): Finding[] {
   if (text.length > 200_000) return [];
-  const languages = cueLanguages(text);
+  const languages = cueLanguages(text, collect);
   const entries: Entry[] = [];
   for (const m of text.matchAll(listLine)) {
     const rest = m[1];
@@ -235,20 +236,27 @@ const separatorRe = new RegExp(entrySeparator, 'gu');
 // Whether an entry of a list that holds a person is a person too: it opens with a given name,
 // or no word of it is a word of the language, a place or a public entity; German capitalises its
 // nouns, so there the list must also hold a full name found.
-function companion(words: readonly string[], languages: readonly string[], fullNameListed: boolean): boolean {
-  if (isGivenName(words[0], languages)) return words.every((w) => !isPlace(w));
+function companion(
+  words: readonly string[],
+  languages: readonly string[],
+  fullNameListed: boolean,
+  collect: CollectContext | undefined,
+): boolean {
+  if (isGivenName(words[0], languages, collect)) return words.every((w) => !isPlace(w, collect));
   // In German, only beside a full name found in the list (Paul, Clara Hoffmann und Chedva).
   if (languages.includes('de') && !fullNameListed) return false;
-  return words.every((w) => !isCommonWord(w, languages) && !isPlace(w) && !isPublicEntity(w));
+  return words.every(
+    (w) => !isCommonWord(w, languages, collect) && !isPlace(w, collect) && !isPublicEntity(w, collect),
+  );
 }
 
 /** In a list of three or more (Jack, Harry Turner and Evie), where one entry was found as a
  * person, the others that read as people are found too; a name found across a comma of the list
  * (Hadama, Mia Zimmermann read as "Surname, Given") is its entries, each one person. */
-export function withListCompanions(text: string, findings: readonly Finding[]): Finding[] {
+export function withListCompanions(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
   if (people.length === 0 || text.length > 200_000) return [...findings];
-  const languages = cueLanguages(text);
+  const languages = cueLanguages(text, collect);
   const dropped = new Set<Finding>();
   const added: Finding[] = [];
   for (const m of text.matchAll(listOfThree)) {
@@ -280,7 +288,7 @@ export function withListCompanions(text: string, findings: readonly Finding[]): 
         continue;
       }
       if (overlapping.length > 0) continue;
-      if (companion(x.p.split(/[ \t]+/), languages, fullNameListed)) added.push(finding(text, x.start, x.end));
+      if (companion(x.p.split(/[ \t]+/), languages, fullNameListed, collect)) added.push(finding(text, x.start, x.end));
     }
   }
   if (added.length === 0) return [...findings];

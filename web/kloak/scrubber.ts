@@ -4,7 +4,8 @@
 import { applyAndSeal, type LowConfidenceHandler } from './apply_and_seal';
 import { collect, collectAsync, type CollectOptions } from './collect';
 import { type DetectorSpan, type NameDetector, detectSafely } from './name_finder';
-import { defaultPatterns, type PatternRule } from './patterns';
+import type { PatternRule } from './pattern_rule';
+import { defaultPatterns } from './pattern_table';
 import { type AcceptancePolicy, acceptFinding, isPublicLiterature } from './policy';
 import { type CustomTerm, normalizeCustomTerms } from './protected_terms';
 import type { SealedPayload } from './sealed';

@@ -1,19 +1,11 @@
 // The per-conversation placeholder store. Lives in memory only; it is persisted
 // solely as the mappings list inside the sealed conversation record.
-import { scopeCache } from './per_text';
 import { type EntityType, type PlaceholderMapping, isEntityType, isFloorType, placeholderPrefix } from './types';
 
-// Every mention of a value is looked up, so answers are kept for the rest of the collect that
-// asked (values are personal: never longer). English has no case rules of its own: its
-// lower-casing is the plain one, which is many times faster than asking for the locale.
+// English has no case rules of its own: its lower-casing is the plain one, which is many times
+// faster than asking for the locale.
 export function normalizeOriginal(text: string): string {
-  const normalized = scopeCache<string>('normalizedOriginals');
-  let hit = normalized?.get(text);
-  if (hit === undefined) {
-    hit = text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLowerCase();
-    normalized?.set(text, hit);
-  }
-  return hit;
+  return text.normalize('NFKC').trim().replace(/\s+/g, ' ').toLowerCase();
 }
 
 const givenNameTitles = new Set([

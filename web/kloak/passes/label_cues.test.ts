@@ -1,15 +1,16 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { collect } from './collect';
-import { extendPhoneExtensions, labelCues, phoneCues } from './label_cues';
-import { ContextualDetector, heuristicSpans, mayUseModel, webNameFinderReady } from './name_finders';
-import { findProtectedTerms, normalizeCustomTerms, registerCustomTerms } from './protected_terms';
-import { applyReviewToVault, needsReview, resolveReviewChoices, type ReviewFinding } from './review';
-import { Scrubber } from './scrubber';
-import type { EntityType, Finding } from './types';
-import { PlaceholderVault } from './vault';
-import { defaultViewSettings } from './view_settings';
-import { scaled } from '../lib/testing/time';
+import { collect } from '../collect';
+import { labelCues } from './label_cues';
+import { extendPhoneExtensions, phoneCues } from './phone_cues';
+import { ContextualDetector, heuristicSpans, mayUseModel, webNameFinderReady } from '../name_finders';
+import { findProtectedTerms, normalizeCustomTerms, registerCustomTerms } from '../protected_terms';
+import { applyReviewToVault, needsReview, resolveReviewChoices, type ReviewFinding } from '../review';
+import { Scrubber } from '../scrubber';
+import type { EntityType, Finding } from '../types';
+import { PlaceholderVault } from '../vault';
+import { defaultViewSettings } from '../view_settings';
+import { scaled } from '../../lib/testing/time';
 
 const shown = (found: Finding[]) => found.map((f) => [f.type, f.original]);
 

@@ -1,20 +1,11 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { matchesAfterWordEdge, splitWords } from './cue_text';
-import {
-  cueMatches,
-  cueRunLists,
-  ibanOpenings,
-  legalFormRun,
-  legalFormRuns,
-  letterRuns,
-  mayHoldKindOfName,
-  openingRuns,
-  phoneCandidate,
-  phoneCandidates,
-  skippableCues,
-  wordsBeforeAtWords,
-} from './label_cues';
+import { matchesAfterWordEdge, splitWords } from '../cue_text';
+import { ibanOpenings } from './broken_ibans';
+import { cueMatches, cueRunLists, letterRuns, openingRuns } from './cue_runs';
+import { legalFormRun, skippableCues } from './cue_tables';
+import { legalFormRuns, mayHoldKindOfName, wordsBeforeAtWords } from './organization_cues';
+import { phoneCandidate, phoneCandidates } from './phone_cues';
 
 const spansOf = (matches: RegExpExecArray[]) => matches.map((m) => [m.index, m[0]]);
 const word = (source: string) => new RegExp(String.raw`(?<![\p{L}\p{N}])(?:${source})(?![\p{L}\p{N}])`, 'giu');

@@ -1,24 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { collect } from './collect';
-import {
-  dictionaryNamePass,
-  labelledPersonFields,
-  nameFields,
-  nameReplication,
-  organizationReplication,
-  relationNames,
-  salutationNames,
-  selfIntroductions,
-  selfNamingAnswer,
-  storeNames,
-  storeStems,
-} from './dictionary_passes';
-import { isGivenName, isSurname } from './dictionaries';
-import { Scrubber } from './scrubber';
-import type { Finding } from './types';
-import { withTextScope } from './per_text';
-import { PlaceholderVault } from './vault';
-import { defaultViewSettings } from './view_settings';
+import { collect } from '../collect';
+import { dictionaryNamePass } from './dictionary_name_pass';
+import { nameReplication, organizationReplication } from './replication';
+import { labelledPersonFields, nameFields, salutationNames } from './salutations_and_fields';
+import { selfIntroductions } from './self_introductions';
+import { relationNames, selfNamingAnswer } from './self_naming_and_relations';
+import { storeNames, storeStems } from './store_mentions';
+import { isGivenName, isSurname } from '../dictionaries';
+import { Scrubber } from '../scrubber';
+import type { Finding } from '../types';
+import { type CollectContext, collectContext } from '../collect_context';
+import { PlaceholderVault } from '../vault';
+import { defaultViewSettings } from '../view_settings';
 
 const names = (found: Finding[]) => found.map((f) => [f.original, f.confidence]);
 
@@ -279,7 +272,10 @@ describe('replication within one collect', () => {
     { start: 27, end: 51, type: 'ORGANIZATION', confidence: 0.88, original: 'Harbourline Freight GmbH', source: 'cue' },
     { start: 3, end: 17, type: 'PERSON_NAME', confidence: 0.86, original: 'Tamsin Quellby', source: 'cue' },
   ];
-  const replicated = (list: Finding[]) => [...nameReplication(text, list), ...organizationReplication(text, list)];
+  const replicated = (list: Finding[], ctx?: CollectContext) => [
+    ...nameReplication(text, list, ctx),
+    ...organizationReplication(text, list, ctx),
+  ];
 
   it.each([
     ['start first', [...found].sort((a, b) => a.start - b.start)],
@@ -287,7 +283,8 @@ describe('replication within one collect', () => {
   ])('finds the same mentions with the findings %s, and again when asked twice', (_label, list) => {
     const alone = replicated(list);
     expect(alone.map((f) => f.original)).toEqual(['Tamsin', 'Harbourline']);
-    expect(withTextScope(text, () => [replicated(list), replicated(list)])).toEqual([alone, alone]);
+    const ctx = collectContext(text);
+    expect([replicated(list, ctx), replicated(list, ctx)]).toEqual([alone, alone]);
   });
 });
 

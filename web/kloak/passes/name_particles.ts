@@ -1,0 +1,58 @@
+// Name particles between a given name and a surname (van, de, von der).
+import { type PassContext, between, factsAt, joinedByBlank } from './name_pass_context';
+import { nameParticle, notBesideAGivenName } from './word_facts';
+import type { Word } from '../cue_text';
+
+// Particles that are also articles: alone before a capitalised word they make no surname of it.
+export const articleParticles = new Set(['der', 'den', 'dem', 'die', 'das', 'le', 'la', 'los', 'las', 't']);
+
+// What may stand between a particle and the next word of a name: a blank, the apostrophe of
+// van 't, nothing after d'.
+export function particleGap(ctx: PassContext, a: Word, b: Word): boolean {
+  const gap = between(ctx, a, b);
+  if (gap === ' ' || gap === '\t') return true;
+  if (gap === '') return a.key === "d'" || a.key === 'd’';
+  return b.key === 't' && (gap === " '" || gap === ' ’');
+}
+
+// Whether the particles from word `j` on (van 't, von der, de los, af, d') lead to a capitalised
+// word of the name.
+export function particlesBeforeName(ctx: PassContext, j: number): boolean {
+  return nameAfterParticles(ctx, j) >= 0;
+}
+
+// The index of the capitalised word the particles from word `j` on lead to, or -1.
+function nameAfterParticles(ctx: PassContext, j: number): number {
+  for (let k = j; k < ctx.words.length && k < j + 3 && factsAt(ctx, k).is(nameParticle); k++) {
+    const next = ctx.words[k + 1];
+    if (!next || !particleGap(ctx, ctx.words[k], next)) return -1;
+    if (next.capitalised) return k + 1;
+  }
+  return -1;
+}
+
+// Whether the words from `j` on are particles and a word that may be a surname (de la Lambert;
+// not du Louvre, del Sol).
+export function surnameBehindParticles(ctx: PassContext, j: number): boolean {
+  if (articleParticles.has(ctx.words[j].key)) return false;
+  const k = nameAfterParticles(ctx, j);
+  if (k < 0) return false;
+  // A surname that is a given name elsewhere (Lambert) or a word too (zu Richter) is still the
+  // surname here.
+  const facts = factsAt(ctx, k);
+  return facts.letters >= 2 && !facts.place && !facts.publicEntity && !facts.is(notBesideAGivenName);
+}
+
+// Where a run that begins at word `i` starts: at the capitalised word before its particles
+// (Halszka von der Klein) when that word may be part of a name, else at the word. Before a
+// given name the particle is a preposition (Effi Briest von Theodor Fontane).
+export function givenBeforeParticles(ctx: PassContext, i: number, skip: (i: number) => boolean): number {
+  const { words } = ctx;
+  if (factsAt(ctx, i).given && !factsAt(ctx, i).surname) return words[i].start;
+  let k = i - 1;
+  while (k >= 0 && k > i - 4 && factsAt(ctx, k).is(nameParticle) && particleGap(ctx, words[k], words[k + 1])) k--;
+  if (k === i - 1 || k < 0 || words[k + 1].key === 't') return words[i].start;
+  return joinedByBlank(ctx, words[k], words[k + 1]) && !skip(k) && factsAt(ctx, k).namePart
+    ? words[k].start
+    : words[i].start;
+}

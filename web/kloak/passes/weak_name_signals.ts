@@ -1,0 +1,209 @@
+// The weaker signals that mark a dictionary name: a person word, an amount to, a verb after.
+import { eventCues, messageToPhrases, requestVerbs, strongNamingPhrases, weakNamingPhrases } from './cue_phrases';
+import { surnameBehindParticles } from './name_particles';
+import {
+  type PassContext,
+  between,
+  commaThenBlanks,
+  endsWithPhrase,
+  factsAt,
+  isSpaceCode,
+  joinedByBlank,
+  leftTails,
+  sentenceStart,
+} from './name_pass_context';
+import { mayBeNamePartAt } from './strong_name_cues';
+import { conjunction, functionWord, greeting, placePreposition, relationWord, surnameAfterWord } from './word_facts';
+import type { Word } from '../cue_text';
+import * as cue from '../cue_words';
+import { hasAsciiDigit } from '../../lib/code_points';
+
+function nextIsReporting(ctx: PassContext, i: number): boolean {
+  const next = ctx.words[i + 1];
+  return !!next && joinedByBlank(ctx, ctx.words[i], next) && cue.isPersonVerbIn(next.key, ctx.languages);
+}
+
+const amountTo = /\d[\d.,]*\s*(?:€|\$|£|kr|zł|eur|usd)?\s+(?:to|an|à|a|aan|till|til|dla)\s$/u;
+const toBefore = /(?:to|an|à|a|aan|till|til|dla)\s+$/iu;
+
+// An amount and "to" right before the word (50 € an Jonas). The left context is built only when
+// the last letter of such a "to" and a digit stand before it, so most words cost a short scan.
+function amountBefore(ctx: PassContext, i: number): boolean {
+  const { start } = ctx.words[i];
+  const from = Math.max(0, start - 48);
+  if (!mayFollowTo(ctx.text, from, start) || !hasAsciiDigit(ctx.text, from, start)) return false;
+  return toBefore.test(ctx.text.slice(from, start)) && amountTo.test(leftTails(ctx, i).left);
+}
+
+// Whether text[from, to) may end with one of the words of `toBefore` and blanks: its last
+// letter (o, n, a, à or l, in either case) right before them.
+function mayFollowTo(text: string, from: number, to: number): boolean {
+  let j = to;
+  while (j > from && isSpaceCode(text.charCodeAt(j - 1))) j--;
+  if (j === to || j === from) return false;
+  const c = text.charCodeAt(j - 1) | 0x20;
+  return c === 111 || c === 110 || c === 97 || c === 0xe0 || c === 108;
+}
+
+function weakCueBefore(ctx: PassContext, i: number): boolean {
+  return (
+    endsWithPhrase(ctx, i, requestVerbs) ||
+    endsWithPhrase(ctx, i, messageToPhrases) ||
+    endsWithPhrase(ctx, i, eventCues) ||
+    amountBefore(ctx, i)
+  );
+}
+
+// The word follows "with", "mit", "from" and their like, which a person's name often follows.
+function afterPersonWord(ctx: PassContext, i: number): boolean {
+  const prev = ctx.words[i - 1];
+  return !!prev && factsAt(ctx, i - 1).is(surnameAfterWord) && joinedByBlank(ctx, prev, ctx.words[i]);
+}
+
+// German puts the person first after the verb and its subject, before the thing given:
+// "Kannst du Ottilie die Unterlagen schicken?" A bare noun never stands there.
+const objectAfter =
+  /^(?:der|die|das|den|dem|des|ein|eine|einen|einem|meine?[mn]?|deine?[mn]?|eure[mn]?|euer|unsere?[mn]?|ihre?[mn]?|seine?[mn]?)$/;
+function germanPersonSlot(ctx: PassContext, i: number): boolean {
+  if (!ctx.german || i < 2) return false;
+  const [verb, subject, w, next] = ctx.words.slice(i - 2, i + 2);
+  return (
+    !!next &&
+    /^(?:du|sie|ihr)$/.test(subject.key) &&
+    joinedByBlank(ctx, verb, subject) &&
+    joinedByBlank(ctx, subject, w) &&
+    joinedByBlank(ctx, w, next) &&
+    objectAfter.test(next.key) &&
+    !factsAt(ctx, i).ordinary
+  );
+}
+
+function birthdayAfter(ctx: PassContext, w: Word): boolean {
+  const c = ctx.text.charCodeAt(w.end);
+  if (c !== 39 && c !== 0x2019) return false;
+  return /^['’]s[ \t]+(?:birthday|bday)/i.test(ctx.text.slice(w.end, w.end + 16));
+}
+
+export function weakSignal(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  const prev = ctx.words[i - 1];
+  const facts = factsAt(ctx, i);
+  const given = facts.given;
+  // Every signal below for a word that is no given name needs a capital, or lower case in
+  // casual text: most words of a text stop here, before any cue is looked for.
+  if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
+  if (!given) {
+    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i);
+    // German writes every noun with a capital, so there a cued word must be no ordinary word.
+    const shapeOk =
+      (w.capitalised && !ctx.german) ||
+      (ctx.casual && w.lower) ||
+      (w.capitalised && ctx.german && (facts.surname || !facts.ordinary));
+    if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
+    const afterPerson = afterPersonWord(ctx, i);
+    if (w.capitalised && facts.surname && prev && (cued || afterPerson)) return !facts.place;
+    // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name,
+    // and so are a word and a surname behind its particles (avec Dosty de la Lambert).
+    const next = ctx.words[i + 1];
+    return (
+      afterPerson &&
+      facts.letters >= 3 &&
+      facts.namePart &&
+      !!next &&
+      joinedByBlank(ctx, w, next) &&
+      (mayBeNamePartAt(ctx, i + 1) || surnameBehindParticles(ctx, i + 1))
+    );
+  }
+  const ambiguous = facts.ambiguous;
+  if (facts.letters < 3 || facts.is(functionWord)) return false;
+  const prepBefore = prev && factsAt(ctx, i - 1).is(placePreposition) && joinedByBlank(ctx, prev, w);
+  if (prepBefore && facts.place) return false;
+  const anyCue =
+    (prev && factsAt(ctx, i - 1).is(relationWord | greeting)) ||
+    weakCueBefore(ctx, i) ||
+    endsWithPhrase(ctx, i, weakNamingPhrases) ||
+    endsWithPhrase(ctx, i, strongNamingPhrases) ||
+    nextIsReporting(ctx, i);
+  if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
+  if (!ambiguous) {
+    if (w.capitalised) return true;
+    return w.lower && (ctx.casual || !!anyCue);
+  }
+  // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
+  if (w.lower && !ctx.casual) return false;
+  if (anyCue) return true;
+  if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w)) return w.capitalised;
+  const next = ctx.words[i + 1];
+  // Joined by "and" to a word that can only be a name (Mads og Azelice), it is the name too;
+  // not in German, where the capital of a rare noun (Rose und Nelke) says nothing.
+  const partner = ctx.words[i + 2];
+  if (
+    !ctx.german &&
+    w.capitalised &&
+    next &&
+    partner &&
+    factsAt(ctx, i + 1).is(conjunction) &&
+    joinedByBlank(ctx, w, next) &&
+    joinedByBlank(ctx, next, partner) &&
+    mayBeNamePartAt(ctx, i + 2)
+  )
+    return true;
+  if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && factsAt(ctx, i + 1).surname)
+    return true;
+  if (w.capitalised && prev && commaThenBlanks(ctx, prev, w) && factsAt(ctx, i - 1).surname) return true;
+  if (ctx.german) {
+    // A German noun that is also a name (die Tore) is the noun: an article or a capital is no cue.
+    if (facts.common) return false;
+    if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
+    return w.capitalised && !sentenceStart(ctx, w);
+  }
+  if (w.capitalised && !sentenceStart(ctx, w)) {
+    if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
+    if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
+    return !!next && !factsAt(ctx, i + 1).is(functionWord);
+  }
+  return false;
+}
+
+// Words that run a list on beside its commas and joins ("Porto, Coimbra, then Seville").
+const listSteps = new Set(['then', 'dann', 'puis', 'luego', 'poi', 'depois', 'daarna', 'sedan', 'så', 'potem']);
+const listGap = /^(?:[ \t]*,[ \t]*|[ \t]+)$/;
+
+// A name that is also a place, in a list of capitalised items where some item is only a place
+// and none is only a given name, is the place: "Lisbon, Porto, then Seville and Granada".
+function amongPlaces(ctx: PassContext, i: number): boolean {
+  let place = false;
+  for (const step of [-1, 1]) {
+    let at = i;
+    for (let items = 0; items < 6;) {
+      const next = at + step;
+      const [a, b] = step < 0 ? [ctx.words[next], ctx.words[at]] : [ctx.words[at], ctx.words[next]];
+      if (!a || !b || !listGap.test(between(ctx, a, b))) break;
+      at = next;
+      const item = ctx.words[at];
+      if (factsAt(ctx, at).is(conjunction) || listSteps.has(item.key)) continue;
+      if (!item.capitalised) break;
+      const { given, place: isPlaceWord } = factsAt(ctx, at);
+      if (given && !isPlaceWord) return false;
+      place ||= isPlaceWord && !given;
+      items++;
+    }
+  }
+  return place;
+}
+
+export function leadingLowerName(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  if (!w.lower || !ctx.casual || !factsAt(ctx, i).given) return false;
+  const first =
+    i === 0 ||
+    (i === 1 &&
+      ctx.words[0].start === 0 &&
+      /^(?:a|o|la|il|el|lo|der|die)$/.test(ctx.words[0].key) &&
+      !ctx.languages.includes('en'));
+  if (!first || (i === 0 && w.start > 2)) return false;
+  const next = ctx.words[i + 1];
+  return !!next && /^(?:skal|ska|vil|kan|må|måste|har|hat|ist|is|er|är|var|was|will|wird|muss)$/.test(next.key)
+    ? true
+    : nextIsReporting(ctx, i);
+}
