@@ -71,6 +71,10 @@ const cases: Array<[string, string, string, string[]]> = [
     ['Lucía Ferrándiz'],
   ],
   ['nb', 'Med vennlig hilsen\nIngrid Solheim\nSeniorrådgiver Økonomi', 'Seniorrådgiver Økonomi', ['Ingrid Solheim']],
+  // A lower-case word that a name list holds, joined by "and" to a name in a text that is no
+  // lower-case chat, is the ordinary word.
+  ['en', 'Dinner was lovely and Anna cooked it all.', 'Anna', ['Anna']],
+  ['en', 'The weather was sunny and Tamsin came along.', 'Tamsin', ['Tamsin']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],
