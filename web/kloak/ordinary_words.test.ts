@@ -75,6 +75,12 @@ const cases: Array<[string, string, string, string[]]> = [
   // lower-case chat, is the ordinary word.
   ['en', 'Dinner was lovely and Anna cooked it all.', 'Anna', ['Anna']],
   ['en', 'The weather was sunny and Tamsin came along.', 'Tamsin', ['Tamsin']],
+  // A thing named after the English or French article, and a car make with its model.
+  ['en', 'Will you check the Amber alert? Tamsin Quellby asked.', 'Amber', ['Tamsin Quellby']],
+  ['en', 'The Summer Palace was closed, says Anna Berg.', 'Summer Palace', ['Anna Berg']],
+  ['fr', 'La Marine nationale recrute, dit Camille Rondeau.', 'Marine', ['Camille Rondeau']],
+  ['fr', "Mon Renault Clio est au garage jusqu'à lundi.", 'Renault Clio', []],
+  ['en', 'My Ford Fiesta is at the garage, says Anna Berg.', 'Ford Fiesta', ['Anna Berg']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],

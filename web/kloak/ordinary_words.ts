@@ -126,6 +126,27 @@ function isRoleTitle(text: string, original: string, collect: CollectContext | u
   );
 }
 
+// A capitalised word right after the English "the" or the French "le", "la", "les" mid-sentence
+// names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale"): neither language
+// sets an article before a person's name.
+const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es)[ \t]+$/u;
+function isAfterArticle(text: string, f: Finding): boolean {
+  if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
+  const before = text.slice(Math.max(0, f.start - 8), f.start);
+  if (articleBefore.test(before)) return true;
+  // The article taken into the finding at a sentence start: "The Summer Palace".
+  return /^The[ \t]+\p{Lu}/u.test(f.original) && f.original.split(/\s+/u).length >= 3;
+}
+
+// A car make and its model after a possessive ("Mon Renault Clio", "my Ford Fiesta"), with the
+// possessive read into the finding or standing before it.
+function isCarWithModel(text: string, words: readonly string[], f: Finding): boolean {
+  const at = words.findIndex((w) => carMakes.has(w));
+  if (at < 0 || at > 1 || words.length - at > 3 || words.length - at < 2) return false;
+  if (at === 1) return ownerBefore.test(`${words[0]} `);
+  return ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start));
+}
+
 // A place that a form's place field gives ("Città: Bari", "By: Odense") is no person, even where
 // a name list holds it. The Nordic "By" (town) is read only before a place the lists hold, as
 // English writes "By:" before an author.
@@ -215,6 +236,8 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
+  if (isCarWithModel(text, words, f)) return true;
+  if (isAfterArticle(text, f)) return true;
   // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
   if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
     return true;
