@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-packages=(wamerican wbritish wngerman wdutch wfrench wspanish witalian wportuguese wswedish wdanish wnorwegian wpolish)
+packages=(wamerican wbritish wngerman wdutch wfrench wspanish witalian wportuguese wswedish wdanish wnorwegian wpolish wordnet-base)
 source tools/install-missing.sh
 install_missing "${packages[@]}"
 node tools/dictionaries/generate.mjs

@@ -486,7 +486,11 @@ describe('privacy texts', () => {
     ['privacy.hub.terms.none', {}, 'No saved terms matched.'],
     ['privacy.hub.kloak.switch', {}, 'Use Kloak Detection'],
     ['privacy.hub.kloak.on', {}, 'All findings start protected. Remove any you want sent as written.'],
-    ['privacy.hub.kloak.off', {}, 'Kloak is off. Every finding will be sent as written.'],
+    [
+      'privacy.hub.kloak.off',
+      {},
+      'Kloak is off. Card, bank and ID numbers stay protected; every other finding will be sent as written.',
+    ],
     [
       'privacy.hub.kloak.confirmBody',
       {},
@@ -505,7 +509,11 @@ describe('privacy texts', () => {
     ['privacy.hub.kloak.moreMany', { count: 3 }, '3 more findings use the bulk setting.'],
     ['privacy.hub.kloak.noMatch', {}, 'No findings match this search.'],
     ['privacy.hub.kloak.rescan', { kind: 'document' }, 'Rescan document'],
-    ['privacy.hub.kloak.disabled', {}, 'Kloak Detection disabled. These findings will be sent as written.'],
+    [
+      'privacy.hub.kloak.disabled',
+      {},
+      'Kloak Detection disabled. Card, bank and ID numbers stay protected; every other finding will be sent as written.',
+    ],
     ['privacy.hub.confirm.title', {}, 'Ready to submit'],
     [
       'privacy.hub.confirm.lead',

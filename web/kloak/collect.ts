@@ -25,6 +25,8 @@ import { type Answers, type CollectContext, collectContext } from './collect_con
 import { type CustomTerm, findProtectedTerms } from './protected_terms';
 import { withoutNextLineLabels } from './line_labels';
 import { withoutVerbFindings } from './verb_filter';
+import { birthDatePhrases } from './birth_dates';
+import { postcodeAddresses } from './postcode_addresses';
 import { withoutOrdinaryWords } from './ordinary_words';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
@@ -116,7 +118,8 @@ function fullPipeline(
 
   const patterns = runPatterns(text, config.patterns).filter(keep);
   const storeExact = storeNames(text, vault, storeOptions, ctx);
-  const labels = labelCues(text, ctx);
+  // The label cues first: a date of birth both read stays the label's.
+  const labels = mergeFindings(labelCues(text, ctx), birthDatePhrases(text));
   const dictionary = dictionaryNamePass(text, ctx);
   const personCues = [
     ...(aggressive ? [...salutationNames(text), ...labelledPersonFields(text)] : []),
@@ -153,7 +156,7 @@ function fullPipeline(
 
   let findings = mergeFindings(
     [...custom, ...stored, ...labels, ...nameFieldCues, ...floorPatterns, ...selfIntros, ...stems],
-    [...otherPatterns, ...phoneCues(text, patterns), ...personCues],
+    [...otherPatterns, ...postcodeAddresses(text), ...phoneCues(text, patterns), ...personCues],
   );
 
   const insideDictionary = strictlyInsideAny(dictionary);
@@ -312,7 +315,8 @@ function chunkFindings(
 function joinChunks(text: string, pieces: Finding[], config: Required<CollectConfig>, aggressive: boolean): Finding[] {
   let findings = mergeFindings(findProtectedTerms(text, config.customTerms), pieces);
   if (aggressive) {
-    findings = mergeFindings(findings, nameReplication(text, findings));
+    // The copies pass the same ordinary-word filter as each piece's own findings.
+    findings = mergeFindings(findings, withoutOrdinaryWords(text, nameReplication(text, findings)));
     findings = mergeFindings(findings, organizationReplication(text, findings));
   }
   return sortFromEnd(findings);

@@ -32,18 +32,71 @@ const cases: Array<[string, string, string]> = [
   ['nb', 'Født den tredje mars 1985 i Bergen.', 'tredje mars 1985'],
 ];
 
+const dobsOf = (text: string) =>
+  new Scrubber()
+    .collect(text, new PlaceholderVault('c'), defaultViewSettings)
+    .filter((f) => f.type === 'DOB')
+    .map((f) => f.original);
+
+// The other ways of telling a date of birth: a label with its linking word and article, the date
+// before its label, the verb of being born in other persons and tenses, the year in words.
+const phrases: Array<[string, string, string]> = [
+  ['en', 'March 5, 1984 is my date of birth.', 'March 5, 1984'],
+  ['en', 'My daughter was born on the fifth of March nineteen eighty-four.', 'the fifth of March nineteen eighty-four'],
+  ['en', 'He was born in Leeds on March 5, 1984.', 'March 5, 1984'],
+  ['en', 'I celebrate my birthday on the fifth of March 1984.', 'the fifth of March 1984'],
+  ['de', 'Jonas Hoffmann (geb. 5. März 1984) kommt mit.', '5. März 1984'],
+  ['de', 'Meine Tochter wurde am 5. März 1984 geboren.', '5. März 1984'],
+  ['de', 'Er kam am fünften März 1984 in Köln zur Welt.', 'fünften März 1984'],
+  ['de', 'Ich bin am 5. März neunzehnhundertvierundachtzig geboren.', '5. März neunzehnhundertvierundachtzig'],
+  ['fr', 'Ma date de naissance est le 5 mars 1984.', '5 mars 1984'],
+  [
+    'fr',
+    'Mon anniversaire : 5 mars mille neuf cent quatre-vingt-quatre.',
+    '5 mars mille neuf cent quatre-vingt-quatre',
+  ],
+  ['it', 'La mia data di nascita è il 5 marzo 1984.', '5 marzo 1984'],
+  ['it', 'Mia figlia è nata il cinque marzo millenovecentottantaquattro.', 'cinque marzo millenovecentottantaquattro'],
+  ['es', 'Mi hija nació el 5 de marzo de 1984.', '5 de marzo de 1984'],
+  [
+    'es',
+    'Mi fecha de nacimiento es el cinco de marzo de mil novecientos ochenta y cuatro.',
+    'cinco de marzo de mil novecientos ochenta y cuatro',
+  ],
+  ['pt', 'A minha filha nasceu a 5 de março de 1984.', '5 de março de 1984'],
+  ['nl', 'Mijn zoon werd geboren op 5 maart negentienvierentachtig.', '5 maart negentienvierentachtig'],
+  ['sv', 'Min son föddes den 5 mars 1984.', '5 mars 1984'],
+  ['sv', 'Jag är född den femte mars nittonhundraåttiofyra.', 'femte mars nittonhundraåttiofyra'],
+  ['da', 'Min datter blev født den 5. marts 1984.', '5. marts 1984'],
+  ['nb', 'Fødselsdatoen min er 5. mars 1984.', '5. mars 1984'],
+  ['pl', 'Moja córka urodziła się 5 marca 1984.', '5 marca 1984'],
+  [
+    'pl',
+    'Moja data urodzenia to piątego marca tysiąc dziewięćset osiemdziesiątego czwartego roku.',
+    'piątego marca tysiąc dziewięćset osiemdziesiątego czwartego roku',
+  ],
+];
+
+describe('dates of birth told by other phrases', () => {
+  it.each(phrases)('%s: %s', (_lang, text, dob) => {
+    expect(dobsOf(text)).toEqual([dob]);
+  });
+
+  it.each([
+    ['a date that is no birth', 'The invoice of 5 March 1984 is my oldest one.'],
+    ['a year in words without a birth', 'We met on 5 March nineteen eighty-four in Leeds.'],
+    ['a birthday party date', 'The party is on 5 March 2025 at my place.'],
+  ])('%s is no date of birth', (_what, text) => {
+    expect(dobsOf(text)).toEqual([]);
+  });
+});
+
 describe('dates of birth in words', () => {
   it.each(cases)('%s: %s', (_lang, text, dob) => {
-    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
-    expect(found.filter((f) => f.type === 'DOB').map((f) => f.original)).toEqual([dob]);
+    expect(dobsOf(text)).toEqual([dob]);
   });
 
   it('a day in words without a month is no date', () => {
-    const found = new Scrubber().collect(
-      'I was born third in a family of five.',
-      new PlaceholderVault('c'),
-      defaultViewSettings,
-    );
-    expect(found.filter((f) => f.type === 'DOB')).toEqual([]);
+    expect(dobsOf('I was born third in a family of five.')).toEqual([]);
   });
 });

@@ -22,6 +22,16 @@ const cases: Array<[string, string, string]> = [
   ['es', "Mi dirección es Plaça de l'Àngel 7, 08002 Barcelona.", "Plaça de l'Àngel 7, 08002 Barcelona"],
   ['fr', 'Mon adresse est Cours Julien 12, 13006 Marseille.', 'Cours Julien 12, 13006 Marseille'],
   ['it', 'Il mio indirizzo è Riva degli Schiavoni 41, 30122 Venezia.', 'Riva degli Schiavoni 41, 30122 Venezia'],
+  // No label at all: the house number, the postcode and the town tell the address.
+  ['de', 'Wir wohnen jetzt am Jungfernstieg 7, 20354 Hamburg.', 'Jungfernstieg 7, 20354 Hamburg'],
+  ['de', 'Schick das Paket an Zeil 106, 60313 Frankfurt am Main.', 'Zeil 106, 60313 Frankfurt am Main'],
+  ['es', 'Envíalo a Gran Vía 28, 28013 Madrid.', 'Gran Vía 28, 28013 Madrid'],
+  ['nl', 'Stuur het naar Lange Voorhout 34, 2514 EE Den Haag.', 'Lange Voorhout 34, 2514 EE Den Haag'],
+  ['sv', 'Skicka det till Lilla Torg 1, 211 34 Malmö.', 'Lilla Torg 1, 211 34 Malmö'],
+  ['nb', 'Vi bor nå i Bryggen 15, 5003 Bergen.', 'Bryggen 15, 5003 Bergen'],
+  ['nb', 'Send det til Aker Brygge 1, 0250 Oslo.', 'Aker Brygge 1, 0250 Oslo'],
+  ['da', 'Send pakken til Strøget 4, 1160 København K.', 'Strøget 4, 1160 København K'],
+  ['pl', 'Mieszkam przy Krakowskie Przedmieście 5, 00-068 Warszawa.', 'Krakowskie Przedmieście 5, 00-068 Warszawa'],
 ];
 
 describe('streets without a type word', () => {

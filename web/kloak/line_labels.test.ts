@@ -42,6 +42,17 @@ describe('a finding and the next line', () => {
     expect(found.filter((f) => !f.startsWith('BANK_ACCOUNT') && !f.startsWith('DOC_REF'))).toEqual(expected);
   });
 
+  it.each([
+    ['en', 'Patient: Oliver Hughes, DOB: March 5, 1984', ['DOB:March 5, 1984', 'PERSON_NAME:Oliver Hughes']],
+    ['de', 'Patient: Jonas Hoffmann; Geburtsdatum: 5. März 1984', ['DOB:5. März 1984', 'PERSON_NAME:Jonas Hoffmann']],
+    ['fr', 'Patient : Louis Petit, Tél : 06 12 34 56 78', ['PHONE:06 12 34 56 78', 'PERSON_NAME:Louis Petit']],
+  ])('%s: a name ends before the label that follows it on its line', (_lang, text, expected) => {
+    const found = new Scrubber()
+      .collect(text, new PlaceholderVault('c'), defaultViewSettings)
+      .map((f) => `${f.type}:${f.original}`);
+    expect(found).toEqual(expected);
+  });
+
   it('a street line and its postcode line stay one address', () => {
     const text = 'Please write to\nKerkstraat 12\n1012 AB Amsterdam\nThanks';
     const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);

@@ -1,5 +1,5 @@
 // A finding never runs across a line break into the next line's label: "Tamsin Quellby\nIBAN"
-// or "12 Baker Street\nPhone" ends at the line break. A value that goes on over a line (a
+// or "12 Baker Street\nPhone" ends at the line break; nor past a comma into a label on its line. A value that goes on over a line (a
 // street line and its postcode line) is kept whole.
 import { isIdentifierLabel } from './passes/identifier_rows';
 import { type Finding, isStrongSource } from './types';
@@ -32,6 +32,27 @@ export function cutAtNextLineLabel(text: string, f: Finding): Finding | undefine
   return { ...f, end: f.start + original.length, original };
 }
 
+// Nor past a comma or semicolon into the label that follows on its line: "Oliver Hughes, DOB:
+// …" ends before the comma. Only labels of a value are read there, as a name written family
+// name first ("Hughes, Oliver:") holds a comma too.
+const sameLineLabel =
+  /^(?:date of birth|birth date|born|geburtsdatum|geb\.|geboren|date de naissance|née?|data di nascita|nat[oa]|fecha de nacimiento|nacid[oa]|data de nascimento|nascid[oa]|geboortedatum|födelsedatum|född|fødselsdato|født|data urodzenia|urodzon[ya]|tél|address|adresse|anschrift|dirección|indirizzo|adres|endereço|adress)(?![\p{L}\p{N}])/iu;
+export function cutAtSameLineLabel(text: string, f: Finding): Finding | undefined {
+  if (isStrongSource(f) || !/[,;]/.test(f.original)) return f;
+  for (const m of f.original.matchAll(/[,;][ \t]*/gu)) {
+    const rest = text.slice(f.start + m.index + m[0].length, f.end + 40);
+    const first = /^[\p{L}\p{M}.-]+/u.exec(rest)?.[0].replace(/\.$/u, '') ?? '';
+    if (!(sameLineLabel.test(rest) || contactLabel.test(rest) || (first !== '' && isIdentifierLabel(first)))) continue;
+    const original = f.original.slice(0, m.index).trimEnd();
+    if (!original.trim()) return undefined;
+    return { ...f, end: f.start + original.length, original };
+  }
+  return f;
+}
+
 export function withoutNextLineLabels(text: string, findings: readonly Finding[]): Finding[] {
-  return findings.flatMap((f) => cutAtNextLineLabel(text, f) ?? []);
+  return findings.flatMap((f) => {
+    const cut = cutAtNextLineLabel(text, f);
+    return cut ? (cutAtSameLineLabel(text, cut) ?? []) : [];
+  });
 }

@@ -2,6 +2,7 @@
 // beside them are still found.
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+import { collectInPieces, pieceContext } from './collect';
 
 // [language, text, the stretch the model's stand-in also marks as a name, what is found]
 const cases: Array<[string, string, string, string[]]> = [
@@ -38,6 +39,51 @@ const cases: Array<[string, string, string, string[]]> = [
   ['it', 'Il Direttore Generale arriva domani.', 'Direttore Generale', []],
   ['pl', 'Sklep jest zamknięty do Wielkiego Piątku.', 'Wielkiego Piątku', []],
   ['pl', 'Rozmawiamy po Bożym Ciele z Agnieszką.', 'Bożym Ciele', ['Agnieszką']],
+  // A job title under the signer's name, whatever its words: the role word tells it.
+  [
+    'pt',
+    'Fico a aguardar.\n\nCumprimentos,\nInês Carvalhal\nDiretora Financeira',
+    'Diretora Financeira',
+    ['Inês Carvalhal'],
+  ],
+  [
+    'nl',
+    'Hartelijke groet,\nSanne Wijnhoven\nTeamleider Klantenservice',
+    'Teamleider Klantenservice',
+    ['Sanne Wijnhoven'],
+  ],
+  [
+    'pl',
+    'Pozdrawiam serdecznie\nKatarzyna Wróblewska\nKierowniczka Działu Kadr',
+    'Kierowniczka Działu Kadr',
+    ['Katarzyna Wróblewska'],
+  ],
+  [
+    'de',
+    'Mit freundlichen Grüßen\nKatrin Vogelsang\nReferentin Öffentlichkeitsarbeit',
+    'Referentin Öffentlichkeitsarbeit',
+    ['Katrin Vogelsang'],
+  ],
+  [
+    'es',
+    'Saludos cordiales,\nLucía Ferrándiz\nCoordinadora de Logística',
+    'Coordinadora de Logística',
+    ['Lucía Ferrándiz'],
+  ],
+  ['nb', 'Med vennlig hilsen\nIngrid Solheim\nSeniorrådgiver Økonomi', 'Seniorrådgiver Økonomi', ['Ingrid Solheim']],
+  // A lower-case word that a name list holds, joined by "and" to a name in a text that is no
+  // lower-case chat, is the ordinary word.
+  ['en', 'Dinner was lovely and Anna cooked it all.', 'Anna', ['Anna']],
+  ['en', 'The weather was sunny and Tamsin came along.', 'Tamsin', ['Tamsin']],
+  // A thing named after the English or French article, and a car make with its model.
+  ['en', 'Will you check the Amber alert? Tamsin Quellby asked.', 'Amber', ['Tamsin Quellby']],
+  ['en', 'The Summer Palace was closed, says Anna Berg.', 'Summer Palace', ['Anna Berg']],
+  ['fr', 'La Marine nationale recrute, dit Camille Rondeau.', 'Marine', ['Camille Rondeau']],
+  ['fr', "Mon Renault Clio est au garage jusqu'à lundi.", 'Renault Clio', []],
+  ['en', 'My Ford Fiesta is at the garage, says Anna Berg.', 'Ford Fiesta', ['Anna Berg']],
+  // The place a form's place field gives is no person, even where a name list holds it.
+  ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
+  ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],
 ];
 
 const spansOf = (text: string, stretch: string): DetectorSpan[] => {
@@ -56,6 +102,24 @@ describe('ordinary words are no names', () => {
     expect(names(rules)).toEqual([...expected].sort());
     const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
     expect(names(withModel)).toEqual([...expected].sort());
+  });
+
+  it.each([
+    ['whole', 1],
+    ['in pieces', 3],
+  ])('a surname copied through a long text read %s is left inside a public work or figure', (_how, pieces) => {
+    const filler = 'Mødet flyttes til næste uge, og referatet kommer bagefter. '.repeat(6);
+    const text = `Jeg har en tid hos kommissær Andersen på tirsdag.\n\n${filler}\n\nVi læser Den grimme ælling af H.C. Andersen.`;
+    const found = collectInPieces(
+      text,
+      new PlaceholderVault('c'),
+      defaultViewSettings,
+      [],
+      {},
+      {},
+      text.length / pieces + 2 * pieceContext,
+    );
+    expect(found.map((f) => text.slice(f.start - 5, f.end))).toEqual(['ssær Andersen']);
   });
 
   it.each([

@@ -4,7 +4,8 @@
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
 import { signOffs } from './cue_words';
-import { isCommonWord, isOccupation } from './dictionaries';
+import { isCanonWork } from './canon_works';
+import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import type { CollectContext } from './collect_context';
 
@@ -103,6 +104,80 @@ function isJobTitle(original: string): boolean {
   return words.every((w) => titleWords.has(w) || isOccupation(w)) && words.some((w) => roles.has(w) || isOccupation(w));
 }
 
+// The role a job title names, in the eleven languages, alone or as the end of a compound
+// (Teamleider, Salgssjef, Seniorrådgiver, Bereichsleiterin): a word no name list holds.
+const roleEnding =
+  /(?:direktor(?:in)?|direktör|direktør|dyrektor(?:ka)?|leiter(?:in)?|leider|ledare|leder|chef|sjef|manager(?:in)?|menedżer(?:ka)?|rådgiver|rådgivare|referent(?:in|ka)?|berater(?:in)?|koordinator(?:in|ka)?|konsulent|konsult|konsultant(?:ka)?|sachbearbeiter(?:in)?|handläggare|saksbehandler|sagsbehandler|medewerker|medarbeider|medarbejder|medarbetare|assistent(?:in|ka)?|asystent(?:ka)?|specjalist(?:k)?a|specialist|spezialist(?:in)?|ingenieur(?:in)?|ingeniør|ingenjör|inżynier|sekretär(?:in)?|sekreterare|sekretær|sekretar(?:z|ka)|adviseur|beheerder|kierownik|kierowniczka|prezes|księgow[ay]|doradca|ansvarig|ansvarlig)$/u;
+const roleStart =
+  /^(?:director[a]?|directeur|directrice|diretor[a]?|direttore|direttrice|responsable|responsabile|responsável|coordinador[a]?|coordenador[a]?|coordinatore|coordinatrice|coordinateur|coordinatrice|coördinator|coordinator|consultor[a]?|consulente|consultant[e]?|conseill(?:er|ère)|gerente|gérant[e]?|gestor[a]?|jef[ae]|chefe|capo|dirigente|encargad[oa]|técnic[oa]|tecnic[oa]|assistente|asistente|assistant[e]?|ingegnere|ingenier[oa]|engenheir[oa]|ingénieur[e]?|secretári[oa]|secretari[oa]|segretari[oa]|secrétaire|adjoint[e]?|chargée?|administrat(?:or|ivo|iva|eur|rice)|amministrat(?:ore|rice)|referente|head|officer|lead|supervisor|advisor|adviser|analyst|engineer|accountant|executive|hoofd|senior\p{L}+)$/u;
+const isRoleWord = (word: string) => roleEnding.test(word) || roleStart.test(word);
+
+// A job title of two to five words, one of them a role, none of them a name: "Diretora
+// Financeira", "Kierowniczka Działu Kadr". A name beside the role ("Diretora Ana Lopes") stays.
+function isRoleTitle(text: string, original: string, collect: CollectContext | undefined): boolean {
+  const words = original.split(/[\s,|]+/u).filter(Boolean);
+  if (words.length < 2 || words.length > 5) return false;
+  const keys = words.map((w) => w.toLowerCase());
+  if (!keys.some(isRoleWord)) return false;
+  const languages = cueLanguages(text, collect);
+  return words.every(
+    (w, k) =>
+      isRoleWord(keys[k]) || w === keys[k] || !(isGivenName(w, languages, collect) || isSurname(w, languages, collect)),
+  );
+}
+
+// A capitalised word right after the English "the" or the French "le", "la", "les" mid-sentence
+// names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale"): neither language
+// sets an article before a person's name.
+const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es)[ \t]+$/u;
+function isAfterArticle(text: string, f: Finding): boolean {
+  if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
+  const before = text.slice(Math.max(0, f.start - 8), f.start);
+  if (articleBefore.test(before)) return true;
+  // The article taken into the finding at a sentence start: "The Summer Palace".
+  return /^The[ \t]+\p{Lu}/u.test(f.original) && f.original.split(/\s+/u).length >= 3;
+}
+
+// A car make and its model after a possessive ("Mon Renault Clio", "my Ford Fiesta"), with the
+// possessive read into the finding or standing before it.
+function isCarWithModel(text: string, words: readonly string[], f: Finding): boolean {
+  const at = words.findIndex((w) => carMakes.has(w));
+  if (at < 0 || at > 1 || words.length - at > 3 || words.length - at < 2) return false;
+  if (at === 1) return ownerBefore.test(`${words[0]} `);
+  return ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start));
+}
+
+// A place that a form's place field gives ("Città: Bari", "By: Odense") is no person, even where
+// a name list holds it. The Nordic "By" (town) is read only before a place the lists hold, as
+// English writes "By:" before an author.
+const placeField =
+  /(?:^|\n)[ \t]*(city|town|place of birth|birthplace|ort|stadt|wohnort|geburtsort|ville|lieu de naissance|città|luogo di nascita|comune|ciudad|localidad|lugar de nacimiento|cidade|localidade|naturalidade|woonplaats|plaats|geboorteplaats|stad|ort|födelseort|hemort|by|bopæl|fødested|sted|poststed|miasto|miejscowość|miejsce urodzenia)[ \t]*:[ \t]*$/iu;
+function isPlaceFieldValue(text: string, f: Finding): boolean {
+  const label = placeField.exec(text.slice(Math.max(0, f.start - 40), f.start))?.[1];
+  if (!label || /\n/.test(f.original)) return false;
+  return label.toLowerCase() !== 'by' || isPlaceText(f.original);
+}
+
+// A further mention copied from a name found elsewhere that stands inside a public work or
+// figure ("H.C. Andersen" beside "kommissær Andersen") is the work's, not the person's.
+function isInsidePublicPhrase(text: string, f: Finding): boolean {
+  if (f.source !== 'name_replication') return false;
+  const before = text.slice(Math.max(0, f.start - 60), f.start).split(/[ \t]+/u);
+  const after = text.slice(f.end, f.end + 60).split(/[ \t]+/u);
+  if (before.at(-1) !== '') return false;
+  const previous = before.slice(0, -1).filter(Boolean);
+  const next = after[0] === '' ? after.slice(1) : [];
+  for (let b = 0; b <= Math.min(3, previous.length); b++)
+    for (let a = 0; a <= Math.min(2, next.length); a++) {
+      if (a + b === 0) continue;
+      const phrase = [...previous.slice(previous.length - b), f.original, ...next.slice(0, a)]
+        .join(' ')
+        .replace(/[.,;:!?]+$/u, '');
+      if (isCanonWork(phrase) || isPublicEntityText(phrase)) return true;
+    }
+  return false;
+}
+
 // A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
 // name list holds the word: an adjective ending, an ordinary Polish word, a lower-case word after.
 const polishAdjective = /^\p{Lu}\p{Ll}+(?:y|i|e|ego|emu|ym|ymi|ych|ej)$/u;
@@ -158,7 +233,11 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
+  if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
+  if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
+  if (isCarWithModel(text, words, f)) return true;
+  if (isAfterArticle(text, f)) return true;
   // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
   if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
     return true;

@@ -25,6 +25,10 @@ const cases: Array<[string, string, string[]]> = [
   ['es', 'Leemos Bodas de Sangre de Federico García Lorca con Lucía Ferrán.', ['Lucía Ferrán']],
   ['pl', 'Czytamy Quo Vadis Henryka Sienkiewicza, mówi Agnieszka Wróblewska.', ['Agnieszka Wróblewska']],
   ['nl', 'Sanne Kuipers zegt: Lees Het Achterhuis van Anne Frank.', ['Sanne Kuipers']],
+  // Famous people of the maintained list beyond the hand-written canon.
+  ['en', 'Tamsin Quellby reads poems by William Wordsworth.', ['Tamsin Quellby']],
+  ['nl', 'Sanne Kuipers ziet schilderijen van Frans Hals.', ['Sanne Kuipers']],
+  ['de', 'Jonas Weber hört Musik von Jean Sibelius.', ['Jonas Weber']],
 ];
 
 // A job title under the name in a signature, after the language's sign-off.

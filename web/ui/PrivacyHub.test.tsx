@@ -137,8 +137,14 @@ describe('the document review', () => {
     toggle();
     click(host, 'Turn off');
     expect(host.querySelector<HTMLInputElement>('input[role="switch"]')!.checked).toBe(false);
-    expect(host.textContent).toContain('Kloak is off. Every finding will be sent as written.');
-    expect(host.textContent).toContain('Kloak Detection disabled. These findings will be sent as written.');
+    // The IBAN stays masked with detection off, and the screen says so, not "every finding".
+    expect(host.textContent).toContain(
+      'Kloak is off. Card, bank and ID numbers stay protected; every other finding will be sent as written.',
+    );
+    expect(host.textContent).toContain(
+      'Kloak Detection disabled. Card, bank and ID numbers stay protected; every other finding will be sent as written.',
+    );
+    expect(host.textContent).not.toContain('Every finding will be sent as written.');
     expect(host.querySelector('.hub-search')).toBeNull();
     click(host, 'Save');
     click(host, 'Continue');

@@ -52,11 +52,14 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
-  // word that is no ordinary word of the language (Przemek i Kasia).
+  // word that is no ordinary word of the language (Przemek i Kasia). A lower-case word joins a
+  // capitalised name only in lower-case chat: "Dinner was lovely and Anna cooked" names Anna alone.
   const joinable = (a: number, b: number) =>
-    factsAt(ctx, b).given
-      ? !factsAt(ctx, b).is(functionWord)
-      : factsAt(ctx, a).given && factsAt(ctx, b).letters >= 3 && factsAt(ctx, b).namePart;
+    words[b].lower && !ctx.casual && !words[a].lower
+      ? false
+      : factsAt(ctx, b).given
+        ? !factsAt(ctx, b).is(functionWord)
+        : factsAt(ctx, a).given && factsAt(ctx, b).letters >= 3 && factsAt(ctx, b).namePart;
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
   for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
