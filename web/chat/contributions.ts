@@ -114,6 +114,9 @@ export type Contribution = {
   // The user's turn is in the thread, before anything is sent.
   onTurnAdded?(turn: AddedTurn): void;
   onDone?(turn: DoneTurn): void;
+  // Runs before a kept chat opens, whatever its mode (which is read only once it is open); a
+  // failure does not keep the chat from opening.
+  beforeOpen?(chatId: string): Promise<void> | void;
   readonly slots?: ScreenSlots;
   menuActions?(input: MenuInput): readonly MenuAction[];
 };
@@ -139,6 +142,18 @@ export function drawSlot<K extends keyof ScreenSlots>(
     if (draw) drawn.push(createElement(Fragment, { key: contribution.name }, draw(input)));
   }
   return drawn.length > 0 ? drawn : null;
+}
+
+// Every contribution's step before the kept chat opens, in their order; a failing step costs
+// only itself.
+export async function beforeOpening(contributions: readonly Contribution[], chatId: string): Promise<void> {
+  for (const contribution of contributions) {
+    try {
+      await contribution.beforeOpen?.(chatId);
+    } catch {
+      // The chat opens all the same, as far as it can.
+    }
+  }
 }
 
 // The conversation menu's entries of the contributions that serve the chat's mode, in their order.

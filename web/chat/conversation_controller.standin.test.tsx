@@ -53,6 +53,33 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
     expect(screen.snapshot().chats).toEqual([]);
   });
 
+  it('a kept chat opens after every contribution’s step before opening; a failing step does not keep it shut', async () => {
+    await svc.set('chat', { reply: 'Ghent has great waffles.' });
+    const opened: string[] = [];
+    const screen = await mount(undefined, undefined, undefined, {
+      contributions: [
+        {
+          name: 'failing',
+          beforeOpen: async () => {
+            throw new Error('locked for good');
+          },
+        },
+        { name: 'seen', beforeOpen: (chatId) => void opened.push(chatId) },
+      ],
+    });
+    await send('Plan a weekend in Ghent');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await vi.waitFor(() => expect(screen.snapshot().busy).toBe(false));
+    const id = screen.snapshot().openId!;
+    await act(async () => screen.conversation.reset('open_research'));
+    expect(messages()).toHaveLength(0);
+
+    await act(async () => screen.conversation.openKept(id));
+    expect(opened).toEqual([id]);
+    expect(screen.snapshot()).toMatchObject({ openId: id, kept: true });
+    expect(messages()).toHaveLength(2);
+  });
+
   it('an unkept Kloak chat keeps the title it was given; Clear destroys it and stores nothing', async () => {
     world.local.setItem(STORAGE_KEYS.defaultResearch, '0');
     await svc.set('chat', { reply: 'Noted.' });

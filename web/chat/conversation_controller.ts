@@ -28,7 +28,7 @@ import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
 import { refusalDialog } from './failure_texts';
 import type { ChatPorts, PendingOffer } from './ports';
-import type { Contribution } from './contributions';
+import { beforeOpening, type Contribution } from './contributions';
 import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
@@ -492,7 +492,7 @@ export class ConversationController {
     this.turn += 1;
     const generation = this.generationCount;
     this.session.close();
-    await this.deps.ports.sync.prepareOpen(id).catch(() => undefined);
+    await beforeOpening(this.deps.contributions ?? [], id);
     if (generation !== this.generationCount) return;
     const record = await loadChat(id, {}, this.deps.stores);
     if (generation !== this.generationCount) return;
