@@ -8,7 +8,6 @@ import {
   conversationTally,
   defaultViewSettings,
   isFloorType,
-  maskKnownOriginals,
   openingViewSettings,
   restoreText,
   toDisplayPlaceholders,
@@ -27,7 +26,7 @@ import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
 import { refusalDialog } from './failure_texts';
-import type { ChatPorts, PendingOffer } from './ports';
+import type { ChatPorts } from './ports';
 import { beforeOpening, type Contribution } from './contributions';
 import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
@@ -168,22 +167,6 @@ export function storedAnswerChoices(storage: KeyValueStorage): Pick<ScreenView, 
   };
 }
 
-// The chat's open reminder offer for the next request. In Kloak its text goes out beside the
-// gate, so every real value the chat's placeholder store knows is masked in it first.
-export function pendingOfferFor(
-  reminders: ChatPorts['reminders'],
-  session: Pick<ChatSession, 'conversationId' | 'mode' | 'vault'>,
-): PendingOffer | undefined {
-  let pending: PendingOffer | undefined;
-  try {
-    pending = reminders.schedulePending(session.conversationId);
-  } catch {
-    return undefined;
-  }
-  if (!pending || session.mode !== 'protected') return pending;
-  return { ...pending, what: maskKnownOriginals(pending.what, session.vault.all(), { keepNameStarts: false }) };
-}
-
 export class ConversationController {
   private session: ChatSession;
   private generationCount = 0;
@@ -306,11 +289,7 @@ export class ConversationController {
     // The getters below are read at each send; inside them `this` is the options object.
     // eslint-disable-next-line @typescript-eslint/no-this-alias
     const conversation = this;
-    const options = {
-      scheduleCards: () => deps.ports.reminders.scheduleCards(),
-      schedulePending: () => pendingOfferFor(deps.ports.reminders, session),
-      onReceipt: deps.onReceipt,
-    };
+    const options = { onReceipt: deps.onReceipt };
     const session: ChatSession = new ChatSession(
       {
         // Read at each send, so that a choice on the answer chip holds from the next turn.

@@ -151,6 +151,8 @@ type CompareEntry = {
   wireBefore: WireMessage[];
   image?: ChatImage;
   effort?: string;
+  // The features' own keys of the answer's request, sent again with it.
+  bodyFields?: TurnFields['bodyFields'];
 };
 export type Alternative = { id: string; provider: string; content: string; status: 'done' | 'error'; error: string };
 
@@ -198,6 +200,7 @@ type TurnState = {
   done: ChatDone | undefined;
   sources: SourceLink[] | undefined;
   images: WebImage[] | undefined;
+  bodyFields: TurnFields['bodyFields'];
 };
 
 // The turn as fitted to the window: the history to send (its last message the turn), the
@@ -641,6 +644,7 @@ export class ChatSession {
       done: undefined,
       sources: undefined,
       images: undefined,
+      bodyFields: undefined,
     };
   }
 
@@ -825,6 +829,7 @@ export class ChatSession {
   private async gateStage(state: TurnState, fitted: FittedTurn): Promise<AsyncIterable<string>> {
     const turn = this.requestTurn('send', fitted, state.prompt.raw, state.options, state.key);
     const request = await this.requestOf(turn, fitted.wire);
+    state.bodyFields = request.bodyFields;
     return this.turnCall(state.call, fitted, request, this.sendCallbacks(state, request.onPicture));
   }
 
@@ -897,6 +902,7 @@ export class ChatSession {
         wireBefore: wire.slice(0, -1),
         image: options.image,
         effort: this.effortInForce(),
+        bodyFields: state.bodyFields,
       });
     }
     return { status: 'sent' };
@@ -1100,7 +1106,13 @@ export class ChatSession {
       const pieces = this.callGate(
         entry.result,
         [...entry.wireBefore, { role: 'user', content: '' }],
-        { thinking: false, answerEffort: effort, image: entry.image, signal: call.controller.signal },
+        {
+          thinking: false,
+          answerEffort: effort,
+          image: entry.image,
+          bodyFields: entry.bodyFields,
+          signal: call.controller.signal,
+        },
         provider,
       );
       const reply = await streamReply(pieces, this.replyCall(call));
