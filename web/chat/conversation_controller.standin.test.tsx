@@ -8,6 +8,7 @@ import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { deleteChat, listChats } from './chat_store';
 import { ChatScreenController } from './chat_screen_state';
 import { withPorts } from './ports';
+import type { RefusedSend } from './contributions';
 import { standInFetch } from './testing/stand_in_fetch.node';
 import {
   byLabel,
@@ -184,6 +185,45 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
     await vi.waitFor(() => expect(screen.snapshot().mode).toBe('open_research'));
     expect(field().value).toBe(ask);
     expect(await chatPosts()).toEqual([]);
+  });
+
+  it('a refused send is answered by the table’s line, and heard by the contributions; a resend for its file empties the composer', async () => {
+    const heard: RefusedSend[] = [];
+    const screen = await mount(undefined, undefined, undefined, {
+      contributions: [
+        {
+          name: 'file-dialog',
+          beforeSend: (draft) =>
+            draft.options.confirmedReview ? { kind: 'go' } : { kind: 'refuse', reason: 'deep-review' },
+          onRefused: (refused) => void heard.push(refused),
+        },
+      ],
+    });
+    const file = { name: 'lease.txt', text: 'The lease runs for a year.' };
+    const resent = vi.fn();
+    const result = await act(async () => screen.conversation.sendMessage('Read it in full', [file], {}, resent));
+    expect(result).toEqual({ status: 'refused', reason: 'deep-review' });
+    expect(heard).toMatchObject([
+      { reason: 'deep-review', text: 'Read it in full', attachments: [file], mode: 'open_research' },
+    ]);
+    expect(screen.snapshot().errorLine).toBeUndefined();
+
+    // The file's dialog sends the ask again as a confirmed review: it enters the thread, no call.
+    expect(await act(async () => heard[0].resend())).toBe(true);
+    expect(resent).toHaveBeenCalledTimes(1);
+    expect(messages()).toHaveLength(1);
+    expect(await chatPosts()).toEqual([]);
+  });
+
+  it('a refusal the table answers by a line shows it above the composer', async () => {
+    const heard: string[] = [];
+    const screen = await mount(undefined, undefined, undefined, {
+      contributions: [{ name: 'read-only', refuses: () => 'read-only', onRefused: (r) => void heard.push(r.reason) }],
+    });
+    await send('Any news?');
+    await vi.waitFor(() => expect(screen.snapshot().errorLine).toBe(translate('send.readOnly')));
+    expect(heard).toEqual(['read-only']);
+    expect(field().value).toBe('Any news?');
   });
 
   it('the start drops the "off" parameter of the address and the retired votes record, and nothing else', async () => {

@@ -25,9 +25,9 @@ import { isPhase, PhaseDisplay, type Phase } from './progress';
 import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
-import { refusalDialog } from './failure_texts';
+import { refusalDialog, refusalLine } from './failure_texts';
 import type { ChatPorts } from './ports';
-import { beforeOpening, type Contribution } from './contributions';
+import { beforeOpening, servingIn, type Contribution, type RefusedSend } from './contributions';
 import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
@@ -588,12 +588,16 @@ export class ConversationController {
 
   // ---- operations ------------------------------------------------------------------------
 
+  // `onResent`: the ask, refused for its file, went again as a confirmed review, so the composer
+  // gives up its draft and files.
   async sendMessage(
     text: string,
     attachments: Attachment[] = [],
     options: SendOptions = {},
+    onResent?: () => void,
   ): Promise<SendResult | undefined> {
     if (!this.view.ready) return undefined;
+    // The connectivity note that flashes is the answer.
     if (this.monitor.blockSend()) return { status: 'refused', reason: 'offline' };
     const session = this.session;
     const turn = ++this.turn;
@@ -613,8 +617,34 @@ export class ConversationController {
     if (turn === this.turn)
       this.set({ busy: false, ...this.endProgress(), streaming: undefined, references, answeredBy, model });
     else this.set({ references, answeredBy, model });
-    if (result.status === 'refused' && refusalDialog(result.reason) === 'exact-lookup') void this.offerDirectLookup();
+    if (result.status === 'refused') {
+      const resend = async () => {
+        const again = await this.sendMessage(text, attachments, { ...options, confirmedReview: true }, onResent);
+        if (again?.status !== 'sent') return false;
+        onResent?.();
+        return true;
+      };
+      this.answerRefusal({
+        reason: result.reason,
+        conversationId: session.conversationId,
+        mode: session.mode,
+        text,
+        attachments,
+        resend,
+      });
+    }
     return result;
+  }
+
+  // Every refused send is answered here, as the refusal table says: its line above the composer,
+  // or its dialog, the exact lookup's being the screen's own; then the contributions that serve
+  // the chat hear it, and the one whose dialog it is (the attached file's) opens it.
+  private answerRefusal(refused: RefusedSend): void {
+    const line = refusalLine(refused.reason);
+    if (line) this.set({ errorLine: line });
+    if (refusalDialog(refused.reason) === 'exact-lookup') void this.offerDirectLookup();
+    for (const contribution of servingIn(this.deps.contributions ?? [], refused.mode))
+      contribution.onRefused?.(refused);
   }
 
   // An exact lookup asked in Kloak Chat: Direct Chat may make it, in a new chat the user starts.
