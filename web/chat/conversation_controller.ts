@@ -25,7 +25,7 @@ import { isPhase, PhaseDisplay, type Phase } from './progress';
 import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
-import { refusalDialog, refusalLine } from './failure_texts';
+import { refusalDialog } from './failure_texts';
 import type { ChatPorts } from './ports';
 import { beforeOpening, servingIn, type Contribution, type RefusedSend } from './contributions';
 import type { Attachment } from './prompt';
@@ -636,12 +636,11 @@ export class ConversationController {
     return result;
   }
 
-  // Every refused send is answered here, as the refusal table says: its line above the composer,
-  // or its dialog, the exact lookup's being the screen's own; then the contributions that serve
-  // the chat hear it, and the one whose dialog it is (the attached file's) opens it.
+  // Every refused send comes here once its line, if the refusal table gives it one, is shown (the
+  // session shows it). A dialog the table names is opened: the exact lookup's is the screen's
+  // own; the contributions that serve the chat hear every refusal, and the one whose dialog it
+  // is (the attached file's) opens it.
   private answerRefusal(refused: RefusedSend): void {
-    const line = refusalLine(refused.reason);
-    if (line) this.set({ errorLine: line });
     if (refusalDialog(refused.reason) === 'exact-lookup') void this.offerDirectLookup();
     for (const contribution of servingIn(this.deps.contributions ?? [], refused.mode))
       contribution.onRefused?.(refused);

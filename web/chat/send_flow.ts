@@ -31,6 +31,7 @@ import {
   failureCodes,
   failureErrorLine,
   failureReplyText,
+  refusalLine,
   type ChatFailure,
   type RefusalCode,
 } from './failure_texts';
@@ -431,8 +432,13 @@ export class ChatSession {
   }
 
   async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
-    // The refusal table answers it where the screen hears the result.
-    const refuse = (reason: RefusalCode): SendResult => ({ status: 'refused', reason });
+    // The refusal's line, where the table gives it one; its dialog is opened where the screen
+    // hears the result.
+    const refuse = (reason: RefusalCode): SendResult => {
+      const line = refusalLine(reason);
+      if (line) this.deps.onErrorLine?.(line, reason);
+      return { status: 'refused', reason };
+    };
     if (this.deps.firstRunDone && !this.deps.firstRunDone()) return refuse('first-run');
     if (this.deps.isOnline && !this.deps.isOnline()) return refuse('offline');
     const view = this.view();
