@@ -24,12 +24,11 @@ const svc = standInSuite<StandIn>();
 
 function session(ports: ChatPorts, mode: 'protected' | 'open_research') {
   const fetchImpl = standInFetch(svc.caPath);
-  const options = { scheduleCards: () => true };
   const map = new Map<string, string>();
   return new ChatSession(
     {
-      kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({}), options),
-      directGate: createDirectGate(svc.baseUrl, fetchImpl, () => ({}), options),
+      kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({})),
+      directGate: createDirectGate(svc.baseUrl, fetchImpl, () => ({})),
       scrubber: new Scrubber(),
       storage: { getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) },
       askKloakConsent: async () => true,

@@ -47,12 +47,21 @@ const chatBodies = async () =>
 
 describe('a contribution added to the registered list', () => {
   // What the contributions registered before it added to the request: the photos (Direct Chat
-  // only), the reminders' reader and the voice field.
+  // only), the reminders' keys and reader and the voice field.
   it.each([
-    ['protected', ['readScheduleOffer', 'voice', 'wireHistory']],
+    ['protected', ['bodyFields', 'readScheduleOffer', 'voice', 'wireHistory']],
     [
       'open_research',
-      ['candidateImage', 'extraImages', 'image', 'onPicture', 'readScheduleOffer', 'voice', 'wireHistory'],
+      [
+        'bodyFields',
+        'candidateImage',
+        'extraImages',
+        'image',
+        'onPicture',
+        'readScheduleOffer',
+        'voice',
+        'wireHistory',
+      ],
     ],
   ] as const)('sends its field and runs its steps in order, after the list’s (%s)', async (mode, after) => {
     await svc.set('chat', { reply: 'Tea at four suits everyone.' });

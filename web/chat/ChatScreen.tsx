@@ -35,22 +35,13 @@ import {
   type ChatTranscriptLine,
   type DictationPort,
   type DocumentsPort,
-  type FileRefusalCode,
   type FilesPort,
   type SpeechPort,
   type VoiceNotice,
 } from './ports';
 import { drawSlot, menuActionsOf, type Contribution } from './contributions';
-import { refusalDialog, type RefusalCode } from './failure_texts';
 import { isOutsideModel, modelTitle } from './models';
-import {
-  fileBadge,
-  isImageAttachment,
-  isLongAttachment,
-  isScannedDocument,
-  splitFilePills,
-  type Attachment,
-} from './prompt';
+import { fileBadge, isLongAttachment, splitFilePills } from './prompt';
 import { shownThumbSize, type Thumbnail } from './sent_thumbs';
 import type { ChatMessage } from './thread';
 import { useThreadScroll } from './thread_scroll';
@@ -202,14 +193,6 @@ function DialogFor({
     case 'exact-lookup':
       return <ConfirmDialog keys={EXACT_LOOKUP_KEYS} onYes={yes} onNo={no} />;
   }
-}
-
-const isFileRefusal = (reason: RefusalCode): reason is FileRefusalCode => refusalDialog(reason) === 'file';
-
-// The file a refusal is about: the scan-like one, else the first document.
-function fileOfRefusal(reason: RefusalCode | undefined, attachments: readonly Attachment[]): Attachment | undefined {
-  const documents = attachments.filter((a) => !isImageAttachment(a));
-  return (reason === 'scanned' ? documents.find(isScannedDocument) : undefined) ?? documents[0];
 }
 
 // The nearest earlier message of the role, for the reply's export.
@@ -655,28 +638,15 @@ export function ChatScreen({
     const text = draft;
     const attachments = chatFiles.attachments;
     setDraft('');
-    void conversation.sendMessage(text, attachments).then((result) => {
+    // Sent again later (a file's dialog asked), the ask takes the draft, if unchanged, and the files.
+    const resent = () => {
+      setDraft((current) => (current === text ? '' : current));
+      chatFiles.clear();
+    };
+    void conversation.sendMessage(text, attachments, {}, resent).then((result) => {
       // A send refused before it began gives the draft back; a sent one takes the files along.
       if (result?.status === 'refused') setDraft((current) => current || text);
       else if (result) chatFiles.clear();
-      // A send refused for its file: the documents side answers with its dialog.
-      const reason = result?.status === 'refused' ? result.reason : undefined;
-      const file = fileOfRefusal(reason, attachments);
-      if (reason && isFileRefusal(reason) && file)
-        documents.fileRefused({
-          reason,
-          draft: text,
-          file,
-          mode: view.mode,
-          conversationId: conversation.conversationId,
-          resend: async () => {
-            const again = await conversation.sendMessage(text, attachments, { confirmedReview: true });
-            if (again?.status !== 'sent') return false;
-            setDraft((current) => (current === text ? '' : current));
-            chatFiles.clear();
-            return true;
-          },
-        });
     });
   };
 

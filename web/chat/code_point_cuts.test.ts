@@ -6,7 +6,7 @@ import { fitEarlierTurns, splitMemoryBrief } from './context';
 import { parseImages, parseSourceList, readChatEvents } from './events';
 import { clipFileBlock, safeFileName, shortFileName } from './prompt';
 import { parseConversation } from './record';
-import { buildChatBody } from './request';
+import { reminderBodyFields } from '../reminders/reminder_request';
 
 const emoji = '😀';
 // A text whose emoji straddles the cut at `at` UTF-16 units.
@@ -42,14 +42,8 @@ function recallSource() {
 }
 
 function pending() {
-  const body = buildChatBody(
-    { model: 'private-chat', messages: [] },
-    {
-      scheduleCards: true,
-      schedulePending: { kind: 'reminder', what: straddling(200), whenWords: straddling(80) },
-    },
-  );
-  return body.schedule_pending as { what: string; when_words: string };
+  const fields = reminderBodyFields(true, { kind: 'reminder', what: straddling(200), whenWords: straddling(80) });
+  return fields.schedule_pending as { what: string; when_words: string };
 }
 
 const settings = { contextWindow: 4096, systemOverhead: 64, replyReserve: 256 };

@@ -75,6 +75,18 @@ export type TurnRequest = TurnFields & { wireHistory: readonly WireMessage[] };
 
 export type AddedTurn = SessionView & { readonly options: SendOptions; readonly turnKey: object };
 
+// A send refused before any call, as the contributions hear it: the refusal, the ask and its
+// files as the user sent them, and the way to send the ask again as a confirmed review (true
+// when it was sent; the composer then gives up the draft and its files).
+export type RefusedSend = {
+  readonly reason: RefusalCode;
+  readonly conversationId: string;
+  readonly mode: ConversationMode;
+  readonly text: string;
+  readonly attachments: readonly Attachment[];
+  resend(): Promise<boolean>;
+};
+
 // A reply that became the answer: its display index and the done event's summary.
 export type DoneTurn = AddedTurn & { readonly index: number; readonly done: ChatDone | undefined };
 
@@ -114,6 +126,12 @@ export type Contribution = {
   // The user's turn is in the thread, before anything is sent.
   onTurnAdded?(turn: AddedTurn): void;
   onDone?(turn: DoneTurn): void;
+  // Heard for every refused send of a chat it serves, after the refusal table's own answer; the
+  // refusals the table leaves to a feature's dialog (the attached file's) are answered here.
+  onRefused?(refused: RefusedSend): void;
+  // Runs before a kept chat opens, whatever its mode (which is read only once it is open); a
+  // failure does not keep the chat from opening.
+  beforeOpen?(chatId: string): Promise<void> | void;
   readonly slots?: ScreenSlots;
   menuActions?(input: MenuInput): readonly MenuAction[];
 };
@@ -139,6 +157,18 @@ export function drawSlot<K extends keyof ScreenSlots>(
     if (draw) drawn.push(createElement(Fragment, { key: contribution.name }, draw(input)));
   }
   return drawn.length > 0 ? drawn : null;
+}
+
+// Every contribution's step before the kept chat opens, in their order; a failing step costs
+// only itself.
+export async function beforeOpening(contributions: readonly Contribution[], chatId: string): Promise<void> {
+  for (const contribution of contributions) {
+    try {
+      await contribution.beforeOpen?.(chatId);
+    } catch {
+      // The chat opens all the same, as far as it can.
+    }
+  }
 }
 
 // The conversation menu's entries of the contributions that serve the chat's mode, in their order.

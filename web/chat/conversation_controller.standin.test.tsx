@@ -8,6 +8,7 @@ import { SETTINGS_SYNCED_EVENT } from '../store/setting_changes';
 import { deleteChat, listChats } from './chat_store';
 import { ChatScreenController } from './chat_screen_state';
 import { withPorts } from './ports';
+import type { RefusedSend } from './contributions';
 import { standInFetch } from './testing/stand_in_fetch.node';
 import {
   byLabel,
@@ -51,6 +52,33 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
     expect(container.querySelector('.notice[role="status"]')?.textContent).toBe(translate('sync.deletedElsewhere'));
     await act(async () => screen.rail.refreshList());
     expect(screen.snapshot().chats).toEqual([]);
+  });
+
+  it('a kept chat opens after every contribution’s step before opening; a failing step does not keep it shut', async () => {
+    await svc.set('chat', { reply: 'Ghent has great waffles.' });
+    const opened: string[] = [];
+    const screen = await mount(undefined, undefined, undefined, {
+      contributions: [
+        {
+          name: 'failing',
+          beforeOpen: async () => {
+            throw new Error('locked for good');
+          },
+        },
+        { name: 'seen', beforeOpen: (chatId) => void opened.push(chatId) },
+      ],
+    });
+    await send('Plan a weekend in Ghent');
+    await vi.waitFor(() => expect(messages()).toHaveLength(2));
+    await vi.waitFor(() => expect(screen.snapshot().busy).toBe(false));
+    const id = screen.snapshot().openId!;
+    await act(async () => screen.conversation.reset('open_research'));
+    expect(messages()).toHaveLength(0);
+
+    await act(async () => screen.conversation.openKept(id));
+    expect(opened).toEqual([id]);
+    expect(screen.snapshot()).toMatchObject({ openId: id, kept: true });
+    expect(messages()).toHaveLength(2);
   });
 
   it('an unkept Kloak chat keeps the title it was given; Clear destroys it and stores nothing', async () => {
@@ -157,6 +185,45 @@ describe('ConversationController', { timeout: scaled(20_000) }, () => {
     await vi.waitFor(() => expect(screen.snapshot().mode).toBe('open_research'));
     expect(field().value).toBe(ask);
     expect(await chatPosts()).toEqual([]);
+  });
+
+  it('a refused send is answered by the table’s line, and heard by the contributions; a resend for its file empties the composer', async () => {
+    const heard: RefusedSend[] = [];
+    const screen = await mount(undefined, undefined, undefined, {
+      contributions: [
+        {
+          name: 'file-dialog',
+          beforeSend: (draft) =>
+            draft.options.confirmedReview ? { kind: 'go' } : { kind: 'refuse', reason: 'deep-review' },
+          onRefused: (refused) => void heard.push(refused),
+        },
+      ],
+    });
+    const file = { name: 'lease.txt', text: 'The lease runs for a year.' };
+    const resent = vi.fn();
+    const result = await act(async () => screen.conversation.sendMessage('Read it in full', [file], {}, resent));
+    expect(result).toEqual({ status: 'refused', reason: 'deep-review' });
+    expect(heard).toMatchObject([
+      { reason: 'deep-review', text: 'Read it in full', attachments: [file], mode: 'open_research' },
+    ]);
+    expect(screen.snapshot().errorLine).toBeUndefined();
+
+    // The file's dialog sends the ask again as a confirmed review: it enters the thread, no call.
+    expect(await act(async () => heard[0].resend())).toBe(true);
+    expect(resent).toHaveBeenCalledTimes(1);
+    expect(messages()).toHaveLength(1);
+    expect(await chatPosts()).toEqual([]);
+  });
+
+  it('a refusal the table answers by a line shows it above the composer', async () => {
+    const heard: string[] = [];
+    const screen = await mount(undefined, undefined, undefined, {
+      contributions: [{ name: 'read-only', refuses: () => 'read-only', onRefused: (r) => void heard.push(r.reason) }],
+    });
+    await send('Any news?');
+    await vi.waitFor(() => expect(screen.snapshot().errorLine).toBe(translate('send.readOnly')));
+    expect(heard).toEqual(['read-only']);
+    expect(field().value).toBe('Any news?');
   });
 
   it('the start drops the "off" parameter of the address and the retired votes record, and nothing else', async () => {

@@ -7,7 +7,6 @@ import {
   Scrubber,
   defaultViewSettings,
   isFloorType,
-  maskKnownOriginals,
   openingViewSettings,
   restoreText,
   toDisplayPlaceholders,
@@ -26,8 +25,8 @@ import { cutAtCodePoint } from '../lib/code_points';
 import { ConnectivityMonitor, healthProbe } from './connectivity';
 import { createDirectGate, createKloakGate } from './gates';
 import { refusalDialog } from './failure_texts';
-import type { ChatPorts, PendingOffer } from './ports';
-import type { Contribution } from './contributions';
+import type { ChatPorts } from './ports';
+import { beforeOpening, servingIn, type Contribution, type RefusedSend } from './contributions';
 import type { Attachment } from './prompt';
 import { restoreConversation, type ConversationMode } from './record';
 import { reportMailUrl, type ReportKind } from './report_mail';
@@ -167,22 +166,6 @@ export function storedAnswerChoices(storage: KeyValueStorage): Pick<ScreenView, 
   };
 }
 
-// The chat's open reminder offer for the next request. In Kloak its text goes out beside the
-// gate, so every real value the chat's placeholder store knows is masked in it first.
-export function pendingOfferFor(
-  reminders: ChatPorts['reminders'],
-  session: Pick<ChatSession, 'conversationId' | 'mode' | 'vault'>,
-): PendingOffer | undefined {
-  let pending: PendingOffer | undefined;
-  try {
-    pending = reminders.schedulePending(session.conversationId);
-  } catch {
-    return undefined;
-  }
-  if (!pending || session.mode !== 'protected') return pending;
-  return { ...pending, what: maskKnownOriginals(pending.what, session.vault.all(), { keepNameStarts: false }) };
-}
-
 export class ConversationController {
   private session: ChatSession;
   private generationCount = 0;
@@ -305,11 +288,7 @@ export class ConversationController {
     // The getters below are read at each send; inside them `this` is the options object.
     // eslint-disable-next-line @typescript-eslint/no-this-alias
     const conversation = this;
-    const options = {
-      scheduleCards: () => deps.ports.reminders.scheduleCards(),
-      schedulePending: () => pendingOfferFor(deps.ports.reminders, session),
-      onReceipt: deps.onReceipt,
-    };
+    const options = { onReceipt: deps.onReceipt };
     const session: ChatSession = new ChatSession(
       {
         // Read at each send, so that a choice on the answer chip holds from the next turn.
@@ -491,7 +470,7 @@ export class ConversationController {
     this.turn += 1;
     const generation = this.generationCount;
     this.session.close();
-    await this.deps.ports.sync.prepareOpen(id).catch(() => undefined);
+    await beforeOpening(this.deps.contributions ?? [], id);
     if (generation !== this.generationCount) return;
     const record = await loadChat(id, {}, this.deps.stores);
     if (generation !== this.generationCount) return;
@@ -610,12 +589,16 @@ export class ConversationController {
 
   // ---- operations ------------------------------------------------------------------------
 
+  // `onResent`: the ask, refused for its file, went again as a confirmed review, so the composer
+  // gives up its draft and files.
   async sendMessage(
     text: string,
     attachments: Attachment[] = [],
     options: SendOptions = {},
+    onResent?: () => void,
   ): Promise<SendResult | undefined> {
     if (!this.view.ready) return undefined;
+    // The connectivity note that flashes is the answer.
     if (this.monitor.blockSend()) return { status: 'refused', reason: 'offline' };
     const session = this.session;
     const turn = ++this.turn;
@@ -635,8 +618,33 @@ export class ConversationController {
     if (turn === this.turn)
       this.set({ busy: false, ...this.endProgress(), streaming: undefined, references, answeredBy, model });
     else this.set({ references, answeredBy, model });
-    if (result.status === 'refused' && refusalDialog(result.reason) === 'exact-lookup') void this.offerDirectLookup();
+    if (result.status === 'refused') {
+      const resend = async () => {
+        const again = await this.sendMessage(text, attachments, { ...options, confirmedReview: true }, onResent);
+        if (again?.status !== 'sent') return false;
+        onResent?.();
+        return true;
+      };
+      this.answerRefusal({
+        reason: result.reason,
+        conversationId: session.conversationId,
+        mode: session.mode,
+        text,
+        attachments,
+        resend,
+      });
+    }
     return result;
+  }
+
+  // Every refused send comes here once its line, if the refusal table gives it one, is shown (the
+  // session shows it). A dialog the table names is opened: the exact lookup's is the screen's
+  // own; the contributions that serve the chat hear every refusal, and the one whose dialog it
+  // is (the attached file's) opens it.
+  private answerRefusal(refused: RefusedSend): void {
+    if (refusalDialog(refused.reason) === 'exact-lookup') void this.offerDirectLookup();
+    for (const contribution of servingIn(this.deps.contributions ?? [], refused.mode))
+      contribution.onRefused?.(refused);
   }
 
   // An exact lookup asked in Kloak Chat: Direct Chat may make it, in a new chat the user starts.

@@ -43,6 +43,7 @@ export type GateInput = ChatCallbacks &
     jobToken?: string;
     sourceManifest?: SourceManifest;
     researchProvider?: string;
+    bodyFields?: Readonly<Record<string, unknown>>;
   };
 
 // What a turn adds to the gate input beside the sealed turn, its history and the session's own
@@ -57,6 +58,9 @@ export type TurnFields = ChatCallbacks &
     image?: ChatImage;
     extraImages?: ChatImage[];
     candidateImage?: ChatImage;
+    // A feature's own keys of the body. They leave as they stand, past the sealed turn, so in
+    // Kloak Chat the feature masks them itself.
+    bodyFields?: Readonly<Record<string, unknown>>;
   };
 
 export type KloakGateInput = GateInput & { webSearch?: boolean };
@@ -116,6 +120,7 @@ function common(request: ChatRequest, input: GateInput): ChatRequest {
   if (input.thinking !== undefined) request.thinking = input.thinking;
   if (input.answerEffort !== undefined) request.answerEffort = input.answerEffort;
   if (input.naturalWriting !== undefined) request.naturalWriting = input.naturalWriting;
+  if (input.bodyFields) request.bodyFields = input.bodyFields;
   return request;
 }
 

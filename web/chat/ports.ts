@@ -4,7 +4,7 @@ import type { RefusalsAnsweredBy } from './failure_texts';
 // unwired stand-in, which does nothing and carries `unwired: true` in its type, so neither a
 // reader nor a test can mistake it for the real unit. The features' contributions are built
 // from these units; the session itself asks only the review and the notices, the screen the
-// files and the few calls no send step makes (opening a synced chat, the long-file offer).
+// files and whether a review runs.
 import type { ReactNode } from 'react';
 import type { Finding, NameDetector, PlaceholderVault, Scrubber, ViewSettings } from '../kloak/index';
 import type { GateVoice } from './gates';

@@ -19,11 +19,13 @@ afterEach(() => {
 
 const image = (data: string) => ({ mime: 'image/png', data });
 const base: ChatRequest = { model: 'private-chat', messages: [{ role: 'user', content: 'Hi' }] };
+// A feature's own keys (the reminders' switch), which follow the device's.
+const featureFields = { schedule_cards: 1 };
 
 describe('chat request body', () => {
   it('keeps the fixed key order of a minimal request', () => {
     asEnUsDevice();
-    const body = buildChatBody(base, { replyLocale: 'en-US', scheduleCards: true });
+    const body = buildChatBody({ ...base, bodyFields: featureFields }, { replyLocale: 'en-US' });
     expect(Object.keys(body)).toEqual([
       'model',
       'stream',
@@ -171,22 +173,17 @@ describe('chat request body', () => {
     },
   ])('$name', ({ request, keys, expected }) => {
     asEnUsDevice();
-    const body = buildChatBody(request as ChatRequest, { scheduleCards: true });
+    const body = buildChatBody({ ...request, bodyFields: featureFields } as ChatRequest);
     expect(Object.keys(body)).toEqual(keys);
     expect(body).toMatchObject(expected);
   });
 
-  it('sends a pending reminder trimmed and cut', () => {
-    const body = buildChatBody(base, {
-      scheduleCards: true,
-      schedulePending: { kind: 'check', what: `  ${'w'.repeat(250)} `, whenWords: undefined },
-      timeZone: 'UTC',
-      formattingLocale: 'en-US',
-    });
-    expect(body.schedule_pending).toEqual({ kind: 'check', what: 'w'.repeat(200), when_words: '' });
-    expect(
-      buildChatBody(base, { scheduleCards: true, schedulePending: { kind: 'note', what: 'x' } }).schedule_pending,
-    ).toBeUndefined();
+  it('a feature’s key never replaces a key of the request', () => {
+    const body = buildChatBody(
+      { ...base, bodyFields: { model: 'other', persona: 'x', extra: 2 } },
+      { timeZone: 'UTC' },
+    );
+    expect(body).toMatchObject({ model: 'private-chat', persona: 'companion', extra: 2 });
   });
 
   it.each([

@@ -2,7 +2,6 @@
 // every key are part of what the service expects, so the body is built key by key.
 import { isProjectField, isVoiceField, type ProjectField, type VoiceField } from './field_registry';
 import { clientTimezone } from '../i18n/index';
-import { cutAtCodePoint } from '../lib/code_points';
 import type { ChatCallbacks, ChatImage, EventReaders, PrivacyMode, WireMessage } from './chat_types';
 
 export type ChatRequest = ChatCallbacks &
@@ -26,15 +25,14 @@ export type ChatRequest = ChatCallbacks &
     jobId?: string;
     jobToken?: string;
     sourceManifest?: { sourceId: string; placeholderLabels: string[] };
+    // Keys a feature adds to the body as they stand, after the device's own; none replaces a
+    // key of the request, and a document task carries none.
+    bodyFields?: Readonly<Record<string, unknown>>;
     signal?: AbortSignal;
   };
 
-export type PendingReminder = { kind: string; what: string; whenWords?: string };
-
 export type BodyOptions = {
   replyLocale?: string;
-  scheduleCards?: boolean;
-  schedulePending?: PendingReminder | null;
   // The device's formatting defaults; tests and callers may pin them.
   timeZone?: string;
   formattingLocale?: string;
@@ -110,18 +108,8 @@ export function buildChatBody(request: ChatRequest, options: BodyOptions = {}): 
   if (typeof zone === 'string' && zone.length >= 1 && zone.length <= 64) body.client_timezone = zone;
   const region = clientRegion(options.formattingLocale ?? deviceFormattingLocale());
   if (region) body.client_region = region;
-  if (noTask && options.scheduleCards === true) {
-    body.schedule_cards = 1;
-    const pending = options.schedulePending;
-    const what = typeof pending?.what === 'string' ? pending.what.trim() : '';
-    if (pending && (pending.kind === 'reminder' || pending.kind === 'check') && what) {
-      body.schedule_pending = {
-        kind: pending.kind,
-        what: cutAtCodePoint(what, 200),
-        when_words: typeof pending.whenWords === 'string' ? cutAtCodePoint(pending.whenWords, 80) : '',
-      };
-    }
-  }
+  if (noTask)
+    for (const [key, value] of Object.entries(request.bodyFields ?? {})) if (!(key in body)) body[key] = value;
   if (request.sourceManifest) {
     body.source_manifest = {
       source_id: request.sourceManifest.sourceId,

@@ -68,7 +68,7 @@ type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ChatPorts>; pic
 function session(mode: 'protected' | 'open_research', { units, pictures, ...extra }: SessionExtra = {}) {
   const receipts: ReceiptEnvelope[] = [];
   const fetchImpl = standInFetch(svc.caPath);
-  const options = { onReceipt: (e: ReceiptEnvelope) => receipts.push(e), scheduleCards: () => true };
+  const options = { onReceipt: (e: ReceiptEnvelope) => receipts.push(e) };
   const errors: string[] = [];
   const s = new ChatSession(
     {

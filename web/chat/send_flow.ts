@@ -13,7 +13,7 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { ChatTurnError } from './errors';
-import type { ChatDone, ChatImage, SourceLink, WebImage, WireMessage, WritingHint } from './chat_types';
+import type { ChatImage, WebImage, WireMessage } from './chat_types';
 import {
   servingIn,
   type BeforeSendOutcome,
@@ -27,12 +27,12 @@ import type { DirectGate, KloakGate, TurnFields } from './gates';
 import { mintDirectGrant, renewDirectGrant, revokeDirectGrant, type DirectGrant } from './grants';
 import type { ChatNotice, ChatPorts, FollowUpQuestion, ReviewChoices } from './ports';
 import {
-  chatFailureOf,
   compareFailureText,
   failureCodes,
   failureErrorLine,
   failureReplyText,
   refusalLine,
+  type ChatFailure,
   type RefusalCode,
 } from './failure_texts';
 import {
@@ -78,7 +78,15 @@ import { serializeConversation, type ConversationMode, type ConversationRecord }
 import { cleanReplyForWire } from './reply_text';
 import { formatByWritingHint, repairClippedEnding } from './writing';
 import { expectsPicture, pictureWaitEndAnnouncement, pictureWaitShows, reuseHistory } from './picture';
-import { streamReply, type ReplyCall, type StreamedReply } from './stream_reply';
+import {
+  settleReply,
+  streamReply,
+  type ReplyCall,
+  type ReplyEnds,
+  type ReplyEvents,
+  type ReplyListeners,
+  type ReplyVerdict,
+} from './stream_reply';
 import { pictureKind, type PictureKind } from './progress';
 import { projectForTurn, type TurnProject } from './project';
 import { texts } from './texts';
@@ -151,6 +159,8 @@ type CompareEntry = {
   wireBefore: WireMessage[];
   image?: ChatImage;
   effort?: string;
+  // The features' own keys of the answer's request, sent again with it.
+  bodyFields?: TurnFields['bodyFields'];
 };
 export type Alternative = { id: string; provider: string; content: string; status: 'done' | 'error'; error: string };
 
@@ -193,11 +203,10 @@ type TurnState = {
   // One object per turn, shared by the contributions' steps of the turn.
   readonly key: object;
   turnAdded: boolean;
+  // The reply's text so far, which the picture wait reads.
   reply: string;
-  hint: WritingHint | undefined;
-  done: ChatDone | undefined;
-  sources: SourceLink[] | undefined;
-  images: WebImage[] | undefined;
+  // What was sent: the sealed turn, the fitted history and the features' own keys.
+  sent: { result: SealedPayload; wire: WireMessage[]; bodyFields: TurnFields['bodyFields'] } | undefined;
 };
 
 // The turn as fitted to the window: the history to send (its last message the turn), the
@@ -423,6 +432,8 @@ export class ChatSession {
   }
 
   async sendMessage(text: string, attachments: Attachment[] = [], options: SendOptions = {}): Promise<SendResult> {
+    // The refusal's line, where the table gives it one; its dialog is opened where the screen
+    // hears the result.
     const refuse = (reason: RefusalCode): SendResult => {
       const line = refusalLine(reason);
       if (line) this.deps.onErrorLine?.(line, reason);
@@ -561,7 +572,7 @@ export class ChatSession {
       await this.saveThread(this.viewSettings, next, this.mode);
       return { status: 'sent' };
     } catch (error) {
-      return await this.failStage(state, error);
+      return await this.settleSend(state, { kind: 'failed', error });
     } finally {
       this.endTurn(state);
     }
@@ -578,7 +589,7 @@ export class ChatSession {
     try {
       return (await this.prepareStage(state)) ? { status: 'sent' } : { status: 'stopped' };
     } catch (error) {
-      return await this.failStage(state, error);
+      return await this.settleSend(state, { kind: 'failed', error });
     } finally {
       this.endTurn(state);
     }
@@ -594,17 +605,47 @@ export class ChatSession {
   ): Promise<SendResult> {
     const state = this.beginTurn(typed, prompt, attachments, scrubber, review, options);
     try {
-      const prepared = await this.prepareStage(state);
-      if (!prepared) return { status: 'stopped' };
-      const fitted = await this.fitStage(state.call, prepared.thread.wireHistory, prepared.result);
-      const pieces = await this.gateStage(state, fitted);
-      const reply = await this.streamStage(state, pieces);
-      return await this.finishStage(state, reply, prepared.result, fitted.wire);
-    } catch (error) {
-      return await this.failStage(state, error);
+      return await this.settleSend(state, await this.sendVerdict(state));
     } finally {
       this.endTurn(state);
     }
+  }
+
+  // The send's reply: the user's turn prepared and fitted, then the call made and streamed. A
+  // turn stopped while it was prepared is `stopped`; a failure on the way is `failed`.
+  private async sendVerdict(state: TurnState): Promise<ReplyVerdict> {
+    try {
+      const prepared = await this.prepareStage(state);
+      if (!prepared) return { kind: 'stopped' };
+      const fitted = await this.fitStage(state.call, prepared.thread.wireHistory, prepared.result);
+      return await this.streamStage(state, prepared.result, fitted);
+    } catch (error) {
+      return { kind: 'failed', error };
+    }
+  }
+
+  private settleSend(state: TurnState, verdict: ReplyVerdict): Promise<SendResult> {
+    return settleReply(verdict, this.replyCall(state.call), this.sendEnds(state), state.picture?.timedOutWhileWaiting);
+  }
+
+  // What a send does with each end of its reply: the answer, a reply with nothing to keep
+  // (its miss shows as the answer), a stop, and a failure.
+  private sendEnds(state: TurnState): ReplyEnds<SendResult> {
+    return {
+      reply: (text, events) => this.finishStage(state, text, events),
+      empty: async () => {
+        this.show(this.withFailure(texts.miss()));
+        await this.saveThread(this.viewSettings, this.thread, this.mode);
+        return {
+          status: 'failed',
+          code: failureCodes.emptyReply,
+          error: new ChatTurnError('empty_reply'),
+          replyText: texts.miss(),
+        };
+      },
+      stopped: () => ({ status: 'stopped' }),
+      failed: (failure, error) => this.failStage(state, failure, error),
+    };
   }
 
   private beginTurn(
@@ -637,10 +678,7 @@ export class ChatSession {
       key: {},
       turnAdded: false,
       reply: '',
-      hint: undefined,
-      done: undefined,
-      sources: undefined,
-      images: undefined,
+      sent: undefined,
     };
   }
 
@@ -804,46 +842,44 @@ export class ChatSession {
             this.setPictureWait(picture, pictureWaitShows(true, state.reply));
           }
         : undefined,
-      onWriting: (hint: WritingHint) => {
-        state.hint = hint;
-      },
-      onDone: (done: ChatDone) => {
-        state.done = done;
-      },
-      onSources: (sources: SourceLink[]) => {
-        state.sources = sources;
-      },
-      onImages: (images: WebImage[]) => {
-        state.images = images;
-      },
       onStatus: (phase: string, caption?: string) => {
         if (!this.isStale(call) && !picture?.waiting) this.deps.onStatus?.(phase, caption);
       },
     };
   }
 
-  private async gateStage(state: TurnState, fitted: FittedTurn): Promise<AsyncIterable<string>> {
+  private async gateStage(
+    state: TurnState,
+    result: SealedPayload,
+    fitted: FittedTurn,
+    listeners: ReplyListeners,
+  ): Promise<AsyncIterable<string>> {
     const turn = this.requestTurn('send', fitted, state.prompt.raw, state.options, state.key);
     const request = await this.requestOf(turn, fitted.wire);
-    return this.turnCall(state.call, fitted, request, this.sendCallbacks(state, request.onPicture));
+    state.sent = { result, wire: fitted.wire, bodyFields: request.bodyFields };
+    return this.turnCall(state.call, fitted, request, {
+      ...this.sendCallbacks(state, request.onPicture),
+      ...listeners,
+    });
   }
 
-  private async streamStage(state: TurnState, pieces: AsyncIterable<string>): Promise<StreamedReply> {
+  private streamStage(state: TurnState, result: SealedPayload, fitted: FittedTurn): Promise<ReplyVerdict> {
     let first = true;
     const { picture } = state;
-    return streamReply(pieces, this.replyCall(state.call), {
-      onPiece: (textSoFar) => {
+    const open = (listeners: ReplyListeners) => this.gateStage(state, result, fitted, listeners);
+    return streamReply(open, this.replyCall(state.call), {
+      onPiece: (textSoFar, { hint }) => {
         state.reply = textSoFar;
         if (picture?.waiting && !pictureWaitShows(true, state.reply)) this.setPictureWait(picture, false);
         if (first && !picture?.waiting) {
           first = false;
           this.deps.onStatus?.('forming');
         }
-        this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(state.reply, state.hint, false)));
+        this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(state.reply, hint, false)));
       },
-      finish: (text) => {
-        const final = formatByWritingHint(text, state.hint, true);
-        return state.done?.replyClipped ? repairClippedEnding(final) : final;
+      finish: (text, { hint, done }) => {
+        const final = formatByWritingHint(text, hint, true);
+        return done?.replyClipped ? repairClippedEnding(final) : final;
       },
       echoOf: [state.prompt.display, state.prompt.raw],
       forkCounts: true,
@@ -863,55 +899,35 @@ export class ChatSession {
   }
 
   // The reply becomes the answer, with its extras, and the turn is saved.
-  private async finishStage(
-    state: TurnState,
-    reply: StreamedReply,
-    result: SealedPayload,
-    wire: WireMessage[],
-  ): Promise<SendResult> {
-    const { kloak, options } = state;
-    if (reply.kind === 'stopped') return { status: 'stopped' };
-    if (reply.kind === 'empty') {
-      this.show(this.withFailure(texts.miss()));
-      await this.saveThread(this.viewSettings, this.thread, this.mode);
-      return {
-        status: 'failed',
-        code: failureCodes.emptyReply,
-        error: new ChatTurnError('empty_reply'),
-        replyText: texts.miss(),
-      };
-    }
-    const next = markForkOk(attachSources(this.withAnswer(reply.text), state.sources), state.done?.forkOk);
+  private async finishStage(state: TurnState, text: string, events: ReplyEvents): Promise<SendResult> {
+    const { kloak, options, sent } = state;
+    const next = markForkOk(attachSources(this.withAnswer(text), events.sources), events.done?.forkOk);
     this.show(next);
-    if (state.done?.contextClipped) this.deps.onContextClipped?.();
+    if (events.done?.contextClipped) this.deps.onContextClipped?.();
     this.lastReplyReference = (kloak ? this.deps.kloakGate : this.deps.directGate).takeReplyReference();
     const index = next.displayHistory.length - 1;
-    if (state.images?.length && !kloak) this.deps.onImages?.(index, state.images);
-    const done = { ...this.view(state.model), options, turnKey: state.key, index, done: state.done };
+    if (events.images?.length && !kloak) this.deps.onImages?.(index, events.images);
+    const done = { ...this.view(state.model), options, turnKey: state.key, index, done: events.done };
     for (const contribution of this.serving()) contribution.onDone?.(done);
     await this.saveThread(this.viewSettings, next, this.mode);
-    if (!kloak || isOutsideModel(this.model)) {
+    if (sent && (!kloak || isOutsideModel(this.model))) {
       this.compareStore.set(index, {
         provider: this.model,
-        result,
-        wireBefore: wire.slice(0, -1),
+        result: sent.result,
+        wireBefore: sent.wire.slice(0, -1),
         image: options.image,
         effort: this.effortInForce(),
+        bodyFields: sent.bodyFields,
       });
     }
     return { status: 'sent' };
   }
 
-  private async failStage(state: TurnState, error: unknown): Promise<SendResult> {
-    const { call, before } = state;
-    if (this.wasStopped(call)) return { status: 'stopped' };
+  // A failed turn: its text becomes the answer once the user's turn is in the thread, else the
+  // thread goes back as it was; the error line says it either way.
+  private async failStage(state: TurnState, failure: ChatFailure, error: unknown): Promise<SendResult> {
+    const { before } = state;
     if (error instanceof FailClosedError) this.deps.onHeld?.(this.conversationId);
-    else if (!call.timedOut && error instanceof DOMException && error.name === 'AbortError')
-      return { status: 'stopped' };
-    const failure = chatFailureOf(error, {
-      timedOut: call.timedOut,
-      whilePictureWait: state.picture?.timedOutWhileWaiting ?? false,
-    });
     const replyText = failureReplyText(failure, this.model);
     if (state.turnAdded) {
       this.show(this.withFailure(replyText));
@@ -1050,7 +1066,8 @@ export class ChatSession {
     const lastUser = truncated.wireHistory[lastUserAt];
     const kloak = this.mode === 'protected';
     const call = this.beginCall();
-    try {
+    // The call opens once the turn is sealed and fitted; a failure on the way is its verdict.
+    const open = async () => {
       const sealed = this.deps.scrubber.scrub(
         lastUser.content,
         this.vault,
@@ -1066,22 +1083,28 @@ export class ChatSession {
         .map((m, i) => (kloak && i === lastUserAt ? { ...m, content: sealed.scrubbed } : m));
       const fitted = await this.fitStage(call, wire, sealed);
       const turn = this.requestTurn('reask', fitted, lastUser.content, {}, {});
-      const pieces = this.turnCall(call, fitted, await this.requestOf(turn, fitted.wire));
-      const reply = await streamReply(pieces, this.replyCall(call), { echoOf: [lastUser.content] });
-      if (reply.kind === 'stopped') {
-        await this.restore(call, before);
-        return { status: 'stopped' };
-      }
-      if (reply.kind === 'empty') throw new ChatTurnError('empty_reply');
-      this.show(this.withAnswer(reply.text));
-      await this.saveThread(this.viewSettings, this.thread, this.mode);
-      return { status: 'sent' };
-    } catch (error) {
-      await this.restore(call, before);
-      if (this.wasStopped(call)) return { status: 'stopped' };
-      const { code } = chatFailureOf(error, { timedOut: call.timedOut, whilePictureWait: false });
-      this.deps.onErrorLine?.(call.timedOut ? texts.timeout() : texts.miss(), code);
-      return { status: 'failed', code, error };
+      return this.turnCall(call, fitted, await this.requestOf(turn, fitted.wire));
+    };
+    try {
+      const verdict = await streamReply(open, this.replyCall(call), { echoOf: [lastUser.content] });
+      // A stopped or failed re-ask gives the thread back as it was; a reply with nothing to keep
+      // fails as a miss.
+      return await settleReply<SendResult>(verdict, this.replyCall(call), {
+        reply: async (text) => {
+          this.show(this.withAnswer(text));
+          await this.saveThread(this.viewSettings, this.thread, this.mode);
+          return { status: 'sent' };
+        },
+        stopped: async () => {
+          await this.restore(call, before);
+          return { status: 'stopped' };
+        },
+        failed: async ({ code }, error) => {
+          await this.restore(call, before);
+          this.deps.onErrorLine?.(call.timedOut ? texts.timeout() : texts.miss(), code);
+          return { status: 'failed', code, error };
+        },
+      });
     } finally {
       this.endCall(call);
     }
@@ -1092,30 +1115,33 @@ export class ChatSession {
     if (this.mode !== 'open_research' || !entry || entry.provider === provider || this.busy) return undefined;
     const call = this.beginCall();
     const id = `${provider}-${(this.deps.now ?? Date.now)()}`;
-    let alternative: Alternative;
-    try {
+    const open = () => {
       this.renewGrant();
       const effort =
         entry.effort === 'thorough' && !this.modelConfig.thoroughProviders.includes(provider) ? 'auto' : entry.effort;
-      const pieces = this.callGate(
-        entry.result,
-        [...entry.wireBefore, { role: 'user', content: '' }],
-        { thinking: false, answerEffort: effort, image: entry.image, signal: call.controller.signal },
-        provider,
-      );
-      const reply = await streamReply(pieces, this.replyCall(call));
-      if (reply.kind === 'stopped') return undefined;
-      alternative =
-        reply.kind === 'reply'
-          ? { id, provider, content: cleanReplyForWire(reply.text).trim(), status: 'done', error: '' }
-          : { id, provider, content: '', status: 'error', error: texts.noReply() };
-    } catch (error) {
-      if (this.wasStopped(call)) return undefined;
-      const failure = chatFailureOf(error, { timedOut: call.timedOut, whilePictureWait: false });
-      alternative = { id, provider, content: '', status: 'error', error: compareFailureText(failure) };
+      const fields = {
+        thinking: false,
+        answerEffort: effort,
+        image: entry.image,
+        bodyFields: entry.bodyFields,
+        signal: call.controller.signal,
+      };
+      return this.callGate(entry.result, [...entry.wireBefore, { role: 'user', content: '' }], fields, provider);
+    };
+    let alternative: Alternative | undefined;
+    try {
+      const verdict = await streamReply(open, this.replyCall(call));
+      const failedWith = (error: string): Alternative => ({ id, provider, content: '', status: 'error', error });
+      alternative = await settleReply<Alternative | undefined>(verdict, this.replyCall(call), {
+        reply: (text) => ({ id, provider, content: cleanReplyForWire(text).trim(), status: 'done', error: '' }),
+        empty: () => failedWith(texts.noReply()),
+        stopped: () => undefined,
+        failed: (failure) => failedWith(compareFailureText(failure)),
+      });
     } finally {
       this.endCall(call);
     }
+    if (!alternative) return undefined;
     this.alternatives.set(index, [...(this.alternatives.get(index) ?? []), alternative]);
     return alternative;
   }

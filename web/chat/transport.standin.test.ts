@@ -28,7 +28,6 @@ beforeAll(async () => {
     () => ({ 'X-Orvane-Install': 'install-1' }),
     {
       replyLocale: () => 'en_GB',
-      scheduleCards: () => true,
     },
   );
 }, scaled(30_000));
@@ -42,6 +41,7 @@ beforeEach(async () => {
 const request = (signal?: AbortSignal) => ({
   model: 'private-chat',
   messages: [{ role: 'user' as const, content: 'Hello there' }],
+  bodyFields: { schedule_cards: 1 },
   signal,
 });
 

@@ -1,5 +1,5 @@
 // The one streaming call to the assistant: POST /v1/chat, read as an event stream.
-import { buildChatBody, type ChatRequest, type PendingReminder } from './request';
+import { buildChatBody, type ChatRequest } from './request';
 import { ChatHttpError, errorForStatus, readErrorBody } from './errors';
 import { readChatEvents } from './events';
 import { toReplyLocale } from './locale';
@@ -9,8 +9,6 @@ export type FetchLike = (input: string, init: RequestInit) => Promise<Response>;
 
 export type TransportOptions = {
   replyLocale?: () => string | undefined;
-  scheduleCards?: () => boolean;
-  schedulePending?: () => PendingReminder | null | undefined;
   bufferSse?: boolean;
   onReceipt?: (envelope: ReceiptEnvelope) => void;
 };
@@ -79,11 +77,7 @@ export class ChatTransport {
     this.replyReference = undefined;
     const url = `${this.baseUrl.replace(/\/$/, '')}/v1/chat`;
     const replyLocale = toReplyLocale(this.options.replyLocale?.());
-    const body = buildChatBody(request, {
-      replyLocale,
-      scheduleCards: this.options.scheduleCards?.() === true,
-      schedulePending: this.options.schedulePending?.() ?? null,
-    });
+    const body = buildChatBody(request, { replyLocale });
     const response = await this.fetchOnce(url, {
       method: 'POST',
       headers: { 'content-type': 'application/json', accept: 'text/event-stream', ...this.authHeaders() },

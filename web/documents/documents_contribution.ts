@@ -1,12 +1,22 @@
 // Documents in the chat: a question about a document already reviewed in depth is answered
-// from that review, not by a chat request; the review's dialogs, status line and ready card
-// sit above the composer.
+// from that review, not by a chat request; a send refused for its file (scan-like, long, too
+// large) is answered by the file's dialog; the review's dialogs, status line and ready card sit
+// above the composer.
 import type { Contribution } from '../chat/contributions';
-import type { DocumentsPort } from '../chat/ports';
-import { isImageAttachment } from '../chat/prompt';
+import { refusalDialog, type RefusalCode } from '../chat/failure_texts';
+import type { DocumentsPort, FileRefusalCode } from '../chat/ports';
+import { isImageAttachment, isScannedDocument, type Attachment } from '../chat/prompt';
+
+const isFileRefusal = (reason: RefusalCode): reason is FileRefusalCode => refusalDialog(reason) === 'file';
+
+// The file a refusal is about: the scan-like one, else the first document.
+function fileOfRefusal(reason: FileRefusalCode, attachments: readonly Attachment[]): Attachment | undefined {
+  const documents = attachments.filter((a) => !isImageAttachment(a));
+  return (reason === 'scanned' ? documents.find(isScannedDocument) : undefined) ?? documents[0];
+}
 
 export function documentsContribution(
-  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView'>,
+  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView' | 'fileRefused'>,
 ): Contribution {
   return {
     name: 'documents',
@@ -18,6 +28,19 @@ export function documentsContribution(
       )
         return { kind: 'go' };
       return { kind: 'answer', answer: (input) => documents.answerFollowUp(input) };
+    },
+    onRefused(refused) {
+      const { reason } = refused;
+      const file = isFileRefusal(reason) ? fileOfRefusal(reason, refused.attachments) : undefined;
+      if (!isFileRefusal(reason) || !file) return;
+      documents.fileRefused({
+        reason,
+        draft: refused.text,
+        file,
+        mode: refused.mode,
+        conversationId: refused.conversationId,
+        resend: refused.resend,
+      });
     },
     slots: { composerPanel: documents.reviewView },
   };

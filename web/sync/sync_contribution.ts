@@ -1,11 +1,13 @@
-// Device sync in the send: a chat held here only as a masked copy from another device is
-// read-only, so a send to it is refused.
+// Device sync in the chat: a chat held here only as a masked copy from another device is
+// read-only, so a send to it is refused; one held only in the locked sync store is unlocked
+// before it opens.
 import type { Contribution } from '../chat/contributions';
 import type { SyncPort } from '../chat/ports';
 
-export function syncContribution(sync: Pick<SyncPort, 'isReadOnly'>): Contribution {
+export function syncContribution(sync: SyncPort): Contribution {
   return {
     name: 'sync',
     refuses: (view) => (view.keptId && sync.isReadOnly(view.keptId) ? 'read-only' : undefined),
+    beforeOpen: (chatId) => sync.prepareOpen(chatId),
   };
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault } from '../kloak/index';
-import { pendingOfferFor } from './conversation_controller';
-import { unwiredPorts } from './ports';
+import { unwiredPorts } from '../chat/ports';
+import { pendingOfferFor, reminderBodyFields } from './reminder_request';
 
 function vaultWith(...pairs: [string, string][]): PlaceholderVault {
   const vault = new PlaceholderVault('chat');
@@ -34,5 +34,21 @@ describe('the pending reminder offer of the next request', () => {
       },
     };
     expect(pendingOfferFor(failing, { conversationId: 'chat', mode: 'protected', vault: vaultWith() })).toBeUndefined();
+  });
+});
+
+describe('the reminders’ keys of a request', () => {
+  it('sends a pending reminder trimmed and cut', () => {
+    const fields = reminderBodyFields(true, { kind: 'check', what: `  ${'w'.repeat(250)} `, whenWords: undefined });
+    expect(fields.schedule_pending).toEqual({ kind: 'check', what: 'w'.repeat(200), when_words: '' });
+    expect(reminderBodyFields(true, { kind: 'note', what: 'x' }).schedule_pending).toBeUndefined();
+  });
+
+  it.each([
+    ['cards on, no offer', true, undefined, { schedule_cards: 1 }],
+    ['cards off, with an offer', false, { kind: 'reminder', what: 'call Anna' }, {}],
+    ['an offer of blanks', true, { kind: 'reminder', what: '   ' }, { schedule_cards: 1 }],
+  ] as const)('%s', (_name, cards, pending, expected) => {
+    expect(reminderBodyFields(cards, pending)).toEqual(expected);
   });
 });
