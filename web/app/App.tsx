@@ -13,11 +13,21 @@ import { isSignedIn } from '../shell/signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
 import '../ui/app.css';
 
-export function applyStartSettings(): void {
-  applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
+// The page's local storage for the start settings, read before the application is built; a
+// page that refuses it starts with the system's language and appearance.
+function startStorage(): Storage | undefined {
+  try {
+    return globalThis.localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+export function applyStartSettings(storage: Storage | undefined = startStorage()): void {
+  applyLanguageSetting(readLanguageSetting(storage), { development: false, platform: 'mac' });
   // Held for the page's life: every later switch names its language too.
   followLanguageInDocument(document.documentElement);
-  applyAppearance(readAppearance());
+  applyAppearance(readAppearance(storage));
 }
 
 const BetaPage = lazy(() => import('../site/BetaPage'));

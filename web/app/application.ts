@@ -6,7 +6,6 @@ import { movePicturesOut, PictureStore } from '../chat/picture_store';
 import { ProjectStore } from '../chat/projects';
 import { createDeepJobStore, type DeepJobStore } from '../documents/deep_job_store';
 import { createPagePrivacyReport, privacyReportLayer, type PrivacyReportStore } from '../kloak/index';
-import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
 import { nativeVault } from '../shell/bridge';
 import type { SignedOutChannel } from '../shell/signed_in';
 import { createBrowserStores, type PageStores } from '../store/browser_stores';
@@ -15,8 +14,12 @@ import { isSealedBlob } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { VaultPort } from '../store/vault_port';
 import { createPageSync } from '../sync/index';
+import { lazyPageSync, type PageSync } from '../sync/page_sync_handle';
+import type { Feature } from '../ui/feature';
+import { SheetHost } from '../ui/sheet_host';
 import { createChatWiring, type ChatWiring } from './chat_ports';
-import { lazyPageSync, type PageSync } from './sync_ports';
+import { appFeatures, featureParts, registerEraseHooks, type FeatureParts, type FeatureUnits } from './features';
+import { createScreenHandle, openChatScreen, type OpenChatScreen } from './open_chat';
 
 /** What the page gives the application: the native vault, the browser's storages and the
  * channel the fetch wrapper reports a signed-out device on. */
@@ -42,9 +45,17 @@ export interface Application {
   pictures: PictureStore;
   deepJobs: DeepJobStore;
   privacyReport: PrivacyReportStore;
-  reminders: PageReminders;
   sync: PageSync;
   chat: ChatWiring;
+  /** The features as `web/app/features.ts` lists them, and their parts gathered in that order. */
+  features: readonly Feature[];
+  parts: FeatureParts;
+  /** The features' sheets open over the chat screen, which the app host draws. */
+  sheets: SheetHost;
+  /** The page's local storage, as the platform gave it. */
+  local: Storage;
+  /** One open state of the chat screen, its controller built over the units above. */
+  openChatScreen(end: { onLoggedOff: () => void }): OpenChatScreen;
   /** Heard by the start screen, which returns to sign-in. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
 }
@@ -62,7 +73,11 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
   };
 }
 
-export function createApplication(platform: Platform): Application {
+// `listFeatures`: the registered list; a test adds one more feature to it.
+export function createApplication(
+  platform: Platform,
+  listFeatures: (units: FeatureUnits) => readonly Feature[] = appFeatures,
+): Application {
   // The stores: every seal goes through the one counted seal over the native vault.
   const stores = createBrowserStores(platform.local, platform.session, platform.vault);
   const settingChanges = createSettingChanges();
@@ -89,8 +104,7 @@ export function createApplication(platform: Platform): Application {
     stores.eraseHooks.onEraseEverything,
   );
 
-  // The features over them.
-  const reminders = createPageReminders(stores.seal, platform.indexedDB);
+  // The chat engine's units and the features over them.
   const sync = lazyPageSync(() =>
     createPageSync({ browser: stores, chats, projects, report: privacyReport, settingChanges }),
   );
@@ -101,10 +115,39 @@ export function createApplication(platform: Platform): Application {
     settingChanges,
     events: platform.events,
     privacyReport,
-    reminders,
-    sync,
     deepJobs,
   });
+  const sheets = new SheetHost();
+  const screen = createScreenHandle();
+  const features = listFeatures({
+    stores,
+    chats,
+    projects,
+    pictures,
+    privacyReport,
+    settingChanges,
+    sync,
+    chat,
+    local: platform.local,
+    indexedDB: platform.indexedDB,
+    sheets,
+    screen,
+  });
+  const parts = featureParts(features);
+  registerEraseHooks(features, stores.eraseHooks);
+  const screenUnits = {
+    stores,
+    chats,
+    projects,
+    pictures,
+    sync,
+    chat,
+    local: platform.local,
+    features,
+    parts,
+    sheets,
+    screen,
+  };
   return {
     stores,
     settingChanges,
@@ -113,9 +156,13 @@ export function createApplication(platform: Platform): Application {
     pictures,
     deepJobs,
     privacyReport,
-    reminders,
     sync,
     chat,
+    features,
+    parts,
+    sheets,
+    local: platform.local,
+    openChatScreen: (end) => openChatScreen(screenUnits, end),
     signedOut: platform.signedOut,
   };
 }

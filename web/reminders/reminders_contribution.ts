@@ -2,7 +2,7 @@
 // answer, for the chat it came in; the screen draws the offer's card, the rail entry and the
 // reminders' sheets.
 import type { Contribution } from '../chat/contributions';
-import type { RemindersPort } from '../chat/ports';
+import type { RemindersPort } from './reminders_port';
 
 export function remindersContribution(reminders: RemindersPort): Contribution {
   return {
