@@ -6,6 +6,7 @@ import { FirstRun, KloakNudgeHost } from '../ui/ChatGuidance';
 import { BrandMark } from '../widgets/BrandMark';
 import type { Application } from './application';
 import { ReviewHost } from '../ui/ReviewHost';
+import { ContributedSheets } from '../ui/ContributedSheets';
 import { PRIVACY_SHEETS } from '../ui/privacy_feature';
 import { apiBase, isMacApp } from '../shell/config';
 import { LinkFailureHost } from './LinkFailureHost';
@@ -68,17 +69,9 @@ function OpenChat({
       />
       <FirstRun controller={controller} storage={app.local} nudge={nudge} gatesCleared={gatesCleared} />
       <ReviewHost session={app.chat.reviewSession} />
-      {open.map((name) => (
-        <ContributedSheet key={name} app={app} name={name} />
-      ))}
+      <ContributedSheets host={app.sheets} sheets={app.parts.sheets} />
     </>
   );
-}
-
-// One open sheet of a feature, drawn by its registered name; closing it takes it off the stack.
-function ContributedSheet({ app, name }: { app: Application; name: string }) {
-  const sheet = app.parts.sheets.find((each) => each.name === name);
-  return sheet ? sheet.draw(() => app.sheets.close(name)) : null;
 }
 
 const pageFetch = (url: string, init: RequestInit) => globalThis.fetch(url, init);
