@@ -23,7 +23,7 @@ export function remindersFeature(units: {
       {
         name: 'reminders',
         page: 'research_mode',
-        place: 'reminders',
+        place: 'chatsLinks',
         draw: ({ closeSheet }) => (
           <div className="set-card">
             <LinkRow

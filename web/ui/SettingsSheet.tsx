@@ -242,7 +242,7 @@ export function SettingsSheet({
     research_mode: (
       <>
         {mount('research_mode', 'deviceSync')}
-        {mount('research_mode', 'reminders')}
+        {mount('research_mode', 'chatsLinks')}
         <div className="set-card">
           <SwitchRow
             id="set-open-history"

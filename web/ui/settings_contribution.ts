@@ -12,14 +12,14 @@ export interface SettingsCardContext {
 
 /**
  * The named places inside the pages: account (Account), protectedTerms (Privacy), deviceSync and
- * reminders and importPanel (Chats), writingSamples (Replies), readAloudVoice (Voice),
+ * chatsLinks (rows that open a screen of their own) and importPanel (Chats), writingSamples (Replies), readAloudVoice (Voice),
  * macSettings (About), eraseData (Data).
  */
 export type SettingsCardPlace =
   | 'account'
   | 'protectedTerms'
   | 'deviceSync'
-  | 'reminders'
+  | 'chatsLinks'
   | 'importPanel'
   | 'writingSamples'
   | 'readAloudVoice'
