@@ -11,19 +11,12 @@ import { loadingText } from '../shell/boot_texts';
 import { currentRoute, isOpsRoute } from '../shell/routes';
 import { isSignedIn } from '../shell/signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
+import { pageLocalStorage } from '../store/page_storage';
 import '../ui/app.css';
 
-// The page's local storage for the start settings, read before the application is built; a
-// page that refuses it starts with the system's language and appearance.
-function startStorage(): Storage | undefined {
-  try {
-    return globalThis.localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
-export function applyStartSettings(storage: Storage | undefined = startStorage()): void {
+// Read before the application is built; a page that refuses its storage starts with the
+// system's language and appearance.
+export function applyStartSettings(storage: Storage | undefined = pageLocalStorage()): void {
   applyLanguageSetting(readLanguageSetting(storage), { development: false, platform: 'mac' });
   // Held for the page's life: every later switch names its language too.
   followLanguageInDocument(document.documentElement);
