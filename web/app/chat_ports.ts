@@ -4,9 +4,9 @@
 // reach the chat through their contributions (web/app/features.ts).
 import { showChatNotice } from '../chat/chat_notices';
 import { saveChat, type ChatStores } from '../chat/chat_store';
-import { withPorts, type ChatPorts, type DocumentsPort } from '../chat/ports';
+import { withPorts, type ChatPorts } from '../chat/ports';
 import type { RecallPort } from '../chat/recall_contribution';
-import { createDocumentsPort } from '../documents/documents_port';
+import { createDocumentsPort, type PageDocuments } from '../documents/documents_port';
 import { createFilesPort } from '../documents/files_port';
 import type { DeepJobStore } from '../documents/deep_job_store';
 import { createPhotoShelf, type ClearablePhotoShelf } from '../documents/photo_shelf';
@@ -95,7 +95,7 @@ export interface ChatWiring {
   prepareNameFinder: NonNullable<ChatScreenDeps['prepareNameFinder']>;
   recordReceipt: NonNullable<ChatScreenDeps['onReceipt']>;
   photoShelf: ClearablePhotoShelf;
-  documents: DocumentsPort;
+  documents: PageDocuments;
   /**
    * The record every chat session of the application is given. `extra`: the ports the features
    * give the conversation controller (the reminders' offer, the unlock before a synced chat opens).

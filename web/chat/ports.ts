@@ -85,8 +85,6 @@ export type DocumentsPort = {
   fileRefused(input: FileRefusal): void;
   // Whether a review is running now (leaving Kloak Chat then says it goes on).
   reviewRunning?(): boolean;
-  // The review's dialogs, status line and ready card for the open conversation.
-  reviewView(input: ComposerPanelInput): ReactNode;
 };
 
 // The user's choices for a prompt with findings; nothing when the user cancelled.
@@ -229,7 +227,6 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     isDeepReviewFollowUp: () => false,
     answerFollowUp: () => Promise.reject(new Error('No review to answer from.')),
     fileRefused() {},
-    reviewView: () => null,
   },
   // Without the dialog every finding stays protected.
   review: { unwired: true, choose: async () => ({ acceptProposals: 'all', ignoreOriginals: [] }) },

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import { Scrubber, type NameDetector } from '../kloak/index';
 import { createDirectGate, createKloakGate } from './gates';
-import { unwiredPorts, withPorts, type ChatNotice, type ReviewChoices } from './ports';
+import { withPorts, type ChatNotice, type ReviewChoices } from './ports';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
 import { chatContributions, standInUnits, type ContributionUnits } from '../app/testing/chat_contributions';
 import type { MadePictures } from './picture_contribution';
@@ -165,7 +165,7 @@ describe('ports before the call', () => {
     async (mode) => {
       const asked: { question: string; history: number; sameVault: boolean }[] = [];
       const documents = {
-        ...unwiredPorts.documents,
+        ...standInUnits.documents,
         isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
         answerFollowUp: async (input: { question: string; wireHistory: readonly unknown[]; vault: unknown }) => {
           asked.push({
@@ -189,7 +189,7 @@ describe('ports before the call', () => {
 
   it('a follow-up the review cannot answer keeps the question with the failure reply', async () => {
     const documents = {
-      ...unwiredPorts.documents,
+      ...standInUnits.documents,
       isDeepReviewFollowUp: () => true,
       answerFollowUp: async () => {
         throw new TypeError('Failed to fetch');

@@ -2,11 +2,11 @@
 // from that review, not by a chat request; the review's dialogs, status line and ready card
 // sit above the composer.
 import type { Contribution } from '../chat/contributions';
-import type { DocumentsPort } from '../chat/ports';
+import type { PageDocuments } from './documents_port';
 import { isImageAttachment } from '../chat/prompt';
 
 export function documentsContribution(
-  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView'>,
+  documents: Pick<PageDocuments, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView'>,
 ): Contribution {
   return {
     name: 'documents',

@@ -1,10 +1,10 @@
 // Documents as one feature: a question about a document already reviewed in depth answered from
 // that review, the review's panel above the composer, and the chat-history import in settings.
 import type { ChatStores } from '../chat/chat_store';
-import type { DocumentsPort } from '../chat/ports';
 import type { ProjectStore } from '../chat/projects';
 import type { Feature, ScreenHandle } from '../ui/feature';
 import { documentsContribution } from './documents_contribution';
+import type { PageDocuments } from './documents_port';
 import { storeImportDeps } from './import_client';
 import { ImportPanel } from './ImportPanel';
 
@@ -16,7 +16,7 @@ const pageStorageFacts = {
 
 // `importKloak`: the import's masking, the same terms and switch as the chat's, read at each run.
 export function documentsFeature(units: {
-  documents: DocumentsPort;
+  documents: PageDocuments;
   chats: ChatStores;
   projects: ProjectStore;
   importKloak: () => { terms: string[]; automaticDetection: boolean };

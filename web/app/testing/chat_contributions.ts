@@ -2,7 +2,8 @@
 // them (its test holds the two in step), for the chat tests that give one feature's unit a fake.
 import type { Contribution } from '../../chat/contributions';
 import { picturesContribution, type MadePictures, type PhotoShelf } from '../../chat/picture_contribution';
-import { unwiredPorts, type DocumentsPort } from '../../chat/ports';
+import { unwiredPorts } from '../../chat/ports';
+import type { PageDocuments } from '../../documents/documents_port';
 import { recallContribution, type RecallPort } from '../../chat/recall_contribution';
 import type { WireMessage } from '../../chat/chat_types';
 import { deepReviewContribution } from '../../documents/deep_review_contribution';
@@ -17,7 +18,7 @@ import type { VoicePort } from '../../voice/voice_port';
 export type ContributionUnits = {
   sync: SyncPort;
   photoShelf: PhotoShelf;
-  documents: DocumentsPort;
+  documents: PageDocuments;
   recall: RecallPort;
   voice: VoicePort;
   reminders: RemindersPort;
@@ -27,7 +28,7 @@ export const standInUnits: ContributionUnits = {
   // Without sync no chat is a copy from another device.
   sync: { isReadOnly: () => false, prepareOpen: async () => undefined },
   photoShelf: { remember() {}, find: () => null },
-  documents: unwiredPorts.documents,
+  documents: { ...unwiredPorts.documents, reviewView: () => null },
   recall: {
     snippets: async () => ({ snippets: [], brief: '' }),
     mergeNote: (wire: readonly WireMessage[]) => [...wire],
