@@ -4,6 +4,7 @@ import { nativeSession } from '../shell/bridge';
 import { apiBase } from '../shell/config';
 import { setSignedInFlag } from '../shell/signed_in';
 import { STORAGE_KEYS } from '../store/storage_keys';
+import { pageLocalStorage, pageSessionStorage } from '../store/page_storage';
 
 export { isSignedIn } from '../shell/signed_in';
 
@@ -24,7 +25,7 @@ export async function fetchSessionInfo(): Promise<SessionInfo> {
 }
 
 export function clearWebSession(): void {
-  for (const storage of [globalThis.localStorage, globalThis.sessionStorage]) {
+  for (const storage of [pageLocalStorage(), pageSessionStorage()]) {
     try {
       storage?.removeItem(STORAGE_KEYS.webSession);
     } catch {

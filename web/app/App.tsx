@@ -11,13 +11,16 @@ import { loadingText } from '../shell/boot_texts';
 import { currentRoute, isOpsRoute } from '../shell/routes';
 import { isSignedIn } from '../shell/signed_in';
 import { applyAppearance, readAppearance } from '../ui/appearance';
+import { pageLocalStorage } from '../store/page_storage';
 import '../ui/app.css';
 
-export function applyStartSettings(): void {
-  applyLanguageSetting(readLanguageSetting(), { development: false, platform: 'mac' });
+// Read before the application is built; a page that refuses its storage starts with the
+// system's language and appearance.
+export function applyStartSettings(storage: Storage | undefined = pageLocalStorage()): void {
+  applyLanguageSetting(readLanguageSetting(storage), { development: false, platform: 'mac' });
   // Held for the page's life: every later switch names its language too.
   followLanguageInDocument(document.documentElement);
-  applyAppearance(readAppearance());
+  applyAppearance(readAppearance(storage));
 }
 
 const BetaPage = lazy(() => import('../site/BetaPage'));

@@ -1,7 +1,6 @@
 // The composition root: the native facades, the stores, then the features, each built once and
 // in this order, handed down as one record. Nothing below reaches a page-wide instance of its
 // own; what it needs is given to it here.
-import { createChatNotices } from '../chat/chat_notices';
 import { emptyChatSyncLink, type ChatLocks, type ChatStores, type ChatSyncLink } from '../chat/chat_store';
 import { movePicturesOut, PictureStore } from '../chat/picture_store';
 import { ProjectStore } from '../chat/projects';
@@ -17,7 +16,7 @@ import {
   type DetectionSetting,
   type PrivacyReportStore,
 } from '../kloak/index';
-import { createPageReminders, type PageReminders } from '../reminders/reminders_port';
+import { createChatNotices } from '../chat/chat_notices';
 import { nativeVault } from '../shell/bridge';
 import type { SignedOutChannel } from '../shell/signed_in';
 import { createBrowserStores, type PageStores } from '../store/browser_stores';
@@ -26,11 +25,15 @@ import { isSealedBlob } from '../store/local_seal';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import type { VaultPort } from '../store/vault_port';
 import { createPageSync } from '../sync/index';
+import { lazyPageSync, type PageSync } from '../sync/page_sync_handle';
+import type { Feature } from '../ui/feature';
+import { SheetHost } from '../ui/sheet_host';
 import { createVaultUnlock, type VaultUnlock } from '../ui/vault_unlock';
 import { createReadyUpdates, type ReadyUpdates } from '../updates/ready_update';
 import { createWritingSampleStore, type WritingSampleStore } from '../voice/index';
 import { createChatWiring, type ChatWiring } from './chat_ports';
-import { lazyPageSync, type PageSync } from './sync_ports';
+import { appFeatures, featureParts, registerEraseHooks, type FeatureParts, type FeatureUnits } from './features';
+import { createScreenHandle, openChatScreen, type OpenChatScreen } from './open_chat';
 
 /** What the page gives the application: the native vault, the browser's storages and the
  * channel the fetch wrapper reports a signed-out device on. */
@@ -62,7 +65,6 @@ export interface Application {
   pictures: PictureStore;
   deepJobs: DeepJobStore;
   privacyReport: PrivacyReportStore;
-  reminders: PageReminders;
   sync: PageSync;
   /** The downloaded update waiting to be installed, as this page has heard of it. */
   updates: ReadyUpdates;
@@ -73,6 +75,15 @@ export interface Application {
   /** "Write in my voice": the saved pieces of the user's own writing. */
   writingSamples: WritingSampleStore;
   chat: ChatWiring;
+  /** The features as `web/app/features.ts` lists them, and their parts gathered in that order. */
+  features: readonly Feature[];
+  parts: FeatureParts;
+  /** The features' sheets open over the chat screen, which the app host draws. */
+  sheets: SheetHost;
+  /** The page's local storage, as the platform gave it. */
+  local: Storage;
+  /** One open state of the chat screen, its controller built over the units above. */
+  openChatScreen(end: { onLoggedOff: () => void }): OpenChatScreen;
   /** Heard by the start screen, which returns to sign-in. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
 }
@@ -91,7 +102,11 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
   };
 }
 
-export function createApplication(platform: Platform): Application {
+// `listFeatures`: the registered list; a test adds one more feature to it.
+export function createApplication(
+  platform: Platform,
+  listFeatures: (units: FeatureUnits) => readonly Feature[] = appFeatures,
+): Application {
   // The stores: every seal goes through the one counted seal over the native vault.
   const stores = createBrowserStores(platform.local, platform.session, platform.vault);
   const settingChanges = createSettingChanges();
@@ -122,10 +137,10 @@ export function createApplication(platform: Platform): Application {
     chatTallies,
   );
 
-  // The features over them.
-  const reminders = createPageReminders(stores.seal, platform.indexedDB);
+  // The chat engine's units and the features over them.
   const importHandoff = createImportHandoff();
   const writingSamples = createWritingSampleStore(stores);
+  const updates = createReadyUpdates();
   const sync = lazyPageSync(() =>
     createPageSync({ browser: stores, chats, projects, report: privacyReport, settingChanges }),
   );
@@ -136,16 +151,49 @@ export function createApplication(platform: Platform): Application {
     settingChanges,
     events: platform.events,
     privacyReport,
-    reminders,
-    sync,
     deepJobs,
     // The send flow shows the engine's notices on it; the chat screen listens.
     notices: createChatNotices(),
     detection,
     importHandoff,
-    writingSamples,
     prepareNameFinder: platform.prepareNameFinder,
   });
+  const sheets = new SheetHost();
+  const screen = createScreenHandle();
+  const features = listFeatures({
+    stores,
+    chats,
+    projects,
+    pictures,
+    privacyReport,
+    settingChanges,
+    sync,
+    chat,
+    detection,
+    chatTallies,
+    updates,
+    importHandoff,
+    writingSamples,
+    local: platform.local,
+    indexedDB: platform.indexedDB,
+    sheets,
+    screen,
+  });
+  const parts = featureParts(features);
+  registerEraseHooks(features, stores.eraseHooks);
+  const screenUnits = {
+    stores,
+    chats,
+    projects,
+    pictures,
+    sync,
+    chat,
+    local: platform.local,
+    features,
+    parts,
+    sheets,
+    screen,
+  };
   return {
     stores,
     settingChanges,
@@ -156,13 +204,17 @@ export function createApplication(platform: Platform): Application {
     pictures,
     deepJobs,
     privacyReport,
-    reminders,
     sync,
-    updates: createReadyUpdates(),
+    updates,
     vaultUnlock: createVaultUnlock(nativeVault),
     importHandoff,
     writingSamples,
     chat,
+    features,
+    parts,
+    sheets,
+    local: platform.local,
+    openChatScreen: (end) => openChatScreen(screenUnits, end),
     signedOut: platform.signedOut,
   };
 }

@@ -20,10 +20,10 @@ const garden = {
 };
 
 describe('the application wires recall and notices', () => {
-  it('recall and notices are the real units', () => {
+  it('the notices and the documents are the real units', () => {
     const ports = appChatPorts();
-    expect(ports.recall).not.toBe(unwiredPorts.recall);
     expect(ports.notices).not.toBe(unwiredPorts.notices);
+    expect(ports.documents).not.toBe(unwiredPorts.documents);
   });
 
   it.each([

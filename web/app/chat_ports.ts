@@ -1,14 +1,15 @@
-// The chat engine's ports, wired once for the whole application. A unit of another part that
-// serves the chat engine is listed in `chatWiring`'s ports and nowhere else; every port it does
-// not name keeps its unwired stand-in.
-import { recallDocuments, saveChat, type ChatStores } from '../chat/chat_store';
-import { withPorts, type ChatPorts, type NoticesPort, type RecallPort } from '../chat/ports';
-import { createDocumentsPort } from '../documents/documents_port';
+// The chat engine's own units, wired once for the whole application: My Protected Terms and the
+// scrubber that follows them, the review, the send flow's Kloak hooks, and the ports the session
+// and screen ask themselves. Every port it does not name keeps its unwired stand-in; the features
+// reach the chat through their contributions (web/app/features.ts).
+import { saveChat, type ChatStores } from '../chat/chat_store';
+import { withPorts, type ChatPorts, type NoticesPort } from '../chat/ports';
+import type { RecallPort } from '../chat/recall_contribution';
+import { createDocumentsPort, type PageDocuments } from '../documents/documents_port';
 import { createFilesPort } from '../documents/files_port';
 import type { ImportHandoff } from '../documents/import_handoff';
 import type { DeepJobStore } from '../documents/deep_job_store';
 import { createPhotoShelf, type ClearablePhotoShelf } from '../documents/photo_shelf';
-import type { PageReminders } from '../reminders/reminders_port';
 import { mergeSnippetNote, openChatSnippets, type SnippetDocument } from '../chat/snippet_recall';
 import type { ChatScreenDeps } from '../chat/chat_screen_state';
 import {
@@ -25,8 +26,6 @@ import { SETTINGS_SYNCED_EVENT, type PageStores, type SettingReporter } from '..
 import { syncedKeys } from '../ui/settings_pages';
 import { ReviewSession } from '../ui/review_session';
 import { afterPaintWhenIdle } from '../shell/after_paint';
-import { syncChatPort, type PageSync } from './sync_ports';
-import { samplesVoicePort, type WritingSampleStore } from '../voice/index';
 
 // Recall reads the kept Direct chats itself; a failed load recalls nothing and the turn goes on.
 export function storeRecall(load: (excludeId?: string) => Promise<readonly SnippetDocument[]>): RecallPort {
@@ -81,13 +80,10 @@ export interface ChatWiringDeps {
   settingChanges: SettingReporter;
   events: Pick<EventTarget, 'addEventListener' | 'removeEventListener'> | undefined;
   privacyReport: PrivacyReportStore;
-  reminders: PageReminders;
-  sync: PageSync;
   deepJobs: DeepJobStore;
   notices: NoticesPort;
   detection: DetectionSetting;
   importHandoff: ImportHandoff;
-  writingSamples: WritingSampleStore;
   /** Loads the name model and runs it once; one load however often it is asked. */
   prepareNameFinder: () => Promise<boolean>;
 }
@@ -102,9 +98,10 @@ export interface ChatWiring {
   prepareNameFinder: NonNullable<ChatScreenDeps['prepareNameFinder']>;
   recordReceipt: NonNullable<ChatScreenDeps['onReceipt']>;
   photoShelf: ClearablePhotoShelf;
+  documents: PageDocuments;
   /**
-   * The record every chat session of the application is given. `extra` stands in for a unit
-   * that is not listed yet; the application itself passes nothing.
+   * The record every chat session of the application is given. `extra`: the ports the features
+   * give the conversation controller (the reminders' offer, the unlock before a synced chat opens).
    */
   chatPorts(extra?: Partial<ChatPorts>): ChatPorts;
 }
@@ -112,7 +109,7 @@ export interface ChatWiring {
 /**
  * Builds the chat screen's units once: My Protected Terms (loaded now; a failed load leaves the
  * list empty), the scrubber that follows them, the review, the send flow's Kloak hooks and the
- * ports of the other parts. Erase and log off clear the photo shelf and the reminders first.
+ * ports the session and screen ask. Erase everything clears the photo shelf.
  */
 export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
   const protectedTerms = new ProtectedTermsStore(
@@ -142,24 +139,19 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
   prepareNameFinder();
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
-  deps.stores.eraseHooks.onEraseData(() => deps.reminders.clearBeforeErase());
 
+  const documents = createDocumentsPort({
+    freshScrubber,
+    jobs: deps.deepJobs,
+    saveChat: (thread) => saveChat(thread, deps.chats),
+    privacyReport: deps.privacyReport,
+    onEraseEverything: deps.stores.eraseHooks.onEraseEverything,
+  });
   const ports: Partial<ChatPorts> = {
-    reminders: deps.reminders.port,
-    recall: storeRecall((id) => recallDocuments(id, deps.chats)),
     notices: deps.notices,
-    photoShelf,
     files: createFilesPort(deps.importHandoff),
-    documents: createDocumentsPort({
-      freshScrubber,
-      jobs: deps.deepJobs,
-      saveChat: (thread) => saveChat(thread, deps.chats),
-      privacyReport: deps.privacyReport,
-      onEraseEverything: deps.stores.eraseHooks.onEraseEverything,
-    }),
+    documents,
     review: reviewSession.port,
-    sync: syncChatPort(deps.sync),
-    voice: samplesVoicePort(deps.writingSamples),
   };
 
   return {
@@ -181,6 +173,7 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
     // Each chat call's receipt goes to the ledger the privacy reports read.
     recordReceipt: (envelope) => deps.privacyReport.record(envelope),
     photoShelf,
+    documents,
     chatPorts: (extra = {}) => withPorts({ ...ports, ...extra }),
   };
 }

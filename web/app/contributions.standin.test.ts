@@ -1,15 +1,15 @@
-// The registered contributions with one more, a toy, against the real stand-in service over
-// loopback TLS: its field goes out with the send and its steps run in order, after the list's.
+// The registered features with one more, a toy, against the real stand-in service over loopback
+// TLS: its field goes out with the send and its steps run in order, after the list's.
 import { describe, expect, it } from 'vitest';
 import { standInSuite } from '../lib/testing/stand_in_suite.node';
 import { Scrubber } from '../kloak/index';
 import { createDirectGate, createKloakGate } from '../chat/gates';
-import { withPorts } from '../chat/ports';
 import type { ConversationMode } from '../chat/record';
 import { ChatSession } from '../chat/send_flow';
 import { standInFetch } from '../chat/testing/stand_in_fetch.node';
-import { chatContributions } from './contributions';
-import { toyContribution, type ToyStep } from './testing/toy_contribution';
+import { appFeatures } from './features';
+import { testApplication } from './testing/application';
+import { toyFeature, type ToyStep } from './testing/toy_feature';
 
 type Seen = { path: string; body: string };
 type StandIn = {
@@ -25,7 +25,8 @@ const svc = standInSuite<StandIn>();
 function session(mode: ConversationMode, log: ToyStep[], toyModes?: readonly ConversationMode[]) {
   const fetchImpl = standInFetch(svc.caPath);
   const map = new Map<string, string>();
-  const ports = withPorts();
+  // The one registration line.
+  const app = testApplication({}, (units) => [...appFeatures(units), toyFeature(log, toyModes)]);
   return new ChatSession(
     {
       kloakGate: createKloakGate(svc.baseUrl, fetchImpl, () => ({})),
@@ -33,9 +34,8 @@ function session(mode: ConversationMode, log: ToyStep[], toyModes?: readonly Con
       scrubber: new Scrubber(),
       storage: { getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) },
       askKloakConsent: async () => true,
-      ports,
-      // The one registration line.
-      contributions: [...chatContributions(ports), toyContribution(log, toyModes)],
+      ports: app.chat.chatPorts(),
+      contributions: app.parts.contributions,
     },
     mode,
     `conv-toy-${Math.random().toString(36).slice(2)}`,
@@ -45,7 +45,7 @@ function session(mode: ConversationMode, log: ToyStep[], toyModes?: readonly Con
 const chatBodies = async () =>
   (await svc.requests()).filter((r) => r.path === '/v1/chat').map((r) => JSON.parse(r.body));
 
-describe('a contribution added to the registered list', () => {
+describe('a feature added to the registered list', () => {
   // What the contributions registered before it added to the request: the photos (Direct Chat
   // only), the reminders' keys and reader and the voice field.
   it.each([

@@ -9,7 +9,7 @@ import { ChatScreen } from './ChatScreen';
 import type { ChatScreenController } from './chat_screen_state';
 import { noFollowUps } from './follow_ups';
 import type { ConversationMode } from './record';
-import { COMPOSER_FACTS, readyView } from './testing/screen_view';
+import { COMPOSER_FACTS, readyView, railOver } from './testing/screen_view';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -26,6 +26,7 @@ function draw(mode: ConversationMode, model: string, ready = true, projectId?: s
     subscribe: () => () => undefined,
     snapshot: () => view,
     attach: () => () => undefined,
+    rail: railOver(localStorage),
     conversation: {
       conversationId: 'chat-a',
       composerFacts: () => ({ ...COMPOSER_FACTS, ownModel: model === 'orvane_default', model }),

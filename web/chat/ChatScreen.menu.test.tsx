@@ -10,7 +10,7 @@ import type { ChatScreenController } from './chat_screen_state';
 import type { Contribution } from './contributions';
 import { noFollowUps } from './follow_ups';
 import type { ConversationMode } from './record';
-import { COMPOSER_FACTS, readyView } from './testing/screen_view';
+import { COMPOSER_FACTS, readyView, railOver } from './testing/screen_view';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -22,6 +22,7 @@ function controllerIn(mode: ConversationMode): ChatScreenController {
     subscribe: () => () => undefined,
     snapshot: () => view,
     attach: () => () => undefined,
+    rail: railOver(localStorage),
     conversation: {
       conversationId: 'chat-a',
       composerFacts: () => COMPOSER_FACTS,

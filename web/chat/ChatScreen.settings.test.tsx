@@ -7,7 +7,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ChatScreen } from './ChatScreen';
 import { noFollowUps } from './follow_ups';
-import { COMPOSER_FACTS, readyView } from './testing/screen_view';
+import { COMPOSER_FACTS, railOver, readyView } from './testing/screen_view';
 import type { ChatScreenController } from './chat_screen_state';
 import type { ScreenView } from './screen_view';
 
@@ -27,6 +27,8 @@ const controllerOf = (view: ScreenView) =>
     snapshot: () => view,
     attach: () => () => undefined,
     conversation,
+    // Only the rail's collapsed state is asked of it here, kept in the page's storage.
+    rail: railOver(localStorage),
   }) as unknown as ChatScreenController;
 const controller = controllerOf(readyView());
 

@@ -1,7 +1,6 @@
 // The main chat screen: the rail, the header, the thread and the dock with the composer.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { macTexts, translate, useLanguageRevision } from '../i18n/index';
-import { STORAGE_KEYS } from '../store/storage_keys';
 import { onNativeEvent } from '../shell/bridge';
 import { updateStateTextKey } from '../shell/build_info';
 import { useWebVersionOffer } from './web_version_offer';
@@ -381,25 +380,6 @@ function UserBubbleText({ display, hidePills }: { display: string; hidePills: nu
   );
 }
 
-function readRailCollapsed(): boolean {
-  try {
-    return globalThis.localStorage?.getItem(STORAGE_KEYS.railCollapsed) === '1';
-  } catch {
-    return false;
-  }
-}
-
-// Stores the rail's collapsed state ("1", or no key when shown) and gives it back.
-function storeRailCollapsed(collapsed: boolean): boolean {
-  try {
-    if (collapsed) globalThis.localStorage?.setItem(STORAGE_KEYS.railCollapsed, '1');
-    else globalThis.localStorage?.removeItem(STORAGE_KEYS.railCollapsed);
-  } catch {
-    // Storage refused: the state holds for this page.
-  }
-  return collapsed;
-}
-
 // The empty thread names the mode, what it does with the text and what the model keeps; Direct
 // Chat offers the way to Kloak Chat.
 function EmptyThread({
@@ -463,8 +443,6 @@ export function ChatScreen({
   documents = unwiredPorts.documents,
   now = () => new Date(),
   renderSettings,
-  railTop,
-  dockTop,
   dictation = noDictation,
   speech,
   profile,
@@ -479,10 +457,6 @@ export function ChatScreen({
   contributions?: readonly Contribution[];
   now?: () => Date;
   renderSettings?: SettingsRenderer;
-  // Rows the app root draws above the chat list.
-  railTop?: ReactNode;
-  // Notices the app root draws at the top of the dock (settings a linked phone changed).
-  dockTop?: ReactNode;
   dictation?: DictationPort;
   speech?: SpeechPort;
   // The rail's profile menu beyond "Settings", which the screen opens itself.
@@ -535,12 +509,12 @@ export function ChatScreen({
   // Only narrow windows draw the rail as an overlay; wide ones keep it as a column, which the
   // menu's "Show or Hide Sidebar" collapses (remembered).
   const [railOpen, setRailOpen] = useState(false);
-  const [railCollapsed, setRailCollapsed] = useState(readRailCollapsed);
+  const [railCollapsed, setRailCollapsed] = useState(() => railUnit.collapsed());
   const [deleteRequest, setDeleteRequest] = useState(0);
   const toggleRail = useCallback(() => {
     if (globalThis.matchMedia?.('(max-width: 767px)').matches) setRailOpen((open) => !open);
-    else setRailCollapsed((collapsed) => storeRailCollapsed(!collapsed));
-  }, []);
+    else setRailCollapsed((collapsed) => railUnit.storeCollapsed(!collapsed));
+  }, [railUnit]);
   const transcript = view.messages.filter(
     (m): m is ChatMessage & ChatTranscriptLine => m.role === 'user' || m.role === 'assistant',
   );
@@ -688,7 +662,7 @@ export function ChatScreen({
         pictures={view.shelves.pictures ? view.pictures : undefined}
         activeProject={view.projectId}
         actions={rail}
-        aboveList={railTop}
+        aboveList={drawSlot(contributions, 'railTop', undefined)}
         collapsed={railCollapsed}
         entries={drawSlot(contributions, 'railEntry', { onOpen: () => setRailOpen(false) })}
         deleteRequest={deleteRequest}
@@ -801,7 +775,7 @@ export function ChatScreen({
         </section>
         <div className="dock">
           <div className="dock-inner">
-            {dockTop}
+            {drawSlot(contributions, 'dockTop', undefined)}
             {view.notice && (
               <p className="notice" role="status">
                 {view.notice}

@@ -6,7 +6,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import { ChatScreen } from './ChatScreen';
 import { noFollowUps } from './follow_ups';
-import { COMPOSER_FACTS, readyView } from './testing/screen_view';
+import { COMPOSER_FACTS, readyView, railOver } from './testing/screen_view';
 import type { ChatScreenController } from './chat_screen_state';
 import type { ScreenView } from './screen_view';
 import type { DictationPort, DictationScreen } from './ports';
@@ -26,6 +26,7 @@ function fakeController() {
     },
     snapshot: () => view,
     attach: () => () => undefined,
+    rail: railOver(localStorage),
     conversation: {
       get conversationId() {
         return view.conversationId;

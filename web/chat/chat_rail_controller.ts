@@ -6,9 +6,13 @@ import type { PictureStore } from './picture_store';
 import type { NewProject, ProjectPatch, ProjectRecord, ProjectStore } from './projects';
 import type { ConversationMode } from './record';
 import type { LeaveAsk, ScreenView, ScreenViewStore } from './screen_view';
+import type { KeyValueStorage } from './send_flow';
+import { STORAGE_KEYS } from '../store/storage_keys';
 
 export type RailDeps = {
   stores: ChatStores;
+  // Where the rail's collapsed state is kept ("1", or no key when shown).
+  storage: KeyValueStorage & { removeItem?(key: string): void };
   projects?: ProjectStore;
   pictures?: PictureStore;
 };
@@ -31,6 +35,26 @@ export class ChatRailController {
     // Leaving an unkept Kloak chat with messages asks first.
     private readonly askBeforeDiscard: (kind: LeaveAsk) => Promise<boolean>,
   ) {}
+
+  /** Whether the wide window's rail was left collapsed. */
+  collapsed(): boolean {
+    try {
+      return this.deps.storage.getItem(STORAGE_KEYS.railCollapsed) === '1';
+    } catch {
+      return false;
+    }
+  }
+
+  /** Keeps the rail's collapsed state and gives it back; refused storage keeps it for this page. */
+  storeCollapsed(collapsed: boolean): boolean {
+    try {
+      if (collapsed) this.deps.storage.setItem(STORAGE_KEYS.railCollapsed, '1');
+      else this.deps.storage.removeItem?.(STORAGE_KEYS.railCollapsed);
+    } catch {
+      // Storage refused: the state holds for this page.
+    }
+    return collapsed;
+  }
 
   private get view(): ScreenView {
     return this.screen.snapshot();

@@ -90,10 +90,13 @@ export type RefusedSend = {
 // A reply that became the answer: its display index and the done event's summary.
 export type DoneTurn = AddedTurn & { readonly index: number; readonly done: ChatDone | undefined };
 
-// What the main screen draws in its named places for the open chat: the rail's entries, the
-// card under a reply, the panel above the composer and the sheets over the screen.
+// What the main screen draws in its named places for the open chat: the rows above the chat
+// list, the rail's entries, the card under a reply, the notices at the top of the dock, the panel
+// above the composer and the sheets over the screen.
 export type ScreenSlots = {
+  railTop?(): ReactNode;
   railEntry?(input: { onOpen: () => void }): ReactNode;
+  dockTop?(): ReactNode;
   replyCard?(input: ReplyCardInput): ReactNode;
   composerPanel?(input: ComposerPanelInput): ReactNode;
   screens?(input: { conversationId: string | undefined }): ReactNode;

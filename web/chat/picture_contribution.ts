@@ -14,8 +14,17 @@ import {
   type HistoryEntry,
   type MadePictureData,
 } from './picture';
-import type { PhotoShelf } from './ports';
 import { imageRequestFields, isImageAttachment } from './prompt';
+
+// The conversation's recently sent photos, by the user message's display index.
+export type PhotoShelf = {
+  remember(conversationId: string, index: number, display: string, image: ChatImage): void;
+  find(
+    conversationId: string,
+    displayHistory: readonly { role: string; content: string }[],
+    index: number,
+  ): ChatImage | null;
+};
 
 // The sealed store of made pictures, which a reply's "orvane-made:" links name.
 export type MadePictures = { picture(name: string): Promise<string | undefined> };

@@ -1,24 +1,19 @@
-// What the chat engine asks of other parts of the application, as one record of ports. The
-// application root fills it once from the units that exist; every port it leaves out keeps its
-import type { RefusalsAnsweredBy } from './failure_texts';
-// unwired stand-in, which does nothing and carries `unwired: true` in its type, so neither a
-// reader nor a test can mistake it for the real unit. The features' contributions are built
-// from these units; the session itself asks only the review and the notices, the screen the
-// files and whether a review runs.
+// What the chat session and screen ask of other parts of the application themselves, as one
+// record of ports: the review, the notices, the files and the documents' refusals. Every other
+// feature reaches the chat through its
+// contribution, with its port type in its own folder. The application root fills the record
+// once; every port it leaves out keeps its unwired stand-in, which does nothing and carries
+// `unwired: true` in its type, so neither a reader nor a test can mistake it for the real unit.
+// Dictation and speech are the screen's own ports, given to it beside the record.
 import type { ReactNode } from 'react';
-import type { Finding, NameDetector, PlaceholderVault, Scrubber, ViewSettings } from '../kloak/index';
-import type { GateVoice } from './gates';
+import type { RefusalsAnsweredBy } from './failure_texts';
+import type { Finding, PlaceholderVault } from '../kloak/index';
 import type { ConversationMode } from './record';
-import type { ChatImage, ReminderOffer, WireMessage } from './chat_types';
+import type { ChatImage, WireMessage } from './chat_types';
 import type { Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
 
-export type { ReminderOffer };
-
-export type PendingOffer = { kind: string; what: string; whenWords?: string };
-
-// What the main screen draws for reminders: the card under a reply, the rail entry, and the
-// sheets (list, editor, permission prompt) of the open chat.
+// What a card under a reply (a reminder's offer) is drawn for.
 export type ReplyCardInput = {
   conversationId: string;
   index: number;
@@ -28,37 +23,6 @@ export type ReplyCardInput = {
   kloak: boolean;
   // Kloak: placeholders that may show restored become their values, the rest their display form.
   restore: (text: string) => string;
-};
-
-export type RemindersPort = {
-  // Reads the done event's `schedule_offer`; nothing when it is not a valid offer.
-  parseScheduleOffer(value: unknown): ReminderOffer | undefined;
-  // Hands the offer of a finished turn to the reminders controller, for the chat it came in:
-  // a reply that ends after the user switched chats still lands in its own.
-  offerReminder(conversationId: string, offer: ReminderOffer, messageIndex: number, mode: 'direct' | 'kloak'): void;
-  scheduleCards(): boolean;
-  // The open reminder offer of the chat, for the next request; nothing without one.
-  schedulePending(conversationId: string): PendingOffer | undefined;
-  card(input: ReplyCardInput): ReactNode;
-  railEntry(input: { onOpen: () => void }): ReactNode;
-  screens(input: { conversationId: string | undefined }): ReactNode;
-};
-
-// What one turn's voice field is built from: the ask as built (with its "Attached file:" lines),
-// the natural-writing preference, and the turn's own scrubber, vault, settings and name finder.
-export type VoiceFieldInput = {
-  mode: ConversationMode;
-  ask?: string;
-  preference?: string;
-  scrubber?: Scrubber;
-  vault?: PlaceholderVault;
-  settings?: ViewSettings;
-  detector?: NameDetector;
-};
-
-export type VoicePort = {
-  // The writing-sample voice field of a turn; nothing without samples.
-  requestField(input: VoiceFieldInput): Promise<GateVoice | undefined>;
 };
 
 // The refusals the attached file's dialog answers: a scan-like file, one too large to read in
@@ -111,18 +75,6 @@ export type DocumentsPort = {
   fileRefused(input: FileRefusal): void;
   // Whether a review is running now (leaving Kloak Chat then says it goes on).
   reviewRunning?(): boolean;
-  // The review's dialogs, status line and ready card for the open conversation.
-  reviewView(input: ComposerPanelInput): ReactNode;
-};
-
-export type RecallPort = {
-  // Snippets of other kept Direct chats ("Use saved chats") for the brief note; the port reads
-  // the recall documents itself. `onlyIds` keeps recall to a project's own chats.
-  snippets(
-    prompt: string,
-    options: { excludeId?: string; onlyIds?: readonly string[] },
-  ): Promise<{ snippets: string[]; brief: string }>;
-  mergeNote(wire: readonly WireMessage[], brief: string): WireMessage[];
 };
 
 // The user's choices for a prompt with findings; nothing when the user cancelled.
@@ -142,16 +94,6 @@ export type ReviewPort = {
     vault: PlaceholderVault;
     attached?: { name: string };
   }): Promise<ReviewChoices | null>;
-};
-
-// The conversation's recently sent photos, by the user message's display index.
-export type PhotoShelf = {
-  remember(conversationId: string, index: number, display: string, image: ChatImage): void;
-  find(
-    conversationId: string,
-    displayHistory: readonly { role: string; content: string }[],
-    index: number,
-  ): ChatImage | null;
 };
 
 // One composer attachment: a document's or a photo's text read on the device, or a photo sent
@@ -217,13 +159,6 @@ export type NoticesPort = {
   subscribe(listener: (notice: ChatNotice) => void): () => void;
 };
 
-export type SyncPort = {
-  // Whether the kept chat is held here only as a masked copy from another device (read-only).
-  isReadOnly(chatId: string): boolean;
-  // Runs before a chat opens: one held only in the locked sync store is unlocked first.
-  prepareOpen(chatId: string): Promise<void>;
-};
-
 // Voice on the main chat screen: dictation into the composer and replies read aloud. Each has a
 // stand-in that does nothing, for the screen without them.
 /** A notice of the voice features, as a text read when drawn. */
@@ -261,47 +196,24 @@ export interface SpeechPort {
 }
 
 export type ChatPorts = {
-  reminders: RemindersPort;
-  voice: VoicePort;
-  documents: DocumentsPort;
-  recall: RecallPort;
   review: ReviewPort;
-  photoShelf: PhotoShelf;
   notices: NoticesPort;
   files: FilesPort;
-  sync: SyncPort;
+  documents: DocumentsPort;
 };
 
 export type Unwired<P> = P & { readonly unwired: true };
 export type UnwiredPorts = { readonly [K in keyof ChatPorts]: Unwired<ChatPorts[K]> };
 
 export const unwiredPorts: UnwiredPorts = Object.freeze({
-  reminders: {
-    unwired: true,
-    parseScheduleOffer: () => undefined,
-    offerReminder() {},
-    scheduleCards: () => false,
-    schedulePending: () => undefined,
-    card: () => null,
-    railEntry: () => null,
-    screens: () => null,
-  },
-  voice: { unwired: true, requestField: async () => undefined },
   documents: {
     unwired: true,
     isDeepReviewFollowUp: () => false,
     answerFollowUp: () => Promise.reject(new Error('No review to answer from.')),
     fileRefused() {},
-    reviewView: () => null,
-  },
-  recall: {
-    unwired: true,
-    snippets: async () => ({ snippets: [], brief: '' }),
-    mergeNote: (wire: readonly WireMessage[]) => [...wire],
   },
   // Without the dialog every finding stays protected.
   review: { unwired: true, choose: async () => ({ acceptProposals: 'all', ignoreOriginals: [] }) },
-  photoShelf: { unwired: true, remember() {}, find: () => null },
   notices: { unwired: true, show() {}, subscribe: () => () => undefined },
   files: {
     unwired: true,
@@ -319,8 +231,6 @@ export const unwiredPorts: UnwiredPorts = Object.freeze({
     exportLatestReply: async () => null,
     openDownloads: async () => false,
   },
-  // Without sync no chat is a copy from another device.
-  sync: { unwired: true, isReadOnly: () => false, prepareOpen: async () => undefined },
 } as const satisfies UnwiredPorts);
 
 // The full record: the given real units, and the unwired stand-in for every other port.

@@ -2,8 +2,18 @@
 // note, for the own model only: an outside model never sees them, nor does a re-ask.
 import type { Contribution } from './contributions';
 import { isOutsideModel } from './models';
-import type { RecallPort } from './ports';
+import type { WireMessage } from './chat_types';
 import { STORAGE_KEYS } from '../store/storage_keys';
+
+export type RecallPort = {
+  // Snippets of other kept Direct chats ("Use saved chats") for the brief note; the port reads
+  // the recall documents itself. `onlyIds` keeps recall to a project's own chats.
+  snippets(
+    prompt: string,
+    options: { excludeId?: string; onlyIds?: readonly string[] },
+  ): Promise<{ snippets: string[]; brief: string }>;
+  mergeNote(wire: readonly WireMessage[], brief: string): WireMessage[];
+};
 
 export function recallContribution(recall: RecallPort): Contribution {
   return {

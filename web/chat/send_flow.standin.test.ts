@@ -16,9 +16,9 @@ import { standInFetch } from './testing/stand_in_fetch.node';
 import { createDirectGate, createKloakGate } from './gates';
 import { mintDirectGrant } from './grants';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
-import { chatContributions } from '../app/contributions';
+import { chatContributions, type ContributionUnits } from '../app/testing/chat_contributions';
 import type { MadePictures } from './picture_contribution';
-import { unwiredPorts, withPorts, type ChatPorts } from './ports';
+import { unwiredPorts } from './ports';
 import { mergeSnippetNote } from './snippet_recall';
 import { resealClippedTurn } from './reseal';
 import { quietPeriod } from '../lib/testing/time';
@@ -63,7 +63,7 @@ function memoryStorage() {
 
 // `units`: the features' units the registered contributions are built from (unwired when left
 // out); `pictures`: the made-pictures store.
-type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ChatPorts>; pictures?: MadePictures };
+type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ContributionUnits>; pictures?: MadePictures };
 
 function session(mode: 'protected' | 'open_research', { units, pictures, ...extra }: SessionExtra = {}) {
   const receipts: ReceiptEnvelope[] = [];
@@ -81,7 +81,7 @@ function session(mode: 'protected' | 'open_research', { units, pictures, ...extr
       askKloakConsent: async () => true,
       onErrorLine: (t) => errors.push(t),
       ports: unwiredPorts,
-      contributions: chatContributions(withPorts(units), pictures),
+      contributions: chatContributions(units, pictures),
       ...extra,
     },
     mode,

@@ -3,9 +3,9 @@
 import { describe, expect, it } from 'vitest';
 import { Scrubber, type NameDetector } from '../kloak/index';
 import { createDirectGate, createKloakGate } from './gates';
-import { unwiredPorts, withPorts, type ChatNotice, type ChatPorts, type ReviewChoices } from './ports';
+import { withPorts, type ChatNotice, type ReviewChoices } from './ports';
 import { ChatSession, type ChatSessionDeps } from './send_flow';
-import { chatContributions } from '../app/contributions';
+import { chatContributions, standInUnits, type ContributionUnits } from '../app/testing/chat_contributions';
 import type { MadePictures } from './picture_contribution';
 
 const NAME = 'Tamsin Quellby';
@@ -22,7 +22,7 @@ const noFetch = async (): Promise<Response> => {
 
 // `units`: the features' units the registered contributions are built from (unwired when left
 // out); `pictures`: the made-pictures store.
-type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ChatPorts>; pictures?: MadePictures };
+type SessionExtra = Partial<ChatSessionDeps> & { units?: Partial<ContributionUnits>; pictures?: MadePictures };
 
 function session(mode: 'protected' | 'open_research', { units, pictures, ...extra }: SessionExtra = {}) {
   return new ChatSession(
@@ -35,7 +35,7 @@ function session(mode: 'protected' | 'open_research', { units, pictures, ...extr
       askKloakConsent: async () => true,
       needsReview: () => true,
       ports: withPorts(),
-      contributions: chatContributions(withPorts(units), pictures),
+      contributions: chatContributions(units, pictures),
       ...extra,
     },
     mode,
@@ -165,7 +165,7 @@ describe('ports before the call', () => {
     async (mode) => {
       const asked: { question: string; history: number; sameVault: boolean }[] = [];
       const documents = {
-        ...unwiredPorts.documents,
+        ...standInUnits.documents,
         isDeepReviewFollowUp: (text: string) => text.startsWith('In that report'),
         answerFollowUp: async (input: { question: string; wireHistory: readonly unknown[]; vault: unknown }) => {
           asked.push({
@@ -189,7 +189,7 @@ describe('ports before the call', () => {
 
   it('a follow-up the review cannot answer keeps the question with the failure reply', async () => {
     const documents = {
-      ...unwiredPorts.documents,
+      ...standInUnits.documents,
       isDeepReviewFollowUp: () => true,
       answerFollowUp: async () => {
         throw new TypeError('Failed to fetch');
@@ -221,7 +221,7 @@ describe('ports before the call', () => {
     ['a scanned file that would be refused as scanned', 'open_research', undefined, [{ name: 'scan.pdf', text: '' }]],
   ] as const)('a send to a read-only chat is refused first: %s', async (_, mode, model, attachments) => {
     const consents: string[] = [];
-    const sync = { ...unwiredPorts.sync, isReadOnly: (id: string) => id === 'synced-1' };
+    const sync = { ...standInUnits.sync, isReadOnly: (id: string) => id === 'synced-1' };
     const s = session(mode, {
       units: { sync },
       askKloakConsent: async (m) => (consents.push(m), true),

@@ -21,7 +21,7 @@ function refusedWith(reason: RefusalCode, attachments: RefusedSend['attachments'
     attachments,
     resend,
   };
-  documentsContribution({ ...unwiredPorts.documents, fileRefused }).onRefused!(refused);
+  documentsContribution({ ...unwiredPorts.documents, reviewView: () => null, fileRefused }).onRefused!(refused);
   return { fileRefused, resend };
 }
 

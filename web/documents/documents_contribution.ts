@@ -4,7 +4,8 @@
 // above the composer.
 import type { Contribution } from '../chat/contributions';
 import { refusalDialog, type RefusalCode } from '../chat/failure_texts';
-import type { DocumentsPort, FileRefusalCode } from '../chat/ports';
+import type { FileRefusalCode } from '../chat/ports';
+import type { PageDocuments } from './documents_port';
 import { isImageAttachment, isScannedDocument, type Attachment } from '../chat/prompt';
 
 const isFileRefusal = (reason: RefusalCode): reason is FileRefusalCode => refusalDialog(reason) === 'file';
@@ -16,7 +17,7 @@ function fileOfRefusal(reason: FileRefusalCode, attachments: readonly Attachment
 }
 
 export function documentsContribution(
-  documents: Pick<DocumentsPort, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView' | 'fileRefused'>,
+  documents: Pick<PageDocuments, 'isDeepReviewFollowUp' | 'answerFollowUp' | 'reviewView' | 'fileRefused'>,
 ): Contribution {
   return {
     name: 'documents',

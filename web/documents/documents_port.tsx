@@ -3,7 +3,8 @@
 import type { ChatThread, SaveChatResult } from '../chat/chat_store';
 import { createDirectGate, createKloakGate } from '../chat/gates';
 import { isLiveGrant, mintDirectGrant } from '../chat/grants';
-import type { DocumentsPort } from '../chat/ports';
+import type { ReactNode } from 'react';
+import type { ComposerPanelInput, DocumentsPort } from '../chat/ports';
 import type { ConversationMode } from '../chat/record';
 import { translate } from '../i18n/index';
 import {
@@ -32,7 +33,11 @@ export interface DocumentsPortDeps {
   onEraseEverything: (forget: () => void) => unknown;
 }
 
-export function createDocumentsPort(options: DocumentsPortDeps): DocumentsPort {
+// The documents as the chat reaches them: what the session and screen ask (`DocumentsPort`), and
+// the review's dialogs, status line and ready card that its contribution draws above the composer.
+export type PageDocuments = DocumentsPort & { reviewView(input: ComposerPanelInput): ReactNode };
+
+export function createDocumentsPort(options: DocumentsPortDeps): PageDocuments {
   const { jobs } = options;
   const vaults = new Map<string, PlaceholderVault>();
   const grants = new Map<string, unknown>();

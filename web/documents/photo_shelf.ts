@@ -2,7 +2,7 @@
 // matches only while its message still reads as it did when the photo went out. Lives as long
 // as the main chat screen; nothing is stored.
 import type { ChatImage } from '../chat/chat_types';
-import type { PhotoShelf } from '../chat/ports';
+import type { PhotoShelf } from '../chat/picture_contribution';
 
 export const SHELF_NAMES: Readonly<Record<string, string>> = Object.freeze({
   'image/jpeg': 'photo.jpg',

@@ -6,15 +6,7 @@ import { normalizeLanguageSetting, type LanguageChoice } from './runtime';
 
 const LANGUAGE_SYNC_KEY = 'language.v1';
 
-function localStore(): Storage | undefined {
-  try {
-    return (globalThis as { localStorage?: Storage }).localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
-export function readLanguageSetting(storage: Storage | undefined = localStore()): LanguageChoice {
+export function readLanguageSetting(storage: Storage | undefined): LanguageChoice {
   try {
     return normalizeLanguageSetting(storage?.getItem(STORAGE_KEYS.language));
   } catch {

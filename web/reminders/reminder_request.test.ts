@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault } from '../kloak/index';
-import { unwiredPorts } from '../chat/ports';
 import { pendingOfferFor, reminderBodyFields } from './reminder_request';
 
 function vaultWith(...pairs: [string, string][]): PlaceholderVault {
@@ -11,7 +10,7 @@ function vaultWith(...pairs: [string, string][]): PlaceholderVault {
 }
 
 const port = (what: string) => ({
-  ...unwiredPorts.reminders,
+  scheduleCards: () => false,
   schedulePending: () => ({ kind: 'reminder', what, whenWords: 'at 10:00' }),
 });
 
@@ -28,7 +27,7 @@ describe('the pending reminder offer of the next request', () => {
 
   it('a failing provider gives no pending offer', () => {
     const failing = {
-      ...unwiredPorts.reminders,
+      scheduleCards: () => false,
       schedulePending: () => {
         throw new Error('gone');
       },

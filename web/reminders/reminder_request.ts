@@ -3,7 +3,7 @@
 // the sealed turn, so every real value the chat's placeholder store knows is masked in it first.
 import { maskKnownOriginals, type PlaceholderVault } from '../kloak/index';
 import { cutAtCodePoint } from '../lib/code_points';
-import type { PendingOffer, RemindersPort } from '../chat/ports';
+import type { PendingOffer, RemindersPort } from './reminders_port';
 import type { ConversationMode } from '../chat/record';
 
 // The chat's open reminder offer for the next request; nothing without one or when the

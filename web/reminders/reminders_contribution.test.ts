@@ -19,7 +19,11 @@ function turnOf(kind: RequestTurn['kind']): RequestTurn {
 }
 
 const reminders = {
-  ...unwiredPorts.reminders,
+  parseScheduleOffer: () => undefined,
+  offerReminder() {},
+  card: () => null,
+  railEntry: () => null,
+  screens: () => null,
   scheduleCards: () => true,
   schedulePending: () => ({ kind: 'reminder', what: 'mail anna@example.org', whenWords: 'at 10:00' }),
 };

@@ -2,7 +2,7 @@
 // offer; the done event's offer is read during a send and handed over with the answer, for the
 // chat it came in; the screen draws the offer's card, the rail entry and the reminders' sheets.
 import type { Contribution } from '../chat/contributions';
-import type { RemindersPort } from '../chat/ports';
+import type { RemindersPort } from './reminders_port';
 import { pendingOfferFor, reminderBodyFields } from './reminder_request';
 
 export function remindersContribution(reminders: RemindersPort): Contribution {

@@ -227,21 +227,19 @@ export function broadcastChannel(name = CHANNEL_NAME): ChangeChannel | null {
   }
 }
 
-function pageOwner(): Storage {
-  try {
-    if (globalThis.localStorage) return globalThis.localStorage;
-  } catch {
-    // Storage refused: an object of our own still orders the writes of this page.
-  }
-  return {} as Storage;
-}
-
-/** The page's store over its IndexedDB, sealed with the page's seal. */
-export function pageRemindersStore(seal: LocalSeal, indexedDB: IDBFactory | null): RemindersStore {
+/**
+ * The page's store over its IndexedDB, sealed with the page's seal. `local`: the page's local
+ * storage, which orders the writes of the page (an object of our own when there is none).
+ */
+export function pageRemindersStore(
+  seal: LocalSeal,
+  indexedDB: IDBFactory | null,
+  local: Storage | undefined,
+): RemindersStore {
   return createRemindersStore({
     keyValue: indexedDB ? indexedDbKeyValue(indexedDB) : null,
     seal,
-    owner: pageOwner(),
+    owner: local ?? ({} as Storage),
     channel: broadcastChannel(),
   });
 }

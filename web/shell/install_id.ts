@@ -1,9 +1,10 @@
 import { randomUuid } from '../store/random_id';
+import { pageLocalStorage } from '../store/page_storage';
 import { STORAGE_KEYS } from '../store/storage_keys';
 
 function readStored(): string {
   try {
-    return (globalThis.localStorage?.getItem(STORAGE_KEYS.installId) ?? '').trim();
+    return (pageLocalStorage()?.getItem(STORAGE_KEYS.installId) ?? '').trim();
   } catch {
     return '';
   }
@@ -15,7 +16,7 @@ export function getInstallId(): string {
   if (stored.length >= 8) return stored;
   const id = randomUuid();
   try {
-    globalThis.localStorage?.setItem(STORAGE_KEYS.installId, id);
+    pageLocalStorage()?.setItem(STORAGE_KEYS.installId, id);
   } catch {
     // Storage refused: the id is still good for this page's requests.
   }

@@ -137,7 +137,14 @@ describe('settings shell', () => {
     });
     const host = render({
       page: 'import',
-      cards: { importPanel: () => <section id="settings-import">import</section> },
+      cards: [
+        {
+          name: 'import',
+          page: 'research_mode',
+          place: 'importPanel',
+          draw: () => <section id="settings-import">import</section>,
+        },
+      ],
     });
     expect(shownPage(host)).toBe('research_mode');
     expect(scrolled[0]).toBe('settings-import');
@@ -204,7 +211,14 @@ describe('preference rows', () => {
     const host = render({
       page: 'general',
       storage,
-      cards: { account: () => <p className="probe">{translate('account.title')}</p> },
+      cards: [
+        {
+          name: 'account',
+          page: 'subscription',
+          place: 'account',
+          draw: () => <p className="probe">{translate('account.title')}</p>,
+        },
+      ],
     });
     click(byText(host, '.seg.tone .seg-item', 'Deutsch'));
     expect(storage.getItem(STORAGE_KEYS.language)).toBe('de');
@@ -254,23 +268,48 @@ describe('preference rows', () => {
 });
 
 describe('mount points and link rows', () => {
+  it('draws the cards of one place in their order, and a card without a place at its page’s foot', () => {
+    const card = (name: string, place?: 'deviceSync') => ({
+      name,
+      page: 'research_mode' as const,
+      place,
+      draw: () => <p className="probe-card">{name}</p>,
+    });
+    const host = render({
+      page: 'research_mode',
+      cards: [card('foot'), card('first', 'deviceSync'), card('second', 'deviceSync')],
+    });
+    const drawn = [...host.querySelectorAll('[data-page="research_mode"] .probe-card')].map((p) => p.textContent);
+    expect(drawn).toEqual(['first', 'second', 'foot']);
+  });
+
   it('mounts each card on its page, and a card may open another page or close the sheet', () => {
     const onClose = vi.fn();
     const host = render({
       page: 'research_mode',
       onClose,
-      cards: {
-        deviceSync: ({ openPage }) => (
-          <button type="button" className="probe-sync" onClick={() => openPage('subscription')}>
-            sync
-          </button>
-        ),
-        account: ({ closeSheet }) => (
-          <button type="button" className="probe-account" onClick={closeSheet}>
-            account
-          </button>
-        ),
-      },
+      cards: [
+        {
+          name: 'sync',
+          page: 'research_mode',
+          place: 'deviceSync',
+          draw: ({ openPage }) => (
+            <button type="button" className="probe-sync" onClick={() => openPage('subscription')}>
+              sync
+            </button>
+          ),
+        },
+        {
+          name: 'account',
+          page: 'subscription',
+          place: 'account',
+          draw: ({ closeSheet }) => (
+            <button type="button" className="probe-account" onClick={closeSheet}>
+              account
+            </button>
+          ),
+        },
+      ],
     });
     click(host.querySelector('.probe-sync'));
     expect(shownPage(host)).toBe('subscription');

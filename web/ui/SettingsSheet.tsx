@@ -1,5 +1,5 @@
-// The settings sheet's pages and the preference rows that live only here. Cards that other
-// screens own are mounted by the caller through `cards`; rows that open another screen appear
+// The settings sheet's pages and the preference rows that live only here. Cards that features
+// own are drawn at their places from `cards`; rows that open another screen appear
 // once their `links` handler is given, and close the sheet before they run it.
 import { useEffect, useState, type ReactNode } from 'react';
 import { SUPPORT_EMAIL } from '../chat/report_mail';
@@ -31,41 +31,19 @@ import { SettingsShell } from './SettingsShell';
 import { VersionCard } from '../widgets/WebVersion';
 import { SETTINGS_PAGES, SYNCED_ROW_KEYS, settingsPlace, syncedKeys, type SettingsPageId } from './settings_pages';
 import { keepInView } from './keep_in_view';
+import {
+  drawCards,
+  type SettingsCard,
+  type SettingsCardContext,
+  type SettingsCardPlace,
+} from './settings_contribution';
 
 export { SETTINGS_SYNCED_EVENT };
-
-/** What a mounted card may do with the sheet. */
-export interface SettingsCardContext {
-  closeSheet: () => void;
-  openPage: (id: SettingsPageId) => void;
-}
-type Card = (context: SettingsCardContext) => ReactNode;
-
-/** Mount points for the cards of other screens; each is empty until wired. */
-export interface SettingsCards {
-  /** Account: signed in as, passkeys, signed-in Macs and log off. */
-  account?: Card;
-  /** Privacy: automatic detection and the protected-terms editor ("my-protected-terms"). */
-  protectedTerms?: Card;
-  /** Chats: the device-sync panel. */
-  deviceSync?: Card;
-  /** Chats: the chat-history import. */
-  importPanel?: Card;
-  /** Replies: the writing samples. */
-  writingSamples?: Card;
-  /** Voice: the read-aloud voice choice. */
-  readAloudVoice?: Card;
-  /** About: the Mac section (lock, keychain, updates). */
-  macSettings?: Card;
-  /** Data: erase everything. */
-  eraseData?: Card;
-}
 
 /** Rows that leave the sheet for another screen. */
 export interface SettingsLinks {
   privacyReport?: () => void;
   howPrivacy?: () => void;
-  reminders?: () => void;
   replayWelcome?: () => void;
   contactSupport?: () => void;
 }
@@ -73,20 +51,13 @@ export interface SettingsLinks {
 export interface SettingsSheetProps {
   page: string | undefined;
   onClose: () => void;
-  cards?: SettingsCards;
+  /** The features' cards, drawn at their pages' places. */
+  cards?: readonly SettingsCard[];
   links?: SettingsLinks;
-  storage?: Storage;
+  storage: Storage;
   /** Where a changed preference is reported for device sync. */
   changes?: SettingReporter | null;
   returnFocus?: () => HTMLElement | null;
-}
-
-function localStore(): Storage | undefined {
-  try {
-    return globalThis.localStorage;
-  } catch {
-    return undefined;
-  }
 }
 
 function Segments<T extends string>({
@@ -156,7 +127,7 @@ function SwitchRow({
   );
 }
 
-function LinkRow({ label, hint, onOpen }: { label: string; hint?: string; onOpen: () => void }) {
+export function LinkRow({ label, hint, onOpen }: { label: string; hint?: string; onOpen: () => void }) {
   return (
     <div className="set-row">
       <div>
@@ -187,9 +158,9 @@ function readRows(storage: Storage | undefined) {
 export function SettingsSheet({
   page,
   onClose,
-  cards = {},
+  cards = [],
   links = {},
-  storage = localStore(),
+  storage,
   changes = null,
   returnFocus,
 }: SettingsSheetProps) {
@@ -230,11 +201,11 @@ export function SettingsSheet({
       onClose();
       action();
     });
-  const mount = (card: Card | undefined) => card?.(context);
+  const mount = (page: SettingsPageId, place?: SettingsCardPlace) => drawCards(cards, page, place, context);
   const howPrivacy = leaving(links.howPrivacy);
 
   const bodies: Record<SettingsPageId, ReactNode> = {
-    subscription: mount(cards.account),
+    subscription: mount('subscription', 'account'),
     privacy: (
       <>
         <div className="set-card">
@@ -250,7 +221,7 @@ export function SettingsSheet({
             }}
           />
         </div>
-        {mount(cards.protectedTerms)}
+        {mount('privacy', 'protectedTerms')}
         {links.privacyReport && (
           <div className="set-card">
             <LinkRow
@@ -270,16 +241,8 @@ export function SettingsSheet({
     ),
     research_mode: (
       <>
-        {mount(cards.deviceSync)}
-        {links.reminders && (
-          <div className="set-card">
-            <LinkRow
-              label={translate('reminders.title')}
-              hint={translate('reminders.settings.detail')}
-              onOpen={leaving(links.reminders) as () => void}
-            />
-          </div>
-        )}
+        {mount('research_mode', 'deviceSync')}
+        {mount('research_mode', 'chatsLinks')}
         <div className="set-card">
           <SwitchRow
             id="set-open-history"
@@ -302,7 +265,7 @@ export function SettingsSheet({
             }}
           />
         </div>
-        {mount(cards.importPanel)}
+        {mount('research_mode', 'importPanel')}
       </>
     ),
     replies: (
@@ -348,13 +311,13 @@ export function SettingsSheet({
             ))}
           </div>
         </div>
-        {mount(cards.writingSamples)}
+        {mount('replies', 'writingSamples')}
       </>
     ),
     voice: (
       <div className="set-card">
         <div className="set-label">{translate('settings.readAloud')}</div>
-        {mount(cards.readAloudVoice)}
+        {mount('voice', 'readAloudVoice')}
         <p className="set-hint">{translate('settings.readAloud.hint')}</p>
       </div>
     ),
@@ -419,7 +382,7 @@ export function SettingsSheet({
     ),
     about: (
       <>
-        {mount(cards.macSettings)}
+        {mount('about', 'macSettings')}
         <VersionCard label={translate('settings.version')} build={shownBuild(buildId)} />
         <div className="set-card set-legal" id="web-legal">
           {(
@@ -436,7 +399,7 @@ export function SettingsSheet({
         </div>
       </>
     ),
-    data: mount(cards.eraseData),
+    data: mount('data', 'eraseData'),
   };
 
   return (
@@ -444,7 +407,16 @@ export function SettingsSheet({
       title={translate('settings.title')}
       closeLabel={translate('settings.close')}
       closeA11y={translate('settings.closeA11y')}
-      pages={SETTINGS_PAGES.map(({ id, titleKey }) => ({ id, title: translate(titleKey), body: bodies[id] }))}
+      pages={SETTINGS_PAGES.map(({ id, titleKey }) => ({
+        id,
+        title: translate(titleKey),
+        body: (
+          <>
+            {bodies[id]}
+            {mount(id)}
+          </>
+        ),
+      }))}
       active={active}
       onSelect={setActive}
       onClose={onClose}

@@ -48,6 +48,7 @@ export interface TutorialModalProps {
   onDone: () => void;
   onSkip?: () => void;
   replay?: boolean;
+  // Where a first run's end is kept; a replay keeps nothing.
   storage?: Pick<Storage, 'setItem'>;
 }
 
@@ -59,7 +60,7 @@ export function TutorialModal({ onDone, onSkip, replay = false, storage }: Tutor
   const finish = (how: 'done' | 'skip') => {
     if (!replay) {
       try {
-        (storage ?? globalThis.localStorage).setItem(STORAGE_KEYS.tutorial, TUTORIAL_DONE);
+        storage?.setItem(STORAGE_KEYS.tutorial, TUTORIAL_DONE);
       } catch {
         // Not stored: the explainer counts as not done next time.
       }

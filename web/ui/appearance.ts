@@ -10,15 +10,7 @@ export function normalizeAppearance(value: unknown): Appearance {
   return value === 'dark' || value === 'light' ? value : 'system';
 }
 
-function localStore(): Storage | undefined {
-  try {
-    return (globalThis as { localStorage?: Storage }).localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
-export function readAppearance(storage: Pick<Storage, 'getItem'> | undefined = localStore()): Appearance {
+export function readAppearance(storage: Pick<Storage, 'getItem'> | undefined): Appearance {
   try {
     return normalizeAppearance(storage?.getItem(STORAGE_KEYS.appearance));
   } catch {
@@ -26,7 +18,7 @@ export function readAppearance(storage: Pick<Storage, 'getItem'> | undefined = l
   }
 }
 
-export function storeAppearance(value: Appearance, storage: Pick<Storage, 'setItem'> | undefined = localStore()): void {
+export function storeAppearance(value: Appearance, storage: Pick<Storage, 'setItem'> | undefined): void {
   try {
     storage?.setItem(STORAGE_KEYS.appearance, value);
   } catch {

@@ -14,10 +14,10 @@ function currentIds(): SpeakVoiceId[] {
 }
 
 export function ReadAloudVoiceCard({
-  storage = globalThis.localStorage,
+  storage,
   changes = null,
 }: {
-  storage?: Storage;
+  storage: Storage;
   /** Where a changed voice is reported for device sync. */
   changes?: SettingReporter | null;
 }) {

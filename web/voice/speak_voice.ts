@@ -36,7 +36,7 @@ export function storeSpeakVoice(storage: Store | undefined, id: SpeakVoiceId, ch
 export const pageReader = new ReadAloud(webSpeech);
 
 /** Reading replies for the main chat screen, with the chosen voice and the catalogue language. */
-export function pageSpeech(storage: () => Store | undefined = () => globalThis.localStorage): SpeechPort {
+export function pageSpeech(storage: () => Store | undefined): SpeechPort {
   return {
     speak: (text, onEnd) =>
       pageReader.speakText(text, { voiceId: readSpeakVoice(storage()), appLocale: getCatalogLocale(), onEnd }),

@@ -1,6 +1,6 @@
 // Voice in the send: the writing-sample voice field of each turn, a re-ask's too.
 import type { Contribution } from '../chat/contributions';
-import type { VoicePort } from '../chat/ports';
+import type { VoicePort } from './voice_port';
 
 export function voiceContribution(voice: VoicePort): Contribution {
   return {

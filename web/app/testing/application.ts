@@ -27,6 +27,9 @@ export function testPlatform(overrides: Partial<Platform> = {}): Platform & { se
   };
 }
 
-export function testApplication(overrides: Partial<Platform> = {}): Application {
-  return createApplication(testPlatform(overrides));
+export function testApplication(
+  overrides: Partial<Platform> = {},
+  listFeatures?: Parameters<typeof createApplication>[1],
+): Application {
+  return createApplication(testPlatform(overrides), listFeatures);
 }

@@ -1,5 +1,7 @@
 // A ready chat screen's view with nothing in it, and what its composer is told, for the screen's
 // tests to change.
+import { ChatRailController } from '../chat_rail_controller';
+import type { ChatStores } from '../chat_store';
 import { emptyConversation, type ScreenView } from '../screen_view';
 
 export const COMPOSER_FACTS = {
@@ -30,3 +32,9 @@ export function readyView(patch: Partial<ScreenView> = {}): ScreenView {
     ...patch,
   };
 }
+
+// A rail unit for a stand-in controller: only its collapsed state is asked, kept in `storage`.
+export const railOver = (storage: Storage): ChatRailController => {
+  const unused = undefined as never;
+  return new ChatRailController({ stores: {} as ChatStores, storage }, unused, unused, unused);
+};

@@ -1,7 +1,8 @@
-// Device sync wired into the chat engine: a chat held here only as a masked copy from another
-// device is read-only, and one held only in the locked sync store is unlocked before it opens.
-import type { SyncPort } from '../chat/ports';
-import type { SyncController } from '../sync/index';
+// The page's device sync, made on first use, and as the chat engine reaches it: a chat held here
+// only as a masked copy from another device is read-only, and one held only in the locked sync
+// store is unlocked before it opens.
+import type { SyncPort } from './sync_contribution';
+import type { SyncController } from './sync_controller';
 
 /** The page's sync controller, made when the chat screen first mounts, not at start. */
 export interface PageSync {
