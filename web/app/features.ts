@@ -4,7 +4,6 @@ import { recallDocuments, type ChatStores } from '../chat/chat_store';
 import type { Contribution } from '../chat/contributions';
 import { picturesContribution } from '../chat/picture_contribution';
 import type { PictureStore } from '../chat/picture_store';
-import type { ChatPorts } from '../chat/ports';
 import type { ProjectStore } from '../chat/projects';
 import { recallContribution } from '../chat/recall_contribution';
 import { deepReviewContribution } from '../documents/deep_review_contribution';

@@ -3,7 +3,6 @@
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault } from '../kloak/index';
 import type { RequestTurn } from '../chat/contributions';
-import { unwiredPorts } from '../chat/ports';
 import { remindersContribution } from './reminders_contribution';
 
 function turnOf(kind: RequestTurn['kind']): RequestTurn {

@@ -4,7 +4,6 @@
 // it; `web/app/features.ts` lists them once, and the root does the rest.
 import type { ChatScreenController } from '../chat/chat_screen_state';
 import type { Contribution } from '../chat/contributions';
-import type { ChatPorts } from '../chat/ports';
 import type { SettingsCard } from './settings_contribution';
 import type { FeatureSheet } from './sheet_host';
 
