@@ -26,7 +26,7 @@ import { TutorialModal } from '../ui/TutorialModal';
 import { ImportPanel } from '../documents/ImportPanel';
 import { storeImportDeps } from '../documents/import_client';
 import { ReviewHost } from '../ui/ReviewHost';
-import { apiBase, isMacApp } from '../shell/config';
+import { apiBase, isDesktopBuild } from '../shell/config';
 import { openLink } from '../shell/open_link';
 import { LinkFailureHost } from './LinkFailureHost';
 import { replyPictures } from './picture_ports';
@@ -97,7 +97,7 @@ function OpenChat({
       onReceipt: chat.recordReceipt,
       buildId,
       // In the app the host says whether the mail program opened; the site leaves it to the browser.
-      openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
+      openUrl: isDesktopBuild ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
       sessionEnd: {
         leaveSync: () => sync.leaveForLogOff(),
         eraseForLogOff: () => eraseAllData(app.stores),
@@ -302,7 +302,7 @@ export function AppHost({ application }: { application: Application }) {
   return (
     <>
       <StartScreen application={application} state={state} setState={setState} resolve={resolve} />
-      {isMacApp ? <LinkFailureHost /> : null}
+      {isDesktopBuild ? <LinkFailureHost /> : null}
     </>
   );
 }
