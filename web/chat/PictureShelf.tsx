@@ -120,7 +120,7 @@ export function PictureViewer({
           )
         )}
         {confirming ? (
-          <div role="alertdialog" aria-labelledby="picture-delete-body">
+          <DialogFrame role="alertdialog" labelledBy="picture-delete-body" modal={false} onEscape={() => setConfirming(false)}>
             <p id="picture-delete-body" className="or-body">
               {translate('files.deleteBody')}
             </p>
@@ -132,7 +132,7 @@ export function PictureViewer({
                 {translate('files.delete')}
               </button>
             </div>
-          </div>
+          </DialogFrame>
         ) : (
           <div className="or-actions">
             <button type="button" className="ghost" autoFocus onClick={onClose}>

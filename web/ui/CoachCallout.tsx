@@ -3,6 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { translate } from '../i18n/index';
 import { CARD_INSET, cardTop, spotlightHole, type Hole } from './callout_geometry';
 import { TutorialExample } from './TutorialModal';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export type CalloutPreview = 'mode' | 'model' | 'effort' | 'terms';
 
@@ -135,12 +136,13 @@ export function CoachCallout(props: CoachCalloutProps) {
           style={{ left: hole.left, top: hole.top, width: hole.width, height: hole.height, borderRadius: hole.radius }}
         />
       ) : null}
-      <div
-        ref={card}
+      <DialogFrame
+        frameRef={card}
         className="coach-card"
-        role="dialog"
-        aria-labelledby="coach-title"
+        labelledBy="coach-title"
+        modal={false}
         style={{ top, left: CARD_INSET, right: CARD_INSET }}
+        onEscape={preview ? undefined : props.onDismiss}
       >
         {props.skip ? (
           <button type="button" className="link-btn coach-skip" onClick={props.onSkip}>
@@ -161,7 +163,7 @@ export function CoachCallout(props: CoachCalloutProps) {
             {props.cta}
           </button>
         </div>
-      </div>
+      </DialogFrame>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 // Settings > Data: "Erase everything", confirmed in place.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export interface EraseDataCardProps {
   reviewRunning?: boolean;
@@ -31,7 +32,13 @@ export function EraseDataCard({ reviewRunning = false, onErase }: EraseDataCardP
     <div className="set-card erase-card" id="erase-browser-data">
       <div className="set-label">{translate('settings.erase')}</div>
       {confirming ? (
-        <div className="erase-confirm" role="alertdialog" aria-labelledby="erase-title">
+        <DialogFrame
+          className="erase-confirm"
+          role="alertdialog"
+          labelledBy="erase-title"
+          modal={false}
+          onEscape={working ? undefined : () => setConfirming(false)}
+        >
           <h3 id="erase-title" className="set-label">
             {translate('settings.erase.title')}
           </h3>
@@ -48,7 +55,7 @@ export function EraseDataCard({ reviewRunning = false, onErase }: EraseDataCardP
               {translate(working ? 'settings.erase.working' : 'settings.erase.confirm')}
             </button>
           </div>
-        </div>
+        </DialogFrame>
       ) : (
         <div className="set-row">
           <p className="set-hint">{translate(reviewRunning ? 'settings.erase.hintBusy' : 'settings.erase.hint')}</p>

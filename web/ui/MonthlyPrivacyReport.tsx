@@ -98,11 +98,13 @@ export function MonthlyPrivacyReport({
         {report.dropped && <p className="or-note">{translate('privacyReport.month.dropped')}</p>}
         <p className="or-note">{translate('privacyReport.month.since', { date: startDate(ledger?.startedDay) })}</p>
         {asking ? (
-          <div
+          <DialogFrame
             className="report-confirm"
             role="alertdialog"
-            aria-labelledby="report-reset-title"
-            aria-describedby="report-reset-body"
+            labelledBy="report-reset-title"
+            describedBy="report-reset-body"
+            modal={false}
+            onEscape={() => setAsking(false)}
           >
             <h3 id="report-reset-title" className="report-section-title">
               {translate('privacyReport.month.resetTitle')}
@@ -126,7 +128,7 @@ export function MonthlyPrivacyReport({
                 {translate('privacyReport.month.resetConfirm')}
               </button>
             </div>
-          </div>
+          </DialogFrame>
         ) : (
           <div className="or-actions">
             <button type="button" className="ghost" onClick={() => setAsking(true)}>

@@ -12,6 +12,7 @@ import {
   WRITING_SAMPLE_LIMITS,
   type WritingSample,
 } from './writing_samples';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 type ErrorKey = 'voice.error.tooLong' | 'voice.error.full' | 'voice.error.duplicate' | 'voice.error.save';
 
@@ -169,7 +170,13 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
                 })}
               </ul>
               {confirming ? (
-                <div className="voice-confirm" role="alertdialog" aria-labelledby={`${panelId}-remove-all`}>
+                <DialogFrame
+                  className="voice-confirm"
+                  role="alertdialog"
+                  labelledBy={`${panelId}-remove-all`}
+                  modal={false}
+                  onEscape={() => setConfirming(false)}
+                >
                   <h4 id={`${panelId}-remove-all`} className="set-label">
                     {translate('voice.removeAllTitle')}
                   </h4>
@@ -190,7 +197,7 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
                       {translate('voice.removeAll')}
                     </button>
                   </div>
-                </div>
+                </DialogFrame>
               ) : (
                 <button type="button" className="danger" disabled={saving} onClick={() => setConfirming(true)}>
                   {translate('voice.removeAll')}
