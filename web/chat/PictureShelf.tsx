@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import { macTexts, translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import type { PictureEntry } from './picture_store';
+import { Tooltip } from '../widgets/Tooltip';
 
 export type PictureSource = (name: string) => Promise<string | undefined>;
 
@@ -45,15 +46,19 @@ export function PictureGrid({
           {pictures.map((entry) => {
             const label = titleOf(entry) ?? translate('files.picture');
             return (
-              <button
-                key={entry.name}
-                type="button"
-                className="picture-tile"
-                title={label}
-                onClick={() => onOpen(entry)}
-              >
-                <Thumbnail name={entry.name} load={thumb} label={label} />
-              </button>
+              <Tooltip key={entry.name} text={label}>
+                {(tip) => (
+                  <button
+                    type="button"
+                    className="picture-tile"
+                    aria-label={label}
+                    {...tip}
+                    onClick={() => onOpen(entry)}
+                  >
+                    <Thumbnail name={entry.name} load={thumb} label={label} />
+                  </button>
+                )}
+              </Tooltip>
             );
           })}
         </div>
@@ -120,7 +125,12 @@ export function PictureViewer({
           )
         )}
         {confirming ? (
-          <DialogFrame role="alertdialog" labelledBy="picture-delete-body" modal={false} onEscape={() => setConfirming(false)}>
+          <DialogFrame
+            role="alertdialog"
+            labelledBy="picture-delete-body"
+            modal={false}
+            onEscape={() => setConfirming(false)}
+          >
             <p id="picture-delete-body" className="or-body">
               {translate('files.deleteBody')}
             </p>

@@ -18,6 +18,7 @@ import { RemindersList } from './RemindersList';
 import { ReminderSheet } from './ReminderSheet';
 import type { EditorTarget, RemindersController, RemindersView } from './reminders_controller';
 import { findCard, isReminderOffer, type RemindersSnapshot } from './reminders_snapshot';
+import { Tooltip } from '../widgets/Tooltip';
 
 const useView = (controller: RemindersController): RemindersView =>
   useSyncExternalStore(controller.subscribe, controller.snapshot);
@@ -130,20 +131,24 @@ export function RemindersRailEntry({
   const at = now();
   const past = (view.snapshot?.reminders ?? []).filter((r) => isPastReminder(r, at)).length;
   return (
-    <button
-      type="button"
-      className={`rail-entry${view.listOpen ? ' active' : ''}`}
-      data-entry="reminders"
-      title={translate('reminders.openA11y')}
-      aria-current={view.listOpen ? 'page' : undefined}
-      onClick={() => {
-        onOpen();
-        controller.openList();
-      }}
-    >
-      <Bell /> <span className="rail-label">{translate('reminders.title')}</span>
-      {past > 0 && <span className="rail-badge">{past}</span>}
-    </button>
+    <Tooltip text={translate('reminders.openA11y')}>
+      {(tip) => (
+        <button
+          type="button"
+          className={`rail-entry${view.listOpen ? ' active' : ''}`}
+          data-entry="reminders"
+          {...tip}
+          aria-current={view.listOpen ? 'page' : undefined}
+          onClick={() => {
+            onOpen();
+            controller.openList();
+          }}
+        >
+          <Bell /> <span className="rail-label">{translate('reminders.title')}</span>
+          {past > 0 && <span className="rail-badge">{past}</span>}
+        </button>
+      )}
+    </Tooltip>
   );
 }
 
