@@ -5,6 +5,7 @@ import { macTexts, translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import type { PictureEntry } from './picture_store';
 import { Tooltip } from '../widgets/Tooltip';
+import { DialogActions } from '../widgets/DialogActions';
 
 export type PictureSource = (name: string) => Promise<string | undefined>;
 
@@ -134,14 +135,10 @@ export function PictureViewer({
             <p id="picture-delete-body" className="or-body">
               {translate('files.deleteBody')}
             </p>
-            <div className="or-actions">
-              <button type="button" className="ghost" autoFocus onClick={() => setConfirming(false)}>
-                {translate('common.cancel')}
-              </button>
-              <button type="button" className="danger-solid" onClick={onDelete}>
-                {translate('files.delete')}
-              </button>
-            </div>
+            <DialogActions
+              cancel={{ label: translate('common.cancel'), autoFocus: true, onClick: () => setConfirming(false) }}
+              confirm={{ label: translate('files.delete'), tone: 'danger', onClick: onDelete }}
+            />
           </DialogFrame>
         ) : (
           <div className="or-actions">

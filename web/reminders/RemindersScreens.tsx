@@ -19,6 +19,7 @@ import { ReminderSheet } from './ReminderSheet';
 import type { EditorTarget, RemindersController, RemindersView } from './reminders_controller';
 import { findCard, isReminderOffer, type RemindersSnapshot } from './reminders_snapshot';
 import { Tooltip } from '../widgets/Tooltip';
+import { DialogActions } from '../widgets/DialogActions';
 
 const useView = (controller: RemindersController): RemindersView =>
   useSyncExternalStore(controller.subscribe, controller.snapshot);
@@ -27,14 +28,10 @@ export function NotificationPermissionPrompt({ onAllow, onNotNow }: { onAllow: (
   return (
     <ReminderSheet id="reminders-permission" title={translate('reminders.permission.title')} onClose={onNotNow}>
       <p className="or-body">{translate('reminders.permission.body')}</p>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onNotNow}>
-          {translate('notify.notNow')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={onAllow}>
-          {translate('notify.allow')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('notify.notNow'), onClick: onNotNow }}
+        confirm={{ label: translate('notify.allow'), autoFocus: true, onClick: onAllow }}
+      />
     </ReminderSheet>
   );
 }

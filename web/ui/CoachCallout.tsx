@@ -4,6 +4,7 @@ import { translate } from '../i18n/index';
 import { CARD_INSET, cardTop, spotlightHole, type Hole } from './callout_geometry';
 import { TutorialExample } from './TutorialModal';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 export type CalloutPreview = 'mode' | 'model' | 'effort' | 'terms';
 
@@ -153,16 +154,10 @@ export function CoachCallout(props: CoachCalloutProps) {
           {props.title}
         </h2>
         {preview ? <Preview kind={preview} phase={phase} /> : <p className="or-body">{props.body}</p>}
-        <div className="or-actions">
-          {props.secondaryCta ? (
-            <button type="button" className="ghost" onClick={props.onSecondaryCta}>
-              {props.secondaryCta}
-            </button>
-          ) : null}
-          <button type="button" className="primary" autoFocus onClick={main}>
-            {props.cta}
-          </button>
-        </div>
+        <DialogActions
+          cancel={props.secondaryCta ? { label: props.secondaryCta, onClick: props.onSecondaryCta } : undefined}
+          confirm={{ label: props.cta, tone: 'primary', autoFocus: true, onClick: main }}
+        />
       </DialogFrame>
     </div>
   );

@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface EraseDataCardProps {
   reviewRunning?: boolean;
@@ -47,14 +48,19 @@ export function EraseDataCard({ reviewRunning = false, onErase }: EraseDataCardP
               {text}
             </p>
           ))}
-          <div className="or-actions">
-            <button type="button" className="ghost" disabled={working} onClick={() => setConfirming(false)}>
-              {translate('settings.erase.cancel')}
-            </button>
-            <button type="button" className="danger-solid" disabled={working} onClick={() => void erase()}>
-              {translate(working ? 'settings.erase.working' : 'settings.erase.confirm')}
-            </button>
-          </div>
+          <DialogActions
+            cancel={{
+              label: translate('settings.erase.cancel'),
+              disabled: working,
+              onClick: () => setConfirming(false),
+            }}
+            confirm={{
+              label: translate(working ? 'settings.erase.working' : 'settings.erase.confirm'),
+              tone: 'danger',
+              disabled: working,
+              onClick: () => void erase(),
+            }}
+          />
         </DialogFrame>
       ) : (
         <div className="set-row">

@@ -5,6 +5,7 @@ import { getFormatLocale, translate } from '../i18n/index';
 import { monthReportTiles, reportMonths, type PrivacyLedger, type ReportTile } from '../kloak/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { ReportCard, startDate, typeText } from './report_parts';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface ReportSource {
   load(): Promise<void>;
@@ -112,22 +113,18 @@ export function MonthlyPrivacyReport({
             <p id="report-reset-body" className="or-body">
               {translate('privacyReport.month.resetBody')}
             </p>
-            <div className="or-actions">
-              <button type="button" className="ghost" onClick={() => setAsking(false)}>
-                {translate('common.cancel')}
-              </button>
-              <button
-                type="button"
-                className="danger-solid"
-                onClick={() => {
+            <DialogActions
+              cancel={{ label: translate('common.cancel'), onClick: () => setAsking(false) }}
+              confirm={{
+                label: translate('privacyReport.month.resetConfirm'),
+                tone: 'danger',
+                onClick: () => {
                   source.reset();
                   setLedger(source.peek());
                   setAsking(false);
-                }}
-              >
-                {translate('privacyReport.month.resetConfirm')}
-              </button>
-            </div>
+                },
+              }}
+            />
           </DialogFrame>
         ) : (
           <div className="or-actions">

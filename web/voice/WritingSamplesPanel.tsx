@@ -13,6 +13,7 @@ import {
   type WritingSample,
 } from './writing_samples';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 type ErrorKey = 'voice.error.tooLong' | 'voice.error.full' | 'voice.error.duplicate' | 'voice.error.save';
 
@@ -181,22 +182,18 @@ export function WritingSamplesPanel({ stores, natural }: { stores: BrowserStores
                     {translate('voice.removeAllTitle')}
                   </h4>
                   <p className="set-hint">{translate('voice.removeAllBody')}</p>
-                  <div className="or-actions">
-                    <button type="button" className="ghost" onClick={() => setConfirming(false)}>
-                      {translate('common.cancel')}
-                    </button>
-                    <button
-                      type="button"
-                      className="danger-solid"
-                      disabled={saving}
-                      onClick={() => {
+                  <DialogActions
+                    cancel={{ label: translate('common.cancel'), onClick: () => setConfirming(false) }}
+                    confirm={{
+                      label: translate('voice.removeAll'),
+                      tone: 'danger',
+                      disabled: saving,
+                      onClick: () => {
                         setConfirming(false);
                         void save([]);
-                      }}
-                    >
-                      {translate('voice.removeAll')}
-                    </button>
-                  </div>
+                      },
+                    }}
+                  />
                 </DialogFrame>
               ) : (
                 <button type="button" className="danger" disabled={saving} onClick={() => setConfirming(true)}>
