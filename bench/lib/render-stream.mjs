@@ -59,7 +59,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
-  const { StreamedReply } = await server.load('/web/chat/streamed_reply.ts');
+  const { PacedReply } = await server.load('/web/chat/paced_reply.ts');
 
   const vault = new kloak.PlaceholderVault('bench-render');
   vault.put({
@@ -116,7 +116,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     return ms;
   };
 
-  // The screen's own path (`StreamedReply`): the whole text so far is offered piece by piece, as
+  // The screen's own path (`PacedReply`): the whole text so far is offered piece by piece, as
   // the sender hands it over. The pauses are not slept, so pacing catches up within each turn;
   // the last frame draws the end, and the committed answer replaces it.
   const streamed = async (reply, pieceCount, mode) => {
@@ -125,7 +125,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     const size = Math.ceil(reply.length / pieceCount);
     const turn = () => new Promise((resolve) => setImmediate(resolve));
     const start = performance.now();
-    const streamedReply = new StreamedReply(
+    const pacedReply = new PacedReply(
       mode.stream,
       (spans) => {
         draws += 1;
@@ -137,11 +137,11 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     let sent = '';
     for (let at = 0; at < reply.length; at += size) {
       sent = reply.slice(0, at + size);
-      streamedReply.offer(sent);
+      pacedReply.offer(sent);
       await turn();
     }
     await turn();
-    streamedReply.close();
+    pacedReply.close();
     page.draw({ spans: mode.committed(sent), writing: false });
     const ms = performance.now() - start;
     page.close();
@@ -176,7 +176,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
     const before = performance.eventLoopUtilization();
     const started = performance.now();
-    const streamedReply = new StreamedReply(
+    const pacedReply = new PacedReply(
       mode.stream,
       (spans) => {
         draws += 1;
@@ -187,10 +187,10 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     let sent = '';
     for (let at = 0; at < reply.length; at += pieceLength) {
       sent = reply.slice(0, at + pieceLength);
-      streamedReply.offer(sent);
+      pacedReply.offer(sent);
       await gap();
     }
-    streamedReply.close();
+    pacedReply.close();
     page.draw({ spans: mode.committed(sent), writing: false });
     const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
     const wall = performance.now() - started;

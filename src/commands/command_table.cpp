@@ -2,7 +2,15 @@
 
 #include "src/commands/settings_patch_arg.h"
 #include "src/commands/text_args.h"
-#include "src/host_base/command_bodies.h"
+#include "src/dictation/dictation.h"
+#include "src/downloads/download_commands.h"
+#include "src/links/open_external_command.h"
+#include "src/read_text/read_text_command.h"
+#include "src/reminders/reminder_commands.h"
+#include "src/session/session_commands.h"
+#include "src/settings/settings_commands.h"
+#include "src/updater/update_commands.h"
+#include "src/vault/vault_commands.h"
 
 #include <array>
 

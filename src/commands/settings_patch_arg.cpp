@@ -1,7 +1,7 @@
 #include "src/commands/settings_patch_arg.h"
 
-#include "src/host_base/command_bodies.h"
 #include "src/settings/settings.h"
+#include "src/settings/settings_commands.h"
 
 namespace orvane {
 

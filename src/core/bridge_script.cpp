@@ -2,7 +2,7 @@
 
 #include "src/byte_channel/byte_call.h"
 #include "src/core/link_policy.h"
-#include "src/native/web_url.h"
+#include "src/links/web_url.h"
 
 #include <openssl/crypto.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "src/core/link_policy.h"
 
 #include "src/core/asset_scheme.h"
-#include "src/native/external_url.h"
+#include "src/links/external_url.h"
 
 namespace orvane {
 

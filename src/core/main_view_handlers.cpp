@@ -10,7 +10,7 @@
 #include "src/core/new_window_policy.h"
 #include "src/core/page_message.h"
 #include "src/host_base/app_state.h"
-#include "src/native/external_url.h"
+#include "src/links/external_url.h"
 #if ORVANE_TEST_HOOKS
 #include "src/core/test_hooks/byte_call_count.h"
 #include "src/core/test_hooks/web_message_action.h"

@@ -2,7 +2,6 @@
 
 #include "native/core/bridge_status.h"
 #include "native/dictation/qx_dictation.h"
-#include "src/host_base/command_bodies.h"
 #include "src/host_base/web_messages.h"
 
 namespace orvane {

@@ -1,14 +1,18 @@
 #pragma once
-// The host's side of dictation: the two command bodies (in command_bodies.h), the callback that
-// turns the recogniser's events into "dictation" messages, and the quiet stop of the shell.
+// The host's side of dictation: the two command bodies (main thread), the callback that turns
+// the recogniser's events into "dictation" messages, and the quiet stop of the shell.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "src/host_base/command_result.h"
 #include "src/host_base/web_message_types.h"
 
 namespace orvane {
+
+CommandResult cmd_dictation_start(const std::string& locale);
+CommandResult cmd_dictation_stop();
 
 // The first 20 of the tag's characters among 0-9, A-Z, a-z, "_" and "-"; others are skipped.
 std::string filter_dictation_locale(std::string_view locale);

@@ -1,6 +1,6 @@
 #include "native/misc/qx_misc.h"
+#include "src/downloads/download_commands.h"
 #include "src/downloads/save_download.h"
-#include "src/host_base/command_bodies.h"
 
 namespace orvane {
 

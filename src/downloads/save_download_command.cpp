@@ -1,5 +1,5 @@
+#include "src/downloads/download_commands.h"
 #include "src/downloads/save_download.h"
-#include "src/host_base/command_bodies.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include "src/host_base/app_state.h"
 #include "src/host_base/web_messages.h"
+#include "src/links/external_url.h"
 #include "src/menu/menu_table.h"
-#include "src/native/external_url.h"
 #include "src/updater/background.h"
 #include "src/vault/vault_commands.h"
 

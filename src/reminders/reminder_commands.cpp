@@ -9,7 +9,6 @@
 #include "native/notify/qx_notify.h"
 #include "native/notify/reminder_rules.h"
 #include "src/host_base/command_args.h"
-#include "src/host_base/command_bodies.h"
 #include "src/host_base/web_messages.h"
 
 namespace orvane {

@@ -13,6 +13,17 @@ namespace orvane {
 
 inline constexpr std::size_t kMaxResponses = 64;
 
+CommandResult cmd_notify_permission();  // async
+CommandResult cmd_notify_status();      // async
+CommandResult cmd_notify(const std::string& title, const std::string& body);
+CommandResult cmd_reminders_setup(const std::string& done, const std::string& hour,
+                                  const std::string& tomorrow);
+CommandResult cmd_reminders_schedule(const Json& items);  // async; `items` is a JSON array
+CommandResult cmd_reminders_pending();                    // async
+CommandResult cmd_reminders_cancel(const std::vector<std::string>& identifiers);
+CommandResult cmd_reminders_clear_delivered(const std::vector<std::string>& reminder_ids);
+CommandResult cmd_reminders_take_responses();
+
 // Whether window "main" exists and has the focus: none when there is no window or no answer.
 using MainWindowFocusQuery = std::optional<bool> (*)();
 void set_main_window_focus_query(MainWindowFocusQuery query);

@@ -6,8 +6,8 @@
 #include "native/core/bridge_contract.h"
 #include "native/keychain/keychain.h"
 #include "src/host_base/app_state.h"
-#include "src/host_base/command_bodies.h"
 #include "src/session/access_tokens.h"
+#include "src/session/session_commands.h"
 #include "src/session/sign_in.h"
 
 namespace orvane {

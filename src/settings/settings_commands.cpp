@@ -1,5 +1,5 @@
+#include "src/settings/settings_commands.h"
 #include "src/host_base/app_state.h"
-#include "src/host_base/command_bodies.h"
 #include "src/settings/settings.h"
 
 namespace orvane {

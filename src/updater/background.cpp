@@ -11,11 +11,11 @@
 #include "native/core/strict_base64.h"
 #include "src/host_base/app_state.h"
 #include "src/host_base/async_runtime.h"
-#include "src/host_base/command_bodies.h"
 #include "src/host_base/web_message_types.h"
 #include "src/host_base/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/updater/update_check.h"
+#include "src/updater/update_commands.h"
 
 namespace orvane {
 namespace {

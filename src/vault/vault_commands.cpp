@@ -4,7 +4,6 @@
 
 #include "native/keychain/keychain.h"
 #include "native/lock/lock.h"
-#include "src/host_base/command_bodies.h"
 #include "src/host_base/web_messages.h"
 #include "src/settings/settings.h"
 #include "src/vault/lock_calls.h"

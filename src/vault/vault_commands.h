@@ -1,13 +1,21 @@
 #pragma once
-// The vault's commands and the locking entry points. The command bodies themselves
-// (cmd_vault_*) are declared in src/host_base/command_bodies.h. Threads: lock_now and on_sleep may
+// The vault's command bodies and the locking entry points. Threads: lock_now and on_sleep may
 // be called from any thread (the page reload is handed to the shell's delivery); idle_lock_check
 // runs on the idle-lock worker.
 #include <cstdint>
+#include <string>
 
 #include "src/host_base/command_result.h"
 
 namespace orvane {
+
+CommandResult cmd_vault_status();
+CommandResult cmd_vault_unlock(const std::string& reason);  // async
+CommandResult cmd_vault_lock();
+CommandResult cmd_vault_set_lock(bool on, const std::string& reason);  // async
+CommandResult cmd_vault_erase();
+CommandResult cmd_vault_seal(const std::string& plain, const std::string& label);
+CommandResult cmd_vault_open(const std::string& blob, const std::string& label);
 
 // VaultStatus: lockEnabled, locked, secureEnclave, biometrics, lockAfterMinutes, in this order.
 Json current_vault_status();

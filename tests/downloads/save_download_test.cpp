@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "native/core/strict_base64.h"
+#include "src/downloads/download_commands.h"
 #include "src/downloads/download_names.h"
 #include "src/downloads/save_download.h"
-#include "src/host_base/command_bodies.h"
 
 namespace orvane {
 namespace {

@@ -4,11 +4,11 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, startStandIn, waitFor, waitForState, ROOT, scaled } from './lib/harness.mjs';
+import { launchApp, startStandIn, waitFor, waitForState, outputDir, ROOT, scaled } from './lib/harness.mjs';
 
 const SIGN_IN_TITLE = '^Sign in to Orvane$';
 
@@ -103,6 +103,61 @@ describe('device sign-in', () => {
     await waitFor('no sign-in window', () => signInWindows(app).length === 0);
     assert.equal(storedSession(app), before, 'a cancelled sign-in leaves the stored session alone');
     await app.standIn.set('mac.holdSignIn', false);
+  });
+
+  // WebKit reports an end of the web process it did not ask for as a crash; SIGKILL stands in for
+  // one, as in the main window's check. The window's one button closes it and cancels the sign-in.
+  test('a sign-in window whose page crashes says so, and its button closes it and cancels', async () => {
+    const NOTICE = '^The sign-in window stopped working$';
+    const webProcesses = () =>
+      app
+        .processes()
+        .filter((p) => p.name === 'WebKitWebProces')
+        .map((p) => p.pid);
+    const mapsPageExtension = (pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/maps`, 'utf8').includes('orvane_page');
+      } catch {
+        return true; // gone: not a process to end
+      }
+    };
+    const notices = () =>
+      run(app, ['xdotool', 'search', '--onlyvisible', '--name', NOTICE]).stdout.split('\n').filter(Boolean);
+    await app.standIn.set('mac.holdSignIn', true);
+    try {
+      const pageProcesses = webProcesses();
+      await startSignIn(app, 'crashed');
+      await waitFor('the sign-in window', () => signInWindows(app).length === 1);
+      // Its style sheet asked for: the page has committed, so its end is a crash, not a failed load.
+      await waitFor('the held sign-in page', async () =>
+        (await app.standIn.requests()).some((r) => r.path === '/mac/sign-in.css'),
+      );
+      // The main page's web process has the page extension loaded; the sign-in page's has not.
+      const [crashed] = await waitFor("the sign-in page's web process", () => {
+        const fresh = webProcesses().filter((pid) => !pageProcesses.includes(pid) && !mapsPageExtension(pid));
+        return fresh.length === 1 ? fresh : null;
+      });
+      process.kill(crashed, 'SIGKILL');
+      const [notice] = await waitFor('the notice', () => {
+        const shown = notices();
+        return shown.length ? shown : null;
+      });
+      run(app, [
+        'python3',
+        join(ROOT, 'tests/e2e/lib/x11-shot.py'),
+        notice,
+        join(outputDir('session'), 'sign-in-stopped-notice.png'),
+      ]);
+      run(app, ['xdotool', 'windowfocus', '--sync', notice]);
+      run(app, ['xdotool', 'key', 'Return']);
+      assert.deepEqual(await settle(app, 'crashed'), { ok: false, error: 'cancelled' });
+      await waitFor('no notice and no sign-in window', () => notices().length === 0 && signInWindows(app).length === 0);
+      assert.equal((await app.invoke('session_status')).ok, true, 'the main window still answers');
+    } finally {
+      await app.standIn.set('mac.holdSignIn', false);
+      for (const id of [...notices(), ...signInWindows(app)])
+        run(app, ['python3', join(ROOT, 'tests/e2e/lib/x11-close.py'), id]);
+    }
   });
 
   test('a sign-in page that redirects to plain http or to a file ends the attempt with "sign-in failed"', async () => {

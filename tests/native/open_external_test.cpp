@@ -1,5 +1,5 @@
 #include "native/misc/qx_misc.h"
-#include "src/host_base/command_bodies.h"
+#include "src/links/open_external_command.h"
 #include "tests/native/main_loop.h"
 #include "tests/time_scale.h"
 

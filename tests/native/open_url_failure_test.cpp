@@ -1,9 +1,9 @@
 // Links on a computer where nothing opens them: no browser is set up, and the mail program's
 // entry names a program that is gone. Its own executable, since GLib reads the XDG folders once.
 #include "native/misc/qx_misc.h"
-#include "src/host_base/command_bodies.h"
 #include "src/host_base/web_messages.h"
-#include "src/native/external_url.h"
+#include "src/links/external_url.h"
+#include "src/links/open_external_command.h"
 #include "tests/native/main_loop.h"
 
 #include <gtest/gtest.h>

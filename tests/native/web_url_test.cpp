@@ -1,5 +1,5 @@
-#include "src/native/web_url.h"
-#include "src/native/external_url.h"
+#include "src/links/web_url.h"
+#include "src/links/external_url.h"
 
 #include <gtest/gtest.h>
 

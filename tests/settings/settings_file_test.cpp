@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "src/host_base/app_state.h"
-#include "src/host_base/command_bodies.h"
 #include "src/settings/settings.h"
+#include "src/settings/settings_commands.h"
 
 namespace orvane {
 namespace {

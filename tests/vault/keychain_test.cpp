@@ -7,7 +7,7 @@
 #include <string>
 
 #include "native/keychain/keychain.h"
-#include "src/host_base/command_bodies.h"
+#include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/service_mocks.h"
 #include "tests/vault/vault_test_support.h"

@@ -15,7 +15,6 @@
 
 #include "native/keychain/keychain.h"
 #include "native/lock/owner_check.h"
-#include "src/host_base/command_bodies.h"
 #include "src/vault/lock_flag.h"
 #include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "native/core/strict_base64.h"
-#include "src/host_base/command_bodies.h"
 #include "src/vault/sealed_blob.h"
+#include "src/vault/vault_commands.h"
 #include "src/vault/vault_state.h"
 #include "tests/vault/vault_test_support.h"
 

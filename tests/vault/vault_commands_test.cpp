@@ -16,7 +16,6 @@
 #include "native/lock/lock.h"
 #include "native/lock/owner_check.h"
 #include "native/test_hooks/software_enclave.h"
-#include "src/host_base/command_bodies.h"
 #include "src/host_base/web_messages.h"
 #include "src/vault/lock_flag.h"
 #include "src/vault/vault_commands.h"

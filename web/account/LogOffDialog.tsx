@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface LogOffDialogProps {
   onCancel: () => void;
@@ -33,14 +34,10 @@ export function LogOffDialog({ onCancel, onLogOff }: LogOffDialogProps) {
         <h2 id="log-off-title">{translate('web.logOff.title')}</h2>
         <p id="log-off-body">{translate('web.logOff.body')}</p>
         <p className="or-note">{translate('web.logOff.note')}</p>
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onCancel}>
-            {translate('settings.erase.cancel')}
-          </button>
-          <button type="button" className="danger-solid" disabled={running} onClick={confirm}>
-            {translate('web.logOff.confirm')}
-          </button>
-        </div>
+        <DialogActions
+          cancel={{ label: translate('settings.erase.cancel'), onClick: onCancel }}
+          confirm={{ label: translate('web.logOff.confirm'), tone: 'danger', disabled: running, onClick: confirm }}
+        />
       </DialogFrame>
     </div>
   );

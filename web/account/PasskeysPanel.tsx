@@ -12,6 +12,7 @@ import {
   type Passkey,
   type WebAuthnEnv,
 } from './passkeys';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface PasskeysPanelProps {
   service?: AccountService;
@@ -113,14 +114,15 @@ export function PasskeysPanel({ service, webAuthn }: PasskeysPanelProps) {
             disabled={busy}
             onChange={(event) => setPassword(event.target.value)}
           />
-          <div className="or-actions">
-            <button type="button" className="ghost" disabled={busy} onClick={closeForm}>
-              {texts.cancel}
-            </button>
-            <button type="submit" className="primary" disabled={busy || password === ''}>
-              {busy ? texts.adding : texts.confirm}
-            </button>
-          </div>
+          <DialogActions
+            cancel={{ label: texts.cancel, disabled: busy, onClick: closeForm }}
+            confirm={{
+              label: busy ? texts.adding : texts.confirm,
+              submit: true,
+              tone: 'primary',
+              disabled: busy || password === '',
+            }}
+          />
         </form>
       ) : (
         <button

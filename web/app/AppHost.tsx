@@ -8,7 +8,7 @@ import type { Application } from './application';
 import { ReviewHost } from '../ui/ReviewHost';
 import { ContributedSheets } from '../ui/ContributedSheets';
 import { PRIVACY_SHEETS } from '../ui/privacy_feature';
-import { apiBase, isMacApp } from '../shell/config';
+import { apiBase, isDesktopBuild } from '../shell/config';
 import { LinkFailureHost } from './LinkFailureHost';
 import { ChatErrorBoundary } from './ChatErrorBoundary';
 import { SettingsSheet } from '../ui/SettingsSheet';
@@ -135,7 +135,7 @@ export function AppHost({ application }: { application: Application }) {
   return (
     <>
       <StartScreen application={application} state={state} setState={setState} resolve={resolve} />
-      {isMacApp ? <LinkFailureHost /> : null}
+      {isDesktopBuild ? <LinkFailureHost /> : null}
     </>
   );
 }

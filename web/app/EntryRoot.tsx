@@ -2,7 +2,7 @@ import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { LandingPage } from '../site/LandingPage';
 import { loadingText } from '../shell/boot_texts';
 import { clearReloadFlag, reloadOnceOnChunkError, type Reloader } from '../shell/chunk_reload';
-import { isMacApp } from '../shell/config';
+import { isDesktopBuild } from '../shell/config';
 import { currentRoute, ENTRY_ROUTES } from '../shell/routes';
 import type { SignedOutChannel } from '../shell/signed_in';
 
@@ -44,7 +44,7 @@ export function entryPages(reloadPage: Reloader, signedOut: Pick<SignedOutChanne
 // The desktop window never shows the landing page: "/" there is the application, whether it is
 // reached by an unknown path, the wordmark or "Back to Orvane".
 function servedByEntry(route: string): boolean {
-  return ENTRY_ROUTES.includes(route) && !(isMacApp && route === '/');
+  return ENTRY_ROUTES.includes(route) && !(isDesktopBuild && route === '/');
 }
 
 function Loading() {

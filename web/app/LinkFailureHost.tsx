@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { linkAddress, onUnopenedLink } from '../shell/open_link';
+import { DialogActions } from '../widgets/DialogActions';
 
 const pageClipboard = (text: string) => globalThis.navigator.clipboard.writeText(text);
 
@@ -44,14 +45,15 @@ function LinkFailureDialog({
         </h2>
         <p className="or-body">{translate(kind === 'mail' ? 'chrome.link.mailBody' : 'chrome.link.body')}</p>
         <p className="link-failed-address">{address}</p>
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onClose}>
-            {translate('common.close')}
-          </button>
-          <button type="button" className="primary" data-autofocus onClick={copy}>
-            {translate(copied ? 'chrome.link.copied' : 'chrome.link.copy')}
-          </button>
-        </div>
+        <DialogActions
+          cancel={{ label: translate('common.close'), onClick: onClose }}
+          confirm={{
+            label: translate(copied ? 'chrome.link.copied' : 'chrome.link.copy'),
+            tone: 'primary',
+            'data-autofocus': true,
+            onClick: copy,
+          }}
+        />
       </DialogFrame>
     </div>
   );

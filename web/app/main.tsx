@@ -6,7 +6,7 @@ import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
 import { webNameFinderReady } from '../kloak';
 import { START_FAILED_TEXT } from '../shell/boot_texts';
-import { isMacApp, SITE_WWW_BASE } from '../shell/config';
+import { isDesktopBuild, SITE_WWW_BASE } from '../shell/config';
 import { entryPages, EntryRoot } from './EntryRoot';
 import { reloaderLettingNavigationsFinish } from '../shell/chunk_reload';
 import { setViewportVars } from '../shell/viewport';
@@ -18,7 +18,7 @@ const signedOut = createSignedOutChannel();
 installAuthenticatedFetch(signedOut.notify);
 
 // The desktop window starts in the application; the public web site shows its landing page at "/".
-if (isMacApp && (location.pathname === '/' || location.pathname === '/index.html'))
+if (isDesktopBuild && (location.pathname === '/' || location.pathname === '/index.html'))
   history.replaceState({}, '', '/app');
 
 setViewportVars();

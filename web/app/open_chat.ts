@@ -13,7 +13,7 @@ import type { ReplyPictures } from '../chat/RichReply';
 import { pageEnv } from '../chat/screen_env';
 import { nativeApp, onNativeEvent } from '../shell/bridge';
 import { buildId } from '../shell/build_info';
-import { apiBase, isMacApp } from '../shell/config';
+import { apiBase, isDesktopBuild } from '../shell/config';
 import { openLink } from '../shell/open_link';
 import type { PageStores } from '../store/browser_stores';
 import { eraseAllData, eraseEverything } from '../store/erase';
@@ -84,7 +84,7 @@ export function openChatScreen(units: ChatScreenUnits, end: { onLoggedOff: () =>
     onReceipt: chat.recordReceipt,
     buildId,
     // In the app the host says whether the mail program opened; the site leaves it to the browser.
-    openUrl: isMacApp ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
+    openUrl: isDesktopBuild ? (url) => void openLink(url) : (url) => globalThis.location.assign(url),
     sessionEnd: {
       leaveSync: () => units.sync.leaveForLogOff(),
       eraseForLogOff: () => eraseAllData(units.stores),

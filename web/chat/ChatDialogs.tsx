@@ -5,6 +5,7 @@ import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { ModalCard } from './ModalCard';
 import { modelTitle, modelVendor } from './models';
+import { DialogActions } from '../widgets/DialogActions';
 
 type DialogProps = { labelId: string; children: React.ReactNode; onCancel: () => void };
 
@@ -39,14 +40,10 @@ export function KloakConsentDialog({
         <li>{translate('privacy.external.factReplaced')}</li>
         <li>{translate('privacy.external.factSent', { vendor })}</li>
       </ul>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onUseOrvane}>
-          {translate('privacy.external.decline')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={onContinue}>
-          {translate('privacy.external.confirm', { title })}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('privacy.external.decline'), onClick: onUseOrvane }}
+        confirm={{ label: translate('privacy.external.confirm', { title }), autoFocus: true, onClick: onContinue }}
+      />
     </ModalCard>
   );
 }
@@ -80,14 +77,14 @@ export function DirectConsentDialog({
         <input type="checkbox" checked={forGood} onChange={(event) => setForGood(event.target.checked)} />{' '}
         {translate('research.consent.skip')}
       </label>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onCancel}>
-          {translate('common.cancel')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={() => onConfirm(forGood)}>
-          {translate('research.consent.confirm', { title })}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.cancel'), onClick: onCancel }}
+        confirm={{
+          label: translate('research.consent.confirm', { title }),
+          autoFocus: true,
+          onClick: () => onConfirm(forGood),
+        }}
+      />
     </ModalCard>
   );
 }
@@ -98,14 +95,10 @@ export function KeepChatDialog({ onKeep, onCancel }: { onKeep: () => void; onCan
       <h2 id="keep-chat-title">{translate('chats.keep.title')}</h2>
       <p>{translate('chats.keep.body')}</p>
       {/* One primary button: keeping is what the dialog asks. */}
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onCancel}>
-          {translate('common.cancel')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={onKeep}>
-          {translate('chats.keep.confirm')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.cancel'), onClick: onCancel }}
+        confirm={{ label: translate('chats.keep.confirm'), autoFocus: true, onClick: onKeep }}
+      />
     </Dialog>
   );
 }

@@ -11,6 +11,7 @@ import { fileBadge, shortFileName } from './prompt';
 import { bindThumbs, emptyThumbs, holdThumb, switchConversation, type Thumbnail } from './sent_thumbs';
 import type { ExportFormat } from './slash_commands';
 import type { PickerKind } from './Composer';
+import { DialogActions } from '../widgets/DialogActions';
 
 export const ACCEPT_LIST =
   '.txt,.pdf,.docx,image/*,text/plain,application/pdf,application/vnd.openxmlformats-officedocument.wordprocessingml.document,image/png,image/jpeg,image/heic,image/webp,image/gif';
@@ -359,14 +360,14 @@ export function PhotoDialog({
           {translate('privacy.analyze.howTitle')}
         </button>
       )}
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onRemove}>
-          {translate('attach.vision.remove')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={kloak ? onOpenDirect : onSend}>
-          {translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('attach.vision.remove'), onClick: onRemove }}
+        confirm={{
+          label: translate(kloak ? 'attach.vision.openDirect' : 'attach.vision.send'),
+          autoFocus: true,
+          onClick: kloak ? onOpenDirect : onSend,
+        }}
+      />
     </ModalCard>
   );
 }

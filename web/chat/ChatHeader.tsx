@@ -6,6 +6,7 @@ import { translate } from '../i18n/index';
 import { AnchoredMenu, type AnchoredMenuItem } from '../widgets/AnchoredMenu';
 import type { ChatKind } from './chat_records';
 import type { ConversationMode } from './record';
+import { Tooltip } from '../widgets/Tooltip';
 
 export const TITLE_FIELD_MAX = 72;
 
@@ -180,16 +181,20 @@ export function ChatHeader(props: ChatHeaderProps) {
           </button>
         )}
         {hasMessages && (
-          <button
-            type="button"
-            className="icon-btn header-bookmark"
-            aria-label={keep}
-            title={keep}
-            aria-pressed={kloak && !kept ? undefined : favourite}
-            onClick={props.onKeepOrFavourite}
-          >
-            <BookmarkMark filled={favourite} />
-          </button>
+          <Tooltip text={keep}>
+            {(tip) => (
+              <button
+                type="button"
+                className="icon-btn header-bookmark"
+                aria-label={keep}
+                {...tip}
+                aria-pressed={kloak && !kept ? undefined : favourite}
+                onClick={props.onKeepOrFavourite}
+              >
+                <BookmarkMark filled={favourite} />
+              </button>
+            )}
+          </Tooltip>
         )}
         {hasMessages && (
           <AnchoredMenu

@@ -221,17 +221,17 @@ describe('rail pictures', () => {
     await click(button(translate('chats.filter.files')));
     await vi.waitFor(() => expect(container.querySelectorAll('.picture-tile img')).toHaveLength(2));
     const tiles = [...container.querySelectorAll<HTMLElement>('.picture-tile')];
-    expect(tiles.map((t) => t.getAttribute('title')).sort()).toEqual(
+    expect(tiles.map((t) => t.getAttribute('aria-label')).sort()).toEqual(
       ['Garden plans', translate('files.picture')].sort(),
     );
     expect(container.querySelector<HTMLImageElement>('.picture-tile img')!.src).toBe(THUMB);
     expect(container.textContent).toContain(translate('files.pictures.note'));
 
-    await click(tiles.find((t) => t.getAttribute('title') === translate('files.picture'))!);
+    await click(tiles.find((t) => t.getAttribute('aria-label') === translate('files.picture'))!);
     expect(buttons(dialog()!).map((b) => b.textContent)).not.toContain(translate('files.showChat'));
     await click(button(translate('common.close'), dialog()!));
 
-    await click(tiles.find((t) => t.getAttribute('title') === 'Garden plans')!);
+    await click(tiles.find((t) => t.getAttribute('aria-label') === 'Garden plans')!);
     await vi.waitFor(() => expect(dialog()!.querySelector<HTMLImageElement>('img.picture-full')?.src).toBe(png()));
     expect(button(translate('files.showChat'), dialog()!)).toBeDefined();
     await click(button(translate('files.delete'), dialog()!));

@@ -40,6 +40,7 @@ import {
 import type { ProjectPatch, ProjectRecord } from './projects';
 import type { ConversationMode } from './record';
 import { Presence } from '../widgets/Presence';
+import { Tooltip } from '../widgets/Tooltip';
 
 // What the rail asks of the screen; each reports whether it worked.
 export type RailActions = {
@@ -481,15 +482,19 @@ export function ChatRail({
                       </button>
                       {actions && projects && meta.kind === 'chat' && (
                         <div className="rail-item-actions">
-                          <button
-                            type="button"
-                            className="icon-btn"
-                            aria-label={translate('projects.move')}
-                            title={translate('projects.move')}
-                            onClick={() => setDialog({ kind: 'move', chatIds: [meta.id] })}
-                          >
-                            …
-                          </button>
+                          <Tooltip text={translate('projects.move')}>
+                            {(tip) => (
+                              <button
+                                type="button"
+                                className="icon-btn"
+                                aria-label={translate('projects.move')}
+                                {...tip}
+                                onClick={() => setDialog({ kind: 'move', chatIds: [meta.id] })}
+                              >
+                                …
+                              </button>
+                            )}
+                          </Tooltip>
                         </div>
                       )}
                     </li>

@@ -46,6 +46,7 @@ import type { ChatMessage } from './thread';
 import { useThreadScroll } from './thread_scroll';
 import type { WebImage } from './chat_types';
 import type { Alternative } from './send_flow';
+import { DialogActions } from '../widgets/DialogActions';
 
 // The ways out of the open chat that the thread and the dock offer. Each asks before an
 // unkept Kloak chat with messages is dropped.
@@ -80,14 +81,11 @@ function FreshChatBanner({ onNewChat, onDismiss }: { onNewChat: () => void; onDi
     <section className="banner" role="status" aria-label={translate('banner.freshA11y')}>
       <p className="banner-title">{translate('banner.freshTitle')}</p>
       <p className="banner-body">{translate('banner.freshBody')}</p>
-      <div className="banner-actions">
-        <button type="button" className="ghost" onClick={onDismiss}>
-          {translate('notify.notNow')}
-        </button>
-        <button type="button" className="or-go" onClick={onNewChat}>
-          {translate('banner.freshAction')}
-        </button>
-      </div>
+      <DialogActions
+        className="banner-actions"
+        cancel={{ label: translate('notify.notNow'), onClick: onDismiss }}
+        confirm={{ label: translate('banner.freshAction'), onClick: onNewChat }}
+      />
     </section>
   );
 }
@@ -140,14 +138,10 @@ function ConfirmDialog({
     <ModalCard labelId="screen-confirm-title" title={translate(keys.title)} role="alertdialog" onDismiss={onNo}>
       <p className="or-body">{translate(keys.body)}</p>
       {keys.note && <p className="or-note">{translate(keys.note)}</p>}
-      <div className="or-actions">
-        <button type="button" className="ghost" autoFocus onClick={onNo}>
-          {translate(keys.cancel)}
-        </button>
-        <button type="button" className={danger ? 'danger-solid' : 'or-go'} onClick={onYes}>
-          {translate(keys.confirm)}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate(keys.cancel), autoFocus: true, onClick: onNo }}
+        confirm={{ label: translate(keys.confirm), tone: danger ? 'danger' : 'go', onClick: onYes }}
+      />
     </ModalCard>
   );
 }

@@ -170,14 +170,15 @@ describe('Composer chips', () => {
   it.each([
     ['open_research', 'chrome.modeChip.directA11y', 'chats.mode.direct', 'chip direct'],
     ['protected', 'chrome.modeChip.kloakA11y', 'chats.mode.kloak', 'chip kloak'],
-  ] as const)('the mode chip in %s', (mode, a11y, text, className) => {
+  ] as const)('the mode chip in %s', async (mode, a11y, text, className) => {
     mount({ mode });
     const button = chip(translate(a11y))!;
-    expect([button.textContent, button.className, button.title]).toEqual([
-      translate(text),
-      className,
-      translate('chrome.modeChip.title'),
-    ]);
+    expect([button.textContent, button.className, button.title]).toEqual([translate(text), className, '']);
+    // Its tooltip is the application's own, beside the chip, not the web view's over it.
+    act(() => void button.dispatchEvent(new PointerEvent('pointerover', { bubbles: true, pointerType: 'mouse' })));
+    await vi.waitFor(() =>
+      expect(document.querySelector('[role="tooltip"]')?.textContent).toBe(translate('chrome.modeChip.title')),
+    );
   });
 
   it('the mode chooser starts the chosen mode and gives focus back to the chip on Escape', () => {

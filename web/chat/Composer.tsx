@@ -24,6 +24,7 @@ import {
   type SlashContext,
   type SlashRow,
 } from './slash_commands';
+import { Tooltip } from '../widgets/Tooltip';
 
 const MIN_HEIGHT = 24;
 const MAX_HEIGHT = 160;
@@ -108,16 +109,20 @@ function AttachButton({
       />
     );
   return (
-    <button
-      type="button"
-      className="icon-btn composer-attach"
-      aria-label={label}
-      title={label}
-      disabled={disabled}
-      onClick={() => attach.onAttach('files')}
-    >
-      {mark}
-    </button>
+    <Tooltip text={label}>
+      {(tip) => (
+        <button
+          type="button"
+          className="icon-btn composer-attach"
+          aria-label={label}
+          {...tip}
+          disabled={disabled}
+          onClick={() => attach.onAttach('files')}
+        >
+          {mark}
+        </button>
+      )}
+    </Tooltip>
   );
 }
 
@@ -292,31 +297,39 @@ export function Composer(props: ComposerProps) {
               onMenuOpenChange={props.onMenuOpenChange}
             />
           )}
-          <button
-            ref={modeChip}
-            id="mode-pill"
-            type="button"
-            className={kloak ? 'chip kloak' : 'chip direct'}
-            aria-label={translate(kloak ? 'chrome.modeChip.kloakA11y' : 'chrome.modeChip.directA11y')}
-            title={translate('chrome.modeChip.title')}
-            aria-haspopup="dialog"
-            disabled={!facts.directAvailable}
-            onClick={() => setDialog('mode')}
-          >
-            {translate(kloak ? 'chats.mode.kloak' : 'chats.mode.direct')}
-          </button>
+          <Tooltip text={translate('chrome.modeChip.title')}>
+            {(tip) => (
+              <button
+                ref={modeChip}
+                id="mode-pill"
+                type="button"
+                className={kloak ? 'chip kloak' : 'chip direct'}
+                aria-label={translate(kloak ? 'chrome.modeChip.kloakA11y' : 'chrome.modeChip.directA11y')}
+                {...tip}
+                aria-haspopup="dialog"
+                disabled={!facts.directAvailable}
+                onClick={() => setDialog('mode')}
+              >
+                {translate(kloak ? 'chats.mode.kloak' : 'chats.mode.direct')}
+              </button>
+            )}
+          </Tooltip>
           {props.onChooseModel && (
-            <button
-              ref={modelChip}
-              type="button"
-              className={facts.ownModel ? 'chip model-chip' : 'chip model-chip external'}
-              aria-label={translate('chooser.chipA11y', { model: modelTitle(facts.model) })}
-              title={translate('chooser.title')}
-              aria-haspopup="dialog"
-              onClick={() => setDialog('model')}
-            >
-              {modelTitle(facts.model)}
-            </button>
+            <Tooltip text={translate('chooser.title')}>
+              {(tip) => (
+                <button
+                  ref={modelChip}
+                  type="button"
+                  className={facts.ownModel ? 'chip model-chip' : 'chip model-chip external'}
+                  aria-label={translate('chooser.chipA11y', { model: modelTitle(facts.model) })}
+                  {...tip}
+                  aria-haspopup="dialog"
+                  onClick={() => setDialog('model')}
+                >
+                  {modelTitle(facts.model)}
+                </button>
+              )}
+            </Tooltip>
           )}
           <button
             ref={answerChip}

@@ -1,6 +1,7 @@
 // Asked before an unsaved Kloak Chat is left: for a saved chat, or for Direct Chat.
 import { translate } from '../i18n/index';
 import { ModalCard } from './ModalCard';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface LeaveKloakDialogProps {
   kind: 'saved-chat' | string;
@@ -21,14 +22,14 @@ export function LeaveKloakDialog({ kind, deepReviewActive, onKeep, onLeave }: Le
     >
       <p className="or-body">{translate(savedChat ? 'bookmark.openThisBody' : 'research.leave.body')}</p>
       {deepReviewActive ? <p className="or-note">{translate('research.deepContinues')}</p> : null}
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onKeep}>
-          {translate('research.keep')}
-        </button>
-        <button type="button" className="primary" onClick={onLeave}>
-          {translate(savedChat ? 'bookmark.openCta' : 'research.switch')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('research.keep'), onClick: onKeep }}
+        confirm={{
+          label: translate(savedChat ? 'bookmark.openCta' : 'research.switch'),
+          tone: 'primary',
+          onClick: onLeave,
+        }}
+      />
     </ModalCard>
   );
 }

@@ -4,6 +4,8 @@ import { useEffect, useState } from 'react';
 import { macTexts, translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import type { PictureEntry } from './picture_store';
+import { Tooltip } from '../widgets/Tooltip';
+import { DialogActions } from '../widgets/DialogActions';
 
 export type PictureSource = (name: string) => Promise<string | undefined>;
 
@@ -45,15 +47,19 @@ export function PictureGrid({
           {pictures.map((entry) => {
             const label = titleOf(entry) ?? translate('files.picture');
             return (
-              <button
-                key={entry.name}
-                type="button"
-                className="picture-tile"
-                title={label}
-                onClick={() => onOpen(entry)}
-              >
-                <Thumbnail name={entry.name} load={thumb} label={label} />
-              </button>
+              <Tooltip key={entry.name} text={label}>
+                {(tip) => (
+                  <button
+                    type="button"
+                    className="picture-tile"
+                    aria-label={label}
+                    {...tip}
+                    onClick={() => onOpen(entry)}
+                  >
+                    <Thumbnail name={entry.name} load={thumb} label={label} />
+                  </button>
+                )}
+              </Tooltip>
             );
           })}
         </div>
@@ -120,19 +126,20 @@ export function PictureViewer({
           )
         )}
         {confirming ? (
-          <div role="alertdialog" aria-labelledby="picture-delete-body">
+          <DialogFrame
+            role="alertdialog"
+            labelledBy="picture-delete-body"
+            modal={false}
+            onEscape={() => setConfirming(false)}
+          >
             <p id="picture-delete-body" className="or-body">
               {translate('files.deleteBody')}
             </p>
-            <div className="or-actions">
-              <button type="button" className="ghost" autoFocus onClick={() => setConfirming(false)}>
-                {translate('common.cancel')}
-              </button>
-              <button type="button" className="danger-solid" onClick={onDelete}>
-                {translate('files.delete')}
-              </button>
-            </div>
-          </div>
+            <DialogActions
+              cancel={{ label: translate('common.cancel'), autoFocus: true, onClick: () => setConfirming(false) }}
+              confirm={{ label: translate('files.delete'), tone: 'danger', onClick: onDelete }}
+            />
+          </DialogFrame>
         ) : (
           <div className="or-actions">
             <button type="button" className="ghost" autoFocus onClick={onClose}>

@@ -7,6 +7,7 @@ import type { ChatMeta } from './chat_records';
 import { ModalCard } from './ModalCard';
 import { PROJECT_INSTRUCTIONS_LIMIT, PROJECT_NAME_LIMIT, cleanProjectName, type ProjectRecord } from './projects';
 import type { ConversationMode } from './record';
+import { DialogActions } from '../widgets/DialogActions';
 
 // The project screens share the chat screen's modal frame.
 function Card({
@@ -87,14 +88,10 @@ export function NewProjectDialog({
             {translate('projects.createFailed')}
           </p>
         )}
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onCancel}>
-            {translate('common.cancel')}
-          </button>
-          <button type="submit" className="or-go" disabled={!ready}>
-            {translate('projects.create')}
-          </button>
-        </div>
+        <DialogActions
+          cancel={{ label: translate('common.cancel'), onClick: onCancel }}
+          confirm={{ label: translate('projects.create'), submit: true, disabled: !ready }}
+        />
       </form>
     </Card>
   );
@@ -138,16 +135,10 @@ export function InstructionsDialog({
     <Card labelId="project-instructions-title" title={translate('projects.instructions')} onClose={onCancel}>
       <InstructionsField value={instructions} onChange={setInstructions} readOnly={readOnly} />
       {readOnly && <p className="or-note">{translate('projects.instructions.maskedCopy')}</p>}
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onCancel}>
-          {translate(readOnly ? 'common.close' : 'common.cancel')}
-        </button>
-        {!readOnly && (
-          <button type="button" className="or-go" onClick={() => onSave(instructions)}>
-            {translate('common.save')}
-          </button>
-        )}
-      </div>
+      <DialogActions
+        cancel={{ label: translate(readOnly ? 'common.close' : 'common.cancel'), onClick: onCancel }}
+        confirm={readOnly ? undefined : { label: translate('common.save'), onClick: () => onSave(instructions) }}
+      />
     </Card>
   );
 }
@@ -180,14 +171,10 @@ export function RenameProjectDialog({
             onChange={(e) => setName(cutAtCodePoint(e.target.value, PROJECT_NAME_LIMIT))}
           />
         </label>
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onCancel}>
-            {translate('common.cancel')}
-          </button>
-          <button type="submit" className="or-go" disabled={!clean}>
-            {translate('common.save')}
-          </button>
-        </div>
+        <DialogActions
+          cancel={{ label: translate('common.cancel'), onClick: onCancel }}
+          confirm={{ label: translate('common.save'), submit: true, disabled: !clean }}
+        />
       </form>
     </Card>
   );
@@ -289,14 +276,10 @@ export function DeleteChatsDialog({
   return (
     <Card labelId="chats-delete-title" title={translate('bookmark.deleteTitle')} onClose={onCancel}>
       <p className="or-body">{body}</p>
-      <div className="or-actions">
-        <button type="button" className="ghost" autoFocus onClick={onCancel}>
-          {translate('common.cancel')}
-        </button>
-        <button type="button" className="danger-solid" onClick={onDelete}>
-          {translate('bookmark.deleteConfirm')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.cancel'), autoFocus: true, onClick: onCancel }}
+        confirm={{ label: translate('bookmark.deleteConfirm'), tone: 'danger', onClick: onDelete }}
+      />
     </Card>
   );
 }

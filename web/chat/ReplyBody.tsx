@@ -7,7 +7,7 @@ import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import type { StreamMode } from './render/index';
 import { RichReply, type ReplyPictures, type RichReplyTexts } from './RichReply';
-import { StreamedReply, type StreamedReplyOptions } from './streamed_reply';
+import { PacedReply, type PacedReplyOptions } from './paced_reply';
 
 export function replyTexts(): RichReplyTexts {
   return {
@@ -60,7 +60,7 @@ export type StreamingBodyProps = {
   mode: StreamMode;
   images: boolean;
   onOpenDirect?: () => void;
-  options?: StreamedReplyOptions;
+  options?: PacedReplyOptions;
   pictures?: ReplyPictures;
 };
 
@@ -70,14 +70,14 @@ export function StreamingBody({ text, mode, images, onOpenDirect, options, pictu
   const language = useLanguageRevision();
   const texts = useMemo(replyTexts, [language]);
   const [spans, setSpans] = useState<readonly DisplayRun[]>([]);
-  const reply = useRef<StreamedReply | null>(null);
+  const reply = useRef<PacedReply | null>(null);
   const start = useRef({ mode, options });
 
   useEffect(() => {
     // Drawn at once inside the frame, so that the frame paints it and the pause after a draw
     // is measured on the draw's real cost.
     const draw = (runs: DisplayRun[]) => flushSync(() => setSpans(runs));
-    const streamed = new StreamedReply(start.current.mode, draw, start.current.options);
+    const streamed = new PacedReply(start.current.mode, draw, start.current.options);
     reply.current = streamed;
     return () => {
       streamed.close();

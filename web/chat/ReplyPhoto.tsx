@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { Presence } from '../widgets/Presence';
 import { pngSizeOfDataUrl } from './png_size';
 import { hostLabel, imageSource, reservedPhotoWidth, storedPictureSource } from './render/index';
 import { OutsideLink, useReplyContext } from './ReplyParts';
@@ -16,7 +17,7 @@ function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 
     const saved = await pictures?.save(src, mime === 'image/png' ? 'orvane.png' : 'orvane.jpg').catch(() => null);
     setStatus(typeof saved === 'string' ? texts.saved : texts.saveFailed);
   };
-  return createPortal(
+  return (
     <DialogFrame className="photo-viewer" label={texts.photo} onEscape={onClose}>
       <img
         className={zoomed ? 'photo-viewer-image zoomed' : 'photo-viewer-image'}
@@ -36,8 +37,7 @@ function PhotoViewer({ src, mime, onClose }: { src: string; mime: 'image/png' | 
         </button>
       </div>
       {status ? <p role="status">{status}</p> : null}
-    </DialogFrame>,
-    document.body,
+    </DialogFrame>
   );
 }
 
@@ -55,7 +55,12 @@ function DataPhoto({ src, mime }: { src: string; mime: 'image/png' | 'image/jpeg
         {state === 'loading' ? <span className="rich-skeleton" aria-hidden="true" /> : null}
         <img src={src} alt={texts.photo} onLoad={() => setState('loaded')} onError={() => setState('failed')} />
       </button>
-      {viewing ? <PhotoViewer src={src} mime={mime} onClose={close} /> : null}
+      {createPortal(
+        <Presence value={viewing ? src : undefined}>
+          {(shown) => <PhotoViewer src={shown} mime={mime} onClose={close} />}
+        </Presence>,
+        document.body,
+      )}
     </>
   );
 }

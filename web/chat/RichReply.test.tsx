@@ -7,6 +7,7 @@ import type { SourceLink } from './chat_types';
 import { StreamingRuns } from './render/index';
 import { RichReply, type ReplyPictures, type RichReplyProps, type RichReplyTexts } from './RichReply';
 import { PlaceholderVault } from '../kloak/index';
+import { leaveDuration } from '../widgets/Presence';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -194,7 +195,7 @@ describe('RichReply photos', () => {
     expect(page.querySelector('a.rich-link')!.textContent).toBe('Open photo');
   });
 
-  it('reserves the space of an inline PNG and opens it full-window', async () => {
+  it('reserves the space of an inline PNG, opens it full-window and fades it out on close', async () => {
     const save = vi.fn(async (): Promise<string | null> => null);
     const report = vi.fn();
     const pictures: ReplyPictures = { load: async () => undefined, save, report };
@@ -211,8 +212,14 @@ describe('RichReply photos', () => {
     expect(viewer.querySelector('[role=status]')!.textContent).toBe('Couldn’t save the picture.');
     act(() => reportButton.dispatchEvent(new MouseEvent('click', { bubbles: true })));
     expect(report).toHaveBeenCalledWith(src);
+    vi.useFakeTimers();
     act(() => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
+    const leaving = document.querySelector('.presence.leaving');
+    expect(leaving?.querySelector('.photo-viewer')).toBeTruthy();
+    expect(leaving?.hasAttribute('inert')).toBe(true);
+    act(() => vi.advanceTimersByTime(leaveDuration()));
     expect(document.querySelector('.photo-viewer')).toBeNull();
+    vi.useRealTimers();
   });
 
   it.each([

@@ -9,6 +9,7 @@ import { ownModel } from '../chat/models';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { Presence } from '../widgets/Presence';
 import type { DeepReviewController, ReviewNotice, ReviewProgressView, ReviewView } from './deep_review_controller';
+import { DialogActions } from '../widgets/DialogActions';
 
 const STATUS_KEYS: Record<NonNullable<ReviewView['status']>, string> = {
   preparing: 'deepReview.status.preparing',
@@ -297,14 +298,10 @@ function OfferDialog({
         {translate('notify.reviewReady.tab')}
         <span className="small muted">{translate('notify.reviewReady.privacy')}</span>
       </label>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onCancel}>
-          {translate('common.cancel')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={() => onRead(notify)}>
-          {translate('deepReview.offer.read')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.cancel'), onClick: onCancel }}
+        confirm={{ label: translate('deepReview.offer.read'), autoFocus: true, onClick: () => onRead(notify) }}
+      />
     </Modal>
   );
 }

@@ -21,6 +21,7 @@ import {
 import type { ImportHandoff } from './import_handoff';
 import type { KloakImportConfig } from './import_records';
 import type { ImportPreview, RunResult } from './import_worker';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export type StorageFacts = { estimate(): Promise<{ quota?: number; usage?: number }>; persist(): Promise<boolean> };
 
@@ -465,7 +466,13 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats, han
         </p>
       )}
       {confirmRemove && (
-        <div className="notice warn" role="alertdialog" aria-label={translate('import.remove')}>
+        <DialogFrame
+          className="notice warn"
+          role="alertdialog"
+          label={translate('import.remove')}
+          modal={false}
+          onEscape={() => setConfirmRemove(null)}
+        >
           <p>{translate('import.removeConfirm', { count: confirmRemove.count })}</p>
           <div className="import-actions">
             <button type="button" onClick={() => setConfirmRemove(null)}>
@@ -475,7 +482,7 @@ export function ImportPanel({ deps, kloak, storage, onImported, onOpenChats, han
               {translate('import.remove')}
             </button>
           </div>
-        </div>
+        </DialogFrame>
       )}
       {state.runs.length > 0 && (
         <div className="import-runs">

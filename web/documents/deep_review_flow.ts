@@ -12,10 +12,12 @@ import type { DeepReviewJob, JobAuthorization } from './deep_job';
 import type { DeepReviewRunner, ReviewProgress, StageMetric } from './deep_review_runner';
 import {
   authorizationIsFresh,
+  pickPolicyFields,
   POLL_INTERVAL_MS,
   reconnectWaitMs,
   type DocumentJob,
   type DocumentJobCalls,
+  type JobPolicyFields,
   type UploadFields,
 } from './document_jobs';
 
@@ -54,20 +56,12 @@ export function exceedsDeepReviewLength(_pages: number, characters: number): boo
 export type SealedJobPayload = Readonly<Omit<UploadFields, 'clientTimezone' | 'clientRegion'>>;
 const madeHere = new WeakSet<object>();
 
-export type SealJobInput = {
+export type SealJobInput = JobPolicyFields & {
   document: unknown;
   objective: unknown;
   conversationMode: string;
   conversationId: string;
   grant?: unknown;
-  policyVersion?: string;
-  clientVersion?: string;
-  automaticDetection?: boolean;
-  customTermsCount?: number;
-  protectionTokenCount?: number;
-  extractedChars?: number;
-  protectedChars?: number;
-  replyLocale?: string;
 };
 
 export function sealJobPayload(input: SealJobInput): SealedJobPayload {
@@ -79,24 +73,14 @@ export function sealJobPayload(input: SealJobInput): SealedJobPayload {
   if (direct && !isLiveGrant(input.grant, input.conversationId))
     throw new GateRejectedError('Document job rejected: no Direct Chat grant for this conversation.');
   const text = (p: SealedPayload) => (direct ? rawTextOf(p) : p.scrubbed);
-  const payload: Record<string, unknown> = {
+  const payload: SealedJobPayload = {
     text: text(input.document),
     objective: text(input.objective),
     conversationMode: input.conversationMode,
     protectionApplied: !direct,
+    ...pickPolicyFields(input),
   };
-  for (const key of [
-    'policyVersion',
-    'clientVersion',
-    'automaticDetection',
-    'customTermsCount',
-    'protectionTokenCount',
-    'extractedChars',
-    'protectedChars',
-    'replyLocale',
-  ] as const)
-    if (input[key] !== undefined) payload[key] = input[key];
-  const frozen = Object.freeze(payload) as SealedJobPayload;
+  const frozen = Object.freeze(payload);
   madeHere.add(frozen);
   return frozen;
 }

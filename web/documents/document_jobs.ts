@@ -103,11 +103,8 @@ export type CreateJobInput = {
   idempotencyKey?: string;
 };
 
-export type UploadFields = {
-  text: string;
-  objective: string;
-  conversationMode: string;
-  protectionApplied: boolean;
+// What a document job's upload tells the service about how its text was protected.
+export type JobPolicyFields = {
   policyVersion?: string;
   clientVersion?: string;
   automaticDetection?: boolean;
@@ -116,6 +113,33 @@ export type UploadFields = {
   extractedChars?: number;
   protectedChars?: number;
   replyLocale?: string;
+};
+
+// Every policy field once, so that a field added to the type is copied too.
+const policyFieldNames: Record<keyof JobPolicyFields, true> = {
+  policyVersion: true,
+  clientVersion: true,
+  automaticDetection: true,
+  customTermsCount: true,
+  protectionTokenCount: true,
+  extractedChars: true,
+  protectedChars: true,
+  replyLocale: true,
+};
+
+/** The policy fields that are set in `input`, and no others. */
+export function pickPolicyFields(input: JobPolicyFields): JobPolicyFields {
+  const picked: Record<string, unknown> = {};
+  for (const key of Object.keys(policyFieldNames) as (keyof JobPolicyFields)[])
+    if (input[key] !== undefined) picked[key] = input[key];
+  return picked as JobPolicyFields;
+}
+
+export type UploadFields = JobPolicyFields & {
+  text: string;
+  objective: string;
+  conversationMode: string;
+  protectionApplied: boolean;
   clientTimezone?: string;
   clientRegion?: string;
 };

@@ -18,6 +18,8 @@ import { RemindersList } from './RemindersList';
 import { ReminderSheet } from './ReminderSheet';
 import type { EditorTarget, RemindersController, RemindersView } from './reminders_controller';
 import { findCard, isReminderOffer, type RemindersSnapshot } from './reminders_snapshot';
+import { Tooltip } from '../widgets/Tooltip';
+import { DialogActions } from '../widgets/DialogActions';
 
 const useView = (controller: RemindersController): RemindersView =>
   useSyncExternalStore(controller.subscribe, controller.snapshot);
@@ -26,14 +28,10 @@ export function NotificationPermissionPrompt({ onAllow, onNotNow }: { onAllow: (
   return (
     <ReminderSheet id="reminders-permission" title={translate('reminders.permission.title')} onClose={onNotNow}>
       <p className="or-body">{translate('reminders.permission.body')}</p>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onNotNow}>
-          {translate('notify.notNow')}
-        </button>
-        <button type="button" className="or-go" autoFocus onClick={onAllow}>
-          {translate('notify.allow')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('notify.notNow'), onClick: onNotNow }}
+        confirm={{ label: translate('notify.allow'), autoFocus: true, onClick: onAllow }}
+      />
     </ReminderSheet>
   );
 }
@@ -130,20 +128,24 @@ export function RemindersRailEntry({
   const at = now();
   const past = (view.snapshot?.reminders ?? []).filter((r) => isPastReminder(r, at)).length;
   return (
-    <button
-      type="button"
-      className={`rail-entry${view.listOpen ? ' active' : ''}`}
-      data-entry="reminders"
-      title={translate('reminders.openA11y')}
-      aria-current={view.listOpen ? 'page' : undefined}
-      onClick={() => {
-        onOpen();
-        controller.openList();
-      }}
-    >
-      <Bell /> <span className="rail-label">{translate('reminders.title')}</span>
-      {past > 0 && <span className="rail-badge">{past}</span>}
-    </button>
+    <Tooltip text={translate('reminders.openA11y')}>
+      {(tip) => (
+        <button
+          type="button"
+          className={`rail-entry${view.listOpen ? ' active' : ''}`}
+          data-entry="reminders"
+          {...tip}
+          aria-current={view.listOpen ? 'page' : undefined}
+          onClick={() => {
+            onOpen();
+            controller.openList();
+          }}
+        >
+          <Bell /> <span className="rail-label">{translate('reminders.title')}</span>
+          {past > 0 && <span className="rail-badge">{past}</span>}
+        </button>
+      )}
+    </Tooltip>
   );
 }
 

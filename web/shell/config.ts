@@ -11,7 +11,7 @@ function desktopFlag(): string {
  * True in the desktop build; screens pick the desktop behaviour with it. Only the public web
  * site's build sets the flag to "0"; a build that leaves it unset is the desktop one.
  */
-export const isMacApp = desktopFlag() !== '0';
+export const isDesktopBuild = desktopFlag() !== '0';
 
 const DEFAULT_API_BASE = 'https://api.orvane.app';
 const DEFAULT_SITE_BASE = 'https://orvane.app';

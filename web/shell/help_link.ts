@@ -1,4 +1,4 @@
-import { isMacApp, siteBase } from './config';
+import { isDesktopBuild, siteBase } from './config';
 import { openLink } from './open_link';
 
 export interface HelpLinkProps {
@@ -9,7 +9,7 @@ export interface HelpLinkProps {
 /** Link properties that open a help page of the public web site in the default browser. */
 export function helpLink(path = '/help'): HelpLinkProps {
   // On the public web site itself the link is an ordinary one.
-  if (!isMacApp) return { href: path, onClick: () => undefined };
+  if (!isDesktopBuild) return { href: path, onClick: () => undefined };
   return {
     href: path,
     onClick: (event) => {

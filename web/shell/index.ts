@@ -19,7 +19,7 @@ export {
   type DictationKind,
   type WebMessageType,
 } from './native_events';
-export { isMacApp, apiBase, siteBase } from './config';
+export { isDesktopBuild, apiBase, siteBase } from './config';
 export { installAuthenticatedFetch, isApiUrl } from './authenticated_fetch';
 export { isSignedIn, createSignedOutChannel, type SignedOutChannel } from './signed_in';
 export { getInstallId, installHeaders } from './install_id';

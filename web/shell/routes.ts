@@ -1,5 +1,5 @@
 // The known routes, the current route and in-application navigation.
-import { isMacApp, siteBase } from './config';
+import { isDesktopBuild, siteBase } from './config';
 import { openLink } from './open_link';
 import { OPS_PAGE_PATHS } from './ops_pages';
 
@@ -67,11 +67,11 @@ export function currentRoute(location: PageLocation | undefined = globalThis.loc
 
 export function navigateTo(route: string): void {
   // The public web site's own build draws its entry routes and loads its other pages.
-  if (!isMacApp && EXTERNAL_ROUTES.includes(route) && !ENTRY_ROUTES.includes(route)) {
+  if (!isDesktopBuild && EXTERNAL_ROUTES.includes(route) && !ENTRY_ROUTES.includes(route)) {
     globalThis.location.assign(route);
     return;
   }
-  if (isMacApp && EXTERNAL_ROUTES.includes(route)) {
+  if (isDesktopBuild && EXTERNAL_ROUTES.includes(route)) {
     void openLink(`${siteBase()}${route}`);
     return;
   }

@@ -2,6 +2,7 @@
 // the keyboard inside and gives focus back where it came from when it closes.
 import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 type Props = { labelId: string; onCancel: () => void; children: React.ReactNode };
 
@@ -41,14 +42,10 @@ export function SyncConfirm({
         {title}
       </h2>
       <p className="or-body">{body}</p>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onCancel}>
-          {translate('sync.cancel')}
-        </button>
-        <button type="button" className={dangerous ? 'danger-solid' : 'or-go'} onClick={onConfirm}>
-          {confirm}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('sync.cancel'), onClick: onCancel }}
+        confirm={{ label: confirm, tone: dangerous ? 'danger' : 'go', onClick: onConfirm }}
+      />
     </SyncModal>
   );
 }

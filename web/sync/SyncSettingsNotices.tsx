@@ -10,6 +10,7 @@ import {
   type PreferenceStorage,
   type SyncNotice,
 } from './synced_preferences';
+import { DialogActions } from '../widgets/DialogActions';
 
 export type SyncSettingsNoticesPort = {
   storage: PreferenceStorage;
@@ -43,23 +44,21 @@ export function SyncSettingsNotices({ port }: { port: SyncSettingsNoticesPort })
       {open.map(({ notice, text, take }) => (
         <section key={notice} className="banner sync-settings-notice" role="status" data-notice={notice}>
           <p className="banner-body">{translate(text)}</p>
-          <div className="banner-actions">
-            <button type="button" className="ghost" onClick={() => close(notice)}>
-              {translate(take ? 'notify.notNow' : 'common.gotIt')}
-            </button>
-            {take && (
-              <button
-                type="button"
-                className="or-go"
-                onClick={() => {
-                  port.accept(notice as 'suggestDirect' | 'suggestWebSearch');
-                  setShown(readSyncNotices(port.storage));
-                }}
-              >
-                {translate(take)}
-              </button>
-            )}
-          </div>
+          <DialogActions
+            className="banner-actions"
+            cancel={{ label: translate(take ? 'notify.notNow' : 'common.gotIt'), onClick: () => close(notice) }}
+            confirm={
+              take
+                ? {
+                    label: translate(take),
+                    onClick: () => {
+                      port.accept(notice as 'suggestDirect' | 'suggestWebSearch');
+                      setShown(readSyncNotices(port.storage));
+                    },
+                  }
+                : undefined
+            }
+          />
         </section>
       ))}
     </>

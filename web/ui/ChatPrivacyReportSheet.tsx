@@ -3,6 +3,7 @@ import { translate } from '../i18n/index';
 import { chatReportLines, type MonthTally, type ReportMode } from '../kloak/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { ReportCard, startDate } from './report_parts';
+import { DialogActions } from '../widgets/DialogActions';
 
 const MODE_KEYS: Record<Exclude<ReportMode, 'none'>, string> = {
   kloak: 'privacyReport.chat.modeKloak',
@@ -37,14 +38,10 @@ export function ChatPrivacyReportSheet({ tally, startedDay, onExplain, onClose }
           </>
         )}
         <p className="or-note">{translate('privacyReport.chat.footer')}</p>
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onExplain}>
-            {translate('privacyReport.howToRead')}
-          </button>
-          <button type="button" className="or-go" onClick={onClose}>
-            {translate('common.close')}
-          </button>
-        </div>
+        <DialogActions
+          cancel={{ label: translate('privacyReport.howToRead'), onClick: onExplain }}
+          confirm={{ label: translate('common.close'), onClick: onClose }}
+        />
       </DialogFrame>
     </div>
   );

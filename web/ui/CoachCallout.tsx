@@ -3,6 +3,8 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { translate } from '../i18n/index';
 import { CARD_INSET, cardTop, spotlightHole, type Hole } from './callout_geometry';
 import { TutorialExample } from './TutorialModal';
+import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 export type CalloutPreview = 'mode' | 'model' | 'effort' | 'terms';
 
@@ -135,12 +137,13 @@ export function CoachCallout(props: CoachCalloutProps) {
           style={{ left: hole.left, top: hole.top, width: hole.width, height: hole.height, borderRadius: hole.radius }}
         />
       ) : null}
-      <div
-        ref={card}
+      <DialogFrame
+        frameRef={card}
         className="coach-card"
-        role="dialog"
-        aria-labelledby="coach-title"
+        labelledBy="coach-title"
+        modal={false}
         style={{ top, left: CARD_INSET, right: CARD_INSET }}
+        onEscape={preview ? undefined : props.onDismiss}
       >
         {props.skip ? (
           <button type="button" className="link-btn coach-skip" onClick={props.onSkip}>
@@ -151,17 +154,11 @@ export function CoachCallout(props: CoachCalloutProps) {
           {props.title}
         </h2>
         {preview ? <Preview kind={preview} phase={phase} /> : <p className="or-body">{props.body}</p>}
-        <div className="or-actions">
-          {props.secondaryCta ? (
-            <button type="button" className="ghost" onClick={props.onSecondaryCta}>
-              {props.secondaryCta}
-            </button>
-          ) : null}
-          <button type="button" className="primary" autoFocus onClick={main}>
-            {props.cta}
-          </button>
-        </div>
-      </div>
+        <DialogActions
+          cancel={props.secondaryCta ? { label: props.secondaryCta, onClick: props.onSecondaryCta } : undefined}
+          confirm={{ label: props.cta, tone: 'primary', autoFocus: true, onClick: main }}
+        />
+      </DialogFrame>
     </div>
   );
 }

@@ -1,6 +1,8 @@
 // Settings > Data: "Erase everything", confirmed in place.
 import { useState } from 'react';
 import { translate } from '../i18n/index';
+import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface EraseDataCardProps {
   reviewRunning?: boolean;
@@ -31,7 +33,13 @@ export function EraseDataCard({ reviewRunning = false, onErase }: EraseDataCardP
     <div className="set-card erase-card" id="erase-browser-data">
       <div className="set-label">{translate('settings.erase')}</div>
       {confirming ? (
-        <div className="erase-confirm" role="alertdialog" aria-labelledby="erase-title">
+        <DialogFrame
+          className="erase-confirm"
+          role="alertdialog"
+          labelledBy="erase-title"
+          modal={false}
+          onEscape={working ? undefined : () => setConfirming(false)}
+        >
           <h3 id="erase-title" className="set-label">
             {translate('settings.erase.title')}
           </h3>
@@ -40,15 +48,20 @@ export function EraseDataCard({ reviewRunning = false, onErase }: EraseDataCardP
               {text}
             </p>
           ))}
-          <div className="or-actions">
-            <button type="button" className="ghost" disabled={working} onClick={() => setConfirming(false)}>
-              {translate('settings.erase.cancel')}
-            </button>
-            <button type="button" className="danger-solid" disabled={working} onClick={() => void erase()}>
-              {translate(working ? 'settings.erase.working' : 'settings.erase.confirm')}
-            </button>
-          </div>
-        </div>
+          <DialogActions
+            cancel={{
+              label: translate('settings.erase.cancel'),
+              disabled: working,
+              onClick: () => setConfirming(false),
+            }}
+            confirm={{
+              label: translate(working ? 'settings.erase.working' : 'settings.erase.confirm'),
+              tone: 'danger',
+              disabled: working,
+              onClick: () => void erase(),
+            }}
+          />
+        </DialogFrame>
       ) : (
         <div className="set-row">
           <p className="set-hint">{translate(reviewRunning ? 'settings.erase.hintBusy' : 'settings.erase.hint')}</p>

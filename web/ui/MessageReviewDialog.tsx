@@ -5,6 +5,7 @@ import { translate } from '../i18n/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { type AddTermResult, type ReviewChoice, type ReviewFinding, toDisplayPlaceholders } from '../kloak/index';
 import { LockMark } from './LockMark';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface MessageReviewDialogProps {
   rows: readonly ReviewFinding[];
@@ -126,14 +127,10 @@ export function MessageReviewDialog({ rows, onSend, onCancel, onAddTerm }: Messa
             {translate('privacy.review.addOpen')}
           </button>
         )}
-        <div className="or-actions">
-          <button type="button" className="ghost" onClick={onCancel}>
-            {translate('privacy.review.cancel')}
-          </button>
-          <button type="button" className="or-go" autoFocus onClick={() => onSend(choices)}>
-            {translate('privacy.review.send')}
-          </button>
-        </div>
+        <DialogActions
+          cancel={{ label: translate('privacy.review.cancel'), onClick: onCancel }}
+          confirm={{ label: translate('privacy.review.send'), autoFocus: true, onClick: () => onSend(choices) }}
+        />
       </DialogFrame>
     </div>
   );

@@ -5,6 +5,7 @@ import { getFormatLocale, translate } from '../i18n/index';
 import { monthReportTiles, reportMonths, type PrivacyLedger, type ReportTile } from '../kloak/index';
 import { DialogFrame } from '../widgets/DialogFrame';
 import { ReportCard, startDate, typeText } from './report_parts';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface ReportSource {
   load(): Promise<void>;
@@ -98,11 +99,13 @@ export function MonthlyPrivacyReport({
         {report.dropped && <p className="or-note">{translate('privacyReport.month.dropped')}</p>}
         <p className="or-note">{translate('privacyReport.month.since', { date: startDate(ledger?.startedDay) })}</p>
         {asking ? (
-          <div
+          <DialogFrame
             className="report-confirm"
             role="alertdialog"
-            aria-labelledby="report-reset-title"
-            aria-describedby="report-reset-body"
+            labelledBy="report-reset-title"
+            describedBy="report-reset-body"
+            modal={false}
+            onEscape={() => setAsking(false)}
           >
             <h3 id="report-reset-title" className="report-section-title">
               {translate('privacyReport.month.resetTitle')}
@@ -110,23 +113,19 @@ export function MonthlyPrivacyReport({
             <p id="report-reset-body" className="or-body">
               {translate('privacyReport.month.resetBody')}
             </p>
-            <div className="or-actions">
-              <button type="button" className="ghost" onClick={() => setAsking(false)}>
-                {translate('common.cancel')}
-              </button>
-              <button
-                type="button"
-                className="danger-solid"
-                onClick={() => {
+            <DialogActions
+              cancel={{ label: translate('common.cancel'), onClick: () => setAsking(false) }}
+              confirm={{
+                label: translate('privacyReport.month.resetConfirm'),
+                tone: 'danger',
+                onClick: () => {
                   source.reset();
                   setLedger(source.peek());
                   setAsking(false);
-                }}
-              >
-                {translate('privacyReport.month.resetConfirm')}
-              </button>
-            </div>
-          </div>
+                },
+              }}
+            />
+          </DialogFrame>
         ) : (
           <div className="or-actions">
             <button type="button" className="ghost" onClick={() => setAsking(true)}>

@@ -29,6 +29,7 @@ import {
 } from './privacy_hub';
 import { KloakMark } from '../widgets/KloakMark';
 import { LockMark } from './LockMark';
+import { DialogActions } from '../widgets/DialogActions';
 
 export interface PrivacyHubProps {
   filename: string;
@@ -246,14 +247,10 @@ function TermsScreen({
           ))}
         </ul>
       )}
-      <div className="or-actions">
-        <button type="button" className="ghost" disabled={busy} onClick={() => void cancel()}>
-          {translate('common.cancel')}
-        </button>
-        <button type="button" className="or-go" disabled={busy} onClick={onDone}>
-          {translate('common.save')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.cancel'), disabled: busy, onClick: () => void cancel() }}
+        confirm={{ label: translate('common.save'), disabled: busy, onClick: onDone }}
+      />
     </>
   );
 }
@@ -416,14 +413,10 @@ function KloakScreen({
           )}
         </>
       )}
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onDone}>
-          {translate('common.cancel')}
-        </button>
-        <button type="button" className="or-go" onClick={() => onSave(draft, on)}>
-          {translate('common.save')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.cancel'), onClick: onDone }}
+        confirm={{ label: translate('common.save'), onClick: () => onSave(draft, on) }}
+      />
     </>
   );
 }
@@ -452,14 +445,10 @@ function ConfirmScreen({
         ))}
       </ul>
       <p className="or-note">{translate('privacy.hub.confirm.note')}</p>
-      <div className="or-actions">
-        <button type="button" className="ghost" onClick={onBack}>
-          {translate('common.back')}
-        </button>
-        <button type="button" className="or-go" onClick={onSubmit}>
-          {translate('privacy.hub.confirm.submit')}
-        </button>
-      </div>
+      <DialogActions
+        cancel={{ label: translate('common.back'), onClick: onBack }}
+        confirm={{ label: translate('privacy.hub.confirm.submit'), onClick: onSubmit }}
+      />
     </>
   );
 }

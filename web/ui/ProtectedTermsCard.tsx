@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { translate } from '../i18n/index';
 import { normalizeCustomTerms } from '../kloak/index';
+import { DialogFrame } from '../widgets/DialogFrame';
 
 export interface TermsSource {
   current(): string[];
@@ -52,11 +53,13 @@ function DetectionSwitch({ detection }: { detection: DetectionSource }) {
         />
       </div>
       {asking && (
-        <div
+        <DialogFrame
           className="set-confirm"
           role="alertdialog"
-          aria-labelledby="detection-off-title"
-          aria-describedby="detection-off-body"
+          labelledBy="detection-off-title"
+          describedBy="detection-off-body"
+          modal={false}
+          onEscape={() => setAsking(false)}
         >
           <p className="set-label" id="detection-off-title">
             {translate('privacy.detection.confirmTitle')}
@@ -72,7 +75,7 @@ function DetectionSwitch({ detection }: { detection: DetectionSource }) {
               {translate('privacy.detection.termsOnly')}
             </button>
           </div>
-        </div>
+        </DialogFrame>
       )}
       {error && (
         <p className="error-line" role="alert">

@@ -11,6 +11,8 @@ import {
   WRITING_SAMPLE_LIMITS,
   type WritingSample,
 } from './writing_samples';
+import { DialogFrame } from '../widgets/DialogFrame';
+import { DialogActions } from '../widgets/DialogActions';
 
 type ErrorKey = 'voice.error.tooLong' | 'voice.error.full' | 'voice.error.duplicate' | 'voice.error.save';
 
@@ -168,28 +170,30 @@ export function WritingSamplesPanel({ samples: store, natural }: { samples: Writ
                 })}
               </ul>
               {confirming ? (
-                <div className="voice-confirm" role="alertdialog" aria-labelledby={`${panelId}-remove-all`}>
+                <DialogFrame
+                  className="voice-confirm"
+                  role="alertdialog"
+                  labelledBy={`${panelId}-remove-all`}
+                  modal={false}
+                  onEscape={() => setConfirming(false)}
+                >
                   <h4 id={`${panelId}-remove-all`} className="set-label">
                     {translate('voice.removeAllTitle')}
                   </h4>
                   <p className="set-hint">{translate('voice.removeAllBody')}</p>
-                  <div className="or-actions">
-                    <button type="button" className="ghost" onClick={() => setConfirming(false)}>
-                      {translate('common.cancel')}
-                    </button>
-                    <button
-                      type="button"
-                      className="danger-solid"
-                      disabled={saving}
-                      onClick={() => {
+                  <DialogActions
+                    cancel={{ label: translate('common.cancel'), onClick: () => setConfirming(false) }}
+                    confirm={{
+                      label: translate('voice.removeAll'),
+                      tone: 'danger',
+                      disabled: saving,
+                      onClick: () => {
                         setConfirming(false);
                         void save([]);
-                      }}
-                    >
-                      {translate('voice.removeAll')}
-                    </button>
-                  </div>
-                </div>
+                      },
+                    }}
+                  />
+                </DialogFrame>
               ) : (
                 <button type="button" className="danger" disabled={saving} onClick={() => setConfirming(true)}>
                   {translate('voice.removeAll')}

@@ -65,7 +65,8 @@ export function register(router, state) {
     if (setting('mac.holdSignIn', false)) {
       ctx.res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', ...probeCookie });
       ctx.res.end(
-        `<!doctype html><title>Sign in</title><p>Stand-in sign-in</p><a id="continue" href="${callback}">Continue</a>`,
+        // The style sheet's request tells a test that the page is being drawn, past its first load.
+        `<!doctype html><title>Sign in</title><link rel="stylesheet" href="/mac/sign-in.css"><p>Stand-in sign-in</p><a id="continue" href="${callback}">Continue</a>`,
       );
       return;
     }

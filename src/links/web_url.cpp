@@ -1,4 +1,4 @@
-#include "src/native/web_url.h"
+#include "src/links/web_url.h"
 
 #include <glib.h>
 

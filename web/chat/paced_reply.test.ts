@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings } from '../kloak/index';
 import type { DisplayRun } from './display_runs';
 import type { FrameClock } from './render/index';
-import { StreamedReply } from './streamed_reply';
+import { PacedReply } from './paced_reply';
 
 // Frames and timers that run only when the test says so; a frame comes a 60 Hz frame after the
 // one before it.
@@ -49,7 +49,7 @@ function vault(): PlaceholderVault {
   return v;
 }
 
-describe('StreamedReply', () => {
+describe('PacedReply', () => {
   it.each([
     ['pieces that grow at the end', ['Hello [TOKEN_1]. ', 'Hello [TOKEN_1]. How are', 'Hello [TOKEN_1]. How are you?']],
     ['a rewrite of text already shown', ['## Plan\nWalk to the ', 'Plan\nWalk to the river and back.']],
@@ -57,7 +57,7 @@ describe('StreamedReply', () => {
   ])('draws the last text in full after %s', async (_name, offers) => {
     const page = manualClock();
     const drawn: DisplayRun[][] = [];
-    const reply = new StreamedReply({ kind: 'direct', vault: vault() }, (runs) => drawn.push(runs), {
+    const reply = new PacedReply({ kind: 'direct', vault: vault() }, (runs) => drawn.push(runs), {
       clock: page.clock,
       sleep: () => Promise.resolve(),
     });
@@ -75,7 +75,7 @@ describe('StreamedReply', () => {
   it('draws once per frame however many portions came in between', async () => {
     const page = manualClock();
     let draws = 0;
-    const reply = new StreamedReply({ kind: 'direct', vault: vault() }, () => draws++, {
+    const reply = new PacedReply({ kind: 'direct', vault: vault() }, () => draws++, {
       clock: page.clock,
       sleep: () => Promise.resolve(),
     });
@@ -92,7 +92,7 @@ describe('StreamedReply', () => {
     const page = manualClock(true);
     const drawn: DisplayRun[][] = [];
     const settings = defaultViewSettings;
-    const reply = new StreamedReply(
+    const reply = new PacedReply(
       { kind: 'kloak', vault: vault(), settings, reveal: false },
       (runs) => drawn.push(runs),
       {

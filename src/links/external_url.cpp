@@ -1,4 +1,4 @@
-#include "src/native/external_url.h"
+#include "src/links/external_url.h"
 
 #include <array>
 #include <memory>

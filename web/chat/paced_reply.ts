@@ -17,7 +17,7 @@ import { frameDraw, pageClock, StreamingRuns, type FrameClock, type StreamMode }
 const lineHead = 256;
 const lastStretch = 1024;
 
-export type StreamedReplyOptions = {
+export type PacedReplyOptions = {
   clock?: FrameClock;
   sleep?: (ms: number) => Promise<void>;
 };
@@ -59,7 +59,7 @@ class PieceQueue implements AsyncIterable<string> {
   }
 }
 
-export class StreamedReply {
+export class PacedReply {
   private readonly runs: StreamingRuns;
   private readonly drawer;
   private received = '';
@@ -75,7 +75,7 @@ export class StreamedReply {
   constructor(
     mode: StreamMode,
     draw: (runs: DisplayRun[]) => void,
-    private readonly options: StreamedReplyOptions = {},
+    private readonly options: PacedReplyOptions = {},
   ) {
     this.runs = new StreamingRuns(mode);
     this.drawer = frameDraw<void>(() => draw(this.drawnRuns()), options.clock ?? pageClock);

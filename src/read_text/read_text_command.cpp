@@ -4,7 +4,7 @@
 #include "native/core/bridge_contract.h"
 #include "native/core/strict_base64.h"
 #include "native/ocr/qx_ocr.h"
-#include "src/host_base/command_bodies.h"
+#include "src/read_text/read_text_command.h"
 #include "src/session/callback_url.h"
 
 namespace orvane {

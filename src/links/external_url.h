@@ -1,7 +1,7 @@
 #pragma once
 // Deciding and performing "open this outside the application". Every link that leaves the
 // application goes through open_url. Any thread.
-#include "src/native/web_url.h"
+#include "src/links/web_url.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
-#include "src/host_base/command_bodies.h"
-#include "src/native/external_url.h"
+#include "src/links/open_external_command.h"
+#include "src/links/external_url.h"
 
 #include <future>
 #include <memory>
