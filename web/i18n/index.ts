@@ -22,6 +22,7 @@ export {
   naturalShort,
   formatDate,
   formatDateTime,
+  formatDateTimeAt,
   formatNumber,
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';
