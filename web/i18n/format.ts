@@ -164,7 +164,7 @@ export function formatDateTimeAtIn(locale: string, time: number): string {
     texts &&
     laidIn(texts.days, date.getFullYear() * 512 + date.getMonth() * 32 + date.getDate(), texts.formatter, date);
   const minute = texts && laidIn(texts.minutes, date.getHours() * 60 + date.getMinutes(), texts.formatter, date);
-  return (day && minute && joinedText(day, minute)) ?? formatWith(date, locale, DATE_TIME_OPTIONS);
+  return (day && minute && joinedText(day, minute)) || formatDateTimeIn(locale, date.toISOString());
 }
 
 export function formatNumberIn(locale: string, value: number, options: Intl.NumberFormatOptions = {}): string {

@@ -21,7 +21,6 @@ export {
   naturalHint,
   naturalShort,
   formatDate,
-  formatDateTime,
   formatDateTimeAt,
   formatNumber,
 } from './runtime';
