@@ -248,16 +248,24 @@ async function additionNames(files: ChatFiles): Promise<string[]> {
   }
 }
 
+async function storedRecordIds(files: ChatFiles): Promise<Set<string>> {
+  const names = await files.readDirectoryAsync(chatDirectoryPath());
+  return new Set(names.filter((name) => name.endsWith('.enc')).map((name) => name.slice(0, -'.enc'.length)));
+}
+
 // An entry left behind by a write that merged it and removed its chat is not listed again.
 async function takeInAdditions(files: ChatFiles, edit: IndexEdit): Promise<void> {
-  for (const name of await additionNames(files)) {
+  const names = await additionNames(files);
+  if (names.length === 0) return;
+  let stored: Set<string> | undefined;
+  for (const name of names) {
     const path = indexAdditionPath(name);
     const metas = parseIndexAddition(await readJson(files, path));
     // One that does not open now (a locked vault) stays for a later read.
     if (!metas) continue;
     edit.additions.push(path);
     for (const meta of metas) {
-      if (!edit.listed.has(meta.id) && !(await files.getInfoAsync(chatRecordPath(meta.id))).exists) continue;
+      if (!edit.listed.has(meta.id) && !(stored ??= await storedRecordIds(files)).has(meta.id)) continue;
       putInIndex(edit, meta);
     }
   }
