@@ -1,7 +1,7 @@
 // The chat store with many kept chats: at 1,000, 10,000 and 30,000 chats, the chat screen's
 // data path (the rail's first load), listing, searching the rail, opening one chat, saving a
 // message, deleting a selection of 100 from the rail and importing 2,000 more (the page's side:
-// one batch write per worker batch). Each should grow at most linearly with the chats (10 times
+// one batch write per worker batch, then the first listing after it). Each should grow at most linearly with the chats (10 times
 // the chats within 12 times the time); listing is also put beside a JSON.parse of the index
 // read the same way, in the same run. The import prints its longest main-thread stall.
 // Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5]
@@ -171,6 +171,11 @@ try {
       stalls.disable();
       longest = Math.max(longest, stalls.max / 1e6);
     }
+    // The first listing after the import is where its batches join the index (once per import).
+    const listStalls = monitorEventLoopDelay({ resolution: 5 });
+    listStalls.enable();
+    figures['list after import'] = await time(() => store.listChats(stores));
+    listStalls.disable();
 
     results[count] = figures;
     console.log(
@@ -181,7 +186,8 @@ try {
     );
     console.log(
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
-        `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100)`,
+        `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
+        `in the first listing after it ${(listStalls.max / 1e6).toFixed(0)} ms`,
     );
   }
   for (let i = 1; i < sizes.length; i++) {

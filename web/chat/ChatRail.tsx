@@ -1,7 +1,7 @@
 // The rail: "New chat", the filter and search, the projects, the open chat that is not kept
 // yet, the kept chats in date groups, and under "Files" the review results and the pictures.
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
-import { formatDateTime, getFormatLocale, translate } from '../i18n/index';
+import { formatDateTimeAt, getFormatLocale, translate } from '../i18n/index';
 import type { ChatMeta } from './chat_records';
 import {
   escapeStep,
@@ -148,7 +148,7 @@ function labelText(label: MetaLine['label']): string {
 export function metaLineText(line: MetaLine): string {
   const label = labelText(line.label);
   const head = line.project ? `${label} · ${line.project}` : label;
-  return `${head} · ${formatDateTime(new Date(line.at).toISOString())}`;
+  return `${head} · ${formatDateTimeAt(line.at)}`;
 }
 
 const FILTERS: { filter: ChatFilter; key: string }[] = [

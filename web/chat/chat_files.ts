@@ -21,6 +21,7 @@ export interface ChatFiles {
 export const DOCUMENT_DIRECTORY = 'web:///';
 export const CHAT_DIRECTORY = 'orvane-bookmarks-v1';
 export const RECALL_DIRECTORY = 'orvane-recall-v1';
+export const INDEX_ADDITIONS_DIRECTORY = 'orvane-bookmarks-added-v1';
 const INDEX_FILE = 'orvane-bookmarks-index-v1.enc';
 const IMPORT_FILE = 'orvane-import-v1.enc';
 export const TEMPORARY_SUFFIX = '.tmp';
@@ -39,6 +40,9 @@ export const chatRecordPath = (id: string): string => joinPath(DOCUMENT_DIRECTOR
 export const chatIndexPath = (): string => joinPath(DOCUMENT_DIRECTORY, INDEX_FILE);
 export const recallCopyPath = (id: string): string => joinPath(DOCUMENT_DIRECTORY, RECALL_DIRECTORY, `${id}.enc`);
 export const importStatePath = (): string => joinPath(DOCUMENT_DIRECTORY, IMPORT_FILE);
+export const indexAdditionsPath = (): string => joinPath(DOCUMENT_DIRECTORY, INDEX_ADDITIONS_DIRECTORY);
+export const indexAdditionPath = (name: string): string =>
+  joinPath(DOCUMENT_DIRECTORY, INDEX_ADDITIONS_DIRECTORY, name.endsWith('.enc') ? name : `${name}.enc`);
 export const temporaryPath = (path: string): string => path + TEMPORARY_SUFFIX;
 
 /** The prefix under which every chat record lives. */

@@ -154,6 +154,20 @@ export function serializeChatIndex(index: ChatIndex): ChatIndex {
   return { v: 1, ids: [...index.ids], metas };
 }
 
+/** The entries an import batch adds to the index, in the order written. */
+export type IndexAddition = { v: 1; metas: ChatMeta[] };
+
+/** The entries of an index addition that are valid; nothing unless it is version 1. */
+export function parseIndexAddition(value: unknown): ChatMeta[] | undefined {
+  if (!isObject(value) || value.v !== 1 || !Array.isArray(value.metas)) return undefined;
+  const metas: ChatMeta[] = [];
+  for (const item of value.metas) {
+    const meta = normalizeChatMeta(item);
+    if (meta) metas.push(meta);
+  }
+  return metas;
+}
+
 export type ChatRecordFields = {
   id: string;
   title: string;

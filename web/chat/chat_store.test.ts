@@ -7,7 +7,7 @@ import { PICTURE_NOT_KEPT } from './made_pictures';
 import { PictureStore, movePicturesOut } from './picture_store';
 import { ProjectStore } from './projects';
 import type { ChatMessage } from './thread';
-import { chatFileLabel, chatIndexPath, chatRecordPath, recallCopyPath } from './chat_files';
+import { chatFileLabel, chatIndexPath, chatRecordPath, indexAdditionsPath, recallCopyPath } from './chat_files';
 import {
   deleteChat,
   deleteChatSelection,
@@ -414,9 +414,54 @@ describe('the index order', () => {
     const ids = Array.from({ length: 5 }, newId);
     for (const id of ids.slice(0, 3)) await importChat(record(id, at), s.stores);
     await saveChats(batch(ids), s.stores);
+    // The batch's addition is merged into the index by the first listing.
+    await listChats(s.stores);
     const index = await storedIndex(s);
     expect(index.ids).toEqual(expected.map((n) => ids[n]));
     expect(Object.keys(index.metas).sort()).toEqual(expected.map((n) => ids[n]).sort());
+  });
+
+  it('lists an import batch without writing the index, and merges it at the first listing', async () => {
+    const s = setup();
+    const [kept, a, b, c] = Array.from({ length: 4 }, newId);
+    await importChat(record(kept, at), s.stores);
+    const indexWrites = () => s.vault.sealedLabels.filter((l) => l === chatFileLabel(chatIndexPath())).length;
+    const additions = async () =>
+      (await rawEntries(s.factory, DATABASES.chats, 'files')).filter(([k]) => k.startsWith(indexAdditionsPath()));
+    const writesBefore = indexWrites();
+    expect(await saveChats([record(a, at), record(b, at)], s.stores)).toEqual({ written: [a, b], failed: 0 });
+    expect(await saveChats([record(c, at)], s.stores)).toEqual({ written: [c], failed: 0 });
+    expect(indexWrites()).toBe(writesBefore);
+    expect(await additions()).toHaveLength(2);
+    // Read as if the batches had been written into the index: newest first, then the index.
+    expect((await loadChat(b, {}, s.stores))?.meta.id).toBe(b);
+    expect((await listChats(s.stores)).map((m) => m.id).sort()).toEqual([kept, a, b, c].sort());
+    expect((await storedIndex(s)).ids).toEqual([c, b, a, kept]);
+    expect(await additions()).toEqual([]);
+    expect(indexWrites()).toBe(writesBefore + 1);
+  });
+
+  it('lists no chat again from an addition left behind by a write that merged it', async () => {
+    const s = setup();
+    const [a, b] = Array.from({ length: 2 }, newId);
+    await saveChats([record(a, at), record(b, at)], s.stores);
+    // Listed before the index was ever written.
+    expect((await listChats(s.stores)).map((m) => m.id).sort()).toEqual([a, b].sort());
+    await saveChats([record(a, at), record(b, at)], s.stores);
+    const left = (await rawEntries(s.factory, DATABASES.chats, 'files')).filter(([k]) =>
+      k.startsWith(indexAdditionsPath()),
+    );
+    // The deletion merges the addition; the addition comes back as if removing it had failed.
+    await deleteChats([a], s.stores);
+    const conn = await openDb(s.factory, DATABASES.chats);
+    await new Promise<void>((resolve) => {
+      const tx = conn.transaction('files', 'readwrite');
+      for (const [key, value] of left) tx.objectStore('files').put(value, key);
+      tx.oncomplete = () => resolve();
+    });
+    conn.close();
+    expect((await listChats(s.stores)).map((m) => m.id)).toEqual([b]);
+    expect((await storedIndex(s)).ids).toEqual([b]);
   });
 
   it('drops repeated and malformed ids of a stored index at the next write, keeping the order', async () => {

@@ -11,12 +11,14 @@ import {
   emptyChatIndex,
   normalizeChatRecord,
   parseChatIndex,
+  parseIndexAddition,
   serializeChatIndex,
   sortChatsNewestFirst,
   type ChatIndex,
   type ChatKind,
   type ChatMeta,
   type ChatRecord,
+  type IndexAddition,
 } from './chat_records';
 import type { ConversationMode } from './record';
 import type { ChatMessage, ThreadState } from './thread';
@@ -29,6 +31,8 @@ import {
   chatRecordPrefix,
   deleteIfPresent,
   importStatePath,
+  indexAdditionPath,
+  indexAdditionsPath,
   recallCopyPath,
   recallDirectoryPath,
   temporaryPath,
@@ -208,10 +212,12 @@ type IndexEdit = {
   listed: Set<string>;
   /** Ids put in by this job, oldest first; each goes in front of the ids before it. */
   added: string[];
+  /** The index additions read into this edit, removed once the index holding them is written. */
+  additions: string[];
 };
 
 function editOf(index: ChatIndex): IndexEdit {
-  return { read: index, metas: index.metas, listed: new Set(index.ids), added: [] };
+  return { read: index, metas: index.metas, listed: new Set(index.ids), added: [], additions: [] };
 }
 
 /** The listed ids, newest first as inserted. */
@@ -229,13 +235,65 @@ function indexIds(edit: IndexEdit): string[] {
   return ids;
 }
 
+// ---- Index additions --------------------------------------------------------------------------
+//
+// An import batch lists its chats without reading or writing the whole index: their entries go
+// to a small file of their own, which every index read takes in after the index, as if the batch
+// had been written into it, and the next index write merges and removes. (Reading and writing
+// the whole index per batch made every batch cost as much as all the chats kept.)
+
+async function additionNames(files: ChatFiles): Promise<string[]> {
+  try {
+    return (await files.readDirectoryAsync(indexAdditionsPath())).filter((name) => name.endsWith('.enc')).sort();
+  } catch {
+    return [];
+  }
+}
+
+async function storedRecordIds(files: ChatFiles): Promise<Set<string>> {
+  const names = await files.readDirectoryAsync(chatDirectoryPath());
+  return new Set(names.filter((name) => name.endsWith('.enc')).map((name) => name.slice(0, -'.enc'.length)));
+}
+
+// An entry left behind by a write that merged it and removed its chat is not listed again.
+async function takeInAdditions(files: ChatFiles, edit: IndexEdit): Promise<void> {
+  const names = await additionNames(files);
+  if (names.length === 0) return;
+  let stored: Set<string> | undefined;
+  for (const name of names) {
+    const path = indexAdditionPath(name);
+    const metas = parseIndexAddition(await readJson(files, path));
+    // One that does not open now (a locked vault) stays for a later read.
+    if (!metas) continue;
+    edit.additions.push(path);
+    for (const meta of metas) {
+      if (!edit.listed.has(meta.id) && !(stored ??= await storedRecordIds(files)).has(meta.id)) continue;
+      putInIndex(edit, meta);
+    }
+  }
+}
+
+// Names sort in the order written: one past the last addition still there.
+async function writeAddition(files: ChatFiles, metas: ChatMeta[]): Promise<void> {
+  const last = (await additionNames(files)).at(-1);
+  const next = last ? Number.parseInt(last, 10) + 1 : 0;
+  const name = String(Number.isSafeInteger(next) ? next : 0).padStart(12, '0');
+  const addition: IndexAddition = { v: 1, metas };
+  await files.makeDirectoryAsync(indexAdditionsPath());
+  await writeAtomically(files, indexAdditionPath(name), wellFormedJson(addition));
+}
+
 export async function readIndex(files: ChatFiles): Promise<IndexEdit> {
-  return editOf(parseChatIndex(await readJson(files, chatIndexPath())) ?? emptyChatIndex());
+  const edit = editOf(parseChatIndex(await readJson(files, chatIndexPath())) ?? emptyChatIndex());
+  await takeInAdditions(files, edit);
+  return edit;
 }
 
 async function writeIndex(files: ChatFiles, edit: IndexEdit): Promise<void> {
   const index: ChatIndex = { v: 1, ids: indexIds(edit), metas: edit.metas };
   await writeAtomically(files, chatIndexPath(), wellFormedJson(serializeChatIndex(index)));
+  for (const path of edit.additions) await deleteIfPresent(files, path);
+  edit.additions = [];
 }
 
 async function readRecord(files: ChatFiles, id: string): Promise<ChatRecord | undefined> {
@@ -279,7 +337,7 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
   const index = await readIndex(files);
   const metas: ChatMeta[] = [];
   let rebuilt = false;
-  for (const id of index.read.ids) {
+  for (const id of indexIds(index)) {
     const known = index.metas[id];
     if (known) {
       metas.push(known);
@@ -291,7 +349,8 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
     metas.push(index.metas[id]);
     rebuilt = true;
   }
-  if (rebuilt) await writeIndex(files, index).catch(() => undefined);
+  // The first listing after an import merges its additions into the index.
+  if (rebuilt || index.additions.length > 0) await writeIndex(files, index).catch(() => undefined);
   return sortChatsNewestFirst(metas);
 }
 
@@ -483,13 +542,42 @@ async function writeChats(
   return { written, failed };
 }
 
-/** Writes a batch of records (the chat-history import) with one index write. */
+// The records, then one index addition listing them: a batch costs what its chats cost, at any
+// number of chats kept.
+async function addChats(files: ChatFiles, records: readonly unknown[]): Promise<{ written: string[]; failed: number }> {
+  const written: string[] = [];
+  const metas: ChatMeta[] = [];
+  let failed = 0;
+  for (const value of records) {
+    const record = normalizeChatRecord(value);
+    if (!record) {
+      failed += 1;
+      continue;
+    }
+    try {
+      await writeRecord(files, record);
+      metas.push(chatMetaOf(record));
+      written.push(record.meta.id);
+    } catch {
+      failed += 1;
+    }
+  }
+  if (written.length === 0) return { written, failed };
+  try {
+    await writeAddition(files, metas);
+  } catch {
+    return { written: [], failed: records.length };
+  }
+  return { written, failed };
+}
+
+/** Writes a batch of records (the chat-history import), listed through one index addition. */
 export async function saveChats(
   records: readonly unknown[],
   stores: ChatStores,
 ): Promise<{ written: string[]; failed: number }> {
   try {
-    return await withChatFiles(stores, (files) => writeChats(files, records));
+    return await withChatFiles(stores, (files) => addChats(files, records));
   } catch {
     return { written: [], failed: records.length };
   }

@@ -102,6 +102,79 @@ export function formatDateTimeIn(locale: string, text: string): string {
   return formatDateIn(locale, text, DATE_TIME_OPTIONS);
 }
 
+// The parts of a date-and-time text that change within a day; everything else in the text is the
+// same from the first to the last minute of a calendar day.
+const timeOfDayParts = new Set<Intl.DateTimeFormatPartTypes>(['hour', 'minute', 'dayPeriod']);
+
+// A formatted text with where each of its parts lies. The characters come from `format`, whose
+// spaces can differ from those of `formatToParts` (one narrow space is written as a plain one).
+type Laid = { text: string; parts: { type: Intl.DateTimeFormatPartTypes; from: number; to: number }[] };
+type LaidOf = Map<number, Laid | null>;
+type DateTimeTexts = { formatter: Intl.DateTimeFormat; days: LaidOf; minutes: LaidOf };
+
+const dateTimeTexts = new Map<string, DateTimeTexts | null>();
+// Enough days for years of chats; past it a cache starts again rather than grow.
+const dateTimeTextsLimit = 20_000;
+
+function laidOut(formatter: Intl.DateTimeFormat, date: Date): Laid | null {
+  const text = formatter.format(date);
+  const parts: Laid['parts'] = [];
+  let at = 0;
+  for (const part of formatter.formatToParts(date)) {
+    parts.push({ type: part.type, from: at, to: at + part.value.length });
+    at += part.value.length;
+  }
+  return at === text.length ? { text, parts } : null;
+}
+
+function laidIn(cache: LaidOf, key: number, formatter: Intl.DateTimeFormat, date: Date): Laid | null {
+  let laid = cache.get(key);
+  if (laid === undefined) {
+    if (cache.size >= dateTimeTextsLimit) cache.clear();
+    try {
+      laid = laidOut(formatter, date);
+    } catch {
+      laid = null;
+    }
+    cache.set(key, laid);
+  }
+  return laid;
+}
+
+// The day's text with the hour, minute and day period taken from the minute's text.
+function joinedText(day: Laid, minute: Laid): string | undefined {
+  let text = '';
+  for (const part of day.parts) {
+    if (!timeOfDayParts.has(part.type)) {
+      text += day.text.slice(part.from, part.to);
+      continue;
+    }
+    const own = minute.parts.find((p) => p.type === part.type);
+    if (!own) return undefined;
+    text += minute.text.slice(own.from, own.to);
+  }
+  return text;
+}
+
+/**
+ * `formatDateTimeIn` of a time in milliseconds, for lists of many times: each calendar day and
+ * each minute of the day is formatted once, and a time's text is joined from the two.
+ */
+export function formatDateTimeAtIn(locale: string, time: number): string {
+  const date = new Date(time);
+  if (Number.isNaN(date.getTime())) return '';
+  const texts = cached(dateTimeTexts, locale, () => ({
+    formatter: new Intl.DateTimeFormat(locale, DATE_TIME_OPTIONS),
+    days: new Map(),
+    minutes: new Map(),
+  }));
+  const day =
+    texts &&
+    laidIn(texts.days, date.getFullYear() * 512 + date.getMonth() * 32 + date.getDate(), texts.formatter, date);
+  const minute = texts && laidIn(texts.minutes, date.getHours() * 60 + date.getMinutes(), texts.formatter, date);
+  return (day && minute && joinedText(day, minute)) || formatDateTimeIn(locale, date.toISOString());
+}
+
 export function formatNumberIn(locale: string, value: number, options: Intl.NumberFormatOptions = {}): string {
   return inLocaleOrEnglish(
     locale,

@@ -21,7 +21,7 @@ export {
   naturalHint,
   naturalShort,
   formatDate,
-  formatDateTime,
+  formatDateTimeAt,
   formatNumber,
 } from './runtime';
 export { readLanguageSetting, storeLanguageSetting } from './setting';

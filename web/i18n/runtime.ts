@@ -4,7 +4,7 @@ import { CATALOGS, CATALOG_TAGS, type CatalogEntry, type CatalogTag } from './ca
 import { matchCatalogLocale, normalizeLocale, normalizeLocaleList, systemLocale } from './locale';
 import { isPlatform, platformKey, platformTerms, PLATFORM_TERM_NAMES, type Platform } from './platform';
 import { pseudoLocalize } from './pseudo';
-import { formatDateIn, formatDateTimeIn, formatNumberIn, pluralCategory } from './format';
+import { formatDateIn, formatDateTimeAtIn, formatNumberIn, pluralCategory } from './format';
 
 export interface I18nState {
   preferred: string[];
@@ -203,8 +203,9 @@ export function formatDate(text: string, options?: Intl.DateTimeFormatOptions): 
   return formatDateIn(state.formatLocale, text, options);
 }
 
-export function formatDateTime(text: string): string {
-  return formatDateTimeIn(state.formatLocale, text);
+/** A date and time in the format locale, from milliseconds; made to be called for every row of a long list. */
+export function formatDateTimeAt(time: number): string {
+  return formatDateTimeAtIn(state.formatLocale, time);
 }
 
 export function formatNumber(value: number, options?: Intl.NumberFormatOptions): string {
