@@ -8,6 +8,7 @@ import { MemoryStorage } from '../store/testing/memory_storage';
 import { STORAGE_KEYS } from '../store/storage_keys';
 import { followingScrubber, followSyncedTerms, reportSavedTerms, storeRecall } from './chat_ports';
 import { testApplication } from './testing/application';
+import { afterPaintWhenIdle } from '../shell/after_paint';
 
 const appChatPorts = () => testApplication().chat.chatPorts();
 
@@ -125,13 +126,26 @@ describe('the name model at start', () => {
   it.each([
     ['Direct Chat', null],
     ['Kloak Chat', '0'],
-  ])('a start that opens in %s begins loading it once the page is idle, before any send', async (_mode, research) => {
-    const local = new MemoryStorage();
-    if (research !== null) local.setItem(STORAGE_KEYS.defaultResearch, research);
+  ])(
+    'a chat screen that opens in %s begins loading it once the page is idle, before any send',
+    async (_mode, research) => {
+      const local = new MemoryStorage();
+      if (research !== null) local.setItem(STORAGE_KEYS.defaultResearch, research);
+      const prepareNameFinder = vi.fn(async () => true);
+      const app = testApplication({ local, prepareNameFinder });
+      app.openChatScreen({ onLoggedOff() {} });
+      // Never while the screen is built: the first frame comes first.
+      expect(prepareNameFinder).not.toHaveBeenCalled();
+      await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
+    },
+  );
+
+  it('the application alone (the sign-in screen) never loads it', async () => {
     const prepareNameFinder = vi.fn(async () => true);
-    testApplication({ local, prepareNameFinder });
-    // Never while the application is built: the first frame comes first.
+    testApplication({ prepareNameFinder });
+    const idle = vi.fn();
+    afterPaintWhenIdle(idle);
+    await vi.waitFor(() => expect(idle).toHaveBeenCalled());
     expect(prepareNameFinder).not.toHaveBeenCalled();
-    await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
   });
 });

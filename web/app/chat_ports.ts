@@ -133,10 +133,6 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
     });
   // The name model loads once the screen has drawn, never in the way of its first frame.
   const prepareNameFinder = () => afterPaintWhenIdle(() => void deps.prepareNameFinder());
-  // Every start begins the load as soon as the page is idle, whichever chat it opens in: a send
-  // in Kloak Chat right after the screen is up (or after a switch to it) would otherwise wait
-  // for all of it.
-  prepareNameFinder();
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
 

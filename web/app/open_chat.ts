@@ -94,6 +94,10 @@ export function openChatScreen(units: ChatScreenUnits, end: { onLoggedOff: () =>
       onLoggedOff: end.onLoggedOff,
     },
   });
+  // Every chat screen begins the model's load as soon as the page is idle, whichever chat it
+  // opens in: a send in Kloak Chat right after the screen is up (or after a switch to it) would
+  // otherwise wait for all of it. The sign-in screen never loads it.
+  chat.prepareNameFinder();
   const contactSupport = () => controller.conversation.reportProblem('contact', undefined);
   const howPrivacy = () => sheets.show(PRIVACY_SHEETS.howPrivacy);
   return {
