@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchApp, startStandIn, waitFor, waitForState, outputDir, ROOT, scaled } from './lib/harness.mjs';
+import { lastSeq, launchApp, startStandIn, waitFor, waitForState, outputDir, ROOT, scaled } from './lib/harness.mjs';
 
 const SIGN_IN_TITLE = '^Sign in to Orvane$';
 
@@ -126,18 +126,22 @@ describe('device sign-in', () => {
     await app.standIn.set('mac.holdSignIn', true);
     try {
       const pageProcesses = webProcesses();
+      // Earlier sign-ins of this file asked for the style sheet too: only a later request counts.
+      const since = await lastSeq(app);
       await startSignIn(app, 'crashed');
       await waitFor('the sign-in window', () => signInWindows(app).length === 1);
       // Its style sheet asked for: the page has committed, so its end is a crash, not a failed load.
       await waitFor('the held sign-in page', async () =>
-        (await app.standIn.requests()).some((r) => r.path === '/mac/sign-in.css'),
+        (await app.standIn.requests()).some((r) => r.seq > since && r.path === '/mac/sign-in.css'),
       );
-      // The main page's web process has the page extension loaded; the sign-in page's has not.
-      const [crashed] = await waitFor("the sign-in page's web process", () => {
-        const fresh = webProcesses().filter((pid) => !pageProcesses.includes(pid) && !mapsPageExtension(pid));
-        return fresh.length === 1 ? fresh : null;
+      // The main page's web process has the page extension loaded; the sign-in page's has not. A
+      // spare process WebKit keeps ready may be new too: it ends with the sign-in page's, which
+      // leaves the main page alone.
+      const fresh = await waitFor("the sign-in page's web process", () => {
+        const found = webProcesses().filter((pid) => !pageProcesses.includes(pid) && !mapsPageExtension(pid));
+        return found.length ? found : null;
       });
-      process.kill(crashed, 'SIGKILL');
+      for (const pid of fresh) process.kill(pid, 'SIGKILL');
       const [notice] = await waitFor('the notice', () => {
         const shown = notices();
         return shown.length ? shown : null;
