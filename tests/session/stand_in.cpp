@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -23,6 +24,11 @@ extern char** environ;
 
 namespace orvane::testing {
 namespace {
+
+// Sign-out tells the service on a worker of its own, which may still be talking to the stand-in
+// when a test program ends: OpenSSL's clean-up at exit would free its locks under that worker.
+[[maybe_unused]] const bool kOpenSslOutlivesTheWorkers =
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
