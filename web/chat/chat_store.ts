@@ -517,23 +517,9 @@ async function writeChats(
   } catch {
     return { written: [], failed: records.length };
   }
-  const written: string[] = [];
-  let failed = 0;
-  for (const value of records) {
-    const record = normalizeChatRecord(value);
-    if (!record) {
-      failed += 1;
-      continue;
-    }
-    try {
-      await writeRecord(files, record);
-      putInIndex(index, chatMetaOf(record));
-      written.push(record.meta.id);
-    } catch {
-      failed += 1;
-    }
-  }
+  const { written, metas, failed } = await writeRecords(files, records);
   if (written.length === 0) return { written, failed };
+  for (const meta of metas) putInIndex(index, meta);
   try {
     await writeIndex(files, index);
   } catch {
@@ -542,9 +528,11 @@ async function writeChats(
   return { written, failed };
 }
 
-// The records, then one index addition listing them: a batch costs what its chats cost, at any
-// number of chats kept.
-async function addChats(files: ChatFiles, records: readonly unknown[]): Promise<{ written: string[]; failed: number }> {
+// Each readable record written in turn; one that is invalid or fails to write is counted.
+async function writeRecords(
+  files: ChatFiles,
+  records: readonly unknown[],
+): Promise<{ written: string[]; metas: ChatMeta[]; failed: number }> {
   const written: string[] = [];
   const metas: ChatMeta[] = [];
   let failed = 0;
@@ -562,6 +550,13 @@ async function addChats(files: ChatFiles, records: readonly unknown[]): Promise<
       failed += 1;
     }
   }
+  return { written, metas, failed };
+}
+
+// The records, then one index addition listing them: a batch costs what its chats cost, at any
+// number of chats kept.
+async function addChats(files: ChatFiles, records: readonly unknown[]): Promise<{ written: string[]; failed: number }> {
+  const { written, metas, failed } = await writeRecords(files, records);
   if (written.length === 0) return { written, failed };
   try {
     await writeAddition(files, metas);
