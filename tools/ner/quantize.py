@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Stores every float initializer of 4,096 values or more of the exported name model as int8
 with one scale, turned back into floats by a DequantizeLinear node, and writes the model's
-SHA-256 beside it.
+SHA-256 beside it. A table that is only looked up (the embeddings) stays int8 at run time: its
+rows are looked up first and only those turned into floats, the same floats, so the runtime never
+holds the whole table as floats. --lookups moves the lookups of a model quantized before.
 
     python3 tools/ner/quantize.py tools/ner/out/model.onnx web/kloak/ner/model.int8.onnx
+    python3 tools/ner/quantize.py --lookups web/kloak/ner/model.int8.onnx web/kloak/ner/model.int8.onnx
 """
 import hashlib
 import os
@@ -47,12 +50,53 @@ def quantized(model):
     return model
 
 
+def lookups_before_dequantize(model):
+    """Gather(DequantizeLinear(table), ids) becomes DequantizeLinear(Gather(table, ids)) where the
+    table's floats feed nothing but lookups: with one scale per table both give equal values."""
+    graph = model.graph
+    dequantized = {n.output[0]: n for n in graph.node if n.op_type == "DequantizeLinear"}
+    readers = {}
+    for node in graph.node:
+        for name in node.input:
+            readers.setdefault(name, []).append(node)
+    movable = {
+        name
+        for name, dq in dequantized.items()
+        if name not in {o.name for o in graph.output}
+        and all(r.op_type == "Gather" and r.input[0] == name and name not in r.input[1:] for r in readers.get(name, []))
+        and readers.get(name)
+    }
+    nodes = []
+    for node in graph.node:
+        if node.op_type == "DequantizeLinear" and node.output[0] in movable:
+            continue
+        if node.op_type == "Gather" and node.input[0] in movable:
+            dq = dequantized[node.input[0]]
+            rows = f"{node.output[0]}_int8"
+            lookup = helper.make_node("Gather", [dq.input[0], *node.input[1:]], [rows], name=node.name)
+            lookup.attribute.extend(node.attribute)
+            nodes.append(lookup)
+            nodes.append(
+                helper.make_node("DequantizeLinear", [rows, *dq.input[1:]], list(node.output), name=f"{node.name}_dequantize")
+            )
+            continue
+        nodes.append(node)
+    del graph.node[:]
+    graph.node.extend(nodes)
+    return model
+
+
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    lookups_only = args[:1] == ["--lookups"]
+    if lookups_only:
+        args = args[1:]
+    if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    source, target = sys.argv[1], sys.argv[2]
-    model = quantized(onnx.load(source))
+    source, target = args
+    model = onnx.load(source)
+    model = lookups_before_dequantize(model if lookups_only else quantized(model))
     onnx.checker.check_model(model)
     data = model.SerializeToString()
     for path, content in ((target, data), (target + ".sha256", None)):

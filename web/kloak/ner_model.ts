@@ -93,7 +93,8 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
 // keeps its weights as int8 behind DequantizeLinear nodes: with the quantized rewrites off
 // they are turned back into floats once at load, the same floats every run would make, and
 // the products run on the runtime's float kernels (the int8 ones are the slow part in
-// WebAssembly, and the embedding table is no longer expanded into a fresh buffer each run).
+// WebAssembly). The embedding table is looked up before it is dequantized, so it stays int8
+// and only the rows a window uses become floats (its floats would be most of the runtime's heap).
 const sessionOptions: OrtSessionOptions = {
   executionProviders: ['wasm'],
   graphOptimizationLevel: 'all',
