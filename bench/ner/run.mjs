@@ -64,7 +64,22 @@ async function inWebView() {
   }
 }
 
+// The runtime's linear memory, which only grows (the weights, the session's buffers and what its
+// load needed at most): the largest of those made since this was called, in MiB.
+function wasmMemoryWatch() {
+  const made = [];
+  WebAssembly.Memory = new Proxy(WebAssembly.Memory, {
+    construct(Memory, args) {
+      const memory = new Memory(...args);
+      made.push(memory);
+      return memory;
+    },
+  });
+  return () => Math.max(0, ...made.map((m) => m.buffer.byteLength)) / 2 ** 20;
+}
+
 async function inNode() {
+  const heapMiB = wasmMemoryWatch();
   const server = await openWebModules();
   try {
     const model = await server.load('/web/kloak/ner_model.ts');
@@ -84,7 +99,7 @@ async function inNode() {
       await detector.detect(model.readinessProbe);
       warm.push(performance.now() - t);
     }
-    return { cold, warm };
+    return { cold, warm, heap: heapMiB() };
   } finally {
     await server.close();
   }
@@ -99,7 +114,9 @@ console.log(
 console.log(
   `  web view: warm median ${median(web.warm).toFixed(1)} ms, longest stall while warm ${web.warmStall.toFixed(0)} ms`,
 );
-console.log(`  node:     cold load ${node.cold.toFixed(0)} ms, warm median ${median(node.warm).toFixed(1)} ms`);
+console.log(
+  `  node:     cold load ${node.cold.toFixed(0)} ms, warm median ${median(node.warm).toFixed(1)} ms, the runtime's heap ${node.heap.toFixed(1)} MiB`,
+);
 console.log(`  warm web view / node: ${(median(web.warm) / median(node.warm)).toFixed(2)}x`);
 await fullWindow();
 await firstSendAfterStart(starts);
