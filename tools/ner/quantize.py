@@ -54,18 +54,21 @@ def lookups_before_dequantize(model):
     """Gather(DequantizeLinear(table), ids) becomes DequantizeLinear(Gather(table, ids)) where the
     table's floats feed nothing but lookups: with one scale per table both give equal values."""
     graph = model.graph
-    dequantized = {n.output[0]: n for n in graph.node if n.op_type == "DequantizeLinear"}
+    scalars = {i.name for i in graph.initializer if len(i.dims) == 0}
+    outputs = {o.name for o in graph.output}
+    dequantized = {
+        n.output[0]: n for n in graph.node if n.op_type == "DequantizeLinear" and n.input[1] in scalars
+    }
     readers = {}
     for node in graph.node:
         for name in node.input:
             readers.setdefault(name, []).append(node)
-    movable = {
-        name
-        for name, dq in dequantized.items()
-        if name not in {o.name for o in graph.output}
-        and all(r.op_type == "Gather" and r.input[0] == name and name not in r.input[1:] for r in readers.get(name, []))
-        and readers.get(name)
-    }
+
+    def only_looked_up(name):
+        reads = readers.get(name, [])
+        return bool(reads) and all(r.op_type == "Gather" and list(r.input).index(name) == 0 for r in reads)
+
+    movable = {name for name in dequantized if name not in outputs and only_looked_up(name)}
     nodes = []
     for node in graph.node:
         if node.op_type == "DequantizeLinear" and node.output[0] in movable:
@@ -75,10 +78,10 @@ def lookups_before_dequantize(model):
             rows = f"{node.output[0]}_int8"
             lookup = helper.make_node("Gather", [dq.input[0], *node.input[1:]], [rows], name=node.name)
             lookup.attribute.extend(node.attribute)
-            nodes.append(lookup)
-            nodes.append(
-                helper.make_node("DequantizeLinear", [rows, *dq.input[1:]], list(node.output), name=f"{node.name}_dequantize")
+            back = helper.make_node(
+                "DequantizeLinear", [rows, *dq.input[1:]], list(node.output), name=f"{node.name}_dequantize"
             )
+            nodes.extend([lookup, back])
             continue
         nodes.append(node)
     del graph.node[:]
