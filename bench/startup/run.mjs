@@ -131,22 +131,32 @@ function countedProcesses(programPid) {
 
 // Proportional set size in MiB of each counted process, by its kind, and its anonymous part:
 // the libraries' pages are shared with every other WebKit program running, so on a busy
-// machine the whole figure drops while the anonymous part stays the process's own.
+// machine the whole figure drops while the anonymous part stays the process's own. The resident
+// size counts every shared page whole, so it moves with neither side's neighbours.
 function pssOf({ counted, others }) {
   const byName = {};
   let anonymous = 0;
+  let resident = 0;
   for (const { pid, name } of counted) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const kib = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
       byName[name] = (byName[name] ?? 0) + kib('Pss') / 1024;
       anonymous += kib('Pss_Anon') / 1024;
+      resident += kib('Rss') / 1024;
     } catch {
       /* gone meanwhile */
     }
   }
   const kinds = counted.map((p) => p.name);
-  return { total: Object.values(byName).reduce((a, b) => a + b, 0), anonymous, byName, kinds, others };
+  return {
+    total: Object.values(byName).reduce((a, b) => a + b, 0),
+    anonymous,
+    resident,
+    byName,
+    kinds,
+    others,
+  };
 }
 
 const bareMemory = () =>
@@ -210,9 +220,10 @@ const counting = (list) => {
   return `counted ${last.kinds.join(', ')}${left}`;
 };
 const anonymous = (list) => list.map((m) => m.anonymous);
+const resident = (list) => list.map((m) => m.resident);
 const row = (label, list) =>
   console.log(
-    `  ${label.padEnd(26)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}; anonymous ${median(anonymous(list)).toFixed(1)} (${spread(anonymous(list))}); ${counting(list)}`,
+    `  ${label.padEnd(26)}${median(totals(list)).toFixed(1).padStart(7)} MiB (${spread(totals(list))})   ${parts(list)}; anonymous ${median(anonymous(list)).toFixed(1)} (${spread(anonymous(list))}); resident ${median(resident(list)).toFixed(1)}; ${counting(list)}`,
   );
 console.log(`memory: PSS after the screen is up, median of ${memoryRuns} (spread)`);
 row(`bare window, ${SETTLE_MS / 1000} s`, memory.bare);
@@ -229,4 +240,11 @@ console.log(
 const later = ratios(memory.chatLater, memory.bareLater);
 console.log(
   `  ratio on chat, ${LATER_MS / 1000} s   ${median(later).toFixed(2)} (${spread(later, 2)})   aim within 2.5`,
+);
+// The same ratios over resident sizes: steady when other WebKit programs come and go meanwhile.
+const residentRatios = (list, floor) => list.map((m, i) => m.resident / floor[i].resident);
+const residentEarly = residentRatios(memory.chat, memory.bare);
+const residentLater = residentRatios(memory.chatLater, memory.bareLater);
+console.log(
+  `  resident ratio on chat  ${median(residentEarly).toFixed(2)} (${spread(residentEarly, 2)}) at ${SETTLE_MS / 1000} s, ${median(residentLater).toFixed(2)} (${spread(residentLater, 2)}) at ${LATER_MS / 1000} s`,
 );
