@@ -4,10 +4,15 @@
 // and 80,000 characters in pieces of 2, in Direct Chat and in Kloak Chat with the reveal.
 // A frame is one turn of the event loop here (a piece arrives per turn), so a frame may cover
 // several paced portions, as a real one does. Then the paced case: pieces of 2 characters about
-// 1 ms apart, frames every 16 ms and pacing's own pauses slept, as a user meets a fast reply;
-// its cost is the time the event loop was busy while the reply streamed, beside rendering once.
+// 1 ms apart through the screen's own way (the text so far cleaned, the screen's state, the
+// streaming answer, the committed one in its place), frames every 16 ms and pacing's own pauses
+// slept, as a user meets a fast reply; its cost is the time the event loop was busy while the
+// reply streamed, beside rendering the committed answer once.
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { createElement as h } from 'react';
+import { fileURLToPath } from 'node:url';
+import { createElement as h, useSyncExternalStore } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 
@@ -46,6 +51,9 @@ export function benchReply(length) {
   for (let n = 1; text.length < length; n++) text += `${section(n)}\n`;
   return text.slice(0, length);
 }
+
+// The tree whose web/ is measured, as bench/lib/web-modules.mjs loads it.
+const benchedTree = process.env.ORVANE_BENCH_ROOT ?? fileURLToPath(new URL('../..', import.meta.url));
 
 // Pieces of 2 characters, as a fast service sends them; the target is a ratio to rendering once.
 const pieceLength = 2;
@@ -99,6 +107,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     const root = createRoot(host);
     const draw = (props) => flushSync(() => root.render(h(RichReply, { images: true, texts, ...props })));
     return {
+      root,
       draw,
       close() {
         flushSync(() => root.unmount());
@@ -148,15 +157,64 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     return { ms, draws };
   };
 
-  // At a real pace: the sender's pieces come about 1 ms apart and frames 16 ms apart, pacing
-  // sleeps its pauses, and the stream's end hands over to the committed answer. What it costs is
-  // the time the event loop was busy meanwhile (pacing, runs, parsing, drawing), not the wait.
+  // At a real pace, the way the screen meets a reply: the sender's pieces come about 1 ms apart,
+  // and each one goes the way the send flow and the screen take it: the screen's text so far
+  // (the reply cleaned, `cleanReplyForWire(formatByWritingHint(...))`, no writing hint, as the
+  // service sends none) reaches the screen's state, where the thread draws `StreamingBody` with
+  // it; pacing sleeps its pauses, frames come 16 ms apart, and at the end the committed answer
+  // (`ReplyBody`) takes the streaming one's place, as in the thread. Where the tree hands the
+  // text on once per frame (web/chat/framed_text.ts), the pieces go through it as the
+  // conversation does; an older tree hands every piece on. What it costs is the time the event
+  // loop was busy meanwhile, not the wait.
+  const { StreamingBody, ReplyBody } = await server.load('/web/chat/ReplyBody.tsx');
+  const { cleanReplyForWire } = await server.load('/web/chat/reply_text.ts');
+  const { formatByWritingHint } = await server.load('/web/chat/writing.ts');
+  const framedPath = '/web/chat/framed_text.ts';
+  const framed = existsSync(join(benchedTree, framedPath)) ? await server.load(framedPath) : undefined;
+  const screenText = (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
   const pacedClock = {
     ...clock,
     requestFrame(callback) {
       const id = setTimeout(callback, frameMs);
       return () => clearTimeout(id);
     },
+  };
+  const pieceFrames = {
+    requestFrame: pacedClock.requestFrame,
+    after(ms, callback) {
+      const id = setTimeout(callback, ms);
+      return { cancel: () => clearTimeout(id) };
+    },
+  };
+  // The screen's state and the thread's part of it: the streaming answer, then the committed one.
+  const screenState = () => {
+    let state = { streaming: '' };
+    const listeners = new Set();
+    return {
+      snapshot: () => state,
+      subscribe(listener) {
+        listeners.add(listener);
+        return () => listeners.delete(listener);
+      },
+      set(patch) {
+        state = { ...state, ...patch };
+        for (const listener of listeners) listener();
+      },
+    };
+  };
+  const options = { clock: pacedClock };
+  function Thread({ screen, mode }) {
+    const view = useSyncExternalStore(screen.subscribe, screen.snapshot);
+    if (view.committed) return h(ReplyBody, { spans: view.committed, images: true });
+    return h(StreamingBody, { text: view.streaming, mode: mode.stream, images: true, options });
+  }
+  const committedOnce = (reply, mode) => {
+    const page = mount();
+    const start = performance.now();
+    flushSync(() => page.root.render(h(ReplyBody, { spans: mode.committed(reply), images: true })));
+    const ms = performance.now() - start;
+    page.close();
+    return ms;
   };
   // The sender's own turns (a timer per piece), counted the same way with nothing listening:
   // subtracted, so the figure is what the reply's way to the screen costs.
@@ -172,26 +230,27 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   };
   const pacedStream = async (reply, mode) => {
     const page = mount();
+    const screen = screenState();
     let draws = 0;
+    screen.subscribe(() => {
+      draws += 1;
+    });
+    flushSync(() => page.root.render(h(Thread, { screen, mode })));
+    const show = (streaming) => screen.set({ streaming });
+    const frames = framed ? new framed.FramedText(show, pieceFrames) : undefined;
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
     const before = performance.eventLoopUtilization();
     const started = performance.now();
-    const pacedReply = new PacedReply(
-      mode.stream,
-      (spans) => {
-        draws += 1;
-        page.draw({ spans, writing: true });
-      },
-      { clock: pacedClock },
-    );
     let sent = '';
     for (let at = 0; at < reply.length; at += pieceLength) {
       sent = reply.slice(0, at + pieceLength);
-      pacedReply.offer(sent);
+      const piece = sent;
+      if (frames) frames.push(() => screenText(piece));
+      else show(screenText(piece));
       await gap();
     }
-    pacedReply.close();
-    page.draw({ spans: mode.committed(sent), writing: false });
+    frames?.cancel();
+    flushSync(() => screen.set({ committed: mode.committed(sent) }));
     const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
     const wall = performance.now() - started;
     page.close();
@@ -266,7 +325,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   }));
   for (let run = 0; run < pacedRuns; run++) {
     for (const entry of paced) {
-      const once = median([0, 1, 2].map(() => renderOnce(reply, entry.mode)));
+      const once = median([0, 1, 2].map(() => committedOnce(reply, entry.mode)));
       const sender = await senderOnly(reply);
       const r = await pacedStream(reply, entry.mode);
       entry.once.push(once);
@@ -281,7 +340,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     console.log(
       `${name}: paced stream ${pacedLength.toLocaleString('en')} characters, pieces of ${pieceLength} ` +
         `${pieceGapMs} ms apart, frames every ${frameMs} ms: busy ${spread(busy)} ms (the sender's own turns ` +
-        `${spread(sender)} ms taken off) of ${spread(wall, 0)} ms over ${draws} draws; floor: render once ` +
+        `${spread(sender)} ms taken off) of ${spread(wall, 0)} ms over ${draws} screen updates; floor: render once ` +
         `${spread(once)} ms; ratio ${spread(ratio)} (target within ${target}; median, min-max over ${pacedRuns} runs)`,
     );
   }

@@ -1,6 +1,6 @@
 // Drawing pieces shared by the reply renderer: its context, the one anchor every outside link
 // goes through, and the inline runs.
-import { createContext, useContext, type ReactNode } from 'react';
+import { createContext, memo, useContext, type ReactNode } from 'react';
 import type { EntityType } from '../kloak/index';
 import { directTarget, linkTarget, pendingTarget, type Inline, type LinkInline, type TextInline } from './render/index';
 
@@ -80,24 +80,43 @@ function TextRun({ run }: { run: TextInline }) {
   return <>{node}</>;
 }
 
-function InlineRun({ inline }: { inline: Inline }) {
-  const { texts } = useReplyContext();
-  switch (inline.kind) {
-    case 'text':
-      return <TextRun run={inline} />;
-    case 'link':
-      return <LinkRun link={inline} />;
-    case 'pill':
-      return (
-        <span
-          className={inline.span.restored ? 'pii-pill restored' : 'pii-pill'}
-          title={texts.pillType(inline.span.type)}
-        >
-          {inline.span.text}
-        </span>
-      );
+// Two inline runs that draw the same: a streaming answer reads its open block again on every
+// frame into new objects, and only the runs that changed are drawn again.
+function sameInline(a: Inline, b: Inline): boolean {
+  if (a === b) return true;
+  if (a.kind === 'pill' || b.kind === 'pill') {
+    if (a.kind !== 'pill' || b.kind !== 'pill') return false;
+    const [x, y] = [a.span, b.span];
+    return x.text === y.text && x.placeholder === y.placeholder && x.type === y.type && x.restored === y.restored;
   }
+  if (a.kind === 'link' || b.kind === 'link') {
+    if (a.kind !== 'link' || b.kind !== 'link') return false;
+    return a.text === b.text && a.href === b.href && a.hostLabel === b.hostLabel;
+  }
+  return a.text === b.text && a.bold === b.bold && a.italic === b.italic && a.code === b.code && a.cipher === b.cipher;
 }
+
+const InlineRun = memo(
+  function InlineRun({ inline }: { inline: Inline }) {
+    const { texts } = useReplyContext();
+    switch (inline.kind) {
+      case 'text':
+        return <TextRun run={inline} />;
+      case 'link':
+        return <LinkRun link={inline} />;
+      case 'pill':
+        return (
+          <span
+            className={inline.span.restored ? 'pii-pill restored' : 'pii-pill'}
+            title={texts.pillType(inline.span.type)}
+          >
+            {inline.span.text}
+          </span>
+        );
+    }
+  },
+  (a, b) => sameInline(a.inline, b.inline),
+);
 
 export function Inlines({ inlines }: { inlines: readonly Inline[] }) {
   return (

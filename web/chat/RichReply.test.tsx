@@ -178,6 +178,39 @@ describe('RichReply blocks and sources', () => {
   });
 });
 
+describe('RichReply drawn again while it streams', () => {
+  const pill = (restored: boolean): DisplayRun => ({
+    kind: 'pii',
+    text: 'Tamsin',
+    placeholder: '[PERSON_1]',
+    type: 'PERSON_NAME',
+    restored,
+  });
+  // Each pair: the open block as drawn, then as read again with one run changed in its marks,
+  // target or reveal but not in its text. Drawn in place, it must read as drawn afresh.
+  it.each<[string, DisplayRun[], DisplayRun[]]>([
+    [
+      'a pill revealed',
+      [...text('Ask '), pill(false), ...text(' today')],
+      [...text('Ask '), pill(true), ...text(' today')],
+    ],
+    ['italic turned bold', text('Rates *rose*'), text('Rates **rose**')],
+    ['italic turned code', text('Run *npm*'), text('Run `npm`')],
+    [
+      'a link finished',
+      text('Read [the rates](https://bank.example/ra'),
+      text('Read [the rates](https://bank.example/rates)'),
+    ],
+  ])('%s', (_name, before, after) => {
+    draw({ spans: before, writing: true });
+    const inPlace = draw({ spans: after, writing: true }).innerHTML;
+    act(() => root!.unmount());
+    root = undefined;
+    document.body.replaceChildren();
+    expect(inPlace).toBe(draw({ spans: after, writing: true }).innerHTML);
+  });
+});
+
 describe('RichReply photos', () => {
   it('draws photos only where pictures are shown', () => {
     const spans = text('![Photo](https://images.search.orvane.app/a.png)');

@@ -130,7 +130,9 @@ const BlockGroup = memo(
       </>
     );
   },
-  (a, b) => a.images === b.images && a.blocks.length === b.blocks.length && a.blocks.every((x, k) => x === b.blocks[k]),
+  (a, b) =>
+    a.images === b.images &&
+    (a.blocks === b.blocks || (a.blocks.length === b.blocks.length && a.blocks.every((x, k) => x === b.blocks[k]))),
 );
 
 type Drawn = { verified?: VerifiedHrefs; blocks: readonly Block[]; kept: (Block | null)[]; groups: Block[][] };
@@ -192,7 +194,17 @@ function SourcesToggle({ sources }: { sources: readonly ListedSource[] }) {
   );
 }
 
-export function RichReply({ spans, images, verifiedSources, writing, onOpenDirect, texts, pictures }: RichReplyProps) {
+// Drawn again only when its own props change: the streaming answer's parent draws on every new
+// text, the reply only on its frames.
+export const RichReply = memo(function RichReply({
+  spans,
+  images,
+  verifiedSources,
+  writing,
+  onOpenDirect,
+  texts,
+  pictures,
+}: RichReplyProps) {
   const parser = useRef<ReplyParser | null>(null);
   parser.current ??= new ReplyParser();
   const final = !writing;
@@ -227,4 +239,4 @@ export function RichReply({ spans, images, verifiedSources, writing, onOpenDirec
       </div>
     </ReplyContext.Provider>
   );
-}
+});

@@ -74,6 +74,7 @@ import {
   type ModelConfig,
 } from './models';
 import type { StreamMode } from './render/index';
+import { FramedText, pageFrames, type PieceFrames } from './framed_text';
 import type { FetchLike } from './transport';
 
 // What the composer's mode chip, answer chip and slash commands need to know of the service.
@@ -97,6 +98,8 @@ export type ConversationDeps = {
   stores: ChatStores;
   storage: KeyValueStorage & { removeItem?(key: string): void };
   env: ScreenEnv;
+  // The frames a streaming reply's text reaches the screen in; the page's by default.
+  frames?: PieceFrames;
   ports: ChatPorts;
   // The features' send steps, in their registered order, given to every session.
   contributions?: readonly Contribution[];
@@ -186,6 +189,9 @@ export class ConversationController {
 
   // A linked device changed preferences the screen shows: they are read again.
   private readonly onSettingsSynced = () => this.set(storedAnswerChoices(this.deps.storage));
+  // The streamed reply's text, handed to the screen once per frame; any other change of it
+  // (the answer committed, stopped, or another chat opened) drops the one waiting.
+  private readonly streamedText: FramedText;
 
   constructor(
     private readonly deps: ConversationDeps,
@@ -197,6 +203,10 @@ export class ConversationController {
       this.set({ notice: this.monitor.notice }),
     );
     this.phases = new PhaseDisplay(() => deps.env.now());
+    this.streamedText = new FramedText(
+      (streaming) => this.screen.set({ streaming, conversationId: this.session.conversationId }),
+      deps.frames ?? pageFrames((ms, run) => deps.env.after(ms, run)),
+    );
     this.scrubber = deps.scrubber ?? new Scrubber();
     this.session = this.newSession(this.view.mode);
     // The types the user keeps as Kloaks in revealed view hold from the screen's first chat.
@@ -211,6 +221,7 @@ export class ConversationController {
   }
 
   private set(patch: Partial<ScreenView>): void {
+    if ('streaming' in patch) this.streamedText.cancel();
     this.screen.set({ ...patch, conversationId: this.session.conversationId });
   }
 
@@ -352,7 +363,7 @@ export class ConversationController {
           if (session === this.session) this.set({ images: { ...this.view.images, [index]: images } });
         },
         onPieces: (text) => {
-          if (session === this.session) this.set({ streaming: text });
+          if (session === this.session) this.streamedText.push(text);
         },
         onErrorLine: (text) => {
           if (session === this.session) this.set({ errorLine: text });

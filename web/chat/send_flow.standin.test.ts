@@ -196,7 +196,7 @@ describe('Kloak send', () => {
     await svc.set('chat', { mode: 'stall', reply: 'Partial words here' });
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const pieces: string[] = [];
-    const { s, receipts } = session('protected', { onPieces: (t) => pieces.push(t) });
+    const { s, receipts } = session('protected', { onPieces: (t) => pieces.push(t()) });
     const sending = s.sendMessage('Tell me a story');
     // The first piece comes over real TLS; on a busy machine that can take many event-loop turns.
     const deadline = Date.now() + 20_000;
@@ -236,7 +236,7 @@ describe('A reply that fails or is stopped', () => {
   async function stopAfterFirstPiece(mode: 'protected' | 'open_research') {
     await svc.set('chat', { mode: 'stall', reply: 'The first half of the story', pieces: 1 });
     const pieces: string[] = [];
-    const run = session(mode, { onPieces: (t) => pieces.push(t) });
+    const run = session(mode, { onPieces: (t) => pieces.push(t()) });
     const sending = run.s.sendMessage('Tell me a story');
     const deadline = Date.now() + 20_000;
     while (pieces.length === 0 && Date.now() < deadline) await new Promise((r) => setImmediate(r));

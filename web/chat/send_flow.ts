@@ -13,7 +13,7 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { ChatTurnError } from './errors';
-import type { ChatImage, WebImage, WireMessage } from './chat_types';
+import type { ChatImage, WebImage, WireMessage, WritingHint } from './chat_types';
 import {
   servingIn,
   type BeforeSendOutcome,
@@ -120,7 +120,8 @@ export type ChatSessionDeps = {
   onThread?: (thread: ThreadState) => void;
   onStatus?: (phase: string, caption?: string) => void;
   onErrorLine?: (text: string, code: string) => void;
-  onPieces?: (textSoFar: string) => void;
+  // The text so far, worked out when it is read: pieces come far more often than it is drawn.
+  onPieces?: (textSoFar: () => string) => void;
   // The picture wait: a kind while it shows, nothing when it ends (with the line to announce).
   onPictureWait?: (kind: PictureKind | undefined, announcement?: string) => void;
   // The service had to drop earlier parts of the conversation to answer (the fresh-chat banner).
@@ -216,6 +217,11 @@ type FittedTurn = {
   sealed: SealedPayload;
   project: { instructions: SealedPayload; cap: number } | undefined;
 };
+
+// The text the screen shows of a reply still streaming.
+function streamedScreenText(reply: string, hint: WritingHint | undefined): string {
+  return cleanReplyForWire(formatByWritingHint(reply, hint, false));
+}
 
 function pictureWaitFor(options: SendOptions): PictureWait {
   const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
@@ -875,7 +881,8 @@ export class ChatSession {
           first = false;
           this.deps.onStatus?.('forming');
         }
-        this.deps.onPieces?.(cleanReplyForWire(formatByWritingHint(state.reply, hint, false)));
+        const reply = state.reply;
+        this.deps.onPieces?.(() => streamedScreenText(reply, hint));
       },
       finish: (text, { hint, done }) => {
         const final = formatByWritingHint(text, hint, true);
