@@ -35,6 +35,7 @@ import {
   dayFirstDate,
   longestValidIbanPrefix,
   nationalCores,
+  zeroZeroPhone,
   nationalPhone,
   readsAsDate,
 } from './pattern_numbers';
@@ -236,6 +237,7 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   },
   { type: 'PHONE', regex: rx('\\b[2-9]\\d{2}[-.\\s]\\d{3}[-.\\s]\\d{4}\\b'), baseConfidence: 0.88, proof: 'proposed' },
   // 29-45 PHONE national shapes
+  zeroZeroPhone,
   ...nationalCores.map(nationalPhone),
   // 46 BANK_ACCOUNT
   {
