@@ -40,6 +40,7 @@ const cases: Array<[string, string, string]> = [
   ],
   ['en', 'We moved to Prinsengracht 263, 1016 GV Amsterdam last month.', 'Prinsengracht 263, 1016 GV Amsterdam'],
   ['de', 'Wir ziehen in die Lindenstraße 4, 50674 Köln im Mai.', 'Lindenstraße 4, 50674 Köln'],
+  ['de', 'Wir wohnen seit Mai Am Markt 3, 28195 Bremen.', 'Am Markt 3, 28195 Bremen'],
   [
     'es',
     'Vivo en Calle de Alcalá 20, 28801 Alcalá de Henares desde mayo.',

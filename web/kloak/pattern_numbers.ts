@@ -33,7 +33,9 @@ const SSN_SEP =
   `|${SSN_BREAK})`;
 export const SSN = `\\b(?!000|666|9\\d{2})\\d{3}${SSN_SEP}(?!00)\\d{2}${SSN_SEP}(?!0000)\\d{4}\\b`;
 
-const PHONE_PRE = '(?<![\\d+€$£,./-])(?<!\\d )';
+// Never inside a number whose area code stands in brackets before it ("(02) 0486 0202"): the
+// bracket shapes below take the whole number.
+const PHONE_PRE = '(?<![\\d+€$£,./-])(?<!\\d )(?<!\\((?:0[ -]?)?\\d{1,5}\\)[ ]?)';
 const PHONE_UNITS = alt(
   ['kr', 'zł', 'zl', 'eur', 'euro', 'euros', 'dkk', 'sek', 'nok', 'pln', 'chf', 'usd', 'km', 'kg', 'qm', 'stk', 'szt'],
   true,
@@ -81,6 +83,8 @@ export const nationalCores = [
   '[1-9]\\d/\\d{3}(?:[ ]\\d{2}){2}',
   // The trunk zero and area code in brackets joined by a hyphen: (0-22) 123 45 67.
   '\\(0-\\d{1,4}\\)[ ]?\\d{2,8}(?:[ ]\\d{2,4}){0,3}',
+  // The area code and a hyphen between blanks: 020 - 820 6921.
+  '0\\d{1,3}[ ]-[ ]\\d{2,4}(?:[ ]\\d{2,4}){1,3}',
 ];
 // International numbers dialled with 00 in place of "+", bare or in brackets: 0049 30 12345678,
 // (0031) 20 123 4567. The country code stands apart, so a long run of digits is no such number.

@@ -40,6 +40,9 @@ const cases: Array<[string, string, string]> = [
   ['pl', 'Mój numer domowy: 22/123 45 67.', '22/123 45 67'],
   ['pl', 'Numer: (0-22) 123 45 67', '(0-22) 123 45 67'],
   ['es', 'Mi fijo: 91/555 12 34', '91/555 12 34'],
+  ['it', 'Contatto di emergenza: (02) 0486 0202', '(02) 0486 0202'],
+  ['pt', 'Liga para (+351) 21 912 8275 amanhã.', '(+351) 21 912 8275'],
+  ['nl', 'Bel me gerust op 020 - 820 6921 na zessen.', '020 - 820 6921'],
 ];
 
 describe('phones as people write them', () => {
