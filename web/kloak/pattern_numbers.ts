@@ -33,9 +33,7 @@ const SSN_SEP =
   `|${SSN_BREAK})`;
 export const SSN = `\\b(?!000|666|9\\d{2})\\d{3}${SSN_SEP}(?!00)\\d{2}${SSN_SEP}(?!0000)\\d{4}\\b`;
 
-// Never inside a number whose area code stands in brackets before it ("(02) 0486 0202"): the
-// bracket shapes below take the whole number.
-const PHONE_PRE = '(?<![\\d+€$£,./-])(?<!\\d )(?<!\\((?:0[ -]?)?\\d{1,5}\\)[ ]?)';
+const PHONE_PRE = '(?<![\\d+€$£,./-])(?<!\\d )';
 const PHONE_UNITS = alt(
   ['kr', 'zł', 'zl', 'eur', 'euro', 'euros', 'dkk', 'sek', 'nok', 'pln', 'chf', 'usd', 'km', 'kg', 'qm', 'stk', 'szt'],
   true,
@@ -100,12 +98,18 @@ export const zeroZeroPhone: PatternRule = {
     return d.length >= 9 && d.length <= 15;
   },
 };
+// Never inside a number whose area code stands in brackets before it ("(02) 0486 0202"): the
+// bracket shapes take the whole number. Read after a match, so no position pays for it.
+const bracketedCodeBefore = /\((?:0[ -]?)?\d{1,5}\)[ ]?$/;
+const notAfterBracketedCode = (text: string, start: number) =>
+  !bracketedCodeBefore.test(text.slice(Math.max(0, start - 12), start));
 export const nationalPhone = (core: string): PatternRule => ({
   type: 'PHONE',
   regex: rx(`${PHONE_PRE}(?:${core})${PHONE_POST}`),
   baseConfidence: 0.86,
   proof: 'proposed',
   accept: nationalDigits,
+  acceptAt: notAfterBracketedCode,
 });
 
 export function readsAsDate(eight: string): boolean {
