@@ -13,6 +13,8 @@ const dobsOf = (text: string) =>
 const shapes: Array<[string, string, string]> = [
   ['en', 'Birthdate: the thirty-first of December 1990.', 'the thirty-first of December 1990'],
   ['en', 'Mara Quill, b. 3 March 1985, Leeds', '3 March 1985'],
+  ['en', 'Tom Eske, b. 3 Mar 1985, Leeds', '3 Mar 1985'],
+  ['de', 'Geb. am 3. Okt. 1985 in Köln', '3. Okt. 1985'],
   ['en', 'I came into the world on the twelfth of May 1979.', 'the twelfth of May 1979'],
   ['en', 'She was born on the third day of March 1985.', 'the third day of March 1985'],
   ['en', 'born at home on the 22nd of July, nineteen ninety-one', 'the 22nd of July, nineteen ninety-one'],

@@ -5,7 +5,7 @@
 // "urodziła się dnia 3 marca 1985 r."), a birthday word right before it, or the verb or label
 // after it ("Ik ben op 3 maart 1985 geboren", "5 March 1984 is my date of birth"). Each is a DOB
 // over the date only.
-import { dayForms, fullMonths, monthForms, yearInWords } from './date_words';
+import { dayForms, monthForms, monthWords, yearInWords } from './date_words';
 import type { Finding } from './types';
 
 const year = String.raw`(?:\d{4}|${yearInWords})`;
@@ -15,8 +15,8 @@ const numericDate = String.raw`\d{1,2}[./-]\d{1,2}[./-](?:19|20)?\d{2}|(?:19|20)
 const dateSource = String.raw`(?:(?:the[ \t]+)?(?:${dayForms})(?:[ \t]+day)?[ \t]+(?:of[ \t]+|de[ \t]+)?(?:${monthForms}),?[ \t]+(?:(?:de|del|do|of)[ \t]+)?${year}|(?:${monthForms})[ \t]+(?:the[ \t]+)?(?:${dayForms}),?[ \t]+${year}|${numericDate})(?![\p{L}\d])`;
 const dateAt = new RegExp(`(?<![\\p{L}\\d])${dateSource}`, 'giu');
 
-// A text with no month name and no numeric date holds no date of birth.
-const monthOrNumeric = new RegExp(String.raw`(?<![\p{L}])(?:${fullMonths})(?![\p{L}])|\d[./-]\d`, 'iu');
+// A text with no month word (full or short) and no numeric date holds no date of birth.
+const monthOrNumeric = new RegExp(String.raw`(?<![\p{L}])(?:${monthWords})(?![\p{L}])|\d[./-]\d`, 'iu');
 
 // Words of being born and date-of-birth labels, read before a date on its line.
 const bornWords = [

@@ -27,6 +27,8 @@ const unique = (words: string[]) => words.filter((m, k, all) => all.indexOf(m) =
 
 /** Every full month name of the eleven languages. */
 export const fullMonths = unique(monthNames.join('|').split('|')).join('|');
+/** Every month word, full or short (a source, not anchored). */
+export const monthWords = `${fullMonths}|${shortMonths}`;
 /** A month as a date writes it: a full name, or a short form with or without its dot. */
 export const monthForms = `(?:${fullMonths})|(?:${shortMonths})\\.?`;
 
