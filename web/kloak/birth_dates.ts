@@ -61,6 +61,13 @@ const cueAfter = new RegExp(
 // German and Dutch put the verb after the date only after "am" or "op" ("wurde am … geboren").
 const amOrOp = /(?<![\p{L}])(?:am|op)[ \t]+$/iu;
 
+// Every word a date of birth is told by, before or after it: a text with none of them holds no
+// date of birth, and the date expression, tried at every word, is not run over it.
+const anyCue = new RegExp(
+  String.raw`(?<![\p{L}])(?:${bornWords}|${labelWords}|zur[ \t]+welt|ter[ \t]+wereld)(?![\p{L}])|(?<![\p{L}\d*])(?:${shortBorn})`,
+  'iu',
+);
+
 const dob = (text: string, start: number, end: number): Finding => ({
   start,
   end,
@@ -94,7 +101,7 @@ function toldAfter(text: string, start: number, end: number): boolean {
 
 /** The dates of birth of the text that these phrases tell, without overlaps. */
 export function birthDatePhrases(text: string): Finding[] {
-  if (!monthOrNumeric.test(text)) return [];
+  if (!monthOrNumeric.test(text) || !anyCue.test(text)) return [];
   const out: Finding[] = [];
   for (const m of text.matchAll(dateAt)) {
     const start = m.index;
