@@ -12,6 +12,7 @@ import { digits, ibanCheck, luhnCard, mulberry32, pick, title } from './corpus.m
 
 import { dateOfBirthInWords } from './birth_date_words.mjs';
 import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
+import { MORE_TUNING } from './more_templates.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -494,139 +495,47 @@ const T = {
       pl: ['{GIVEN}, {NAME2} i {GIVEN3} przyniosą ⟦tort⟧.'],
     },
     phone: {
-      en: [
-        'My personal number is {PHONE_NAT}, or +44 {PHONE_TRUNK} at work.',
-        'Emergency contact: {PHONE_SLASH}',
-        'Best to ring me on {PHONE_MORE} after ⟦six⟧.',
-      ],
-      de: [
-        'Meine Handynummer ist {PHONE_NAT}, im Büro +49 {PHONE_TRUNK}.',
-        'Notfallkontakt: {PHONE_SLASH}',
-        'Am besten ruft ihr mich unter {PHONE_MORE} an, ab ⟦Montag⟧.',
-      ],
-      fr: [
-        'Mon numéro perso est le {PHONE_NAT}, au bureau +33 {PHONE_TRUNK}.',
-        "Contact d'urgence : {PHONE_SLASH}",
-        'Le plus simple : appelle-moi au {PHONE_MORE} après ⟦midi⟧.',
-      ],
+      en: ['My personal number is {PHONE_NAT}, or +44 {PHONE_TRUNK} at work.', 'Emergency contact: {PHONE_SLASH}'],
+      de: ['Meine Handynummer ist {PHONE_NAT}, im Büro +49 {PHONE_TRUNK}.', 'Notfallkontakt: {PHONE_SLASH}'],
+      fr: ['Mon numéro perso est le {PHONE_NAT}, au bureau +33 {PHONE_TRUNK}.', "Contact d'urgence : {PHONE_SLASH}"],
       it: [
         'Il mio numero personale è {PHONE_NAT}, in ufficio +39 {PHONE_TRUNK}.',
         'Contatto di emergenza: {PHONE_SLASH}',
-        'Puoi chiamarmi allo {PHONE_MORE} da ⟦lunedì⟧.',
       ],
       es: [
         'Mi número personal es {PHONE_NAT}, en la oficina +34 {PHONE_TRUNK}.',
         'Contacto de emergencia: {PHONE_SLASH}',
-        'Puedes llamarme al {PHONE_MORE} desde el ⟦lunes⟧.',
       ],
       pt: [
         'O meu número pessoal é {PHONE_NAT}, no escritório +351 {PHONE_TRUNK}.',
         'Contacto de emergência: {PHONE_SLASH}',
-        'Liga-me de preferência para o {PHONE_MORE} depois das ⟦seis⟧.',
       ],
-      nl: [
-        'Mijn privénummer is {PHONE_NAT}, op kantoor +31 {PHONE_TRUNK}.',
-        'Noodcontact: {PHONE_SLASH}',
-        'Bel me gerust op {PHONE_MORE} na ⟦zessen⟧.',
-      ],
-      sv: [
-        'Mitt privata nummer är {PHONE_NAT}, på jobbet +46 {PHONE_TRUNK}.',
-        'Kontakt vid nödfall: {PHONE_SLASH}',
-        'Ring mig gärna på {PHONE_MORE} efter ⟦lunch⟧.',
-      ],
-      da: [
-        'Mit private nummer er {PHONE_NAT}, på kontoret +45 {PHONE_TRUNK}.',
-        'Nødkontakt: {PHONE_SLASH}',
-        'Ring gerne til mig på {PHONE_MORE} efter ⟦frokost⟧.',
-      ],
-      nb: [
-        'Mitt private nummer er {PHONE_NAT}, på kontoret +47 {PHONE_TRUNK}.',
-        'Nødkontakt: {PHONE_SLASH}',
-        'Ring meg gjerne på {PHONE_MORE} etter ⟦lunsj⟧.',
-      ],
-      pl: [
-        'Mój prywatny numer to {PHONE_NAT}, w biurze +48 {PHONE_TRUNK}.',
-        'Kontakt awaryjny: {PHONE_SLASH}',
-        'Najlepiej dzwoń pod {PHONE_MORE} po ⟦południu⟧.',
-      ],
+      nl: ['Mijn privénummer is {PHONE_NAT}, op kantoor +31 {PHONE_TRUNK}.', 'Noodcontact: {PHONE_SLASH}'],
+      sv: ['Mitt privata nummer är {PHONE_NAT}, på jobbet +46 {PHONE_TRUNK}.', 'Kontakt vid nödfall: {PHONE_SLASH}'],
+      da: ['Mit private nummer er {PHONE_NAT}, på kontoret +45 {PHONE_TRUNK}.', 'Nødkontakt: {PHONE_SLASH}'],
+      nb: ['Mitt private nummer er {PHONE_NAT}, på kontoret +47 {PHONE_TRUNK}.', 'Nødkontakt: {PHONE_SLASH}'],
+      pl: ['Mój prywatny numer to {PHONE_NAT}, w biurze +48 {PHONE_TRUNK}.', 'Kontakt awaryjny: {PHONE_SLASH}'],
     },
     birthDate: {
-      en: [
-        'I was born on {DOB}.',
-        'Date of birth: {DOBW}',
-        'She was born in Leeds on {DOBW}, a week early.',
-        'Our son came into the world on {DOBW}.',
-        'DOB {DOBW} · blood group ⟦A⟧',
-      ],
-      de: [
-        'Ich bin am {DOB} geboren.',
-        'Geburtsdatum: {DOBW}',
-        'Meine Tochter ist am {DOBW} in Graz geboren.',
-        'Geb. am {DOBW} in Köln',
-        'Er kam am {DOBW} zur Welt.',
-      ],
-      fr: [
-        'Je suis né le {DOB}.',
-        'Date de naissance : {DOBW}',
-        'Je suis née à Lyon le {DOBW}.',
-        'Notre fils est venu au monde le {DOBW}.',
-      ],
-      it: [
-        'Sono nato il {DOB}.',
-        'Data di nascita: {DOBW}',
-        'Sono nata a Bari il {DOBW}.',
-        'Mio figlio è nato il {DOBW} a Torino.',
-      ],
-      es: [
-        'Nací el {DOB}.',
-        'Fecha de nacimiento: {DOBW}',
-        'Nací en Sevilla el {DOBW}.',
-        'Mi hija nació el {DOBW} en Valencia.',
-      ],
-      pt: [
-        'Nasci a {DOB}.',
-        'Data de nascimento: {DOBW}',
-        'Nasci no Porto a {DOBW}.',
-        'O meu filho nasceu no dia {DOBW}.',
-      ],
-      nl: [
-        'Ik ben geboren op {DOB}.',
-        'Geboortedatum: {DOBW}',
-        'Ik ben op {DOBW} in Utrecht geboren.',
-        'Mijn dochter werd geboren op {DOBW}.',
-      ],
-      sv: [
-        'Jag är född den {DOB}.',
-        'Födelsedatum: {DOBW}',
-        'Jag föddes i Lund den {DOBW}.',
-        'Min dotter är född den {DOBW}.',
-      ],
-      da: [
-        'Jeg er født den {DOB}.',
-        'Fødselsdato: {DOBW}',
-        'Jeg er født i Odense den {DOBW}.',
-        'Min søn blev født den {DOBW}.',
-      ],
-      nb: [
-        'Jeg er født {DOB}.',
-        'Fødselsdato: {DOBW}',
-        'Jeg ble født i Bergen {DOBW}.',
-        'Datteren min er født {DOBW}.',
-      ],
-      pl: [
-        'Urodziłem się {DOB}.',
-        'Data urodzenia: {DOBW}',
-        'Urodziłam się w Gdańsku {DOBW}.',
-        'Mój syn urodził się dnia {DOBW}.',
-      ],
+      en: ['I was born on {DOB}.'],
+      de: ['Ich bin am {DOB} geboren.'],
+      fr: ['Je suis né le {DOB}.'],
+      it: ['Sono nato il {DOB}.'],
+      es: ['Nací el {DOB}.'],
+      pt: ['Nasci a {DOB}.'],
+      nl: ['Ik ben geboren op {DOB}.'],
+      sv: ['Jag är född den {DOB}.'],
+      da: ['Jeg er født den {DOB}.'],
+      nb: ['Jeg er født {DOB}.'],
+      pl: ['Urodziłem się {DOB}.'],
     },
     address: {
-      de: ['Die neue Adresse ist {ADDR}.', 'Wir wohnen seit ⟦Mai⟧ {ADDR2}.', 'Schick es bitte an {ADDR2}, danke!'],
-      es: ['La nueva dirección es {ADDR}.', 'Ens hem mudat a {ADDR2} aquest ⟦estiu⟧.', 'Envíalo a {ADDR2}, por favor.'],
-      nl: ['Het nieuwe adres is {ADDR}.', 'We zijn verhuisd naar {ADDR2} vorige ⟦maand⟧.', 'Stuur het naar {ADDR2}.'],
-      sv: ['Den nya adressen är {ADDR}.', 'Vi har flyttat till {ADDR2} i ⟦april⟧.', 'Skicka paketet till {ADDR2}.'],
-      da: ['Den nye adresse er {ADDR}.', 'Vi er flyttet til {ADDR2} i ⟦sommer⟧.', 'Send pakken til {ADDR2}.'],
-      nb: ['Den nye adressen er {ADDR}.', 'Vi har flyttet til {ADDR2} i ⟦høst⟧.', 'Send pakken til {ADDR2}.'],
+      de: ['Die neue Adresse ist {ADDR}.'],
+      es: ['La nueva dirección es {ADDR}.'],
+      nl: ['Het nieuwe adres is {ADDR}.'],
+      sv: ['Den nya adressen är {ADDR}.'],
+      da: ['Den nye adresse er {ADDR}.'],
+      nb: ['Den nye adressen er {ADDR}.'],
     },
     floor: {
       en: ['Pay the rent to {IBAN}; the card {CARD} is blocked.'],
@@ -1398,6 +1307,15 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       text += `${message.text}\n\n`;
     }
     messages.push({ cls: 'longText', lang, text, gold, keep });
+  }
+  // The tuning part's further shapes draw from a stream of their own, so the messages above stay
+  // what they were before these were written.
+  if (part === 'tuning') {
+    const more = mulberry32(PARTS[part] + 1);
+    for (const [cls, byLang] of Object.entries(MORE_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(more, lang, template) });
   }
   return messages;
 }
