@@ -10,6 +10,9 @@
 import { readFileSync } from 'node:fs';
 import { digits, ibanCheck, luhnCard, mulberry32, pick, title } from './corpus.mjs';
 
+import { dateOfBirthInWords } from './birth_date_words.mjs';
+import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
+import { MORE_TUNING } from './more_templates.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1160,6 +1163,9 @@ const TYPE_OF = {
   PHONE_TRUNK: 'PHONE',
   PHONE_SLASH: 'PHONE',
   DOB: 'DATE_OF_BIRTH',
+  DOBW: 'DATE_OF_BIRTH',
+  PHONE_MORE: 'PHONE',
+  ADDR2: 'ADDRESS',
   ADDR: 'ADDRESS',
 };
 
@@ -1218,6 +1224,9 @@ function valuesFor(rand, lang) {
     PHONE_TRUNK: () => phones.trunk(rand),
     PHONE_SLASH: () => phones.slash(rand),
     DOB: () => dateOfBirth(rand, lang),
+    DOBW: () => dateOfBirthInWords(rand, lang, MONTHS),
+    PHONE_MORE: () => pick(rand, MORE_PHONES[lang])(rand),
+    ADDR2: () => pick(rand, MORE_ADDRESSES[lang])(rand),
     ADDR: () => pick(rand, ADDRESSES[lang])(rand),
     unseen: people[0].unseen,
   };
@@ -1298,6 +1307,15 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       text += `${message.text}\n\n`;
     }
     messages.push({ cls: 'longText', lang, text, gold, keep });
+  }
+  // The tuning part's further shapes draw from a stream of their own, so the messages above stay
+  // what they were before these were written.
+  if (part === 'tuning') {
+    const more = mulberry32(PARTS[part] + 1);
+    for (const [cls, byLang] of Object.entries(MORE_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(more, lang, template) });
   }
   return messages;
 }

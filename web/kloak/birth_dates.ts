@@ -1,66 +1,72 @@
-// Dates of birth told by the ways the eleven languages say it beyond a label right before the
-// date: a label with its linking word and article ("ma date de naissance est le …", "moja data
-// urodzenia to …"), the date before its label ("5 March 1984 is my date of birth"), the verb of
-// being born in its other persons and tenses ("wurde am … geboren", "nació el", "föddes den",
-// "urodziła się"), and a year written in words ("nineteen eighty-four", "mil novecientos
-// ochenta y cuatro"). Each is a DOB over the date only.
-import { dayInWords } from './day_words';
+// Dates of birth told in the ways the eleven languages say it: a date (day, month and year in
+// the order the language writes them, each in digits or words, or a numeric date) with a word of
+// being born or a date-of-birth label shortly before it on its line ("born in Leeds on the third
+// of March 1985", "Geb. am dritten März 1985", "nació en Madrid el tres de marzo de 1985",
+// "urodziła się dnia 3 marca 1985 r."), a birthday word right before it, or the verb or label
+// after it ("Ik ben op 3 maart 1985 geboren", "5 March 1984 is my date of birth"). Each is a DOB
+// over the date only.
+import { dayForms, monthForms, monthWords, yearInWords } from './date_words';
 import type { Finding } from './types';
 
-const months = [
-  'january|february|march|april|may|june|july|august|september|october|november|december',
-  'januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|dezember',
-  'janvier|février|mars|avril|mai|juin|juillet|août|septembre|octobre|novembre|décembre',
-  'gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|novembre|dicembre',
-  'enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|setiembre|octubre|noviembre|diciembre',
-  'janeiro|fevereiro|março|abril|maio|junho|julho|agosto|setembro|outubro|novembro|dezembro',
-  'januari|februari|maart|april|mei|juni|juli|augustus|september|oktober|november|december',
-  'januari|februari|mars|april|maj|juni|juli|augusti|september|oktober|november|december',
-  'januar|februar|marts|april|maj|juni|juli|august|september|oktober|november|december',
-  'januar|februar|mars|april|mai|juni|juli|august|september|oktober|november|desember',
-  'stycznia|lutego|marca|kwietnia|maja|czerwca|lipca|sierpnia|września|października|listopada|grudnia',
-]
-  .join('|')
-  .split('|')
-  .filter((m, k, all) => all.indexOf(m) === k)
-  .join('|');
-
-const monthWord = new RegExp(String.raw`(?<![\p{L}])(?:${months})(?![\p{L}])`, 'iu');
-
-// The words a year is written with in the eleven languages (one to nine of them, joined by
-// blanks, hyphens or the language's "and"), read only after a day and a month.
-const yearWord = String.raw`(?:nineteen|twenty|hundred|thousand|eighty|ninety|seventy|sixty|fifty|forty|thirty|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|one|two|three|four|five|six|seven|eight|nine|oh|and|neunzehnhundert\p{L}*|zweitausend\p{L}*|tausend\p{L}*|mille|mil|neuf|cent|cents|quatre|vingt|vingts|soixante|cinquante|quarante|trente|et|millenovecento\p{L}*|duemila\p{L}*|novecientos|novecentos|dos|mil|ochenta|noventa|setenta|sesenta|cincuenta|cuarenta|treinta|oitenta|noventa|setenta|sessenta|cinquenta|quarenta|trinta|y|e|uno|una|um|dois|tres|três|cuatro|quatro|cinco|seis|siete|sete|ocho|oito|nueve|nove|negentien\p{L}*|tweeduizend\p{L}*|nittonhundra\p{L}*|tjugohundra\p{L}*|tvåtusen\p{L}*|nittenhundrede\p{L}*|nittenhundre\p{L}*|totusen\p{L}*|og|tysiąc|tysiąca|dziewięćset|dwutysięczn\p{L}*|dwa|tysiące|osiemdziesiąt\p{L}*|dziewięćdziesiąt\p{L}*|siedemdziesiąt\p{L}*|sześćdziesiąt\p{L}*|pięćdziesiąt\p{L}*|czterdziest\p{L}*|trzydziest\p{L}*|pierwszego|drugiego|trzeciego|czwartego|piątego|szóstego|siódmego|ósmego|dziewiątego)`;
-// A year in words opens with its thousands or its century.
-const yearLead = String.raw`(?:nineteen|twenty|two|neunzehnhundert\p{L}*|zweitausend\p{L}*|mille|mil|millenovecento\p{L}*|duemila\p{L}*|negentien\p{L}*|tweeduizend\p{L}*|nittonhundra\p{L}*|tjugohundra\p{L}*|tvåtusen\p{L}*|nittenhundre\p{L}*|totusen\p{L}*|tysiąc|dwutysięczn\p{L}*|dwa)`;
-const yearInWords = String.raw`${yearLead}(?:[ \t-]+${yearWord}){0,8}(?:[ \t]+roku)?`;
 const year = String.raw`(?:\d{4}|${yearInWords})`;
-const day = String.raw`(?:(?:the[ \t]+)?\d{1,2}(?:st|nd|rd|th|er|\.|º)?(?:[ \t]+of)?|${dayInWords})`;
+const numericDate = String.raw`\d{1,2}[./-]\d{1,2}[./-](?:19|20)?\d{2}|(?:19|20)\d{2}-\d{2}-\d{2}`;
+// Day before month ("the third of March 1985", "3. März 1985", "tres de marzo de 1985", "3rd
+// March, 1985"), month before day ("March 3rd, 1985", "March the third 1985"), or digits.
+const dateSource = String.raw`(?:(?:the[ \t]+)?(?:${dayForms})(?:[ \t]+day)?[ \t]+(?:of[ \t]+|de[ \t]+)?(?:${monthForms}),?[ \t]+(?:(?:de|del|do|of)[ \t]+)?${year}|(?:${monthForms})[ \t]+(?:the[ \t]+)?(?:${dayForms}),?[ \t]+${year}|${numericDate})(?![\p{L}\d])`;
+const dateAt = new RegExp(`(?<![\\p{L}\\d])${dateSource}`, 'giu');
 
-// Day, month and year in any of the orders the languages write them, or a numeric date.
-const dateSource = String.raw`(?:${day}[ \t]+(?:de[ \t]+)?(?:${months})\.?,?[ \t]+(?:de[ \t]+|of[ \t]+)?${year}|(?:${months})[ \t]+(?:\d{1,2}(?:st|nd|rd|th)?|${dayInWords}),?[ \t]+${year}|\d{1,2}[./-]\d{1,2}[./-](?:19|20)?\d{2})(?![\p{L}\d])`;
-const dateAt = new RegExp(dateSource, 'iuy');
-const anyDate = new RegExp(String.raw`(?<![\p{L}\d])${dateSource}`, 'giu');
+// A text with no month word (full or short) and no numeric date holds no date of birth.
+const monthOrNumeric = new RegExp(String.raw`(?<![\p{L}])(?:${monthWords})(?![\p{L}])|\d[./-]\d`, 'iu');
 
-// A label of the date of birth, its possessive and linking word and the article before a date.
-const labelThenDate = new RegExp(
-  String.raw`(?<![\p{L}])(?:(?:my|mein|meine|ma|mon|la mia|il mio|mi|a minha|o meu|mijn|mitt|min|moja|mój)[ \t]+)?(?:date of birth|birthday|birth date|geburtsdatum|geburtstag|date de naissance|anniversaire|data di nascita|compleanno|fecha de nacimiento|cumpleaños|data de nascimento|aniversário|geboortedatum|verjaardag|födelsedatum|födelsedag|fødselsdato(?:en)?|fødselsdag(?:en)?|bursdag(?:en)?|data urodzenia|urodziny)(?:[ \t]+(?:min|mitt))?[ \t]*(?::|[ \t](?:is|was|ist|war|est|était|è|era|es|fue|é|foi|är|var|er|to|jest|był[ao]?|on))[ \t]+(?:(?:on|der|den|am|le|il|el|o|a|op|på|dnia)[ \t]+)?`,
-  'giu',
+// Words of being born and date-of-birth labels, read before a date on its line.
+const bornWords = [
+  String.raw`born|birth ?date|date of birth|d\.o\.b\.?|dob|birthday|came into the world`,
+  String.raw`geboren|geburtsdatum|geburtstag`,
+  String.raw`née?s?|naissance|venue?s? au monde|anniversaire`,
+  String.raw`nat[oaie]|nacque|nascita|venut[oaie] al mondo|compleanno`,
+  String.raw`nac(?:í|ió|imos|ieron|id[oa]s?)|nacimiento|(?:vine|vino) al mundo|cumpleaños`,
+  String.raw`nasc(?:i|eu|emos|eram|id[oa]s?)|nascimento|(?:vim|veio) ao mundo|aniversário`,
+  String.raw`geboortedatum|verjaardag`,
+  String.raw`född[ae]?|föddes|födelsedatum|födelsedag`,
+  String.raw`født|fødd|fødselsdato(?:en)?|fødselsdag(?:en)?|bursdag(?:en)?`,
+  String.raw`urodzi(?:ł|li|ły)\p{L}*(?:[ \t]+się)?|urodzon[aey]?|urodzeni|data urodzenia|urodziny|przysz(?:edł|ła|li)[ \t]+na[ \t]+świat`,
+].join('|');
+const birthdayWord =
+  /^(?:birthday|geburtstag|anniversaire|compleanno|cumpleaños|aniversário|verjaardag|födelsedag|fødselsdag(?:en)?|bursdag(?:en)?|urodziny)$/iu;
+// Short forms of "born" stand right before the date: "b. 1985", "* 3. März 1985", "ur. 3 marca".
+const shortBorn = String.raw`(?:b|geb|ur|f)\.|\*`;
+const isShortBorn = new RegExp(`^(?:${shortBorn})$`, 'iu');
+// The cue nearest the date: the greedy start leaves the last one.
+const cueBefore = new RegExp(
+  String.raw`^[^\n]*((?<![\p{L}])(?:${bornWords})(?![\p{L}])|(?<![\p{L}\d*])(?:${shortBorn}))([^\n]{0,48})$`,
+  'iu',
 );
+// What may stand between the cue and the date: a few words, no end of sentence, no other number,
+// no word that opens another clause.
+const clauseBreak =
+  /[.!?;]|\d|(?<![\p{L}])(?:and|but|then|und|aber|dann|et|mais|puis|ma|poi|pero|luego|mas|depois|maar|daarna|och|men|sedan|og|siden|oraz|ale|potem|party|feier|fête|festa|fiesta|feest|fest|kalas|impreza|przyjęcie)(?![\p{L}])/iu;
+const gapWords = (gap: string) => gap.split(/[ \t,:–—-]+/).filter((w) => w !== '').length;
+// After a comma only the words that lead into a date may follow ("born in Leeds, on the …"): a
+// comma and a verb open another clause ("geboren in Köln, umgezogen am …").
+const afterComma = /^(?:[ \t]+(?:on|the|am|den|der|le|il|el|em|a|no|dia|op|de|dnia|i|på|w|en|à|in|te))*[ \t]*$/iu;
 
-// The date before its label: "5 March 1984 is my date of birth", "… ist mein Geburtstag".
-const labelAfterDate =
-  /^[ \t,]+(?:is|was|ist|war|est|è|es|é|är|er|to|jest)[ \t]+(?:my|mein|meine|ma|mon|la mia|il mio|mi|a minha|o meu|mijn|mitt|min|moja|mój)[ \t]+(?:date of birth|birthday|birth date|geburtsdatum|geburtstag|date de naissance|anniversaire|data di nascita|compleanno|fecha de nacimiento|cumpleaños|data de nascimento|aniversário|geboortedatum|verjaardag|födelsedatum|födelsedag|fødselsdato|fødselsdag|bursdag|data urodzenia|urodziny)(?![\p{L}])/iu;
-
-// The verb of being born, in the persons and tenses a label cue does not read, before the date.
-const bornThenDate = new RegExp(
-  String.raw`(?<![\p{L}])(?:(?:(?:was|were|is|am|are)[ \t]+)?born(?:[ \t]+in[ \t]+\p{Lu}\p{L}+(?:,?[ \t]+\p{Lu}\p{L}+)?)?(?:[ \t]+on)?|geb\.|nació|nacieron|nacimos|nasceu|nasceram|nascemos|(?:è|sono|sei)[ \t]+nat[oaie](?:[ \t]+il)?|nacque(?:[ \t]+il)?|(?:est|suis|es|sont)[ \t]+née?s?(?:[ \t]+le)?|werd[ \t]+geboren(?:[ \t]+op)?|(?:is|zijn)[ \t]+geboren(?:[ \t]+op)?|föddes(?:[ \t]+den)?|(?:blev|ble)[ \t]+født(?:[ \t]+den)?|(?:er|är)[ \t]+född(?:[ \t]+den)?|urodził[ao]?[ \t]+się|urodzili[ \t]+się|urodziły[ \t]+się)[ \t]+(?:(?:el|a|em|no dia|le|il|den|op|dnia)[ \t]+)?`,
-  'giu',
+// The verb or label after the date: "… geboren", "… zur Welt", "… is my date of birth".
+const possessive = 'my|mein|meine|ma|mon|la mia|il mio|mi|a minha|o meu|mijn|mitt|min|moja|mój';
+const labelWords =
+  'date of birth|birthday|birth date|geburtsdatum|geburtstag|date de naissance|anniversaire|data di nascita|compleanno|fecha de nacimiento|cumpleaños|data de nascimento|aniversário|geboortedatum|verjaardag|födelsedatum|födelsedag|fødselsdato|fødselsdag|bursdag|data urodzenia|urodziny';
+const cueAfter = new RegExp(
+  String.raw`^(?:[ \t,]+(?:is|was|ist|war|est|è|es|é|är|er|to|jest)[ \t]+(?:${possessive})[ \t]+(?:${labelWords})|[ \t]+(?:in[ \t]+\p{Lu}\p{L}+[ \t]+)?(?:geboren|zur[ \t]+welt|ter[ \t]+wereld|geburtstag))(?![\p{L}])`,
+  'iu',
 );
+// German and Dutch put the verb after the date only after "am" or "op" ("wurde am … geboren").
+const amOrOp = /(?<![\p{L}])(?:am|op)[ \t]+$/iu;
 
-// German and Dutch put the verb after the date: "wurde am 5. März 1984 geboren", "kam am … zur
-// Welt", "habe am … Geburtstag".
-const verbAfterDate = /^[ \t]+(?:in[ \t]+\p{Lu}\p{L}+[ \t]+)?(?:geboren|zur[ \t]+welt|geburtstag)(?![\p{L}])/iu;
-const germanAm = /(?<![\p{L}])(?:wurde|wurden|bin|ist|sind|kam|kamen|habe|hat)[ \t]+am[ \t]+$/iu;
+// Every word a date of birth is told by, before or after it: a text with none of them holds no
+// date of birth, and the date expression, tried at every word, is not run over it.
+const anyCue = new RegExp(
+  String.raw`(?<![\p{L}])(?:${bornWords}|${labelWords}|zur[ \t]+welt|ter[ \t]+wereld)(?![\p{L}])|(?<![\p{L}\d*])(?:${shortBorn})`,
+  'iu',
+);
 
 const dob = (text: string, start: number, end: number): Finding => ({
   start,
@@ -72,27 +78,35 @@ const dob = (text: string, start: number, end: number): Finding => ({
   proof: 'proven',
 });
 
-function dateRightAt(text: string, at: number): [number, number] | undefined {
-  dateAt.lastIndex = at;
-  const m = dateAt.exec(text);
-  return m ? [at, at + m[0].trimEnd().length] : undefined;
+function toldBefore(text: string, at: number): boolean {
+  const lineStart = text.lastIndexOf('\n', at - 1) + 1;
+  const m = cueBefore.exec(text.slice(Math.max(lineStart, at - 90), at));
+  if (!m) return false;
+  const [, cue, gap] = m;
+  if (isShortBorn.test(cue)) return /^[ \t]+(?:(?:am|den|dnia)[ \t]+)?$/iu.test(gap);
+  if (clauseBreak.test(gap)) return false;
+  const comma = gap.lastIndexOf(',');
+  if (comma >= 0 && !afterComma.test(gap.slice(comma + 1))) return false;
+  return gapWords(gap) <= (birthdayWord.test(cue) ? 2 : 5);
+}
+
+function toldAfter(text: string, start: number, end: number): boolean {
+  const after = text.slice(end, end + 60);
+  if (!cueAfter.test(after)) return false;
+  return (
+    !/^[ \t]+(?:in[ \t]+\p{Lu}\p{L}+[ \t]+)?(?:geboren|zur|ter|geburtstag)/iu.test(after) ||
+    amOrOp.test(text.slice(Math.max(0, start - 8), start))
+  );
 }
 
 /** The dates of birth of the text that these phrases tell, without overlaps. */
 export function birthDatePhrases(text: string): Finding[] {
-  if (!/\d/.test(text) && !monthWord.test(text)) return [];
+  if (!monthOrNumeric.test(text) || !anyCue.test(text)) return [];
   const out: Finding[] = [];
-  const add = (span: [number, number] | undefined) => {
-    if (span && !out.some((f) => f.start < span[1] && span[0] < f.end)) out.push(dob(text, span[0], span[1]));
-  };
-  for (const re of [labelThenDate, bornThenDate])
-    for (const m of text.matchAll(re)) add(dateRightAt(text, m.index + m[0].length));
-  for (const m of text.matchAll(anyDate)) {
-    const end = m.index + m[0].length;
-    const after = text.slice(end, end + 60);
-    if (labelAfterDate.test(after)) add([m.index, end]);
-    else if (verbAfterDate.test(after) && germanAm.test(text.slice(Math.max(0, m.index - 20), m.index)))
-      add([m.index, end]);
+  for (const m of text.matchAll(dateAt)) {
+    const start = m.index;
+    const end = start + m[0].length;
+    if (toldBefore(text, start) || toldAfter(text, start, end)) out.push(dob(text, start, end));
   }
   return out;
 }

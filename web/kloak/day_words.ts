@@ -24,5 +24,19 @@ const norwegian =
 const polish =
   '(?:dwudziestego|trzydziestego)(?:\\s+(?:pierwszego|drugiego|trzeciego|czwartego|piątego|szóstego|siódmego|ósmego|dziewiątego))?|pierwszego|drugiego|trzeciego|czwartego|piątego|szóstego|siódmego|ósmego|dziewiątego|dziesiątego|jedenastego|dwunastego|trzynastego|czternastego|piętnastego|szesnastego|siedemnastego|osiemnastego|dziewiętnastego';
 
+/** The day in words alone, in any of the eleven languages (a source, not anchored). */
+export const dayWordForms = [
+  english,
+  german,
+  french,
+  spanish,
+  italian,
+  dutch,
+  portuguese,
+  swedish,
+  danish,
+  norwegian,
+  polish,
+].join('|');
 // "the" and "of" are English only ("the third of March"); the other languages need neither.
-export const dayInWords = `(?:the\\s+)?(?:${[english, german, french, spanish, italian, dutch, portuguese, swedish, danish, norwegian, polish].join('|')})(?![\\p{L}])(?:\\s+of)?`;
+export const dayInWords = `(?:the\\s+)?(?:${dayWordForms})(?![\\p{L}])(?:\\s+of)?`;

@@ -32,6 +32,20 @@ const cases: Array<[string, string, string]> = [
   ['nb', 'Send det til Aker Brygge 1, 0250 Oslo.', 'Aker Brygge 1, 0250 Oslo'],
   ['da', 'Send pakken til Strøget 4, 1160 København K.', 'Strøget 4, 1160 København K'],
   ['pl', 'Mieszkam przy Krakowskie Przedmieście 5, 00-068 Warszawa.', 'Krakowskie Przedmieście 5, 00-068 Warszawa'],
+  // The town ends the address; the words after it stay.
+  [
+    'nl',
+    'We verhuisden naar Prinsengracht 263, 1016 GV Amsterdam vorige maand.',
+    'Prinsengracht 263, 1016 GV Amsterdam',
+  ],
+  ['en', 'We moved to Prinsengracht 263, 1016 GV Amsterdam last month.', 'Prinsengracht 263, 1016 GV Amsterdam'],
+  ['de', 'Wir ziehen in die Lindenstraße 4, 50674 Köln im Mai.', 'Lindenstraße 4, 50674 Köln'],
+  ['de', 'Wir wohnen seit Mai Am Markt 3, 28195 Bremen.', 'Am Markt 3, 28195 Bremen'],
+  [
+    'es',
+    'Vivo en Calle de Alcalá 20, 28801 Alcalá de Henares desde mayo.',
+    'Calle de Alcalá 20, 28801 Alcalá de Henares',
+  ],
 ];
 
 describe('streets without a type word', () => {

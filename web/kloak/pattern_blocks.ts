@@ -135,9 +135,14 @@ export const NO_UNIT = `(?![ ]?(?:${UNIT_WORDS}(?!\\p{L})|[€$%])|\\d|[:.]\\d{2
 // Portugal 1100-053, Poland 00-590, Sweden 111 51, four and five digits elsewhere.
 const POSTCODE = '(?:\\d{4}-\\d{3}|\\d{2}-\\d{3}|\\d{3} \\d{2}|\\d{4,5})';
 const END = '(?=[\\s\\p{P}]|$)';
-export const CITY_TAIL =
-  `(?:[ \\t]+(?:i|in)[ \\t]+${CAP_WORD}${END}` +
-  `|,?[ \\t]+${POSTCODE}[ \\t]+${ANY_WORD}(?:[ \\t]+(?:am Main|\\p{Lu}(?!\\p{L})|${ANY_WORD})){0,2}${END})?`;
+// A capitalised town goes on only with capitalised words, a district letter or a particle before
+// one ("Den Haag", "København K", "Alcalá de Henares"), never into the sentence after it ("1016 GV
+// Amsterdam last month"); a town written in lower case goes on with lower-case words.
+const TOWN_PARTICLE = `(?:am|an der|de|del|di|da|do|sur|en)[ \\t]+${CAP_WORD}`;
+const TOWN =
+  `(?:(?=\\p{Lu})${ANY_WORD}(?:[ \\t]+(?:am Main|\\p{Lu}(?!\\p{L})|${TOWN_PARTICLE}|${CAP_WORD})){0,2}` +
+  `|${ANY_WORD}(?:[ \\t]+(?:am Main|\\p{Lu}(?!\\p{L})|${ANY_WORD})){0,2})`;
+export const CITY_TAIL = `(?:[ \\t]+(?:i|in)[ \\t]+${CAP_WORD}${END}` + `|,?[ \\t]+${POSTCODE}[ \\t]+${TOWN}${END})?`;
 
 export const UK_POSTCODE = '[A-Z]{1,2}\\d[A-Z\\d]?\\s\\d[A-Z]{2}';
 

@@ -74,13 +74,42 @@ export const nationalCores = [
   '0\\d{1,3}/\\d{2,3}(?:[ ]\\d{2}){2,3}',
   // An area code in brackets without its trunk zero: (93) 412 77 05, (22) 614 0837, (55) 31 20 84.
   '\\(\\d{2,3}\\)[ ]?\\d{2,4}(?:[ ]\\d{2,4}){1,3}',
+  // The area code before a slash with blanks around it or a split trunk (0171 / 123 45 67,
+  // 0 30 / 12 34 56, 06/6982 1234), never a month and year (05/2024).
+  '0[ ]?\\d{1,4}[ ]?/[ ]?(?!(?:19|20)\\d{2}(?!\\d))\\d{2,8}(?:[ ]\\d{2,4}){0,3}',
+  // An area code without its trunk zero before a slash: 22/123 45 67, 91/555 12 34.
+  '[1-9]\\d/\\d{3}(?:[ ]\\d{2}){2}',
+  // The trunk zero and area code in brackets joined by a hyphen: (0-22) 123 45 67.
+  '\\(0-\\d{1,4}\\)[ ]?\\d{2,8}(?:[ ]\\d{2,4}){0,3}',
+  // The area code and a hyphen between blanks: 020 - 820 6921.
+  '0\\d{1,3}[ ]-[ ]\\d{2,4}(?:[ ]\\d{2,4}){1,3}',
 ];
+// International numbers dialled with 00 in place of "+", bare or in brackets: 0049 30 12345678,
+// (0031) 20 123 4567. The country code stands apart, so a long run of digits is no such number.
+export const zeroZeroPhone: PatternRule = {
+  type: 'PHONE',
+  regex: rx(
+    `${PHONE_PRE}(?:\\(00[1-9]\\d{0,2}\\)[ ]?|00[1-9]\\d{0,2}[ ])(?:\\(0\\)[ ]?)?\\d{1,5}(?:[ ./-]?\\d{2,8}){1,4}${PHONE_POST}`,
+  ),
+  baseConfidence: 0.9,
+  proof: 'proven',
+  accept: (s: string) => {
+    const d = s.replace(/\D/g, '').slice(2);
+    return d.length >= 9 && d.length <= 15;
+  },
+};
+// Never inside a number whose area code stands in brackets before it ("(02) 0486 0202"): the
+// bracket shapes take the whole number. Read after a match, so no position pays for it.
+const bracketedCodeBefore = /\((?:0[ -]?)?\d{1,5}\)[ ]?$/;
+const notAfterBracketedCode = (text: string, start: number) =>
+  !bracketedCodeBefore.test(text.slice(Math.max(0, start - 12), start));
 export const nationalPhone = (core: string): PatternRule => ({
   type: 'PHONE',
   regex: rx(`${PHONE_PRE}(?:${core})${PHONE_POST}`),
   baseConfidence: 0.86,
   proof: 'proposed',
   accept: nationalDigits,
+  acceptAt: notAfterBracketedCode,
 });
 
 export function readsAsDate(eight: string): boolean {

@@ -35,6 +35,7 @@ import {
   dayFirstDate,
   longestValidIbanPrefix,
   nationalCores,
+  zeroZeroPhone,
   nationalPhone,
   readsAsDate,
 } from './pattern_numbers';
@@ -201,7 +202,8 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   { type: 'PHONE', regex: rx('\\+33[\\s-]?[1-9](?:[\\s-]?\\d{2}){4}\\b'), baseConfidence: 0.92, proof: 'proven' },
   {
     type: 'PHONE',
-    regex: rx('\\+\\(?\\d{1,3}\\)?(?:[\\s.-]\\d{2,6}){2,4}\\b'),
+    // A code in brackets with its plus, "(+351) 21 …", is the bracket row's whole number.
+    regex: rx('(?<!\\()\\+\\(?\\d{1,3}\\)?(?:[\\s.-]\\d{2,6}){2,4}\\b'),
     baseConfidence: 0.9,
     proof: 'proven',
     accept: digitsBetween(10, 15),
@@ -215,7 +217,7 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   },
   {
     type: 'PHONE',
-    regex: rx('\\(\\+\\d{1,3}\\)[\\s.-]?\\d{2,4}[\\s.-]?\\d{4,8}\\b'),
+    regex: rx('\\(\\+\\d{1,3}\\)[\\s.-]?\\d{2,4}(?:[\\s.-]?\\d{2,8}){1,3}\\b'),
     baseConfidence: 0.9,
     proof: 'proven',
     accept: digitsBetween(10, 15),
@@ -236,6 +238,7 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   },
   { type: 'PHONE', regex: rx('\\b[2-9]\\d{2}[-.\\s]\\d{3}[-.\\s]\\d{4}\\b'), baseConfidence: 0.88, proof: 'proposed' },
   // 29-45 PHONE national shapes
+  zeroZeroPhone,
   ...nationalCores.map(nationalPhone),
   // 46 BANK_ACCOUNT
   {

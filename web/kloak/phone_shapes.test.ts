@@ -32,6 +32,17 @@ const cases: Array<[string, string, string]> = [
   ['da', 'ring på (86) 12 40 77', '(86) 12 40 77'],
   ['nb', 'hjemme: (55) 31 20 84', '(55) 31 20 84'],
   ['pl', 'stacjonarny: (12) 421 55 07', '(12) 421 55 07'],
+  ['de', 'Meine Handynummer lautet 0171 / 123 45 67.', '0171 / 123 45 67'],
+  ['de', 'Tel.: 0 30 / 12 34 56', '0 30 / 12 34 56'],
+  ['it', 'in ufficio allo 06/6982 1234', '06/6982 1234'],
+  ['en', 'Call 0049 30 12345678 from abroad.', '0049 30 12345678'],
+  ['nl', 'Nummer (0031) 20 123 4567', '(0031) 20 123 4567'],
+  ['pl', 'Mój numer domowy: 22/123 45 67.', '22/123 45 67'],
+  ['pl', 'Numer: (0-22) 123 45 67', '(0-22) 123 45 67'],
+  ['es', 'Mi fijo: 91/555 12 34', '91/555 12 34'],
+  ['it', 'Contatto di emergenza: (02) 0486 0202', '(02) 0486 0202'],
+  ['pt', 'Liga para (+351) 21 912 8275 amanhã.', '(+351) 21 912 8275'],
+  ['nl', 'Bel me gerust op 020 - 820 6921 na zessen.', '020 - 820 6921'],
 ];
 
 describe('phones as people write them', () => {
@@ -46,6 +57,8 @@ describe('phones as people write them', () => {
     ['a date', 'Born 12/03/1980 in Bern.'],
     ['a bracketed count before figures', 'Rooms (12) 40 and 41 are free.'],
     ['a slashed date', 'Le 04/07/2024 à 10 h.'],
+    ['a month and year', 'Seit 05/2024 10 Stunden pro Woche.'],
+    ['a long reference', 'Ref. 0012345678901 is closed.'],
   ])('%s is no phone', (_what, text) => {
     const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
     expect(found.filter((f) => f.type === 'PHONE')).toEqual([]);

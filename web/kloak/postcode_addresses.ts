@@ -1,6 +1,7 @@
 // A street that names no street type ("Passeig de Gràcia", "Coolsingel", "Aker Brygge",
 // "Øvre Slottsgate"), its house number, a comma, a postcode of one of the languages' shapes and
 // the town: the postcode and the town tell an address where no type word does.
+import { fullMonths } from './date_words';
 import { isPlaceText } from './dictionaries';
 import type { Finding } from './types';
 
@@ -23,6 +24,9 @@ const address = new RegExp(
   'gu',
 );
 
+// A month before the street belongs to the sentence ("seit Mai Am Markt 3, …").
+const leadingMonth = new RegExp(String.raw`^(?:${fullMonths})[ \t]+(?=\p{Lu})`, 'iu');
+
 /** Street, number, postcode and town as one ADDRESS each. */
 export function postcodeAddresses(text: string): Finding[] {
   if (!/\d[ \t,]+\d/.test(text)) return [];
@@ -30,12 +34,13 @@ export function postcodeAddresses(text: string): Finding[] {
   for (const m of text.matchAll(address)) {
     const { postcode: code, town: place } = m.groups!;
     if (yearLike.test(code) && !isPlaceText(place.split(/[ \t]/)[0])) continue;
+    const skip = leadingMonth.exec(m[0])?.[0].length ?? 0;
     out.push({
-      start: m.index,
+      start: m.index + skip,
       end: m.index + m[0].length,
       type: 'ADDRESS',
       confidence: 0.88,
-      original: m[0],
+      original: m[0].slice(skip),
       source: 'cue',
       proof: 'proven',
     });

@@ -1,0 +1,51 @@
+// Further tuning templates of the other personal values, in more shapes than the first ones:
+// dates of birth with every day and years in words after labels and birth words a few words
+// before the date, phones dialled with 00, "(0)" or a slash with blanks, and streets with no type
+// word in sentences that go on after the town. Tuning only; the held-out part has its own.
+// Slots: {DOB}/{DOBW} dates of birth, {PHONE_MORE} a phone, {ADDR2} an address.
+export const MORE_TUNING = {
+  phone: {
+    en: ['Best to ring me on {PHONE_MORE} after ⟦six⟧.'],
+    de: ['Am besten ruft ihr mich unter {PHONE_MORE} an, ab ⟦Montag⟧.'],
+    fr: ['Le plus simple : appelle-moi au {PHONE_MORE} après ⟦midi⟧.'],
+    it: ['Puoi chiamarmi allo {PHONE_MORE} da ⟦lunedì⟧.'],
+    es: ['Puedes llamarme al {PHONE_MORE} desde el ⟦lunes⟧.'],
+    pt: ['Liga-me de preferência para o {PHONE_MORE} depois das ⟦seis⟧.'],
+    nl: ['Bel me gerust op {PHONE_MORE} na ⟦zessen⟧.'],
+    sv: ['Ring mig gärna på {PHONE_MORE} efter ⟦lunch⟧.'],
+    da: ['Ring gerne til mig på {PHONE_MORE} efter ⟦frokost⟧.'],
+    nb: ['Ring meg gjerne på {PHONE_MORE} etter ⟦lunsj⟧.'],
+    pl: ['Najlepiej dzwoń pod {PHONE_MORE} po ⟦południu⟧.'],
+  },
+  birthDate: {
+    en: [
+      'Date of birth: {DOBW}',
+      'She was born in Leeds on {DOBW}, a week early.',
+      'Our son came into the world on {DOBW}.',
+      'DOB {DOBW} · blood group ⟦A⟧',
+    ],
+    de: [
+      'Geburtsdatum: {DOBW}',
+      'Meine Tochter ist am {DOBW} in Graz geboren.',
+      'Geb. am {DOBW} in Köln',
+      'Er kam am {DOBW} zur Welt.',
+    ],
+    fr: ['Date de naissance : {DOBW}', 'Je suis née à Lyon le {DOBW}.', 'Notre fils est venu au monde le {DOBW}.'],
+    it: ['Data di nascita: {DOBW}', 'Sono nata a Bari il {DOBW}.', 'Mio figlio è nato il {DOBW} a Torino.'],
+    es: ['Fecha de nacimiento: {DOBW}', 'Nací en Sevilla el {DOBW}.', 'Mi hija nació el {DOBW} en Valencia.'],
+    pt: ['Data de nascimento: {DOBW}', 'Nasci no Porto a {DOBW}.', 'O meu filho nasceu no dia {DOBW}.'],
+    nl: ['Geboortedatum: {DOBW}', 'Ik ben op {DOBW} in Utrecht geboren.', 'Mijn dochter werd geboren op {DOBW}.'],
+    sv: ['Födelsedatum: {DOBW}', 'Jag föddes i Lund den {DOBW}.', 'Min dotter är född den {DOBW}.'],
+    da: ['Fødselsdato: {DOBW}', 'Jeg er født i Odense den {DOBW}.', 'Min søn blev født den {DOBW}.'],
+    nb: ['Fødselsdato: {DOBW}', 'Jeg ble født i Bergen {DOBW}.', 'Datteren min er født {DOBW}.'],
+    pl: ['Data urodzenia: {DOBW}', 'Urodziłam się w Gdańsku {DOBW}.', 'Mój syn urodził się dnia {DOBW}.'],
+  },
+  address: {
+    de: ['Wir wohnen seit ⟦Mai⟧ {ADDR2}.', 'Schick es bitte an {ADDR2}, danke!'],
+    es: ['Ens hem mudat a {ADDR2} aquest ⟦estiu⟧.', 'Envíalo a {ADDR2}, por favor.'],
+    nl: ['We zijn verhuisd naar {ADDR2} vorige ⟦maand⟧.', 'Stuur het naar {ADDR2}.'],
+    sv: ['Vi har flyttat till {ADDR2} i ⟦april⟧.', 'Skicka paketet till {ADDR2}.'],
+    da: ['Vi er flyttet til {ADDR2} i ⟦sommer⟧.', 'Send pakken til {ADDR2}.'],
+    nb: ['Vi har flyttet til {ADDR2} i ⟦høst⟧.', 'Send pakken til {ADDR2}.'],
+  },
+};
