@@ -227,10 +227,11 @@ export function withWholeNames(findings: readonly Finding[], entries: readonly F
   return [...kept, ...free].sort((a, b) => a.start - b.start);
 }
 
-const entryWord = String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+`;
-const entry = String.raw`${entryWord}(?:[ \t]+${entryWord}){0,2}`;
+const entryWord = String.raw`\p{Lu}[\p{Ll}\p{M}'’]+(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*`;
+const entryParticle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|dal|ten|ter|zu|af|['’]t)`;
+const entry = String.raw`${entryWord}(?:[ \t]+(?:${entryParticle}[ \t]+){0,2}${entryWord}){0,2}`;
 const entrySeparator = String.raw`(?:[ \t]*,[ \t]*|[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz|&)[ \t]+)`;
-const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}])${entry}(?:${entrySeparator}${entry}){2,}`, 'gu');
+const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}-])${entry}(?:${entrySeparator}${entry}){2,}`, 'gu');
 const separatorRe = new RegExp(entrySeparator, 'gu');
 
 // Whether an entry of a list that holds a person is a person too: it opens with a given name,
@@ -242,12 +243,23 @@ function companion(
   fullNameListed: boolean,
   collect: CollectContext | undefined,
 ): boolean {
-  if (isGivenName(words[0], languages, collect)) return words.every((w) => !isPlace(w, collect));
+  // A given name that is also a place (Aurora) is the person beside a full name listed.
+  if (isGivenName(words[0], languages, collect))
+    return words.every((w) => !isPlace(w, collect) || (fullNameListed && words.length === 1));
   // In German, only beside a full name found in the list (Paul, Clara Hoffmann und Chedva).
   if (languages.includes('de') && !fullNameListed) return false;
   return words.every(
     (w) => !isCommonWord(w, languages, collect) && !isPlace(w, collect) && !isPublicEntity(w, collect),
   );
+}
+
+function readsAsFullName(entry: string, languages: readonly string[], collect: CollectContext | undefined): boolean {
+  const words = entry
+    .trim()
+    .split(/[ \t]+/)
+    .filter((w) => !particleWord.test(w));
+  if (words.some((w) => isPlace(w, collect) || isPublicEntity(w, collect))) return false;
+  return isGivenName(words[0], languages, collect) || words.every((w) => !isCommonWord(w, languages, collect));
 }
 
 /** In a list of three or more (Jack, Harry Turner and Evie), where one entry was found as a
@@ -272,7 +284,13 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
     for (const f of across) dropped.add(f);
     const insideDropped = (x: { start: number; end: number }) =>
       across.some((f) => f.start <= x.start && x.end <= f.end);
-    const fullNameListed = parts.some((x) => /\s/u.test(x.p.trim()) && (isPerson(x.start, x.end) || insideDropped(x)));
+    // A full name listed: one found, or an entry of two words or more that opens with a given name
+    // or holds no word of the language (Paul, Clara Hoffmann und Chedva).
+    const fullNameListed = parts.some(
+      (x) =>
+        /\s/u.test(x.p.trim()) &&
+        (isPerson(x.start, x.end) || insideDropped(x) || readsAsFullName(x.p, languages, collect)),
+    );
     for (const x of parts) {
       if (insideDropped(x)) {
         added.push(finding(text, x.start, x.end));
@@ -288,7 +306,8 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
         continue;
       }
       if (overlapping.length > 0) continue;
-      if (companion(x.p.split(/[ \t]+/), languages, fullNameListed, collect)) added.push(finding(text, x.start, x.end));
+      const words = x.p.split(/[ \t]+/).filter((w, k) => k === 0 || !particleWord.test(w));
+      if (companion(words, languages, fullNameListed, collect)) added.push(finding(text, x.start, x.end));
     }
   }
   if (added.length === 0) return [...findings];

@@ -105,6 +105,10 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name,
     // and so are a word and a surname behind its particles (avec Dosty de la Lambert).
     const next = ctx.words[i + 1];
+    // A word that may be a name before particles and a surname is a name wherever it stands
+    // (Kesaun von der Richter, Oili das Fernandes).
+    if (w.capitalised && facts.letters >= 3 && facts.namePart && next && joinedByBlank(ctx, w, next))
+      if (surnameBehindParticles(ctx, i + 1)) return true;
     return (
       afterPerson &&
       facts.letters >= 3 &&
@@ -157,6 +161,8 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
     return w.capitalised && !sentenceStart(ctx, w);
   }
+  // Before particles and a surname it is the given name (Pablo de los Gómez).
+  if (w.capitalised && next && joinedByBlank(ctx, w, next) && surnameBehindParticles(ctx, i + 1)) return true;
   if (w.capitalised && !sentenceStart(ctx, w)) {
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
