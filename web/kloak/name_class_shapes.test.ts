@@ -70,5 +70,33 @@ describe('a full name in the middle of a list of three', () => {
       ['Clara Hoffmann', 'Chedva'],
       ['Kuchen'],
     ],
+    ['de', 'Kesaun, Lena Hoffmann, und Aariel sind da.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], []],
+    ['de', 'Gestern haben Paul, Hannah Klein sowie Aariel angerufen.', ['Paul', 'Hannah Klein', 'Aariel'], []],
+    ['de', 'Kommen Aashni, Jonas Neumann oder Kesaun morgen?', ['Aashni', 'Jonas Neumann', 'Kesaun'], ['Kommen']],
+    ['de', 'Hallo Kesaun, Lena Hoffmann und Aariel, danke euch!', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Hallo']],
+    ['de', 'Sag Kesaun, Lena Hoffmann und Aariel Bescheid.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Bescheid']],
+    ['fr', "Kesaun, Deajah d'Estienne et Oili viennent ce soir.", ['Kesaun', "Deajah d'Estienne", 'Oili'], []],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
+
+describe('people after a list label, and a name after a request verb', () => {
+  it.each<Row>([
+    [
+      'it',
+      'Presenti:\nAurora Marino\nDeajah Begleiter\nSofia Ricci\n\nAzione: Aurora prenota la sala.',
+      ['Deajah Begleiter'],
+      [],
+    ],
+    [
+      'da',
+      'Til stede: Laura Rasmussen, Nastya Zeerleder, Freja Andersen\nOpgave: Laura sender referatet.',
+      ['Nastya Zeerleder'],
+      [],
+    ],
+    ['fr', 'Rappelle-moi demain à 9 h d’appeler Görel. On se voit sur Teams.', ['Görel'], ['Teams']],
+    ['fr', "N'oublie pas d'appeler Kesaun avant midi.", ['Kesaun'], ['midi']],
+    ['de', 'Erinnere mich morgen um 9, Gokan anzurufen. Unterlagen liegen im Büro.', ['Gokan'], ['Unterlagen']],
+    ['de', 'Vergiss nicht, Aashni zu fragen.', ['Aashni'], []],
+    ['de', 'Denk daran, Termine anzurufen.', [], ['Termine']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });

@@ -5,6 +5,7 @@
 import { cueLanguages } from './cue_text';
 import { signOffs } from './cue_words';
 import { isCanonWork } from './canon_works';
+import { isListedPerson } from './people_lists';
 import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import type { CollectContext } from './collect_context';
@@ -230,6 +231,7 @@ function isTownWithParticle(words: string[]): boolean {
 function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
+  if (isListedPerson(text, f, collect)) return false;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;

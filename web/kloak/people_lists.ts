@@ -7,7 +7,7 @@ import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
-import type { CollectContext } from './collect_context';
+import { type CollectContext, perText } from './collect_context';
 
 const listLabels = [
   'attendees',
@@ -183,6 +183,20 @@ function linesAfter(text: string, at: number): Array<[string, number]> {
 
 export function peopleLists(text: string, collect?: CollectContext): Finding[] {
   if (text.length > 200_000) return [];
+  return perText(collect, peopleLists, text, () => listedPeople(text, collect));
+}
+
+/** Whether the finding is exactly one person of a list after a people label: each entry there
+ * is a person, even one whose surname ends like a role word (Deajah Begleiter). */
+export function isListedPerson(text: string, f: Finding, collect?: CollectContext): boolean {
+  return (
+    f.type === 'PERSON_NAME' &&
+    text.length <= 200_000 &&
+    peopleLists(text, collect).some((e) => e.start === f.start && e.end === f.end && /\s/u.test(e.original))
+  );
+}
+
+function listedPeople(text: string, collect: CollectContext | undefined): Finding[] {
   const languages = cueLanguages(text, collect);
   const entries: Entry[] = [];
   for (const m of text.matchAll(listLine)) {
@@ -227,10 +241,11 @@ export function withWholeNames(findings: readonly Finding[], entries: readonly F
   return [...kept, ...free].sort((a, b) => a.start - b.start);
 }
 
-const entryWord = String.raw`\p{Lu}[\p{Ll}\p{M}'’]+(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*`;
+const entryWord = String.raw`(?:d['’])?\p{Lu}[\p{Ll}\p{M}'’]+(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*`;
 const entryParticle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|dal|ten|ter|zu|af|['’]t)`;
 const entry = String.raw`${entryWord}(?:[ \t]+(?:${entryParticle}[ \t]+){0,2}${entryWord}){0,2}`;
-const entrySeparator = String.raw`(?:[ \t]*,[ \t]*|[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz|&)[ \t]+)`;
+// The "and" first: a comma before it (Lena Hoffmann, und Aariel) belongs to it.
+const entrySeparator = String.raw`(?:[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz|&|or|oder|ou|o|eller|lub|sowie)[ \t]+|[ \t]*,[ \t]*)`;
 const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}-])${entry}(?:${entrySeparator}${entry}){2,}`, 'gu');
 const separatorRe = new RegExp(entrySeparator, 'gu');
 
@@ -253,6 +268,39 @@ function companion(
   );
 }
 
+// The entry without the ordinary words that open it (a greeting or a verb before the list).
+function withoutLeadingWords(
+  part: { start: number; end: number; p: string },
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): { start: number; end: number; p: string } {
+  let { start, p } = part;
+  for (let m = /^(\S+)[ \t]+/u.exec(p); m; m = /^(\S+)[ \t]+/u.exec(p)) {
+    const word = m[1];
+    if (isGivenName(word, languages, collect) || !isCommonWord(word, languages, collect)) break;
+    start += m[0].length;
+    p = p.slice(m[0].length);
+  }
+  return { start, end: part.end, p };
+}
+
+// The entry without the ordinary words that close it (Aariel Bescheid: the sentence goes on).
+function withoutTrailingWords(
+  part: { start: number; end: number; p: string },
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): { start: number; end: number; p: string } {
+  let { end, p } = part;
+  for (let m = /[ \t]+(\S+)$/u.exec(p); m; m = /[ \t]+(\S+)$/u.exec(p)) {
+    const word = m[1];
+    if (isGivenName(word, languages, collect) || isSurname(word, languages, collect)) break;
+    if (!isCommonWord(word, languages, collect)) break;
+    end -= m[0].length;
+    p = p.slice(0, p.length - m[0].length);
+  }
+  return { start: part.start, end, p };
+}
+
 function readsAsFullName(entry: string, languages: readonly string[], collect: CollectContext | undefined): boolean {
   const words = entry
     .trim()
@@ -273,6 +321,9 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
   const added: Finding[] = [];
   for (const m of text.matchAll(listOfThree)) {
     const parts = split(m[0], m.index!, [separatorRe]).map(([p, at]) => ({ start: at, end: at + p.length, p }));
+    // The list opens after the words of the sentence before it (Sag Kesaun, Lena Hoffmann und …).
+    parts[0] = withoutLeadingWords(parts[0], languages, collect);
+    parts[parts.length - 1] = withoutTrailingWords(parts[parts.length - 1], languages, collect);
     const isPerson = (start: number, end: number) => people.some((f) => f.start === start && f.end === end);
     const across = people.filter((f) => {
       const first = parts.findIndex((x) => x.start === f.start);
@@ -300,7 +351,17 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
       // A person found as a part of the entry (Donaciano Preuss, Preuss found) is the whole entry.
       const partOf =
         overlapping.length > 0 && overlapping.every((f) => people.includes(f) && x.start <= f.start && f.end <= x.end);
-      if (partOf && overlapping.every((f) => f.end - f.start < x.end - x.start)) {
+      // Not where the rest is a word of the language (Kommen Aashni: a verb opening the question).
+      const rest = () =>
+        text
+          .slice(x.start, x.end)
+          .split(/[ \t]+/)
+          .filter((w) => !overlapping.some((f) => f.original.split(/[ \t]+/).includes(w)));
+      if (
+        partOf &&
+        overlapping.every((f) => f.end - f.start < x.end - x.start) &&
+        rest().every((w) => particleWord.test(w) || !isCommonWord(w, languages, collect))
+      ) {
         for (const f of overlapping) dropped.add(f);
         added.push(finding(text, x.start, x.end));
         continue;

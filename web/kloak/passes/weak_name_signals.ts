@@ -78,6 +78,18 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
   );
 }
 
+// German puts the person before the infinitive with "zu" of a request: "Gokan anzurufen",
+// "Gokan zu fragen".
+const zuInfinitives = new Set(['anzurufen', 'einzuladen', 'abzuholen', 'anzuschreiben', 'zurückzurufen']);
+const verbsAfterZu = new Set(['fragen', 'schreiben', 'besuchen', 'treffen', 'erinnern', 'informieren', 'kontaktieren']);
+function requestAfter(ctx: PassContext, i: number): boolean {
+  if (!ctx.languages.includes('de')) return false;
+  const [w, next, then] = ctx.words.slice(i, i + 3);
+  if (!next || !joinedByBlank(ctx, w, next)) return false;
+  if (zuInfinitives.has(next.key)) return true;
+  return next.key === 'zu' && !!then && joinedByBlank(ctx, next, then) && verbsAfterZu.has(then.key);
+}
+
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
   const c = ctx.text.charCodeAt(w.end);
   if (c !== 39 && c !== 0x2019) return false;
@@ -93,7 +105,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   // casual text: most words of a text stop here, before any cue is looked for.
   if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
   if (!given) {
-    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i);
+    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i) || requestAfter(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
