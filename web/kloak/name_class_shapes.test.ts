@@ -22,6 +22,14 @@ describe('a name with particles is one name, in a sentence', () => {
     ['nl', 'Gisteren belde Kesaun van ’t Kok over de huur.', ['Kesaun van ’t Kok'], ['huur']],
     ['nb', 'I går ringte Aariel af Berg om kontrakten.', ['Aariel af Berg'], ['kontrakten']],
     ['sv', 'Igår ringde Deajah af Holm om hyran.', ['Deajah af Holm'], ['hyran']],
+    ['es', 'Ayer Aslak de los Díaz firmó el contrato.', ['Aslak de los Díaz'], ['Ayer']],
+    ['pt', 'Ontem Rodrigo dos Oliveira assinou o contrato.', ['Rodrigo dos Oliveira'], ['Ontem']],
+    [
+      'de',
+      'Gestern hat Yvonne-Marie von der Richter den Vertrag unterschrieben.',
+      ['Yvonne-Marie von der Richter'],
+      ['Vertrag'],
+    ],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 
@@ -44,6 +52,11 @@ describe('lower-case chat: two names joined by "and" or "with"', () => {
     ['pl', 'dziś wieczorem przychodzą gwang-hwa i chesnie', ['gwang-hwa', 'chesnie'], ['wieczorem']],
     ['pt', 'o aariel e a aashni vêm jantar hoje', ['aariel', 'aashni'], ['jantar']],
     ['de', 'heute abend kommen aashni und deajah vorbei', ['aashni', 'deajah'], ['abend']],
+    ['it', 'siamo da malonn con chiara stasera', ['malonn', 'chiara'], ['stasera']],
+    ['pt', 'estou em casa do jordina com a dvir', ['jordina', 'dvir'], ['casa']],
+    ['da', 'er hos savian med mads nu', ['savian', 'mads'], []],
+    ['en', 'heading over to oscar with adline after work', ['oscar', 'adline'], ['work']],
+    ['fr', 'déjeuner avec louis et jade demain ?', ['louis', 'jade'], ['déjeuner']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 
   it.each<Row>([
@@ -76,6 +89,13 @@ describe('a full name in the middle of a list of three', () => {
     ['de', 'Hallo Kesaun, Lena Hoffmann und Aariel, danke euch!', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Hallo']],
     ['de', 'Sag Kesaun, Lena Hoffmann und Aariel Bescheid.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Bescheid']],
     ['fr', "Kesaun, Deajah d'Estienne et Oili viennent ce soir.", ['Kesaun', "Deajah d'Estienne", 'Oili'], []],
+    [
+      'de',
+      'Trilok, Jabin Yerofeyeva und Tyffenn bringen den Kuchen mit.',
+      ['Trilok', 'Jabin Yerofeyeva', 'Tyffenn'],
+      ['Kuchen'],
+    ],
+    ['de', 'Sag Hannah, Mia Richter und Lena Bescheid.', ['Hannah', 'Mia Richter', 'Lena'], ['Sag', 'Bescheid']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
 

@@ -15,9 +15,17 @@ const pair = new RegExp(
   String.raw`(?<![\p{L}\p{M}'’-])(?:(${withWord})[ \t]+)?(${lowerWord})[ \t]+(${andWord})[ \t]+(?:(?:o|a)[ \t]+)?(${lowerWord})(?![\p{L}\p{M}'’-])`,
   'gu',
 );
-// Or joined by "with" after a "with" or "at": at khyan with wibke.
+// Or joined by "with": after a "with", "at" or "to" (at khyan with wibke, da chiara con lorenzo,
+// casa do tiago com a leonor), or beside a name found.
+const towardWord = String.raw`(?:${withWord}|to|zu|da|de|do|til|till|naar|à)`;
+const article = String.raw`(?:(?:o|a|la|el|il|le)[ \t]+)?`;
 const withPair = new RegExp(
-  String.raw`(?<![\p{L}\p{M}'’-])(${withWord})[ \t]+(${lowerWord})(?:['’]s)?[ \t]+(${withWord})[ \t]+(${lowerWord})(?![\p{L}\p{M}'’-])`,
+  String.raw`(?<![\p{L}\p{M}'’-])(${towardWord})[ \t]+(${lowerWord})(?:['’]s)?[ \t]+(${withWord})[ \t]+${article}(${lowerWord})(?![\p{L}\p{M}'’-])`,
+  'gu',
+);
+// With no word before them, only "with" itself joins them, beside a name found.
+const bareWithPair = new RegExp(
+  String.raw`(?<![\p{L}\p{M}'’-])()(${lowerWord})[ \t]+(with|mit|avec|con|com|met|med|z|ze)[ \t]+${article}(${lowerWord})(?![\p{L}\p{M}'’-])`,
   'gu',
 );
 
@@ -84,13 +92,17 @@ export function withPairedNames(text: string, findings: readonly Finding[], coll
   const free = (start: number, end: number) => !findings.some((f) => f.start < end && start < f.end);
   const added: Finding[] = [];
   const casual = opensInLowerCase.test(text);
-  for (const m of [...text.matchAll(pair), ...text.matchAll(withPair)]) {
+  for (const m of [...text.matchAll(pair), ...text.matchAll(withPair), ...text.matchAll(bareWithPair)]) {
     const [, withCue, first, joiner, second] = m;
     const withJoin = !cue.conjunctions.has(joiner);
     const firstAt = m.index! + m[0].indexOf(first, withCue ? withCue.length : 0);
     const secondAt = m.index! + m[0].length - second.length;
     const firstFound = isPerson(firstAt, firstAt + first.length);
     const secondFound = isPerson(secondAt, secondAt + second.length);
+    if (withJoin && !withCue && !firstFound && !secondFound) continue;
+    // With no word before, the word before "with" is a name only as a given name of the lists
+    // (déjeuner avec louis stays a meal).
+    const firstMayBe = withJoin && !withCue ? isGivenName(first, languages, collect) : true;
     const firstName = mayBeName(first, languages, collect);
     const secondName = mayBeName(second, languages, collect);
     const both =
@@ -99,7 +111,7 @@ export function withPairedNames(text: string, findings: readonly Finding[], coll
       (withCue
         ? pairAfterWith(first, second, languages, collect)
         : casual && !withJoin && pairWithoutCue(first, second, languages, collect));
-    if ((secondFound || both) && firstName && free(firstAt, firstAt + first.length))
+    if ((secondFound || both) && firstName && firstMayBe && free(firstAt, firstAt + first.length))
       added.push(finding(text, firstAt, firstAt + first.length));
     if ((firstFound || both) && secondName && free(secondAt, secondAt + second.length))
       added.push(finding(text, secondAt, secondAt + second.length));

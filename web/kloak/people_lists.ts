@@ -301,6 +301,23 @@ function withoutTrailingWords(
   return { start: part.start, end, p };
 }
 
+// A list none of whose words is a word of the language, a place or a public entity, one entry a
+// first and last name: people, with no name found (Trilok, Jabin Yerofeyeva und Tyffenn).
+function readsAsPeople(
+  parts: ReadonlyArray<{ p: string }>,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const wordsOf = (p: string) =>
+    p
+      .trim()
+      .split(/[ \t]+/)
+      .filter((w) => !particleWord.test(w));
+  const plain = (w: string) =>
+    [...w].length >= 3 && !isCommonWord(w, languages, collect) && !isPlace(w, collect) && !isPublicEntity(w, collect);
+  return parts.some((x) => wordsOf(x.p).length >= 2) && parts.every((x) => wordsOf(x.p).every(plain));
+}
+
 function readsAsFullName(entry: string, languages: readonly string[], collect: CollectContext | undefined): boolean {
   const words = entry
     .trim()
@@ -315,7 +332,7 @@ function readsAsFullName(entry: string, languages: readonly string[], collect: C
  * (Hadama, Mia Zimmermann read as "Surname, Given") is its entries, each one person. */
 export function withListCompanions(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
-  if (people.length === 0 || text.length > 200_000) return [...findings];
+  if (text.length > 200_000) return [...findings];
   const languages = cueLanguages(text, collect);
   const dropped = new Set<Finding>();
   const added: Finding[] = [];
@@ -331,7 +348,12 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
       // "Surname, Given" ends in a given name alone; "Hadama, Mia Zimmermann" in a full name.
       return first >= 0 && last > first && /\s/u.test(parts[last].p.trim());
     });
-    if (across.length === 0 && !parts.some((x) => isPerson(x.start, x.end))) continue;
+    if (
+      across.length === 0 &&
+      !parts.some((x) => isPerson(x.start, x.end)) &&
+      !readsAsPeople(parts, languages, collect)
+    )
+      continue;
     for (const f of across) dropped.add(f);
     const insideDropped = (x: { start: number; end: number }) =>
       across.some((f) => f.start <= x.start && x.end <= f.end);

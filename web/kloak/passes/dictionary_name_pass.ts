@@ -180,7 +180,8 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
       else if (followsParticle) extends_ = w.capitalised && !facts.publicEntity;
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
-          !ctx.german ||
+          // A text read as German among other languages keeps its nouns too (Lena Bescheid).
+          (!ctx.german && !(facts.common && !facts.surname && ctx.languages.includes('de'))) ||
           strong[i] === 1 ||
           facts.given ||
           // A capitalised word right after a found name or a given name is its surname unless it

@@ -78,6 +78,9 @@ export function titleOverParticles(ctx: PassContext, i: number): boolean {
   const k = particlesStartBefore(ctx, i);
   if (k === i - 1 || k < 0 || ctx.words[k + 1].key === 't') return false;
   const title = ctx.words[k];
-  const gap = between(ctx, title, ctx.words[k + 1]);
+  const first = ctx.words[k + 1];
+  // An article in lower case after a title opens no name (Richter den Vertrag).
+  if (!first.capitalised && opensAsArticle(ctx, first.key)) return false;
+  const gap = between(ctx, title, first);
   return factsAt(ctx, k).title && /^\.?[ \t]+$/.test(gap);
 }
