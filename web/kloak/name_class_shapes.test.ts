@@ -118,5 +118,7 @@ describe('people after a list label, and a name after a request verb', () => {
     ['de', 'Erinnere mich morgen um 9, Gokan anzurufen. Unterlagen liegen im Büro.', ['Gokan'], ['Unterlagen']],
     ['de', 'Vergiss nicht, Aashni zu fragen.', ['Aashni'], []],
     ['de', 'Denk daran, Termine anzurufen.', [], ['Termine']],
+    ['nl', 'Herinner me morgen om 9 uur om Nadiha te bellen.', ['Nadiha'], []],
+    ['nl', 'Het is tijd om Boodschappen te doen.', [], ['Boodschappen']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });

@@ -78,16 +78,31 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
   );
 }
 
-// German puts the person before the infinitive with "zu" of a request: "Gokan anzurufen",
-// "Gokan zu fragen".
+// German and Dutch put the person before the infinitive of a request: "Gokan anzurufen",
+// "Gokan zu fragen", "om Nadiha te bellen".
 const zuInfinitives = new Set(['anzurufen', 'einzuladen', 'abzuholen', 'anzuschreiben', 'zurückzurufen']);
 const verbsAfterZu = new Set(['fragen', 'schreiben', 'besuchen', 'treffen', 'erinnern', 'informieren', 'kontaktieren']);
+const verbsAfterTe = new Set([
+  'bellen',
+  'vragen',
+  'mailen',
+  'appen',
+  'schrijven',
+  'bezoeken',
+  'herinneren',
+  'feliciteren',
+]);
 function requestAfter(ctx: PassContext, i: number): boolean {
-  if (!ctx.languages.includes('de')) return false;
-  const [w, next, then] = ctx.words.slice(i, i + 3);
+  // The Dutch verbs after "te" are no words of another language: asked whatever the languages.
+  const german = ctx.languages.includes('de');
+  const { words } = ctx;
+  const w = words[i];
+  const next = words[i + 1];
+  const then = words[i + 2];
   if (!next || !joinedByBlank(ctx, w, next)) return false;
-  if (zuInfinitives.has(next.key)) return true;
-  return next.key === 'zu' && !!then && joinedByBlank(ctx, next, then) && verbsAfterZu.has(then.key);
+  if (german && zuInfinitives.has(next.key)) return true;
+  const verbs = next.key === 'zu' && german ? verbsAfterZu : next.key === 'te' ? verbsAfterTe : undefined;
+  return !!verbs && !!then && joinedByBlank(ctx, next, then) && verbs.has(then.key);
 }
 
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
