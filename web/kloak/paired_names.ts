@@ -92,7 +92,9 @@ export function withPairedNames(text: string, findings: readonly Finding[], coll
   const free = (start: number, end: number) => !findings.some((f) => f.start < end && start < f.end);
   const added: Finding[] = [];
   const casual = opensInLowerCase.test(text);
-  for (const m of [...text.matchAll(pair), ...text.matchAll(withPair), ...text.matchAll(bareWithPair)]) {
+  // Names joined by "with" are read in lower-case chat only, where the scan is short.
+  const withPairs = casual ? [...text.matchAll(withPair), ...text.matchAll(bareWithPair)] : [];
+  for (const m of [...text.matchAll(pair), ...withPairs]) {
     const [, withCue, first, joiner, second] = m;
     const withJoin = !cue.conjunctions.has(joiner);
     const firstAt = m.index! + m[0].indexOf(first, withCue ? withCue.length : 0);
