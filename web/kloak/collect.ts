@@ -1,5 +1,6 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
+import { withoutBareRunsAcrossNames } from './passes/bare_runs';
 import { dictionaryNamePass, withAdjoiningSurnames } from './passes/dictionary_name_pass';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import { nameReplication, organizationReplication } from './passes/replication';
@@ -132,7 +133,13 @@ function fullPipeline(
   const selfIntros = selfIntroductions(text);
 
   const floorPatterns = patterns.filter((f) => isFloorType(f.type));
-  const otherPatterns = patterns.filter((f) => !isFloorType(f.type));
+  const otherPatterns = withoutBareRunsAcrossNames(
+    text,
+    patterns.filter((f) => !isFloorType(f.type)),
+    dictionary,
+    bareNameRunConfidence,
+    ctx,
+  );
   // An inflected mention inside a longer pattern name takes over that whole name.
   const stems = storeStems(text, vault, storeOptions, ctx).map((stem) => {
     const outer = otherPatterns.find(

@@ -5,9 +5,10 @@
 import { cueLanguages } from './cue_text';
 import { signOffs } from './cue_words';
 import { isCanonWork } from './canon_works';
+import { isListedPerson } from './people_lists';
 import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
-import type { CollectContext } from './collect_context';
+import { type CollectContext, collectContext } from './collect_context';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -227,9 +228,10 @@ function isTownWithParticle(words: string[]): boolean {
   );
 }
 
-function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined, lists: CollectContext): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
   if (holidays.has(key)) return true;
+  if (isListedPerson(text, f, lists)) return false;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
@@ -254,10 +256,12 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const greetings = greetingStretches(text);
   const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
+  // The text's people lists are read once, also when no collect's context is given.
+  const lists = collect ?? collectContext(text);
   return findings.filter(
     (f) =>
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f, collect)),
+      !(inGreeting(f) || isOrdinary(text, f, collect, lists)),
   );
 }

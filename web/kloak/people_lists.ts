@@ -7,7 +7,7 @@ import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
-import type { CollectContext } from './collect_context';
+import { type CollectContext, perText } from './collect_context';
 
 const listLabels = [
   'attendees',
@@ -183,6 +183,20 @@ function linesAfter(text: string, at: number): Array<[string, number]> {
 
 export function peopleLists(text: string, collect?: CollectContext): Finding[] {
   if (text.length > 200_000) return [];
+  return perText(collect, peopleLists, text, () => listedPeople(text, collect));
+}
+
+/** Whether the finding is exactly one person of a list after a people label: each entry there
+ * is a person, even one whose surname ends like a role word (Deajah Begleiter). */
+export function isListedPerson(text: string, f: Finding, collect?: CollectContext): boolean {
+  return (
+    f.type === 'PERSON_NAME' &&
+    text.length <= 200_000 &&
+    peopleLists(text, collect).some((e) => e.start === f.start && e.end === f.end && /\s/u.test(e.original))
+  );
+}
+
+function listedPeople(text: string, collect: CollectContext | undefined): Finding[] {
   const languages = cueLanguages(text, collect);
   const entries: Entry[] = [];
   for (const m of text.matchAll(listLine)) {
@@ -227,10 +241,12 @@ export function withWholeNames(findings: readonly Finding[], entries: readonly F
   return [...kept, ...free].sort((a, b) => a.start - b.start);
 }
 
-const entryWord = String.raw`\p{Lu}[\p{Ll}\p{M}'’-]+`;
-const entry = String.raw`${entryWord}(?:[ \t]+${entryWord}){0,2}`;
-const entrySeparator = String.raw`(?:[ \t]*,[ \t]*|[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz|&)[ \t]+)`;
-const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}])${entry}(?:${entrySeparator}${entry}){2,}`, 'gu');
+const entryWord = String.raw`(?:d['’])?\p{Lu}[\p{Ll}\p{M}'’]+(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*`;
+const entryParticle = String.raw`(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|dal|ten|ter|zu|af|['’]t)`;
+const entry = String.raw`${entryWord}(?:[ \t]+(?:${entryParticle}[ \t]+){0,2}${entryWord}){0,2}`;
+// The "and" first: a comma before it (Lena Hoffmann, und Aariel) belongs to it.
+const entrySeparator = String.raw`(?:[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz|&|or|oder|ou|o|eller|lub|sowie)[ \t]+|[ \t]*,[ \t]*)`;
+const listOfThree = new RegExp(String.raw`(?<![\p{L}\p{M}-])${entry}(?:${entrySeparator}${entry}){2,}`, 'gu');
 const separatorRe = new RegExp(entrySeparator, 'gu');
 
 // Whether an entry of a list that holds a person is a person too: it opens with a given name,
@@ -242,7 +258,9 @@ function companion(
   fullNameListed: boolean,
   collect: CollectContext | undefined,
 ): boolean {
-  if (isGivenName(words[0], languages, collect)) return words.every((w) => !isPlace(w, collect));
+  // A given name that is also a place (Aurora) is the person beside a full name listed.
+  if (isGivenName(words[0], languages, collect))
+    return words.every((w) => !isPlace(w, collect) || (fullNameListed && words.length === 1));
   // In German, only beside a full name found in the list (Paul, Clara Hoffmann und Chedva).
   if (languages.includes('de') && !fullNameListed) return false;
   return words.every(
@@ -250,17 +268,79 @@ function companion(
   );
 }
 
+// The entry without the ordinary words that open it (a greeting or a verb before the list).
+function withoutLeadingWords(
+  part: { start: number; end: number; p: string },
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): { start: number; end: number; p: string } {
+  let { start, p } = part;
+  for (let m = /^(\S+)[ \t]+/u.exec(p); m; m = /^(\S+)[ \t]+/u.exec(p)) {
+    const word = m[1];
+    if (isGivenName(word, languages, collect) || !isCommonWord(word, languages, collect)) break;
+    start += m[0].length;
+    p = p.slice(m[0].length);
+  }
+  return { start, end: part.end, p };
+}
+
+// The entry without the ordinary words that close it (Aariel Bescheid: the sentence goes on).
+function withoutTrailingWords(
+  part: { start: number; end: number; p: string },
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): { start: number; end: number; p: string } {
+  let { end, p } = part;
+  for (let m = /[ \t]+(\S+)$/u.exec(p); m; m = /[ \t]+(\S+)$/u.exec(p)) {
+    const word = m[1];
+    if (isGivenName(word, languages, collect) || isSurname(word, languages, collect)) break;
+    if (!isCommonWord(word, languages, collect)) break;
+    end -= m[0].length;
+    p = p.slice(0, p.length - m[0].length);
+  }
+  return { start: part.start, end, p };
+}
+
+// A list none of whose words is a word of the language, a place or a public entity, one entry a
+// first and last name: people, with no name found (Trilok, Jabin Yerofeyeva und Tyffenn).
+function readsAsPeople(
+  parts: ReadonlyArray<{ p: string }>,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const wordsOf = (p: string) =>
+    p
+      .trim()
+      .split(/[ \t]+/)
+      .filter((w) => !particleWord.test(w));
+  const plain = (w: string) =>
+    [...w].length >= 3 && !isCommonWord(w, languages, collect) && !isPlace(w, collect) && !isPublicEntity(w, collect);
+  return parts.some((x) => wordsOf(x.p).length >= 2) && parts.every((x) => wordsOf(x.p).every(plain));
+}
+
+function readsAsFullName(entry: string, languages: readonly string[], collect: CollectContext | undefined): boolean {
+  const words = entry
+    .trim()
+    .split(/[ \t]+/)
+    .filter((w) => !particleWord.test(w));
+  if (words.some((w) => isPlace(w, collect) || isPublicEntity(w, collect))) return false;
+  return isGivenName(words[0], languages, collect) || words.every((w) => !isCommonWord(w, languages, collect));
+}
+
 /** In a list of three or more (Jack, Harry Turner and Evie), where one entry was found as a
  * person, the others that read as people are found too; a name found across a comma of the list
  * (Hadama, Mia Zimmermann read as "Surname, Given") is its entries, each one person. */
 export function withListCompanions(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const people = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom');
-  if (people.length === 0 || text.length > 200_000) return [...findings];
+  if (text.length > 200_000) return [...findings];
   const languages = cueLanguages(text, collect);
   const dropped = new Set<Finding>();
   const added: Finding[] = [];
   for (const m of text.matchAll(listOfThree)) {
     const parts = split(m[0], m.index!, [separatorRe]).map(([p, at]) => ({ start: at, end: at + p.length, p }));
+    // The list opens after the words of the sentence before it (Sag Kesaun, Lena Hoffmann und …).
+    parts[0] = withoutLeadingWords(parts[0], languages, collect);
+    parts[parts.length - 1] = withoutTrailingWords(parts[parts.length - 1], languages, collect);
     const isPerson = (start: number, end: number) => people.some((f) => f.start === start && f.end === end);
     const across = people.filter((f) => {
       const first = parts.findIndex((x) => x.start === f.start);
@@ -268,11 +348,22 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
       // "Surname, Given" ends in a given name alone; "Hadama, Mia Zimmermann" in a full name.
       return first >= 0 && last > first && /\s/u.test(parts[last].p.trim());
     });
-    if (across.length === 0 && !parts.some((x) => isPerson(x.start, x.end))) continue;
+    if (
+      across.length === 0 &&
+      !parts.some((x) => isPerson(x.start, x.end)) &&
+      !readsAsPeople(parts, languages, collect)
+    )
+      continue;
     for (const f of across) dropped.add(f);
     const insideDropped = (x: { start: number; end: number }) =>
       across.some((f) => f.start <= x.start && x.end <= f.end);
-    const fullNameListed = parts.some((x) => /\s/u.test(x.p.trim()) && (isPerson(x.start, x.end) || insideDropped(x)));
+    // A full name listed: one found, or an entry of two words or more that opens with a given name
+    // or holds no word of the language (Paul, Clara Hoffmann und Chedva).
+    const fullNameListed = parts.some(
+      (x) =>
+        /\s/u.test(x.p.trim()) &&
+        (isPerson(x.start, x.end) || insideDropped(x) || readsAsFullName(x.p, languages, collect)),
+    );
     for (const x of parts) {
       if (insideDropped(x)) {
         added.push(finding(text, x.start, x.end));
@@ -282,13 +373,24 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
       // A person found as a part of the entry (Donaciano Preuss, Preuss found) is the whole entry.
       const partOf =
         overlapping.length > 0 && overlapping.every((f) => people.includes(f) && x.start <= f.start && f.end <= x.end);
-      if (partOf && overlapping.every((f) => f.end - f.start < x.end - x.start)) {
+      // Not where the rest is a word of the language (Kommen Aashni: a verb opening the question).
+      const rest = () =>
+        text
+          .slice(x.start, x.end)
+          .split(/[ \t]+/)
+          .filter((w) => !overlapping.some((f) => f.original.split(/[ \t]+/).includes(w)));
+      if (
+        partOf &&
+        overlapping.every((f) => f.end - f.start < x.end - x.start) &&
+        rest().every((w) => particleWord.test(w) || !isCommonWord(w, languages, collect))
+      ) {
         for (const f of overlapping) dropped.add(f);
         added.push(finding(text, x.start, x.end));
         continue;
       }
       if (overlapping.length > 0) continue;
-      if (companion(x.p.split(/[ \t]+/), languages, fullNameListed, collect)) added.push(finding(text, x.start, x.end));
+      const words = x.p.split(/[ \t]+/).filter((w, k) => k === 0 || !particleWord.test(w));
+      if (companion(words, languages, fullNameListed, collect)) added.push(finding(text, x.start, x.end));
     }
   }
   if (added.length === 0) return [...findings];

@@ -1,7 +1,7 @@
 // The dictionary pass: words the name lists hold, marked by their cues, copied to their other
 // occurrences and joined into runs with their surnames.
 import { finding } from './name_finding';
-import { articleParticles, givenBeforeParticles, particleGap, particlesBeforeName } from './name_particles';
+import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName } from './name_particles';
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
@@ -166,7 +166,7 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
       if (!joined || (skip(j) && !(particle && w.elided))) break;
       const facts = factsAt(ctx, j);
       const surname = facts.surname && !facts.ambiguous;
-      const followsParticle = afterParticle && !articleParticles.has(chainOpener);
+      const followsParticle = afterParticle && !opensAsArticle(ctx, chainOpener);
       if (particle && !afterParticle) chainOpener = w.key;
       afterParticle = particle;
       let extends_ = false;
@@ -180,7 +180,8 @@ function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: 
       else if (followsParticle) extends_ = w.capitalised && !facts.publicEntity;
       else if (w.capitalised && !facts.publicEntity && !facts.is(reportingOrHasIsVerb))
         extends_ =
-          !ctx.german ||
+          // A text read as German among other languages keeps its nouns too (Lena Bescheid).
+          (!ctx.german && !(facts.common && !facts.surname && ctx.languages.includes('de'))) ||
           strong[i] === 1 ||
           facts.given ||
           // A capitalised word right after a found name or a given name is its surname unless it

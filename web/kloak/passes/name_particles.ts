@@ -6,6 +6,13 @@ import type { Word } from '../cue_text';
 // Particles that are also articles: alone before a capitalised word they make no surname of it.
 export const articleParticles = new Set(['der', 'den', 'dem', 'die', 'das', 'le', 'la', 'los', 'las', 't']);
 
+// Whether the particle opens as an article in the text's languages: "das" is the German article
+// but the Portuguese particle of Maria das Dores.
+export function opensAsArticle(ctx: PassContext, key: string): boolean {
+  if (key === 'das') return ctx.languages.includes('de') || !ctx.languages.includes('pt');
+  return articleParticles.has(key);
+}
+
 // What may stand between a particle and the next word of a name: a blank, the apostrophe of
 // van 't, nothing after d'.
 export function particleGap(ctx: PassContext, a: Word, b: Word): boolean {
@@ -34,13 +41,13 @@ function nameAfterParticles(ctx: PassContext, j: number): number {
 // Whether the words from `j` on are particles and a word that may be a surname (de la Lambert;
 // not du Louvre, del Sol).
 export function surnameBehindParticles(ctx: PassContext, j: number): boolean {
-  if (articleParticles.has(ctx.words[j].key)) return false;
+  if (opensAsArticle(ctx, ctx.words[j].key)) return false;
   const k = nameAfterParticles(ctx, j);
   if (k < 0) return false;
   // A surname that is a given name elsewhere (Lambert) or a word too (zu Richter) is still the
   // surname here.
   const facts = factsAt(ctx, k);
-  return facts.letters >= 2 && !facts.place && !facts.publicEntity && !facts.is(notBesideAGivenName);
+  return facts.letters >= 2 && (!facts.place || facts.surname) && !facts.publicEntity && !facts.is(notBesideAGivenName);
 }
 
 // Where a run that begins at word `i` starts: at the capitalised word before its particles
@@ -49,10 +56,31 @@ export function surnameBehindParticles(ctx: PassContext, j: number): boolean {
 export function givenBeforeParticles(ctx: PassContext, i: number, skip: (i: number) => boolean): number {
   const { words } = ctx;
   if (factsAt(ctx, i).given && !factsAt(ctx, i).surname) return words[i].start;
-  let k = i - 1;
-  while (k >= 0 && k > i - 4 && factsAt(ctx, k).is(nameParticle) && particleGap(ctx, words[k], words[k + 1])) k--;
+  const k = particlesStartBefore(ctx, i);
   if (k === i - 1 || k < 0 || words[k + 1].key === 't') return words[i].start;
+  // After a title the particles are the name's own (dokter De Jong, advocaat van der Berg).
+  if (titleOverParticles(ctx, i)) return words[k + 1].start;
   return joinedByBlank(ctx, words[k], words[k + 1]) && !skip(k) && factsAt(ctx, k).namePart
     ? words[k].start
     : words[i].start;
+}
+
+// The index of the word before the particles that stand right before word `i` (i - 1 when none).
+function particlesStartBefore(ctx: PassContext, i: number): number {
+  const { words } = ctx;
+  let k = i - 1;
+  while (k >= 0 && k > i - 4 && factsAt(ctx, k).is(nameParticle) && particleGap(ctx, words[k], words[k + 1])) k--;
+  return k;
+}
+
+// Whether a title stands before word `i` with particles between (dokter De Jong, Dr. von der Au).
+export function titleOverParticles(ctx: PassContext, i: number): boolean {
+  const k = particlesStartBefore(ctx, i);
+  if (k === i - 1 || k < 0 || ctx.words[k + 1].key === 't') return false;
+  const title = ctx.words[k];
+  const first = ctx.words[k + 1];
+  // An article in lower case after a title opens no name (Richter den Vertrag).
+  if (!first.capitalised && opensAsArticle(ctx, first.key)) return false;
+  const gap = between(ctx, title, first);
+  return factsAt(ctx, k).title && /^\.?[ \t]+$/.test(gap);
 }

@@ -136,7 +136,9 @@ function phraseEndsBefore(ctx: PassContext, i: number): number {
       !!prev &&
       prev.end === end &&
       prev.start >= from &&
-      (prev.start === from || isBlankOrBreak(text.charCodeAt(prev.start - 1)));
+      (prev.start === from ||
+        isBlankOrBreak(text.charCodeAt(prev.start - 1)) ||
+        (isApostrophe(text.charCodeAt(prev.start - 1)) && !!ctx.words[i - 2]?.elided));
     if (prevIsToken && factsAt(ctx, i - 1).keyIsLowerCase) hit = factsAt(ctx, i - 1).phraseEnds;
     else {
       let start = end;
@@ -194,9 +196,13 @@ function wordTokenBefore(ctx: PassContext, i: number, k: number): string | undef
   const from = Math.max(0, words[i].start - 48);
   const { start, end } = words[j];
   if (start < from || !spacesOnly(text, end, words[j + 1].start)) return undefined;
-  if (start > from && !isSpaceCode(text.charCodeAt(start - 1))) return undefined;
+  // After an elided word the verb is a whole word too (d’appeler).
+  if (start > from && !isSpaceCode(text.charCodeAt(start - 1)) && !isApostrophe(text.charCodeAt(start - 1)))
+    return undefined;
   return factsAt(ctx, j).lowerCase;
 }
+
+const isApostrophe = (c: number) => c === 39 || c === 0x2019;
 
 // Whether text[from, to) is one or more characters that /\s/ matches.
 function spacesOnly(text: string, from: number, to: number): boolean {

@@ -16,7 +16,8 @@ import {
   newlineCode,
   sentenceStart,
 } from './name_pass_context';
-import { functionWord, greeting, relationWord, reportingOrHasIsVerb, saintWord } from './word_facts';
+import { titleOverParticles } from './name_particles';
+import { functionWord, greeting, nameParticle, relationWord, reportingOrHasIsVerb, saintWord } from './word_facts';
 import * as cue from '../cue_words';
 
 export const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
@@ -122,6 +123,7 @@ export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'nam
     )
       return 'title';
   }
+  if (w.capitalised && prev && factsAt(ctx, i - 1).is(nameParticle) && titleOverParticles(ctx, i)) return 'title';
   if (
     mayFollowDottedTitle(ctx.text, w.start) &&
     dottedTitle.test(ctx.text.slice(Math.max(0, w.start - 12), w.start)) &&

@@ -78,6 +78,33 @@ function germanPersonSlot(ctx: PassContext, i: number): boolean {
   );
 }
 
+// German and Dutch put the person before the infinitive of a request: "Gokan anzurufen",
+// "Gokan zu fragen", "om Nadiha te bellen".
+const zuInfinitives = new Set(['anzurufen', 'einzuladen', 'abzuholen', 'anzuschreiben', 'zurückzurufen']);
+const verbsAfterZu = new Set(['fragen', 'schreiben', 'besuchen', 'treffen', 'erinnern', 'informieren', 'kontaktieren']);
+const verbsAfterTe = new Set([
+  'bellen',
+  'vragen',
+  'mailen',
+  'appen',
+  'schrijven',
+  'bezoeken',
+  'herinneren',
+  'feliciteren',
+]);
+function requestAfter(ctx: PassContext, i: number): boolean {
+  // The Dutch verbs after "te" are no words of another language: asked whatever the languages.
+  const german = ctx.languages.includes('de');
+  const { words } = ctx;
+  const w = words[i];
+  const next = words[i + 1];
+  const then = words[i + 2];
+  if (!next || !joinedByBlank(ctx, w, next)) return false;
+  if (german && zuInfinitives.has(next.key)) return true;
+  const verbs = next.key === 'zu' && german ? verbsAfterZu : next.key === 'te' ? verbsAfterTe : undefined;
+  return !!verbs && !!then && joinedByBlank(ctx, next, then) && verbs.has(then.key);
+}
+
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
   const c = ctx.text.charCodeAt(w.end);
   if (c !== 39 && c !== 0x2019) return false;
@@ -93,7 +120,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   // casual text: most words of a text stop here, before any cue is looked for.
   if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
   if (!given) {
-    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i);
+    const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i) || requestAfter(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
@@ -105,6 +132,10 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     // Two unknown capitalised words after "with", "mit", "from" ... are a first and last name,
     // and so are a word and a surname behind its particles (avec Dosty de la Lambert).
     const next = ctx.words[i + 1];
+    // A word that may be a name before particles and a surname is a name wherever it stands
+    // (Kesaun von der Richter, Oili das Fernandes).
+    if (w.capitalised && facts.letters >= 3 && facts.namePart && next && joinedByBlank(ctx, w, next))
+      if (surnameBehindParticles(ctx, i + 1)) return true;
     return (
       afterPerson &&
       facts.letters >= 3 &&
@@ -157,6 +188,8 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     if (prev && /^(?:der|die|dem|den)$/.test(prev.key)) return true;
     return w.capitalised && !sentenceStart(ctx, w);
   }
+  // Before particles and a surname it is the given name (Pablo de los Gómez).
+  if (w.capitalised && next && joinedByBlank(ctx, w, next) && surnameBehindParticles(ctx, i + 1)) return true;
   if (w.capitalised && !sentenceStart(ctx, w)) {
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;

@@ -1,0 +1,40 @@
+// A run of capitalised words that a pattern row read as a name, where the dictionary pass read a
+// name across it: the dictionary knows where the name begins and ends. "Ayer Aslak" at a sentence
+// start gives way to "Aslak de los Díaz", and in German "Lena Bescheid" to "Lena" before a noun.
+import { isCommonWord } from '../dictionaries';
+import { cueLanguages } from '../cue_text';
+import type { CollectContext } from '../collect_context';
+import type { Finding } from '../types';
+
+const particleAfter = /^[ \t]+(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|dal|ten|ter|zu|af)[ \t']/u;
+
+/** The pattern findings without the bare runs that overlap a dictionary name and whose words
+ * outside it are ordinary words of the text's languages. */
+export function withoutBareRunsAcrossNames(
+  text: string,
+  patterns: readonly Finding[],
+  dictionary: readonly Finding[],
+  bareConfidence: number,
+  collect?: CollectContext,
+): Finding[] {
+  const names = dictionary.filter((d) => d.type === 'PERSON_NAME');
+  if (names.length === 0) return [...patterns];
+  let languages: readonly string[] | undefined;
+  return patterns.filter((f) => {
+    if (f.type !== 'PERSON_NAME' || f.confidence !== bareConfidence) return true;
+    const name = names.find((d) => d.start < f.end && f.start < d.end);
+    if (!name || (name.start <= f.start && f.end <= name.end)) return true;
+    // Only a name that goes on through its particles past the run (Ayer Aslak | de los Díaz), or
+    // a run that goes on past the name (Lena | Bescheid).
+    const throughParticles = name.end > f.end && particleAfter.test(text.slice(f.end, name.end));
+    languages ??= cueLanguages(text, collect);
+    const langs = languages;
+    // German capitalises its nouns: there a run past the name may end in one; elsewhere the run
+    // may be a holiday or a work the filters know whole (Whit Monday).
+    const pastName = name.start <= f.start && f.end > name.end && langs.includes('de');
+    if (!throughParticles && !pastName) return true;
+    const outside = `${text.slice(f.start, Math.max(f.start, name.start))} ${text.slice(Math.min(f.end, name.end), f.end)}`;
+    const words = outside.split(/[^\p{L}\p{M}'’-]+/u).filter(Boolean);
+    return words.length === 0 || !words.every((w) => isCommonWord(w, langs, collect));
+  });
+}
