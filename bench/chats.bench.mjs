@@ -3,7 +3,8 @@
 // message, deleting a selection of 100 from the rail and importing 2,000 more (the page's side:
 // one batch write per worker batch, then the first listing after it). Each should grow at most linearly with the chats (10 times
 // the chats within 12 times the time); listing is also put beside a JSON.parse of the index
-// read the same way, in the same run. The import prints its longest main-thread stall.
+// read the same way, in the same run. The import and the listings print their longest
+// main-thread stall, beside the stalls of reading and of writing the index alone.
 // Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5]
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
@@ -102,6 +103,20 @@ try {
     return median(runs);
   };
 
+  // The longest main-thread task while a job runs, and its result. The monitor's timer is given
+  // its turn after the job, or a last long task before the job's end would go unseen.
+  const watched = async (job) => {
+    const stalls = monitorEventLoopDelay({ resolution: 5 });
+    stalls.enable();
+    const start = performance.now();
+    await job();
+    const ms = performance.now() - start;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    stalls.disable();
+    return { ms, stall: stalls.max / 1e6 };
+  };
+  const longestStall = async (job) => (await watched(job)).stall;
+
   const results = {};
   for (const count of sizes) {
     const stores = storesOf();
@@ -126,9 +141,29 @@ try {
     figures.list = await repeated(async () => {
       listed = await store.listChats(stores);
     });
+    const listStall = await longestStall(() => store.listChats(stores));
+    // The floors of a stall: the index read and parsed, and its text sealed and stored, alone.
+    const readStall = await longestStall(() =>
+      store.withChatFiles(stores, async (chatFiles) =>
+        JSON.parse(await chatFiles.readAsStringAsync(files.chatIndexPath())),
+      ),
+    );
+    const writeStall = await longestStall(() =>
+      store.withChatFiles(stores, (chatFiles) => chatFiles.writeAsStringAsync(files.chatIndexPath(), indexText)),
+    );
     const metaText = (meta) => rail.metaLineText(list.metaLineOf(meta, undefined));
+    const queries = ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'];
+    // The rail makes its search list once per change of the chats; the first search makes its
+    // lower-cased texts, every later keystroke only compares.
+    // An earlier tree (ORVANE_BENCH_ROOT) searched the chats as they came, at every keystroke.
+    const searchListOf = (metas) => (list.railSearchList ? list.railSearchList(metas, metaText) : metas);
+    const search = (searched, query) => list.visibleRows(searched, 'all', query, metaText);
+    figures['first rail search'] = await repeated(async (i) => {
+      search(searchListOf(listed), queries[i % 5]);
+    });
+    const searchList = searchListOf(listed);
     figures['search rail'] = await repeated(async (i) => {
-      list.visibleRows(listed, 'all', ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'][i % 5], metaText);
+      search(searchList, queries[i % 5]);
     });
     figures['open one chat'] = await repeated(async (i) => {
       const record = await store.loadChat(idOf((i * 7919) % count), {}, stores);
@@ -162,20 +197,16 @@ try {
     figures['import 2,000'] = 0;
     for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
       const batch = importBatch(at);
-      const stalls = monitorEventLoopDelay({ resolution: 5 });
-      stalls.enable();
-      figures['import 2,000'] += await time(async () => {
+      const { ms, stall } = await watched(async () => {
         const reply = await saveBatch(batch);
         if (reply.failed) throw new Error('an import batch failed');
       });
-      stalls.disable();
-      longest = Math.max(longest, stalls.max / 1e6);
+      figures['import 2,000'] += ms;
+      longest = Math.max(longest, stall);
     }
     // The first listing after the import is where its batches join the index (once per import).
-    const listStalls = monitorEventLoopDelay({ resolution: 5 });
-    listStalls.enable();
-    figures['list after import'] = await time(() => store.listChats(stores));
-    listStalls.disable();
+    const afterImport = await watched(() => store.listChats(stores));
+    figures['list after import'] = afterImport.ms;
 
     results[count] = figures;
     console.log(
@@ -187,7 +218,8 @@ try {
     console.log(
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
         `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
-        `in the first listing after it ${(listStalls.max / 1e6).toFixed(0)} ms`,
+        `in the first listing after it ${afterImport.stall.toFixed(0)} ms, in a listing ${listStall.toFixed(0)} ms ` +
+        `(floors: reading the index ${readStall.toFixed(0)} ms, writing it ${writeStall.toFixed(0)} ms)`,
     );
   }
   for (let i = 1; i < sizes.length; i++) {

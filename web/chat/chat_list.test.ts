@@ -8,6 +8,7 @@ import {
   monthGroupLabel,
   orderProjects,
   railGroupOf,
+  railSearchList,
   rangeSelection,
   sectionItems,
   visibleRows,
@@ -84,7 +85,11 @@ describe('rail groups in Europe/Amsterdam', () => {
       meta({ title: 'nov', createdAt: '2024-11-02T12:00:00Z' }),
     ];
     const groups = groupRows(
-      visibleRows(rows, 'all', '', () => ''),
+      visibleRows(
+        railSearchList(rows, () => ''),
+        'all',
+        '',
+      ),
       newYear,
     );
     expect(groups.map((g) => [g.group.kind, g.rows.map((r) => r.title)])).toEqual([
@@ -121,13 +126,24 @@ describe('rows', () => {
     ['all', 'kloak', [kloak]],
     ['open', 'landlord', []],
   ] as const)('filter %s with query "%s"', (filter, query, expected) => {
-    expect(visibleRows(all, filter, query, line)).toEqual(expected);
+    expect(visibleRows(railSearchList(all, line), filter, query)).toEqual(expected);
+  });
+
+  it('answers each query from one list, whichever comes first', () => {
+    const list = railSearchList(all, line);
+    const asked = [
+      ['landlord', [kloak]],
+      ['', [review, direct, kloak]],
+      ['BUDGET', [direct]],
+      ['file', [review]],
+    ] as const;
+    for (const [query, expected] of asked) expect(visibleRows(list, 'all', query)).toEqual(expected);
   });
 
   it('orders equal times by id, descending', () => {
     const a = meta({ createdAt: '2025-01-01T00:00:00Z' });
     const b = meta({ createdAt: '2025-01-01T00:00:00Z' });
-    expect(visibleRows([a, b], 'all', '', line).map((m) => m.id)).toEqual([b.id, a.id]);
+    expect(visibleRows(railSearchList([a, b], line), 'all', '').map((m) => m.id)).toEqual([b.id, a.id]);
   });
 
   it.each([

@@ -17,23 +17,39 @@ export function passesFilter(meta: ChatMeta, filter: ChatFilter): boolean {
   }
 }
 
+/**
+ * The rows in the rail's order, newest first, with what a search looks in. Made once per change
+ * of the list; the lower-cased titles and meta lines are made at the first search, so that a
+ * keystroke only compares, at any number of chats.
+ */
+export type RailSearchList = {
+  rows: readonly ChatMeta[];
+  metaLineText: (meta: ChatMeta) => string;
+  keys?: { titles: string[]; metaLines: string[] };
+};
+
+export function railSearchList(metas: readonly ChatMeta[], metaLineText: (meta: ChatMeta) => string): RailSearchList {
+  return { rows: sortChatsNewestFirst(metas), metaLineText };
+}
+
+function searchKeys(list: RailSearchList): { titles: string[]; metaLines: string[] } {
+  list.keys ??= {
+    titles: list.rows.map((meta) => meta.title.toLocaleLowerCase()),
+    metaLines: list.rows.map((meta) => list.metaLineText(meta).toLocaleLowerCase()),
+  };
+  return list.keys;
+}
+
 /** The rows shown: filtered, searched in title and meta line (case ignored), newest first. */
-export function visibleRows(
-  metas: readonly ChatMeta[],
-  filter: ChatFilter,
-  query: string,
-  metaLineText: (meta: ChatMeta) => string,
-): ChatMeta[] {
+export function visibleRows(list: RailSearchList, filter: ChatFilter, query: string): ChatMeta[] {
   const needle = query.trim().toLocaleLowerCase();
-  return sortChatsNewestFirst(
-    metas.filter(
-      (meta) =>
-        passesFilter(meta, filter) &&
-        (!needle ||
-          meta.title.toLocaleLowerCase().includes(needle) ||
-          metaLineText(meta).toLocaleLowerCase().includes(needle)),
-    ),
-  );
+  if (!needle) return list.rows.filter((meta) => passesFilter(meta, filter));
+  const { titles, metaLines } = searchKeys(list);
+  const shown: ChatMeta[] = [];
+  list.rows.forEach((meta, i) => {
+    if (passesFilter(meta, filter) && (titles[i].includes(needle) || metaLines[i].includes(needle))) shown.push(meta);
+  });
+  return shown;
 }
 
 // ---- Date groups -----------------------------------------------------------------------------
