@@ -103,15 +103,18 @@ try {
     return median(runs);
   };
 
-  // The longest main-thread task while a job runs, and its result. The monitor's timer is given
-  // its turn after the job, or a last long task before the job's end would go unseen.
+  // The longest main-thread task while a job runs, and how long the job took. The monitor counts
+  // from its first tick, and sees a task only at the tick after it: it gets a tick before the
+  // job and one after, or the job's first and last long tasks would go unseen.
+  const tick = () => new Promise((resolve) => setTimeout(resolve, 10));
   const watched = async (job) => {
     const stalls = monitorEventLoopDelay({ resolution: 5 });
     stalls.enable();
+    await tick();
     const start = performance.now();
     await job();
     const ms = performance.now() - start;
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    await tick();
     stalls.disable();
     return { ms, stall: stalls.max / 1e6 };
   };
@@ -142,15 +145,17 @@ try {
       listed = await store.listChats(stores);
     });
     const listStall = await longestStall(() => store.listChats(stores));
-    // The floors of a stall: the index read and parsed, and its text sealed and stored, alone.
-    const readStall = await longestStall(() =>
-      store.withChatFiles(stores, async (chatFiles) =>
-        JSON.parse(await chatFiles.readAsStringAsync(files.chatIndexPath())),
+    // The floors of a stall, each one task that no slicing can cut while the index is one sealed
+    // JSON file: opening it, JSON.parse of its text, and sealing and storing it.
+    const floors = {
+      opening: await longestStall(() =>
+        store.withChatFiles(stores, (chatFiles) => chatFiles.readAsStringAsync(files.chatIndexPath())),
       ),
-    );
-    const writeStall = await longestStall(() =>
-      store.withChatFiles(stores, (chatFiles) => chatFiles.writeAsStringAsync(files.chatIndexPath(), indexText)),
-    );
+      parsing: await time(() => JSON.parse(indexText)),
+      sealing: await longestStall(() =>
+        store.withChatFiles(stores, (chatFiles) => chatFiles.writeAsStringAsync(files.chatIndexPath(), indexText)),
+      ),
+    };
     const metaText = (meta) => rail.metaLineText(list.metaLineOf(meta, undefined));
     const queries = ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'];
     // The rail makes its search list once per change of the chats; the first search makes its
@@ -219,7 +224,8 @@ try {
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
         `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
         `in the first listing after it ${afterImport.stall.toFixed(0)} ms, in a listing ${listStall.toFixed(0)} ms ` +
-        `(floors: reading the index ${readStall.toFixed(0)} ms, writing it ${writeStall.toFixed(0)} ms)`,
+        `(floors: opening the index ${floors.opening.toFixed(0)} ms, parsing it ${floors.parsing.toFixed(0)} ms, ` +
+        `sealing and storing it ${floors.sealing.toFixed(0)} ms)`,
     );
   }
   for (let i = 1; i < sizes.length; i++) {
