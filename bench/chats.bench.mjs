@@ -158,15 +158,21 @@ try {
     };
     const metaText = (meta) => rail.metaLineText(list.metaLineOf(meta, undefined));
     const queries = ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'];
-    // The rail makes its search list once per change of the chats; the first search makes its
-    // lower-cased texts, every later keystroke only compares.
-    // An earlier tree (ORVANE_BENCH_ROOT) searched the chats as they came, at every keystroke.
+    // The rail makes its search list once per change of the chats and its lower-cased texts in
+    // slices after it; a search before they are made makes the rest at once (the first search
+    // here), every later keystroke only compares. An earlier tree (ORVANE_BENCH_ROOT) searched
+    // the chats as they came, at every keystroke.
     const searchListOf = (metas) => (list.railSearchList ? list.railSearchList(metas, metaText) : metas);
     const search = (searched, query) => list.visibleRows(searched, 'all', query, metaText);
     figures['first rail search'] = await repeated(async (i) => {
       search(searchListOf(listed), queries[i % 5]);
     });
     const searchList = searchListOf(listed);
+    let preparing;
+    if (list.prepareRailSearch) {
+      const { timeSlices } = await server.load('/web/lib/next_task.ts');
+      preparing = await watched(() => list.prepareRailSearch(searchList, timeSlices(), () => true));
+    }
     figures['search rail'] = await repeated(async (i) => {
       search(searchList, queries[i % 5]);
     });
@@ -223,7 +229,8 @@ try {
     console.log(
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
         `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
-        `in the first listing after it ${afterImport.stall.toFixed(0)} ms, in a listing ${listStall.toFixed(0)} ms ` +
+        `in the first listing after it ${afterImport.stall.toFixed(0)} ms, in a listing ${listStall.toFixed(0)} ms, ` +
+        (preparing ? `in making the rail's search texts ${preparing.stall.toFixed(0)} ms ` : '') +
         `(floors: opening the index ${floors.opening.toFixed(0)} ms, parsing it ${floors.parsing.toFixed(0)} ms, ` +
         `sealing and storing it ${floors.sealing.toFixed(0)} ms)`,
     );

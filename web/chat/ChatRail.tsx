@@ -18,6 +18,7 @@ import {
   metaLineOf,
   monthGroupLabel,
   orderProjects,
+  prepareRailSearch,
   railGroupKey,
   rangeSelection,
   sectionItems,
@@ -35,6 +36,7 @@ import {
   useOpenChange,
   type AnchoredMenuItem,
 } from '../widgets/AnchoredMenu';
+import { timeSlices } from '../lib/next_task';
 import { PictureGrid, PictureViewer, type PictureSource } from './PictureShelf';
 import type { PictureEntry } from './picture_store';
 import {
@@ -273,6 +275,14 @@ export function ChatRail({
   const language = useLanguageRevision();
   // eslint-disable-next-line react-hooks/exhaustive-deps -- the language is read by metaLineText
   const searchList = useMemo(() => railSearchList(chats, metaText), [chats, metaText, language]);
+  // Its search texts are made in slices while the user has not searched yet.
+  useEffect(() => {
+    let wanted = true;
+    void prepareRailSearch(searchList, timeSlices(), () => wanted);
+    return () => {
+      wanted = false;
+    };
+  }, [searchList]);
   const rows = visibleRows(searchList, filter, query);
   const groups = groupRows(rows, now);
   const titleOfChat = (id: string | undefined) => chats.find((c) => c.id === id)?.title;

@@ -8,6 +8,7 @@ import {
   monthGroupLabel,
   orderProjects,
   railGroupOf,
+  prepareRailSearch,
   railSearchList,
   rangeSelection,
   sectionItems,
@@ -129,15 +130,28 @@ describe('rows', () => {
     expect(visibleRows(railSearchList(all, line), filter, query)).toEqual(expected);
   });
 
-  it('answers each query from one list, whichever comes first', () => {
-    const list = railSearchList(all, line);
-    const asked = [
+  it('answers each query from one list, before, while and after its search texts are made', async () => {
+    const trips = Array.from({ length: 600 }, (_, k) => meta({ title: `Trip ${k}`, conversationMode: 'protected' }));
+    const rows = [...all, ...trips];
+    const asked: [string, ChatMeta[]][] = [
       ['landlord', [kloak]],
-      ['', [review, direct, kloak]],
-      ['BUDGET', [direct]],
+      ['', visibleRows(railSearchList(rows, line), 'all', '')],
+      ['TRIP 59', trips.filter((t) => /^Trip 59/.test(t.title)).reverse()],
       ['file', [review]],
-    ] as const;
-    for (const [query, expected] of asked) expect(visibleRows(list, 'all', query)).toEqual(expected);
+    ];
+    const ask = (list: ReturnType<typeof railSearchList>) => asked.map(([query]) => visibleRows(list, 'all', query));
+    const expected = asked.map(([, shown]) => shown);
+    expect(ask(railSearchList(rows, line))).toEqual(expected);
+    // Stopped after its first slice: the search makes the rest.
+    const halfway = railSearchList(rows, line);
+    let wanted = true;
+    await prepareRailSearch(halfway, { due: () => true, next: async () => void (wanted = false) }, () => wanted);
+    expect(halfway.titles.length).toBeLessThan(rows.length);
+    expect(ask(halfway)).toEqual(expected);
+    const made = railSearchList(rows, line);
+    await prepareRailSearch(made, { due: () => true, next: async () => undefined }, () => true);
+    expect(made.metaLines).toHaveLength(rows.length);
+    expect(ask(made)).toEqual(expected);
   });
 
   it('orders equal times by id, descending', () => {
