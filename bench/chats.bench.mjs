@@ -86,7 +86,7 @@ try {
         index.ids.unshift(record.meta.id);
         index.metas[record.meta.id] = record.meta;
       }
-      await chatFiles.writeAsStringAsync(files.chatIndexPath(), JSON.stringify(records.serializeChatIndex(index)));
+      await chatFiles.writeAsStringAsync(files.chatIndexPath(), JSON.stringify(index));
     });
   };
 

@@ -152,13 +152,6 @@ export async function parseChatIndex(value: unknown, slices?: Slices): Promise<C
   return index;
 }
 
-/** The index as written: only the metas of listed ids. */
-export function serializeChatIndex(index: ChatIndex): ChatIndex {
-  const metas: Record<string, ChatMeta> = {};
-  for (const id of index.ids) if (index.metas[id]) metas[id] = index.metas[id];
-  return { v: 1, ids: [...index.ids], metas };
-}
-
 /** The entries an import batch adds to the index, in the order written. */
 export type IndexAddition = { v: 1; metas: ChatMeta[] };
 
