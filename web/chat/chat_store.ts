@@ -49,7 +49,7 @@ import {
 } from './chat_recall';
 import { IndexedDbChatFiles, listChatFileKeys } from './indexeddb_chat_files';
 import { LegacyChatFiles, readLegacySnapshot } from './legacy_chat_files';
-import { nextTask, timeSlices, type Slices } from '../lib/next_task';
+import { timeSlices, type Slices } from '../lib/next_task';
 import { secureRemove } from '../store/secure_remove';
 import { storageEpochNow, storageOpenSince, withStorageEpoch } from '../store/storage_epoch';
 import { DATABASES, STORAGE_KEYS } from '../store/storage_keys';
@@ -327,7 +327,7 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
   pieces.push(entries.join(','));
   const text = `{"v":1,"ids":${JSON.stringify(ids)},"metas":{${pieces.filter((piece) => piece !== '').join(',')}}}`;
   // Sealing the text is a task of its own.
-  if (slices.due()) await nextTask();
+  if (slices.due()) await slices.next();
   return text;
 }
 
