@@ -5,7 +5,7 @@
 // the chats within 12 times the time); listing is also put beside a JSON.parse of the index
 // read the same way, in the same run. The import and the listings print their longest
 // main-thread stall, beside the stalls of reading and of writing the index alone.
-// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5]
+// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5] [--import-rounds 3]
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { performance, monitorEventLoopDelay } from 'node:perf_hooks';
@@ -17,6 +17,7 @@ const argument = (name, fallback) => {
 };
 const sizes = argument('--sizes', '1000,10000,30000').split(',').map(Number);
 const rounds = Number(argument('--rounds', '5'));
+const importRoundCount = Number(argument('--import-rounds', '3'));
 const IMPORTED = 2_000;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -118,7 +119,12 @@ try {
     stalls.disable();
     return { ms, stall: stalls.max / 1e6 };
   };
-  const longestStall = async (job) => (await watched(job)).stall;
+  // The median over three runs: one run's stall on a busy machine is as much the others' work.
+  const longestStall = async (job) => {
+    const stalls = [];
+    for (let i = 0; i < 3; i++) stalls.push((await watched(job)).stall);
+    return median(stalls);
+  };
 
   const results = {};
   for (const count of sizes) {
@@ -171,7 +177,10 @@ try {
     let preparing;
     if (list.prepareRailSearch) {
       const { timeSlices } = await server.load('/web/lib/next_task.ts');
-      preparing = await watched(() => list.prepareRailSearch(searchList, timeSlices(), () => true));
+      preparing = await longestStall(() =>
+        list.prepareRailSearch(list.railSearchList(listed, metaText), timeSlices(), () => true),
+      );
+      await list.prepareRailSearch(searchList, timeSlices(), () => true);
     }
     figures['search rail'] = await repeated(async (i) => {
       search(searchList, queries[i % 5]);
@@ -204,20 +213,34 @@ try {
         }),
       );
     // Only the page's writes are timed and watched; building a batch is the worker's part.
-    let longest = 0;
-    figures['import 2,000'] = 0;
-    for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
-      const batch = importBatch(at);
-      const { ms, stall } = await watched(async () => {
-        const reply = await saveBatch(batch);
-        if (reply.failed) throw new Error('an import batch failed');
-      });
-      figures['import 2,000'] += ms;
-      longest = Math.max(longest, stall);
+    // Each round imports the same 2,000 and deletes them again (not timed), so that every round
+    // starts from `count` chats; its figures and stalls are the medians of the rounds.
+    const importRounds = [];
+    for (let round = 0; round < importRoundCount; round++) {
+      let importMs = 0;
+      let importStall = 0;
+      for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
+        const batch = importBatch(at);
+        const { ms, stall } = await watched(async () => {
+          const reply = await saveBatch(batch);
+          if (reply.failed) throw new Error('an import batch failed');
+        });
+        importMs += ms;
+        importStall = Math.max(importStall, stall);
+      }
+      // The first listing after the import is where its batches join the index (once per import).
+      const listing = await watched(() => store.listChats(stores));
+      importRounds.push({ importMs, importStall, listMs: listing.ms, listStall: listing.stall });
+      await store.deleteChats(
+        Array.from({ length: IMPORTED }, (_, k) => idOf(count + k)),
+        stores,
+      );
     }
-    // The first listing after the import is where its batches join the index (once per import).
-    const afterImport = await watched(() => store.listChats(stores));
-    figures['list after import'] = afterImport.ms;
+    const medianOf = (key) => median(importRounds.map((r) => r[key]));
+    figures['import 2,000'] = medianOf('importMs');
+    const longest = medianOf('importStall');
+    figures['list after import'] = medianOf('listMs');
+    const afterImport = { stall: medianOf('listStall') };
 
     results[count] = figures;
     console.log(
@@ -230,7 +253,7 @@ try {
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
         `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
         `in the first listing after it ${afterImport.stall.toFixed(0)} ms, in a listing ${listStall.toFixed(0)} ms, ` +
-        (preparing ? `in making the rail's search texts ${preparing.stall.toFixed(0)} ms ` : '') +
+        (preparing === undefined ? '' : `in making the rail's search texts ${preparing.toFixed(0)} ms `) +
         `(floors: opening the index ${floors.opening.toFixed(0)} ms, parsing it ${floors.parsing.toFixed(0)} ms, ` +
         `sealing and storing it ${floors.sealing.toFixed(0)} ms)`,
     );
