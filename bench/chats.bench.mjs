@@ -106,25 +106,47 @@ try {
 
   // The longest main-thread task while a job runs, and how long the job took. The monitor counts
   // from its first tick, and sees a task only at the tick after it: it gets a tick before the
-  // job and one after, or the job's first and last long tasks would go unseen.
+  // job and one after, or the job's first and last long tasks would go unseen. The same tasks
+  // are counted in processor time too (between ticks of a 1 ms timer; the process's, so with
+  // its collector's threads): on a busy machine a task's wall time also holds the time other
+  // programs had the processor.
   const tick = () => new Promise((resolve) => setTimeout(resolve, 10));
+  const cpuWatch = () => {
+    let longest = 0;
+    let last = process.cpuUsage();
+    let timer;
+    const beat = () => {
+      const used = process.cpuUsage(last);
+      longest = Math.max(longest, (used.user + used.system) / 1000);
+      last = process.cpuUsage();
+      timer = setTimeout(beat, 1);
+    };
+    timer = setTimeout(beat, 1);
+    return () => {
+      clearTimeout(timer);
+      return longest;
+    };
+  };
   const watched = async (job) => {
     const stalls = monitorEventLoopDelay({ resolution: 5 });
     stalls.enable();
     await tick();
+    const stopCpu = cpuWatch();
     const start = performance.now();
     await job();
     const ms = performance.now() - start;
     await tick();
+    const cpu = stopCpu();
     stalls.disable();
-    return { ms, stall: stalls.max / 1e6 };
+    return { ms, stall: stalls.max / 1e6, cpu };
   };
   // The median over three runs: one run's stall on a busy machine is as much the others' work.
   const longestStall = async (job) => {
-    const stalls = [];
-    for (let i = 0; i < 3; i++) stalls.push((await watched(job)).stall);
-    return median(stalls);
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await watched(job));
+    return { stall: median(runs.map((r) => r.stall)), cpu: median(runs.map((r) => r.cpu)) };
   };
+  const stallText = ({ stall, cpu }) => `${stall.toFixed(0)} ms (processor ${cpu.toFixed(0)})`;
 
   const results = {};
   for (const count of sizes) {
@@ -219,18 +241,27 @@ try {
     for (let round = 0; round < importRoundCount; round++) {
       let importMs = 0;
       let importStall = 0;
+      let importCpu = 0;
       for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
         const batch = importBatch(at);
-        const { ms, stall } = await watched(async () => {
+        const { ms, stall, cpu } = await watched(async () => {
           const reply = await saveBatch(batch);
           if (reply.failed) throw new Error('an import batch failed');
         });
         importMs += ms;
         importStall = Math.max(importStall, stall);
+        importCpu = Math.max(importCpu, cpu);
       }
       // The first listing after the import is where its batches join the index (once per import).
       const listing = await watched(() => store.listChats(stores));
-      importRounds.push({ importMs, importStall, listMs: listing.ms, listStall: listing.stall });
+      importRounds.push({
+        importMs,
+        importStall,
+        importCpu,
+        listMs: listing.ms,
+        listStall: listing.stall,
+        listCpu: listing.cpu,
+      });
       await store.deleteChats(
         Array.from({ length: IMPORTED }, (_, k) => idOf(count + k)),
         stores,
@@ -238,9 +269,9 @@ try {
     }
     const medianOf = (key) => median(importRounds.map((r) => r[key]));
     figures['import 2,000'] = medianOf('importMs');
-    const longest = medianOf('importStall');
+    const longest = { stall: medianOf('importStall'), cpu: medianOf('importCpu') };
     figures['list after import'] = medianOf('listMs');
-    const afterImport = { stall: medianOf('listStall') };
+    const afterImport = { stall: medianOf('listStall'), cpu: medianOf('listCpu') };
 
     results[count] = figures;
     console.log(
@@ -251,11 +282,11 @@ try {
     );
     console.log(
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
-        `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
-        `in the first listing after it ${afterImport.stall.toFixed(0)} ms, in a listing ${listStall.toFixed(0)} ms, ` +
-        (preparing === undefined ? '' : `in making the rail's search texts ${preparing.toFixed(0)} ms `) +
-        `(floors: opening the index ${floors.opening.toFixed(0)} ms, parsing it ${floors.parsing.toFixed(0)} ms, ` +
-        `sealing and storing it ${floors.sealing.toFixed(0)} ms)`,
+        `longest main-thread stall in the import ${stallText(longest)} (aim at most 100); ` +
+        `in the first listing after it ${stallText(afterImport)}, in a listing ${stallText(listStall)}, ` +
+        (preparing === undefined ? '' : `in making the rail's search texts ${stallText(preparing)} `) +
+        `(floors: opening the index ${stallText(floors.opening)}, parsing it ${floors.parsing.toFixed(0)} ms, ` +
+        `sealing and storing it ${stallText(floors.sealing)})`,
     );
   }
   for (let i = 1; i < sizes.length; i++) {
