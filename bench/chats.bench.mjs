@@ -3,8 +3,9 @@
 // message, deleting a selection of 100 from the rail and importing 2,000 more (the page's side:
 // one batch write per worker batch, then the first listing after it). Each should grow at most linearly with the chats (10 times
 // the chats within 12 times the time); listing is also put beside a JSON.parse of the index
-// read the same way, in the same run. The import prints its longest main-thread stall.
-// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5]
+// read the same way, in the same run. The import and the listings print their longest
+// main-thread stall, beside the stalls of reading and of writing the index alone.
+// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5] [--import-rounds 3]
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { performance, monitorEventLoopDelay } from 'node:perf_hooks';
@@ -16,6 +17,7 @@ const argument = (name, fallback) => {
 };
 const sizes = argument('--sizes', '1000,10000,30000').split(',').map(Number);
 const rounds = Number(argument('--rounds', '5'));
+const importRoundCount = Number(argument('--import-rounds', '3'));
 const IMPORTED = 2_000;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -85,7 +87,7 @@ try {
         index.ids.unshift(record.meta.id);
         index.metas[record.meta.id] = record.meta;
       }
-      await chatFiles.writeAsStringAsync(files.chatIndexPath(), JSON.stringify(records.serializeChatIndex(index)));
+      await chatFiles.writeAsStringAsync(files.chatIndexPath(), JSON.stringify(index));
     });
   };
 
@@ -101,6 +103,50 @@ try {
     for (let i = 0; i < rounds; i++) runs.push(await time(() => job(i)));
     return median(runs);
   };
+
+  // The longest main-thread task while a job runs, and how long the job took. The monitor counts
+  // from its first tick, and sees a task only at the tick after it: it gets a tick before the
+  // job and one after, or the job's first and last long tasks would go unseen. The same tasks
+  // are counted in processor time too (between ticks of a 1 ms timer; the process's, so with
+  // its collector's threads): on a busy machine a task's wall time also holds the time other
+  // programs had the processor.
+  const tick = () => new Promise((resolve) => setTimeout(resolve, 10));
+  const cpuWatch = () => {
+    let longest = 0;
+    let last = process.cpuUsage();
+    let timer;
+    const beat = () => {
+      const used = process.cpuUsage(last);
+      longest = Math.max(longest, (used.user + used.system) / 1000);
+      last = process.cpuUsage();
+      timer = setTimeout(beat, 1);
+    };
+    timer = setTimeout(beat, 1);
+    return () => {
+      clearTimeout(timer);
+      return longest;
+    };
+  };
+  const watched = async (job) => {
+    const stalls = monitorEventLoopDelay({ resolution: 5 });
+    stalls.enable();
+    await tick();
+    const stopCpu = cpuWatch();
+    const start = performance.now();
+    await job();
+    const ms = performance.now() - start;
+    await tick();
+    const cpu = stopCpu();
+    stalls.disable();
+    return { ms, stall: stalls.max / 1e6, cpu };
+  };
+  // The median over three runs: one run's stall on a busy machine is as much the others' work.
+  const longestStall = async (job) => {
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await watched(job));
+    return { stall: median(runs.map((r) => r.stall)), cpu: median(runs.map((r) => r.cpu)) };
+  };
+  const stallText = ({ stall, cpu }) => `${stall.toFixed(0)} ms (processor ${cpu.toFixed(0)})`;
 
   const results = {};
   for (const count of sizes) {
@@ -126,9 +172,40 @@ try {
     figures.list = await repeated(async () => {
       listed = await store.listChats(stores);
     });
+    const listStall = await longestStall(() => store.listChats(stores));
+    // The floors of a stall, each one task that no slicing can cut while the index is one sealed
+    // JSON file: opening it, JSON.parse of its text, and sealing and storing it.
+    const floors = {
+      opening: await longestStall(() =>
+        store.withChatFiles(stores, (chatFiles) => chatFiles.readAsStringAsync(files.chatIndexPath())),
+      ),
+      parsing: await time(() => JSON.parse(indexText)),
+      sealing: await longestStall(() =>
+        store.withChatFiles(stores, (chatFiles) => chatFiles.writeAsStringAsync(files.chatIndexPath(), indexText)),
+      ),
+    };
     const metaText = (meta) => rail.metaLineText(list.metaLineOf(meta, undefined));
+    const queries = ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'];
+    // The rail makes its search list once per change of the chats and its lower-cased texts in
+    // slices after it; a search before they are made makes the rest at once (the first search
+    // here), every later keystroke only compares. An earlier tree (ORVANE_BENCH_ROOT) searched
+    // the chats as they came, at every keystroke.
+    const searchListOf = (metas) => (list.railSearchList ? list.railSearchList(metas, metaText) : metas);
+    const search = (searched, query) => list.visibleRows(searched, 'all', query, metaText);
+    figures['first rail search'] = await repeated(async (i) => {
+      search(searchListOf(listed), queries[i % 5]);
+    });
+    const searchList = searchListOf(listed);
+    let preparing;
+    if (list.prepareRailSearch) {
+      const { timeSlices } = await server.load('/web/lib/next_task.ts');
+      preparing = await longestStall(() =>
+        list.prepareRailSearch(list.railSearchList(listed, metaText), timeSlices(), () => true),
+      );
+      await list.prepareRailSearch(searchList, timeSlices(), () => true);
+    }
     figures['search rail'] = await repeated(async (i) => {
-      list.visibleRows(listed, 'all', ['ghent', 'bike', 'landlord 12', 'zzz', 'menu'][i % 5], metaText);
+      search(searchList, queries[i % 5]);
     });
     figures['open one chat'] = await repeated(async (i) => {
       const record = await store.loadChat(idOf((i * 7919) % count), {}, stores);
@@ -158,24 +235,43 @@ try {
         }),
       );
     // Only the page's writes are timed and watched; building a batch is the worker's part.
-    let longest = 0;
-    figures['import 2,000'] = 0;
-    for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
-      const batch = importBatch(at);
-      const stalls = monitorEventLoopDelay({ resolution: 5 });
-      stalls.enable();
-      figures['import 2,000'] += await time(async () => {
-        const reply = await saveBatch(batch);
-        if (reply.failed) throw new Error('an import batch failed');
+    // Each round imports the same 2,000 and deletes them again (not timed), so that every round
+    // starts from `count` chats; its figures and stalls are the medians of the rounds.
+    const importRounds = [];
+    for (let round = 0; round < importRoundCount; round++) {
+      let importMs = 0;
+      let importStall = 0;
+      let importCpu = 0;
+      for (let at = 0; at < IMPORTED; at += BATCH_SIZE) {
+        const batch = importBatch(at);
+        const { ms, stall, cpu } = await watched(async () => {
+          const reply = await saveBatch(batch);
+          if (reply.failed) throw new Error('an import batch failed');
+        });
+        importMs += ms;
+        importStall = Math.max(importStall, stall);
+        importCpu = Math.max(importCpu, cpu);
+      }
+      // The first listing after the import is where its batches join the index (once per import).
+      const listing = await watched(() => store.listChats(stores));
+      importRounds.push({
+        importMs,
+        importStall,
+        importCpu,
+        listMs: listing.ms,
+        listStall: listing.stall,
+        listCpu: listing.cpu,
       });
-      stalls.disable();
-      longest = Math.max(longest, stalls.max / 1e6);
+      await store.deleteChats(
+        Array.from({ length: IMPORTED }, (_, k) => idOf(count + k)),
+        stores,
+      );
     }
-    // The first listing after the import is where its batches join the index (once per import).
-    const listStalls = monitorEventLoopDelay({ resolution: 5 });
-    listStalls.enable();
-    figures['list after import'] = await time(() => store.listChats(stores));
-    listStalls.disable();
+    const medianOf = (key) => median(importRounds.map((r) => r[key]));
+    figures['import 2,000'] = medianOf('importMs');
+    const longest = { stall: medianOf('importStall'), cpu: medianOf('importCpu') };
+    figures['list after import'] = medianOf('listMs');
+    const afterImport = { stall: medianOf('listStall'), cpu: medianOf('listCpu') };
 
     results[count] = figures;
     console.log(
@@ -186,8 +282,11 @@ try {
     );
     console.log(
       `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
-        `longest main-thread stall in the import ${longest.toFixed(0)} ms (aim at most 100); ` +
-        `in the first listing after it ${(listStalls.max / 1e6).toFixed(0)} ms`,
+        `longest main-thread stall in the import ${stallText(longest)} (aim at most 100); ` +
+        `in the first listing after it ${stallText(afterImport)}, in a listing ${stallText(listStall)}, ` +
+        (preparing === undefined ? '' : `in making the rail's search texts ${stallText(preparing)} `) +
+        `(floors: opening the index ${stallText(floors.opening)}, parsing it ${floors.parsing.toFixed(0)} ms, ` +
+        `sealing and storing it ${stallText(floors.sealing)})`,
     );
   }
   for (let i = 1; i < sizes.length; i++) {

@@ -1,7 +1,16 @@
 // The rail: "New chat", the filter and search, the projects, the open chat that is not kept
 // yet, the kept chats in date groups, and under "Files" the review results and the pictures.
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
-import { formatDateTimeAt, getFormatLocale, translate } from '../i18n/index';
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
+import { formatDateTimeAt, getFormatLocale, translate, useLanguageRevision } from '../i18n/index';
 import type { ChatMeta } from './chat_records';
 import {
   escapeStep,
@@ -9,9 +18,11 @@ import {
   metaLineOf,
   monthGroupLabel,
   orderProjects,
+  prepareRailSearch,
   railGroupKey,
   rangeSelection,
   sectionItems,
+  railSearchList,
   toggleSelection,
   visibleRows,
   type ChatFilter,
@@ -25,6 +36,7 @@ import {
   useOpenChange,
   type AnchoredMenuItem,
 } from '../widgets/AnchoredMenu';
+import { timeSlices } from '../lib/next_task';
 import { PictureGrid, PictureViewer, type PictureSource } from './PictureShelf';
 import type { PictureEntry } from './picture_store';
 import {
@@ -190,6 +202,9 @@ const rowButtons = (list: HTMLElement | null) => [
   ...(list?.querySelectorAll<HTMLButtonElement>('button.rail-link[data-chat]') ?? []),
 ];
 
+// A default that stays the same object, so that what is made from the members is kept.
+const NO_MEMBERS: Readonly<Record<string, string>> = {};
+
 export function ChatRail({
   chats,
   loading = false,
@@ -200,7 +215,7 @@ export function ChatRail({
   onOpen,
   mode = 'open_research',
   projects,
-  members = {},
+  members = NO_MEMBERS,
   pictures,
   activeProject,
   actions,
@@ -225,7 +240,8 @@ export function ChatRail({
   // The selection (rows that are still listed) and the row a Shift-click ranges from.
   const [chosen, setChosen] = useState<readonly string[]>([]);
   const [anchor, setAnchor] = useState<string | undefined>(undefined);
-  const selected = chosen.filter((id) => chats.some((c) => c.id === id));
+  const listedIds = useMemo(() => new Set(chats.map((c) => c.id)), [chats]);
+  const selected = chosen.filter((id) => listedIds.has(id));
   const list = useRef<HTMLElement>(null);
   const menuFrame = useRef<HTMLDivElement>(null);
   useDismissOutside(
@@ -250,10 +266,24 @@ export function ChatRail({
     askFromMenu.current([]);
   }, [deleteRequest]);
 
-  const projectById = new Map((projects ?? []).map((p) => [p.id, p]));
-  const projectOfChat = (chatId: string) => projectById.get(members[chatId] ?? '');
-  const metaText = (meta: ChatMeta) => metaLineText(metaLineOf(meta, projectOfChat(meta.id)));
-  const rows = visibleRows(chats, filter, query, metaText);
+  const projectById = useMemo(() => new Map((projects ?? []).map((p) => [p.id, p])), [projects]);
+  const metaText = useCallback(
+    (meta: ChatMeta) => metaLineText(metaLineOf(meta, projectById.get(members[meta.id] ?? ''))),
+    [projectById, members],
+  );
+  // Made again when the list changes, and when the texts' language does (the meta lines are in it).
+  const language = useLanguageRevision();
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the language is read by metaLineText
+  const searchList = useMemo(() => railSearchList(chats, metaText), [chats, metaText, language]);
+  // Its search texts are made in slices while the user has not searched yet.
+  useEffect(() => {
+    let wanted = true;
+    void prepareRailSearch(searchList, timeSlices(), () => wanted);
+    return () => {
+      wanted = false;
+    };
+  }, [searchList]);
+  const rows = visibleRows(searchList, filter, query);
   const groups = groupRows(rows, now);
   const titleOfChat = (id: string | undefined) => chats.find((c) => c.id === id)?.title;
   const close = () => setDialog(undefined);
@@ -355,7 +385,9 @@ export function ChatRail({
       danger: true,
       onSelect: () => askDelete(menuChats.map((c) => c.id)),
     });
-  const pending = dialog?.kind === 'delete-chats' ? dialog.ids : [];
+  const pending = new Set(dialog?.kind === 'delete-chats' ? dialog.ids : []);
+  // Looked up per row: a selection of every row would otherwise cost rows × selected.
+  const selectedSet = new Set(selected);
 
   return (
     <aside
@@ -463,8 +495,8 @@ export function ChatRail({
                   const marks = [
                     active && 'active',
                     meta.unread && 'unread',
-                    selected.includes(meta.id) && 'selected',
-                    pending.includes(meta.id) && 'pending',
+                    selectedSet.has(meta.id) && 'selected',
+                    pending.has(meta.id) && 'pending',
                   ].filter(Boolean);
                   return (
                     <li key={meta.id} className={['rail-item', ...marks].join(' ')}>
@@ -473,7 +505,7 @@ export function ChatRail({
                         className="rail-link"
                         data-chat={meta.id}
                         aria-current={active ? 'true' : undefined}
-                        aria-pressed={selected.length > 0 ? selected.includes(meta.id) : undefined}
+                        aria-pressed={selected.length > 0 ? selectedSet.has(meta.id) : undefined}
                         onClick={(event) => onRowClick(event, meta.id)}
                         onContextMenu={(event) => onRowMenu(event, meta.id)}
                       >

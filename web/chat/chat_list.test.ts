@@ -8,6 +8,8 @@ import {
   monthGroupLabel,
   orderProjects,
   railGroupOf,
+  prepareRailSearch,
+  railSearchList,
   rangeSelection,
   sectionItems,
   visibleRows,
@@ -84,7 +86,11 @@ describe('rail groups in Europe/Amsterdam', () => {
       meta({ title: 'nov', createdAt: '2024-11-02T12:00:00Z' }),
     ];
     const groups = groupRows(
-      visibleRows(rows, 'all', '', () => ''),
+      visibleRows(
+        railSearchList(rows, () => ''),
+        'all',
+        '',
+      ),
       newYear,
     );
     expect(groups.map((g) => [g.group.kind, g.rows.map((r) => r.title)])).toEqual([
@@ -121,13 +127,37 @@ describe('rows', () => {
     ['all', 'kloak', [kloak]],
     ['open', 'landlord', []],
   ] as const)('filter %s with query "%s"', (filter, query, expected) => {
-    expect(visibleRows(all, filter, query, line)).toEqual(expected);
+    expect(visibleRows(railSearchList(all, line), filter, query)).toEqual(expected);
+  });
+
+  it('answers each query from one list, before, while and after its search texts are made', async () => {
+    const trips = Array.from({ length: 600 }, (_, k) => meta({ title: `Trip ${k}`, conversationMode: 'protected' }));
+    const rows = [...all, ...trips];
+    const asked: [string, ChatMeta[]][] = [
+      ['landlord', [kloak]],
+      ['', visibleRows(railSearchList(rows, line), 'all', '')],
+      ['TRIP 59', trips.filter((t) => /^Trip 59/.test(t.title)).reverse()],
+      ['file', [review]],
+    ];
+    const ask = (list: ReturnType<typeof railSearchList>) => asked.map(([query]) => visibleRows(list, 'all', query));
+    const expected = asked.map(([, shown]) => shown);
+    expect(ask(railSearchList(rows, line))).toEqual(expected);
+    // Stopped after its first slice: the search makes the rest.
+    const halfway = railSearchList(rows, line);
+    let wanted = true;
+    await prepareRailSearch(halfway, { due: () => true, next: async () => void (wanted = false) }, () => wanted);
+    expect(halfway.titles.length).toBeLessThan(rows.length);
+    expect(ask(halfway)).toEqual(expected);
+    const made = railSearchList(rows, line);
+    await prepareRailSearch(made, { due: () => true, next: async () => undefined }, () => true);
+    expect(made.metaLines).toHaveLength(rows.length);
+    expect(ask(made)).toEqual(expected);
   });
 
   it('orders equal times by id, descending', () => {
     const a = meta({ createdAt: '2025-01-01T00:00:00Z' });
     const b = meta({ createdAt: '2025-01-01T00:00:00Z' });
-    expect(visibleRows([a, b], 'all', '', line).map((m) => m.id)).toEqual([b.id, a.id]);
+    expect(visibleRows(railSearchList([a, b], line), 'all', '').map((m) => m.id)).toEqual([b.id, a.id]);
   });
 
   it.each([

@@ -1,5 +1,6 @@
 // The rows of the chat list: filter, search, order, date groups, the meta line of a row, the
 // projects section and selection. Pure: no texts of the catalogue; the rail maps results to them.
+import type { Slices } from '../lib/next_task';
 import { chatActivityTime, sortChatsNewestFirst, type ChatMeta } from './chat_records';
 
 export type ChatFilter = 'all' | 'open' | 'protected' | 'deep';
@@ -17,23 +18,51 @@ export function passesFilter(meta: ChatMeta, filter: ChatFilter): boolean {
   }
 }
 
+/**
+ * The rows in the rail's order, newest first, with the lower-cased titles and meta lines a search
+ * looks in (made for the first rows so far). Made once per change of the list, its texts ahead of
+ * the first search, so that a keystroke only compares, at any number of chats.
+ */
+export type RailSearchList = {
+  rows: readonly ChatMeta[];
+  metaLineText: (meta: ChatMeta) => string;
+  titles: string[];
+  metaLines: string[];
+};
+
+export function railSearchList(metas: readonly ChatMeta[], metaLineText: (meta: ChatMeta) => string): RailSearchList {
+  return { rows: sortChatsNewestFirst(metas), metaLineText, titles: [], metaLines: [] };
+}
+
+function addSearchTexts(list: RailSearchList, until: number): void {
+  for (let i = list.titles.length; i < until; i += 1) {
+    const meta = list.rows[i];
+    list.titles.push(meta.title.toLocaleLowerCase());
+    list.metaLines.push(list.metaLineText(meta).toLocaleLowerCase());
+  }
+}
+
+/** Makes the search texts a slice at a time, until done or no longer wanted. */
+export async function prepareRailSearch(list: RailSearchList, slices: Slices, wanted: () => boolean): Promise<void> {
+  const step = 256;
+  while (list.titles.length < list.rows.length && wanted()) {
+    addSearchTexts(list, Math.min(list.rows.length, list.titles.length + step));
+    if (slices.due()) await slices.next();
+  }
+}
+
 /** The rows shown: filtered, searched in title and meta line (case ignored), newest first. */
-export function visibleRows(
-  metas: readonly ChatMeta[],
-  filter: ChatFilter,
-  query: string,
-  metaLineText: (meta: ChatMeta) => string,
-): ChatMeta[] {
+export function visibleRows(list: RailSearchList, filter: ChatFilter, query: string): ChatMeta[] {
   const needle = query.trim().toLocaleLowerCase();
-  return sortChatsNewestFirst(
-    metas.filter(
-      (meta) =>
-        passesFilter(meta, filter) &&
-        (!needle ||
-          meta.title.toLocaleLowerCase().includes(needle) ||
-          metaLineText(meta).toLocaleLowerCase().includes(needle)),
-    ),
-  );
+  if (!needle) return list.rows.filter((meta) => passesFilter(meta, filter));
+  // A search before the texts are all made makes the rest at once.
+  addSearchTexts(list, list.rows.length);
+  const shown: ChatMeta[] = [];
+  list.rows.forEach((meta, i) => {
+    if (passesFilter(meta, filter) && (list.titles[i].includes(needle) || list.metaLines[i].includes(needle)))
+      shown.push(meta);
+  });
+  return shown;
 }
 
 // ---- Date groups -----------------------------------------------------------------------------

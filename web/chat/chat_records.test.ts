@@ -111,18 +111,23 @@ describe('normalizeChatRecord', () => {
 });
 
 describe('parseChatIndex', () => {
-  it('keeps valid ids once and metas only under their own id', () => {
-    const index = parseChatIndex({
-      v: 1,
-      ids: [ID, 'not-a-uuid', ID, OTHER],
-      metas: { [ID]: meta(), [OTHER]: meta() },
-    });
+  const value = { v: 1, ids: [ID, 'not-a-uuid', ID, OTHER], metas: { [ID]: meta(), [OTHER]: meta() } };
+
+  it('keeps valid ids once and metas only under their own id', async () => {
+    const index = await parseChatIndex(value);
     expect(index!.ids).toEqual([ID, OTHER]);
     expect(Object.keys(index!.metas)).toEqual([ID]);
   });
 
-  it.each([{ v: 2, ids: [] }, { v: 1 }, null])('refuses %j', (value) => {
-    expect(parseChatIndex(value)).toBeUndefined();
+  it('reads the same in slices, giving a turn whenever one is due', async () => {
+    let turns = 0;
+    const slices = { due: () => true, next: async () => void (turns += 1) };
+    expect(await parseChatIndex(value, slices)).toEqual(await parseChatIndex(value));
+    expect(turns).toBe(value.ids.length);
+  });
+
+  it.each([{ v: 2, ids: [] }, { v: 1 }, null])('refuses %j', async (value) => {
+    expect(await parseChatIndex(value)).toBeUndefined();
   });
 });
 

@@ -2,6 +2,7 @@
 // entries. One parse function per record; whatever fails its checks is absent. Pure.
 import type { MonthTally, PlaceholderVault, ViewSettings } from '../kloak/index';
 import { cutAtCodePoint } from '../lib/code_points';
+import type { Slices } from '../lib/next_task';
 import { isMadePictureName, lastMadePicture } from './made_pictures';
 import {
   isUuidShaped,
@@ -131,13 +132,17 @@ export function chatMetaOf(record: ChatRecord): ChatMeta {
   return structuredClone(record.meta);
 }
 
-/** The index, or nothing unless it is version 1 with a list of ids. */
-export function parseChatIndex(value: unknown): ChatIndex | undefined {
+/**
+ * The index, or nothing unless it is version 1 with a list of ids. With slices, the page gets
+ * its turn whenever one has run its time (tens of thousands of entries take longer than a frame).
+ */
+export async function parseChatIndex(value: unknown, slices?: Slices): Promise<ChatIndex | undefined> {
   if (!isObject(value) || value.v !== 1 || !Array.isArray(value.ids)) return undefined;
   const metas = isObject(value.metas) ? value.metas : {};
   const index = emptyChatIndex();
   const seen = new Set<string>();
   for (const id of value.ids) {
+    if (slices?.due()) await slices.next();
     if (!isUuidShaped(id) || seen.has(id)) continue;
     seen.add(id);
     index.ids.push(id);
@@ -145,13 +150,6 @@ export function parseChatIndex(value: unknown): ChatIndex | undefined {
     if (meta && meta.id === id) index.metas[id] = meta;
   }
   return index;
-}
-
-/** The index as written: only the metas of listed ids. */
-export function serializeChatIndex(index: ChatIndex): ChatIndex {
-  const metas: Record<string, ChatMeta> = {};
-  for (const id of index.ids) if (index.metas[id]) metas[id] = index.metas[id];
-  return { v: 1, ids: [...index.ids], metas };
 }
 
 /** The entries an import batch adds to the index, in the order written. */

@@ -374,9 +374,13 @@ describe('recall copies', () => {
   });
 });
 
-async function storedIndex(s: Setup): Promise<{ ids: string[]; metas: Record<string, unknown> }> {
+async function storedIndexText(s: Setup): Promise<string> {
   const blob = (await rawEntries(s.factory, DATABASES.chats, 'files')).find(([k]) => k === chatIndexPath())![1];
-  return JSON.parse(await s.vault.open(String(blob), chatFileLabel(chatIndexPath())));
+  return s.vault.open(String(blob), chatFileLabel(chatIndexPath()));
+}
+
+async function storedIndex(s: Setup): Promise<{ ids: string[]; metas: Record<string, unknown> }> {
+  return JSON.parse(await storedIndexText(s));
 }
 
 async function putStoredIndex(s: Setup, index: unknown): Promise<void> {
@@ -419,6 +423,16 @@ describe('the index order', () => {
     const index = await storedIndex(s);
     expect(index.ids).toEqual(expected.map((n) => ids[n]));
     expect(Object.keys(index.metas).sort()).toEqual(expected.map((n) => ids[n]).sort());
+  });
+
+  it('writes the JSON of its version, its ids and their metas, with texts made well formed', async () => {
+    const s = setup();
+    const [a, b] = Array.from({ length: 2 }, newId);
+    const broken = record(a, at, { title: 'Half an emoji \ud83d here' });
+    await importChat(broken, s.stores);
+    await importChat(record(b, at), s.stores);
+    const metas = { [b]: record(b, at).meta, [a]: { ...broken.meta, title: 'Half an emoji \ufffd here' } };
+    expect(await storedIndexText(s)).toBe(JSON.stringify({ v: 1, ids: [b, a], metas }));
   });
 
   it('lists an import batch without writing the index, and merges it at the first listing', async () => {

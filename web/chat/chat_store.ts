@@ -12,7 +12,6 @@ import {
   normalizeChatRecord,
   parseChatIndex,
   parseIndexAddition,
-  serializeChatIndex,
   sortChatsNewestFirst,
   type ChatIndex,
   type ChatKind,
@@ -50,6 +49,7 @@ import {
 } from './chat_recall';
 import { IndexedDbChatFiles, listChatFileKeys } from './indexeddb_chat_files';
 import { LegacyChatFiles, readLegacySnapshot } from './legacy_chat_files';
+import { timeSlices, type Slices } from '../lib/next_task';
 import { secureRemove } from '../store/secure_remove';
 import { storageEpochNow, storageOpenSince, withStorageEpoch } from '../store/storage_epoch';
 import { DATABASES, STORAGE_KEYS } from '../store/storage_keys';
@@ -283,15 +283,56 @@ async function writeAddition(files: ChatFiles, metas: ChatMeta[]): Promise<void>
   await writeAtomically(files, indexAdditionPath(name), wellFormedJson(addition));
 }
 
+// The index of tens of thousands of chats is megabytes: opening it, parsing it, checking its
+// entries and writing it each leave the page its turn between slices of their work.
+async function readIndexValue(files: ChatFiles, slices: Slices): Promise<unknown> {
+  let text: string;
+  try {
+    text = await files.readAsStringAsync(chatIndexPath());
+  } catch {
+    return undefined;
+  }
+  if (slices.due()) await slices.next();
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    value = undefined;
+  }
+  if (slices.due()) await slices.next();
+  return value;
+}
+
 export async function readIndex(files: ChatFiles): Promise<IndexEdit> {
-  const edit = editOf(parseChatIndex(await readJson(files, chatIndexPath())) ?? emptyChatIndex());
+  const slices = timeSlices();
+  const edit = editOf((await parseChatIndex(await readIndexValue(files, slices), slices)) ?? emptyChatIndex());
   await takeInAdditions(files, edit);
   return edit;
 }
 
-async function writeIndex(files: ChatFiles, edit: IndexEdit): Promise<void> {
-  const index: ChatIndex = { v: 1, ids: indexIds(edit), metas: edit.metas };
-  await writeAtomically(files, chatIndexPath(), wellFormedJson(serializeChatIndex(index)));
+/** The index's text: the JSON of `{ v, ids, metas }` with only listed metas, texts well formed. */
+async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>, slices: Slices): Promise<string> {
+  // Joined slice by slice, so that no one step copies more than a slice of entries but the last.
+  const pieces: string[] = [];
+  let entries: string[] = [];
+  for (const id of ids) {
+    if (slices.due()) {
+      pieces.push(entries.join(','));
+      entries = [];
+      await slices.next();
+    }
+    const meta = metas[id];
+    if (meta) entries.push(`${JSON.stringify(id)}:${wellFormedJson(meta)}`);
+  }
+  pieces.push(entries.join(','));
+  const text = `{"v":1,"ids":${JSON.stringify(ids)},"metas":{${pieces.filter((piece) => piece !== '').join(',')}}}`;
+  // Sealing the text is a task of its own.
+  if (slices.due()) await slices.next();
+  return text;
+}
+
+async function writeIndex(files: ChatFiles, edit: IndexEdit, ids = indexIds(edit)): Promise<void> {
+  await writeAtomically(files, chatIndexPath(), await indexText(ids, edit.metas, timeSlices()));
   for (const path of edit.additions) await deleteIfPresent(files, path);
   edit.additions = [];
 }
@@ -335,9 +376,10 @@ function dropFromIndex(edit: IndexEdit, id: string): void {
 
 async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
   const index = await readIndex(files);
+  const ids = indexIds(index);
   const metas: ChatMeta[] = [];
   let rebuilt = false;
-  for (const id of indexIds(index)) {
+  for (const id of ids) {
     const known = index.metas[id];
     if (known) {
       metas.push(known);
@@ -350,7 +392,7 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
     rebuilt = true;
   }
   // The first listing after an import merges its additions into the index.
-  if (rebuilt || index.additions.length > 0) await writeIndex(files, index).catch(() => undefined);
+  if (rebuilt || index.additions.length > 0) await writeIndex(files, index, ids).catch(() => undefined);
   return sortChatsNewestFirst(metas);
 }
 
@@ -708,6 +750,7 @@ export async function listChats(stores: ChatStores): Promise<ChatMeta[]> {
   } catch {
     local = [];
   }
+  if (!stores.synced?.overlay) return local;
   const known = new Set(local.map((m) => m.id));
   const synced = (await overlayRecords(stores, known)).map(chatMetaOf);
   return synced.length === 0 ? local : sortChatsNewestFirst([...local, ...synced]);

@@ -10,11 +10,11 @@ import {
   writeImportState,
   type ChatStores,
 } from '../chat/chat_store';
+import { nextTask } from '../lib/next_task';
 import { createImportProjects, planImportProjects, type ImportProjectsPort } from './import_projects';
 import type { KloakImportConfig } from './import_records';
 import {
   importMessageHandler,
-  nextTask,
   parseCheckpoint,
   type FromWorker,
   type ImportCheckpoint,

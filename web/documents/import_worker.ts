@@ -15,6 +15,7 @@ import {
   type SkipReason,
 } from './import_conversations';
 import { countHardIds } from './import_hard_ids';
+import { nextTask } from '../lib/next_task';
 import { importChatId, placeConversation, sha256Hex, type ExistingChat } from './import_place';
 import {
   IMPORT_LIMITS,
@@ -133,19 +134,6 @@ export type WorkerEnv = {
   /** Milliseconds, for the slices between pauses. */
   clock?: () => number;
 };
-
-// A message to itself rather than setTimeout(0): timers chained from timers are held to several
-// milliseconds each, which a pause every slice would spend idle. A message is a task like the
-// page's, so a stop posted before it is handled first. The page waits so between batches too.
-export const nextTask = () =>
-  new Promise<void>((resolve) => {
-    const { port1, port2 } = new MessageChannel();
-    port1.onmessage = () => {
-      port1.close();
-      resolve();
-    };
-    port2.postMessage(null);
-  });
 
 // Files come from the page as Files; tests hand readers in directly.
 export type ImportFileInput = InputFile | File;

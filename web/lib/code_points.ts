@@ -34,6 +34,8 @@ export function sharedPrefixLength(a: string, b: string): number {
 
 /** The text with every lone surrogate replaced by U+FFFD; well-formed text comes back as is. */
 export function toWellFormedText(text: string): string {
+  // The engine's own check, where it has one, reads a long text many times faster.
+  if ((text as { isWellFormed?: () => boolean }).isWellFormed?.() === true) return text;
   let out: string[] | null = null;
   let from = 0;
   for (let i = 0; i < text.length; i += 1) {
