@@ -33,6 +33,7 @@ import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
 import { cutAtCodePoint } from '../lib/code_points';
+import { nextTask } from '../lib/next_task';
 import { firstAbove } from '../lib/sorted';
 
 export interface CollectOptions {
@@ -385,20 +386,6 @@ export function collectInPieces(
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }
 
-// A task of its own, so the page handles input and paints between pieces. A message is not held
-// back as a timer is (a millisecond at least, four once timers nest), which a long text paid once
-// per piece.
-function yieldToPage(): Promise<void> {
-  return new Promise((resolve) => {
-    const { port1, port2 } = new MessageChannel();
-    port1.onmessage = () => {
-      port1.close();
-      resolve();
-    };
-    port2.postMessage(null);
-  });
-}
-
 // As collect, asking the detector per piece and giving the page its turn between pieces.
 export async function collectAsync(
   text: string,
@@ -420,7 +407,7 @@ export async function collectAsync(
     const spans = await detect(text.slice(from, to));
     pieces.push(...chunkFindings(answers, text, b, vault, viewSettings, spans, options, config));
     // Only between pieces: after the last one the page gets its turn once the text is done.
-    if (k + 1 < bounds.length) await yieldToPage();
+    if (k + 1 < bounds.length) await nextTask();
   }
   return joinChunks(text, pieces, config, isAggressiveText(text));
 }
