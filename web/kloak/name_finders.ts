@@ -136,10 +136,12 @@ export function heuristicSpans(text: string): DetectorSpan[] {
   for (let i = 0; i < toks.length; i++) {
     const t = toks[i];
     if (skip.has(i) || inPlaceholder(t) || !t.capitalised || commonWords.has(t.lower)) continue;
-    // A cue word speaks only for its own sentence: "We meet on Google Meet.\n\nTonight…".
+    // A cue word before the word speaks only for its own sentence: "We meet on Google
+    // Meet.\n\nTonight…". A name that ends a sentence still takes the verb after it ("Thanks,
+    // Anna. Call me").
     const prev = inOneSentence(text, toks[i - 1], t) ? toks[i - 1] : undefined;
-    const next = inOneSentence(text, t, toks[i + 1]) ? toks[i + 1] : undefined;
-    const next2 = next && inOneSentence(text, next, toks[i + 2]) ? toks[i + 2] : undefined;
+    const next = toks[i + 1];
+    const next2 = toks[i + 2];
     if (weekdays.has(t.lower) || documentWords.has(t.lower) || isUsStateOrCountry(t.text) || publicish(t.text))
       continue;
     if (next && next.capitalised && publicish(`${t.text} ${next.text}`)) {
