@@ -23,6 +23,7 @@ const cases: Array<[string, string, string, string[]]> = [
   ['it', 'Ci vediamo vicino a Castel del Monte con Giulia Bertoni.', 'Castel del Monte', ['Giulia Bertoni']],
   ['es', 'La reunión es en Vilanova del Camí el martes.', 'Vilanova del Camí', []],
   ['pt', 'Falamos amanhã em Vila Nova de Gaia.', 'Vila Nova de Gaia', []],
+  ['es', 'Vivo cerca de San Vicente del Raspeig con Lucía Ferrán.', 'Vicente del Raspeig', ['Lucía Ferrán']],
   ['en', 'Merry Christmas and a Happy New Year from Anna Berg!', 'Merry Christmas', ['Anna Berg']],
   ['de', 'Frohe Weihnachten wünscht Jonas Weber.', 'Frohe Weihnachten', ['Jonas Weber']],
   ['fr', 'Bonne Année à tous ! Joyeuses Pâques aussi.', 'Bonne Année', []],
@@ -71,6 +72,9 @@ const cases: Array<[string, string, string, string[]]> = [
     ['Lucía Ferrándiz'],
   ],
   ['nb', 'Med vennlig hilsen\nIngrid Solheim\nSeniorrådgiver Økonomi', 'Seniorrådgiver Økonomi', ['Ingrid Solheim']],
+  ['nb', 'Med vennlig hilsen\nIngrid Solheim\nSeniorrådgiver', 'Seniorrådgiver', ['Ingrid Solheim']],
+  ['en', 'Best,\nAnna Berg\nHead of Customer Success', 'Head of Customer Success', ['Anna Berg']],
+  ['sv', 'Hälsningar\nElin Brandqvist\nSäkerhetssamordnare', 'Säkerhetssamordnare', ['Elin Brandqvist']],
   // A lower-case word that a name list holds, joined by "and" to a name in a text that is no
   // lower-case chat, is the ordinary word.
   ['en', 'Dinner was lovely and Anna cooked it all.', 'Anna', ['Anna']],

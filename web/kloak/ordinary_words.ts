@@ -8,6 +8,7 @@ import { isCanonWork } from './canon_works';
 import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import type { CollectContext } from './collect_context';
+import { isWorkOrMaker } from './work_contexts';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -64,6 +65,9 @@ const titleWords = new Set(
 of and & for the finance financial sales marketing operations hr rh it legal engineering product project accounts
 accounting général générale generale generál
 customer support research development people design data technology business strategy communications procurement
+success service services relations resources human care experience quality safety facilities compliance risk treasury
+payroll talent learning partnerships growth content brand digital security infrastructure platform innovation logistics
+supply chain purchasing office administration public affairs community events training education analytics insights
 officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator team leiter leiterin geschäftsführer geschäftsführerin directeur directrice responsable
 direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik
@@ -77,7 +81,8 @@ achats comercial compras vendas inkoop verkoop financiën sprzedaży zakupów fi
 // surname is; read as a title only where the word stands alone on its line, as under a signature.
 const compoundRole = /^\p{L}{3,}(?:leider|ledare|leder|chef|leiter|leiterin|manager|direktör|direktør)$/iu;
 function isLoneLineTitle(text: string, f: Finding): boolean {
-  if (!compoundRole.test(f.original)) return false;
+  if (!compoundRole.test(f.original) && !(/^\p{L}{8,}$/u.test(f.original) && roleEnding.test(f.original.toLowerCase())))
+    return false;
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
   const lineEnd = text.indexOf('\n', f.end);
   return (
@@ -107,7 +112,7 @@ function isJobTitle(original: string): boolean {
 // The role a job title names, in the eleven languages, alone or as the end of a compound
 // (Teamleider, Salgssjef, Seniorrådgiver, Bereichsleiterin): a word no name list holds.
 const roleEnding =
-  /(?:direktor(?:in)?|direktör|direktør|dyrektor(?:ka)?|leiter(?:in)?|leider|ledare|leder|chef|sjef|manager(?:in)?|menedżer(?:ka)?|rådgiver|rådgivare|referent(?:in|ka)?|berater(?:in)?|koordinator(?:in|ka)?|konsulent|konsult|konsultant(?:ka)?|sachbearbeiter(?:in)?|handläggare|saksbehandler|sagsbehandler|medewerker|medarbeider|medarbejder|medarbetare|assistent(?:in|ka)?|asystent(?:ka)?|specjalist(?:k)?a|specialist|spezialist(?:in)?|ingenieur(?:in)?|ingeniør|ingenjör|inżynier|sekretär(?:in)?|sekreterare|sekretær|sekretar(?:z|ka)|adviseur|beheerder|kierownik|kierowniczka|prezes|księgow[ay]|doradca|ansvarig|ansvarlig)$/u;
+  /(?:direktor(?:in)?|direktör|direktør|dyrektor(?:ka)?|leiter(?:in)?|leider|ledare|leder|chef|sjef|manager(?:in)?|menedżer(?:ka)?|rådgiver|rådgivare|referent(?:in|ka)?|berater(?:in)?|koordinator(?:in|ka)?|konsulent|konsult|konsultant(?:ka)?|sachbearbeiter(?:in)?|handläggare|saksbehandler|sagsbehandler|medewerker|medarbeider|medarbejder|medarbetare|assistent(?:in|ka)?|asystent(?:ka)?|specjalist(?:k)?a|specialist|spezialist(?:in)?|ingenieur(?:in)?|ingeniør|ingenjör|inżynier|sekretär(?:in)?|sekreterare|sekretær|sekretar(?:z|ka)|adviseur|beheerder|kierownik|kierowniczka|prezes|księgow[ay]|doradca|ansvarig|ansvarlig|samordnare|samordner|koordinerer)$/u;
 const roleStart =
   /^(?:director[a]?|directeur|directrice|diretor[a]?|direttore|direttrice|responsable|responsabile|responsável|coordinador[a]?|coordenador[a]?|coordinatore|coordinatrice|coordinateur|coordinatrice|coördinator|coordinator|consultor[a]?|consulente|consultant[e]?|conseill(?:er|ère)|gerente|gérant[e]?|gestor[a]?|jef[ae]|chefe|capo|dirigente|encargad[oa]|técnic[oa]|tecnic[oa]|assistente|asistente|assistant[e]?|ingegnere|ingenier[oa]|engenheir[oa]|ingénieur[e]?|secretári[oa]|secretari[oa]|segretari[oa]|secrétaire|adjoint[e]?|chargée?|administrat(?:or|ivo|iva|eur|rice)|amministrat(?:ore|rice)|referente|head|officer|lead|supervisor|advisor|adviser|analyst|engineer|accountant|executive|hoofd|senior\p{L}+)$/u;
 const isRoleWord = (word: string) => roleEnding.test(word) || roleStart.test(word);
@@ -219,11 +224,22 @@ function isSignOffLine(text: string, f: Finding): boolean {
 // names a kind of place, then del, de, di, do, da or della inside.
 const placeKindFirst =
   /^(?:castel|castell|castello|castillo|castelo|villa|vila|vilanova|villanueva|villafranca|vilafranca|san|santa|santo|sant|são|porto|puerto|monte|torre|borgo|ciudad|cidade|pont|ponte|sankt|saint|alcalá|aldea|valle|vale)$/iu;
+const townParticle = /^(?:del|de|di|do|da|della|dels|d'|des)$/iu;
 function isTownWithParticle(words: string[]): boolean {
+  return words.length >= 3 && placeKindFirst.test(words[0]) && words.slice(1, -1).some((w) => townParticle.test(w));
+}
+
+// The same town read as two findings, its kind word apart: "San" | "Vicente del Raspeig".
+function isSplitTown(text: string, f: Finding, words: string[]): boolean {
+  const before = /(\p{L}+)[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 16), f.start))?.[1];
+  if (before && placeKindFirst.test(before) && /^\p{Lu}/u.test(before))
+    return words.length >= 3 && words.slice(1, -1).some((w) => townParticle.test(w));
+  const after = text.slice(f.end, f.end + 40).split(/[ \t]+/u);
   return (
-    words.length >= 3 &&
+    words.length === 1 &&
     placeKindFirst.test(words[0]) &&
-    words.slice(1, -1).some((w) => /^(?:del|de|di|do|da|della|dels|d'|des)$/iu.test(w))
+    /^\p{Lu}/u.test(after[1] ?? '') &&
+    townParticle.test(after[2] ?? '')
   );
 }
 
@@ -242,7 +258,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
     return true;
   if (f.strength === 'strong') return false;
-  if (isTownWithParticle(words)) return true;
+  if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;

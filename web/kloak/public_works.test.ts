@@ -25,6 +25,19 @@ const cases: Array<[string, string, string[]]> = [
   ['es', 'Leemos Bodas de Sangre de Federico García Lorca con Lucía Ferrán.', ['Lucía Ferrán']],
   ['pl', 'Czytamy Quo Vadis Henryka Sienkiewicza, mówi Agnieszka Wróblewska.', ['Agnieszka Wróblewska']],
   ['nl', 'Sanne Kuipers zegt: Lees Het Achterhuis van Anne Frank.', ['Sanne Kuipers']],
+  // A title read after a verb of reading, its author after its "by", the performers after a verb
+  // of listening: public by the sentence, whether a list holds them or not.
+  ['nb', 'Ingrid Solbakken leser Kristin Lavransdatter av Sigrid Undset.', ['Ingrid Solbakken']],
+  ['sv', 'Elin Brandqvist lyssnar på Evert Taube och Cornelis Vreeswijk.', ['Elin Brandqvist']],
+  ['nl', 'Sanne Kuipers leest De avonden van Gerard Reve.', ['Sanne Kuipers']],
+  ['da', 'Mette Kjærsgaard læser Lykke-Per af Henrik Pontoppidan og hører Kim Larsen.', ['Mette Kjærsgaard']],
+  ['pt', 'Lemos Memorial do Convento e ouvimos Carlos Paredes, diz a Inês Valadares.', ['Inês Valadares']],
+  ['pl', 'Agnieszka Wróblewska czyta Chłopów Władysława Reymonta i słucha Czesława Niemena.', ['Agnieszka Wróblewska']],
+  ['en', 'Tamsin Quellby is reading Mrs Dalloway by Virginia Woolf.', ['Tamsin Quellby']],
+  ['it', 'Stasera rileggo La coscienza di Zeno di Italo Svevo con Giulia Bertoni.', ['Giulia Bertoni']],
+  // A person beside the same verbs stays one.
+  ['en', "I read Anna Berg's letter twice.", ["Anna Berg's"]],
+  ['sv', 'Jag lyssnar på Anna när hon pratar.', ['Anna']],
   // Famous people of the maintained list beyond the hand-written canon.
   ['en', 'Tamsin Quellby reads poems by William Wordsworth.', ['Tamsin Quellby']],
   ['nl', 'Sanne Kuipers ziet schilderijen van Frans Hals.', ['Sanne Kuipers']],

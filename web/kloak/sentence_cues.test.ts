@@ -23,7 +23,6 @@ describe('a cue word speaks for its own sentence', () => {
       new PlaceholderVault('s'),
       defaultViewSettings,
       new ContextualDetector(),
-      { failClosed: false },
     );
     expect(found.map((f) => f.original).sort()).toEqual(expected);
   });
