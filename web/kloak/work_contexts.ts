@@ -12,7 +12,7 @@ läser läste läs läsa læser læste læs leser leste les czytam czytamy czyta
 
 // Verbs of listening with the word that joins them to what is heard.
 const listeningVerbs =
-  /(?:^|[^\p{L}])(?:listen(?:ing|ed|s)? to|höre|hören|hört|hörst|écoute|écoutons|écoutez|ascolto|ascoltiamo|ascolta|escucho(?: a)?|escuchamos(?: a)?|escucha(?: a)?|ouço|ouvimos|ouve|luister(?:en|t)? naar|lyssnar på|lyssnade på|lytter til|lyttet til|hører(?: på)?|hørte(?: på)?|hører til|słucham|słuchamy|słucha)[ \t]+/giu;
+  /(?:^|[^\p{L}])(?:listen(?:ing|ed|s)? to|höre|hören|hört|hörst|écoute|écoutons|écoutez|ascolto|ascoltiamo|ascolta|escucho(?: a)?|escuchamos(?: a)?|escucha(?: a)?|ouço|ouvimos|ouve|luister(?:en|t)?(?: ik| wij| we)? naar|lyssnar(?: jag| vi)? på|lyssnade(?: jag| vi)? på|lytter(?: jeg| vi)? til|lyttet til|hører(?: jeg| vi)?(?: på)?|hørte(?: på)?|hører til|słucham|słuchamy|słucha)[ \t]+/giu;
 
 const byWords = new Set('by von de di du van av af przez'.split(' '));
 const andWords = new Set('and und et e y en och og i oraz'.split(' '));
@@ -41,8 +41,13 @@ function isNameList(words: readonly string[]): boolean {
     if (!andWords.has(bare.toLowerCase()) || !inName) return false;
     inName = false;
   }
-  return !inName;
+  // Ending inside a name, the finding goes on with it ("García ⟨Lorca⟩").
+  return true;
 }
+
+// The subject a verb takes after it where the sentence opens with something else ("I helgen
+// läser jag …", "Deze week lees ik …").
+const subjectsAfterVerb = new Set('i ich wir je nous io noi yo eu nós ik wij we jag vi jeg ja my'.split(' '));
 
 // The finding's place after a verb of reading: the title itself ("read ⟨Mrs Dalloway⟩"), the
 // author after a title and its "by", or more authors after them.
@@ -50,6 +55,7 @@ function afterReading(words: readonly string[]): boolean {
   const verbAt = words.findLastIndex((w) => readingVerbs.has(w.toLowerCase()));
   if (verbAt < 0) return false;
   const rest = words.slice(verbAt + 1);
+  if (subjectsAfterVerb.has(rest[0]?.toLowerCase())) rest.shift();
   if (rest.length === 0) return true;
   // The title: a capitalised word and up to five more, then "by" and the authors so far.
   if (!capitalised.test(rest[0])) return false;
@@ -71,16 +77,14 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
   if (afterReading(words)) return true;
-  // A lone given name after the verb is someone talking ("lyssnar på Anna"): a performer is read
-  // by a full name.
-  // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis Vreeswijk⟩".
+  // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
+  // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
+  // a performer is read by a full name.
   const heard = [...before.matchAll(listeningVerbs)].at(-1);
-  if (heard && /\s/u.test(text.slice(start, end).trim()))
-    return isNameList(
-      before
-        .slice(heard.index + heard[0].length)
-        .split(/[ \t]+/u)
-        .filter(Boolean),
-    );
-  return false;
+  if (!heard) return false;
+  const since = before
+    .slice(heard.index + heard[0].length)
+    .split(/[ \t]+/u)
+    .filter(Boolean);
+  return (since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since);
 }
