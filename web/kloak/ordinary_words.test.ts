@@ -24,6 +24,18 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'La reunión es en Vilanova del Camí el martes.', 'Vilanova del Camí', []],
   ['pt', 'Falamos amanhã em Vila Nova de Gaia.', 'Vila Nova de Gaia', []],
   ['es', 'Vivo cerca de San Vicente del Raspeig con Lucía Ferrán.', 'Vicente del Raspeig', ['Lucía Ferrán']],
+  // A holiday whatever its case, a word of it read as a name, and a product read with it.
+  ['nb', 'Kristi himmelfartsdag er butikken stengt, sier Ingrid Solheim.', 'Kristi', ['Ingrid Solheim']],
+  ['da', 'Vi holder lukket Anden Juledag, skriver Mette Hansen.', 'Anden Juledag', ['Mette Hansen']],
+  [
+    'fr',
+    'Rendez-vous sur Microsoft Teams le Lundi de Pâques avec Camille Rondeau.',
+    'Microsoft Teams le Lundi de Pâques',
+    ['Camille Rondeau'],
+  ],
+  // A car's model after a possessive, unless a name list holds it as a given name.
+  ['fr', 'Ma Twingo est au garage, dit Camille Rondeau.', 'Twingo', ['Camille Rondeau']],
+  ['de', 'Mein Golf steht in der Werkstatt.', 'Golf', []],
   ['en', 'Merry Christmas and a Happy New Year from Anna Berg!', 'Merry Christmas', ['Anna Berg']],
   ['de', 'Frohe Weihnachten wünscht Jonas Weber.', 'Frohe Weihnachten', ['Jonas Weber']],
   ['fr', 'Bonne Année à tous ! Joyeuses Pâques aussi.', 'Bonne Année', []],

@@ -21,7 +21,14 @@ eerste paasdag|goede vrijdag|tweede pinksterdag|hemelvaartsdag|koningsdag|annand
 annandag jul|midsommarafton|kristi himmelsfärdsdag|anden påskedag|langfredag|skærtorsdag|store bededag|
 andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia|
 lanego poniedziałku|lany poniedziałek|poniedziałku wielkanocnego|wielkiego piątku|wielkim piątku|wielki czwartek|
-wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|zielone świątki|zielonych świątek`
+wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|zielone świątki|zielonych świątek|
+kristi himmelfartsdag|kristi himmelfartsdag|kristi himmelfart|skjærtorsdag|første påskedag|annen påskedag|
+første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|julaften|nyttårsaften|palmesøndag|
+sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
+sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
+pingstdagen|nationaldagen|alla helgons dag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
+pascua|navidad|nochebuena|nochevieja|páscoa|natal|pasqua|natale|ferragosto|ognissanti|epifania|pasen|pinksteren|
+kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|midsommar|påske|jul|pinse`
     .split('|')
     .map((h) => h.trim()),
 );
@@ -41,8 +48,31 @@ god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|rados
   'giu',
 );
 
+// The holidays of several words as they stand in a text, any case ("Kristi himmelfartsdag").
+const holidayRun = new RegExp(
+  `(?<![\\p{L}])(?:${[...holidays]
+    .filter((h) => h.includes(' '))
+    .sort((a, b) => b.length - a.length)
+    .map((h) => h.replace(/[.*+?^${}()|[\]\\']/g, (c) => (c === "'" ? "['’]" : `\\${c}`)))
+    .join('|')})(?![\\p{L}])`,
+  'giu',
+);
+
 function greetingStretches(text: string): Array<[number, number]> {
-  return [...text.matchAll(greeting)].map((m) => [m.index!, m.index! + m[0].length]);
+  return [...text.matchAll(greeting), ...text.matchAll(holidayRun)].map((m) => [m.index!, m.index! + m[0].length]);
+}
+
+// A product and a holiday read as one run: "Microsoft Teams le Lundi de Pâques".
+const holidayLinks = new Set('on at the le la el il am an der on op på na no w we i en el de du'.split(' '));
+function isProductThenHoliday(words: readonly string[]): boolean {
+  if (!vendors.has(words[0]) || words.length < 3) return false;
+  for (let cut = 2; cut < words.length; cut++) {
+    if (!holidays.has(words.slice(cut).join(' '))) continue;
+    let k = cut;
+    while (k > 2 && holidayLinks.has(words[k - 1])) k--;
+    return k === 2;
+  }
+  return false;
 }
 
 const vendors = new Set(
@@ -55,6 +85,16 @@ const carMakes = new Set(
   `tesla volvo audi bmw mercedes porsche skoda škoda seat fiat renault peugeot citroën citroen opel toyota honda
 mazda nissan kia hyundai ford volkswagen vw saab dacia lexus subaru suzuki mini jeep polestar`.split(/\s+/),
 );
+// Models people name their car by; one that is also a given name (Leon, Zoe) stays a person.
+const carModels = new Set(
+  `clio mégane megane twingo captur golf polo passat tiguan touran fiesta focus kuga mondeo corsa astra insignia
+yaris corolla aygo rav4 prius octavia fabia superb kodiaq panda punto tipo ibiza civic micra qashqai juke 208 308
+2008 3008 c3 c4 berlingo i10 i20 i30 tucson sportage picanto ceed duster sandero logan xc60 xc90 v70 v90 a3 a4 a6 q5
+x3 x5 up! t-roc`.split(/\s+/),
+);
+const isCarWord = (word: string, collect: CollectContext | undefined) =>
+  carMakes.has(word) || (carModels.has(word) && !isGivenName(word, undefined, collect));
+
 // "my" and its like, and the articles a car make takes, in the eleven languages.
 const ownerBefore =
   /(?:^|[^\p{L}])(?:my|our|his|her|their|the|a|an|mein|meinen|meinem|unser|unseren|sein|ihr|den|dem|der|ma|mon|notre|sa|son|la|le|mi|nuestro|su|el|il|mio|la mia|il mio|mijn|onze|zijn|haar|de|meu|minha|o|a|min|mitt|vår|vårt|sin|din|mój|moja|moim|moją|mojego|naszym|swoim)[ \t]+$/iu;
@@ -248,14 +288,20 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (holidays.has(key)) return true;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
+  if (isProductThenHoliday(words)) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
   if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
   if (isCarWithModel(text, words, f)) return true;
   if (isAfterArticle(text, f)) return true;
-  // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
-  if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
+  // A car make, or a model no name list holds, right after a possessive, whatever cue read it as
+  // a name ("Ma Renault", "Ma Clio").
+  if (
+    words.length === 1 &&
+    isCarWord(words[0], collect) &&
+    ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start))
+  )
     return true;
   if (f.strength === 'strong') return false;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
