@@ -35,6 +35,11 @@ const cases: Array<[string, string, string[]]> = [
   ['pl', 'Agnieszka Wróblewska czyta Chłopów Władysława Reymonta i słucha Czesława Niemena.', ['Agnieszka Wróblewska']],
   ['en', 'Tamsin Quellby is reading Mrs Dalloway by Virginia Woolf.', ['Tamsin Quellby']],
   ['it', 'Stasera rileggo La coscienza di Zeno di Italo Svevo con Giulia Bertoni.', ['Giulia Bertoni']],
+  // Works and figures of the wider canons, with no verb to tell them.
+  ['sv', 'Elin Brandqvist tycker mest om Evert Taube.', ['Elin Brandqvist']],
+  ['nb', 'Favorittboka til Ingrid Solbakken er Kristin Lavransdatter.', ['Ingrid Solbakken']],
+  ['en', 'Tamsin Quellby loves the films of David Attenborough.', ['Tamsin Quellby']],
+  ['pl', 'Agnieszka Wróblewska lubi Sklepy cynamonowe Brunona Schulza.', ['Agnieszka Wróblewska']],
   // A person beside the same verbs stays one.
   ['en', "I read Anna Berg's letter twice.", ["Anna Berg's"]],
   ['sv', 'Jag lyssnar på Anna när hon pratar.', ['Anna']],
