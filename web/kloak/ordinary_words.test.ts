@@ -33,6 +33,11 @@ const cases: Array<[string, string, string, string[]]> = [
     'Microsoft Teams le Lundi de Pâques',
     ['Camille Rondeau'],
   ],
+  // A word opening the sentence read with the next as a full name, and the word joined to them.
+  ['pt', 'Olá! Com Esperança e Luz tudo corre bem, diz a Inês Valadares.', 'Esperança', ['Inês Valadares']],
+  ['fr', 'Avec Patience et Constance, on finira le projet.', 'Patience', []],
+  ['pt', 'Obrigado! Muita Luz e Paz para todos.', 'Luz', []],
+  ['pt', 'Obrigado! Com Ana e Rui tudo corre bem.', 'Ana', ['Com Ana', 'Rui']],
   // A car's model after a possessive, unless a name list holds it as a given name.
   ['fr', 'Ma Twingo est au garage, dit Camille Rondeau.', 'Twingo', ['Camille Rondeau']],
   ['de', 'Mein Golf steht in der Werkstatt.', 'Golf', []],

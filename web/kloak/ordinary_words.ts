@@ -5,7 +5,15 @@
 import { cueLanguages } from './cue_text';
 import { signOffs } from './cue_words';
 import { isCanonWork } from './canon_works';
-import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
+import {
+  isAmbiguousName,
+  isCommonWord,
+  isGivenName,
+  isOccupation,
+  isPlaceText,
+  isPublicEntityText,
+  isSurname,
+} from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import type { CollectContext } from './collect_context';
 import { isWorkOrMaker } from './work_contexts';
@@ -237,6 +245,21 @@ function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectCont
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
+// A word of the language written with a capital because it opens the sentence, read with the
+// next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
+// alone is an ordinary word or a name the language also writes as a word, so the pair is no
+// person.
+function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.source !== 'regex' && f.source !== 'contextual') return false;
+  const words = f.original.split(/\s+/u);
+  if (words.length !== 2 || !/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start)))
+    return false;
+  const languages = cueLanguages(text, collect);
+  const [first, second] = words;
+  if (!isCommonWord(first, languages, collect) || isGivenName(first, languages, collect)) return false;
+  return isCommonWord(second, languages, collect) || isAmbiguousName(second, languages, collect);
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -306,6 +329,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (f.strength === 'strong') return false;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
+  if (isOpeningWordPair(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
@@ -313,13 +337,28 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
 }
 
+// A lone word joined by "and" to an ordinary stretch just dropped is the same kind of word
+// ("Com Esperança e ⟨Luz⟩") where the language also writes it as a word.
+const joinedByAnd = /^[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz)[ \t]+$/iu;
+function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], collect: CollectContext | undefined) {
+  if (f.type !== 'PERSON_NAME' || f.strength === 'strong' || /\s/u.test(f.original)) return false;
+  if (!dropped.some((d) => d.end <= f.start && joinedByAnd.test(text.slice(d.end, f.start)))) return false;
+  const languages = cueLanguages(text, collect);
+  return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
+}
+
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const greetings = greetingStretches(text);
   const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
-  return findings.filter(
-    (f) =>
+  const dropped: Finding[] = [];
+  const kept = findings.filter((f) => {
+    const keep =
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f, collect)),
-  );
+      !(inGreeting(f) || isOrdinary(text, f, collect));
+    if (!keep) dropped.push(f);
+    return keep;
+  });
+  if (dropped.length === 0) return kept;
+  return kept.filter((f) => isStrongSource(f) || !joinsDropped(text, f, dropped, collect));
 }
