@@ -3,7 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
-import { signOffs } from './cue_words';
+import { signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import {
   isAmbiguousName,
@@ -257,6 +257,10 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   const languages = cueLanguages(text, collect);
   const [first, second] = words;
   if (!isCommonWord(first, languages, collect) || isGivenName(first, languages, collect)) return false;
+  // A title or an occupation before a surname is the name's cue: "Doctor Cooper", "Legen Hagen".
+  const firstKey = first.toLowerCase().replace(/\.$/u, '');
+  if (titles.has(firstKey) || isOccupation(first) || /^(?:lege|legen|læge|lægen|läkare|läkaren)$/u.test(firstKey))
+    return false;
   return isCommonWord(second, languages, collect) || isAmbiguousName(second, languages, collect);
 }
 
