@@ -38,7 +38,7 @@ const cases: Array<[string, string, string, string[]]> = [
   ['fr', 'Avec Patience et Constance, on finira le projet.', 'Patience', []],
   ['pt', 'Obrigado! Muita Luz e Paz para todos.', 'Luz', []],
   ['pt', 'Obrigado! Com Ana e Rui tudo corre bem.', 'Ana', ['Com Ana', 'Rui']],
-  ['en', 'Thanks.\n\nDoctor Cooper said the results look fine.', 'Cooper', ['Cooper']],
+  ['en', 'Thanks.\n\nDoctor Cooper said the results look fine.', 'Cooper', ['Doctor Cooper']],
   ['nb', 'Takk.\n\nLegen Hagen sier at prøvene ser fine ut.', 'Hagen', ['Legen Hagen']],
   // A car's model after a possessive, unless a name list holds it as a given name.
   ['fr', 'Ma Twingo est au garage, dit Camille Rondeau.', 'Twingo', ['Camille Rondeau']],
