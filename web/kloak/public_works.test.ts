@@ -40,6 +40,11 @@ const cases: Array<[string, string, string[]]> = [
   ['nb', 'Favorittboka til Ingrid Solbakken er Kristin Lavransdatter.', ['Ingrid Solbakken']],
   ['en', 'Tamsin Quellby loves the films of David Attenborough.', ['Tamsin Quellby']],
   ['pl', 'Agnieszka Wróblewska lubi Sklepy cynamonowe Brunona Schulza.', ['Agnieszka Wróblewska']],
+  // The maker after a work's noun and its "by", whether a list holds them or not.
+  ['sv', 'Elin Brandqvist spelade en låt av Lars Winnerbäck.', ['Elin Brandqvist']],
+  ['da', 'Mette Kjærsgaard hørte en sang af Thomas Helmig.', ['Mette Kjærsgaard']],
+  ['en', 'Tamsin Quellby loves the poem Warming Her Pearls by Carol Ann Duffy.', ['Tamsin Quellby']],
+  ['de', 'Das Buch von Anna liegt auf dem Tisch, sagt Jonas Weber.', ['Anna', 'Jonas Weber']],
   // A person beside the same verbs stays one.
   ['en', "I read Anna Berg's letter twice.", ["Anna Berg's"]],
   ['sv', 'Jag lyssnar på Anna när hon pratar.', ['Anna']],

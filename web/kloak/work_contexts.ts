@@ -14,6 +14,16 @@ läser läste läs läsa læser læste læs leser leste les czytam czytamy czyta
 const listeningVerbs =
   /(?:^|[^\p{L}])(?:listen(?:ing|ed|s)? to|höre|hören|hört|hörst|écoute|écoutons|écoutez|ascolto|ascoltiamo|ascolta|escucho(?: a)?|escuchamos(?: a)?|escucha(?: a)?|ouço|ouvimos|ouve|luister(?:en|t)?(?: ik| wij| we)? naar|lyssnar(?: jag| vi)? på|lyssnade(?: jag| vi)? på|lytter(?: jeg| vi)? til|lyttet til|hører(?: jeg| vi)?(?: på)?|hørte(?: på)?|hører til|słucham|słuchamy|słucha)[ \t]+/giu;
 
+// Nouns of a work that names its maker after "by": songs, books, poems, plays, operas.
+const workNouns = new Set(
+  `song songs album novel novels book books poem poems play opera symphony painting paintings lied lieder album
+roman romane buch gedicht gedichte theaterstück oper sinfonie chanson chansons livre poème poèmes pièce opéra
+canzone canzoni romanzo libro poesia poesie canción canciones novela poema poemas canção canções romance livro peça
+liedje nummer boek gedicht gedichten toneelstuk låt låten låtar skiva skivan romanen bok boken dikt dikter diktsamling
+pjäs sang sangen sange plade pladen romanen bog bogen digt digte stykke plate plata boka skuespill piosenka piosenkę
+powieść książka książkę wiersz wiersze`.split(/\s+/),
+);
+
 const byWords = new Set('by von de di du van av af przez'.split(' '));
 const andWords = new Set('and und et e y en och og i oraz'.split(' '));
 
@@ -66,6 +76,20 @@ function afterReading(words: readonly string[]): boolean {
   return isNameList(rest.slice(by + 1));
 }
 
+// The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
+// Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
+// Anna" may be Anna's.
+function afterWorkNoun(words: readonly string[], finding: string): boolean {
+  if (!/\s/u.test(finding.trim())) return false;
+  const by = words.length - 1;
+  if (by < 1 || !byWords.has(words[by])) return false;
+  for (let k = by - 1; k >= 0 && k >= by - 5; k--) {
+    if (workNouns.has(words[k].toLowerCase())) return true;
+    if (!capitalised.test(words[k])) return false;
+  }
+  return false;
+}
+
 /** Whether the name-like finding at [start, end) is a work or its maker by its sentence. A
  * possessive after it ("read Anna Berg's letter") is a person's. */
 export function isWorkOrMaker(text: string, start: number, end: number): boolean {
@@ -76,7 +100,7 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   const before = sentenceBefore(text, start);
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
-  if (afterReading(words)) return true;
+  if (afterReading(words) || afterWorkNoun(words, text.slice(start, end))) return true;
   // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
   // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
   // a performer is read by a full name.
