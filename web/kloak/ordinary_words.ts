@@ -352,8 +352,10 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
 }
 
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
-  const greetings = greetingStretches(text);
-  const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
+  // Read once a name or organisation is to be judged: most texts hold none.
+  let greetings: Array<[number, number]> | undefined;
+  const inGreeting = (f: Finding) =>
+    (greetings ??= greetingStretches(text)).some(([s, e]) => s <= f.start && f.end <= e);
   const dropped: Finding[] = [];
   const kept = findings.filter((f) => {
     const keep =
