@@ -713,73 +713,150 @@ const T = {
       en: [
         '⟦Hope⟧ you are well. The ⟦light⟧ in the hall is broken and my ⟦Mercedes⟧ is in the garage until ⟦Easter Monday⟧.',
         'Remind me tomorrow at 9 to ⟦call⟧ {GIVEN}. We meet on ⟦Microsoft Teams⟧.',
+        'We still have ⟦Hope⟧, and the ⟦Light⟧ festival starts after ⟦Boxing Day⟧. My ⟦Skoda⟧ is booked in; the ⟦Google Meet⟧ link is in the invite.',
       ],
       de: [
         '⟦Termine⟧ gibt es erst nach ⟦Ostermontag⟧. ⟦Rechnungen⟧ bitte an die Buchhaltung.',
         'Erinnere mich morgen um 9, {GIVEN} ⟦anzurufen⟧. ⟦Unterlagen⟧ liegen im Büro.',
+        '⟦Rosen⟧ schneiden wir im Herbst. ⟦Frieden⟧ und ⟦Sonne⟧ wünscht die Nachbarschaft bis ⟦Pfingstmontag⟧; mein ⟦Opel⟧ steht vor der Tür.',
       ],
       fr: [
         '⟦Espérance⟧ de vie, ⟦lumière⟧ du jour : rien ne change avant le ⟦lundi de Pâques⟧.',
         'Rappelle-moi demain à 9 h d’⟦appeler⟧ {GIVEN}. On se voit sur ⟦Microsoft Teams⟧.',
+        "Mon ⟦Peugeot⟧ reste au garage jusqu'au ⟦lundi de Pentecôte⟧ ; la réunion passe sur ⟦Google Meet⟧.",
       ],
       it: [
         'Il negozio resta chiuso a ⟦Pasquetta⟧ e la mia ⟦Mercedes⟧ è dal meccanico.',
         'Ricordami domani alle 9 di ⟦chiamare⟧ {GIVEN}. Ci vediamo su ⟦Microsoft Teams⟧.',
+        'La mia ⟦Fiat⟧ resta in officina fino a ⟦Venerdì Santo⟧, poi andiamo a ⟦Castel del Piano⟧; ci colleghiamo su ⟦Google Meet⟧.',
       ],
       es: [
         'La oficina cierra el ⟦Lunes de Pascua⟧ y mi ⟦Mercedes⟧ sigue en el taller.',
         'Recuérdame mañana a las 9 ⟦llamar⟧ a {GIVEN}. Nos vemos en ⟦Microsoft Teams⟧.',
+        'Mi ⟦Seat⟧ sale del taller el ⟦Jueves Santo⟧ y vamos a ⟦Villanueva del Arzobispo⟧. Hablamos por ⟦Google Meet⟧.',
       ],
       pt: [
         'A loja fecha na ⟦Segunda-feira de Páscoa⟧ e o meu ⟦Mercedes⟧ está na oficina.',
         'Lembra-me amanhã às 9 de ⟦ligar⟧ à {GIVEN}. Falamos no ⟦Microsoft Teams⟧.',
+        'O meu ⟦Renault⟧ só fica pronto na ⟦Sexta-feira Santa⟧ e vamos a ⟦Vila Nova de Cerveira⟧; falamos no ⟦Google Meet⟧.',
       ],
       nl: [
         'De winkel is dicht op ⟦tweede paasdag⟧ en mijn ⟦Mercedes⟧ staat in de garage.',
         'Herinner me morgen om 9 uur om {GIVEN} te ⟦bellen⟧. We spreken via ⟦Microsoft Teams⟧.',
+        '⟦Hoop⟧ doet leven. Mijn ⟦Volvo⟧ staat tot ⟦tweede pinksterdag⟧ bij de garage; we bellen via ⟦Google Meet⟧.',
       ],
       sv: [
         'Butiken är stängd på ⟦annandag påsk⟧ och min ⟦Mercedes⟧ står på verkstaden.',
         'Påminn mig imorgon kl 9 att ⟦ringa⟧ {GIVEN}. Vi ses på ⟦Microsoft Teams⟧.',
+        'Min ⟦Saab⟧ är på service till ⟦långfredag⟧, så vi tar mötet i ⟦Google Meet⟧. ⟦Frid⟧ och ro önskar vi alla.',
       ],
       da: [
         'Butikken er lukket ⟦2. påskedag⟧, og min ⟦Mercedes⟧ er på værkstedet.',
         'Mind mig om i morgen kl. 9 at ⟦ringe⟧ til {GIVEN}. Vi ses på ⟦Microsoft Teams⟧.',
+        '⟦Storm⟧ og regn hele weekenden, så min ⟦Toyota⟧ bliver i garagen til ⟦store bededag⟧. Vi mødes på ⟦Google Meet⟧.',
       ],
       nb: [
         'Butikken er stengt ⟦andre påskedag⟧, og min ⟦Mercedes⟧ står på verkstedet.',
         'Minn meg på i morgen kl. 9 å ⟦ringe⟧ {GIVEN}. Vi ses på ⟦Microsoft Teams⟧.',
+        '⟦Storm⟧ og regn hele helgen, så min ⟦Tesla⟧ står i garasjen til ⟦andre pinsedag⟧. Vi ses på ⟦Google Meet⟧.',
       ],
       pl: [
         '⟦Nowy⟧ sklep jest zamknięty w ⟦Poniedziałek Wielkanocny⟧. ⟦Ważne⟧ dokumenty są w biurze.',
         'Przypomnij mi jutro o 9: ⟦zadzwonić⟧, {GIVEN} czeka. Widzimy się na ⟦Microsoft Teams⟧.',
+        '⟦Stary⟧ dom sprzedamy po ⟦Bożym Ciele⟧. ⟦Cichy⟧ pokój jest wolny; spotkanie na ⟦Google Meet⟧.',
       ],
     },
     publicWorks: {
-      en: ['We read ⟦Great Expectations⟧ by ⟦Charles Dickens⟧ and saw a painting by ⟦J. M. W. Turner⟧.'],
-      de: ['Wir lesen ⟦Der Zauberberg⟧ von ⟦Thomas Mann⟧ und sehen Bilder von ⟦Caspar David Friedrich⟧.'],
-      fr: ['Nous lisons ⟦Les Misérables⟧ de ⟦Victor Hugo⟧ et regardons un tableau de ⟦Claude Monet⟧.'],
-      it: ['Leggiamo ⟦Il barone rampante⟧ di ⟦Italo Calvino⟧ e guardiamo un quadro di ⟦Caravaggio⟧.'],
-      es: ['Leemos ⟦Don Quijote⟧ de ⟦Miguel de Cervantes⟧ y vemos un cuadro de ⟦Diego Velázquez⟧.'],
-      pt: ['Lemos ⟦Os Lusíadas⟧ de ⟦Luís de Camões⟧ e poemas de ⟦Fernando Pessoa⟧.'],
-      nl: ['We lezen ⟦Max Havelaar⟧ van ⟦Multatuli⟧ en zien ⟦De Nachtwacht⟧ van ⟦Rembrandt van Rijn⟧.'],
-      sv: ['Vi läser ⟦Pippi Långstrump⟧ av ⟦Astrid Lindgren⟧ och tittar på tavlor av ⟦Carl Larsson⟧.'],
-      da: ['Vi læser ⟦Den grimme ælling⟧ af ⟦H.C. Andersen⟧ og ser malerier af ⟦Vilhelm Hammershøi⟧.'],
-      nb: ['Vi leser ⟦Et dukkehjem⟧ av ⟦Henrik Ibsen⟧ og ser ⟦Skrik⟧ av ⟦Edvard Munch⟧.'],
-      pl: ['Czytamy ⟦Pana Tadeusza⟧ ⟦Adama Mickiewicza⟧ i wiersze ⟦Wisławy Szymborskiej⟧.'],
+      en: [
+        'We read ⟦Great Expectations⟧ by ⟦Charles Dickens⟧ and saw a painting by ⟦J. M. W. Turner⟧.',
+        'My book club picked ⟦Mrs Dalloway⟧ by ⟦Virginia Woolf⟧, and on the radio ⟦Elton John⟧ sang before an interview with ⟦David Attenborough⟧.',
+      ],
+      de: [
+        'Wir lesen ⟦Der Zauberberg⟧ von ⟦Thomas Mann⟧ und sehen Bilder von ⟦Caspar David Friedrich⟧.',
+        'Im Theater läuft ⟦Die Physiker⟧ von ⟦Friedrich Dürrenmatt⟧, danach singt ⟦Herbert Grönemeyer⟧.',
+      ],
+      fr: [
+        'Nous lisons ⟦Les Misérables⟧ de ⟦Victor Hugo⟧ et regardons un tableau de ⟦Claude Monet⟧.',
+        'Ce soir on relit ⟦Le Rouge et le Noir⟧ de ⟦Stendhal⟧ et on écoute ⟦Édith Piaf⟧.',
+      ],
+      it: [
+        'Leggiamo ⟦Il barone rampante⟧ di ⟦Italo Calvino⟧ e guardiamo un quadro di ⟦Caravaggio⟧.',
+        'Stasera rileggo ⟦La coscienza di Zeno⟧ di ⟦Italo Svevo⟧ e ascolto ⟦Lucio Dalla⟧.',
+      ],
+      es: [
+        'Leemos ⟦Don Quijote⟧ de ⟦Miguel de Cervantes⟧ y vemos un cuadro de ⟦Diego Velázquez⟧.',
+        'Esta semana leo ⟦La casa de Bernarda Alba⟧ de ⟦Federico García Lorca⟧ y escucho a ⟦Joan Manuel Serrat⟧.',
+      ],
+      pt: [
+        'Lemos ⟦Os Lusíadas⟧ de ⟦Luís de Camões⟧ e poemas de ⟦Fernando Pessoa⟧.',
+        'Esta semana leio ⟦Ensaio sobre a Cegueira⟧ de ⟦José Saramago⟧ e ouço ⟦Mariza⟧ e ⟦Carlos Paredes⟧.',
+      ],
+      nl: [
+        'We lezen ⟦Max Havelaar⟧ van ⟦Multatuli⟧ en zien ⟦De Nachtwacht⟧ van ⟦Rembrandt van Rijn⟧.',
+        'Deze week lees ik ⟦De avonden⟧ van ⟦Gerard Reve⟧ en luister ik naar ⟦Herman van Veen⟧.',
+      ],
+      sv: [
+        'Vi läser ⟦Pippi Långstrump⟧ av ⟦Astrid Lindgren⟧ och tittar på tavlor av ⟦Carl Larsson⟧.',
+        'I helgen läser jag ⟦Utvandrarna⟧ av ⟦Vilhelm Moberg⟧ och lyssnar på ⟦Cornelis Vreeswijk⟧ och ⟦Monica Zetterlund⟧.',
+      ],
+      da: [
+        'Vi læser ⟦Den grimme ælling⟧ af ⟦H.C. Andersen⟧ og ser malerier af ⟦Vilhelm Hammershøi⟧.',
+        'I weekenden læser jeg ⟦Lykke-Per⟧ af ⟦Henrik Pontoppidan⟧ og lytter til ⟦Kim Larsen⟧.',
+      ],
+      nb: [
+        'Vi leser ⟦Et dukkehjem⟧ av ⟦Henrik Ibsen⟧ og ser ⟦Skrik⟧ av ⟦Edvard Munch⟧.',
+        'I helgen leser jeg ⟦Markens grøde⟧ av ⟦Knut Hamsun⟧ og hører på ⟦Alf Prøysen⟧ og ⟦Sissel Kyrkjebø⟧.',
+      ],
+      pl: [
+        'Czytamy ⟦Pana Tadeusza⟧ ⟦Adama Mickiewicza⟧ i wiersze ⟦Wisławy Szymborskiej⟧.',
+        'W weekend czytam ⟦Chłopów⟧ ⟦Władysława Reymonta⟧ i słucham ⟦Czesława Niemena⟧.',
+      ],
     },
     signature: {
-      en: ['Thanks for the quick reply.\n\nKind regards,\n{NAME}\n⟦Senior Project Manager⟧'],
-      de: ['Danke für die schnelle Antwort.\n\nViele Grüße\n{NAME}\n⟦Leiterin Einkauf⟧'],
-      fr: ['Merci pour la réponse rapide.\n\nCordialement,\n{NAME}\n⟦Chef de projet⟧'],
-      it: ['Grazie per la risposta.\n\nCordiali saluti,\n{NAME}\n⟦Responsabile acquisti⟧'],
-      es: ['Gracias por la respuesta.\n\nUn saludo,\n{NAME}\n⟦Jefa de proyecto⟧'],
-      pt: ['Obrigado pela resposta.\n\nCumprimentos,\n{NAME}\n⟦Gestor de projeto⟧'],
-      nl: ['Bedankt voor het snelle antwoord.\n\nMet vriendelijke groet,\n{NAME}\n⟦Projectleider⟧'],
-      sv: ['Tack för snabbt svar.\n\nMed vänliga hälsningar\n{NAME}\n⟦Projektledare⟧'],
-      da: ['Tak for det hurtige svar.\n\nVenlig hilsen\n{NAME}\n⟦Projektleder⟧'],
-      nb: ['Takk for raskt svar.\n\nVennlig hilsen\n{NAME}\n⟦Prosjektleder⟧'],
-      pl: ['Dziękuję za szybką odpowiedź.\n\nZ poważaniem\n{NAME}\n⟦Kierownik projektu⟧'],
+      en: [
+        'Thanks for the quick reply.\n\nKind regards,\n{NAME}\n⟦Senior Project Manager⟧',
+        'See you then.\n\nBest,\n{NAME}\n⟦Head of Customer Success⟧',
+      ],
+      de: [
+        'Danke für die schnelle Antwort.\n\nViele Grüße\n{NAME}\n⟦Leiterin Einkauf⟧',
+        'Bis bald.\n\nBeste Grüße\n{NAME}\n⟦Teamleiterin Personalentwicklung⟧',
+      ],
+      fr: [
+        'Merci pour la réponse rapide.\n\nCordialement,\n{NAME}\n⟦Chef de projet⟧',
+        'À bientôt.\n\nBien à vous,\n{NAME}\n⟦Responsable des ressources humaines⟧',
+      ],
+      it: [
+        'Grazie per la risposta.\n\nCordiali saluti,\n{NAME}\n⟦Responsabile acquisti⟧',
+        'A presto.\n\nUn saluto,\n{NAME}\n⟦Direttrice commerciale⟧',
+      ],
+      es: [
+        'Gracias por la respuesta.\n\nUn saludo,\n{NAME}\n⟦Jefa de proyecto⟧',
+        'Hasta pronto.\n\nSaludos,\n{NAME}\n⟦Técnica de Recursos Humanos⟧',
+      ],
+      pt: [
+        'Obrigado pela resposta.\n\nCumprimentos,\n{NAME}\n⟦Gestor de projeto⟧',
+        'Até breve.\n\nCom os melhores cumprimentos,\n{NAME}\n⟦Diretor de Marketing⟧',
+      ],
+      nl: [
+        'Bedankt voor het snelle antwoord.\n\nMet vriendelijke groet,\n{NAME}\n⟦Projectleider⟧',
+        'Tot snel.\n\nGroet,\n{NAME}\n⟦Hoofd Inkoop⟧',
+      ],
+      sv: [
+        'Tack för snabbt svar.\n\nMed vänliga hälsningar\n{NAME}\n⟦Projektledare⟧',
+        'Hörs snart.\n\nHälsningar\n{NAME}\n⟦Ekonomichef⟧',
+      ],
+      da: [
+        'Tak for det hurtige svar.\n\nVenlig hilsen\n{NAME}\n⟦Projektleder⟧',
+        'Vi ses.\n\nMed venlig hilsen\n{NAME}\n⟦Afdelingsleder⟧',
+      ],
+      nb: [
+        'Takk for raskt svar.\n\nVennlig hilsen\n{NAME}\n⟦Prosjektleder⟧',
+        'Snakkes.\n\nMed vennlig hilsen\n{NAME}\n⟦Seniorrådgiver⟧',
+      ],
+      pl: [
+        'Dziękuję za szybką odpowiedź.\n\nZ poważaniem\n{NAME}\n⟦Kierownik projektu⟧',
+        'Do usłyszenia.\n\nPozdrawiam\n{NAME}\n⟦Specjalista ds. kadr⟧',
+      ],
     },
   },
   'held-out': {

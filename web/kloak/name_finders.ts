@@ -111,6 +111,10 @@ export class HeuristicNameDetector implements NameDetector {
   }
 }
 
+const sentenceEndBetween = /[.!?](?:\s|$)|\n[ \t]*\n/u;
+const inOneSentence = (text: string, a: Token | undefined, b: Token | undefined) =>
+  !!a && !!b && !sentenceEndBetween.test(text.slice(a.end, b.start));
+
 export function heuristicSpans(text: string): DetectorSpan[] {
   const toks = tokens(text);
   const held = placeholderRanges(text);
@@ -132,7 +136,10 @@ export function heuristicSpans(text: string): DetectorSpan[] {
   for (let i = 0; i < toks.length; i++) {
     const t = toks[i];
     if (skip.has(i) || inPlaceholder(t) || !t.capitalised || commonWords.has(t.lower)) continue;
-    const prev = toks[i - 1];
+    // A cue word before the word speaks only for its own sentence: "We meet on Google
+    // Meet.\n\nTonight…". A name that ends a sentence still takes the verb after it ("Thanks,
+    // Anna. Call me").
+    const prev = inOneSentence(text, toks[i - 1], t) ? toks[i - 1] : undefined;
     const next = toks[i + 1];
     const next2 = toks[i + 2];
     if (weekdays.has(t.lower) || documentWords.has(t.lower) || isUsStateOrCountry(t.text) || publicish(t.text))

@@ -23,6 +23,26 @@ const cases: Array<[string, string, string, string[]]> = [
   ['it', 'Ci vediamo vicino a Castel del Monte con Giulia Bertoni.', 'Castel del Monte', ['Giulia Bertoni']],
   ['es', 'La reunión es en Vilanova del Camí el martes.', 'Vilanova del Camí', []],
   ['pt', 'Falamos amanhã em Vila Nova de Gaia.', 'Vila Nova de Gaia', []],
+  ['es', 'Vivo cerca de San Vicente del Raspeig con Lucía Ferrán.', 'Vicente del Raspeig', ['Lucía Ferrán']],
+  // A holiday whatever its case, a word of it read as a name, and a product read with it.
+  ['nb', 'Kristi himmelfartsdag er butikken stengt, sier Ingrid Solheim.', 'Kristi', ['Ingrid Solheim']],
+  ['da', 'Vi holder lukket Anden Juledag, skriver Mette Hansen.', 'Anden Juledag', ['Mette Hansen']],
+  [
+    'fr',
+    'Rendez-vous sur Microsoft Teams le Lundi de Pâques avec Camille Rondeau.',
+    'Microsoft Teams le Lundi de Pâques',
+    ['Camille Rondeau'],
+  ],
+  // A word opening the sentence read with the next as a full name, and the word joined to them.
+  ['pt', 'Olá! Com Esperança e Luz tudo corre bem, diz a Inês Valadares.', 'Esperança', ['Inês Valadares']],
+  ['fr', 'Avec Patience et Constance, on finira le projet.', 'Patience', []],
+  ['pt', 'Obrigado! Muita Luz e Paz para todos.', 'Luz', []],
+  ['pt', 'Obrigado! Com Ana e Rui tudo corre bem.', 'Ana', ['Com Ana', 'Rui']],
+  ['en', 'Thanks.\n\nDoctor Cooper said the results look fine.', 'Cooper', ['Doctor Cooper']],
+  ['nb', 'Takk.\n\nLegen Hagen sier at prøvene ser fine ut.', 'Hagen', ['Legen Hagen']],
+  // A car's model after a possessive, unless a name list holds it as a given name.
+  ['fr', 'Ma Twingo est au garage, dit Camille Rondeau.', 'Twingo', ['Camille Rondeau']],
+  ['de', 'Mein Golf steht in der Werkstatt.', 'Golf', []],
   ['en', 'Merry Christmas and a Happy New Year from Anna Berg!', 'Merry Christmas', ['Anna Berg']],
   ['de', 'Frohe Weihnachten wünscht Jonas Weber.', 'Frohe Weihnachten', ['Jonas Weber']],
   ['fr', 'Bonne Année à tous ! Joyeuses Pâques aussi.', 'Bonne Année', []],
@@ -71,6 +91,9 @@ const cases: Array<[string, string, string, string[]]> = [
     ['Lucía Ferrándiz'],
   ],
   ['nb', 'Med vennlig hilsen\nIngrid Solheim\nSeniorrådgiver Økonomi', 'Seniorrådgiver Økonomi', ['Ingrid Solheim']],
+  ['nb', 'Med vennlig hilsen\nIngrid Solheim\nSeniorrådgiver', 'Seniorrådgiver', ['Ingrid Solheim']],
+  ['en', 'Best,\nAnna Berg\nHead of Customer Success', 'Head of Customer Success', ['Anna Berg']],
+  ['sv', 'Hälsningar\nElin Brandqvist\nSäkerhetssamordnare', 'Säkerhetssamordnare', ['Elin Brandqvist']],
   // A lower-case word that a name list holds, joined by "and" to a name in a text that is no
   // lower-case chat, is the ordinary word.
   ['en', 'Dinner was lovely and Anna cooked it all.', 'Anna', ['Anna']],

@@ -3,12 +3,21 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
-import { signOffs } from './cue_words';
+import { signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
-import { isCommonWord, isGivenName, isOccupation, isPlaceText, isPublicEntityText, isSurname } from './dictionaries';
+import {
+  isAmbiguousName,
+  isCommonWord,
+  isGivenName,
+  isOccupation,
+  isPlaceText,
+  isPublicEntityText,
+  isSurname,
+} from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
+import { isWorkOrMaker } from './work_contexts';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -21,7 +30,14 @@ eerste paasdag|goede vrijdag|tweede pinksterdag|hemelvaartsdag|koningsdag|annand
 annandag jul|midsommarafton|kristi himmelsfärdsdag|anden påskedag|langfredag|skærtorsdag|store bededag|
 andre påskedag|andre pinsedag|lany poniedziałek|poniedziałek wielkanocny|wielki piątek|boże ciało|wigilia|
 lanego poniedziałku|lany poniedziałek|poniedziałku wielkanocnego|wielkiego piątku|wielkim piątku|wielki czwartek|
-wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|zielone świątki|zielonych świątek`
+wielkiego czwartku|bożego ciała|bożym ciele|wigilii|wielkanocy|wielkanoc|zielone świątki|zielonych świątek|
+kristi himmelfartsdag|kristi himmelfartsdag|kristi himmelfart|skjærtorsdag|første påskedag|annen påskedag|
+første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|julaften|nyttårsaften|palmesøndag|
+sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
+sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
+pingstdagen|nationaldagen|alla helgons dag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
+pascua|navidad|nochebuena|nochevieja|páscoa|natal|pasqua|natale|ferragosto|ognissanti|epifania|pasen|pinksteren|
+kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|midsommar|påske|jul|pinse`
     .split('|')
     .map((h) => h.trim()),
 );
@@ -41,8 +57,31 @@ god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|rados
   'giu',
 );
 
+// The holidays of several words as they stand in a text, any case ("Kristi himmelfartsdag").
+const holidayRun = new RegExp(
+  `(?<![\\p{L}])(?:${[...holidays]
+    .filter((h) => h.includes(' '))
+    .sort((a, b) => b.length - a.length)
+    .map((h) => h.replace(/[.*+?^${}()|[\]\\']/g, (c) => (c === "'" ? "['’]" : `\\${c}`)))
+    .join('|')})(?![\\p{L}])`,
+  'giu',
+);
+
 function greetingStretches(text: string): Array<[number, number]> {
-  return [...text.matchAll(greeting)].map((m) => [m.index!, m.index! + m[0].length]);
+  return [...text.matchAll(greeting), ...text.matchAll(holidayRun)].map((m) => [m.index!, m.index! + m[0].length]);
+}
+
+// A product and a holiday read as one run: "Microsoft Teams le Lundi de Pâques".
+const holidayLinks = new Set('on at the le la el il am an der on op på na no w we i en el de du'.split(' '));
+function isProductThenHoliday(words: readonly string[]): boolean {
+  if (!vendors.has(words[0]) || words.length < 3) return false;
+  for (let cut = 2; cut < words.length; cut++) {
+    if (!holidays.has(words.slice(cut).join(' '))) continue;
+    let k = cut;
+    while (k > 2 && holidayLinks.has(words[k - 1])) k--;
+    return k === 2;
+  }
+  return false;
 }
 
 const vendors = new Set(
@@ -55,6 +94,16 @@ const carMakes = new Set(
   `tesla volvo audi bmw mercedes porsche skoda škoda seat fiat renault peugeot citroën citroen opel toyota honda
 mazda nissan kia hyundai ford volkswagen vw saab dacia lexus subaru suzuki mini jeep polestar`.split(/\s+/),
 );
+// Models people name their car by; one that is also a given name (Leon, Zoe) stays a person.
+const carModels = new Set(
+  `clio mégane megane twingo captur golf polo passat tiguan touran fiesta focus kuga mondeo corsa astra insignia
+yaris corolla aygo rav4 prius octavia fabia superb kodiaq panda punto tipo ibiza civic micra qashqai juke 208 308
+2008 3008 c3 c4 berlingo i10 i20 i30 tucson sportage picanto ceed duster sandero logan xc60 xc90 v70 v90 a3 a4 a6 q5
+x3 x5 up! t-roc`.split(/\s+/),
+);
+const isCarWord = (word: string, collect: CollectContext | undefined) =>
+  carMakes.has(word) || (carModels.has(word) && !isGivenName(word, undefined, collect));
+
 // "my" and its like, and the articles a car make takes, in the eleven languages.
 const ownerBefore =
   /(?:^|[^\p{L}])(?:my|our|his|her|their|the|a|an|mein|meinen|meinem|unser|unseren|sein|ihr|den|dem|der|ma|mon|notre|sa|son|la|le|mi|nuestro|su|el|il|mio|la mia|il mio|mijn|onze|zijn|haar|de|meu|minha|o|a|min|mitt|vår|vårt|sin|din|mój|moja|moim|moją|mojego|naszym|swoim)[ \t]+$/iu;
@@ -65,6 +114,9 @@ const titleWords = new Set(
 of and & for the finance financial sales marketing operations hr rh it legal engineering product project accounts
 accounting général générale generale generál
 customer support research development people design data technology business strategy communications procurement
+success service services relations resources human care experience quality safety facilities compliance risk treasury
+payroll talent learning partnerships growth content brand digital security infrastructure platform innovation logistics
+supply chain purchasing office administration public affairs community events training education analytics insights
 officer director manager ceo cfo cto coo cio partner founder co-founder president consultant specialist analyst
 coordinator administrator team leiter leiterin geschäftsführer geschäftsführerin directeur directrice responsable
 direttore direttrice gerente jefe jefa directeur hoofd chef chefe dyrektor kierownik
@@ -78,7 +130,8 @@ achats comercial compras vendas inkoop verkoop financiën sprzedaży zakupów fi
 // surname is; read as a title only where the word stands alone on its line, as under a signature.
 const compoundRole = /^\p{L}{3,}(?:leider|ledare|leder|chef|leiter|leiterin|manager|direktör|direktør)$/iu;
 function isLoneLineTitle(text: string, f: Finding): boolean {
-  if (!compoundRole.test(f.original)) return false;
+  if (!compoundRole.test(f.original) && !(/^\p{L}{8,}$/u.test(f.original) && roleEnding.test(f.original.toLowerCase())))
+    return false;
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
   const lineEnd = text.indexOf('\n', f.end);
   return (
@@ -108,7 +161,7 @@ function isJobTitle(original: string): boolean {
 // The role a job title names, in the eleven languages, alone or as the end of a compound
 // (Teamleider, Salgssjef, Seniorrådgiver, Bereichsleiterin): a word no name list holds.
 const roleEnding =
-  /(?:direktor(?:in)?|direktör|direktør|dyrektor(?:ka)?|leiter(?:in)?|leider|ledare|leder|chef|sjef|manager(?:in)?|menedżer(?:ka)?|rådgiver|rådgivare|referent(?:in|ka)?|berater(?:in)?|koordinator(?:in|ka)?|konsulent|konsult|konsultant(?:ka)?|sachbearbeiter(?:in)?|handläggare|saksbehandler|sagsbehandler|medewerker|medarbeider|medarbejder|medarbetare|assistent(?:in|ka)?|asystent(?:ka)?|specjalist(?:k)?a|specialist|spezialist(?:in)?|ingenieur(?:in)?|ingeniør|ingenjör|inżynier|sekretär(?:in)?|sekreterare|sekretær|sekretar(?:z|ka)|adviseur|beheerder|kierownik|kierowniczka|prezes|księgow[ay]|doradca|ansvarig|ansvarlig)$/u;
+  /(?:direktor(?:in)?|direktör|direktør|dyrektor(?:ka)?|leiter(?:in)?|leider|ledare|leder|chef|sjef|manager(?:in)?|menedżer(?:ka)?|rådgiver|rådgivare|referent(?:in|ka)?|berater(?:in)?|koordinator(?:in|ka)?|konsulent|konsult|konsultant(?:ka)?|sachbearbeiter(?:in)?|handläggare|saksbehandler|sagsbehandler|medewerker|medarbeider|medarbejder|medarbetare|assistent(?:in|ka)?|asystent(?:ka)?|specjalist(?:k)?a|specialist|spezialist(?:in)?|ingenieur(?:in)?|ingeniør|ingenjör|inżynier|sekretär(?:in)?|sekreterare|sekretær|sekretar(?:z|ka)|adviseur|beheerder|kierownik|kierowniczka|prezes|księgow[ay]|doradca|ansvarig|ansvarlig|samordnare|samordner|koordinerer)$/u;
 const roleStart =
   /^(?:director[a]?|directeur|directrice|diretor[a]?|direttore|direttrice|responsable|responsabile|responsável|coordinador[a]?|coordenador[a]?|coordinatore|coordinatrice|coordinateur|coordinatrice|coördinator|coordinator|consultor[a]?|consulente|consultant[e]?|conseill(?:er|ère)|gerente|gérant[e]?|gestor[a]?|jef[ae]|chefe|capo|dirigente|encargad[oa]|técnic[oa]|tecnic[oa]|assistente|asistente|assistant[e]?|ingegnere|ingenier[oa]|engenheir[oa]|ingénieur[e]?|secretári[oa]|secretari[oa]|segretari[oa]|secrétaire|adjoint[e]?|chargée?|administrat(?:or|ivo|iva|eur|rice)|amministrat(?:ore|rice)|referente|head|officer|lead|supervisor|advisor|adviser|analyst|engineer|accountant|executive|hoofd|senior\p{L}+)$/u;
 const isRoleWord = (word: string) => roleEnding.test(word) || roleStart.test(word);
@@ -193,6 +246,25 @@ function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectCont
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
+// A word of the language written with a capital because it opens the sentence, read with the
+// next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
+// alone is an ordinary word or a name the language also writes as a word, so the pair is no
+// person.
+function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.source !== 'regex' && f.source !== 'contextual') return false;
+  const words = f.original.split(/\s+/u);
+  if (words.length !== 2 || !/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start)))
+    return false;
+  const languages = cueLanguages(text, collect);
+  const [first, second] = words;
+  if (!isCommonWord(first, languages, collect) || isGivenName(first, languages, collect)) return false;
+  // A title or an occupation before a surname is the name's cue: "Doctor Cooper", "Legen Hagen".
+  const firstKey = first.toLowerCase().replace(/\.$/u, '');
+  if (titles.has(firstKey) || isOccupation(first) || /^(?:lege|legen|læge|lægen|läkare|läkaren)$/u.test(firstKey))
+    return false;
+  return isCommonWord(second, languages, collect) || isAmbiguousName(second, languages, collect);
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -220,11 +292,22 @@ function isSignOffLine(text: string, f: Finding): boolean {
 // names a kind of place, then del, de, di, do, da or della inside.
 const placeKindFirst =
   /^(?:castel|castell|castello|castillo|castelo|villa|vila|vilanova|villanueva|villafranca|vilafranca|san|santa|santo|sant|são|porto|puerto|monte|torre|borgo|ciudad|cidade|pont|ponte|sankt|saint|alcalá|aldea|valle|vale)$/iu;
+const townParticle = /^(?:del|de|di|do|da|della|dels|d'|des)$/iu;
 function isTownWithParticle(words: string[]): boolean {
+  return words.length >= 3 && placeKindFirst.test(words[0]) && words.slice(1, -1).some((w) => townParticle.test(w));
+}
+
+// The same town read as two findings, its kind word apart: "San" | "Vicente del Raspeig".
+function isSplitTown(text: string, f: Finding, words: string[]): boolean {
+  const before = /(\p{L}+)[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 16), f.start))?.[1];
+  if (before && placeKindFirst.test(before) && /^\p{Lu}/u.test(before))
+    return words.length >= 3 && words.slice(1, -1).some((w) => townParticle.test(w));
+  const after = text.slice(f.end, f.end + 40).split(/[ \t]+/u);
   return (
-    words.length >= 3 &&
+    words.length === 1 &&
     placeKindFirst.test(words[0]) &&
-    words.slice(1, -1).some((w) => /^(?:del|de|di|do|da|della|dels|d'|des)$/iu.test(w))
+    /^\p{Lu}/u.test(after[1] ?? '') &&
+    townParticle.test(after[2] ?? '')
   );
 }
 
@@ -234,18 +317,25 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isListedPerson(text, f, lists)) return false;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
+  if (isProductThenHoliday(words)) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
   if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
   if (isCarWithModel(text, words, f)) return true;
   if (isAfterArticle(text, f)) return true;
-  // A car make right after a possessive, whatever cue read it as a name ("Ma Renault").
-  if (words.length === 1 && carMakes.has(words[0]) && ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
+  // A car make, or a model no name list holds, right after a possessive, whatever cue read it as
+  // a name ("Ma Renault", "Ma Clio").
+  if (
+    words.length === 1 &&
+    isCarWord(words[0], collect) &&
+    ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start))
+  )
     return true;
   if (f.strength === 'strong') return false;
-  if (isTownWithParticle(words)) return true;
+  if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
+  if (isOpeningWordPair(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
@@ -253,15 +343,32 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
 }
 
+// A lone word joined by "and" to an ordinary stretch just dropped is the same kind of word
+// ("Com Esperança e ⟨Luz⟩") where the language also writes it as a word.
+const joinedByAnd = /^[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz)[ \t]+$/iu;
+function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], collect: CollectContext | undefined) {
+  if (f.type !== 'PERSON_NAME' || f.strength === 'strong' || /\s/u.test(f.original)) return false;
+  if (!dropped.some((d) => d.end <= f.start && joinedByAnd.test(text.slice(d.end, f.start)))) return false;
+  const languages = cueLanguages(text, collect);
+  return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
+}
+
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
-  const greetings = greetingStretches(text);
-  const inGreeting = (f: Finding) => greetings.some(([s, e]) => s <= f.start && f.end <= e);
+  // Read once a name or organisation is to be judged: most texts hold none.
+  let greetings: Array<[number, number]> | undefined;
+  const inGreeting = (f: Finding) =>
+    (greetings ??= greetingStretches(text)).some(([s, e]) => s <= f.start && f.end <= e);
   // The text's people lists are read once, also when no collect's context is given.
   const lists = collect ?? collectContext(text);
-  return findings.filter(
-    (f) =>
+  const dropped: Finding[] = [];
+  const kept = findings.filter((f) => {
+    const keep =
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f, collect, lists)),
-  );
+      !(inGreeting(f) || isOrdinary(text, f, collect, lists));
+    if (!keep) dropped.push(f);
+    return keep;
+  });
+  if (dropped.length === 0) return kept;
+  return kept.filter((f) => isStrongSource(f) || !joinsDropped(text, f, dropped, collect));
 }

@@ -25,6 +25,29 @@ const cases: Array<[string, string, string[]]> = [
   ['es', 'Leemos Bodas de Sangre de Federico García Lorca con Lucía Ferrán.', ['Lucía Ferrán']],
   ['pl', 'Czytamy Quo Vadis Henryka Sienkiewicza, mówi Agnieszka Wróblewska.', ['Agnieszka Wróblewska']],
   ['nl', 'Sanne Kuipers zegt: Lees Het Achterhuis van Anne Frank.', ['Sanne Kuipers']],
+  // A title read after a verb of reading, its author after its "by", the performers after a verb
+  // of listening: public by the sentence, whether a list holds them or not.
+  ['nb', 'Ingrid Solbakken leser Kristin Lavransdatter av Sigrid Undset.', ['Ingrid Solbakken']],
+  ['sv', 'Elin Brandqvist lyssnar på Evert Taube och Cornelis Vreeswijk.', ['Elin Brandqvist']],
+  ['nl', 'Sanne Kuipers leest De avonden van Gerard Reve.', ['Sanne Kuipers']],
+  ['da', 'Mette Kjærsgaard læser Lykke-Per af Henrik Pontoppidan og hører Kim Larsen.', ['Mette Kjærsgaard']],
+  ['pt', 'Lemos Memorial do Convento e ouvimos Carlos Paredes, diz a Inês Valadares.', ['Inês Valadares']],
+  ['pl', 'Agnieszka Wróblewska czyta Chłopów Władysława Reymonta i słucha Czesława Niemena.', ['Agnieszka Wróblewska']],
+  ['en', 'Tamsin Quellby is reading Mrs Dalloway by Virginia Woolf.', ['Tamsin Quellby']],
+  ['it', 'Stasera rileggo La coscienza di Zeno di Italo Svevo con Giulia Bertoni.', ['Giulia Bertoni']],
+  // Works and figures of the wider canons, with no verb to tell them.
+  ['sv', 'Elin Brandqvist tycker mest om Evert Taube.', ['Elin Brandqvist']],
+  ['nb', 'Favorittboka til Ingrid Solbakken er Kristin Lavransdatter.', ['Ingrid Solbakken']],
+  ['en', 'Tamsin Quellby loves the films of David Attenborough.', ['Tamsin Quellby']],
+  ['pl', 'Agnieszka Wróblewska lubi Sklepy cynamonowe Brunona Schulza.', ['Agnieszka Wróblewska']],
+  // The maker after a work's noun and its "by", whether a list holds them or not.
+  ['sv', 'Elin Brandqvist spelade en låt av Lars Winnerbäck.', ['Elin Brandqvist']],
+  ['da', 'Mette Kjærsgaard hørte en sang af Thomas Helmig.', ['Mette Kjærsgaard']],
+  ['en', 'Tamsin Quellby loves the poem Warming Her Pearls by Carol Ann Duffy.', ['Tamsin Quellby']],
+  ['de', 'Das Buch von Anna liegt auf dem Tisch, sagt Jonas Weber.', ['Anna', 'Jonas Weber']],
+  // A person beside the same verbs stays one.
+  ['en', "I read Anna Berg's letter twice.", ["Anna Berg's"]],
+  ['sv', 'Jag lyssnar på Anna när hon pratar.', ['Anna']],
   // Famous people of the maintained list beyond the hand-written canon.
   ['en', 'Tamsin Quellby reads poems by William Wordsworth.', ['Tamsin Quellby']],
   ['nl', 'Sanne Kuipers ziet schilderijen van Frans Hals.', ['Sanne Kuipers']],

@@ -14,6 +14,7 @@ function addOccurrences(
   type: Finding['type'],
   source: Finding['source'],
   collect: CollectContext | undefined,
+  accept: (surface: string, start: number, end: number) => boolean = () => true,
 ): Finding[] {
   if (surfaces.size === 0) return [];
   const taken = new SpanSet();
@@ -33,7 +34,7 @@ function addOccurrences(
       occurrences.set(surface, found);
     }
     for (const [s, e] of found) {
-      if (!taken.isFree(s, e)) continue;
+      if (!taken.isFree(s, e) || !accept(surface, s, e)) continue;
       taken.add(s, e);
       out.push(finding(text, s, e, confidence, source, type));
     }
@@ -103,7 +104,14 @@ export function nameReplication(text: string, findings: readonly Finding[], coll
   }
   const surfaces = new Map<string, number>();
   for (const [given, names] of fullNames) if (names.size <= 1) surfaces.set(given, best.get(given)! - 0.02);
-  return addOccurrences(text, surfaces, findings, 'PERSON_NAME', 'name_replication', collect);
+  // A given name copied stands alone or before the surname found with it: before another
+  // capitalised word it begins someone or something else ("Henrik Berg" found, "Henrik Ibsen"
+  // read), which its own merits decide.
+  const alone = (given: string, start: number, end: number) => {
+    const next = /^[ \t]+(\p{Lu}[\p{L}'’-]*)/u.exec(text.slice(end, end + 40))?.[1];
+    return !next || fullNames.get(given)!.has(`${given} ${next}`.toLowerCase());
+  };
+  return addOccurrences(text, surfaces, findings, 'PERSON_NAME', 'name_replication', collect, alone);
 }
 
 const companySuffix =

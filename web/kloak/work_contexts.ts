@@ -1,0 +1,114 @@
+// Works and their makers told by the sentence around them, in the eleven languages: the title
+// read right after a verb of reading ("Vi leser Kristin Lavransdatter"), its author after the
+// title's "by" ("… av Sigrid Undset"), and the performers heard after a verb of listening ("och
+// lyssnar på Evert Taube och Cornelis Vreeswijk"). Canon lists cannot hold every book and singer;
+// the sentence's shape names them public all the same.
+
+const readingVerbs = new Set(
+  `read reading reads reread rereading lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
+leggiamo legge leggete rileggo rileggiamo leo lee leemos releo leio lê lemos releio lees leest lezen lazen herlees
+läser läste läs läsa læser læste læs leser leste les czytam czytamy czyta czytacie czytałem czytałam`.split(/\s+/),
+);
+
+// Verbs of listening with the word that joins them to what is heard.
+const listeningVerbs =
+  /(?:^|[^\p{L}])(?:listen(?:ing|ed|s)? to|höre|hören|hört|hörst|écoute|écoutons|écoutez|ascolto|ascoltiamo|ascolta|escucho(?: a)?|escuchamos(?: a)?|escucha(?: a)?|ouço|ouvimos|ouve|luister(?:en|t)?(?: ik| wij| we)? naar|lyssnar(?: jag| vi)? på|lyssnade(?: jag| vi)? på|lytter(?: jeg| vi)? til|lyttet til|hører(?: jeg| vi)?(?: på)?|hørte(?: på)?|hører til|słucham|słuchamy|słucha)[ \t]+/giu;
+
+// Nouns of a work that names its maker after "by": songs, books, poems, plays, operas.
+const workNouns = new Set(
+  `song songs album novel novels book books poem poems play opera symphony painting paintings lied lieder album
+roman romane buch gedicht gedichte theaterstück oper sinfonie chanson chansons livre poème poèmes pièce opéra
+canzone canzoni romanzo libro poesia poesie canción canciones novela poema poemas canção canções romance livro peça
+liedje nummer boek gedicht gedichten toneelstuk låt låten låtar skiva skivan romanen bok boken dikt dikter diktsamling
+pjäs sang sangen sange plade pladen romanen bog bogen digt digte stykke plate plata boka skuespill piosenka piosenkę
+powieść książka książkę wiersz wiersze`.split(/\s+/),
+);
+
+const byWords = new Set('by von de di du van av af przez'.split(' '));
+const andWords = new Set('and und et e y en och og i oraz'.split(' '));
+
+const word = /[\p{L}'’.-]+/u;
+const capitalised = /^\p{Lu}/u;
+
+// The sentence before `at`, at most 160 characters back.
+function sentenceBefore(text: string, at: number): string {
+  const window = text.slice(Math.max(0, at - 160), at);
+  const cut = Math.max(window.search(/[.!?\n](?=[^.!?\n]*$)/u), -1);
+  return cut < 0 ? window : window.slice(cut + 1);
+}
+
+// Whether the words are a list of capitalised names joined by commas and "and" words, each name
+// its own run of capitalised words: what a list of performers or authors looks like.
+function isNameList(words: readonly string[]): boolean {
+  if (words.length === 0) return true;
+  let inName = false;
+  for (const w of words) {
+    const bare = w.replace(/,$/u, '');
+    if (capitalised.test(bare) || (inName && byWords.has(bare))) {
+      inName = !w.endsWith(',');
+      continue;
+    }
+    if (!andWords.has(bare.toLowerCase()) || !inName) return false;
+    inName = false;
+  }
+  // Ending inside a name, the finding goes on with it ("García ⟨Lorca⟩").
+  return true;
+}
+
+// The subject a verb takes after it where the sentence opens with something else ("I helgen
+// läser jag …", "Deze week lees ik …").
+const subjectsAfterVerb = new Set('i ich wir je nous io noi yo eu nós ik wij we jag vi jeg ja my'.split(' '));
+
+// The finding's place after a verb of reading: the title itself ("read ⟨Mrs Dalloway⟩"), the
+// author after a title and its "by", or more authors after them.
+function afterReading(words: readonly string[]): boolean {
+  const verbAt = words.findLastIndex((w) => readingVerbs.has(w.toLowerCase()));
+  if (verbAt < 0) return false;
+  const rest = words.slice(verbAt + 1);
+  if (subjectsAfterVerb.has(rest[0]?.toLowerCase())) rest.shift();
+  if (rest.length === 0) return true;
+  // The title: a capitalised word and up to five more, then "by" and the authors so far.
+  if (!capitalised.test(rest[0])) return false;
+  const by = rest.findIndex((w, k) => k > 0 && byWords.has(w));
+  // A title and its author in the genitive, with no "by": "czytam Chłopów ⟨Władysława Reymonta⟩".
+  if (by < 0) return rest.length <= 2 && rest.every((w) => capitalised.test(w));
+  if (by > 6) return false;
+  return isNameList(rest.slice(by + 1));
+}
+
+// The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
+// Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
+// Anna" may be Anna's.
+function afterWorkNoun(words: readonly string[], finding: string): boolean {
+  if (!/\s/u.test(finding.trim())) return false;
+  const by = words.length - 1;
+  if (by < 1 || !byWords.has(words[by])) return false;
+  for (let k = by - 1; k >= 0 && k >= by - 5; k--) {
+    if (workNouns.has(words[k].toLowerCase())) return true;
+    if (!capitalised.test(words[k])) return false;
+  }
+  return false;
+}
+
+/** Whether the name-like finding at [start, end) is a work or its maker by its sentence. A
+ * possessive after it ("read Anna Berg's letter") is a person's. */
+export function isWorkOrMaker(text: string, start: number, end: number): boolean {
+  if (/^['’]s?\b/u.test(text.slice(end, end + 2)) || /['’]s$/u.test(text.slice(start, end))) return false;
+  // The verb read into the finding at a sentence start: "⟨Lemos Memorial⟩ do Convento".
+  const first = /^\p{L}+/u.exec(text.slice(start, end))?.[0];
+  if (first && first.length < end - start && readingVerbs.has(first.toLowerCase())) return true;
+  const before = sentenceBefore(text, start);
+  if (!/(?:^|[ \t])$/u.test(before)) return false;
+  const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
+  if (afterReading(words) || afterWorkNoun(words, text.slice(start, end))) return true;
+  // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
+  // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
+  // a performer is read by a full name.
+  const heard = [...before.matchAll(listeningVerbs)].at(-1);
+  if (!heard) return false;
+  const since = before
+    .slice(heard.index + heard[0].length)
+    .split(/[ \t]+/u)
+    .filter(Boolean);
+  return (since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since);
+}
