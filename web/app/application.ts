@@ -86,6 +86,11 @@ export interface Application {
   openChatScreen(end: { onLoggedOff: () => void }): OpenChatScreen;
   /** Heard by the start screen, which returns to sign-in. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
+  /**
+   * Told by the start as soon as the device is found signed in: a chat screen is coming, so the
+   * name model begins loading beside the rest of the start (the sign-in screen never loads it).
+   */
+  onSignedIn(): void;
 }
 
 export function pagePlatform(signedOut: Platform['signedOut']): Platform {
@@ -216,5 +221,7 @@ export function createApplication(
     local: platform.local,
     openChatScreen: (end) => openChatScreen(screenUnits, end),
     signedOut: platform.signedOut,
+    // Only a worker starts on the page's thread; the chat screen's own ask joins this load.
+    onSignedIn: () => void platform.prepareNameFinder(),
   };
 }
