@@ -11,6 +11,7 @@ import {
   createDetectionSetting,
   createPagePrivacyReport,
   prepareWebNameFinder,
+  warmPageMaskingEngine,
   privacyReportLayer,
   type ChatTallies,
   type DetectionSetting,
@@ -50,6 +51,8 @@ export interface Platform {
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
   /** Loads the page's name model in the background (the chat screen's Kloak sends wait for it). */
   prepareNameFinder: () => Promise<boolean>;
+  /** Runs the page's masking engine once ahead of the first send, in small pieces. */
+  warmMaskingEngine: () => void;
 }
 
 export interface Application {
@@ -104,6 +107,7 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
     document: globalThis.document,
     signedOut,
     prepareNameFinder: prepareWebNameFinder,
+    warmMaskingEngine: () => void warmPageMaskingEngine(),
   };
 }
 
@@ -162,6 +166,7 @@ export function createApplication(
     detection,
     importHandoff,
     prepareNameFinder: platform.prepareNameFinder,
+    warmMaskingEngine: platform.warmMaskingEngine,
   });
   const sheets = new SheetHost();
   const screen = createScreenHandle();
