@@ -139,7 +139,7 @@ describe('the name model and the masking engine at start', () => {
       expect(prepareNameFinder).not.toHaveBeenCalled();
       expect(warmMaskingEngine).not.toHaveBeenCalled();
       await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
-      expect(warmMaskingEngine).toHaveBeenCalledTimes(1);
+      await vi.waitFor(() => expect(warmMaskingEngine).toHaveBeenCalledTimes(1));
     },
   );
 

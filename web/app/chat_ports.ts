@@ -134,12 +134,10 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       automaticDetection: automaticDetection(),
     });
   // The name model loads once the screen has drawn, never in the way of its first frame (a
-  // signed-in start has begun it already), and the masking engine warms up then too.
+  // signed-in start has begun it already). The masking engine warms up once that load is over:
+  // its pieces would otherwise share the page's thread with the start and the load.
   const prepareNameFinder = () =>
-    afterPaintWhenIdle(() => {
-      void deps.prepareNameFinder();
-      deps.warmMaskingEngine();
-    });
+    afterPaintWhenIdle(() => void deps.prepareNameFinder().then(() => deps.warmMaskingEngine()));
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
 
