@@ -2,6 +2,7 @@
 // runs much of its code for the first time: several hundred milliseconds of the page's thread
 // in one task, which the first Kloak send would pay and during which the window would not
 // answer. The page does it ahead, one small piece per task.
+import { runStepByStep } from '../lib/step_by_step';
 import { wordListBuilds } from './dictionaries';
 import { heuristicNameDetector } from './name_finders';
 import { defaultPatterns } from './pattern_table';
@@ -45,23 +46,8 @@ const lookAt = (text: string) => async () => {
 
 /** The warm-up's pieces in order: each word list, the patterns a few at a time, then the whole
  * engine over short samples, from the simplest. None sends or keeps anything. */
-export function engineWarmupSteps(): (() => void | Promise<void>)[] {
+function engineWarmupSteps(): (() => void | Promise<void>)[] {
   return [...wordListBuilds, ...patternSteps(), ...samples.map(lookAt)];
-}
-
-/** Runs the steps one per task (`next` schedules the following one); a failing step ends it. */
-export async function runStepByStep(
-  steps: readonly (() => void | Promise<void>)[],
-  next: (run: () => void) => void = (run) => void setTimeout(run, 0),
-): Promise<void> {
-  for (const step of steps) {
-    await new Promise<void>((resolve) => next(resolve));
-    try {
-      await step();
-    } catch {
-      return;
-    }
-  }
 }
 
 let warming: Promise<void> | undefined;
