@@ -36,7 +36,8 @@ export function clearWebSession(): void {
 
 export type SessionGate = 'open' | 'login';
 
-export async function resolveSessionGate(): Promise<SessionGate> {
+/** `onSignedIn` is told as soon as the device holds a session, before the service is asked. */
+export async function resolveSessionGate(onSignedIn: () => void = () => {}): Promise<SessionGate> {
   let signedIn = false;
   try {
     signedIn = (await nativeSession.status())?.signedIn === true;
@@ -49,6 +50,7 @@ export async function resolveSessionGate(): Promise<SessionGate> {
   }
   setSignedInFlag(true);
   clearWebSession();
+  onSignedIn();
   let info: SessionInfo;
   try {
     info = await fetchSessionInfo();

@@ -19,6 +19,8 @@ interface World {
 }
 
 let world: World;
+// While set, the service answers only once it resolves.
+let serviceHeld: Promise<void> | undefined;
 let bridge: FakeBridge;
 const seen: { url: string; headers: Headers; credentials: string }[] = [];
 // As the entry script makes it: one for the page, handed to the fetch wrapper and the application.
@@ -29,6 +31,7 @@ beforeAll(() => {
   globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
     const request = new Request(input, init);
     seen.push({ url: request.url, headers: request.headers, credentials: request.credentials });
+    await serviceHeld;
     const ok = request.headers.get('authorization') === 'Bearer mat_1';
     return new Response(JSON.stringify({ ok, required: true, mac_min_version: world.minVersion }), {
       status: ok ? 200 : 401,
@@ -41,6 +44,7 @@ let container: HTMLElement;
 let root: Root;
 beforeEach(() => {
   seen.length = 0;
+  serviceHeld = undefined;
   world = {
     signedIn: false,
     signInFailure: null,
@@ -82,11 +86,9 @@ afterEach(async () => {
 
 const shownState = () => container.querySelector('[data-start-state]')?.getAttribute('data-start-state');
 
-async function mount() {
+async function mount(prepareNameFinder = async () => false) {
   await act(async () =>
-    root.render(
-      <AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder: async () => false })} />,
-    ),
+    root.render(<AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder })} />),
   );
   await vi.waitFor(() => expect(shownState()).not.toBe('loading'));
 }
@@ -180,5 +182,29 @@ describe('AppHost', () => {
       await fetch('https://service.test/v1/chat', { method: 'POST', body: '{}' });
     });
     expect(shownState()).toBe('login');
+  });
+
+  it('a signed-in start begins loading the name model once the device says so, before the service answers', async () => {
+    world.signedIn = true;
+    let answer = () => {};
+    serviceHeld = new Promise((resolve) => (answer = resolve));
+    const prepareNameFinder = vi.fn(async () => true);
+    await act(async () =>
+      root.render(<AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder })} />),
+    );
+    await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
+    expect(shownState()).toBe('loading');
+    answer();
+    await vi.waitFor(() => expect(shownState()).toBe('open'));
+  });
+
+  it('a signed-out start never loads it on the sign-in screen; signing in does', async () => {
+    const prepareNameFinder = vi.fn(async () => true);
+    await mount(prepareNameFinder);
+    expect(shownState()).toBe('login');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(prepareNameFinder).not.toHaveBeenCalled();
+    await press();
+    await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalled());
   });
 });

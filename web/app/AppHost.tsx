@@ -111,15 +111,16 @@ function OpenState({
 export function AppHost({ application }: { application: Application }) {
   const [state, setState] = useState<StartState>('loading');
 
+  const { onSignedIn } = application;
   const resolve = useCallback(() => {
     let current = true;
-    resolveStartState().then((next) => {
+    resolveStartState(onSignedIn).then((next) => {
       if (current) setState(next);
     });
     return () => {
       current = false;
     };
-  }, []);
+  }, [onSignedIn]);
 
   const { signedOut } = application;
   useEffect(() => {

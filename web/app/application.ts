@@ -11,6 +11,7 @@ import {
   createDetectionSetting,
   createPagePrivacyReport,
   prepareWebNameFinder,
+  warmPageMaskingEngine,
   privacyReportLayer,
   type ChatTallies,
   type DetectionSetting,
@@ -50,6 +51,8 @@ export interface Platform {
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
   /** Loads the page's name model in the background (the chat screen's Kloak sends wait for it). */
   prepareNameFinder: () => Promise<boolean>;
+  /** Runs the page's masking engine once ahead of the first send, in small pieces. */
+  warmMaskingEngine: () => void;
 }
 
 export interface Application {
@@ -86,6 +89,11 @@ export interface Application {
   openChatScreen(end: { onLoggedOff: () => void }): OpenChatScreen;
   /** Heard by the start screen, which returns to sign-in. */
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
+  /**
+   * Told by the start as soon as the device is found signed in: a chat screen is coming, so the
+   * name model begins loading beside the rest of the start (the sign-in screen never loads it).
+   */
+  onSignedIn(): void;
 }
 
 export function pagePlatform(signedOut: Platform['signedOut']): Platform {
@@ -99,6 +107,7 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
     document: globalThis.document,
     signedOut,
     prepareNameFinder: prepareWebNameFinder,
+    warmMaskingEngine: () => void warmPageMaskingEngine(),
   };
 }
 
@@ -157,6 +166,7 @@ export function createApplication(
     detection,
     importHandoff,
     prepareNameFinder: platform.prepareNameFinder,
+    warmMaskingEngine: platform.warmMaskingEngine,
   });
   const sheets = new SheetHost();
   const screen = createScreenHandle();
@@ -216,5 +226,7 @@ export function createApplication(
     local: platform.local,
     openChatScreen: (end) => openChatScreen(screenUnits, end),
     signedOut: platform.signedOut,
+    // Only a worker starts on the page's thread; the chat screen's own ask joins this load.
+    onSignedIn: () => void platform.prepareNameFinder(),
   };
 }

@@ -122,7 +122,7 @@ describe('My Protected Terms and sync', () => {
   });
 });
 
-describe('the name model at start', () => {
+describe('the name model and the masking engine at start', () => {
   it.each([
     ['Direct Chat', null],
     ['Kloak Chat', '0'],
@@ -132,20 +132,25 @@ describe('the name model at start', () => {
       const local = new MemoryStorage();
       if (research !== null) local.setItem(STORAGE_KEYS.defaultResearch, research);
       const prepareNameFinder = vi.fn(async () => true);
-      const app = testApplication({ local, prepareNameFinder });
+      const warmMaskingEngine = vi.fn();
+      const app = testApplication({ local, prepareNameFinder, warmMaskingEngine });
       app.openChatScreen({ onLoggedOff() {} });
       // Never while the screen is built: the first frame comes first.
       expect(prepareNameFinder).not.toHaveBeenCalled();
+      expect(warmMaskingEngine).not.toHaveBeenCalled();
       await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
+      await vi.waitFor(() => expect(warmMaskingEngine).toHaveBeenCalledTimes(1));
     },
   );
 
   it('the application alone (the sign-in screen) never loads it', async () => {
     const prepareNameFinder = vi.fn(async () => true);
-    testApplication({ prepareNameFinder });
+    const warmMaskingEngine = vi.fn();
+    testApplication({ prepareNameFinder, warmMaskingEngine });
     const idle = vi.fn();
     afterPaintWhenIdle(idle);
     await vi.waitFor(() => expect(idle).toHaveBeenCalled());
     expect(prepareNameFinder).not.toHaveBeenCalled();
+    expect(warmMaskingEngine).not.toHaveBeenCalled();
   });
 });

@@ -86,6 +86,8 @@ export interface ChatWiringDeps {
   importHandoff: ImportHandoff;
   /** Loads the name model and runs it once; one load however often it is asked. */
   prepareNameFinder: () => Promise<boolean>;
+  /** Runs the masking engine once ahead of the first send, so that send does not pay its start. */
+  warmMaskingEngine: () => void;
 }
 
 export interface ChatWiring {
@@ -131,8 +133,11 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       customTerms: [...protectedTerms.current(), ...addedTerms],
       automaticDetection: automaticDetection(),
     });
-  // The name model loads once the screen has drawn, never in the way of its first frame.
-  const prepareNameFinder = () => afterPaintWhenIdle(() => void deps.prepareNameFinder());
+  // The name model loads once the screen has drawn, never in the way of its first frame (a
+  // signed-in start has begun it already). The masking engine warms up once that load is over:
+  // its pieces would otherwise share the page's thread with the start and the load.
+  const prepareNameFinder = () =>
+    afterPaintWhenIdle(() => void deps.prepareNameFinder().then(() => deps.warmMaskingEngine()));
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
 

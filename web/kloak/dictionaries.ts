@@ -27,25 +27,6 @@ function byLanguages(s: string): ReadonlyMap<string, readonly string[]> {
   );
 }
 
-let listsCache:
-  | {
-      given: WordList;
-      surnames: WordList;
-      secondSurnames: WordList;
-      ambiguous: ReadonlyMap<string, readonly string[]>;
-      short: ReadonlyMap<string, readonly string[]>;
-      publicEntities: WordList;
-      publicPlain: WordList;
-      places: WordList;
-      multiPlaces: WordList;
-      occupations: WordList;
-      multiOccupations: WordList;
-      organizationKinds: WordList;
-      institutionWords: ReadonlySet<string>;
-      commonWords: ReadonlyMap<string, WordList>;
-    }
-  | undefined;
-
 // Plain ASCII has no accent to drop, and most words asked about are plain ASCII.
 export function isPlainAscii(s: string): boolean {
   for (let i = 0; i < s.length; i++) if (s.charCodeAt(i) > 0x7f) return false;
@@ -54,28 +35,60 @@ export function isPlainAscii(s: string): boolean {
 export const withoutAccents = (s: string): string =>
   isPlainAscii(s) ? s : s.normalize('NFD').replace(/\p{M}/gu, '').normalize('NFC');
 
-// Built on first use so that importing the engine costs nothing until it looks for names.
-function lists() {
+interface WordLists {
+  given: WordList;
+  surnames: WordList;
+  secondSurnames: WordList;
+  ambiguous: ReadonlyMap<string, readonly string[]>;
+  short: ReadonlyMap<string, readonly string[]>;
+  publicEntities: WordList;
+  publicPlain: WordList;
+  places: WordList;
+  multiPlaces: WordList;
+  occupations: WordList;
+  multiOccupations: WordList;
+  organizationKinds: WordList;
+  institutionWords: ReadonlySet<string>;
+  commonWords: ReadonlyMap<string, WordList>;
+}
+
+const listBuilders: { readonly [K in keyof WordLists]: () => WordLists[K] } = {
+  given: () => spaced(data.givenNameList),
+  surnames: () => spaced(data.surnameList),
+  secondSurnames: () => spaced(data.secondSurnameList),
+  ambiguous: () => byLanguages(data.ambiguousNameList),
+  short: () => byLanguages(data.shortWordList),
+  publicEntities: () => barred(data.publicEntityList),
+  // Marks never join across the bars, so the whole list loses its accents as each entry would.
+  publicPlain: () => barred(withoutAccents(data.publicEntityList)),
+  places: () => spaced(data.placeList),
+  multiPlaces: () => barred(data.multiWordPlaceList),
+  occupations: () => spaced(data.occupationList),
+  multiOccupations: () => barred(data.multiWordOccupationList),
+  organizationKinds: () => spaced(data.organizationKindList),
+  institutionWords: () => new Set(data.institutionWordList.split(' ').filter(Boolean)),
+  commonWords: () => new Map(Object.entries(data.commonWordLists).map(([lang, list]) => [lang, spaced(list)])),
+};
+
+const builtLists: Partial<WordLists> = {};
+let listsCache: WordLists | undefined;
+
+// Built on first use so that importing the engine costs nothing until it looks for names, and
+// each list on its own first use: building them all at once is one long task on the page.
+function lists(): WordLists {
   if (listsCache) return listsCache;
-  listsCache = {
-    given: spaced(data.givenNameList),
-    surnames: spaced(data.surnameList),
-    secondSurnames: spaced(data.secondSurnameList),
-    ambiguous: byLanguages(data.ambiguousNameList),
-    short: byLanguages(data.shortWordList),
-    publicEntities: barred(data.publicEntityList),
-    // Marks never join across the bars, so the whole list loses its accents as each entry would.
-    publicPlain: barred(withoutAccents(data.publicEntityList)),
-    places: spaced(data.placeList),
-    multiPlaces: barred(data.multiWordPlaceList),
-    occupations: spaced(data.occupationList),
-    multiOccupations: barred(data.multiWordOccupationList),
-    organizationKinds: spaced(data.organizationKindList),
-    institutionWords: new Set(data.institutionWordList.split(' ').filter(Boolean)),
-    commonWords: new Map(Object.entries(data.commonWordLists).map(([lang, list]) => [lang, spaced(list)])),
-  };
+  const record = {} as WordLists;
+  for (const key of Object.keys(listBuilders) as (keyof WordLists)[])
+    Object.defineProperty(record, key, { get: () => (builtLists[key] ??= listBuilders[key]() as never) });
+  listsCache = record;
   return listsCache;
 }
+
+/** One step per word list, each building that list if it is not built yet: the page runs them
+ * one by one ahead of the first look for names. */
+export const wordListBuilds: readonly (() => void)[] = (Object.keys(listBuilders) as (keyof WordLists)[]).map(
+  (key) => () => void lists()[key],
+);
 
 // Plain ASCII, which most words are, is NFC already.
 const nfcLowerCase = (s: string): string => (isPlainAscii(s) ? s : s.normalize('NFC')).toLowerCase();

@@ -54,6 +54,7 @@ export {
   prepareWebNameFinder,
   mayUseModel,
 } from './name_finders';
+export { warmPageMaskingEngine } from './engine_warmup';
 export * from './review';
 export { maskKnownOriginals, type MaskOptions } from './mask_originals';
 export {

@@ -11,8 +11,12 @@ const scope = self as unknown as {
 const held: ModelRequest[] = [];
 scope.onmessage = (event) => held.push(event.data);
 
-Promise.all([import('./name_model_worker'), import('./ner_model'), import('./ner_assets')]).then(
-  ([{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }, { webNerSources }]) => {
+// The runtime, the model and its vocabulary are asked for first: they arrive (and the runtime
+// compiles) while the detector's own module, which holds the word lists, loads.
+const sources = import('./ner_assets').then(({ startedNerSources }) => startedNerSources());
+
+Promise.all([import('./name_model_worker'), import('./ner_model'), sources]).then(
+  ([{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }, webNerSources]) => {
     const detector = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), {
       throwOnFailure: true,
     });

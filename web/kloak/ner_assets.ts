@@ -11,13 +11,27 @@ import type { NerSources, OrtRuntime } from './ner_model';
 
 let runtimeCache: Promise<OrtRuntime> | undefined;
 
-/** onnxruntime-web for this page: one thread, no proxy worker, its files from the assets. */
+// onnxruntime-web fetches and compiles its module when the first session is made, which would
+// wait for the model's bytes and their hash: making a session of no model readies the back end
+// (the module compiled as it arrives) meanwhile, and fails at once on the empty graph.
+async function readyBackend(ort: OrtRuntime): Promise<void> {
+  try {
+    await ort.InferenceSession.create(new Uint8Array(0), { executionProviders: ['wasm'] });
+  } catch {
+    // Expected: there is no graph. A back end that cannot start fails the real session too.
+  }
+}
+
+/** onnxruntime-web for this page: one thread, no proxy worker, its files from the assets, its
+ * back end ready. */
 export function loadWebOrt(): Promise<OrtRuntime> {
-  runtimeCache ??= import('onnxruntime-web/wasm').then((ort) => {
+  runtimeCache ??= import('onnxruntime-web/wasm').then(async (ort) => {
     ort.env.wasm.numThreads = 1;
     ort.env.wasm.proxy = false;
     ort.env.wasm.wasmPaths = { mjs: runtimeLoaderUrl, wasm: runtimeWasmUrl };
-    return ort as unknown as OrtRuntime;
+    const runtime = ort as unknown as OrtRuntime;
+    await readyBackend(runtime);
+    return runtime;
   });
   return runtimeCache;
 }
@@ -40,3 +54,14 @@ export const webNerSources: NerSources = {
   config: configUrl,
   modelSha256: modelSha256File.split(/\s/)[0],
 };
+
+/** The sources with the runtime, the model and the vocabulary all asked for now, so that they
+ * arrive while the rest of the engine loads; each is asked once. */
+export function startedNerSources(sources: NerSources = webNerSources): NerSources {
+  const runtime = sources.runtime();
+  const model = sources.model();
+  const vocabulary = sources.vocabulary();
+  // The load reads each failure; none is left unhandled before it does.
+  for (const pending of [runtime, model, vocabulary]) pending.catch(() => undefined);
+  return { ...sources, runtime: () => runtime, model: () => model, vocabulary: () => vocabulary };
+}

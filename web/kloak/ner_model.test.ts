@@ -9,6 +9,7 @@ import type { DetectorSpan } from './name_finder';
 import { decodeWindow, keepsModelSpan, keptModelSpan, labelTable } from './ner_decode';
 import { NerModelLoader, OnnxNameDetector, modelRuns, readConfigUrl, type NerSources } from './ner_model';
 import { modelWindows, parseVocabulary, windowStarts, wordPieces } from './ner_tokenizer';
+import { startedNerSources } from './ner_assets';
 import { configDataUrl, fileNerSources, nerDir } from './testing/ner_files';
 import { scaled } from '../lib/testing/time';
 
@@ -377,6 +378,49 @@ describe('loading the model', () => {
     },
     scaled(60_000),
   );
+});
+
+describe('sources started ahead of the load', () => {
+  const counted = (change: Partial<NerSources> = {}) => {
+    const asked = { runtime: 0, model: 0, vocabulary: 0 };
+    const files = fileNerSources(change);
+    const sources: NerSources = {
+      ...files,
+      runtime: () => (asked.runtime++, files.runtime()),
+      model: () => (asked.model++, files.model()),
+      vocabulary: () => (asked.vocabulary++, files.vocabulary()),
+    };
+    return { asked, sources };
+  };
+
+  it(
+    'asks for the runtime, the model and the vocabulary at once and once, and the load uses what arrived',
+    async () => {
+      const { asked, sources } = counted();
+      const started = startedNerSources(sources);
+      expect(asked).toEqual({ runtime: 1, model: 1, vocabulary: 1 });
+      const detector = detectorOver(started);
+      expect(await modelRuns(detector)).toBe(true);
+      expect(asked).toEqual({ runtime: 1, model: 1, vocabulary: 1 });
+    },
+    scaled(60_000),
+  );
+
+  it('a source that fails is the load failing (the rules answer), not a rejection left unhandled', async () => {
+    const unhandled: unknown[] = [];
+    const note = (reason: unknown) => unhandled.push(reason);
+    process.on('unhandledRejection', note);
+    try {
+      const { sources } = counted({ model: () => Promise.reject(new Error('ner asset unavailable')) });
+      const started = startedNerSources(sources);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      const detector = detectorOver(started);
+      await expect(detector.detect('Ask Tamsin.')).rejects.toThrow('onnx unavailable');
+      expect(unhandled).toEqual([]);
+    } finally {
+      process.off('unhandledRejection', note);
+    }
+  });
 });
 
 describe('the trained model', () => {

@@ -16,7 +16,12 @@ export interface OrtSessionOptions {
 }
 
 export interface OrtRuntime {
-  InferenceSession: { create(model: Uint8Array, options: OrtSessionOptions): Promise<OrtSession> };
+  InferenceSession: {
+    create(
+      model: Uint8Array,
+      options: OrtSessionOptions | Pick<OrtSessionOptions, 'executionProviders'>,
+    ): Promise<OrtSession>;
+  };
   Tensor: new (type: 'int64', data: BigInt64Array, dims: readonly number[]) => unknown;
 }
 

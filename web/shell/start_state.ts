@@ -18,8 +18,9 @@ export async function needsMacUpdate(): Promise<boolean> {
   }
 }
 
-export async function resolveStartState(): Promise<Exclude<StartState, 'loading'>> {
-  if ((await resolveSessionGate()) !== 'open') return 'login';
+/** `onSignedIn` is told once the device is found signed in, while the rest is still asked. */
+export async function resolveStartState(onSignedIn?: () => void): Promise<Exclude<StartState, 'loading'>> {
+  if ((await resolveSessionGate(onSignedIn)) !== 'open') return 'login';
   if (await needsMacUpdate()) return 'update';
   let status: VaultStatus | null = null;
   try {
