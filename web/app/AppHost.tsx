@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { startTransition, useCallback, useEffect, useState, useSyncExternalStore } from 'react';
 import { SignInScreen } from '../account/SignInScreen';
 import { ChatScreen } from '../chat/ChatScreen';
 import { tutorialDone } from '../ui/onboarding';
@@ -115,7 +115,9 @@ export function AppHost({ application }: { application: Application }) {
   const resolve = useCallback(() => {
     let current = true;
     resolveStartState(onSignedIn).then((next) => {
-      if (current) setState(next);
+      // A transition: React draws the next screen (the chat screen above all, whose first
+      // drawing is long) in short slices, so the window keeps answering meanwhile.
+      if (current) startTransition(() => setState(next));
     });
     return () => {
       current = false;
