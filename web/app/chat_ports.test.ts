@@ -143,6 +143,15 @@ describe('the name model and the masking engine at start', () => {
     },
   );
 
+  it('the masking engine warms up while the model is still loading, ahead of a send that waits for it', async () => {
+    const prepareNameFinder = vi.fn(() => new Promise<boolean>(() => {}));
+    const warmMaskingEngine = vi.fn();
+    const app = testApplication({ prepareNameFinder, warmMaskingEngine });
+    app.openChatScreen({ onLoggedOff() {} });
+    await vi.waitFor(() => expect(warmMaskingEngine).toHaveBeenCalledTimes(1));
+    expect(prepareNameFinder).toHaveBeenCalledTimes(1);
+  });
+
   it('the application alone (the sign-in screen) never loads it', async () => {
     const prepareNameFinder = vi.fn(async () => true);
     const warmMaskingEngine = vi.fn();

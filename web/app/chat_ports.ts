@@ -134,10 +134,14 @@ export function createChatWiring(deps: ChatWiringDeps): ChatWiring {
       automaticDetection: automaticDetection(),
     });
   // The name model loads once the screen has drawn, never in the way of its first frame (a
-  // signed-in start has begun it already). The masking engine warms up once that load is over:
-  // its pieces would otherwise share the page's thread with the start and the load.
+  // signed-in start has begun it already). The masking engine warms up beside that load, one
+  // small piece per task (the model loads in a worker): a send that comes during the load then
+  // finds the rules warm once the model has looked at its text, and runs no cold engine at once.
   const prepareNameFinder = () =>
-    afterPaintWhenIdle(() => void deps.prepareNameFinder().then(() => deps.warmMaskingEngine()));
+    afterPaintWhenIdle(() => {
+      void deps.prepareNameFinder();
+      deps.warmMaskingEngine();
+    });
   const photoShelf = createPhotoShelf();
   deps.stores.eraseHooks.onEraseEverything(() => photoShelf.clear());
 
