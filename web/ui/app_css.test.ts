@@ -119,7 +119,7 @@ const THEMED: Record<string, [string, string]> = {
 
 const SHARED: Record<string, string> = {
   '--mono': 'ui-monospace, SFMono-Regular, Menlo, Consolas, monospace',
-  '--sans': 'system-ui, Roboto, Helvetica, Arial, sans-serif',
+  '--sans': 'system-ui, -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, Helvetica, Arial, sans-serif',
   '--dur-micro': '.12s',
   '--dur-short': '.18s',
   '--dur-medium': '.24s',
