@@ -16,6 +16,21 @@ const cases: Array<[string, string, string, string[]]> = [
   ['nl', 'Mijn Volvo staat bij de garage.', 'Volvo', []],
   ['en', 'Best regards,\nTamsin Quellby\nSenior Project Manager', 'Senior Project Manager', ['Tamsin Quellby']],
   ['en', 'Kind regards,\nAnna Berg\nHead of Finance', 'Head of Finance', ['Anna Berg']],
+  // The department a role heads, on the role's line, and the text going on below it.
+  ['en', 'Best,\nOscar Morgan\nHead of Customer Success\n\nSee you soon.', 'Customer Success', ['Oscar Morgan']],
+  ['fr', 'Cordialement,\nCamille Rondeau\nResponsable du Service Client', 'Service Client', ['Camille Rondeau']],
+  // A German noun's plural opening or closing a sentence; the same word after a title is a person.
+  ['de', 'Rosen schneiden wir im Herbst, sagt Jonas Weber.', 'Rosen', ['Jonas Weber']],
+  ['de', 'Im Herbst schneiden wir Rosen.', 'Rosen', []],
+  ['de', 'Gestern sprach ich mit Frau Rosen.', 'Rosen', ['Frau Rosen']],
+  // Figures of the canon, also after "with" or "and".
+  ['pt', 'Esta semana ouço Mariza e Carlos Paredes.', 'Mariza', []],
+  [
+    'en',
+    'On the radio an interview with David Attenborough, says Tamsin Quellby.',
+    'David Attenborough',
+    ['Tamsin Quellby'],
+  ],
   ['pl', 'Nowy projekt startuje w poniedziałek. Nowy zespół jest gotowy.', 'Nowy', []],
   ['pl', 'Mój brat Tomek pomoże. Nowy budżet też.', 'Nowy', ['Tomek']],
   ['fr', 'Ma Renault est au garage, dit Camille Rondeau.', 'Renault', ['Camille Rondeau']],

@@ -148,6 +148,18 @@ diretor diretora gestor gestora leder`.split(/\s+/),
 
 // Two words or more, all of a job title, one of them the role itself: "Head of Finance",
 // "Senior Project Manager". A lone occupation word may be a surname (Baker) and stays.
+// The department a role heads, on the role's own line of a signature: "Head of ⟨Customer
+// Success⟩", "Responsable du ⟨Service Client⟩", "Leiterin für ⟨Neue Märkte⟩".
+const roleOfLead =
+  /^[ \t]*(?:\p{L}+[ \t]+)?(\p{L}+)[ \t]+(?:of|for|de|du|des|de la|di|del|della|für|van|voor|för|for|af|do|da|dos|das|ds\.?)(?:[ \t]+the)?[ \t]+$/iu;
+function isRoleDepartment(text: string, f: Finding): boolean {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  if (text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).trim() !== '') return false;
+  const role = roleOfLead.exec(text.slice(lineStart, f.start))?.[1]?.toLowerCase();
+  return role !== undefined && (roles.has(role) || roleEnding.test(role));
+}
+
 function isJobTitle(original: string): boolean {
   const words = original
     .toLowerCase()
@@ -246,6 +258,23 @@ function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectCont
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
+// A German noun in its plural, written with a capital as every German noun is ("Rosen",
+// "Tannen"), read as a lone name where the singular is an ordinary word of the text.
+const germanPlural = /^(\p{Lu}\p{Ll}{2,}?)(?:nen|en|n|e|er|s)$/u;
+function isGermanPlural(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const stem = germanPlural.exec(f.original)?.[1];
+  if (!stem) return false;
+  const languages = cueLanguages(text, collect);
+  if (!languages.includes('de')) return false;
+  // The plural of a noun in -e is the clearest ("Rose", "Rosen"); other plurals only where no
+  // name list holds the word.
+  const singular = f.original.slice(0, -1);
+  if (f.original.endsWith('en') && isCommonWord(singular, ['de'], collect)) return true;
+  if (isGivenName(f.original, languages, collect)) return false;
+  const forms = [stem, `${stem}e`, stem.replace(/ä/u, 'a').replace(/ö/u, 'o').replace(/ü/u, 'u')];
+  return forms.some((w) => w.length >= 3 && isCommonWord(w, ['de'], collect));
+}
+
 // A word of the language written with a capital because it opens the sentence, read with the
 // next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
 // alone is an ordinary word or a name the language also writes as a word, so the pair is no
@@ -319,6 +348,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isProductThenHoliday(words)) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
+  if (isRoleDepartment(text, f)) return true;
   if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
@@ -335,6 +365,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (f.strength === 'strong') return false;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
+  if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
