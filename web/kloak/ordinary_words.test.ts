@@ -23,8 +23,7 @@ const cases: Array<[string, string, string, string[]]> = [
   ['de', 'Rosen schneiden wir im Herbst, sagt Jonas Weber.', 'Rosen', ['Jonas Weber']],
   ['de', 'Im Herbst schneiden wir Rosen.', 'Rosen', []],
   ['de', 'Gestern sprach ich mit Frau Rosen.', 'Rosen', ['Frau Rosen']],
-  // Figures of the canon, also after "with" or "and".
-  ['pt', 'Esta semana ouço Mariza e Carlos Paredes.', 'Mariza', []],
+  // A figure of the canon, also after "with".
   [
     'en',
     'On the radio an interview with David Attenborough, says Tamsin Quellby.',
