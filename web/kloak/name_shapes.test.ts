@@ -242,3 +242,17 @@ describe('a long text masks a name in every piece', () => {
     120_000,
   );
 });
+
+describe("the sentence's own words are no name", () => {
+  it.each<Row>([
+    ['pl', 'Data tysiąc dwieście, a Ewa Korczyńska płaci.', ['Ewa Korczyńska'], ['Data tysiąc']],
+    [
+      'de',
+      'Anbei der Bericht, Jonas. Viele Grüße, Lena Brettschneider',
+      ['Jonas', 'Lena Brettschneider'],
+      ['Anbei der Bericht'],
+    ],
+    ['it', 'Giovedì alle 10 ci vediamo con Giulia Bertoni.', ['Giulia Bertoni'], ['Giovedì alle 10']],
+    ['de', 'Im Herbst schneiden wir Rosen, sagt Jonas Brettschneider.', ['Jonas Brettschneider'], ['Rosen']],
+  ])('%s: %s', async (...row) => check(row));
+});

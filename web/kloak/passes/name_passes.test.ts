@@ -38,6 +38,17 @@ describe('dictionary name pass', () => {
     ['nl: a field label', 'Voornaam: Ysolde', [['Ysolde', 0.86]]],
     ['sv: a naming phrase', 'Hej! Jag heter Ysolde Quellby.', [['Ysolde Quellby', 0.86]]],
     ['en: calendar words and assistants are never names', 'Ask Siri on Monday', []],
+    // A given name that is also a word of the language, opening the sentence with no cue.
+    ['pl: a word that is also a given name opens the sentence', 'Data tysiąc dwieście', []],
+    [
+      'pl: the same word after a cue is the name',
+      'Zapytaj Data o fakturę, Data tysiąc',
+      [
+        ['Data', 0.8],
+        ['Data', 0.8],
+      ],
+    ],
+    ['de: a given name opening the sentence is still a name', 'Anna kommt morgen.', [['Anna', 0.8]]],
   ])('%s', (_label, text, expected) => {
     expect(names(dictionaryNamePass(text))).toEqual(expected);
   });
