@@ -254,5 +254,7 @@ describe("the sentence's own words are no name", () => {
     ],
     ['it', 'Giovedì alle 10 ci vediamo con Giulia Bertoni.', ['Giulia Bertoni'], ['Giovedì alle 10']],
     ['de', 'Im Herbst schneiden wir Rosen, sagt Jonas Brettschneider.', ['Jonas Brettschneider'], ['Rosen']],
+    ['pt', 'Esta semana ouço Mariza e Salvador Sobral.', [], ['Mariza', 'Salvador Sobral']],
+    ['sv', 'I helgen lyssnar jag på Robyn och Avicii och läser Fröken Julie.', [], ['Robyn', 'Avicii', 'Fröken Julie']],
   ])('%s: %s', async (...row) => check(row));
 });

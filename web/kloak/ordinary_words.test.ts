@@ -23,6 +23,10 @@ const cases: Array<[string, string, string, string[]]> = [
   ['de', 'Rosen schneiden wir im Herbst, sagt Jonas Weber.', 'Rosen', ['Jonas Weber']],
   ['de', 'Im Herbst schneiden wir Rosen.', 'Rosen', []],
   ['de', 'Gestern sprach ich mit Frau Rosen.', 'Rosen', ['Frau Rosen']],
+  // A holiday of several words read with the words around it.
+  ['fr', 'Fermé le Mardi Gras, écrit Camille Rondeau.', 'Fermé le Mardi Gras', ['Camille Rondeau']],
+  ['pt', 'O meu Fiat fica na garagem até ao Dia de Todos os Santos.', 'Dia de Todos', []],
+  ['pt', 'Na Quarta-feira de Cinzas a loja abre tarde.', 'Quarta-feira de Cinzas', []],
   // A figure of the canon, also after "with".
   [
     'en',

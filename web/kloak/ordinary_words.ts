@@ -35,7 +35,11 @@ kristi himmelfartsdag|kristi himmelfartsdag|kristi himmelfart|skjærtorsdag|før
 første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|julaften|nyttårsaften|palmesøndag|
 sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
 sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
-pingstdagen|nationaldagen|alla helgons dag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
+pingstdagen|nationaldagen|alla helgons dag|mardi gras|jour de l'an|fête nationale|fête de la musique|fête du travail|
+fête des mères|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
+sexta-feira da paixão|quinta-feira santa|domingo de páscoa|dia de natal|véspera de natal|dia de reis|dia de são joão|
+festa della repubblica|festa della liberazione|giorno dei morti|martedì grasso|mercoledì delle ceneri|
+first of may|första maj|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
 pascua|navidad|nochebuena|nochevieja|páscoa|natal|pasqua|natale|ferragosto|ognissanti|epifania|pasen|pinksteren|
 kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|midsommar|påske|jul|pinse`
     .split('|')
@@ -387,8 +391,12 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   // Read once a name or organisation is to be judged: most texts hold none.
   let greetings: Array<[number, number]> | undefined;
+  // A name run that reaches into a holiday of several words is the holiday read with its
+  // neighbours ("Fermé le Mardi Gras", "Dia de Todos os Santos"), unless a strong cue found it.
   const inGreeting = (f: Finding) =>
-    (greetings ??= greetingStretches(text)).some(([s, e]) => s <= f.start && f.end <= e);
+    (greetings ??= greetingStretches(text)).some(
+      ([s, e]) => (s <= f.start && f.end <= e) || (f.strength !== 'strong' && s < f.end && f.start < e),
+    );
   // The text's people lists are read once, also when no collect's context is given.
   const lists = collect ?? collectContext(text);
   const dropped: Finding[] = [];

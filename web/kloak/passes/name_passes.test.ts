@@ -49,6 +49,16 @@ describe('dictionary name pass', () => {
       ],
     ],
     ['de: a given name opening the sentence is still a name', 'Anna kommt morgen.', [['Anna', 0.8]]],
+    // Two words that are also given names, joined by "and", do not make each other names.
+    ['it: two ordinary words joined by and', 'Chiuso a Ferragosto. Speranza e Luce per tutti.', []],
+    [
+      'fr: a given name joined by and still names its partner',
+      'Anna et Rose viennent demain.',
+      [
+        ['Anna', 0.8],
+        ['Rose', 0.8],
+      ],
+    ],
   ])('%s', (_label, text, expected) => {
     expect(names(dictionaryNamePass(text))).toEqual(expected);
   });
