@@ -49,8 +49,15 @@ describe('dictionary name pass', () => {
       ],
     ],
     ['de: a given name opening the sentence is still a name', 'Anna kommt morgen.', [['Anna', 0.8]]],
-    // Two words that are also given names, joined by "and", do not make each other names.
-    ['it: two ordinary words joined by and', 'Chiuso a Ferragosto. Speranza e Luce per tutti.', []],
+    // Given names joined by "and" name each other, also where both are ordinary words too.
+    [
+      'fr: two given names that are also words',
+      'Pierre et Marie arrivent demain matin.',
+      [
+        ['Pierre', 0.8],
+        ['Marie', 0.8],
+      ],
+    ],
     [
       'fr: a given name joined by and still names its partner',
       'Anna et Rose viennent demain.',

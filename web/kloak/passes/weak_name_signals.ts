@@ -165,10 +165,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
   if (w.lower && !ctx.casual) return false;
   if (anyCue) return true;
-  // After "and" it is a name where the word before is one: two words that are both also ordinary
-  // words do not make each other names ("Espérance et Patience").
-  if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w))
-    return w.capitalised && !(i >= 2 && factsAt(ctx, i - 2).ambiguous);
+  if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
   // Joined by "and" to a word that can only be a name (Mads og Azelice), it is the name too;
   // not in German, where the capital of a rare noun (Rose und Nelke) says nothing.
@@ -181,8 +178,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     factsAt(ctx, i + 1).is(conjunction) &&
     joinedByBlank(ctx, w, next) &&
     joinedByBlank(ctx, next, partner) &&
-    mayBeNamePartAt(ctx, i + 2) &&
-    !factsAt(ctx, i + 2).ambiguous
+    mayBeNamePartAt(ctx, i + 2)
   )
     return true;
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && next.capitalised && factsAt(ctx, i + 1).surname)
