@@ -64,6 +64,8 @@ const cases: Array<[string, string, string, string[]]> = [
   ['en', 'Merry Christmas and a Happy New Year from Anna Berg!', 'Merry Christmas', ['Anna Berg']],
   ['de', 'Frohe Weihnachten wünscht Jonas Weber.', 'Frohe Weihnachten', ['Jonas Weber']],
   ['fr', 'Bonne Année à tous ! Joyeuses Pâques aussi.', 'Bonne Année', []],
+  ['fr', 'Bonne Chance à tous, écrit Camille Rondeau.', 'Bonne Chance', ['Camille Rondeau']],
+  ['it', 'Buona Fortuna per domani!', 'Buona Fortuna', []],
   ['it', 'Buona Pasqua! La mia Panda è dal meccanico.', 'Buona Pasqua', []],
   ['es', 'Feliz Navidad y Próspero Año Nuevo.', 'Próspero Año Nuevo', []],
   ['pt', 'Feliz Natal e Bom Ano Novo!', 'Bom Ano Novo', []],

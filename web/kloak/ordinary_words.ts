@@ -46,7 +46,7 @@ kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|
     .map((h) => h.trim()),
 );
 
-// Season's greetings of the eleven languages; a finding that lies inside one is no person.
+// Season's greetings and good wishes of the eleven languages; a finding that lies inside one is no person.
 const greeting = new RegExp(
   `(?<![\\p{L}])(?:${`merry christmas|happy new year|happy easter|happy holidays|season's greetings|frohe weihnachten|
 frohe ostern|frohes neues jahr|frohes fest|gutes neues jahr|guten rutsch|joyeux noël|joyeuses fêtes|joyeuses pâques|
@@ -54,7 +54,9 @@ bonne année|bonnes fêtes|buon natale|buona pasqua|buon anno|buone feste|felice
 feliz año nuevo|próspero año nuevo|felices pascuas|feliz natal|boas festas|feliz ano novo|bom ano novo|feliz páscoa|
 prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukkig nieuwjaar|zalig kerstfeest|
 vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
-god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt`
+god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt|good luck|bonne chance|
+bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
+viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia`
     .split('|')
     .map((g) => g.trim())
     .join('|')})(?![\\p{L}])`,
