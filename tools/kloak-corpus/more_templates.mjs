@@ -48,4 +48,27 @@ export const MORE_TUNING = {
     da: ['Vi er flyttet til {ADDR2} i ⟦sommer⟧.', 'Send pakken til {ADDR2}.'],
     nb: ['Vi har flyttet til {ADDR2} i ⟦høst⟧.', 'Send pakken til {ADDR2}.'],
   },
+  // Capitalised ordinary words at a sentence start, holidays of several words read with their
+  // neighbours, a role's department on a signature line, nouns in the plural.
+  ordinaryWords: {
+    en: ['Best,\n{NAME}\nHead of ⟦Customer Success⟧\n\nSee you on ⟦Good Friday⟧.'],
+    de: ['⟦Rosen⟧ schneiden wir im Herbst, sagt {NAME}.', 'Im Garten blühen die ⟦Tannen⟧ nicht, aber die ⟦Rosen⟧.'],
+    fr: ['Fermé le ⟦Mardi Gras⟧. Ma ⟦Twingo⟧ démarre mal, écrit {NAME}.'],
+    it: ['⟦Giovedì alle 10⟧ ci vediamo con {NAME}.', 'Chiuso a ⟦Ferragosto⟧; ⟦Speranza⟧ e ⟦Luce⟧ per tutti.'],
+    pt: [
+      'O meu ⟦Fiat⟧ fica na garagem até ao ⟦Dia de Todos os Santos⟧.',
+      'Na ⟦Quarta-feira de Cinzas⟧ a loja abre tarde, diz {NAME}.',
+    ],
+    sv: ['⟦Första maj⟧ är kontoret stängt, skriver {NAME}.'],
+    pl: ['⟦Data⟧ tysiąc dwieście, a {NAME} płaci.', '⟦Nowa⟧ umowa jest gotowa, pisze {NAME}.'],
+  },
+  publicWorks: {
+    en: ['On the radio an interview with ⟦David Attenborough⟧, says {NAME}.'],
+    fr: ['Ce soir on écoute ⟦Stromae⟧ et on relit ⟦Colette⟧.'],
+    pt: ['Esta semana ouço ⟦Mariza⟧ e ⟦Salvador Sobral⟧.'],
+    sv: [
+      'I helgen lyssnar jag på ⟦Robyn⟧ och ⟦Avicii⟧ och läser ⟦Fröken Julie⟧.',
+      'Vi läser dikter av ⟦Edith Södergran⟧ och ⟦Gunnar Ekelöf⟧.',
+    ],
+  },
 };

@@ -444,6 +444,9 @@ export function lenderClassFilter(text: string, findings: Finding[]): Finding[] 
 
 const relationOrPossessiveBefore =
   /(?:^|[\s(])(?:my|our|their|mein|meine|meinem|meiner|unser|unsere|mon|ma|mes|notre|mi|mis|nuestro|nuestra|mio|mia|miei|mie|nostro|nostra|mijn|onze|ons|meu|minha|nosso|nossa|mój|moja|moje|nasz|nasza|min|mitt|mina|vår|våre|vores|with|and|mit|und|avec|et|con|y|e|com|met|en|z|i|med|og|och|sammen|mr|mrs|ms|dr|prof|sister|brother|mom|dad|mother|father|friend|colleague|wife|husband)\.?\s+$/i;
+// "with" or "and" before a figure of the canon joins it to the sentence, not to a private person
+// ("an interview with David Attenborough").
+const joinWordBefore = /(?:^|[\s(])(?:with|and|mit|und|avec|et|con|y|e|com|met|en|i|med|og|och|z)\s+$/i;
 const reportPhrase =
   /(?:report|essay|presentation|project|paper|biography|article|talk|lecture)\s+(?:on|about)\s+$|(?:read(?:ing)?\s+about|the\s+news\s+(?:on|about))\s+$/i;
 
@@ -465,6 +468,9 @@ function holdsCanonWork(original: string): boolean {
       if (to - from < words.length && isCanonWork(words.slice(from, to).join(' '))) return true;
   return false;
 }
+
+// A public entity of the grown list or a figure of the hand-written canon.
+const isKnownFigure = (text: string) => isPublicEntity(text) || isCanonWork(text);
 
 // A value after a label on its own line ("Name: Charles Dickens") is the person the form names.
 function labelledOnItsLine(text: string, f: Finding): boolean {
@@ -490,11 +496,12 @@ export function publicEntityFilter(text: string, findings: Finding[], documentLi
       ...trailingWords(f.original),
     ];
     const insideCanon = holdsCanonWork(f.original);
-    if (!insideCanon && !candidates.some((c) => c && isPublicEntity(c))) return true;
-    if (relationOrPossessiveBefore.test(before)) return true;
+    if (!insideCanon && !candidates.some((c) => c && isKnownFigure(c))) return true;
+    if (relationOrPossessiveBefore.test(before) && !(isCanonWork(f.original) && joinWordBefore.test(before)))
+      return true;
     if (!documentLike && (isPublicQuestion(text) || reportPhrase.test(before))) return false;
     // A public entity of several words that holds the whole finding, or ends it, is no person.
-    return !insideCanon && !candidates.some((c) => /\s/.test(c.trim()) && isPublicEntity(c));
+    return !insideCanon && !candidates.some((c) => /\s/.test(c.trim()) && isKnownFigure(c));
   });
 }
 

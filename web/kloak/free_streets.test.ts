@@ -58,6 +58,8 @@ describe('streets without a type word', () => {
     ['a chapter', 'Lees hoofdstuk 3 en Bijlage 2, 2020 Editie.'],
     ['a room', 'The meeting is in Room 12 on Monday.'],
     ['a match score', 'Ajax won 3 against PSV.'],
+    ['a day and an hour', 'Giovedì alle 10 ci vediamo in ufficio.'],
+    ['a Danish day and an hour', 'Torsdag alle 10 ses vi på kontoret.'],
   ])('%s is no address', (_what, text) => {
     const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
     expect(found.filter((f) => f.type === 'ADDRESS')).toEqual([]);

@@ -242,3 +242,19 @@ describe('a long text masks a name in every piece', () => {
     120_000,
   );
 });
+
+describe("the sentence's own words are no name", () => {
+  it.each<Row>([
+    ['pl', 'Data tysiąc dwieście, a Ewa Korczyńska płaci.', ['Ewa Korczyńska'], ['Data tysiąc']],
+    [
+      'de',
+      'Anbei der Bericht, Jonas. Viele Grüße, Lena Brettschneider',
+      ['Jonas', 'Lena Brettschneider'],
+      ['Anbei der Bericht'],
+    ],
+    ['it', 'Giovedì alle 10 ci vediamo con Giulia Bertoni.', ['Giulia Bertoni'], ['Giovedì alle 10']],
+    ['de', 'Im Herbst schneiden wir Rosen, sagt Jonas Brettschneider.', ['Jonas Brettschneider'], ['Rosen']],
+    ['pt', 'Esta semana ouço Mariza e Salvador Sobral.', [], ['Mariza', 'Salvador Sobral']],
+    ['sv', 'I helgen lyssnar jag på Robyn och Avicii och läser Fröken Julie.', [], ['Robyn', 'Avicii', 'Fröken Julie']],
+  ])('%s: %s', async (...row) => check(row));
+});

@@ -46,6 +46,8 @@ federal bankruptcy probate juvenile municipal superior claims sessions world int
 
 export const nameParticles = words('van von de da di del della der den des ter ten het la le du bin ibn al el');
 
+const articleParticles = words('der den des het');
+
 export const titleWords = [
   'Monsieur',
   'Madame',
@@ -202,7 +204,13 @@ export function surnameFirstTest(text: string): boolean {
   if (afterWords.length < 1 || afterWords.length > 3) return false;
   const beforeWords = before.split(/\s+/).filter(Boolean);
   if (notANamePart.has(lettersLower(beforeWords[beforeWords.length - 1]))) return false;
-  const hasParticle = beforeWords.some((w) => nameParticles.has(w.toLowerCase()));
+  // An article is a particle only behind "von", "van" and the like ("von der Heide"); alone it
+  // is the sentence's article ("Anbei der Bericht, Jonas").
+  const hasParticle = beforeWords.some(
+    (w, k) =>
+      nameParticles.has(w.toLowerCase()) &&
+      !(articleParticles.has(w.toLowerCase()) && !nameParticles.has((beforeWords[k - 1] ?? '').toLowerCase())),
+  );
   const allCapsLong = beforeWords.every((w) => isAllCaps(w) && lettersLower(w).length >= 3);
   if (!hasParticle && !allCapsLong) return false;
   return nameTest(`${after} ${before}`.replace(/,/g, ''));

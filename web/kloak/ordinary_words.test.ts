@@ -16,6 +16,24 @@ const cases: Array<[string, string, string, string[]]> = [
   ['nl', 'Mijn Volvo staat bij de garage.', 'Volvo', []],
   ['en', 'Best regards,\nTamsin Quellby\nSenior Project Manager', 'Senior Project Manager', ['Tamsin Quellby']],
   ['en', 'Kind regards,\nAnna Berg\nHead of Finance', 'Head of Finance', ['Anna Berg']],
+  // The department a role heads, on the role's line, and the text going on below it.
+  ['en', 'Best,\nOscar Morgan\nHead of Customer Success\n\nSee you soon.', 'Customer Success', ['Oscar Morgan']],
+  ['fr', 'Cordialement,\nCamille Rondeau\nResponsable du Service Client', 'Service Client', ['Camille Rondeau']],
+  // A German noun's plural opening or closing a sentence; the same word after a title is a person.
+  ['de', 'Rosen schneiden wir im Herbst, sagt Jonas Weber.', 'Rosen', ['Jonas Weber']],
+  ['de', 'Im Herbst schneiden wir Rosen.', 'Rosen', []],
+  ['de', 'Gestern sprach ich mit Frau Rosen.', 'Rosen', ['Frau Rosen']],
+  // A holiday of several words read with the words around it.
+  ['fr', 'Fermé le Mardi Gras, écrit Camille Rondeau.', 'Fermé le Mardi Gras', ['Camille Rondeau']],
+  ['pt', 'O meu Fiat fica na garagem até ao Dia de Todos os Santos.', 'Dia de Todos', []],
+  ['pt', 'Na Quarta-feira de Cinzas a loja abre tarde.', 'Quarta-feira de Cinzas', []],
+  // A figure of the canon, also after "with".
+  [
+    'en',
+    'On the radio an interview with David Attenborough, says Tamsin Quellby.',
+    'David Attenborough',
+    ['Tamsin Quellby'],
+  ],
   ['pl', 'Nowy projekt startuje w poniedziałek. Nowy zespół jest gotowy.', 'Nowy', []],
   ['pl', 'Mój brat Tomek pomoże. Nowy budżet też.', 'Nowy', ['Tomek']],
   ['fr', 'Ma Renault est au garage, dit Camille Rondeau.', 'Renault', ['Camille Rondeau']],
@@ -46,6 +64,8 @@ const cases: Array<[string, string, string, string[]]> = [
   ['en', 'Merry Christmas and a Happy New Year from Anna Berg!', 'Merry Christmas', ['Anna Berg']],
   ['de', 'Frohe Weihnachten wünscht Jonas Weber.', 'Frohe Weihnachten', ['Jonas Weber']],
   ['fr', 'Bonne Année à tous ! Joyeuses Pâques aussi.', 'Bonne Année', []],
+  ['fr', 'Bonne Chance à tous, écrit Camille Rondeau.', 'Bonne Chance', ['Camille Rondeau']],
+  ['it', 'Buona Fortuna per domani!', 'Buona Fortuna', []],
   ['it', 'Buona Pasqua! La mia Panda è dal meccanico.', 'Buona Pasqua', []],
   ['es', 'Feliz Navidad y Próspero Año Nuevo.', 'Próspero Año Nuevo', []],
   ['pt', 'Feliz Natal e Bom Ano Novo!', 'Bom Ano Novo', []],

@@ -35,14 +35,18 @@ kristi himmelfartsdag|kristi himmelfartsdag|kristi himmelfart|skjærtorsdag|før
 første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|julaften|nyttårsaften|palmesøndag|
 sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
 sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
-pingstdagen|nationaldagen|alla helgons dag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
+pingstdagen|nationaldagen|alla helgons dag|mardi gras|jour de l'an|fête nationale|fête de la musique|fête du travail|
+fête des mères|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
+sexta-feira da paixão|quinta-feira santa|domingo de páscoa|dia de natal|véspera de natal|dia de reis|dia de são joão|
+festa della repubblica|festa della liberazione|giorno dei morti|martedì grasso|mercoledì delle ceneri|
+first of may|första maj|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
 pascua|navidad|nochebuena|nochevieja|páscoa|natal|pasqua|natale|ferragosto|ognissanti|epifania|pasen|pinksteren|
 kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|midsommar|påske|jul|pinse`
     .split('|')
     .map((h) => h.trim()),
 );
 
-// Season's greetings of the eleven languages; a finding that lies inside one is no person.
+// Season's greetings and good wishes of the eleven languages; a finding that lies inside one is no person.
 const greeting = new RegExp(
   `(?<![\\p{L}])(?:${`merry christmas|happy new year|happy easter|happy holidays|season's greetings|frohe weihnachten|
 frohe ostern|frohes neues jahr|frohes fest|gutes neues jahr|guten rutsch|joyeux noël|joyeuses fêtes|joyeuses pâques|
@@ -50,7 +54,9 @@ bonne année|bonnes fêtes|buon natale|buona pasqua|buon anno|buone feste|felice
 feliz año nuevo|próspero año nuevo|felices pascuas|feliz natal|boas festas|feliz ano novo|bom ano novo|feliz páscoa|
 prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukkig nieuwjaar|zalig kerstfeest|
 vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
-god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt`
+god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt|good luck|bonne chance|
+bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
+viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia`
     .split('|')
     .map((g) => g.trim())
     .join('|')})(?![\\p{L}])`,
@@ -148,6 +154,18 @@ diretor diretora gestor gestora leder`.split(/\s+/),
 
 // Two words or more, all of a job title, one of them the role itself: "Head of Finance",
 // "Senior Project Manager". A lone occupation word may be a surname (Baker) and stays.
+// The department a role heads, on the role's own line of a signature: "Head of ⟨Customer
+// Success⟩", "Responsable du ⟨Service Client⟩", "Leiterin für ⟨Neue Märkte⟩".
+const roleOfLead =
+  /^[ \t]*(?:\p{L}+[ \t]+)?(\p{L}+)[ \t]+(?:of|for|de|du|des|de la|di|del|della|für|van|voor|för|for|af|do|da|dos|das|ds\.?)(?:[ \t]+the)?[ \t]+$/iu;
+function isRoleDepartment(text: string, f: Finding): boolean {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  if (text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).trim() !== '') return false;
+  const role = roleOfLead.exec(text.slice(lineStart, f.start))?.[1]?.toLowerCase();
+  return role !== undefined && (roles.has(role) || roleEnding.test(role));
+}
+
 function isJobTitle(original: string): boolean {
   const words = original
     .toLowerCase()
@@ -246,6 +264,23 @@ function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectCont
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
+// A German noun in its plural, written with a capital as every German noun is ("Rosen",
+// "Tannen"), read as a lone name where the singular is an ordinary word of the text.
+const germanPlural = /^(\p{Lu}\p{Ll}{2,}?)(?:nen|en|n|e|er|s)$/u;
+function isGermanPlural(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const stem = germanPlural.exec(f.original)?.[1];
+  if (!stem) return false;
+  const languages = cueLanguages(text, collect);
+  if (!languages.includes('de')) return false;
+  // The plural of a noun in -e is the clearest ("Rose", "Rosen"); other plurals only where no
+  // name list holds the word.
+  const singular = f.original.slice(0, -1);
+  if (f.original.endsWith('en') && isCommonWord(singular, ['de'], collect)) return true;
+  if (isGivenName(f.original, languages, collect)) return false;
+  const forms = [stem, `${stem}e`, stem.replace(/ä/u, 'a').replace(/ö/u, 'o').replace(/ü/u, 'u')];
+  return forms.some((w) => w.length >= 3 && isCommonWord(w, ['de'], collect));
+}
+
 // A word of the language written with a capital because it opens the sentence, read with the
 // next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
 // alone is an ordinary word or a name the language also writes as a word, so the pair is no
@@ -319,6 +354,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
   if (isProductThenHoliday(words)) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
+  if (isRoleDepartment(text, f)) return true;
   if (isRoleTitle(text, f.original, collect)) return true;
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
@@ -335,6 +371,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (f.strength === 'strong') return false;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
+  if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
@@ -356,8 +393,12 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   // Read once a name or organisation is to be judged: most texts hold none.
   let greetings: Array<[number, number]> | undefined;
+  // A name run that reaches into a holiday of several words is the holiday read with its
+  // neighbours ("Fermé le Mardi Gras", "Dia de Todos os Santos"), unless a strong cue found it.
   const inGreeting = (f: Finding) =>
-    (greetings ??= greetingStretches(text)).some(([s, e]) => s <= f.start && f.end <= e);
+    (greetings ??= greetingStretches(text)).some(
+      ([s, e]) => (s <= f.start && f.end <= e) || (f.strength !== 'strong' && s < f.end && f.start < e),
+    );
   // The text's people lists are read once, also when no collect's context is given.
   const lists = collect ?? collectContext(text);
   const dropped: Finding[] = [];

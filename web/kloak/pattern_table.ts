@@ -1,6 +1,7 @@
 // The pattern table. Row order is priority: within one window an earlier row's match blocks
 // every later overlapping match.
 import { ibanValid, luhnValid } from './checksums';
+import { calendarWords } from './cue_words';
 import { courtWords, labelNameTest, nameTest, surnameFirstTest, titleNameTest } from './name_words';
 import {
   ANY_WORD,
@@ -299,6 +300,8 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   street(
     `${NB}(?:${CAP_WORD}[ \\t]+)?${CAP_WORD}[ \\t]+${NORDIC_WORDS}[ \\t]+${HOUSE_NUMBER}${NO_UNIT}${CITY_TAIL}`,
     0.84,
+    // A day or month before the word is a time ("Giovedì alle 10"), not a street.
+    { accept: (candidate) => !calendarWords.has(candidate.split(/[ \t]+/u)[0].toLowerCase()) },
   ),
   street(
     `${NB}${POLISH_CUE}[ \\t]+(${CAP_WORD}(?:[ \\t]+${CAP_WORD})?[ \\t]+${HOUSE_NUMBER}${NO_UNIT}${CITY_TAIL})`,

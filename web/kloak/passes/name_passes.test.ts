@@ -38,6 +38,34 @@ describe('dictionary name pass', () => {
     ['nl: a field label', 'Voornaam: Ysolde', [['Ysolde', 0.86]]],
     ['sv: a naming phrase', 'Hej! Jag heter Ysolde Quellby.', [['Ysolde Quellby', 0.86]]],
     ['en: calendar words and assistants are never names', 'Ask Siri on Monday', []],
+    // A given name that is also a word of the language, opening the sentence with no cue.
+    ['pl: a word that is also a given name opens the sentence', 'Data tysiąc dwieście', []],
+    [
+      'pl: the same word after a cue is the name',
+      'Zapytaj Data o fakturę, Data tysiąc',
+      [
+        ['Data', 0.8],
+        ['Data', 0.8],
+      ],
+    ],
+    ['de: a given name opening the sentence is still a name', 'Anna kommt morgen.', [['Anna', 0.8]]],
+    // Given names joined by "and" name each other, also where both are ordinary words too.
+    [
+      'fr: two given names that are also words',
+      'Pierre et Marie arrivent demain matin.',
+      [
+        ['Pierre', 0.8],
+        ['Marie', 0.8],
+      ],
+    ],
+    [
+      'fr: a given name joined by and still names its partner',
+      'Anna et Rose viennent demain.',
+      [
+        ['Anna', 0.8],
+        ['Rose', 0.8],
+      ],
+    ],
   ])('%s', (_label, text, expected) => {
     expect(names(dictionaryNamePass(text))).toEqual(expected);
   });

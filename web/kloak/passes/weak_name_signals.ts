@@ -157,7 +157,9 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     nextIsReporting(ctx, i);
   if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {
-    if (w.capitalised) return true;
+    // A given name that is also a word of the text's language, capitalised only because it opens
+    // the sentence and with no cue, is the word ("Data tysiąc" is a date).
+    if (w.capitalised) return !!anyCue || !(facts.common && sentenceStart(ctx, w));
     return w.lower && (ctx.casual || !!anyCue);
   }
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
