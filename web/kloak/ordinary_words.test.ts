@@ -124,6 +124,18 @@ const cases: Array<[string, string, string, string[]]> = [
   ['fr', 'La Marine nationale recrute, dit Camille Rondeau.', 'Marine', ['Camille Rondeau']],
   ['fr', "Mon Renault Clio est au garage jusqu'à lundi.", 'Renault Clio', []],
   ['en', 'My Ford Fiesta is at the garage, says Anna Berg.', 'Ford Fiesta', ['Anna Berg']],
+  // Two virtues, feelings or times of day that are also given names, joined by "and" with no
+  // cue: the ordinary words. Given names that are no such word stay people.
+  ['fr', 'Merci ! Joie et Bonheur à toute la famille.', 'Joie', []],
+  ['fr', 'Aurore et Clémence, voilà ce que je vous souhaite.', 'Aurore', []],
+  ['it', 'Grazie! Speranza e Luce per tutti.', 'Speranza', []],
+  ['es', 'Gracias. Esperanza y Luz para todos.', 'Esperanza', []],
+  ['pt', 'Obrigado! Paz e Alegria para todos.', 'Paz', []],
+  ['sv', 'Tack! Frid och Glädje till alla.', 'Frid', []],
+  ['fr', 'Pierre et Marie viennent demain.', 'Pierre', ['Marie', 'Pierre']],
+  ['es', 'Carlos y Pablo llegan mañana.', 'Carlos', ['Carlos', 'Pablo']],
+  ['it', 'Aurora e Marco arrivano domani.', 'Aurora', ['Aurora', 'Marco']],
+  ['sv', 'Erik och Anna kommer i morgon.', 'Erik', ['Anna', 'Erik']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],

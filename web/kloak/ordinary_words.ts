@@ -380,6 +380,34 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
 }
 
+// Virtues, feelings and times of day that are also given names, by language: two of them joined
+// by "and" ("Joie et Bonheur", "Speranza e Luce") are the words, where a given name that is no
+// such word beside them ("Aurora e Marco") keeps both people.
+const nounNames: Record<string, Set<string>> = Object.fromEntries(
+  Object.entries({
+    fr: 'joie bonheur clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur',
+    it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
+    es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
+    pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
+    sv: 'frid glädje hopp ljus tro kärlek lycka',
+  }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
+);
+const andWord = /^[ \t]+(?:et|e|y|och|and)[ \t]+$/iu;
+function isNounName(word: string, languages: readonly string[]): boolean {
+  const key = word.toLowerCase();
+  const where = languages.length > 0 ? languages : Object.keys(nounNames);
+  return where.some((l) => nounNames[l]?.has(key) ?? false);
+}
+function isNounNamePair(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.type !== 'PERSON_NAME' || f.strength === 'strong' || !/^\p{Lu}\p{Ll}+$/u.test(f.original)) return false;
+  const languages = cueLanguages(text, collect);
+  if (!isNounName(f.original, languages)) return false;
+  const before = /(\p{Lu}\p{Ll}+)([ \t]+\p{L}+[ \t]+)$/u.exec(text.slice(Math.max(0, f.start - 40), f.start));
+  if (before && andWord.test(before[2]) && isNounName(before[1], languages)) return true;
+  const after = /^([ \t]+\p{L}+[ \t]+)(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 40));
+  return after !== null && andWord.test(after[1]) && isNounName(after[2], languages);
+}
+
 // A lone word joined by "and" to an ordinary stretch just dropped is the same kind of word
 // ("Com Esperança e ⟨Luz⟩") where the language also writes it as a word.
 const joinedByAnd = /^[ \t]*,?[ \t]+(?:and|und|et|e|y|en|och|og|i|oraz)[ \t]+$/iu;
@@ -406,7 +434,7 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
     const keep =
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f, collect, lists));
+      !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
     if (!keep) dropped.push(f);
     return keep;
   });
