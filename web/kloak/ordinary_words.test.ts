@@ -132,6 +132,8 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'Gracias. Esperanza y Luz para todos.', 'Esperanza', []],
   ['pt', 'Obrigado! Paz e Alegria para todos.', 'Paz', []],
   ['sv', 'Tack! Frid och Glädje till alla.', 'Frid', []],
+  ['fr', 'Bonjour ! Avec Sagesse et Patience on avance.', 'Sagesse', []],
+  ['it', 'Ciao! Con Gioia e Pace si vive meglio.', 'Gioia', []],
   ['fr', 'Pierre et Marie viennent demain.', 'Pierre', ['Marie', 'Pierre']],
   ['es', 'Carlos y Pablo llegan mañana.', 'Carlos', ['Carlos', 'Pablo']],
   ['it', 'Aurora e Marco arrivano domani.', 'Aurora', ['Aurora', 'Marco']],

@@ -297,7 +297,11 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   const firstKey = first.toLowerCase().replace(/\.$/u, '');
   if (titles.has(firstKey) || isOccupation(first) || /^(?:lege|legen|læge|lægen|läkare|läkaren)$/u.test(firstKey))
     return false;
-  return isCommonWord(second, languages, collect) || isAmbiguousName(second, languages, collect);
+  return (
+    isCommonWord(second, languages, collect) ||
+    isAmbiguousName(second, languages, collect) ||
+    isNounName(second, languages)
+  );
 }
 
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
@@ -385,7 +389,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
 // such word beside them ("Aurora e Marco") keeps both people.
 const nounNames: Record<string, Set<string>> = Object.fromEntries(
   Object.entries({
-    fr: 'joie bonheur clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur',
+    fr: 'joie bonheur clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
     it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
     es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
     pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
