@@ -134,6 +134,11 @@ const cases: Array<[string, string, string, string[]]> = [
   ['sv', 'Tack! Frid och Glädje till alla.', 'Frid', []],
   ['fr', 'Bonjour ! Avec Sagesse et Patience on avance.', 'Sagesse', []],
   ['it', 'Ciao! Con Gioia e Pace si vive meglio.', 'Gioia', []],
+  // One of them said to be a virtue or a feeling; someone said to be a friend stays a person.
+  ['fr', 'Clémence est une vertu rare, dit Camille Rondeau.', 'Clémence', ['Camille Rondeau']],
+  ['it', 'Grazie. Speranza è un sentimento forte.', 'Speranza', []],
+  ['es', 'Paz es una palabra bonita.', 'Paz', []],
+  ['fr', 'Clémence est une amie de Paul.', 'Clémence', ['Clémence', 'Paul']],
   ['fr', 'Pierre et Marie viennent demain.', 'Pierre', ['Marie', 'Pierre']],
   ['es', 'Carlos y Pablo llegan mañana.', 'Carlos', ['Carlos', 'Pablo']],
   ['it', 'Aurora e Marco arrivano domani.', 'Aurora', ['Aurora', 'Marco']],

@@ -402,10 +402,15 @@ function isNounName(word: string, languages: readonly string[]): boolean {
   const where = languages.length > 0 ? languages : Object.keys(nounNames);
   return where.some((l) => nounNames[l]?.has(key) ?? false);
 }
+// One of them said to be a virtue or a feeling: "Clémence est une vertu", "Paz es una palabra".
+const saidToBeWord =
+  /^[ \t]+(?:est|è|es|é|är)[ \t]+(?:une?|una?|uma?|en|ett)[ \t]+(?:vertu|qualité|valeur|sentiment|émotion|mot|virtù|qualità|valore|sentimento|emozione|parola|virtud|cualidad|valor|sentimiento|emoción|palabra|virtude|qualidade|emoção|palavra|dygd|känsla|ord)(?!\p{L})/iu;
+
 function isNounNamePair(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if (f.type !== 'PERSON_NAME' || f.strength === 'strong' || !/^\p{Lu}\p{Ll}+$/u.test(f.original)) return false;
   const languages = cueLanguages(text, collect);
   if (!isNounName(f.original, languages)) return false;
+  if (saidToBeWord.test(text.slice(f.end, f.end + 40))) return true;
   const before = /(\p{Lu}\p{Ll}+)([ \t]+\p{L}+[ \t]+)$/u.exec(text.slice(Math.max(0, f.start - 40), f.start));
   if (before && andWord.test(before[2]) && isNounName(before[1], languages)) return true;
   const after = /^([ \t]+\p{L}+[ \t]+)(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 40));
