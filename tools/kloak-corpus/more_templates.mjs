@@ -53,13 +53,23 @@ export const MORE_TUNING = {
   ordinaryWords: {
     en: ['Best,\n{NAME}\nHead of ⟦Customer Success⟧\n\nSee you on ⟦Good Friday⟧.'],
     de: ['⟦Rosen⟧ schneiden wir im Herbst, sagt {NAME}.', 'Im Garten blühen die ⟦Tannen⟧ nicht, aber die ⟦Rosen⟧.'],
-    fr: ['Fermé le ⟦Mardi Gras⟧. Ma ⟦Twingo⟧ démarre mal, écrit {NAME}.'],
-    it: ['⟦Giovedì alle 10⟧ ci vediamo con {NAME}.', 'Chiuso a ⟦Ferragosto⟧; ⟦Speranza⟧ e ⟦Luce⟧ per tutti.'],
+    fr: [
+      'Fermé le ⟦Mardi Gras⟧. Ma ⟦Twingo⟧ démarre mal, écrit {NAME}.',
+      'Merci ! ⟦Joie⟧ et ⟦Bonheur⟧ à toute la famille, écrit {NAME}.',
+      '⟦Clémence⟧ est une vertu rare, dit {NAME}.',
+    ],
+    it: [
+      '⟦Giovedì alle 10⟧ ci vediamo con {NAME}.',
+      'Chiuso a ⟦Ferragosto⟧; ⟦Speranza⟧ e ⟦Luce⟧ per tutti.',
+      'Grazie! ⟦Gioia⟧ e ⟦Pace⟧ a tutti, scrive {NAME}.',
+    ],
+    es: ['Gracias. ⟦Esperanza⟧ y ⟦Luz⟧ para todos, dice {NAME}.'],
     pt: [
       'O meu ⟦Fiat⟧ fica na garagem até ao ⟦Dia de Todos os Santos⟧.',
       'Na ⟦Quarta-feira de Cinzas⟧ a loja abre tarde, diz {NAME}.',
+      'Obrigado! ⟦Paz⟧ e ⟦Alegria⟧ para todos, diz {NAME}.',
     ],
-    sv: ['⟦Första maj⟧ är kontoret stängt, skriver {NAME}.'],
+    sv: ['⟦Första maj⟧ är kontoret stängt, skriver {NAME}.', 'Tack! ⟦Frid⟧ och ⟦Glädje⟧ till alla.'],
     pl: ['⟦Data⟧ tysiąc dwieście, a {NAME} płaci.', '⟦Nowa⟧ umowa jest gotowa, pisze {NAME}.'],
   },
   publicWorks: {
