@@ -1,16 +1,12 @@
 // Names in the shapes of the recall classes, through the whole pipeline with the router and the
 // committed name model: particles inside a name, titles before a particle, lower-case names
 // joined by "and" or "with", and a full name in the middle of a list of three.
-import { describe, expect, it } from 'vitest';
-import { masked } from './testing/mask_check';
+import { describe, it } from 'vitest';
+import { checkMaskRow, type MaskRow } from './testing/mask_check';
 
-type Row = [lang: string, text: string, mask: string[], keep: string[]];
+type Row = MaskRow;
 
-async function check([, text, mask, keep]: Row) {
-  const m = await masked(text);
-  for (const phrase of mask) expect(m.whole(phrase), `"${phrase}" masked whole in: ${m.scrubbed}`).toBe(true);
-  for (const phrase of keep) expect(m.untouched(phrase), `"${phrase}" kept in: ${m.scrubbed}`).toBe(true);
-}
+const check = checkMaskRow;
 
 describe('a name with particles is one name, in a sentence', () => {
   it.each<Row>([

@@ -2,15 +2,11 @@
 // router and the committed name model: what must be masked whole and what must stay as written.
 import { describe, expect, it } from 'vitest';
 import { detectorRoute, routeLanguage } from './language';
-import { masked } from './testing/mask_check';
+import { checkMaskRow, masked, type MaskRow } from './testing/mask_check';
 
-type Row = [lang: string, text: string, mask: string[], keep: string[]];
+type Row = MaskRow;
 
-async function check([, text, mask, keep]: Row) {
-  const m = await masked(text);
-  for (const phrase of mask) expect(m.whole(phrase), `"${phrase}" masked whole in: ${m.scrubbed}`).toBe(true);
-  for (const phrase of keep) expect(m.untouched(phrase), `"${phrase}" kept in: ${m.scrubbed}`).toBe(true);
-}
+const check = checkMaskRow;
 
 describe('a surname after a found given name, and a surname written first', () => {
   it.each<Row>([

@@ -3,15 +3,11 @@
 // first, particles, lower-case chat, no cue at all, and long texts.
 import { describe, expect, it } from 'vitest';
 import { buildClassCorpus } from '../../tools/kloak-corpus/classes.mjs';
-import { masked } from './testing/mask_check';
+import { checkMaskRow, masked, type MaskRow } from './testing/mask_check';
 
-type Row = [lang: string, text: string, mask: string[], keep: string[]];
+type Row = MaskRow;
 
-async function check([, text, mask, keep]: Row) {
-  const m = await masked(text);
-  for (const phrase of mask) expect(m.whole(phrase), `"${phrase}" masked whole in: ${m.scrubbed}`).toBe(true);
-  for (const phrase of keep) expect(m.untouched(phrase), `"${phrase}" kept in: ${m.scrubbed}`).toBe(true);
-}
+const check = checkMaskRow;
 
 describe('people in a list after a label', () => {
   it.each<Row>([

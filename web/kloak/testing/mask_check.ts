@@ -1,5 +1,6 @@
 // Scrubs a text the way a Kloak turn is scrubbed (the router with the committed name model) and
 // tells which of its words were masked, for the tests that name what must go and what must stay.
+import { expect } from 'vitest';
 import { ContextualDetector } from '../name_finders';
 import { NerModelLoader, OnnxNameDetector } from '../ner_model';
 import { Scrubber } from '../scrubber';
@@ -46,4 +47,13 @@ export async function masked(text: string, vault = new PlaceholderVault('check')
     untouched: (phrase) => occurrences(text, phrase).every((at) => span(at, phrase).every((c) => c === 0)),
     touchedCount: (phrase) => occurrences(text, phrase).filter((at) => span(at, phrase).some((c) => c === 1)).length,
   };
+}
+
+/** A table row of the name tests: its language, the text, what is masked whole, what stays. */
+export type MaskRow = [lang: string, text: string, mask: string[], keep: string[]];
+
+export async function checkMaskRow([, text, mask, keep]: MaskRow): Promise<void> {
+  const m = await masked(text);
+  for (const phrase of mask) expect(m.whole(phrase), `"${phrase}" masked whole in: ${m.scrubbed}`).toBe(true);
+  for (const phrase of keep) expect(m.untouched(phrase), `"${phrase}" kept in: ${m.scrubbed}`).toBe(true);
 }
