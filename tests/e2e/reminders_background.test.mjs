@@ -92,6 +92,14 @@ const visibleWindows = (env) =>
     .split('\n')
     .filter(Boolean);
 
+// The names of every window on the display, a dialog's among them.
+const windowNames = (env) =>
+  (spawnSync('xdotool', ['search', '--name', '.'], { env, encoding: 'utf8', timeout: 10000 }).stdout ?? '')
+    .split('\n')
+    .filter(Boolean)
+    .map((id) => spawnSync('xdotool', ['getwindowname', id], { env, encoding: 'utf8', timeout: 10000 }).stdout?.trim())
+    .filter(Boolean);
+
 async function send(app, text) {
   await app.session.type('textarea.composer-field', text);
   await app.session.type('textarea.composer-field', '\uE007');
@@ -113,6 +121,18 @@ describe('reminders with Orvane closed', () => {
   const notifyCalls = () => notifyMock(app.env, 'calls', 'Notify');
   const closedIds = () => notifyMock(app.env, 'calls', 'CloseNotification').map((args) => args[0]);
   const applications = () => processesOf(installed).filter((p) => !p.args.includes('--background'));
+  // For a wait's failure: who holds delivery, who runs, what the scheduler file and the screen hold.
+  const situation = () => {
+    const { pending, delivered } = scheduler();
+    return {
+      pending: pending.map((p) => p.identifier),
+      delivered: delivered.map((d) => [d.identifier, d.by === background?.name ? 'background' : d.by]),
+      deliverer: busCall(app.env, 'GetNameOwner', DELIVERY) === background?.name ? 'background' : 'other',
+      background: Boolean(background && existsSync(`/proc/${background.pid}`)),
+      applications: applications().map((p) => p.pid),
+      windows: windowNames(app.env),
+    };
+  };
   let firstPending;
   let due; // the first request's trigger
 
@@ -256,7 +276,7 @@ print(bus.get_name_owner(name))
     assert.deepEqual(visibleWindows(app.env), []);
 
     stepClock(6);
-    const notice = await waitFor('the notification', () => shown(firstPending), { timeoutMs: 60000 });
+    const notice = await waitFor('the notification', () => shown(firstPending), { timeoutMs: 60000, seen: situation });
     assert.equal(notice.by, background.name, 'shown by the background mode');
     const calls = notifyCalls();
     assert.equal(calls.length, 1);
@@ -282,13 +302,13 @@ print(bus.get_name_owner(name))
         const ids = scheduler().pending.map((p) => p.identifier);
         return ids.length === 1 && ids[0] !== firstPending ? ids[0] : null;
       },
-      { timeoutMs: 90000 },
+      { timeoutMs: 90000, seen: situation },
     );
     started.push(...applications().map((p) => p.pid));
     assert.equal(started.length, 1, 'one application started');
     assert.ok(snoozed.startsWith(firstPending.split('-').slice(0, 2).join('-')), snoozed);
     assert.ok(closedIds().includes(id), 'the acted-on notification closed');
-    await waitFor('its window', () => visibleWindows(app.env).length === 1, { timeoutMs: 30000 });
+    await waitFor('its window', () => visibleWindows(app.env).length === 1, { timeoutMs: 30000, seen: situation });
     const { hour, minute } = scheduler().pending[0].trigger;
     const at = `${String(hour).padStart(2, '0')}:${String(minute).padStart(2, '0')}`;
     assert.ok([wallClockIn(59), wallClockIn(60), wallClockIn(61)].includes(at), `snoozed to ${at}`);
@@ -298,14 +318,14 @@ print(bus.get_name_owner(name))
     // With the application running the background mode still delivers, once, and hands the
     // click to it: "Tomorrow" moves the reminder to tomorrow at its time.
     stepClock(66);
-    const next = await waitFor('the snoozed notification', () => shown(snoozed), { timeoutMs: 60000 });
+    const next = await waitFor('the snoozed notification', () => shown(snoozed), { timeoutMs: 60000, seen: situation });
     assert.equal(next.by, background.name);
     assert.equal(notifyCalls().length, 2);
     notifyMock(app.env, 'action', String(next.id), 'qx-tomorrow', 'token-2');
     const tomorrow = await waitFor(
       'the request for tomorrow',
       () => scheduler().pending.find((p) => p.identifier !== snoozed)?.trigger ?? null,
-      { timeoutMs: 45000 },
+      { timeoutMs: 45000, seen: situation },
     );
     const [day, month, year] = new Intl.DateTimeFormat('en-GB', { timeZone: ZONE, dateStyle: 'short' })
       .format(new Date(Date.now() + 24 * 3600_000))
