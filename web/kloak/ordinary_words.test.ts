@@ -143,6 +143,44 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'Carlos y Pablo llegan mañana.', 'Carlos', ['Carlos', 'Pablo']],
   ['it', 'Aurora e Marco arrivano domani.', 'Aurora', ['Aurora', 'Marco']],
   ['sv', 'Erik och Anna kommer i morgon.', 'Erik', ['Anna', 'Erik']],
+  // A given name that is also a word, capitalised because it opens a diary line after a colon, a
+  // list bullet or a quotation mark; a full name there is still found.
+  ['fr', 'Journal, lundi : Pluie. Mardi : Soleil. Mercredi : Camille Rondeau passe.', 'Soleil', ['Camille Rondeau']],
+  ['sv', 'Dagbok, måndag: Regn. Tisdag: Sol. Onsdag: Elin Brandqvist kom.', 'Sol', ['Elin Brandqvist']],
+  [
+    'sv',
+    'Möte tisdag: Sol Andersson och Elin Brandqvist kommer.',
+    'Sol Andersson',
+    ['Elin Brandqvist', 'Sol Andersson'],
+  ],
+  [
+    'fr',
+    'Liste de courses :\n• Lait\n• Aneth\n• Œufs\nCamille Rondeau fait les courses.',
+    'Aneth',
+    ['Camille Rondeau'],
+  ],
+  ['da', 'Opskrift:\n- Mel: fem deciliter\n- Smør: hundrede gram\nMette Hansen bager.', 'Mel', ['Mette Hansen']],
+  ['nb', 'Oppskrift:\n- Mel: fem desiliter\n- Smør: hundre gram\nIngrid Solheim steker.', 'Mel', ['Ingrid Solheim']],
+  [
+    'fr',
+    'Soirée film : « Bienvenue chez les Ch’tis ». Camille Rondeau apporte le pop-corn.',
+    'Bienvenue',
+    ['Camille Rondeau'],
+  ],
+  // A canon work of several words, quoted or not, whatever word of it a pass reads as a name.
+  ['sv', 'Barnen läser "Emil i Lönneberga" och "Mio, min Mio" med Elin Brandqvist.', 'Lönneberga', ['Elin Brandqvist']],
+  [
+    'sv',
+    'Min syster lånade mig "Gösta Berlings saga".\n\nKram,\nElin Brandqvist',
+    'Gösta Berlings',
+    ['Elin Brandqvist'],
+  ],
+  // A holiday of one word read with the word opening its sentence, and good wishes.
+  ['sv', 'Midsommar firar vi hos Elin Brandqvist i Dalarna. Till Jul åker vi hem.', 'Till Jul', ['Elin Brandqvist']],
+  ['sv', 'Glad Midsommar! Trevlig Helg önskar Elin Brandqvist.', 'Glad Midsommar', ['Elin Brandqvist']],
+  ['sv', 'Gott Nytt År! Varma Hälsningar från Elin Brandqvist.', 'Varma Hälsningar', ['Elin Brandqvist']],
+  ['fr', 'Bonne Année ! Meilleurs Vœux de toute la famille, Camille Rondeau.', 'Meilleurs Vœux', ['Camille Rondeau']],
+  ['nb', 'God Helg og God Sommer fra Ingrid Solheim.', 'God Helg', ['Ingrid Solheim']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],
@@ -164,6 +202,17 @@ describe('ordinary words are no names', () => {
     expect(names(rules)).toEqual([...expected].sort());
     const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
     expect(names(withModel)).toEqual([...expected].sort());
+  });
+
+  // A given name copied through a long text from a person found in it, glued to an elided "d'"
+  // inside a figure of the canon.
+  it('a given name copied after an elided article is left inside a public figure', () => {
+    const text =
+      'Bonjour ! Antoine Roussel arrive vendredi avec les enfants et les valises.\n\n' +
+      'Nous lisons « Le Petit Prince » d’Antoine de Saint-Exupéry et regardons un tableau de Claude Monet. '.repeat(3) +
+      "Ensuite, on relit « Le Petit Prince » d'Antoine de Saint-Exupéry.";
+    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(names(found)).toEqual(['Antoine Roussel']);
   });
 
   it.each([

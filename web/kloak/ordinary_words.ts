@@ -3,7 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
-import { signOffs, titles } from './cue_words';
+import { functionWords, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
 import {
@@ -56,7 +56,9 @@ prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukki
 vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
 god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt|good luck|bonne chance|
 bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
-viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia`
+viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia|meilleurs vœux|meilleurs voeux|
+bonne fête|glad midsommar|trevlig helg|trevlig sommar|god fortsättning|varma hälsningar|glædelig påske|god weekend|
+god sommer|riktig god jul|gledelig jul|god helg`
     .split('|')
     .map((g) => g.trim())
     .join('|')})(?![\\p{L}])`,
@@ -75,6 +77,19 @@ const holidayRun = new RegExp(
 
 function greetingStretches(text: string): Array<[number, number]> {
   return [...text.matchAll(greeting), ...text.matchAll(holidayRun)].map((m) => [m.index!, m.index! + m[0].length]);
+}
+
+// A holiday of one word read with the ordinary word that opens its sentence: "Till Jul åker vi",
+// "Glad Påsk", "À Noël". The other word is a function word ("Till" also names people in German)
+// or a word of the language that is no given name.
+function isHolidayWithOpeningWord(text: string, f: Finding, words: readonly string[], collect?: CollectContext) {
+  if (words.length !== 2 || f.strength === 'strong') return false;
+  const at = holidays.has(words[1]) ? 0 : holidays.has(words[0]) ? 1 : -1;
+  if (at < 0) return false;
+  const other = f.original.split(/\s+/u)[at];
+  const languages = cueLanguages(text, collect);
+  if (functionWords.has(other.toLowerCase())) return true;
+  return isCommonWord(other, languages, collect) && !isGivenName(other, languages, collect);
 }
 
 // A product and a holiday read as one run: "Microsoft Teams le Lundi de Pâques".
@@ -230,24 +245,49 @@ function isPlaceFieldValue(text: string, f: Finding): boolean {
   return label.toLowerCase() !== 'by' || isPlaceText(f.original);
 }
 
+// An elided article or preposition glued before a word: "d'Antoine", "l'Écume", "dell'Arte".
+const elidedBefore = /(?:^|[^\p{L}])(?:[dlDL]|dell|dall|nell|sull|all|qu)['’]$/u;
+
+// Whether a work or figure the lists hold reaches over the finding: up to `wordsBefore` words
+// before it and three after, or the finding itself ("Lönneberga" in "Emil i Lönneberga",
+// "Antoine" in "d'Antoine de Saint-Exupéry", "Mio, min Mio"), within its line.
+function inListedPhrase(text: string, f: Finding, wordsBefore: number, accept: (phrase: string) => boolean) {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  const headText = text.slice(Math.max(lineStart, f.start - 60), f.start);
+  const glued = /\S*$/u.exec(headText)![0].replace(/^[«"“„‘*_(]+/u, '');
+  if (glued !== '' && !elidedBefore.test(glued)) return false;
+  // The starts of the words before; an elided word opens the phrase, nothing before it is read.
+  const starts = [f.start];
+  if (glued === '')
+    for (const m of headText.matchAll(/\S+/gu)) starts.splice(-1, 0, f.start - headText.length + m.index);
+  const tail = text.slice(f.end, Math.min(lineEnd < 0 ? text.length : lineEnd, f.end + 60));
+  const ends = [f.end];
+  // The finding's own word goes on to its first blank ("Mio," in "Mio, min Mio").
+  for (const m of tail.matchAll(/\S+/gu)) ends.push(f.end + m.index + m[0].length);
+  for (let b = 0; b <= Math.min(wordsBefore, starts.length - 1); b++)
+    for (let a = 0; a <= Math.min(3, ends.length - 1); a++) {
+      if (a + b === 0) continue;
+      const phrase = text
+        .slice(starts[starts.length - 1 - b], ends[a])
+        .replace(/^[«"“„‘*_(]+|[.,;:!?»"”’*_)]+$/gu, '')
+        .trim();
+      if (accept(phrase)) return true;
+    }
+  return false;
+}
+
 // A further mention copied from a name found elsewhere that stands inside a public work or
 // figure ("H.C. Andersen" beside "kommissær Andersen") is the work's, not the person's.
 function isInsidePublicPhrase(text: string, f: Finding): boolean {
   if (f.source !== 'name_replication') return false;
-  const before = text.slice(Math.max(0, f.start - 60), f.start).split(/[ \t]+/u);
-  const after = text.slice(f.end, f.end + 60).split(/[ \t]+/u);
-  if (before.at(-1) !== '') return false;
-  const previous = before.slice(0, -1).filter(Boolean);
-  const next = after[0] === '' ? after.slice(1) : [];
-  for (let b = 0; b <= Math.min(3, previous.length); b++)
-    for (let a = 0; a <= Math.min(2, next.length); a++) {
-      if (a + b === 0) continue;
-      const phrase = [...previous.slice(previous.length - b), f.original, ...next.slice(0, a)]
-        .join(' ')
-        .replace(/[.,;:!?]+$/u, '');
-      if (isCanonWork(phrase) || isPublicEntityText(phrase)) return true;
-    }
-  return false;
+  return inListedPhrase(text, f, 3, (phrase) => isCanonWork(phrase) || isPublicEntityText(phrase));
+}
+
+// Part of a canon work of several words, whatever pass read it: "Emil i ⟨Lönneberga⟩", "Mio, min
+// ⟨Mio⟩", "Le ⟨Petit Prince⟩". Only the canon's own entries count, not any public name.
+function isInsideCanonWork(text: string, f: Finding): boolean {
+  return inListedPhrase(text, f, 3, (phrase) => phrase.includes(' ') && isCanonWork(phrase));
 }
 
 // A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
@@ -304,6 +344,20 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   );
 }
 
+// A lone word of the language that a name list also holds, capitalised because it opens a line
+// after a colon, a list bullet or a quotation mark ("Tisdag: Sol", "- Mel: fem deciliter", "«
+// Bienvenue chez… »"): the model's span there is the word, as the rules read it.
+const clauseOpening = /(?:[:«"“„]|(?:^|\n)[ \t]*[•·*–—-])[ \t]*$/u;
+function isClauseOpeningWord(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.source !== 'contextual' || !/^\p{Lu}\p{Ll}+$/u.test(f.original)) return false;
+  if (!clauseOpening.test(text.slice(Math.max(0, f.start - 8), f.start))) return false;
+  // Before a surname it opens a full name: "Möte: Sol Andersson".
+  const next = /^[ \t]+(\p{Lu}\p{Ll}+)/u.exec(text.slice(f.end, f.end + 40))?.[1];
+  if (next && isSurname(next)) return false;
+  const languages = cueLanguages(text, collect);
+  return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -352,11 +406,11 @@ function isSplitTown(text: string, f: Finding, words: string[]): boolean {
 
 function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined, lists: CollectContext): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
-  if (holidays.has(key)) return true;
+  if (holidays.has(key) || isInsideCanonWork(text, f)) return true;
   if (isListedPerson(text, f, lists)) return false;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
-  if (isProductThenHoliday(words)) return true;
+  if (isProductThenHoliday(words) || isHolidayWithOpeningWord(text, f, words, collect)) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
   if (isRoleDepartment(text, f)) return true;
   if (isRoleTitle(text, f.original, collect)) return true;
@@ -376,7 +430,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
-  if (isOpeningWordPair(text, f, collect)) return true;
+  if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
