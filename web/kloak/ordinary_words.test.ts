@@ -143,6 +143,9 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'Carlos y Pablo llegan mañana.', 'Carlos', ['Carlos', 'Pablo']],
   ['it', 'Aurora e Marco arrivano domani.', 'Aurora', ['Aurora', 'Marco']],
   ['sv', 'Erik och Anna kommer i morgon.', 'Erik', ['Anna', 'Erik']],
+  // Quoted speech and a person seen stay people.
+  ['sv', '"Anna!" ropade Erik från trappan.', 'Anna', ['Anna', 'Erik']],
+  ['fr', 'Hier on a vu Lucie Ferrand au marché.', 'Lucie Ferrand', ['Lucie Ferrand']],
   // A given name that is also a word, capitalised because it opens a diary line after a colon, a
   // list bullet or a quotation mark; a full name there is still found.
   ['fr', 'Journal, lundi : Pluie. Mardi : Soleil. Mercredi : Camille Rondeau passe.', 'Soleil', ['Camille Rondeau']],
@@ -181,6 +184,22 @@ const cases: Array<[string, string, string, string[]]> = [
   ['sv', 'Gott Nytt År! Varma Hälsningar från Elin Brandqvist.', 'Varma Hälsningar', ['Elin Brandqvist']],
   ['fr', 'Bonne Année ! Meilleurs Vœux de toute la famille, Camille Rondeau.', 'Meilleurs Vœux', ['Camille Rondeau']],
   ['nb', 'God Helg og God Sommer fra Ingrid Solheim.', 'God Helg', ['Ingrid Solheim']],
+  // A film or song of one word in quotation marks after a verb of seeing or listening or a work's
+  // noun, and the next titles of such a list.
+  ['fr', 'Film préféré : « Léon ». Camille Rondeau l’a choisi.', 'Léon', ['Camille Rondeau']],
+  ['fr', 'On a vu « Lucy » puis « Nikita » au cinéma, écrit Camille Rondeau.', 'Nikita', ['Camille Rondeau']],
+  ['fr', 'On écoute « Céline » et « Jacques » en boucle.', 'Jacques', []],
+  ['sv', 'Vi såg "Ronja" och sedan "Mio" på bio, skriver Elin Brandqvist.', 'Ronja', ['Elin Brandqvist']],
+  ['sv', 'Vi lyssnar på ”Astrid” och ”Sven” hela kvällen.', 'Sven', []],
+  ['da', 'Ugens film: "Ida". Vi så den med Mette Hansen.', 'Ida', ['Mette Hansen']],
+  ['nb', 'Vi så *Elling* i går, skriver Ingrid Solheim.', 'Elling', ['Ingrid Solheim']],
+  // A heading in title case whose words are all words of the language.
+  [
+    'sv',
+    'Anteckningar Från Trädgården\nTulpanerna har kommit upp; Elin Brandqvist klippte häcken.',
+    'Anteckningar Från Trädgården',
+    ['Elin Brandqvist'],
+  ],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],

@@ -358,6 +358,29 @@ function isClauseOpeningWord(text: string, f: Finding, collect: CollectContext |
   return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
 }
 
+// A run of capitalised words that are all words of the text's language, none a given name or a
+// surname (Kok, De Groot, Bakken): a
+// heading or a dish written in title case ("Recette Du Jour", "Vår Semester", "Anteckningar Från
+// Trädgården"), not a person.
+const nameParticles = new Set(
+  'de du des da di do dos das del della van von der den ter ten het la le les el al af av zu mac mc o st'.split(' '),
+);
+function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
+  const words = f.original.split(/\s+/u);
+  if (words.length < 2 || !words.every((w) => /^\p{Lu}\p{Ll}+$/u.test(w))) return false;
+  const languages = cueLanguages(text, collect);
+  if (languages.length === 0) return false;
+  return words.every((w) => {
+    const key = w.toLowerCase();
+    // A name's particle (De Groot, Du Pont) keeps the run a name.
+    if (nameParticles.has(key)) return false;
+    if (functionWords.has(key)) return true;
+    if (!isCommonWord(w, languages, collect) || isSurname(w, undefined, collect)) return false;
+    return !isGivenName(w, undefined, collect) || isAmbiguousName(w, languages, collect);
+  });
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -431,6 +454,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
+  if (isTitleCaseWords(text, f, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;

@@ -90,6 +90,59 @@ function afterWorkNoun(words: readonly string[], finding: string): boolean {
   return false;
 }
 
+// Verbs of watching and seeing, and the nouns of works seen or heard, that a quoted title follows:
+// "Vi såg "Ronja"", "Film préféré : « Léon »", "On écoute « Céline »".
+const seeingVerbs = new Set(
+  `saw seen watch watched watching sah sehen gesehen schauen schauten vu vus vue voir regardé regarde regardons
+regardez visto vedo vediamo guardato guardo vi vimos vemos ver assisti assistimos vimos zag zagen gezien kijken
+keken såg sett ser tittar tittade så set ser så sett widziałem widziałam widzieliśmy oglądam oglądamy`.split(/\s+/),
+);
+const titleNouns =
+  /(?:film|filmen|films|filmer|filme|filmes|movie|serie|série|series|serien|song|låt|låten|sang|sangen|chanson|canzone|canción|canção|liedje|lied|album|albumet|skiva|skivan|plade|plata|titre|titel|titolo|título|tytuł|piosenka|pièce|pjäs|play|book|bok|boken|bog|livre|libro|livro|boek|buch|książka|roman|romanen|dikt|poème)$/iu;
+const openingQuote = /[«"“”„‘*_]$/u;
+const listeningVerbAtEnd = new RegExp(`${listeningVerbs.source}$`, 'iu');
+const titleAfterTitle =
+  /([»"”’*_])[ \t\u00a0\u202f]*,?[ \t]*(?:(?:et|and|und|och|og|e|y|i|en|puis|then|dann|poi|luego|depois|daarna|sedan|så|potem|och sedan|et puis|og så)[ \t]+)?$/u;
+// The opening mark of a closing one.
+const matching: Record<string, string> = { '»': '«', '”': '“', '’': '‘' };
+const closingQuote = /^[»"”“’*_]/u;
+
+// A title in quotation marks or emphasis, whole, after a verb of seeing, reading or listening or a
+// work's noun (a colon between): "Favoritfilm: "Jägarna"", "On a vu « Lucy »".
+function isQuotedTitle(text: string, start: number, end: number): boolean {
+  const head = text.slice(Math.max(0, start - 2), start).replace(/[ \t\u00a0\u202f]+$/u, '');
+  const tail = text.slice(end, end + 2).replace(/^[ \t\u00a0\u202f]+/u, '');
+  if (!openingQuote.test(head) || !closingQuote.test(tail)) return false;
+  const quoteAt = text.lastIndexOf(head.at(-1)!, start - 1);
+  const raw = sentenceBefore(text, quoteAt);
+  const before = raw.replace(/[ \t:\u00a0\u202f]+$/u, '');
+  // The next title of a list of them: "« Céline » et « Jacques »", ""Ronja" och sedan "Mio"".
+  const listed = titleAfterTitle.exec(raw);
+  if (listed) {
+    const close = quoteAt - raw.length + listed.index;
+    // Swedish and Finnish open with the closing mark too: ”Astrid”.
+    const opener = Math.max(
+      text.lastIndexOf(matching[listed[1]] ?? listed[1], close - 1),
+      text.lastIndexOf(listed[1], close - 1),
+    );
+    const open = Math.max(opener, close - 80);
+    const inner = /^[«"“”„‘*_][ \t\u00a0\u202f]*/u.exec(text.slice(open, close));
+    if (inner && close - open > inner[0].length)
+      return isQuotedTitle(
+        text,
+        open + inner[0].length,
+        close - /[ \t\u00a0\u202f]*$/u.exec(text.slice(open, close))![0].length,
+      );
+  }
+  const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
+  const last = words.slice(-3).map((w) => w.toLowerCase().replace(/[,:;]+$/u, ''));
+  if (last.length === 0) return false;
+  // The work's noun right before ("la chanson « Belle »", "Favoritfilm:"), or a verb of the
+  // senses among the last words, with its subject or "på"/"to" after it.
+  if (titleNouns.test(last.at(-1)!) || last.slice(-2).some((w) => titleNouns.test(w) && w.length > 3)) return true;
+  return last.some((w) => seeingVerbs.has(w) || readingVerbs.has(w)) || listeningVerbAtEnd.test(`${before} `);
+}
+
 /** Whether the name-like finding at [start, end) is a work or its maker by its sentence. A
  * possessive after it ("read Anna Berg's letter") is a person's. */
 export function isWorkOrMaker(text: string, start: number, end: number): boolean {
@@ -97,6 +150,7 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   // The verb read into the finding at a sentence start: "⟨Lemos Memorial⟩ do Convento".
   const first = /^\p{L}+/u.exec(text.slice(start, end))?.[0];
   if (first && first.length < end - start && readingVerbs.has(first.toLowerCase())) return true;
+  if (isQuotedTitle(text, start, end)) return true;
   const before = sentenceBefore(text, start);
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
