@@ -1517,6 +1517,24 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       }
     }
   }
+  const longText = (stream, byClass, classes, languages = CLASS_LANGUAGES) => {
+    for (const lang of languages) {
+      let text = '';
+      const gold = [];
+      const keep = [];
+      const lists = classes.map((cls) => byClass[cls]?.[lang]).filter(Boolean);
+      if (lists.length === 0) continue;
+      for (let i = 0; text.length < longLength; i++) {
+        const list = lists[i % lists.length];
+        const message = fill(stream, lang, list[Math.floor(i / lists.length) % list.length]);
+        const at = text.length;
+        gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
+        keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
+        text += `${message.text}\n\n`;
+      }
+      messages.push({ cls: 'longText', lang, text, gold, keep });
+    }
+  };
   const longClasses = [
     'list',
     'title',
@@ -1552,6 +1570,10 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       for (const lang of CLASS_LANGUAGES)
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(more, lang, template) });
+    // A long text of those ordinary words and works in French and the Nordic languages, so each
+    // shape stands in it many times beside people (a false name found in every copy shows), from a
+    // stream of its own.
+    longText(mulberry32(PARTS[part] + 2), MORE_TUNING, ['ordinaryWords', 'publicWorks'], ['fr', 'sv', 'da', 'nb']);
   }
   return messages;
 }

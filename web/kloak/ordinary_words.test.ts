@@ -193,6 +193,23 @@ const cases: Array<[string, string, string, string[]]> = [
   ['sv', 'Vi lyssnar på ”Astrid” och ”Sven” hela kvällen.', 'Sven', []],
   ['da', 'Ugens film: "Ida". Vi så den med Mette Hansen.', 'Ida', ['Mette Hansen']],
   ['nb', 'Vi så *Elling* i går, skriver Ingrid Solheim.', 'Elling', ['Ingrid Solheim']],
+  // More holidays, a streaming service before one, virtues and the sky's lights, a painter.
+  [
+    'fr',
+    'Ce soir on regarde Netflix le Dimanche de Pâques, écrit Camille Rondeau.',
+    'Netflix le Dimanche de Pâques',
+    ['Camille Rondeau'],
+  ],
+  ['sv', 'Min Tesla laddas till Kristi himmelsfärd, skriver Elin Brandqvist.', 'Kristi', ['Elin Brandqvist']],
+  ['sv', 'Stjärna och Sol, säger barnen om granen.', 'Sol', []],
+  ['fr', 'Espoir et Lumière pour la nouvelle année !', 'Espoir', []],
+  ['da', 'Mandag: Regn. Tirsdag: Sol. Onsdag: Mette Hansen kom forbi.', 'Tirsdag', ['Mette Hansen']],
+  [
+    'fr',
+    'Nous regardons un tableau de Pierre-Auguste Renoir, dit Camille Rondeau.',
+    'Pierre-Auguste Renoir',
+    ['Camille Rondeau'],
+  ],
   // A heading in title case whose words are all words of the language.
   [
     'sv',

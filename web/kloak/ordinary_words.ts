@@ -3,7 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
-import { functionWords, signOffs, titles } from './cue_words';
+import { calendarWords, functionWords, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
 import {
@@ -36,10 +36,10 @@ første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|jula
 sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
 sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
 pingstdagen|nationaldagen|alla helgons dag|mardi gras|jour de l'an|fête nationale|fête de la musique|fête du travail|
-fête des mères|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
+fête des mères|fête des pères|dimanche de pâques|dimanche de pentecôte|jeudi de l'ascension|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
 sexta-feira da paixão|quinta-feira santa|domingo de páscoa|dia de natal|véspera de natal|dia de reis|dia de são joão|
 festa della repubblica|festa della liberazione|giorno dei morti|martedì grasso|mercoledì delle ceneri|
-first of may|första maj|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
+first of may|första maj|luciadagen|kristi himmelsfärd|fettisdagen|allhelgonahelgen|valborg|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
 pascua|navidad|nochebuena|nochevieja|páscoa|natal|pasqua|natale|ferragosto|ognissanti|epifania|pasen|pinksteren|
 kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|midsommar|påske|jul|pinse`
     .split('|')
@@ -106,7 +106,7 @@ function isProductThenHoliday(words: readonly string[]): boolean {
 }
 
 const vendors = new Set(
-  'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox'.split(
+  'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox netflix spotify'.split(
     ' ',
   ),
 );
@@ -455,6 +455,8 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect)) return true;
+  // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
+  if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
@@ -467,11 +469,11 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
 // such word beside them ("Aurora e Marco") keeps both people.
 const nounNames: Record<string, Set<string>> = Object.fromEntries(
   Object.entries({
-    fr: 'joie bonheur clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
+    fr: 'joie bonheur espoir clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
     it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
     es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
     pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
-    sv: 'frid glädje hopp ljus tro kärlek lycka',
+    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna',
   }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
 );
 const andWord = /^[ \t]+(?:et|e|y|och|and)[ \t]+$/iu;
