@@ -210,6 +210,10 @@ const cases: Array<[string, string, string, string[]]> = [
     'Pierre-Auguste Renoir',
     ['Camille Rondeau'],
   ],
+  // A figure of the canon named by one word, heard or read, where the model marks it.
+  ['pt', 'Esta semana ouço Mariza e Salvador Sobral, diz a Inês Valadares.', 'Mariza', ['Inês Valadares']],
+  ['it', 'Stasera ascolto Mina e leggo Calvino, scrive Giulia Bertoni.', 'Mina', ['Giulia Bertoni']],
+  ['sv', 'I helgen lyssnar jag på Robyn och läser Fröken Julie.', 'Robyn', []],
   // A heading in title case whose words are all words of the language.
   [
     'sv',

@@ -17,7 +17,7 @@ import {
 } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
-import { isWorkOrMaker } from './work_contexts';
+import { isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -450,6 +450,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   )
     return true;
   if (f.strength === 'strong') return false;
+  if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;

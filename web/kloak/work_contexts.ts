@@ -166,3 +166,20 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
     .filter(Boolean);
   return (since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since);
 }
+
+/** Whether a figure of the canon named by one word stands where its sentence reads or hears a work
+ * or performer: "ouço ⟨Mariza⟩ e Salvador Sobral", "ascolto ⟨Mina⟩". Unlike someone's given name
+ * after the verb, the canon's one-word name is the performer's even where a model marks it. */
+export function isHeardOrReadFigure(text: string, start: number): boolean {
+  const before = sentenceBefore(text, start);
+  if (!/(?:^|[ \t])$/u.test(before)) return false;
+  const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
+  if (afterReading(words)) return true;
+  const heard = [...before.matchAll(listeningVerbs)].at(-1);
+  if (!heard) return false;
+  const since = before
+    .slice(heard.index + heard[0].length)
+    .split(/[ \t]+/u)
+    .filter(Boolean);
+  return isNameList(since);
+}
