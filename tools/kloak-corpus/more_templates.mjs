@@ -105,6 +105,7 @@ export const MORE_TUNING = {
       'Film préféré : « ⟦Léon⟧ ». {NAME} l’a choisi.',
       'Nous regardons un tableau de ⟦Pierre-Auguste Renoir⟧, dit {NAME}.',
       'On écoute « ⟦Céline⟧ » et « ⟦Jacques⟧ » en boucle, écrit {NAME}.',
+      'Nous regardons les tableaux de ⟦Jeanne Vivier⟧, écrit {NAME}.',
       'On a vu « ⟦Lucy⟧ » puis « ⟦Nikita⟧ » au cinéma, écrit {NAME}.',
       'Soirée film : « ⟦Bienvenue⟧ chez les Ch’tis ». {NAME} apporte le pop-corn.',
     ],
@@ -116,8 +117,14 @@ export const MORE_TUNING = {
       'Min syster lånade mig "⟦Gösta Berlings saga⟧".\n\nKram,\n{NAME}',
       'Vi såg "⟦Ronja⟧" och sedan "⟦Mio⟧" på bio, skriver {NAME}.',
       'Vi lyssnar på ”⟦Astrid⟧” och ”⟦Sven⟧” hela kvällen, skriver {NAME}.',
+      'Vi tittar på tavlor av ⟦Lena Cronqvist⟧, skriver {NAME}.',
+      'I kväll lyssnar jag på Visa vid vindens ängar av ⟦Mats Paulson⟧, skriver {NAME}.',
     ],
-    da: ['Ugens film: "⟦Ida⟧". Vi så den med {NAME}.', 'I aften læser vi ⟦Kejserens nye klæder⟧ med {NAME}.'],
+    da: [
+      'Ugens film: "⟦Ida⟧". Vi så den med {NAME}.',
+      'I aften læser vi ⟦Kejserens nye klæder⟧ med {NAME}.',
+      'Vi ser malerier af ⟦Anna Syberg⟧ med {NAME}.',
+    ],
     nb: ['Vi så *⟦Elling⟧* i går, skriver {NAME}.', 'I kveld leser vi ⟦Kardemomme by⟧ med {NAME}.'],
   },
 };

@@ -214,6 +214,13 @@ const cases: Array<[string, string, string, string[]]> = [
   ['pt', 'Esta semana ouço Mariza e Salvador Sobral, diz a Inês Valadares.', 'Mariza', ['Inês Valadares']],
   ['it', 'Stasera ascolto Mina e leggo Calvino, scrive Giulia Bertoni.', 'Mina', ['Giulia Bertoni']],
   ['sv', 'I helgen lyssnar jag på Robyn och läser Fröken Julie.', 'Robyn', []],
+  // A painter after the paintings' noun, a songwriter after the song heard; a lone given name
+  // there stays a person.
+  ['sv', 'Vi tittar på tavlor av Lena Cronqvist, skriver Elin Brandqvist.', 'Lena Cronqvist', ['Elin Brandqvist']],
+  ['fr', 'Nous regardons les tableaux de Jeanne Vivier, écrit Camille Rondeau.', 'Jeanne Vivier', ['Camille Rondeau']],
+  ['da', 'Vi ser malerier af Anna Syberg i weekenden.', 'Anna Syberg', []],
+  ['sv', 'I kväll lyssnar jag på Visa vid vindens ängar av Mats Paulson.', 'Mats Paulson', []],
+  ['sv', 'Vi tittar på tavlor av Elin i hallen.', 'Elin', ['Elin']],
   // A heading in title case whose words are all words of the language.
   [
     'sv',

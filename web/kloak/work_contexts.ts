@@ -21,7 +21,10 @@ roman romane buch gedicht gedichte theaterstück oper sinfonie chanson chansons 
 canzone canzoni romanzo libro poesia poesie canción canciones novela poema poemas canção canções romance livro peça
 liedje nummer boek gedicht gedichten toneelstuk låt låten låtar skiva skivan romanen bok boken dikt dikter diktsamling
 pjäs sang sangen sange plade pladen romanen bog bogen digt digte stykke plate plata boka skuespill piosenka piosenkę
-powieść książka książkę wiersz wiersze`.split(/\s+/),
+powieść książka książkę wiersz wiersze tavla tavlan tavlor målning målningar tableau tableaux toile toiles malerier
+maleri maleriet bilde bilder schilderij schilderijen quadro quadri cuadro cuadros quadros gemälde bilder obraz obrazy`.split(
+    /\s+/,
+  ),
 );
 
 const byWords = new Set('by von de di du van av af przez'.split(' '));
@@ -164,7 +167,16 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
     .slice(heard.index + heard[0].length)
     .split(/[ \t]+/u)
     .filter(Boolean);
-  return (since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since);
+  if ((since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since)) return true;
+  // A song heard and its maker after "by": "lyssnar på Visa vid vindens ängar av ⟨Mats Paulson⟩".
+  const by = since.findIndex((w, k) => k > 0 && byWords.has(w));
+  return (
+    by > 0 &&
+    by <= 6 &&
+    capitalised.test(since[0]) &&
+    /\s/u.test(text.slice(start, end).trim()) &&
+    isNameList(since.slice(by + 1))
+  );
 }
 
 /** Whether a figure of the canon named by one word stands where its sentence reads or hears a work
