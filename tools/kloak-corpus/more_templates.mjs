@@ -106,6 +106,7 @@ export const MORE_TUNING = {
       'Nous regardons un tableau de ⟦Pierre-Auguste Renoir⟧, dit {NAME}.',
       'On écoute « ⟦Céline⟧ » et « ⟦Jacques⟧ » en boucle, écrit {NAME}.',
       'Nous regardons les tableaux de ⟦Jeanne Vivier⟧, écrit {NAME}.',
+      'À lire : « Chanson douce » de ⟦Leïla Slimani⟧, écrit {NAME}.',
       'On a vu « ⟦Lucy⟧ » puis « ⟦Nikita⟧ » au cinéma, écrit {NAME}.',
       'Soirée film : « ⟦Bienvenue⟧ chez les Ch’tis ». {NAME} apporte le pop-corn.',
     ],
@@ -118,6 +119,7 @@ export const MORE_TUNING = {
       'Vi såg "⟦Ronja⟧" och sedan "⟦Mio⟧" på bio, skriver {NAME}.',
       'Vi lyssnar på ”⟦Astrid⟧” och ”⟦Sven⟧” hela kvällen, skriver {NAME}.',
       'Vi tittar på tavlor av ⟦Lena Cronqvist⟧, skriver {NAME}.',
+      'Boktips: "⟦En man som heter Ove⟧" av ⟦Fredrik Backman⟧. {NAME} grät.',
       'I kväll lyssnar jag på Visa vid vindens ängar av ⟦Mats Paulson⟧, skriver {NAME}.',
     ],
     da: [

@@ -221,6 +221,11 @@ const cases: Array<[string, string, string, string[]]> = [
   ['da', 'Vi ser malerier af Anna Syberg i weekenden.', 'Anna Syberg', []],
   ['sv', 'I kväll lyssnar jag på Visa vid vindens ängar av Mats Paulson.', 'Mats Paulson', []],
   ['sv', 'Vi tittar på tavlor av Elin i hallen.', 'Elin', ['Elin']],
+  // The author after a quoted title and its "by", a canon title holding a naming verb; a sender
+  // after a quoted word that is no title stays a person.
+  ['fr', 'À lire : « Chanson douce » de Leïla Slimani, écrit Camille Rondeau.', 'Leïla Slimani', ['Camille Rondeau']],
+  ['sv', 'Boktips: "En man som heter Ove" av Fredrik Backman. Elin Brandqvist grät.', 'Ove', ['Elin Brandqvist']],
+  ['sv', 'Ett brev från "Kontoret" av Erik Lund kom i går.', 'Erik Lund', ['Erik Lund']],
   // A heading in title case whose words are all words of the language.
   [
     'sv',

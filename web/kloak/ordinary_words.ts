@@ -287,7 +287,7 @@ function isInsidePublicPhrase(text: string, f: Finding): boolean {
 // Part of a canon work of several words, whatever pass read it: "Emil i ⟨Lönneberga⟩", "Mio, min
 // ⟨Mio⟩", "Le ⟨Petit Prince⟩". Only the canon's own entries count, not any public name.
 function isInsideCanonWork(text: string, f: Finding): boolean {
-  return inListedPhrase(text, f, 3, (phrase) => phrase.includes(' ') && isCanonWork(phrase));
+  return inListedPhrase(text, f, 4, (phrase) => phrase.includes(' ') && isCanonWork(phrase));
 }
 
 // A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a

@@ -5,7 +5,7 @@
 // the sentence's shape names them public all the same.
 
 const readingVerbs = new Set(
-  `read reading reads reread rereading lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
+  `read reading reads reread rereading lire lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
 leggiamo legge leggete rileggo rileggiamo leo lee leemos releo leio lê lemos releio lees leest lezen lazen herlees
 läser läste läs läsa læser læste læs leser leste les czytam czytamy czyta czytacie czytałem czytałam`.split(/\s+/),
 );
@@ -101,7 +101,7 @@ regardez visto vedo vediamo guardato guardo vi vimos vemos ver assisti assistimo
 keken såg sett ser tittar tittade så set ser så sett widziałem widziałam widzieliśmy oglądam oglądamy`.split(/\s+/),
 );
 const titleNouns =
-  /(?:film|filmen|films|filmer|filme|filmes|movie|serie|série|series|serien|song|låt|låten|sang|sangen|chanson|canzone|canción|canção|liedje|lied|album|albumet|skiva|skivan|plade|plata|titre|titel|titolo|título|tytuł|piosenka|pièce|pjäs|play|book|bok|boken|bog|livre|libro|livro|boek|buch|książka|roman|romanen|dikt|poème)$/iu;
+  /(?:lecture|boktips|lästips|film|filmen|films|filmer|filme|filmes|movie|serie|série|series|serien|song|låt|låten|sang|sangen|chanson|canzone|canción|canção|liedje|lied|album|albumet|skiva|skivan|plade|plata|titre|titel|titolo|título|tytuł|piosenka|pièce|pjäs|play|book|bok|boken|bog|livre|libro|livro|boek|buch|książka|roman|romanen|dikt|poème)$/iu;
 const openingQuote = /[«"“”„‘*_]$/u;
 const listeningVerbAtEnd = new RegExp(`${listeningVerbs.source}$`, 'iu');
 const titleAfterTitle =
@@ -155,6 +155,20 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   if (first && first.length < end - start && readingVerbs.has(first.toLowerCase())) return true;
   if (isQuotedTitle(text, start, end)) return true;
   const before = sentenceBefore(text, start);
+  // The maker after a quoted title and its "by": "« Chanson douce » de ⟨Leïla Slimani⟩". A full
+  // name only, as after a work's noun.
+  const quotedBy = /([»"”’*_])[ \t\u00a0\u202f]*(?:by|von|de|di|du|van|av|af|przez)[ \t]+$/u.exec(before);
+  if (quotedBy && /\s/u.test(text.slice(start, end).trim())) {
+    // The quoted stretch must itself read as a title: "Ett brev från "Kontoret" av Erik Lund" is a
+    // letter's sender.
+    const close = start - before.length + quotedBy.index;
+    const open = Math.max(
+      text.lastIndexOf(matching[quotedBy[1]] ?? quotedBy[1], close - 1),
+      text.lastIndexOf(quotedBy[1], close - 1),
+    );
+    const inner = /^[«"“”„‘*_][ \t\u00a0\u202f]*/u.exec(text.slice(open, close));
+    if (open >= 0 && close - open < 80 && inner && isQuotedTitle(text, open + inner[0].length, close)) return true;
+  }
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
   if (afterReading(words) || afterWorkNoun(words, text.slice(start, end))) return true;
