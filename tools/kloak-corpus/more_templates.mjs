@@ -57,12 +57,6 @@ export const MORE_TUNING = {
       'Fermé le ⟦Mardi Gras⟧. Ma ⟦Twingo⟧ démarre mal, écrit {NAME}.',
       'Merci ! ⟦Joie⟧ et ⟦Bonheur⟧ à toute la famille, écrit {NAME}.',
       '⟦Clémence⟧ est une vertu rare, dit {NAME}.',
-      'Journal, lundi : Pluie. Mardi : ⟦Soleil⟧. Mercredi : {NAME} passe nous voir.',
-      'Liste de courses :\n• Lait\n• ⟦Aneth⟧\n• Œufs\n{NAME} fait les courses samedi.',
-      'Bonne Année ! ⟦Meilleurs Vœux⟧ de toute la famille, {NAME}.',
-      'Ce soir on regarde ⟦Netflix le Dimanche de Pâques⟧, écrit {NAME}.',
-      '⟦Espoir⟧ et ⟦Lumière⟧ pour la nouvelle année, écrit {NAME}.',
-      'Ma ⟦Citroën⟧ reste au garage jusqu’à la ⟦Toussaint⟧ ; on se parle sur ⟦Zoom⟧, écrit {NAME}.',
     ],
     it: [
       '⟦Giovedì alle 10⟧ ci vediamo con {NAME}.',
@@ -75,9 +69,36 @@ export const MORE_TUNING = {
       'Na ⟦Quarta-feira de Cinzas⟧ a loja abre tarde, diz {NAME}.',
       'Obrigado! ⟦Paz⟧ e ⟦Alegria⟧ para todos, diz {NAME}.',
     ],
+    sv: ['⟦Första maj⟧ är kontoret stängt, skriver {NAME}.', 'Tack! ⟦Frid⟧ och ⟦Glädje⟧ till alla.'],
+    pl: ['⟦Data⟧ tysiąc dwieście, a {NAME} płaci.', '⟦Nowa⟧ umowa jest gotowa, pisze {NAME}.'],
+  },
+  publicWorks: {
+    en: ['On the radio an interview with ⟦David Attenborough⟧, says {NAME}.'],
+    fr: ['Ce soir on écoute ⟦Stromae⟧ et on relit ⟦Colette⟧.'],
+    pt: ['Esta semana ouço ⟦Mariza⟧ e ⟦Salvador Sobral⟧.'],
     sv: [
-      '⟦Första maj⟧ är kontoret stängt, skriver {NAME}.',
-      'Tack! ⟦Frid⟧ och ⟦Glädje⟧ till alla.',
+      'I helgen lyssnar jag på ⟦Robyn⟧ och ⟦Avicii⟧ och läser ⟦Fröken Julie⟧.',
+      'Vi läser dikter av ⟦Edith Södergran⟧ och ⟦Gunnar Ekelöf⟧.',
+    ],
+  },
+};
+
+// Further tuning templates of French and Nordic letters, diaries, recipes and talk of books, films
+// and songs: ordinary words capitalised at a line's opening (after a colon, a bullet, a quote), in
+// title-case headings, holidays and good wishes, one-word films and songs in quotes, canon works
+// read in parts and their makers. Drawn from streams of their own, also as one long text per
+// language in which each shape stands many times.
+export const FRENCH_NORDIC_TUNING = {
+  ordinaryWords: {
+    fr: [
+      'Journal, lundi : Pluie. Mardi : ⟦Soleil⟧. Mercredi : {NAME} passe nous voir.',
+      'Liste de courses :\n• Lait\n• ⟦Aneth⟧\n• Œufs\n{NAME} fait les courses samedi.',
+      'Bonne Année ! ⟦Meilleurs Vœux⟧ de toute la famille, {NAME}.',
+      'Ce soir on regarde ⟦Netflix le Dimanche de Pâques⟧, écrit {NAME}.',
+      '⟦Espoir⟧ et ⟦Lumière⟧ pour la nouvelle année, écrit {NAME}.',
+      'Ma ⟦Citroën⟧ reste au garage jusqu’à la ⟦Toussaint⟧ ; on se parle sur ⟦Zoom⟧, écrit {NAME}.',
+    ],
+    sv: [
       'Dagbok, måndag: Regn. Tisdag: ⟦Sol⟧. Onsdag: {NAME} kom på besök.',
       'Midsommar firar vi hos {NAME} i ⟦Dalarna⟧. ⟦Till Jul⟧ åker vi till Göteborg.',
       '⟦Glad Midsommar⟧! ⟦Trevlig Helg⟧ önskar {NAME}.',
@@ -89,18 +110,15 @@ export const MORE_TUNING = {
     ],
     da: [
       'Opskrift fra {NAME}:\n- ⟦Mel⟧: fem deciliter\n- Smør: hundrede gram\n- Sukker: en knivspids',
-      'Dagbog, mandag: Regn. Tirsdag: ⟦Sol⟧. Onsdag: {NAME} kom forbi.',
+      'Dagbog, mandag: Regn. ⟦Tirsdag⟧: ⟦Sol⟧. Onsdag: {NAME} kom forbi.',
     ],
     nb: [
       'Oppskrift fra {NAME}:\n- ⟦Mel⟧: fem desiliter\n- Smør: hundre gram\n- Sukker: en klype',
       '⟦God Helg⟧ og ⟦God Sommer⟧ fra {NAME}.',
     ],
-    pl: ['⟦Data⟧ tysiąc dwieście, a {NAME} płaci.', '⟦Nowa⟧ umowa jest gotowa, pisze {NAME}.'],
   },
   publicWorks: {
-    en: ['On the radio an interview with ⟦David Attenborough⟧, says {NAME}.'],
     fr: [
-      'Ce soir on écoute ⟦Stromae⟧ et on relit ⟦Colette⟧.',
       'Nous lisons « Le Petit Prince » d’⟦Antoine de Saint-Exupéry⟧ et regardons un tableau de ⟦Claude Monet⟧, écrit {NAME}.',
       'Film préféré : « ⟦Léon⟧ ». {NAME} l’a choisi.',
       'Nous regardons un tableau de ⟦Pierre-Auguste Renoir⟧, dit {NAME}.',
@@ -110,10 +128,7 @@ export const MORE_TUNING = {
       'On a vu « ⟦Lucy⟧ » puis « ⟦Nikita⟧ » au cinéma, écrit {NAME}.',
       'Soirée film : « ⟦Bienvenue⟧ chez les Ch’tis ». {NAME} apporte le pop-corn.',
     ],
-    pt: ['Esta semana ouço ⟦Mariza⟧ e ⟦Salvador Sobral⟧.'],
     sv: [
-      'I helgen lyssnar jag på ⟦Robyn⟧ och ⟦Avicii⟧ och läser ⟦Fröken Julie⟧.',
-      'Vi läser dikter av ⟦Edith Södergran⟧ och ⟦Gunnar Ekelöf⟧.',
       'Barnen läser "⟦Emil i Lönneberga⟧" och "⟦Mio, min Mio⟧" med {NAME}.',
       'Min syster lånade mig "⟦Gösta Berlings saga⟧".\n\nKram,\n{NAME}',
       'Vi såg "⟦Ronja⟧" och sedan "⟦Mio⟧" på bio, skriver {NAME}.',

@@ -175,12 +175,8 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
   // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
   // a performer is read by a full name.
-  const heard = [...before.matchAll(listeningVerbs)].at(-1);
-  if (!heard) return false;
-  const since = before
-    .slice(heard.index + heard[0].length)
-    .split(/[ \t]+/u)
-    .filter(Boolean);
+  const since = heardSince(before);
+  if (!since) return false;
   if ((since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since)) return true;
   // A song heard and its maker after "by": "lyssnar på Visa vid vindens ängar av ⟨Mats Paulson⟩".
   const by = since.findIndex((w, k) => k > 0 && byWords.has(w));
@@ -201,11 +197,16 @@ export function isHeardOrReadFigure(text: string, start: number): boolean {
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
   if (afterReading(words)) return true;
+  const since = heardSince(before);
+  return !!since && isNameList(since);
+}
+
+// The words after the sentence's last verb of listening, or none where it has no such verb.
+function heardSince(before: string): string[] | undefined {
   const heard = [...before.matchAll(listeningVerbs)].at(-1);
-  if (!heard) return false;
-  const since = before
+  if (!heard) return undefined;
+  return before
     .slice(heard.index + heard[0].length)
     .split(/[ \t]+/u)
     .filter(Boolean);
-  return isNameList(since);
 }
