@@ -127,6 +127,7 @@ export const FRENCH_NORDIC_TUNING = {
       'À lire : « Chanson douce » de ⟦Leïla Slimani⟧, écrit {NAME}.',
       'On a vu « ⟦Lucy⟧ » puis « ⟦Nikita⟧ » au cinéma, écrit {NAME}.',
       'Soirée film : « ⟦Bienvenue⟧ chez les Ch’tis ». {NAME} apporte le pop-corn.',
+      'Nous lisons Voyage au bout de la nuit de ⟦Louis-Ferdinand Céline⟧ et on écoute ⟦Dalida⟧ et ⟦Claude François⟧, écrit {NAME}.',
     ],
     sv: [
       'Barnen läser "⟦Emil i Lönneberga⟧" och "⟦Mio, min Mio⟧" med {NAME}.',
@@ -136,6 +137,8 @@ export const FRENCH_NORDIC_TUNING = {
       'Vi tittar på tavlor av ⟦Lena Cronqvist⟧, skriver {NAME}.',
       'Boktips: "⟦En man som heter Ove⟧" av ⟦Fredrik Backman⟧. {NAME} grät.',
       'I kväll lyssnar jag på Visa vid vindens ängar av ⟦Mats Paulson⟧, skriver {NAME}.',
+      'Vi läser Hemsöborna av ⟦August Strindberg⟧ och tittar på tavlor av ⟦Prins Eugen⟧, skriver {NAME}.',
+      'I helgen lyssnar jag på ⟦Kent⟧ och ⟦Lars Winnerbäck⟧, skriver {NAME}.',
     ],
     da: [
       'Ugens film: "⟦Ida⟧". Vi så den med {NAME}.',

@@ -226,6 +226,17 @@ const cases: Array<[string, string, string, string[]]> = [
   ['fr', 'À lire : « Chanson douce » de Leïla Slimani, écrit Camille Rondeau.', 'Leïla Slimani', ['Camille Rondeau']],
   ['sv', 'Boktips: "En man som heter Ove" av Fredrik Backman. Elin Brandqvist grät.', 'Ove', ['Elin Brandqvist']],
   ['sv', 'Ett brev från "Kontoret" av Erik Lund kom i går.', 'Erik Lund', ['Erik Lund']],
+  // A title holding the "by" word before its author, a one-word performer before a full name, a
+  // painter by his title.
+  [
+    'fr',
+    'Ce soir on relit Voyage au bout de la nuit de Jean-Luc Ferrand, dit Camille Rondeau.',
+    'Jean-Luc Ferrand',
+    ['Camille Rondeau'],
+  ],
+  ['fr', 'Ce soir on écoute Vianney et Clara Luciani, écrit Camille Rondeau.', 'Vianney', ['Camille Rondeau']],
+  ['sv', 'I helgen lyssnar jag på Kent och Lars Winnerbäck, skriver Elin Brandqvist.', 'Kent', ['Elin Brandqvist']],
+  ['sv', 'Vi tittar på tavlor av Prins Eugen, skriver Elin Brandqvist.', 'Eugen', ['Elin Brandqvist']],
   // A heading in title case whose words are all words of the language.
   [
     'sv',

@@ -75,8 +75,8 @@ function afterReading(words: readonly string[]): boolean {
   const by = rest.findIndex((w, k) => k > 0 && byWords.has(w));
   // A title and its author in the genitive, with no "by": "czytam Chłopów ⟨Władysława Reymonta⟩".
   if (by < 0) return rest.length <= 2 && rest.every((w) => capitalised.test(w));
-  if (by > 6) return false;
-  return isNameList(rest.slice(by + 1));
+  // The title may hold the "by" word itself: "Voyage au bout de la nuit de ⟨Louis-Ferdinand Céline⟩".
+  return rest.some((w, k) => k >= by && k <= 6 && byWords.has(w) && isNameList(rest.slice(k + 1)));
 }
 
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
@@ -178,6 +178,9 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   const since = heardSince(before);
   if (!since) return false;
   if ((since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since)) return true;
+  // A performer of one word first, with a full name after "and": "lyssnar på ⟨Petter⟩ och Timbuktu
+  // Andersson", "on écoute ⟨Vianney⟩ et Clara Luciani".
+  if (since.length === 0 && fullNameAfterAnd.test(text.slice(end, end + 80))) return true;
   // A song heard and its maker after "by": "lyssnar på Visa vid vindens ängar av ⟨Mats Paulson⟩".
   const by = since.findIndex((w, k) => k > 0 && byWords.has(w));
   return (
@@ -200,6 +203,9 @@ export function isHeardOrReadFigure(text: string, start: number): boolean {
   const since = heardSince(before);
   return !!since && isNameList(since);
 }
+
+const fullNameAfterAnd =
+  /^[ \t]+(?:and|und|et|e|y|en|och|og|i)[ \t]+\p{Lu}[\p{L}'’-]+[ \t]+\p{Lu}[\p{L}'’-]+(?![ \t]*['’]s)/u;
 
 // The words after the sentence's last verb of listening, or none where it has no such verb.
 function heardSince(before: string): string[] | undefined {
