@@ -97,6 +97,8 @@ export const FRENCH_NORDIC_TUNING = {
       'Ce soir on regarde ⟦Netflix le Dimanche de Pâques⟧, écrit {NAME}.',
       '⟦Espoir⟧ et ⟦Lumière⟧ pour la nouvelle année, écrit {NAME}.',
       'Ma ⟦Citroën⟧ reste au garage jusqu’à la ⟦Toussaint⟧ ; on se parle sur ⟦Zoom⟧, écrit {NAME}.',
+      'Ma ⟦Renault Zoé⟧ est au garage jusqu’à l’⟦Assomption⟧ ; ⟦Une Marianne⟧ sur chaque timbre, écrit {NAME}.',
+      'Mardi gras, ⟦Mercredi des Cendres⟧ puis ⟦Carême⟧, écrit {NAME}.',
     ],
     sv: [
       'Dagbok, måndag: Regn. Tisdag: ⟦Sol⟧. Onsdag: {NAME} kom på besök.',

@@ -237,6 +237,21 @@ const cases: Array<[string, string, string, string[]]> = [
   ['fr', 'Ce soir on écoute Vianney et Clara Luciani, écrit Camille Rondeau.', 'Vianney', ['Camille Rondeau']],
   ['sv', 'I helgen lyssnar jag på Kent och Lars Winnerbäck, skriver Elin Brandqvist.', 'Kent', ['Elin Brandqvist']],
   ['sv', 'Vi tittar på tavlor av Prins Eugen, skriver Elin Brandqvist.', 'Eugen', ['Elin Brandqvist']],
+  // French feasts, and a thing after an indefinite article.
+  [
+    'fr',
+    'Ma Renault Zoé est au garage jusqu’à l’Assomption, écrit Camille Rondeau.',
+    'Assomption',
+    ['Camille Rondeau'],
+  ],
+  [
+    'fr',
+    'Mardi gras, Mercredi des Cendres puis Carême, écrit Camille Rondeau.',
+    'Mercredi des Cendres',
+    ['Camille Rondeau'],
+  ],
+  ['fr', 'Une Marianne sur chaque timbre, dit Camille Rondeau.', 'Une Marianne', ['Camille Rondeau']],
+  ['fr', 'J’ai vu une Marianne dorée à la mairie.', 'Marianne', []],
   // A heading in title case whose words are all words of the language.
   [
     'sv',

@@ -36,7 +36,7 @@ første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|jula
 sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
 sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
 pingstdagen|nationaldagen|alla helgons dag|mardi gras|jour de l'an|fête nationale|fête de la musique|fête du travail|
-fête des mères|fête des pères|dimanche de pâques|dimanche de pentecôte|jeudi de l'ascension|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
+fête des mères|fête des pères|dimanche de pâques|assomption|mercredi des cendres|jeudi saint|carême|armistice|dimanche de pentecôte|jeudi de l'ascension|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
 sexta-feira da paixão|quinta-feira santa|domingo de páscoa|dia de natal|véspera de natal|dia de reis|dia de são joão|
 festa della repubblica|festa della liberazione|giorno dei morti|martedì grasso|mercoledì delle ceneri|
 first of may|första maj|luciadagen|kristi himmelsfärd|fettisdagen|allhelgonahelgen|valborg|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
@@ -213,15 +213,16 @@ function isRoleTitle(text: string, original: string, collect: CollectContext | u
   );
 }
 
-// A capitalised word right after the English "the" or the French "le", "la", "les" mid-sentence
-// names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale"): neither language
-// sets an article before a person's name.
-const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es)[ \t]+$/u;
+// A capitalised word right after the English "the" or the French "le", "la", "les", "un", "une"
+// mid-sentence names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale", "une
+// Marianne"): neither language sets an article before a person's name.
+const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es|[Uu]ne?)[ \t]+$/u;
 function isAfterArticle(text: string, f: Finding): boolean {
   if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
   const before = text.slice(Math.max(0, f.start - 8), f.start);
   if (articleBefore.test(before)) return true;
-  // The article taken into the finding at a sentence start: "The Summer Palace".
+  // The article taken into the finding at a sentence start: "The Summer Palace", "Une Marianne".
+  if (/^Une?[ \t]+\p{Lu}\p{Ll}+$/u.test(f.original)) return true;
   return /^The[ \t]+\p{Lu}/u.test(f.original) && f.original.split(/\s+/u).length >= 3;
 }
 
