@@ -12,7 +12,7 @@ import { digits, ibanCheck, luhnCard, mulberry32, pick, title } from './corpus.m
 
 import { dateOfBirthInWords } from './birth_date_words.mjs';
 import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
-import { MORE_TUNING } from './more_templates.mjs';
+import { FRENCH_NORDIC_TUNING, MORE_TUNING } from './more_templates.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1517,6 +1517,24 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       }
     }
   }
+  // One message more at the end of a long text, its values moved to where it stands.
+  const append = (long, message) => {
+    const at = long.text.length;
+    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
+    long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
+    long.text += `${message.text}\n\n`;
+  };
+  const longText = (stream, byClass, classes, languages) => {
+    for (const lang of languages) {
+      const long = { cls: 'longText', lang, text: '', gold: [], keep: [] };
+      const lists = classes.map((cls) => byClass[cls]?.[lang]).filter(Boolean);
+      for (let i = 0; lists.length > 0 && long.text.length < longLength; i++) {
+        const list = lists[i % lists.length];
+        append(long, fill(stream, lang, list[Math.floor(i / lists.length) % list.length]));
+      }
+      if (lists.length > 0) messages.push(long);
+    }
+  };
   const longClasses = [
     'list',
     'title',
@@ -1529,20 +1547,12 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
     'floor',
   ];
   for (const lang of CLASS_LANGUAGES) {
-    let text = '';
-    const gold = [];
-    const keep = [];
-    for (let i = 0; text.length < longLength; i++) {
-      const byLang = templates[longClasses[i % longClasses.length]];
-      const list = byLang[lang];
-      if (!list) continue;
-      const message = fill(rand, lang, list[Math.floor(i / longClasses.length) % list.length]);
-      const at = text.length;
-      gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
-      keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
-      text += `${message.text}\n\n`;
+    const long = { cls: 'longText', lang, text: '', gold: [], keep: [] };
+    for (let i = 0; long.text.length < longLength; i++) {
+      const list = templates[longClasses[i % longClasses.length]][lang];
+      if (list) append(long, fill(rand, lang, list[Math.floor(i / longClasses.length) % list.length]));
     }
-    messages.push({ cls: 'longText', lang, text, gold, keep });
+    messages.push(long);
   }
   // The tuning part's further shapes draw from a stream of their own, so the messages above stay
   // what they were before these were written.
@@ -1552,6 +1562,19 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       for (const lang of CLASS_LANGUAGES)
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(more, lang, template) });
+    const frenchNordic = mulberry32(PARTS[part] + 2);
+    for (const [cls, byLang] of Object.entries(FRENCH_NORDIC_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(frenchNordic, lang, template) });
+    // One long text per language of those ordinary words and works, so each shape stands in it many
+    // times beside people (a false name found in every copy shows).
+    longText(
+      mulberry32(PARTS[part] + 3),
+      FRENCH_NORDIC_TUNING,
+      ['ordinaryWords', 'publicWorks'],
+      ['fr', 'sv', 'da', 'nb'],
+    );
   }
   return messages;
 }

@@ -82,3 +82,71 @@ export const MORE_TUNING = {
     ],
   },
 };
+
+// Further tuning templates of French and Nordic letters, diaries, recipes and talk of books, films
+// and songs: ordinary words capitalised at a line's opening (after a colon, a bullet, a quote), in
+// title-case headings, holidays and good wishes, one-word films and songs in quotes, canon works
+// read in parts and their makers. Drawn from streams of their own, also as one long text per
+// language in which each shape stands many times.
+export const FRENCH_NORDIC_TUNING = {
+  ordinaryWords: {
+    fr: [
+      'Journal, lundi : Pluie. Mardi : ⟦Soleil⟧. Mercredi : {NAME} passe nous voir.',
+      'Liste de courses :\n• Lait\n• ⟦Aneth⟧\n• Œufs\n{NAME} fait les courses samedi.',
+      'Bonne Année ! ⟦Meilleurs Vœux⟧ de toute la famille, {NAME}.',
+      'Ce soir on regarde ⟦Netflix le Dimanche de Pâques⟧, écrit {NAME}.',
+      '⟦Espoir⟧ et ⟦Lumière⟧ pour la nouvelle année, écrit {NAME}.',
+      'Ma ⟦Citroën⟧ reste au garage jusqu’à la ⟦Toussaint⟧ ; on se parle sur ⟦Zoom⟧, écrit {NAME}.',
+      'Ma ⟦Renault Zoé⟧ est au garage jusqu’à l’⟦Assomption⟧ ; ⟦Une Marianne⟧ sur chaque timbre, écrit {NAME}.',
+      'Mardi gras, ⟦Mercredi des Cendres⟧ puis ⟦Carême⟧, écrit {NAME}.',
+    ],
+    sv: [
+      'Dagbok, måndag: Regn. Tisdag: ⟦Sol⟧. Onsdag: {NAME} kom på besök.',
+      'Midsommar firar vi hos {NAME} i ⟦Dalarna⟧. ⟦Till Jul⟧ åker vi till Göteborg.',
+      '⟦Glad Midsommar⟧! ⟦Trevlig Helg⟧ önskar {NAME}.',
+      'Gott Nytt År! ⟦Varma Hälsningar⟧ från {NAME}.',
+      '⟦Anteckningar Från Trädgården⟧\nTulpanerna har kommit upp; {NAME} klippte häcken.',
+      'Min ⟦Tesla⟧ laddas till ⟦Kristi himmelsfärd⟧, skriver {NAME}.',
+      '⟦Stjärna⟧ och ⟦Sol⟧, säger barnen om granen, skriver {NAME}.',
+      'Min ⟦Volvo⟧ står på verkstaden till ⟦Valborg⟧; mötet blir på ⟦Microsoft Teams⟧, skriver {NAME}.',
+    ],
+    da: [
+      'Opskrift fra {NAME}:\n- ⟦Mel⟧: fem deciliter\n- Smør: hundrede gram\n- Sukker: en knivspids',
+      'Dagbog, mandag: Regn. ⟦Tirsdag⟧: ⟦Sol⟧. Onsdag: {NAME} kom forbi.',
+    ],
+    nb: [
+      'Oppskrift fra {NAME}:\n- ⟦Mel⟧: fem desiliter\n- Smør: hundre gram\n- Sukker: en klype',
+      '⟦God Helg⟧ og ⟦God Sommer⟧ fra {NAME}.',
+    ],
+  },
+  publicWorks: {
+    fr: [
+      'Nous lisons « Le Petit Prince » d’⟦Antoine de Saint-Exupéry⟧ et regardons un tableau de ⟦Claude Monet⟧, écrit {NAME}.',
+      'Film préféré : « ⟦Léon⟧ ». {NAME} l’a choisi.',
+      'Nous regardons un tableau de ⟦Pierre-Auguste Renoir⟧, dit {NAME}.',
+      'On écoute « ⟦Céline⟧ » et « ⟦Jacques⟧ » en boucle, écrit {NAME}.',
+      'Nous regardons les tableaux de ⟦Jeanne Vivier⟧, écrit {NAME}.',
+      'À lire : « Chanson douce » de ⟦Leïla Slimani⟧, écrit {NAME}.',
+      'On a vu « ⟦Lucy⟧ » puis « ⟦Nikita⟧ » au cinéma, écrit {NAME}.',
+      'Soirée film : « ⟦Bienvenue⟧ chez les Ch’tis ». {NAME} apporte le pop-corn.',
+      'Nous lisons Voyage au bout de la nuit de ⟦Louis-Ferdinand Céline⟧ et on écoute ⟦Dalida⟧ et ⟦Claude François⟧, écrit {NAME}.',
+    ],
+    sv: [
+      'Barnen läser "⟦Emil i Lönneberga⟧" och "⟦Mio, min Mio⟧" med {NAME}.',
+      'Min syster lånade mig "⟦Gösta Berlings saga⟧".\n\nKram,\n{NAME}',
+      'Vi såg "⟦Ronja⟧" och sedan "⟦Mio⟧" på bio, skriver {NAME}.',
+      'Vi lyssnar på ”⟦Astrid⟧” och ”⟦Sven⟧” hela kvällen, skriver {NAME}.',
+      'Vi tittar på tavlor av ⟦Lena Cronqvist⟧, skriver {NAME}.',
+      'Boktips: "⟦En man som heter Ove⟧" av ⟦Fredrik Backman⟧. {NAME} grät.',
+      'I kväll lyssnar jag på Visa vid vindens ängar av ⟦Mats Paulson⟧, skriver {NAME}.',
+      'Vi läser Hemsöborna av ⟦August Strindberg⟧ och tittar på tavlor av ⟦Prins Eugen⟧, skriver {NAME}.',
+      'I helgen lyssnar jag på ⟦Kent⟧ och ⟦Lars Winnerbäck⟧, skriver {NAME}.',
+    ],
+    da: [
+      'Ugens film: "⟦Ida⟧". Vi så den med {NAME}.',
+      'I aften læser vi ⟦Kejserens nye klæder⟧ med {NAME}.',
+      'Vi ser malerier af ⟦Anna Syberg⟧ med {NAME}.',
+    ],
+    nb: ['Vi så *⟦Elling⟧* i går, skriver {NAME}.', 'I kveld leser vi ⟦Kardemomme by⟧ med {NAME}.'],
+  },
+};

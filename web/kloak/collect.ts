@@ -208,10 +208,20 @@ function fullPipeline(
   if (options.dropTypes) findings = findings.filter((f) => !options.dropTypes!.has(f.type));
   if (aggressive) findings = replicate(findings);
 
-  findings = extendPhoneExtensions(text, findings).map((f) => withoutOfficeTitle(f));
+  findings = extendPhoneExtensions(text, findings).map((f) => withHyphenatedHead(text, withoutOfficeTitle(f)));
   return sortFromEnd(
     reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)), ctx)),
   );
+}
+
+// A name found from the second part of a hyphenated given name on ("Ha-⟨Rin Lowey⟩") takes the
+// first part too: else "Ha-" leaves as written.
+const hyphenatedHead = /(?<![\p{L}\p{N}'’-])(?:\p{Lu}\p{Ll}*-)+$/u;
+function withHyphenatedHead(text: string, f: Finding): Finding {
+  if (f.type !== 'PERSON_NAME' || !/^\p{Lu}/u.test(f.original)) return f;
+  const head = hyphenatedHead.exec(text.slice(Math.max(0, f.start - 24), f.start))?.[0];
+  if (!head) return f;
+  return { ...f, start: f.start - head.length, original: head + f.original };
 }
 
 // An office before a name (Chancellor, Koning) stays as written: only the name is the person's.

@@ -254,3 +254,12 @@ describe("the sentence's own words are no name", () => {
     ['sv', 'I helgen lyssnar jag på Robyn och Avicii och läser Fröken Julie.', [], ['Robyn', 'Avicii', 'Fröken Julie']],
   ])('%s: %s', async (...row) => check(row));
 });
+
+describe('a hyphenated given name is masked whole', () => {
+  it.each<Row>([
+    ['sv', 'Vi ses i morgon, skriver Ha-Rin Lowey.', ['Ha-Rin Lowey'], []],
+    ['fr', 'À demain, écrit Ha-Rin Lowey.', ['Ha-Rin Lowey'], []],
+    ['da', 'Vi ses i morgen, skriver Ho-Jin Meštrović.', ['Ho-Jin Meštrović'], []],
+    ['fr', 'Nous lisons La Nausée de Jean-Paul Sartre, écrit Ha-Rin Lowey.', ['Ha-Rin Lowey'], ['Jean-Paul Sartre']],
+  ])('%s: %s', async (...row) => check(row));
+});

@@ -143,6 +143,122 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'Carlos y Pablo llegan mañana.', 'Carlos', ['Carlos', 'Pablo']],
   ['it', 'Aurora e Marco arrivano domani.', 'Aurora', ['Aurora', 'Marco']],
   ['sv', 'Erik och Anna kommer i morgon.', 'Erik', ['Anna', 'Erik']],
+  // Quoted speech and a person seen stay people.
+  ['sv', '"Anna!" ropade Erik från trappan.', 'Anna', ['Anna', 'Erik']],
+  ['fr', 'Hier on a vu Lucie Ferrand au marché.', 'Lucie Ferrand', ['Lucie Ferrand']],
+  // A given name that is also a word, capitalised because it opens a diary line after a colon, a
+  // list bullet or a quotation mark; a full name there is still found.
+  ['fr', 'Journal, lundi : Pluie. Mardi : Soleil. Mercredi : Camille Rondeau passe.', 'Soleil', ['Camille Rondeau']],
+  ['sv', 'Dagbok, måndag: Regn. Tisdag: Sol. Onsdag: Elin Brandqvist kom.', 'Sol', ['Elin Brandqvist']],
+  [
+    'sv',
+    'Möte tisdag: Sol Andersson och Elin Brandqvist kommer.',
+    'Sol Andersson',
+    ['Elin Brandqvist', 'Sol Andersson'],
+  ],
+  [
+    'fr',
+    'Liste de courses :\n• Lait\n• Aneth\n• Œufs\nCamille Rondeau fait les courses.',
+    'Aneth',
+    ['Camille Rondeau'],
+  ],
+  ['da', 'Opskrift:\n- Mel: fem deciliter\n- Smør: hundrede gram\nMette Hansen bager.', 'Mel', ['Mette Hansen']],
+  ['nb', 'Oppskrift:\n- Mel: fem desiliter\n- Smør: hundre gram\nIngrid Solheim steker.', 'Mel', ['Ingrid Solheim']],
+  [
+    'fr',
+    'Soirée film : « Bienvenue chez les Ch’tis ». Camille Rondeau apporte le pop-corn.',
+    'Bienvenue',
+    ['Camille Rondeau'],
+  ],
+  // A canon work of several words, quoted or not, whatever word of it a pass reads as a name.
+  ['sv', 'Barnen läser "Emil i Lönneberga" och "Mio, min Mio" med Elin Brandqvist.', 'Lönneberga', ['Elin Brandqvist']],
+  [
+    'sv',
+    'Min syster lånade mig "Gösta Berlings saga".\n\nKram,\nElin Brandqvist',
+    'Gösta Berlings',
+    ['Elin Brandqvist'],
+  ],
+  // A holiday of one word read with the word opening its sentence, and good wishes.
+  ['sv', 'Midsommar firar vi hos Elin Brandqvist i Dalarna. Till Jul åker vi hem.', 'Till Jul', ['Elin Brandqvist']],
+  ['sv', 'Glad Midsommar! Trevlig Helg önskar Elin Brandqvist.', 'Glad Midsommar', ['Elin Brandqvist']],
+  ['sv', 'Gott Nytt År! Varma Hälsningar från Elin Brandqvist.', 'Varma Hälsningar', ['Elin Brandqvist']],
+  ['fr', 'Bonne Année ! Meilleurs Vœux de toute la famille, Camille Rondeau.', 'Meilleurs Vœux', ['Camille Rondeau']],
+  ['nb', 'God Helg og God Sommer fra Ingrid Solheim.', 'God Helg', ['Ingrid Solheim']],
+  // A film or song of one word in quotation marks after a verb of seeing or listening or a work's
+  // noun, and the next titles of such a list.
+  ['fr', 'Film préféré : « Léon ». Camille Rondeau l’a choisi.', 'Léon', ['Camille Rondeau']],
+  ['fr', 'On a vu « Lucy » puis « Nikita » au cinéma, écrit Camille Rondeau.', 'Nikita', ['Camille Rondeau']],
+  ['fr', 'On écoute « Céline » et « Jacques » en boucle.', 'Jacques', []],
+  ['sv', 'Vi såg "Ronja" och sedan "Mio" på bio, skriver Elin Brandqvist.', 'Ronja', ['Elin Brandqvist']],
+  ['sv', 'Vi lyssnar på ”Astrid” och ”Sven” hela kvällen.', 'Sven', []],
+  ['da', 'Ugens film: "Ida". Vi så den med Mette Hansen.', 'Ida', ['Mette Hansen']],
+  ['nb', 'Vi så *Elling* i går, skriver Ingrid Solheim.', 'Elling', ['Ingrid Solheim']],
+  // More holidays, a streaming service before one, virtues and the sky's lights, a painter.
+  [
+    'fr',
+    'Ce soir on regarde Netflix le Dimanche de Pâques, écrit Camille Rondeau.',
+    'Netflix le Dimanche de Pâques',
+    ['Camille Rondeau'],
+  ],
+  ['sv', 'Min Tesla laddas till Kristi himmelsfärd, skriver Elin Brandqvist.', 'Kristi', ['Elin Brandqvist']],
+  ['sv', 'Stjärna och Sol, säger barnen om granen.', 'Sol', []],
+  ['fr', 'Espoir et Lumière pour la nouvelle année !', 'Espoir', []],
+  ['da', 'Mandag: Regn. Tirsdag: Sol. Onsdag: Mette Hansen kom forbi.', 'Tirsdag', ['Mette Hansen']],
+  [
+    'fr',
+    'Nous regardons un tableau de Pierre-Auguste Renoir, dit Camille Rondeau.',
+    'Pierre-Auguste Renoir',
+    ['Camille Rondeau'],
+  ],
+  // A figure of the canon named by one word, heard or read, where the model marks it.
+  ['pt', 'Esta semana ouço Mariza e Salvador Sobral, diz a Inês Valadares.', 'Mariza', ['Inês Valadares']],
+  ['it', 'Stasera ascolto Mina e leggo Calvino, scrive Giulia Bertoni.', 'Mina', ['Giulia Bertoni']],
+  ['sv', 'I helgen lyssnar jag på Robyn och läser Fröken Julie.', 'Robyn', []],
+  // A painter after the paintings' noun, a songwriter after the song heard; a lone given name
+  // there stays a person.
+  ['sv', 'Vi tittar på tavlor av Lena Cronqvist, skriver Elin Brandqvist.', 'Lena Cronqvist', ['Elin Brandqvist']],
+  ['fr', 'Nous regardons les tableaux de Jeanne Vivier, écrit Camille Rondeau.', 'Jeanne Vivier', ['Camille Rondeau']],
+  ['da', 'Vi ser malerier af Anna Syberg i weekenden.', 'Anna Syberg', []],
+  ['sv', 'I kväll lyssnar jag på Visa vid vindens ängar av Mats Paulson.', 'Mats Paulson', []],
+  ['sv', 'Vi tittar på tavlor av Elin i hallen.', 'Elin', ['Elin']],
+  // The author after a quoted title and its "by", a canon title holding a naming verb; a sender
+  // after a quoted word that is no title stays a person.
+  ['fr', 'À lire : « Chanson douce » de Leïla Slimani, écrit Camille Rondeau.', 'Leïla Slimani', ['Camille Rondeau']],
+  ['sv', 'Boktips: "En man som heter Ove" av Fredrik Backman. Elin Brandqvist grät.', 'Ove', ['Elin Brandqvist']],
+  ['sv', 'Ett brev från "Kontoret" av Erik Lund kom i går.', 'Erik Lund', ['Erik Lund']],
+  // A title holding the "by" word before its author, a one-word performer before a full name, a
+  // painter by his title.
+  [
+    'fr',
+    'Ce soir on relit Voyage au bout de la nuit de Jean-Luc Ferrand, dit Camille Rondeau.',
+    'Jean-Luc Ferrand',
+    ['Camille Rondeau'],
+  ],
+  ['fr', 'Ce soir on écoute Vianney et Clara Luciani, écrit Camille Rondeau.', 'Vianney', ['Camille Rondeau']],
+  ['sv', 'I helgen lyssnar jag på Kent och Lars Winnerbäck, skriver Elin Brandqvist.', 'Kent', ['Elin Brandqvist']],
+  ['sv', 'Vi tittar på tavlor av Prins Eugen, skriver Elin Brandqvist.', 'Eugen', ['Elin Brandqvist']],
+  // French feasts, and a thing after an indefinite article.
+  [
+    'fr',
+    'Ma Renault Zoé est au garage jusqu’à l’Assomption, écrit Camille Rondeau.',
+    'Assomption',
+    ['Camille Rondeau'],
+  ],
+  [
+    'fr',
+    'Mardi gras, Mercredi des Cendres puis Carême, écrit Camille Rondeau.',
+    'Mercredi des Cendres',
+    ['Camille Rondeau'],
+  ],
+  ['fr', 'Une Marianne sur chaque timbre, dit Camille Rondeau.', 'Une Marianne', ['Camille Rondeau']],
+  ['fr', 'J’ai vu une Marianne dorée à la mairie.', 'Marianne', []],
+  // A heading in title case whose words are all words of the language.
+  [
+    'sv',
+    'Anteckningar Från Trädgården\nTulpanerna har kommit upp; Elin Brandqvist klippte häcken.',
+    'Anteckningar Från Trädgården',
+    ['Elin Brandqvist'],
+  ],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],
@@ -164,6 +280,17 @@ describe('ordinary words are no names', () => {
     expect(names(rules)).toEqual([...expected].sort());
     const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
     expect(names(withModel)).toEqual([...expected].sort());
+  });
+
+  // A given name copied through a long text from a person found in it, glued to an elided "d'"
+  // inside a figure of the canon.
+  it('a given name copied after an elided article is left inside a public figure', () => {
+    const text =
+      'Bonjour ! Antoine Roussel arrive vendredi avec les enfants et les valises.\n\n' +
+      'Nous lisons « Le Petit Prince » d’Antoine de Saint-Exupéry et regardons un tableau de Claude Monet. '.repeat(3) +
+      "Ensuite, on relit « Le Petit Prince » d'Antoine de Saint-Exupéry.";
+    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+    expect(names(found)).toEqual(['Antoine Roussel']);
   });
 
   it.each([

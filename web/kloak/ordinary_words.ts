@@ -3,7 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
-import { signOffs, titles } from './cue_words';
+import { calendarWords, functionWords, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
 import {
@@ -17,7 +17,7 @@ import {
 } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
-import { isWorkOrMaker } from './work_contexts';
+import { isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -36,10 +36,10 @@ første pinsedag|annen pinsedag|første juledag|andre juledag|annen juledag|jula
 sankthansaften|grunnlovsdagen|første påskedag|anden pinsedag|første juledag|anden juledag|juleaften|nytårsaften|
 sankthansaften|grundlovsdag|palmesøndag|trettondedag jul|skärtorsdag|påskdagen|juldagen|julafton|nyårsafton|
 pingstdagen|nationaldagen|alla helgons dag|mardi gras|jour de l'an|fête nationale|fête de la musique|fête du travail|
-fête des mères|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
+fête des mères|fête des pères|dimanche de pâques|assomption|mercredi des cendres|jeudi saint|carême|armistice|dimanche de pentecôte|jeudi de l'ascension|dia de todos os santos|quarta-feira de cinzas|dia da liberdade|dia de portugal|dia do trabalhador|
 sexta-feira da paixão|quinta-feira santa|domingo de páscoa|dia de natal|véspera de natal|dia de reis|dia de são joão|
 festa della repubblica|festa della liberazione|giorno dei morti|martedì grasso|mercoledì delle ceneri|
-first of may|första maj|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
+first of may|första maj|luciadagen|kristi himmelsfärd|fettisdagen|allhelgonahelgen|valborg|nyårsdagen|påskafton|pingstafton|midsommardagen|kristi himmelfärdsdag|trettondagen|valborgsmässoafton|pâques|pentecôte|toussaint|ascension|
 pascua|navidad|nochebuena|nochevieja|páscoa|natal|pasqua|natale|ferragosto|ognissanti|epifania|pasen|pinksteren|
 kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|midsommar|påske|jul|pinse`
     .split('|')
@@ -56,7 +56,9 @@ prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukki
 vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
 god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt|good luck|bonne chance|
 bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
-viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia`
+viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia|meilleurs vœux|meilleurs voeux|
+bonne fête|glad midsommar|trevlig helg|trevlig sommar|god fortsättning|varma hälsningar|glædelig påske|god weekend|
+god sommer|riktig god jul|gledelig jul|god helg`
     .split('|')
     .map((g) => g.trim())
     .join('|')})(?![\\p{L}])`,
@@ -77,6 +79,19 @@ function greetingStretches(text: string): Array<[number, number]> {
   return [...text.matchAll(greeting), ...text.matchAll(holidayRun)].map((m) => [m.index!, m.index! + m[0].length]);
 }
 
+// A holiday of one word read with the ordinary word that opens its sentence: "Till Jul åker vi",
+// "Glad Påsk", "À Noël". The other word is a function word ("Till" also names people in German)
+// or a word of the language that is no given name.
+function isHolidayWithOpeningWord(text: string, f: Finding, words: readonly string[], collect?: CollectContext) {
+  if (words.length !== 2 || f.strength === 'strong') return false;
+  const at = holidays.has(words[1]) ? 0 : holidays.has(words[0]) ? 1 : -1;
+  if (at < 0) return false;
+  const other = f.original.split(/\s+/u)[at];
+  const languages = cueLanguages(text, collect);
+  if (functionWords.has(other.toLowerCase())) return true;
+  return isCommonWord(other, languages, collect) && !isGivenName(other, languages, collect);
+}
+
 // A product and a holiday read as one run: "Microsoft Teams le Lundi de Pâques".
 const holidayLinks = new Set('on at the le la el il am an der on op på na no w we i en el de du'.split(' '));
 function isProductThenHoliday(words: readonly string[]): boolean {
@@ -91,7 +106,7 @@ function isProductThenHoliday(words: readonly string[]): boolean {
 }
 
 const vendors = new Set(
-  'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox'.split(
+  'microsoft google apple amazon adobe cisco zoom slack meta samsung ibm oracle sap salesforce atlassian dropbox netflix spotify'.split(
     ' ',
   ),
 );
@@ -198,15 +213,16 @@ function isRoleTitle(text: string, original: string, collect: CollectContext | u
   );
 }
 
-// A capitalised word right after the English "the" or the French "le", "la", "les" mid-sentence
-// names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale"): neither language
-// sets an article before a person's name.
-const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es)[ \t]+$/u;
+// A capitalised word right after the English "the" or the French "le", "la", "les", "un", "une"
+// mid-sentence names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale", "une
+// Marianne"): neither language sets an article before a person's name.
+const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es|[Uu]ne?)[ \t]+$/u;
 function isAfterArticle(text: string, f: Finding): boolean {
   if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
   const before = text.slice(Math.max(0, f.start - 8), f.start);
   if (articleBefore.test(before)) return true;
-  // The article taken into the finding at a sentence start: "The Summer Palace".
+  // The article taken into the finding at a sentence start: "The Summer Palace", "Une Marianne".
+  if (/^Une?[ \t]+\p{Lu}\p{Ll}+$/u.test(f.original)) return true;
   return /^The[ \t]+\p{Lu}/u.test(f.original) && f.original.split(/\s+/u).length >= 3;
 }
 
@@ -230,24 +246,49 @@ function isPlaceFieldValue(text: string, f: Finding): boolean {
   return label.toLowerCase() !== 'by' || isPlaceText(f.original);
 }
 
+// An elided article or preposition glued before a word: "d'Antoine", "l'Écume", "dell'Arte".
+const elidedBefore = /(?:^|[^\p{L}])(?:[dlDL]|dell|dall|nell|sull|all|qu)['’]$/u;
+
+// Whether a work or figure the lists hold reaches over the finding: up to `wordsBefore` words
+// before it and three after, or the finding itself ("Lönneberga" in "Emil i Lönneberga",
+// "Antoine" in "d'Antoine de Saint-Exupéry", "Mio, min Mio"), within its line.
+function inListedPhrase(text: string, f: Finding, wordsBefore: number, accept: (phrase: string) => boolean) {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  const headText = text.slice(Math.max(lineStart, f.start - 60), f.start);
+  const glued = /\S*$/u.exec(headText)![0].replace(/^[«"“„‘*_(]+/u, '');
+  if (glued !== '' && !elidedBefore.test(glued)) return false;
+  // The starts of the words before; an elided word opens the phrase, nothing before it is read.
+  const starts = [f.start];
+  if (glued === '')
+    for (const m of headText.matchAll(/\S+/gu)) starts.splice(-1, 0, f.start - headText.length + m.index);
+  const tail = text.slice(f.end, Math.min(lineEnd < 0 ? text.length : lineEnd, f.end + 60));
+  const ends = [f.end];
+  // The finding's own word goes on to its first blank ("Mio," in "Mio, min Mio").
+  for (const m of tail.matchAll(/\S+/gu)) ends.push(f.end + m.index + m[0].length);
+  for (let b = 0; b <= Math.min(wordsBefore, starts.length - 1); b++)
+    for (let a = 0; a <= Math.min(3, ends.length - 1); a++) {
+      if (a + b === 0) continue;
+      const phrase = text
+        .slice(starts[starts.length - 1 - b], ends[a])
+        .replace(/^[«"“„‘*_(]+|[.,;:!?»"”’*_)]+$/gu, '')
+        .trim();
+      if (accept(phrase)) return true;
+    }
+  return false;
+}
+
 // A further mention copied from a name found elsewhere that stands inside a public work or
 // figure ("H.C. Andersen" beside "kommissær Andersen") is the work's, not the person's.
 function isInsidePublicPhrase(text: string, f: Finding): boolean {
   if (f.source !== 'name_replication') return false;
-  const before = text.slice(Math.max(0, f.start - 60), f.start).split(/[ \t]+/u);
-  const after = text.slice(f.end, f.end + 60).split(/[ \t]+/u);
-  if (before.at(-1) !== '') return false;
-  const previous = before.slice(0, -1).filter(Boolean);
-  const next = after[0] === '' ? after.slice(1) : [];
-  for (let b = 0; b <= Math.min(3, previous.length); b++)
-    for (let a = 0; a <= Math.min(2, next.length); a++) {
-      if (a + b === 0) continue;
-      const phrase = [...previous.slice(previous.length - b), f.original, ...next.slice(0, a)]
-        .join(' ')
-        .replace(/[.,;:!?]+$/u, '');
-      if (isCanonWork(phrase) || isPublicEntityText(phrase)) return true;
-    }
-  return false;
+  return inListedPhrase(text, f, 3, (phrase) => isCanonWork(phrase) || isPublicEntityText(phrase));
+}
+
+// Part of a canon work of several words, whatever pass read it: "Emil i ⟨Lönneberga⟩", "Mio, min
+// ⟨Mio⟩", "Le ⟨Petit Prince⟩". Only the canon's own entries count, not any public name.
+function isInsideCanonWork(text: string, f: Finding): boolean {
+  return inListedPhrase(text, f, 4, (phrase) => phrase.includes(' ') && isCanonWork(phrase));
 }
 
 // A Polish adjective that opens a sentence ("Nowy projekt startuje…") is no person, even where a
@@ -304,6 +345,43 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   );
 }
 
+// A lone word of the language that a name list also holds, capitalised because it opens a line
+// after a colon, a list bullet or a quotation mark ("Tisdag: Sol", "- Mel: fem deciliter", "«
+// Bienvenue chez… »"): the model's span there is the word, as the rules read it.
+const clauseOpening = /(?:[:«"“„]|(?:^|\n)[ \t]*[•·*–—-])[ \t]*$/u;
+function isClauseOpeningWord(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.source !== 'contextual' || !/^\p{Lu}\p{Ll}+$/u.test(f.original)) return false;
+  if (!clauseOpening.test(text.slice(Math.max(0, f.start - 8), f.start))) return false;
+  // Before a surname it opens a full name: "Möte: Sol Andersson".
+  const next = /^[ \t]+(\p{Lu}\p{Ll}+)/u.exec(text.slice(f.end, f.end + 40))?.[1];
+  if (next && isSurname(next)) return false;
+  const languages = cueLanguages(text, collect);
+  return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
+}
+
+// A run of capitalised words that are all words of the text's language, none a given name or a
+// surname (Kok, De Groot, Bakken): a
+// heading or a dish written in title case ("Recette Du Jour", "Vår Semester", "Anteckningar Från
+// Trädgården"), not a person.
+const nameParticles = new Set(
+  'de du des da di do dos das del della van von der den ter ten het la le les el al af av zu mac mc o st'.split(' '),
+);
+function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
+  const words = f.original.split(/\s+/u);
+  if (words.length < 2 || !words.every((w) => /^\p{Lu}\p{Ll}+$/u.test(w))) return false;
+  const languages = cueLanguages(text, collect);
+  if (languages.length === 0) return false;
+  return words.every((w) => {
+    const key = w.toLowerCase();
+    // A name's particle (De Groot, Du Pont) keeps the run a name.
+    if (nameParticles.has(key)) return false;
+    if (functionWords.has(key)) return true;
+    if (!isCommonWord(w, languages, collect) || isSurname(w, undefined, collect)) return false;
+    return !isGivenName(w, undefined, collect) || isAmbiguousName(w, languages, collect);
+  });
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -352,11 +430,11 @@ function isSplitTown(text: string, f: Finding, words: string[]): boolean {
 
 function isOrdinary(text: string, f: Finding, collect: CollectContext | undefined, lists: CollectContext): boolean {
   const key = f.original.toLowerCase().replace(/\s+/g, ' ').trim();
-  if (holidays.has(key)) return true;
+  if (holidays.has(key) || isInsideCanonWork(text, f)) return true;
   if (isListedPerson(text, f, lists)) return false;
   const words = key.split(' ');
   if (vendors.has(words[0]) && words.length >= 2 && words.length <= 3) return true;
-  if (isProductThenHoliday(words)) return true;
+  if (isProductThenHoliday(words) || isHolidayWithOpeningWord(text, f, words, collect)) return true;
   if (isJobTitle(f.original) || isLoneLineTitle(text, f) || isSignOffLine(text, f)) return true;
   if (isRoleDepartment(text, f)) return true;
   if (isRoleTitle(text, f.original, collect)) return true;
@@ -373,10 +451,14 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   )
     return true;
   if (f.strength === 'strong') return false;
+  if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
-  if (isOpeningWordPair(text, f, collect)) return true;
+  if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
+  if (isTitleCaseWords(text, f, collect)) return true;
+  // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
+  if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
   const make = words.at(-1)!;
   if (words.length > 2 || !carMakes.has(make)) return false;
@@ -389,11 +471,11 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
 // such word beside them ("Aurora e Marco") keeps both people.
 const nounNames: Record<string, Set<string>> = Object.fromEntries(
   Object.entries({
-    fr: 'joie bonheur clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
+    fr: 'joie bonheur espoir clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
     it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
     es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
     pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
-    sv: 'frid glädje hopp ljus tro kärlek lycka',
+    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna',
   }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
 );
 const andWord = /^[ \t]+(?:et|e|y|och|and)[ \t]+$/iu;

@@ -5,7 +5,7 @@
 // the sentence's shape names them public all the same.
 
 const readingVerbs = new Set(
-  `read reading reads reread rereading lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
+  `read reading reads reread rereading lire lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
 leggiamo legge leggete rileggo rileggiamo leo lee leemos releo leio lê lemos releio lees leest lezen lazen herlees
 läser läste läs läsa læser læste læs leser leste les czytam czytamy czyta czytacie czytałem czytałam`.split(/\s+/),
 );
@@ -21,7 +21,10 @@ roman romane buch gedicht gedichte theaterstück oper sinfonie chanson chansons 
 canzone canzoni romanzo libro poesia poesie canción canciones novela poema poemas canção canções romance livro peça
 liedje nummer boek gedicht gedichten toneelstuk låt låten låtar skiva skivan romanen bok boken dikt dikter diktsamling
 pjäs sang sangen sange plade pladen romanen bog bogen digt digte stykke plate plata boka skuespill piosenka piosenkę
-powieść książka książkę wiersz wiersze`.split(/\s+/),
+powieść książka książkę wiersz wiersze tavla tavlan tavlor målning målningar tableau tableaux toile toiles malerier
+maleri maleriet bilde bilder schilderij schilderijen quadro quadri cuadro cuadros quadros gemälde bilder obraz obrazy`.split(
+    /\s+/,
+  ),
 );
 
 const byWords = new Set('by von de di du van av af przez'.split(' '));
@@ -72,8 +75,8 @@ function afterReading(words: readonly string[]): boolean {
   const by = rest.findIndex((w, k) => k > 0 && byWords.has(w));
   // A title and its author in the genitive, with no "by": "czytam Chłopów ⟨Władysława Reymonta⟩".
   if (by < 0) return rest.length <= 2 && rest.every((w) => capitalised.test(w));
-  if (by > 6) return false;
-  return isNameList(rest.slice(by + 1));
+  // The title may hold the "by" word itself: "Voyage au bout de la nuit de ⟨Louis-Ferdinand Céline⟩".
+  return rest.some((w, k) => k >= by && k <= 6 && byWords.has(w) && isNameList(rest.slice(k + 1)));
 }
 
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
@@ -90,6 +93,59 @@ function afterWorkNoun(words: readonly string[], finding: string): boolean {
   return false;
 }
 
+// Verbs of watching and seeing, and the nouns of works seen or heard, that a quoted title follows:
+// "Vi såg "Ronja"", "Film préféré : « Léon »", "On écoute « Céline »".
+const seeingVerbs = new Set(
+  `saw seen watch watched watching sah sehen gesehen schauen schauten vu vus vue voir regardé regarde regardons
+regardez visto vedo vediamo guardato guardo vi vimos vemos ver assisti assistimos vimos zag zagen gezien kijken
+keken såg sett ser tittar tittade så set ser så sett widziałem widziałam widzieliśmy oglądam oglądamy`.split(/\s+/),
+);
+const titleNouns =
+  /(?:lecture|boktips|lästips|film|filmen|films|filmer|filme|filmes|movie|serie|série|series|serien|song|låt|låten|sang|sangen|chanson|canzone|canción|canção|liedje|lied|album|albumet|skiva|skivan|plade|plata|titre|titel|titolo|título|tytuł|piosenka|pièce|pjäs|play|book|bok|boken|bog|livre|libro|livro|boek|buch|książka|roman|romanen|dikt|poème)$/iu;
+const openingQuote = /[«"“”„‘*_]$/u;
+const listeningVerbAtEnd = new RegExp(`${listeningVerbs.source}$`, 'iu');
+const titleAfterTitle =
+  /([»"”’*_])[ \t\u00a0\u202f]*,?[ \t]*(?:(?:et|and|und|och|og|e|y|i|en|puis|then|dann|poi|luego|depois|daarna|sedan|så|potem|och sedan|et puis|og så)[ \t]+)?$/u;
+// The opening mark of a closing one.
+const matching: Record<string, string> = { '»': '«', '”': '“', '’': '‘' };
+const closingQuote = /^[»"”“’*_]/u;
+
+// A title in quotation marks or emphasis, whole, after a verb of seeing, reading or listening or a
+// work's noun (a colon between): "Favoritfilm: "Jägarna"", "On a vu « Lucy »".
+function isQuotedTitle(text: string, start: number, end: number): boolean {
+  const head = text.slice(Math.max(0, start - 2), start).replace(/[ \t\u00a0\u202f]+$/u, '');
+  const tail = text.slice(end, end + 2).replace(/^[ \t\u00a0\u202f]+/u, '');
+  if (!openingQuote.test(head) || !closingQuote.test(tail)) return false;
+  const quoteAt = text.lastIndexOf(head.at(-1)!, start - 1);
+  const raw = sentenceBefore(text, quoteAt);
+  const before = raw.replace(/[ \t:\u00a0\u202f]+$/u, '');
+  // The next title of a list of them: "« Céline » et « Jacques »", ""Ronja" och sedan "Mio"".
+  const listed = titleAfterTitle.exec(raw);
+  if (listed) {
+    const close = quoteAt - raw.length + listed.index;
+    // Swedish and Finnish open with the closing mark too: ”Astrid”.
+    const opener = Math.max(
+      text.lastIndexOf(matching[listed[1]] ?? listed[1], close - 1),
+      text.lastIndexOf(listed[1], close - 1),
+    );
+    const open = Math.max(opener, close - 80);
+    const inner = /^[«"“”„‘*_][ \t\u00a0\u202f]*/u.exec(text.slice(open, close));
+    if (inner && close - open > inner[0].length)
+      return isQuotedTitle(
+        text,
+        open + inner[0].length,
+        close - /[ \t\u00a0\u202f]*$/u.exec(text.slice(open, close))![0].length,
+      );
+  }
+  const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
+  const last = words.slice(-3).map((w) => w.toLowerCase().replace(/[,:;]+$/u, ''));
+  if (last.length === 0) return false;
+  // The work's noun right before ("la chanson « Belle »", "Favoritfilm:"), or a verb of the
+  // senses among the last words, with its subject or "på"/"to" after it.
+  if (titleNouns.test(last.at(-1)!) || last.slice(-2).some((w) => titleNouns.test(w) && w.length > 3)) return true;
+  return last.some((w) => seeingVerbs.has(w) || readingVerbs.has(w)) || listeningVerbAtEnd.test(`${before} `);
+}
+
 /** Whether the name-like finding at [start, end) is a work or its maker by its sentence. A
  * possessive after it ("read Anna Berg's letter") is a person's. */
 export function isWorkOrMaker(text: string, start: number, end: number): boolean {
@@ -97,18 +153,66 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   // The verb read into the finding at a sentence start: "⟨Lemos Memorial⟩ do Convento".
   const first = /^\p{L}+/u.exec(text.slice(start, end))?.[0];
   if (first && first.length < end - start && readingVerbs.has(first.toLowerCase())) return true;
+  if (isQuotedTitle(text, start, end)) return true;
   const before = sentenceBefore(text, start);
+  // The maker after a quoted title and its "by": "« Chanson douce » de ⟨Leïla Slimani⟩". A full
+  // name only, as after a work's noun.
+  const quotedBy = /([»"”’*_])[ \t\u00a0\u202f]*(?:by|von|de|di|du|van|av|af|przez)[ \t]+$/u.exec(before);
+  if (quotedBy && /\s/u.test(text.slice(start, end).trim())) {
+    // The quoted stretch must itself read as a title: "Ett brev från "Kontoret" av Erik Lund" is a
+    // letter's sender.
+    const close = start - before.length + quotedBy.index;
+    const open = Math.max(
+      text.lastIndexOf(matching[quotedBy[1]] ?? quotedBy[1], close - 1),
+      text.lastIndexOf(quotedBy[1], close - 1),
+    );
+    const inner = /^[«"“”„‘*_][ \t\u00a0\u202f]*/u.exec(text.slice(open, close));
+    if (open >= 0 && close - open < 80 && inner && isQuotedTitle(text, open + inner[0].length, close)) return true;
+  }
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
   if (afterReading(words) || afterWorkNoun(words, text.slice(start, end))) return true;
   // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
   // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
   // a performer is read by a full name.
+  const since = heardSince(before);
+  if (!since) return false;
+  if ((since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since)) return true;
+  // A performer of one word first, with a full name after "and": "lyssnar på ⟨Petter⟩ och Timbuktu
+  // Andersson", "on écoute ⟨Vianney⟩ et Clara Luciani".
+  if (since.length === 0 && fullNameAfterAnd.test(text.slice(end, end + 80))) return true;
+  // A song heard and its maker after "by": "lyssnar på Visa vid vindens ängar av ⟨Mats Paulson⟩".
+  const by = since.findIndex((w, k) => k > 0 && byWords.has(w));
+  return (
+    by > 0 &&
+    by <= 6 &&
+    capitalised.test(since[0]) &&
+    /\s/u.test(text.slice(start, end).trim()) &&
+    isNameList(since.slice(by + 1))
+  );
+}
+
+/** Whether a figure of the canon named by one word stands where its sentence reads or hears a work
+ * or performer: "ouço ⟨Mariza⟩ e Salvador Sobral", "ascolto ⟨Mina⟩". Unlike someone's given name
+ * after the verb, the canon's one-word name is the performer's even where a model marks it. */
+export function isHeardOrReadFigure(text: string, start: number): boolean {
+  const before = sentenceBefore(text, start);
+  if (!/(?:^|[ \t])$/u.test(before)) return false;
+  const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
+  if (afterReading(words)) return true;
+  const since = heardSince(before);
+  return !!since && isNameList(since);
+}
+
+const fullNameAfterAnd =
+  /^[ \t]+(?:and|und|et|e|y|en|och|og|i)[ \t]+\p{Lu}[\p{L}'’-]+[ \t]+\p{Lu}[\p{L}'’-]+(?![ \t]*['’]s)/u;
+
+// The words after the sentence's last verb of listening, or none where it has no such verb.
+function heardSince(before: string): string[] | undefined {
   const heard = [...before.matchAll(listeningVerbs)].at(-1);
-  if (!heard) return false;
-  const since = before
+  if (!heard) return undefined;
+  return before
     .slice(heard.index + heard[0].length)
     .split(/[ \t]+/u)
     .filter(Boolean);
-  return (since.length > 0 || /\s/u.test(text.slice(start, end).trim())) && isNameList(since);
 }

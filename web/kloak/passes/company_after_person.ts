@@ -1,7 +1,8 @@
 // The company named right after a person (Ansel Vorlanc from Acme Widgets).
 import { found, overlapsAny } from './cue_finding';
 import { orgNameWord } from './cue_tables';
-import { signatureOrganizations } from './organization_cues';
+import { isPlace } from './public_entities';
+import { signatureOrganizations, untilSentenceEnd } from './organization_cues';
 import { isGivenName, isSurname } from '../dictionaries';
 import type { Finding } from '../types';
 
@@ -33,9 +34,11 @@ export function companyAndPhoneAfterPerson(text: string, findings: readonly Find
     }
     const org = organizationAfterPerson.exec(text.slice(at, at + 80));
     if (!org) continue;
-    const surface = org[0].replace(/[ \t.,]+$/, '');
+    const surface = untilSentenceEnd(org[0]).replace(/[ \t.,]+$/, '');
     const first = surface.split(/\s+/)[0];
     if (isGivenName(first) || isSurname(first) || /^(?:I|We|He|She|They|Mr|Mrs|Ms|Dr)$/.test(first)) continue;
+    // Where the person lives is no company: "Karin Berg i Dalarna", "Mette Holm på Fyn".
+    if (/^[ \t,]*(?:i|på|vid|ved)[ \t]/iu.test(lead[0]) && isPlace(surface)) continue;
     if (!blocked(at, at + surface.length)) out.push(found(text, at, at + surface.length, 'ORGANIZATION', 0.85));
   }
   return out;

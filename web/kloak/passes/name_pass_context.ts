@@ -311,6 +311,29 @@ export function sentenceStart(ctx: PassContext, w: Word): boolean {
   return j < w.start && (c === 46 || c === 33 || c === 63);
 }
 
+// Whether the word opens a sentence or what stands as one: after a colon ("Tisdag: Sol"), an
+// opening quotation mark ("« Soleil »") or a list bullet at a line start ("• Aneth"), a word is
+// capitalised by its place as after a full stop.
+export function opensClause(ctx: PassContext, w: Word): boolean {
+  if (sentenceStart(ctx, w)) return true;
+  const { text } = ctx;
+  let j = w.start;
+  const from = Math.max(0, w.start - 8);
+  while (j > from && isSpaceCode(text.charCodeAt(j - 1))) j--;
+  if (j === w.start && !isOpeningQuote(text.charCodeAt(j - 1))) return false;
+  const c = text.charCodeAt(j - 1);
+  if (c === colonCode || isOpeningQuote(c)) return true;
+  if (!isBulletCode(c)) return false;
+  let k = j - 1;
+  while (k > 0 && isSpaceCode(text.charCodeAt(k - 1)) && text.charCodeAt(k - 1) !== newlineCode) k--;
+  return k === 0 || text.charCodeAt(k - 1) === newlineCode;
+}
+
+// « " “ „ ‘ and the apostrophe-quote, as a title or a quoted sentence opens.
+const isOpeningQuote = (c: number) => c === 0xab || c === 34 || c === 0x201c || c === 0x201e || c === 0x2018;
+// • · * - – —, as a list's line opens.
+const isBulletCode = (c: number) => c === 0x2022 || c === 0xb7 || c === 42 || c === 45 || c === 0x2013 || c === 0x2014;
+
 export const newlineCode = 10;
 export const colonCode = 58;
 // - – — / ~

@@ -137,6 +137,14 @@ export function wordsBeforeAtWords(words: readonly Word[], runs: RunStarts | und
   return out;
 }
 
+// A name read after a cue ends where its sentence does: "hos Berg i ⟨Dalarna⟩. Till Jul åker vi"
+// (a word of three letters or more, a full stop, a blank). "St. Mary's" and "J. Smith" go on.
+const sentenceEndInName = /(?<=\p{Ll}{2})\.(?=[ \t])/u;
+export const untilSentenceEnd = (surface: string) => {
+  const end = sentenceEndInName.exec(surface);
+  return end ? surface.slice(0, end.index) : surface;
+};
+
 function employerOrganizations(text: string, words: readonly Word[], runs: RunStarts | undefined): Finding[] {
   const out: Finding[] = [];
   const name = employerName;
@@ -148,7 +156,7 @@ function employerOrganizations(text: string, words: readonly Word[], runs: RunSt
     // A legal form after the name belongs to it, dots and all ("B.V.", "Sp. z o.o.").
     legalFormAt.lastIndex = start;
     const formed = legalFormAt.exec(text);
-    const surface = formed ? formed[0] : n[1].replace(/[ \t.,]+$/, '');
+    const surface = formed ? formed[0] : untilSentenceEnd(n[1]).replace(/[ \t.,]+$/, '');
     const first = surface.split(/\s+/)[0];
     if (/^(?:home|the|a|an|my|our|i|we)$/i.test(first)) continue;
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.9));
@@ -162,7 +170,7 @@ function employerOrganizations(text: string, words: readonly Word[], runs: RunSt
     const n = name.exec(text);
     if (!n) continue;
     const start = n.index + n[0].length - n[1].length;
-    const surface = n[1].replace(/[ \t.,]+$/, '');
+    const surface = untilSentenceEnd(n[1]).replace(/[ \t.,]+$/, '');
     out.push(found(text, start, start + surface.length, 'ORGANIZATION', 0.87));
   }
   // An organisation-kind word followed by of/de/van and a capitalised name.

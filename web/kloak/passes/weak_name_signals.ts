@@ -10,6 +10,7 @@ import {
   isSpaceCode,
   joinedByBlank,
   leftTails,
+  opensClause,
   sentenceStart,
 } from './name_pass_context';
 import { mayBeNamePartAt } from './strong_name_cues';
@@ -159,7 +160,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   if (!ambiguous) {
     // A given name that is also a word of the text's language, capitalised only because it opens
     // the sentence and with no cue, is the word ("Data tysiąc" is a date).
-    if (w.capitalised) return !!anyCue || !(facts.common && sentenceStart(ctx, w));
+    if (w.capitalised) return !!anyCue || !(facts.common && opensClause(ctx, w));
     return w.lower && (ctx.casual || !!anyCue);
   }
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
@@ -192,7 +193,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   }
   // Before particles and a surname it is the given name (Pablo de los Gómez).
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && surnameBehindParticles(ctx, i + 1)) return true;
-  if (w.capitalised && !sentenceStart(ctx, w)) {
+  if (w.capitalised && !opensClause(ctx, w)) {
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
     return !!next && !factsAt(ctx, i + 1).is(functionWord);
