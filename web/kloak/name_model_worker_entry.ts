@@ -11,12 +11,21 @@ const scope = self as unknown as {
 const held: ModelRequest[] = [];
 scope.onmessage = (event) => held.push(event.data);
 
-// The runtime, the model and its vocabulary are asked for first: they arrive (and the runtime
-// compiles) while the detector's own module, which holds the word lists, loads.
-const sources = import('./ner_assets').then(({ startedNerSources }) => startedNerSources());
+// The runtime's module is asked for first: it is the longest road to a session. The detector's
+// own module holds the word lists, and evaluating it takes this thread for a while, so it is
+// imported once that request is out and loads while the module arrives and compiles; the model
+// and its vocabulary are asked for after it, so that their bytes do not come in ahead of the
+// runtime's (the session waits for the runtime's start longer than they take).
+const assets = import('./ner_assets');
+const handler = assets
+  .then(({ webOrtRequested }) => webOrtRequested())
+  .then(() => {
+    return Promise.all([import('./name_model_worker'), import('./ner_model'), assets]);
+  });
 
-Promise.all([import('./name_model_worker'), import('./ner_model'), sources]).then(
-  ([{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }, webNerSources]) => {
+handler.then(
+  ([{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }, { startedNerSources }]) => {
+    const webNerSources = startedNerSources();
     const detector = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), {
       throwOnFailure: true,
     });
