@@ -80,13 +80,30 @@ export const webNerSources: NerSources = {
   modelSha256: modelSha256File.split(/\s/)[0],
 };
 
+// What was asked for ahead, handed over once: the sources are kept as long as the detector is,
+// and the model's bytes (copied into the runtime's memory by the load) would be kept with them.
+function handedOnce<T>(pending: Promise<T>, again: () => Promise<T>): () => Promise<T> {
+  let ahead: Promise<T> | undefined = pending;
+  return () => {
+    const next = ahead ?? again();
+    ahead = undefined;
+    return next;
+  };
+}
+
 /** The sources with the runtime, the model and the vocabulary all asked for now, so that they
- * arrive while the rest of the engine loads; each is asked once. */
+ * arrive while the rest of the engine loads; each is asked once, and what arrived is handed to
+ * the first to ask and not kept. */
 export function startedNerSources(sources: NerSources = webNerSources): NerSources {
   const runtime = sources.runtime();
   const model = sources.model();
   const vocabulary = sources.vocabulary();
   // The load reads each failure; none is left unhandled before it does.
   for (const pending of [runtime, model, vocabulary]) pending.catch(() => undefined);
-  return { ...sources, runtime: () => runtime, model: () => model, vocabulary: () => vocabulary };
+  return {
+    ...sources,
+    runtime: () => runtime,
+    model: handedOnce(model, () => sources.model()),
+    vocabulary: handedOnce(vocabulary, () => sources.vocabulary()),
+  };
 }

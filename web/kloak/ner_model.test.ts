@@ -466,6 +466,19 @@ describe('sources started ahead of the load', () => {
     scaled(60_000),
   );
 
+  it("hands the model's bytes and the vocabulary over once and keeps neither", async () => {
+    const { asked, sources } = counted();
+    const started = startedNerSources(sources);
+    const [model, vocabulary] = [await started.model(), await started.vocabulary()];
+    expect([model.length, vocabulary.length]).toEqual([
+      readFileSync(join(nerDir, 'model.ort')).length,
+      vocabText.length,
+    ]);
+    // Another ask is a new one: nothing held the first answer back from being let go.
+    expect((await started.model()) === model).toBe(false);
+    expect(asked).toEqual({ runtime: 1, model: 2, vocabulary: 1 });
+  });
+
   it('a source that fails is the load failing (the rules answer), not a rejection left unhandled', async () => {
     const unhandled: unknown[] = [];
     const note = (reason: unknown) => unhandled.push(reason);
