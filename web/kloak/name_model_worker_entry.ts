@@ -11,21 +11,18 @@ const scope = self as unknown as {
 const held: ModelRequest[] = [];
 scope.onmessage = (event) => held.push(event.data);
 
-// The runtime's module is asked for first: it is the longest road to a session. The detector's
-// own module holds the word lists, and evaluating it takes this thread for a while, so it is
-// imported once that request is out and loads while the module arrives and compiles; the model
-// and its vocabulary are asked for after it, so that their bytes do not come in ahead of the
-// runtime's (the session waits for the runtime's start longer than they take).
+// The runtime, the model and its vocabulary are asked for first. The detector's own module holds
+// the word lists, and evaluating it takes this thread for a while: it is imported once the
+// runtime's module has been asked for, so that it loads while that module arrives and compiles
+// (imported with the rest, it came in first on most starts and held the request back).
 const assets = import('./ner_assets');
-const handler = assets
+const sources = assets.then(({ startedNerSources }) => startedNerSources());
+const detectorModules = assets
   .then(({ webOrtRequested }) => webOrtRequested())
-  .then(() => {
-    return Promise.all([import('./name_model_worker'), import('./ner_model'), assets]);
-  });
+  .then(() => Promise.all([import('./name_model_worker'), import('./ner_model')]));
 
-handler.then(
-  ([{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }, { startedNerSources }]) => {
-    const webNerSources = startedNerSources();
+Promise.all([detectorModules, sources]).then(
+  ([[{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }], webNerSources]) => {
     const detector = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), {
       throwOnFailure: true,
     });
