@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Retrains the name model from the seed and writes web/kloak/ner/{vocab.txt, model.int8.onnx,
-# model.int8.onnx.sha256, config.json}. Run by `make ner-model`; the output is committed, so CI
+# model.int8.onnx.sha256, config.json} and the file the page loads, model.ort (with its .sha256). Run by `make ner-model`; the output is committed, so CI
 # never runs this. Installs the training packages itself (they are not build dependencies).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,6 +21,7 @@ train() { OMP_WAIT_POLICY=PASSIVE "$python" tools/ner/train.py --data "$out" "$@
 train --steps 1800 --lr 2e-3 --name-noise 0.12 --seed 1729 --out "$out/model.onnx"
 "$python" tools/ner/quantize.py "$out/model.onnx" web/kloak/ner/model.int8.onnx
 node tools/ner/write-config.mjs
+node tools/ner/make-ort.mjs
 # How the shipped model does on the development split, through the web client's own decoder.
 node tools/ner/score.mjs web/kloak/ner/model.int8.onnx "$out/dev.jsonl"
 # On the evaluation split: held-out sentences with held-out everyday names.

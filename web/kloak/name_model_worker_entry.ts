@@ -11,12 +11,18 @@ const scope = self as unknown as {
 const held: ModelRequest[] = [];
 scope.onmessage = (event) => held.push(event.data);
 
-// The runtime, the model and its vocabulary are asked for first: they arrive (and the runtime
-// compiles) while the detector's own module, which holds the word lists, loads.
-const sources = import('./ner_assets').then(({ startedNerSources }) => startedNerSources());
+// The runtime, the model and its vocabulary are asked for first. The detector's own module holds
+// the word lists, and evaluating it takes this thread for a while: it is imported once the
+// runtime's module has been asked for, so that it loads while that module arrives and compiles
+// (imported with the rest, it came in first on most starts and held the request back).
+const assets = import('./ner_assets');
+const sources = assets.then(({ startedNerSources }) => startedNerSources());
+const detectorModules = assets
+  .then(({ webOrtRequested }) => webOrtRequested())
+  .then(() => Promise.all([import('./name_model_worker'), import('./ner_model')]));
 
-Promise.all([import('./name_model_worker'), import('./ner_model'), sources]).then(
-  ([{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }, webNerSources]) => {
+Promise.all([detectorModules, sources]).then(
+  ([[{ modelRequestHandler }, { NerModelLoader, OnnxNameDetector }], webNerSources]) => {
     const detector = new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), {
       throwOnFailure: true,
     });

@@ -1,15 +1,21 @@
-// The page's copy of the name model: the runtime's loader and compiled module, the model and
-// its vocabulary are served from the web client's assets; the configuration rides inside the
-// page as a data URL (the page may not fetch data URLs, so it is read in place).
-import runtimeLoaderUrl from 'onnxruntime-web/ort-wasm-simd-threaded.mjs?url';
+// The page's copy of the name model: the runtime (its loader inside onnxruntime-web's bundle)
+// and compiled module, the model and its vocabulary are served from the web client's assets; the
+// configuration rides inside the page as a data URL (the page may not fetch data URLs, so it is
+// read in place).
+import { nextTask } from '../lib/next_task';
 import runtimeWasmUrl from 'onnxruntime-web/ort-wasm-simd-threaded.wasm?url';
 import configUrl from './ner/config.json?url&inline';
-import modelUrl from './ner/model.int8.onnx?url';
-import modelSha256File from './ner/model.int8.onnx.sha256?raw';
+import modelUrl from './ner/model.ort?url';
+import modelSha256File from './ner/model.ort.sha256?raw';
 import vocabUrl from './ner/vocab.txt?url';
 import type { NerSources, OrtRuntime } from './ner_model';
 
-let runtimeCache: Promise<OrtRuntime> | undefined;
+interface RuntimeStart {
+  readonly ready: Promise<OrtRuntime>;
+  readonly requested: Promise<void>;
+}
+
+let runtimeStartCache: RuntimeStart | undefined;
 
 // onnxruntime-web fetches and compiles its module when the first session is made, which would
 // wait for the model's bytes and their hash: making a session of no model readies the back end
@@ -22,18 +28,37 @@ async function readyBackend(ort: OrtRuntime): Promise<void> {
   }
 }
 
-/** onnxruntime-web for this page: one thread, no proxy worker, its files from the assets, its
- * back end ready. */
-export function loadWebOrt(): Promise<OrtRuntime> {
-  runtimeCache ??= import('onnxruntime-web/wasm').then(async (ort) => {
+// The bundle's own loader needs no request of its own (a loader file named in `wasmPaths` is
+// fetched and imported before the module's request can go out).
+function startWebOrt(): RuntimeStart {
+  if (runtimeStartCache) return runtimeStartCache;
+  const imported = import('onnxruntime-web/wasm').then((ort) => {
     ort.env.wasm.numThreads = 1;
     ort.env.wasm.proxy = false;
-    ort.env.wasm.wasmPaths = { mjs: runtimeLoaderUrl, wasm: runtimeWasmUrl };
-    const runtime = ort as unknown as OrtRuntime;
+    ort.env.wasm.wasmPaths = { wasm: runtimeWasmUrl };
+    return ort as unknown as OrtRuntime;
+  });
+  const ready = imported.then(async (runtime) => {
     await readyBackend(runtime);
     return runtime;
   });
-  return runtimeCache;
+  // The back end asks for its module within the promise jobs that follow its start, so by the
+  // next task the request is out.
+  const requested = imported.then(nextTask, () => undefined);
+  runtimeStartCache = { ready, requested };
+  return runtimeStartCache;
+}
+
+/** onnxruntime-web for this page: one thread, no proxy worker, its files from the assets, its
+ * back end ready. */
+export function loadWebOrt(): Promise<OrtRuntime> {
+  return startWebOrt().ready;
+}
+
+/** Settles once the runtime's compiled module has been asked for (and starts the runtime if it
+ * was not), so that other work on this thread can follow without holding that request back. */
+export function webOrtRequested(): Promise<void> {
+  return startWebOrt().requested;
 }
 
 async function asset(url: string): Promise<Response> {
@@ -55,13 +80,30 @@ export const webNerSources: NerSources = {
   modelSha256: modelSha256File.split(/\s/)[0],
 };
 
+// What was asked for ahead, handed over once: the sources are kept as long as the detector is,
+// and the model's bytes (copied into the runtime's memory by the load) would be kept with them.
+function handedOnce<T>(pending: Promise<T>, again: () => Promise<T>): () => Promise<T> {
+  let ahead: Promise<T> | undefined = pending;
+  return () => {
+    const next = ahead ?? again();
+    ahead = undefined;
+    return next;
+  };
+}
+
 /** The sources with the runtime, the model and the vocabulary all asked for now, so that they
- * arrive while the rest of the engine loads; each is asked once. */
+ * arrive while the rest of the engine loads; each is asked once, and what arrived is handed to
+ * the first to ask and not kept. */
 export function startedNerSources(sources: NerSources = webNerSources): NerSources {
   const runtime = sources.runtime();
   const model = sources.model();
   const vocabulary = sources.vocabulary();
   // The load reads each failure; none is left unhandled before it does.
   for (const pending of [runtime, model, vocabulary]) pending.catch(() => undefined);
-  return { ...sources, runtime: () => runtime, model: () => model, vocabulary: () => vocabulary };
+  return {
+    ...sources,
+    runtime: () => runtime,
+    model: handedOnce(model, () => sources.model()),
+    vocabulary: handedOnce(vocabulary, () => sources.vocabulary()),
+  };
 }

@@ -7,10 +7,18 @@ import { givenNameList, placeList, surnameList } from './dictionary_data';
 import { ContextualDetector, heuristicSpans } from './name_finders';
 import type { DetectorSpan } from './name_finder';
 import { decodeWindow, keepsModelSpan, keptModelSpan, labelTable } from './ner_decode';
-import { NerModelLoader, OnnxNameDetector, modelRuns, readConfigUrl, type NerSources } from './ner_model';
+import {
+  NerModelLoader,
+  OnnxNameDetector,
+  modelRuns,
+  readConfigUrl,
+  type NerSources,
+  type OrtRuntime,
+  type OrtSession,
+} from './ner_model';
 import { modelWindows, parseVocabulary, windowStarts, wordPieces } from './ner_tokenizer';
 import { startedNerSources } from './ner_assets';
-import { configDataUrl, fileNerSources, nerDir } from './testing/ner_files';
+import { configDataUrl, fileNerSources, nerDir, nodeOrt } from './testing/ner_files';
 import { scaled } from '../lib/testing/time';
 
 const vocabText = readFileSync(join(nerDir, 'vocab.txt'), 'utf8');
@@ -18,6 +26,11 @@ const vocab = parseVocabulary(vocabText);
 const configJson = readFileSync(join(nerDir, 'config.json'), 'utf8');
 const config = JSON.parse(configJson);
 const sha256 = (bytes: Buffer) => createHash('sha256').update(bytes).digest('hex');
+// The runtime as the test drives it: any session options, beyond the few the engine uses.
+interface OrtWithOptions {
+  InferenceSession: { create(model: Uint8Array, options: Record<string, unknown>): Promise<OrtSession> };
+  Tensor: OrtRuntime['Tensor'];
+}
 const detectorOver = (sources: NerSources, throwOnFailure = true) =>
   new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': sources }), { throwOnFailure });
 
@@ -27,6 +40,53 @@ describe('the committed model files', () => {
     expect(sha256(model)).toBe(readFileSync(join(nerDir, 'model.int8.onnx.sha256'), 'utf8').split(/\s/)[0]);
     expect(config.size_bytes).toBe(model.length);
   });
+
+  it('the model the page loads matches its hash', () => {
+    const shipped = readFileSync(join(nerDir, 'model.ort'));
+    expect(sha256(shipped)).toBe(readFileSync(join(nerDir, 'model.ort.sha256'), 'utf8').split(/\s/)[0]);
+  });
+
+  // The page's file is the model above with the runtime's rewrites done ahead (make-ort.mjs), and
+  // loads with none: its logits must be those the model gave with the rewrites run at load.
+  it(
+    'the model the page loads gives the logits of the model above under the rewrites, bit for bit',
+    async () => {
+      const ort = (await nodeOrt()) as unknown as OrtWithOptions;
+      const source = await ort.InferenceSession.create(new Uint8Array(readFileSync(join(nerDir, 'model.int8.onnx'))), {
+        executionProviders: ['wasm'],
+        graphOptimizationLevel: 'all',
+        executionMode: 'sequential',
+        extra: { session: { disable_quant_qdq: '1' } },
+      });
+      const shipped = await ort.InferenceSession.create(new Uint8Array(readFileSync(join(nerDir, 'model.ort'))), {
+        executionProviders: ['wasm'],
+        graphOptimizationLevel: 'disabled',
+        executionMode: 'sequential',
+      });
+      const texts = [
+        'Hi.',
+        'Please forward the signed lease to Ysolde Quellby before Friday.',
+        config.reference_sentences[1].text,
+        'Dr Maren Okafor met Lukas Brandt and Priya Raman in Lisbon; '.repeat(6),
+      ];
+      for (const text of texts) {
+        const [window] = modelWindows(wordPieces(text, vocab), vocab);
+        const n = window.inputIds.length;
+        const tensor = (data: readonly number[]) => new ort.Tensor('int64', BigInt64Array.from(data, BigInt), [1, n]);
+        const feeds = {
+          input_ids: tensor(window.inputIds),
+          attention_mask: tensor(window.inputIds.map(() => 1)),
+          token_type_ids: tensor(window.inputIds.map(() => 0)),
+        };
+        const [expected, got] = await Promise.all([source.run(feeds), shipped.run(feeds)]);
+        expect({ n, logits: [...(got.logits.data as Float32Array)] }).toEqual({
+          n,
+          logits: [...(expected.logits.data as Float32Array)],
+        });
+      }
+    },
+    scaled(60_000),
+  );
 
   it('the vocabulary is the converted word list, with the special tokens at their ids', () => {
     const bytes = readFileSync(join(nerDir, 'vocab.txt'));
@@ -405,6 +465,19 @@ describe('sources started ahead of the load', () => {
     },
     scaled(60_000),
   );
+
+  it("hands the model's bytes and the vocabulary over once and keeps neither", async () => {
+    const { asked, sources } = counted();
+    const started = startedNerSources(sources);
+    const [model, vocabulary] = [await started.model(), await started.vocabulary()];
+    expect([model.length, vocabulary.length]).toEqual([
+      readFileSync(join(nerDir, 'model.ort')).length,
+      vocabText.length,
+    ]);
+    // Another ask is a new one: nothing held the first answer back from being let go.
+    expect((await started.model()) === model).toBe(false);
+    expect(asked).toEqual({ runtime: 1, model: 2, vocabulary: 1 });
+  });
 
   it('a source that fails is the load failing (the rules answer), not a rejection left unhandled', async () => {
     const unhandled: unknown[] = [];

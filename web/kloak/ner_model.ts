@@ -8,11 +8,10 @@ import { modelWindows, parseVocabulary, wordPieces, type Vocabulary } from './ne
 /** The part of onnxruntime-web this engine uses. */
 export interface OrtSessionOptions {
   executionProviders: string[];
-  graphOptimizationLevel: 'all';
+  graphOptimizationLevel: 'disabled';
   executionMode: 'sequential';
   enableCpuMemArena: boolean;
   enableMemPattern: boolean;
-  extra?: { session?: Record<string, string> };
 }
 
 export interface OrtRuntime {
@@ -93,20 +92,18 @@ export async function sha256Hex(bytes: Uint8Array): Promise<string> {
   return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-// Every graph rewrite the runtime has, one run at a time on the page's one thread, and its
-// buffers kept between runs (windows are of few lengths, so their layouts repeat). The model
-// keeps its weights as int8 behind DequantizeLinear nodes: with the quantized rewrites off
-// they are turned back into floats once at load, the same floats every run would make, and
-// the products run on the runtime's float kernels (the int8 ones are the slow part in
-// WebAssembly). The embedding table is looked up before it is dequantized, so it stays int8
-// and only the rows a window uses become floats (its floats would be most of the runtime's heap).
+// The model file has its graph rewrites done already (tools/ner/make-ort.mjs: the int8 weights
+// behind DequantizeLinear folded into floats once, the products on the runtime's float kernels,
+// which are faster in WebAssembly than its int8 ones; the embedding table looked up while still
+// int8, so only the rows a window uses become floats). Running them again at every start was
+// most of the session's build, so the session runs none. One run at a time on the page's one
+// thread, and its buffers kept between runs (windows are of few lengths, so layouts repeat).
 const sessionOptions: OrtSessionOptions = {
   executionProviders: ['wasm'],
-  graphOptimizationLevel: 'all',
+  graphOptimizationLevel: 'disabled',
   executionMode: 'sequential',
   enableCpuMemArena: true,
   enableMemPattern: true,
-  extra: { session: { disable_quant_qdq: '1' } },
 };
 
 async function loadModel(sources: NerSources): Promise<LoadedModel | undefined> {

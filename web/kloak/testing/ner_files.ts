@@ -24,10 +24,10 @@ export const configDataUrl = (json: string): string =>
 export function fileNerSources(change: Partial<NerSources> = {}): NerSources {
   return {
     runtime: nodeOrt,
-    model: async () => new Uint8Array(readFileSync(join(nerDir, 'model.int8.onnx'))),
+    model: async () => new Uint8Array(readFileSync(join(nerDir, 'model.ort'))),
     vocabulary: async () => readFileSync(join(nerDir, 'vocab.txt'), 'utf8'),
     config: configDataUrl(readFileSync(join(nerDir, 'config.json'), 'utf8')),
-    modelSha256: readFileSync(join(nerDir, 'model.int8.onnx.sha256'), 'utf8').split(/\s/)[0],
+    modelSha256: readFileSync(join(nerDir, 'model.ort.sha256'), 'utf8').split(/\s/)[0],
     ...change,
   };
 }
