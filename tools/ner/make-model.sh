@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retrains the name model from the seed and writes web/kloak/ner/{vocab.txt, model.int8.onnx,
-# model.int8.onnx.sha256, config.json} and the file the page loads, model.ort (with its .sha256). Run by `make ner-model`; the output is committed, so CI
-# never runs this. Installs the training packages itself (they are not build dependencies).
+# model.int8.onnx.sha256, config.json} and the file the page loads, model.ort (with its
+# .sha256). Run by `make ner-model`; the output is committed, so CI never runs this. Installs
+# the training packages itself (they are not build dependencies).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
