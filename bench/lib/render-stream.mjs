@@ -63,7 +63,8 @@ const pacedLength = 20_000;
 const pieceGapMs = 1;
 const frameMs = 16;
 
-export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
+// `pacedOnly` runs the paced case alone (node bench/chat.bench.mjs --paced).
+export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pacedOnly = false) {
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
@@ -171,7 +172,17 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   const { formatByWritingHint } = await server.load('/web/chat/writing.ts');
   const framedPath = '/web/chat/framed_text.ts';
   const framed = existsSync(join(benchedTree, framedPath)) ? await server.load(framedPath) : undefined;
-  const screenText = (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
+  // The send flow's own way to the screen's text where the tree has one (web/chat/screen_text.ts,
+  // one per reply); an older tree cleans the whole reply for every frame.
+  const screenTextPath = '/web/chat/screen_text.ts';
+  const screenTexts = existsSync(join(benchedTree, screenTextPath)) ? await server.load(screenTextPath) : undefined;
+  const screenTextOf = () => {
+    if (screenTexts) {
+      const text = new screenTexts.ScreenText();
+      return (reply) => text.of(reply, undefined);
+    }
+    return (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
+  };
   const pacedClock = {
     ...clock,
     requestFrame(callback) {
@@ -238,6 +249,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     flushSync(() => page.root.render(h(Thread, { screen, mode })));
     const show = (streaming) => screen.set({ streaming });
     const frames = framed ? new framed.FramedText(show, pieceFrames) : undefined;
+    const screenText = screenTextOf();
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
     const before = performance.eventLoopUtilization();
     const started = performance.now();
@@ -278,7 +290,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
         draws: 0,
       })),
     }));
-  for (let warm = 0; warm < 2; warm++) {
+  for (let warm = 0; warm < (pacedOnly ? 1 : 2); warm++) {
     for (const { mode, sizes } of cases) {
       for (const size of sizes) {
         renderOnce(size.reply, mode);
@@ -286,7 +298,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
       }
     }
   }
-  for (let run = 0; run < runs; run++) {
+  for (let run = 0; run < (pacedOnly ? 0 : runs); run++) {
     for (const { mode, sizes } of cases) {
       for (const size of sizes) {
         // A single render of the floor swings by a factor of 3 on a busy machine; its median of
@@ -300,7 +312,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
       }
     }
   }
-  for (const { name, sizes } of cases) {
+  for (const { name, sizes } of pacedOnly ? [] : cases) {
     for (const size of sizes) {
       console.log(
         `${name}: stream ${size.length.toLocaleString('en')} characters in ${size.pieces.toLocaleString('en')} pieces of ` +
