@@ -160,13 +160,13 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
 
   // At a real pace, the way the screen meets a reply: the sender's pieces come about 1 ms apart,
   // and each one goes the way the send flow and the screen take it: the screen's text so far
-  // (the reply cleaned, `cleanReplyForWire(formatByWritingHint(...))`, no writing hint, as the
-  // service sends none) reaches the screen's state, where the thread draws `StreamingBody` with
-  // it; pacing sleeps its pauses, frames come 16 ms apart, and at the end the committed answer
-  // (`ReplyBody`) takes the streaming one's place, as in the thread. Where the tree hands the
-  // text on once per frame (web/chat/framed_text.ts), the pieces go through it as the
-  // conversation does; an older tree hands every piece on. What it costs is the time the event
-  // loop was busy meanwhile, not the wait.
+  // (the reply cleaned, no writing hint, as the service sends none) reaches the thread's
+  // `StreamingBody`; pacing sleeps its pauses, frames come 16 ms apart, and at the end the
+  // committed answer (`ReplyBody`) takes the streaming one's place, as in the thread. Each tree
+  // goes its own way, as its conversation does: the text handed to the streaming answer itself
+  // (web/chat/framed_text.ts `StreamedText`), the screen's state set once per frame
+  // (`FramedText`), or every piece; the text cleaned whole or line by line (screen_text.ts).
+  // What it costs is the time the event loop was busy meanwhile, not the wait.
   const { StreamingBody, ReplyBody } = await server.load('/web/chat/ReplyBody.tsx');
   const { cleanReplyForWire } = await server.load('/web/chat/reply_text.ts');
   const { formatByWritingHint } = await server.load('/web/chat/writing.ts');
@@ -199,7 +199,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
   };
   // The screen's state and the thread's part of it: the streaming answer, then the committed one.
   const screenState = () => {
-    let state = { streaming: '' };
+    let state = { streaming: framed?.StreamedText ? undefined : '' };
     const listeners = new Set();
     return {
       snapshot: () => state,
@@ -217,6 +217,11 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
   function Thread({ screen, mode }) {
     const view = useSyncExternalStore(screen.subscribe, screen.snapshot);
     if (view.committed) return h(ReplyBody, { spans: view.committed, images: true });
+    // A tree whose streaming answer takes the text from the reply itself mounts it once.
+    if (framed?.StreamedText)
+      return view.streaming
+        ? h(StreamingBody, { source: view.streaming, mode: mode.stream, images: true, options })
+        : null;
     return h(StreamingBody, { text: view.streaming, mode: mode.stream, images: true, options });
   }
   const committedOnce = (reply, mode) => {
@@ -248,7 +253,8 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
     });
     flushSync(() => page.root.render(h(Thread, { screen, mode })));
     const show = (streaming) => screen.set({ streaming });
-    const frames = framed ? new framed.FramedText(show, pieceFrames) : undefined;
+    const frames = framed?.FramedText ? new framed.FramedText(show, pieceFrames) : undefined;
+    const streamed = framed?.StreamedText ? new framed.StreamedText() : undefined;
     const screenText = screenTextOf();
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
     const before = performance.eventLoopUtilization();
@@ -257,11 +263,16 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
     for (let at = 0; at < reply.length; at += pieceLength) {
       sent = reply.slice(0, at + pieceLength);
       const piece = sent;
-      if (frames) frames.push(() => screenText(piece));
+      if (streamed) {
+        // The screen is drawn as the reply begins; the answer takes every later text.
+        streamed.push(() => screenText(piece));
+        if (!screen.snapshot().streaming) show(streamed);
+      } else if (frames) frames.push(() => screenText(piece));
       else show(screenText(piece));
       await gap();
     }
     frames?.cancel();
+    streamed?.end();
     flushSync(() => screen.set({ committed: mode.committed(sent) }));
     const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
     const wall = performance.now() - started;

@@ -13,7 +13,7 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { ChatTurnError } from './errors';
-import type { ChatImage, WebImage, WireMessage, WritingHint } from './chat_types';
+import type { ChatImage, WebImage, WireMessage } from './chat_types';
 import {
   servingIn,
   type BeforeSendOutcome,
