@@ -3,7 +3,8 @@
 // them out once; and the whole streaming path (pace, runs, parse, filter, commit into a page)
 // at 20,000 and 80,000 characters next to rendering the answer once, offered at once and at a
 // real pace (2-character pieces about 1 ms apart, frames every 16 ms).
-// Run: node bench/chat.bench.mjs
+// Run: node bench/chat.bench.mjs (--paced: the paced case alone; BENCH_MODE=Direct or
+// 'Kloak with reveal': one mode)
 import { performance } from 'node:perf_hooks';
 import { Window } from 'happy-dom';
 import { openWebModules } from './lib/web-modules.mjs';
@@ -19,7 +20,10 @@ const server = await openWebModules();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-try {
+const pacedOnly = process.argv.includes('--paced');
+
+// The event stream's parse and the display runs alone, before the rendering figures.
+async function streamFigures() {
   const events = await server.load('/web/chat/events.ts');
   const pacing = await server.load('/web/chat/pacing.ts');
   const display = await server.load('/web/chat/display_runs.ts');
@@ -110,8 +114,11 @@ try {
     `pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses not slept)`,
   );
   console.log(`display the same reply once: ${median(onceRuns).toFixed(2)} ms`);
+}
 
-  await renderFigures(server, median);
+try {
+  if (!pacedOnly) await streamFigures();
+  await renderFigures(server, median, 5, 3, pacedOnly);
 } finally {
   await server.close();
 }

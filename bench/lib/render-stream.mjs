@@ -63,7 +63,8 @@ const pacedLength = 20_000;
 const pieceGapMs = 1;
 const frameMs = 16;
 
-export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
+// `pacedOnly` runs the paced case alone (node bench/chat.bench.mjs --paced).
+export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pacedOnly = false) {
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
@@ -159,19 +160,29 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
 
   // At a real pace, the way the screen meets a reply: the sender's pieces come about 1 ms apart,
   // and each one goes the way the send flow and the screen take it: the screen's text so far
-  // (the reply cleaned, `cleanReplyForWire(formatByWritingHint(...))`, no writing hint, as the
-  // service sends none) reaches the screen's state, where the thread draws `StreamingBody` with
-  // it; pacing sleeps its pauses, frames come 16 ms apart, and at the end the committed answer
-  // (`ReplyBody`) takes the streaming one's place, as in the thread. Where the tree hands the
-  // text on once per frame (web/chat/framed_text.ts), the pieces go through it as the
-  // conversation does; an older tree hands every piece on. What it costs is the time the event
-  // loop was busy meanwhile, not the wait.
+  // (the reply cleaned, no writing hint, as the service sends none) reaches the thread's
+  // `StreamingBody`; pacing sleeps its pauses, frames come 16 ms apart, and at the end the
+  // committed answer (`ReplyBody`) takes the streaming one's place, as in the thread. Each tree
+  // goes its own way, as its conversation does: the text handed to the streaming answer itself
+  // (web/chat/framed_text.ts `StreamedText`), the screen's state set once per frame
+  // (`FramedText`), or every piece; the text cleaned whole or line by line (screen_text.ts).
+  // What it costs is the time the event loop was busy meanwhile, not the wait.
   const { StreamingBody, ReplyBody } = await server.load('/web/chat/ReplyBody.tsx');
   const { cleanReplyForWire } = await server.load('/web/chat/reply_text.ts');
   const { formatByWritingHint } = await server.load('/web/chat/writing.ts');
   const framedPath = '/web/chat/framed_text.ts';
   const framed = existsSync(join(benchedTree, framedPath)) ? await server.load(framedPath) : undefined;
-  const screenText = (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
+  // The send flow's own way to the screen's text where the tree has one (web/chat/screen_text.ts,
+  // one per reply); an older tree cleans the whole reply for every frame.
+  const screenTextPath = '/web/chat/screen_text.ts';
+  const screenTexts = existsSync(join(benchedTree, screenTextPath)) ? await server.load(screenTextPath) : undefined;
+  const screenTextOf = () => {
+    if (screenTexts) {
+      const text = new screenTexts.ScreenText();
+      return (reply) => text.of(reply, undefined);
+    }
+    return (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
+  };
   const pacedClock = {
     ...clock,
     requestFrame(callback) {
@@ -188,7 +199,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   };
   // The screen's state and the thread's part of it: the streaming answer, then the committed one.
   const screenState = () => {
-    let state = { streaming: '' };
+    let state = { streaming: framed?.StreamedText ? undefined : '' };
     const listeners = new Set();
     return {
       snapshot: () => state,
@@ -206,6 +217,11 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
   function Thread({ screen, mode }) {
     const view = useSyncExternalStore(screen.subscribe, screen.snapshot);
     if (view.committed) return h(ReplyBody, { spans: view.committed, images: true });
+    // A tree whose streaming answer takes the text from the reply itself mounts it once.
+    if (framed?.StreamedText)
+      return view.streaming
+        ? h(StreamingBody, { source: view.streaming, mode: mode.stream, images: true, options })
+        : null;
     return h(StreamingBody, { text: view.streaming, mode: mode.stream, images: true, options });
   }
   const committedOnce = (reply, mode) => {
@@ -237,7 +253,9 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     });
     flushSync(() => page.root.render(h(Thread, { screen, mode })));
     const show = (streaming) => screen.set({ streaming });
-    const frames = framed ? new framed.FramedText(show, pieceFrames) : undefined;
+    const frames = framed?.FramedText ? new framed.FramedText(show, pieceFrames) : undefined;
+    const streamed = framed?.StreamedText ? new framed.StreamedText() : undefined;
+    const screenText = screenTextOf();
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
     const before = performance.eventLoopUtilization();
     const started = performance.now();
@@ -245,11 +263,16 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
     for (let at = 0; at < reply.length; at += pieceLength) {
       sent = reply.slice(0, at + pieceLength);
       const piece = sent;
-      if (frames) frames.push(() => screenText(piece));
+      if (streamed) {
+        // The screen is drawn as the reply begins; the answer takes every later text.
+        streamed.push(() => screenText(piece));
+        if (!screen.snapshot().streaming) show(streamed);
+      } else if (frames) frames.push(() => screenText(piece));
       else show(screenText(piece));
       await gap();
     }
     frames?.cancel();
+    streamed?.end();
     flushSync(() => screen.set({ committed: mode.committed(sent) }));
     const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
     const wall = performance.now() - started;
@@ -278,7 +301,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
         draws: 0,
       })),
     }));
-  for (let warm = 0; warm < 2; warm++) {
+  for (let warm = 0; warm < (pacedOnly ? 1 : 2); warm++) {
     for (const { mode, sizes } of cases) {
       for (const size of sizes) {
         renderOnce(size.reply, mode);
@@ -286,7 +309,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
       }
     }
   }
-  for (let run = 0; run < runs; run++) {
+  for (let run = 0; run < (pacedOnly ? 0 : runs); run++) {
     for (const { mode, sizes } of cases) {
       for (const size of sizes) {
         // A single render of the floor swings by a factor of 3 on a busy machine; its median of
@@ -300,7 +323,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3) {
       }
     }
   }
-  for (const { name, sizes } of cases) {
+  for (const { name, sizes } of pacedOnly ? [] : cases) {
     for (const size of sizes) {
       console.log(
         `${name}: stream ${size.length.toLocaleString('en')} characters in ${size.pieces.toLocaleString('en')} pieces of ` +

@@ -742,7 +742,8 @@ export function ChatScreen({
             {view.busy && view.streaming !== undefined && (
               <div className="thread-msg thread-assistant" data-role="streaming">
                 <StreamingBody
-                  text={view.streaming}
+                  source={view.streaming}
+                  onDrawn={scroll.follow}
                   mode={conversation.streamMode()}
                   images={view.mode === 'open_research'}
                   onOpenDirect={openDirect}

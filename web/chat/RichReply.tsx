@@ -194,8 +194,7 @@ function SourcesToggle({ sources }: { sources: readonly ListedSource[] }) {
   );
 }
 
-// Drawn again only when its own props change: the streaming answer's parent draws on every new
-// text, the reply only on its frames.
+// Drawn again only when its own props change, not whenever the screen around it is drawn.
 export const RichReply = memo(function RichReply({
   spans,
   images,

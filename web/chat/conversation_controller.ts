@@ -74,7 +74,7 @@ import {
   type ModelConfig,
 } from './models';
 import type { StreamMode } from './render/index';
-import { FramedText, pageFrames, type PieceFrames } from './framed_text';
+import { StreamedText } from './framed_text';
 import type { FetchLike } from './transport';
 
 // What the composer's mode chip, answer chip and slash commands need to know of the service.
@@ -98,8 +98,6 @@ export type ConversationDeps = {
   stores: ChatStores;
   storage: KeyValueStorage & { removeItem?(key: string): void };
   env: ScreenEnv;
-  // The frames a streaming reply's text reaches the screen in; the page's by default.
-  frames?: PieceFrames;
   ports: ChatPorts;
   // The features' send steps, in their registered order, given to every session.
   contributions?: readonly Contribution[];
@@ -189,9 +187,9 @@ export class ConversationController {
 
   // A linked device changed preferences the screen shows: they are read again.
   private readonly onSettingsSynced = () => this.set(storedAnswerChoices(this.deps.storage));
-  // The streamed reply's text, handed to the screen once per frame; any other change of it
-  // (the answer committed, stopped, or another chat opened) drops the one waiting.
-  private readonly streamedText: FramedText;
+  // The streamed reply's text, which the streaming answer takes once per frame; any other
+  // change of it (the answer committed, stopped, or another chat opened) ends it.
+  private streamedText: StreamedText | undefined;
 
   constructor(
     private readonly deps: ConversationDeps,
@@ -203,10 +201,6 @@ export class ConversationController {
       this.set({ notice: this.monitor.notice }),
     );
     this.phases = new PhaseDisplay(() => deps.env.now());
-    this.streamedText = new FramedText(
-      (streaming) => this.screen.set({ streaming, conversationId: this.session.conversationId }),
-      deps.frames ?? pageFrames((ms, run) => deps.env.after(ms, run)),
-    );
     this.scrubber = deps.scrubber ?? new Scrubber();
     this.session = this.newSession(this.view.mode);
     // The types the user keeps as Kloaks in revealed view hold from the screen's first chat.
@@ -221,7 +215,10 @@ export class ConversationController {
   }
 
   private set(patch: Partial<ScreenView>): void {
-    if ('streaming' in patch) this.streamedText.cancel();
+    if ('streaming' in patch && patch.streaming !== this.streamedText) {
+      this.streamedText?.end();
+      this.streamedText = patch.streaming;
+    }
     this.screen.set({ ...patch, conversationId: this.session.conversationId });
   }
 
@@ -363,7 +360,14 @@ export class ConversationController {
           if (session === this.session) this.set({ images: { ...this.view.images, [index]: images } });
         },
         onPieces: (text) => {
-          if (session === this.session) this.streamedText.push(text);
+          if (session !== this.session) return;
+          if (this.streamedText) this.streamedText.push(text);
+          else {
+            // The screen is drawn once as the reply begins; the answer takes every later text.
+            const streamed = new StreamedText();
+            streamed.push(text);
+            this.set({ streaming: streamed });
+          }
         },
         onErrorLine: (text) => {
           if (session === this.session) this.set({ errorLine: text });

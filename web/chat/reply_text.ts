@@ -6,6 +6,11 @@ const sourceLine = /^\s*\[Source\]\(https:\/\/[^)]*\)\s*$/;
 const promptInstruction =
   /identify what this document is|do not reprint|no readable text was found|answer with a short summary of what this document is|placeholders in the attached file/i;
 
+/** A line of the prompt's own instructions, which an answer may echo and the screen drops. */
+export function isPromptInstruction(line: string): boolean {
+  return promptInstruction.test(line);
+}
+
 export function stripReasoning(text: string): string {
   return text.replace(/<think>[\s\S]*?<\/think>/g, '').replace(/<think>[\s\S]*$/, '');
 }
@@ -19,7 +24,7 @@ export function stripAttachmentEcho(text: string): string {
   }
   return out
     .split('\n')
-    .filter((line) => !promptInstruction.test(line))
+    .filter((line) => !isPromptInstruction(line))
     .join('\n')
     .trim();
 }

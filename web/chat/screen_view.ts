@@ -7,6 +7,7 @@ import type { Phase, PictureKind } from './progress';
 import type { ProjectRecord } from './projects';
 import type { ConversationMode } from './record';
 import type { ChatMessage } from './thread';
+import type { StreamedText } from './framed_text';
 import type { Effort, NaturalLevel } from './answer_settings';
 import type { Alternative } from './send_flow';
 
@@ -39,7 +40,8 @@ export type ScreenView = {
   pictureWait: { kind: PictureKind; since: number } | undefined;
   // The catalogue key last announced to assistive technology when a picture wait ended.
   announcement: string | undefined;
-  streaming: string | undefined;
+  // The reply being streamed, while it is.
+  streaming: StreamedText | undefined;
   errorLine: string | undefined;
   notice: string | undefined;
   // The send flow's latest notice (a long file, instructions not sent, an earlier part saved).

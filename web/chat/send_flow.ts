@@ -13,7 +13,7 @@ import {
   type ViewSettings,
 } from '../kloak/index';
 import { ChatTurnError } from './errors';
-import type { ChatImage, WebImage, WireMessage, WritingHint } from './chat_types';
+import type { ChatImage, WebImage, WireMessage } from './chat_types';
 import {
   servingIn,
   type BeforeSendOutcome,
@@ -76,6 +76,7 @@ import {
 } from './thread';
 import { serializeConversation, type ConversationMode, type ConversationRecord } from './record';
 import { cleanReplyForWire } from './reply_text';
+import { ScreenText } from './screen_text';
 import { formatByWritingHint, repairClippedEnding } from './writing';
 import { expectsPicture, pictureWaitEndAnnouncement, pictureWaitShows, reuseHistory } from './picture';
 import {
@@ -217,11 +218,6 @@ type FittedTurn = {
   sealed: SealedPayload;
   project: { instructions: SealedPayload; cap: number } | undefined;
 };
-
-// The text the screen shows of a reply still streaming.
-function streamedScreenText(reply: string, hint: WritingHint | undefined): string {
-  return cleanReplyForWire(formatByWritingHint(reply, hint, false));
-}
 
 function pictureWaitFor(options: SendOptions): PictureWait {
   const photoCount = options.image ? 1 + (options.extraImages?.length ? 1 : 0) : 0;
@@ -872,6 +868,7 @@ export class ChatSession {
   private streamStage(state: TurnState, result: SealedPayload, fitted: FittedTurn): Promise<ReplyVerdict> {
     let first = true;
     const { picture } = state;
+    const screenText = new ScreenText();
     const open = (listeners: ReplyListeners) => this.gateStage(state, result, fitted, listeners);
     return streamReply(open, this.replyCall(state.call), {
       onPiece: (textSoFar, { hint }) => {
@@ -882,7 +879,7 @@ export class ChatSession {
           this.deps.onStatus?.('forming');
         }
         const reply = state.reply;
-        this.deps.onPieces?.(() => streamedScreenText(reply, hint));
+        this.deps.onPieces?.(() => screenText.of(reply, hint));
       },
       finish: (text, { hint, done }) => {
         const final = formatByWritingHint(text, hint, true);

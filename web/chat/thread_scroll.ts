@@ -31,11 +31,12 @@ function fitRoom(thread: HTMLElement, room: HTMLElement, message: HTMLElement | 
   room.style.height = `${height}px`;
 }
 
-// `chat` names the open conversation: another one starts from no room.
+// `chat` names the open conversation; `streaming` is the reply being streamed, which calls the
+// returned `follow` after each of its draws.
 export function useThreadScroll(
   chat: string,
   messages: readonly ChatMessage[],
-  streaming: string | undefined,
+  streaming: object | undefined,
   busy: boolean,
 ) {
   const thread = useRef<HTMLElement>(null);
@@ -47,20 +48,25 @@ export function useThreadScroll(
   // The thread follows that message while its turn runs, until the user scrolls.
   const following = useRef(false);
 
-  useLayoutEffect(() => {
+  // The room, the followed message's place and "Latest", for the thread as drawn now.
+  const follow = useCallback(() => {
     const element = thread.current;
+    if (!element) return;
+    const message = anchored.current ? lastUserMessage(element) : undefined;
+    if (room.current) fitRoom(element, room.current, message);
+    if (following.current && message) element.scrollTop = scrollTopFor(message.offsetTop);
+    setFar(farFromEnd(element));
+  }, []);
+
+  useLayoutEffect(() => {
     const before = seen.current;
     seen.current = { chat, count: messages.length };
     const added = before.chat === chat && messages.length === before.count + 1 && messages.at(-1)?.role === 'user';
     if (added && messages.length > 2) anchored.current = following.current = true;
     else if (before.chat !== chat || messages.length < before.count || messages.length <= 2)
       anchored.current = following.current = false;
-    if (!element) return;
-    const message = anchored.current ? lastUserMessage(element) : undefined;
-    if (room.current) fitRoom(element, room.current, message);
-    if (following.current && message) element.scrollTop = scrollTopFor(message.offsetTop);
-    setFar(farFromEnd(element));
-  }, [chat, messages, streaming]);
+    follow();
+  }, [chat, messages, streaming, follow]);
 
   // The turn ended: what is drawn later (a picture loading, follow-ups) moves nothing.
   useLayoutEffect(() => {
@@ -75,6 +81,7 @@ export function useThreadScroll(
     ref: thread,
     roomRef: room,
     far,
+    follow,
     handlers: {
       onScroll: () => {
         if (thread.current) setFar(farFromEnd(thread.current));
