@@ -1,9 +1,9 @@
 // The masking engine's first look for names builds its word lists, compiles its patterns and
 // runs much of its code for the first time: several hundred milliseconds of the page's thread
 // in one task, which the first Kloak send would pay and during which the window would not
-// answer. The page does it ahead, one small piece per task.
-import { runStepByStep } from '../lib/step_by_step';
-import { wordListBuilds } from './dictionaries';
+// answer. The page does it ahead in short pieces, taking its turn whenever a slice is spent.
+import { runInSlices } from '../lib/step_by_step';
+import { wordListPieces } from './dictionaries';
 import { heuristicNameDetector } from './name_finders';
 import { defaultPatterns } from './pattern_table';
 import { Scrubber } from './scrubber';
@@ -17,25 +17,19 @@ const samples = [
   'Frag Zoë, ob das Café am Montag offen hat – „Grüße“ an Małgorzata.',
 ];
 
-const patternsPerStep = 8;
-
-function patternSteps(): (() => void)[] {
-  const steps: (() => void)[] = [];
-  for (let at = 0; at < defaultPatterns.length; at += patternsPerStep) {
-    const rules = defaultPatterns.slice(at, at + patternsPerStep);
-    steps.push(() => {
-      for (const { regex } of rules)
-        for (const text of samples) {
-          regex.lastIndex = 0;
-          regex.exec(text);
-        }
-      for (const { regex } of rules) regex.lastIndex = 0;
-    });
+// Each pattern once over the samples, one pattern per piece.
+function* patternPieces(): Generator<void> {
+  for (const { regex } of defaultPatterns) {
+    for (const text of samples) {
+      regex.lastIndex = 0;
+      regex.exec(text);
+    }
+    regex.lastIndex = 0;
+    yield;
   }
-  return steps;
 }
 
-const lookAt = (text: string) => async () => {
+const lookAt = async (text: string) => {
   await new Scrubber({ customTerms: [], automaticDetection: true }).collectWithDetector(
     text,
     new PlaceholderVault('warm-up'),
@@ -44,16 +38,18 @@ const lookAt = (text: string) => async () => {
   );
 };
 
-/** The warm-up's pieces in order: each word list, the patterns a few at a time, then the whole
- * engine over short samples, from the simplest. None sends or keeps anything. */
-function engineWarmupSteps(): (() => void | Promise<void>)[] {
-  return [...wordListBuilds, ...patternSteps(), ...samples.map(lookAt)];
+/** The warm-up's pieces in order: the word lists, the patterns, then the whole engine over
+ * short samples, from the simplest. None sends or keeps anything. */
+function* engineWarmup(): Generator<void | Promise<void>> {
+  yield* wordListPieces();
+  yield* patternPieces();
+  for (const text of samples) yield lookAt(text);
 }
 
 let warming: Promise<void> | undefined;
 
 /** Warms the page's masking engine once, in the background. */
 export function warmPageMaskingEngine(): Promise<void> {
-  warming ??= runStepByStep(engineWarmupSteps());
+  warming ??= runInSlices(engineWarmup());
   return warming;
 }
