@@ -385,6 +385,7 @@ describe('Composer attach', () => {
 describe('Composer field height', () => {
   afterEach(() => {
     delete (HTMLTextAreaElement.prototype as { scrollHeight?: number }).scrollHeight;
+    delete (HTMLTextAreaElement.prototype as { scrollTop?: number }).scrollTop;
   });
 
   it('a text that wraps expands the form and stays expanded while it grows; the field fits its lines', () => {
@@ -408,6 +409,36 @@ describe('Composer field height', () => {
     expect(field().style.height).toBe('48px');
     type('a'.repeat(20));
     expect(form().classList.contains('expanded')).toBe(false);
+    expect(field().style.height).toBe('24px');
+  });
+
+  // The chat screen's first drawing mounts an empty composer: a layout read in its commit would
+  // run the screen's whole first layout inside it.
+  it('an empty field is one line high without a layout read, on mount and once a tall text is cleared', () => {
+    // Reading the height and setting the scroll both force a layout.
+    let reads = 0;
+    Object.defineProperty(HTMLTextAreaElement.prototype, 'scrollHeight', {
+      configurable: true,
+      get(this: HTMLTextAreaElement) {
+        reads += 1;
+        return Math.max(1, Math.ceil(this.value.length / 40)) * 24;
+      },
+    });
+    Object.defineProperty(HTMLTextAreaElement.prototype, 'scrollTop', {
+      configurable: true,
+      get: () => 0,
+      set: () => void (reads += 1),
+    });
+    mount();
+    expect(reads).toBe(0);
+    expect(field().style.height).toBe('24px');
+    type('a'.repeat(200));
+    expect(host.querySelector('.composer')!.classList.contains('expanded')).toBe(true);
+    expect(field().style.height).toBe('120px');
+    reads = 0;
+    type('');
+    expect(reads).toBe(0);
+    expect(host.querySelector('.composer')!.classList.contains('expanded')).toBe(false);
     expect(field().style.height).toBe('24px');
   });
 });

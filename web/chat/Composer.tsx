@@ -167,11 +167,20 @@ export function Composer(props: ComposerProps) {
 
   // The field grows with its text between its two limits, measured again once the form's layout
   // changed its width. Expanded, it stays so until the text is shorter than when it grew: the
-  // wider field would fit it on one line again, and the two layouts would take turns.
+  // wider field would fit it on one line again, and the two layouts would take turns. An empty
+  // field is one line high: nothing is measured or scrolled (either forces a layout, and the
+  // layout clamps an empty field's scroll to its top), so the screen's first drawing, whose
+  // first layout is long, is not forced inside its commit.
   const tallFrom = useRef<number | undefined>(undefined);
   useLayoutEffect(() => {
     const element = field.current;
     if (!element) return;
+    if (draft === '') {
+      element.style.height = `${MIN_HEIGHT}px`;
+      tallFrom.current = undefined;
+      setTall(false);
+      return;
+    }
     element.style.height = 'auto';
     const height = Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, element.scrollHeight));
     element.style.height = `${height}px`;

@@ -12,7 +12,10 @@ import {
   wordKey,
 } from './dictionaries';
 import * as data from './dictionary_data';
-import { wordList } from './word_list';
+import { finished } from '../lib/step_by_step';
+import { wordListInPieces } from './word_list';
+
+const wordList = (text: string, separator: string) => finished(wordListInPieces(text, separator));
 
 const unseen = JSON.parse(readFileSync('tools/dictionaries/unseen-names.json', 'utf8')) as {
   given: string[];

@@ -1,12 +1,18 @@
 // Lookups over the engine's word lists: every key is NFC lower case; a trailing 's is dropped.
 import * as data from './dictionary_data';
 import { type CollectContext, answerOnce } from './collect_context';
-import { wordList, type WordList } from './word_list';
+import { finished } from '../lib/step_by_step';
+import { wordListInPieces, type WordList } from './word_list';
 
-const spaced = (s: string): WordList => wordList(s, ' ');
-const barred = (s: string): WordList => wordList(s, '|');
+// Each list is built in pieces that yield between them (see wordListPieces).
+type Build<T> = Generator<void, T>;
+const PIECE_ENTRIES = 1024;
+const PIECE_CHARACTERS = 16384;
+
+const spaced = (s: string): Build<WordList> => wordListInPieces(s, ' ');
+const barred = (s: string): Build<WordList> => wordListInPieces(s, '|');
 // Entries name few distinct sets of languages, so each set is one shared array.
-function byLanguages(s: string): ReadonlyMap<string, readonly string[]> {
+function* byLanguages(s: string): Build<ReadonlyMap<string, readonly string[]>> {
   const sets = new Map<string, readonly string[]>();
   const languages = (list: string) => {
     let set = sets.get(list);
@@ -16,15 +22,22 @@ function byLanguages(s: string): ReadonlyMap<string, readonly string[]> {
     }
     return set;
   };
-  return new Map(
-    s
-      .split(' ')
-      .filter(Boolean)
-      .map((entry) => {
+  const map = new Map<string, readonly string[]>();
+  let from = 0;
+  while (from < s.length) {
+    for (let n = 0; n < PIECE_ENTRIES && from < s.length; n++) {
+      let to = s.indexOf(' ', from);
+      if (to < 0) to = s.length;
+      if (to > from) {
+        const entry = s.slice(from, to);
         const at = entry.lastIndexOf(':');
-        return [entry.slice(0, at), languages(entry.slice(at + 1))] as const;
-      }),
-  );
+        map.set(entry.slice(0, at), languages(entry.slice(at + 1)));
+      }
+      from = to + 1;
+    }
+    yield;
+  }
+  return map;
 }
 
 // Plain ASCII has no accent to drop, and most words asked about are plain ASCII.
@@ -52,43 +65,94 @@ interface WordLists {
   commonWords: ReadonlyMap<string, WordList>;
 }
 
-const listBuilders: { readonly [K in keyof WordLists]: () => WordLists[K] } = {
+// Marks never join across the bars, so the whole list loses its accents as each entry would,
+// and as each run of whole entries does.
+function* withoutAccentsInPieces(s: string): Build<string> {
+  const parts: string[] = [];
+  let from = 0;
+  while (from < s.length) {
+    const bar = s.indexOf('|', from + PIECE_CHARACTERS);
+    const to = bar < 0 ? s.length : bar;
+    parts.push(withoutAccents(s.slice(from, to)));
+    from = to;
+    yield;
+  }
+  return parts.join('');
+}
+
+function* commonWordsInPieces(): Build<ReadonlyMap<string, WordList>> {
+  const byLanguage = new Map<string, WordList>();
+  for (const [lang, list] of Object.entries(data.commonWordLists)) byLanguage.set(lang, yield* spaced(list));
+  return byLanguage;
+}
+
+// eslint-disable-next-line require-yield -- a list too short to cut
+function* institutionWordsInPieces(): Build<ReadonlySet<string>> {
+  return new Set(data.institutionWordList.split(' ').filter(Boolean));
+}
+
+const listBuilders: { readonly [K in keyof WordLists]: () => Build<WordLists[K]> } = {
   given: () => spaced(data.givenNameList),
   surnames: () => spaced(data.surnameList),
   secondSurnames: () => spaced(data.secondSurnameList),
   ambiguous: () => byLanguages(data.ambiguousNameList),
   short: () => byLanguages(data.shortWordList),
   publicEntities: () => barred(data.publicEntityList),
-  // Marks never join across the bars, so the whole list loses its accents as each entry would.
-  publicPlain: () => barred(withoutAccents(data.publicEntityList)),
+  publicPlain: function* () {
+    return yield* barred(yield* withoutAccentsInPieces(data.publicEntityList));
+  },
   places: () => spaced(data.placeList),
   multiPlaces: () => barred(data.multiWordPlaceList),
   occupations: () => spaced(data.occupationList),
   multiOccupations: () => barred(data.multiWordOccupationList),
   organizationKinds: () => spaced(data.organizationKindList),
-  institutionWords: () => new Set(data.institutionWordList.split(' ').filter(Boolean)),
-  commonWords: () => new Map(Object.entries(data.commonWordLists).map(([lang, list]) => [lang, spaced(list)])),
+  institutionWords: institutionWordsInPieces,
+  commonWords: commonWordsInPieces,
 };
 
+const listKeys = Object.keys(listBuilders) as (keyof WordLists)[];
 const builtLists: Partial<WordLists> = {};
+// Builds begun in pieces, by list.
+const builds = new Map<keyof WordLists, Build<WordLists[keyof WordLists]>>();
 let listsCache: WordLists | undefined;
 
+function buildOf(key: keyof WordLists): Build<WordLists[keyof WordLists]> {
+  let build = builds.get(key);
+  if (!build) {
+    build = listBuilders[key]();
+    builds.set(key, build);
+  }
+  return build;
+}
+
 // Built on first use so that importing the engine costs nothing until it looks for names, and
-// each list on its own first use: building them all at once is one long task on the page.
+// each list on its own first use: building them all at once is one long task on the page. A
+// list whose build in pieces has begun is finished at once.
 function lists(): WordLists {
   if (listsCache) return listsCache;
   const record = {} as WordLists;
-  for (const key of Object.keys(listBuilders) as (keyof WordLists)[])
-    Object.defineProperty(record, key, { get: () => (builtLists[key] ??= listBuilders[key]() as never) });
+  for (const key of listKeys)
+    Object.defineProperty(record, key, { get: () => (builtLists[key] ??= finished(buildOf(key)) as never) });
   listsCache = record;
   return listsCache;
 }
 
-/** One step per word list, each building that list if it is not built yet: the page runs them
- * one by one ahead of the first look for names. */
-export const wordListBuilds: readonly (() => void)[] = (Object.keys(listBuilders) as (keyof WordLists)[]).map(
-  (key) => () => void lists()[key],
-);
+/** Builds every word list not built yet, one short piece per step of the iteration: the page
+ * runs them ahead of the first look for names, taking its turn between pieces. */
+export function* wordListPieces(): Generator<void> {
+  for (const key of listKeys) {
+    if (builtLists[key]) continue;
+    const build = buildOf(key);
+    let next = build.next();
+    while (!next.done) {
+      yield;
+      // A lookup meanwhile finished the list.
+      if (builtLists[key]) break;
+      next = build.next();
+    }
+    if (next.done) builtLists[key] ??= next.value as never;
+  }
+}
 
 // Plain ASCII, which most words are, is NFC already.
 const nfcLowerCase = (s: string): string => (isPlainAscii(s) ? s : s.normalize('NFC')).toLowerCase();

@@ -1,7 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { withoutAccents } from './dictionaries';
 import * as data from './dictionary_data';
-import { wordList } from './word_list';
+import { finished } from '../lib/step_by_step';
+import { wordListInPieces } from './word_list';
+
+const wordList = (text: string, separator: string) => finished(wordListInPieces(text, separator));
 
 describe('wordList', () => {
   it.each([

@@ -1,30 +1,40 @@
 import { describe, expect, it } from 'vitest';
-import { runStepByStep } from './step_by_step';
+import { finished, runInSlices } from './step_by_step';
 
-describe('work run step by step', () => {
-  it('runs the steps in order, each in a task of its own, and stops at one that fails', async () => {
+describe('work run in pieces', () => {
+  it('runs the pieces in order, gives the page its turn each time a slice is due, and stops at one that fails', async () => {
     const ran: string[] = [];
-    const scheduled: (() => void)[] = [];
-    const next = (run: () => void) => void scheduled.push(run);
-    const done = runStepByStep(
-      [
-        () => void ran.push('a'),
-        async () => void ran.push('b'),
-        () => {
-          throw new Error('broken');
-        },
-        () => void ran.push('never'),
-      ],
-      next,
-    );
-    for (let task = 0; task < 3; task++) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      expect(scheduled).toHaveLength(task + 1);
-      expect(ran).toEqual(['a', 'b'].slice(0, task));
-      scheduled[task]();
+    const turns: number[] = [];
+    let due = false;
+    const slices = {
+      due: () => due,
+      next: async () => {
+        turns.push(ran.length);
+        due = false;
+      },
+    };
+    function* work() {
+      ran.push('a');
+      yield;
+      ran.push('b');
+      due = true;
+      yield Promise.resolve().then(() => void ran.push('b awaited'));
+      ran.push('c');
+      yield;
+      throw new Error('broken');
     }
-    await done;
-    expect(ran).toEqual(['a', 'b']);
-    expect(scheduled).toHaveLength(3);
+    await runInSlices(work(), slices);
+    expect(ran).toEqual(['a', 'b', 'b awaited', 'c']);
+    // Once before the first piece, once after the piece that spent the slice.
+    expect(turns).toEqual([0, 3]);
+  });
+
+  it('runs work to its end at once and gives its result', () => {
+    function* work() {
+      yield;
+      yield;
+      return 42;
+    }
+    expect(finished(work())).toBe(42);
   });
 });

@@ -205,18 +205,28 @@ export function cueRunLists(re: RegExp): ReadonlyArray<readonly string[]> | unde
   return openingRuns(plannedBy.get(re) ?? re);
 }
 
-// Only the cues listed below are planned: the runs a text is indexed by are theirs.
+// Only the cues listed below are planned: the runs a text is indexed by are theirs. One cue at
+// a time, in their order, so that a page can plan them ahead between its other tasks.
+let plannedCues = 0;
+function planNextCue(): boolean {
+  plans ??= new Map();
+  if (plannedCues >= skippableCues.length) return false;
+  const re = skippableCues[plannedCues++];
+  const lists = cueRunLists(re);
+  if (!lists) return true;
+  const firsts = plannedBy.has(re) ? undefined : firstRuns(re);
+  plans.set(re, { lists, firsts, inPlace: new RegExp(re.source, re.flags.replace('g', '') + 'y') });
+  return true;
+}
+
 function cuePlans(): Map<RegExp, CuePlan> {
-  if (!plans) {
-    plans = new Map();
-    for (const re of skippableCues) {
-      const lists = cueRunLists(re);
-      if (!lists) continue;
-      const firsts = plannedBy.has(re) ? undefined : firstRuns(re);
-      plans.set(re, { lists, firsts, inPlace: new RegExp(re.source, re.flags.replace('g', '') + 'y') });
-    }
-  }
-  return plans;
+  while (planNextCue());
+  return (plans ??= new Map());
+}
+
+/** Plans the cues ahead, one per step of the iteration (the first look for names needs them all). */
+export function* cuePlanPieces(): Generator<void> {
+  while (planNextCue()) yield;
 }
 
 interface CueRunTable {
