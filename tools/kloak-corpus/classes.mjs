@@ -1575,6 +1575,16 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       ['ordinaryWords', 'publicWorks'],
       ['fr', 'sv', 'da', 'nb'],
     );
+    // The same for German and Dutch, from the first and the further tuning templates together.
+    const firstAndMore = Object.fromEntries(
+      ['ordinaryWords', 'publicWorks'].map((cls) => [
+        cls,
+        Object.fromEntries(
+          ['de', 'nl'].map((lang) => [lang, [...(templates[cls][lang] ?? []), ...(MORE_TUNING[cls][lang] ?? [])]]),
+        ),
+      ]),
+    );
+    longText(mulberry32(PARTS[part] + 4), firstAndMore, ['ordinaryWords', 'publicWorks'], ['de', 'nl']);
   }
   return messages;
 }
