@@ -118,3 +118,15 @@ describe('people after a list label, and a name after a request verb', () => {
     ['nl', 'Het is tijd om Boodschappen te doen.', [], ['Boodschappen']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
+
+describe('the speaker after a quote or a clause and its verb, in German', () => {
+  it.each<Row>([
+    ['de', 'Rosen schneiden wir im Herbst, sagt Djahyan Unterpaintner.', ['Djahyan Unterpaintner'], ['Rosen']],
+    ['de', '„Wir kommen morgen“, schreibt Gustawa Röthlisberger.', ['Gustawa Röthlisberger'], []],
+    ['de', '„Kommt ihr auch?“ fragte Kabren Torchia.', ['Kabren Torchia'], []],
+    ['de', 'Die Rosen schneiden wir im Herbst, sagt Ulyses Cavriani.', ['Ulyses Cavriani'], ['Rosen']],
+    ['de', 'Das ist gut, sagt Frieden.', [], ['Frieden']],
+    ['de', 'Das ist gut, sagt Peters Mutter.', ['Peters'], ['Mutter']],
+    ['de', 'Das Ergebnis, sagt die Studie, ist gut.', [], ['Studie']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
