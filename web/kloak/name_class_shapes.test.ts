@@ -82,6 +82,9 @@ describe('a full name in the middle of a list of three', () => {
     ['de', 'Kesaun, Lena Hoffmann, und Aariel sind da.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], []],
     ['de', 'Gestern haben Paul, Hannah Klein sowie Aariel angerufen.', ['Paul', 'Hannah Klein', 'Aariel'], []],
     ['de', 'Kommen Aashni, Jonas Neumann oder Kesaun morgen?', ['Aashni', 'Jonas Neumann', 'Kesaun'], ['Kommen']],
+    // A word capitalised as the sentence's opening, before the list's first given name.
+    ['nl', 'Bedankt Sara, Mila de Vries en Malinee voor de hulp.', ['Sara', 'Mila de Vries', 'Malinee'], ['Bedankt']],
+    ['nl', 'Bedankt Sem, Noah Kok en Julia voor de hulp.', ['Sem', 'Noah Kok', 'Julia'], ['Bedankt']],
     ['de', 'Hallo Kesaun, Lena Hoffmann und Aariel, danke euch!', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Hallo']],
     ['de', 'Sag Kesaun, Lena Hoffmann und Aariel Bescheid.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Bescheid']],
     ['fr', "Kesaun, Deajah d'Estienne et Oili viennent ce soir.", ['Kesaun', "Deajah d'Estienne", 'Oili'], []],
