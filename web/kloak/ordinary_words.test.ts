@@ -29,6 +29,12 @@ const cases: Array<[string, string, string, string[]]> = [
   ['de', 'Die Erlen am Bach und die Lilien im Beet hat Anna Berg gepflanzt.', 'Lilien', ['Anna Berg']],
   ['de', 'Unter hohen Linden steht eine Bank, schreibt Jonas Weber.', 'Linden', ['Jonas Weber']],
   ['de', 'Heute Abend kommt Tannen mit ihrer Schwester.', 'Tannen', ['Tannen']],
+  // A good wish read on through "from" into its sender: the sender is still masked.
+  ['nl', 'Prettige Feestdagen en een Gelukkig Nieuwjaar van Lucas de Vries.', 'Gelukkig Nieuwjaar', ['Lucas de Vries']],
+  ['de', 'Frohe Weihnachten und Guten Rutsch wünscht Rhoikos Schiavon.', 'Guten Rutsch', ['Rhoikos Schiavon']],
+  // The items of a dashed list are no signature; a dash line alone still is.
+  ['de', 'Einkaufsliste:\n- Milch\n- Nelken\n- Brot\nPaul Schwarz kauft am Samstag ein.', 'Nelken', ['Paul Schwarz']],
+  ['de', 'Bis bald und viele Grüße\n- Jonas', 'Jonas', ['Jonas']],
   // A holiday of several words read with the words around it.
   ['fr', 'Fermé le Mardi Gras, écrit Camille Rondeau.', 'Fermé le Mardi Gras', ['Camille Rondeau']],
   ['pt', 'O meu Fiat fica na garagem até ao Dia de Todos os Santos.', 'Dia de Todos', []],

@@ -527,6 +527,18 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
   return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
 }
 
+// A name read on from a good wish through "from" ("Gelukkig Nieuwjaar van Lucas de Vries") is
+// the name after it: the wish is cut off, the person still masked.
+const fromAfterWish = /^[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+(?=\p{Lu})/u;
+function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number, number]>): Finding {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
+  const wish = greetings.find(([s, e]) => s <= f.start && f.start < e && e < f.end);
+  const from = wish && fromAfterWish.exec(text.slice(wish[1], f.end));
+  if (!wish || !from) return f;
+  const start = wish[1] + from[0].length;
+  return { ...f, start, original: text.slice(start, f.end) };
+}
+
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   // Read once a name or organisation is to be judged: most texts hold none.
   let greetings: Array<[number, number]> | undefined;
@@ -539,7 +551,7 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
   // The text's people lists are read once, also when no collect's context is given.
   const lists = collect ?? collectContext(text);
   const dropped: Finding[] = [];
-  const kept = findings.filter((f) => {
+  const kept = findings.map((f) => pastGreeting(text, f, (greetings ??= greetingStretches(text)))).filter((f) => {
     const keep =
       isStrongSource(f) ||
       !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
