@@ -128,6 +128,12 @@ describe('the speaker after a quote or a clause and its verb, in German', () => 
     ['de', '„Wir kommen morgen“, schreibt Gustawa Röthlisberger.', ['Gustawa Röthlisberger'], []],
     ['de', '„Kommt ihr auch?“ fragte Kabren Torchia.', ['Kabren Torchia'], []],
     ['de', 'Die Rosen schneiden wir im Herbst, sagt Ulyses Cavriani.', ['Ulyses Cavriani'], ['Rosen']],
+    [
+      'de',
+      'Gestern war Jonas Łukaszewski bei uns. Die Rosen schneiden wir im Herbst, sagt Rhyleigh Jankowiak.',
+      ['Jonas Łukaszewski', 'Rhyleigh Jankowiak'],
+      ['Rosen'],
+    ],
     ['de', 'Das ist gut, sagt Frieden.', [], ['Frieden']],
     ['de', 'Das ist gut, sagt Peters Mutter.', ['Peters'], ['Mutter']],
     ['de', 'Das Ergebnis, sagt die Studie, ist gut.', [], ['Studie']],

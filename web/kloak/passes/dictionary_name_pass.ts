@@ -21,7 +21,8 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   const languages = cueLanguages(text, collect);
   let billText: boolean | undefined;
   const ctx = passContext(collect, text, words, languages, {
-    german: languages.length === 1 && languages[0] === 'de',
+    // A Polish letter in a name (Łukaszewski) adds Polish to a German text: it stays German.
+    german: languages[0] === 'de' && languages.every((l) => l === 'de' || l === 'pl'),
     casual: isCasual(text),
     billText: () => (billText ??= cue.billWords.test(text)),
   });
