@@ -551,14 +551,16 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
   // The text's people lists are read once, also when no collect's context is given.
   const lists = collect ?? collectContext(text);
   const dropped: Finding[] = [];
-  const kept = findings.map((f) => pastGreeting(text, f, (greetings ??= greetingStretches(text)))).filter((f) => {
-    const keep =
-      isStrongSource(f) ||
-      !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
-    if (!keep) dropped.push(f);
-    return keep;
-  });
+  const kept = findings
+    .map((f) => pastGreeting(text, f, (greetings ??= greetingStretches(text))))
+    .filter((f) => {
+      const keep =
+        isStrongSource(f) ||
+        !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
+        !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
+      if (!keep) dropped.push(f);
+      return keep;
+    });
   if (dropped.length === 0) return kept;
   return kept.filter((f) => isStrongSource(f) || !joinsDropped(text, f, dropped, collect));
 }

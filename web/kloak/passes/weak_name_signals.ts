@@ -72,7 +72,12 @@ const wishVerbs = new Set(['wünscht', 'wünschen', 'grüßt', 'grüßen']);
 const quoteOrClauseEnd = /(?:,|[?!]["“”»«’]|["“”»«’],?)[ \t]*$/u;
 export function speakerAfterQuote(ctx: PassContext, i: number): boolean {
   const verb = ctx.words[i - 1];
-  if (!ctx.german || !verb || !(speechVerbsAfterQuote.has(verb.key) || wishVerbs.has(verb.key)) || !joinedByBlank(ctx, verb, ctx.words[i]))
+  if (
+    !ctx.german ||
+    !verb ||
+    !(speechVerbsAfterQuote.has(verb.key) || wishVerbs.has(verb.key)) ||
+    !joinedByBlank(ctx, verb, ctx.words[i])
+  )
     return false;
   return wishVerbs.has(verb.key) || quoteOrClauseEnd.test(ctx.text.slice(Math.max(0, verb.start - 4), verb.start));
 }
