@@ -32,6 +32,13 @@ const cases: Array<[string, string, string, string[]]> = [
   // A good wish read on through "from" into its sender: the sender is still masked.
   ['nl', 'Prettige Feestdagen en een Gelukkig Nieuwjaar van Lucas de Vries.', 'Gelukkig Nieuwjaar', ['Lucas de Vries']],
   ['de', 'Frohe Weihnachten und Guten Rutsch wünscht Rhoikos Schiavon.', 'Guten Rutsch', ['Rhoikos Schiavon']],
+  // A surname that is also a title ("Richter", a judge) before the sentence's verb.
+  [
+    'de',
+    'Gartentagebuch, Montag: Regen. Mittwoch: Mia Richter hilft uns beim Umgraben.',
+    'Mia Richter',
+    ['Mia Richter'],
+  ],
   // The items of a dashed list are no signature; a dash line alone still is.
   ['de', 'Einkaufsliste:\n- Milch\n- Nelken\n- Brot\nPaul Schwarz kauft am Samstag ein.', 'Nelken', ['Paul Schwarz']],
   ['de', 'Bis bald und viele Grüße\n- Jonas', 'Jonas', ['Jonas']],

@@ -125,7 +125,16 @@ export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'nam
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && factsAt(ctx, i - 1).title && mayFollowTitle(ctx, i)) {
+  // A title written after a given name is that person's surname, and a lower-case word after
+  // it the sentence's verb ("Mia Richter hilft").
+  const given = ctx.words[i - 2];
+  const verbAfter =
+    !w.capitalised &&
+    !!prev?.capitalised &&
+    !!given?.capitalised &&
+    joinedByBlank(ctx, given, prev) &&
+    factsAt(ctx, i - 2).given;
+  if (prev && !lone && !verbAfter && factsAt(ctx, i - 1).title && mayFollowTitle(ctx, i)) {
     const abbreviated = ctx.text.charCodeAt(prev.end) === 46;
     if (
       blanksOnly(ctx.text, abbreviated ? prev.end + 1 : prev.end, w.start) &&
