@@ -12,7 +12,7 @@ import { digits, ibanCheck, luhnCard, mulberry32, pick, title } from './corpus.m
 
 import { dateOfBirthInWords } from './birth_date_words.mjs';
 import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
-import { FRENCH_NORDIC_TUNING, MORE_TUNING } from './more_templates.mjs';
+import { FRENCH_NORDIC_TUNING, GERMAN_DUTCH_TUNING, MORE_TUNING } from './more_templates.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1575,6 +1575,22 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       ['ordinaryWords', 'publicWorks'],
       ['fr', 'sv', 'da', 'nb'],
     );
+    // The same for German and Dutch, from the first and the further tuning templates together.
+    const firstAndMore = Object.fromEntries(
+      ['ordinaryWords', 'publicWorks'].map((cls) => [
+        cls,
+        Object.fromEntries(
+          ['de', 'nl'].map((lang) => [lang, [...(templates[cls][lang] ?? []), ...(MORE_TUNING[cls][lang] ?? [])]]),
+        ),
+      ]),
+    );
+    longText(mulberry32(PARTS[part] + 4), firstAndMore, ['ordinaryWords', 'publicWorks'], ['de', 'nl']);
+    const germanDutch = mulberry32(PARTS[part] + 5);
+    for (const [cls, byLang] of Object.entries(GERMAN_DUTCH_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(germanDutch, lang, template) });
+    longText(mulberry32(PARTS[part] + 6), GERMAN_DUTCH_TUNING, ['ordinaryWords', 'publicWorks'], ['de', 'nl']);
   }
   return messages;
 }

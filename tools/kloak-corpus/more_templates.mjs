@@ -150,3 +150,40 @@ export const FRENCH_NORDIC_TUNING = {
     nb: ['Vi så *⟦Elling⟧* i går, skriver {NAME}.', 'I kveld leser vi ⟦Kardemomme by⟧ med {NAME}.'],
   },
 };
+
+// Further tuning templates of German and Dutch letters, garden notes, diaries and talk of books:
+// nouns and their plurals opening a sentence (trees and flowers that are also given names),
+// the speaker after a quote and its verb, thanks before a list, holidays and canon works. Drawn
+// from streams of their own, also as one long text per language.
+export const GERMAN_DUTCH_TUNING = {
+  ordinaryWords: {
+    de: [
+      '„Die ⟦Linden⟧ blühen schon“, schreibt {NAME}.',
+      'Gartentagebuch, Montag: ⟦Erlen⟧ geschnitten. Dienstag: ⟦Tulpen⟧ gesetzt. Mittwoch: {NAME} hilft.',
+      'Unter den ⟦Birken⟧ liegt noch Schnee, sagt {NAME}.',
+      'Danke {GIVEN}, {NAME} und {GIVEN} für die Hilfe beim Umzug.',
+      '⟦Frohe Weihnachten⟧ und ⟦Guten Rutsch⟧ wünscht {NAME}.',
+      'Hohe ⟦Tannen⟧ und alte ⟦Eichen⟧ säumen den Weg, erzählt {NAME}.',
+      'Die ⟦Lilien⟧ im Beet hat {NAME} gepflanzt.',
+      'Einkaufsliste:\n- Milch\n- ⟦Nelken⟧\n- Brot\n{NAME} kauft am Samstag ein.',
+    ],
+    nl: [
+      '"De ⟦linden⟧ bloeien al", schrijft {NAME}.',
+      'Bedankt {GIVEN}, {NAME} en {GIVEN} voor de hulp bij de verhuizing.',
+      'Dagboek, maandag: Regen. Dinsdag: ⟦Zon⟧. Woensdag: {NAME} komt langs.',
+      '⟦Prettige Feestdagen⟧ en een ⟦Gelukkig Nieuwjaar⟧ van {NAME}.',
+      'Onder de berken ligt nog sneeuw, zegt {NAME}.',
+      'Mijn ⟦Opel⟧ staat tot ⟦Hemelvaartsdag⟧ in de garage, schrijft {NAME}.',
+    ],
+  },
+  publicWorks: {
+    de: [
+      'Wir lesen „⟦Effi Briest⟧“ von ⟦Theodor Fontane⟧, schreibt {NAME}.',
+      'Heute Abend hören wir ⟦Nena⟧ und lesen ⟦Hermann Hesse⟧, sagt {NAME}.',
+    ],
+    nl: [
+      'We lezen "⟦Het Achterhuis⟧" van ⟦Anne Frank⟧, schrijft {NAME}.',
+      'Vanavond kijken we naar schilderijen van ⟦Vincent van Gogh⟧ met {NAME}.',
+    ],
+  },
+};

@@ -82,6 +82,9 @@ describe('a full name in the middle of a list of three', () => {
     ['de', 'Kesaun, Lena Hoffmann, und Aariel sind da.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], []],
     ['de', 'Gestern haben Paul, Hannah Klein sowie Aariel angerufen.', ['Paul', 'Hannah Klein', 'Aariel'], []],
     ['de', 'Kommen Aashni, Jonas Neumann oder Kesaun morgen?', ['Aashni', 'Jonas Neumann', 'Kesaun'], ['Kommen']],
+    // A word capitalised as the sentence's opening, before the list's first given name.
+    ['nl', 'Bedankt Sara, Mila de Vries en Malinee voor de hulp.', ['Sara', 'Mila de Vries', 'Malinee'], ['Bedankt']],
+    ['nl', 'Bedankt Sem, Noah Kok en Julia voor de hulp.', ['Sem', 'Noah Kok', 'Julia'], ['Bedankt']],
     ['de', 'Hallo Kesaun, Lena Hoffmann und Aariel, danke euch!', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Hallo']],
     ['de', 'Sag Kesaun, Lena Hoffmann und Aariel Bescheid.', ['Kesaun', 'Lena Hoffmann', 'Aariel'], ['Bescheid']],
     ['fr', "Kesaun, Deajah d'Estienne et Oili viennent ce soir.", ['Kesaun', "Deajah d'Estienne", 'Oili'], []],
@@ -116,5 +119,23 @@ describe('people after a list label, and a name after a request verb', () => {
     ['de', 'Denk daran, Termine anzurufen.', [], ['Termine']],
     ['nl', 'Herinner me morgen om 9 uur om Nadiha te bellen.', ['Nadiha'], []],
     ['nl', 'Het is tijd om Boodschappen te doen.', [], ['Boodschappen']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
+
+describe('the speaker after a quote or a clause and its verb, in German', () => {
+  it.each<Row>([
+    ['de', 'Rosen schneiden wir im Herbst, sagt Djahyan Unterpaintner.', ['Djahyan Unterpaintner'], ['Rosen']],
+    ['de', '„Wir kommen morgen“, schreibt Gustawa Röthlisberger.', ['Gustawa Röthlisberger'], []],
+    ['de', '„Kommt ihr auch?“ fragte Kabren Torchia.', ['Kabren Torchia'], []],
+    ['de', 'Die Rosen schneiden wir im Herbst, sagt Ulyses Cavriani.', ['Ulyses Cavriani'], ['Rosen']],
+    [
+      'de',
+      'Gestern war Jonas Łukaszewski bei uns. Die Rosen schneiden wir im Herbst, sagt Rhyleigh Jankowiak.',
+      ['Jonas Łukaszewski', 'Rhyleigh Jankowiak'],
+      ['Rosen'],
+    ],
+    ['de', 'Das ist gut, sagt Frieden.', [], ['Frieden']],
+    ['de', 'Das ist gut, sagt Peters Mutter.', ['Peters'], ['Mutter']],
+    ['de', 'Das Ergebnis, sagt die Studie, ist gut.', [], ['Studie']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });

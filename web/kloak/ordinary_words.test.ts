@@ -23,6 +23,25 @@ const cases: Array<[string, string, string, string[]]> = [
   ['de', 'Rosen schneiden wir im Herbst, sagt Jonas Weber.', 'Rosen', ['Jonas Weber']],
   ['de', 'Im Herbst schneiden wir Rosen.', 'Rosen', []],
   ['de', 'Gestern sprach ich mit Frau Rosen.', 'Rosen', ['Frau Rosen']],
+  // Trees and flowers the word lists lack, whose plurals are also given names; after a person's
+  // verb the word is the person.
+  ['de', 'Im Garten blühen die Tannen nicht, aber die Rosen, sagt Jonas Weber.', 'Tannen', ['Jonas Weber']],
+  ['de', 'Die Erlen am Bach und die Lilien im Beet hat Anna Berg gepflanzt.', 'Lilien', ['Anna Berg']],
+  ['de', 'Unter hohen Linden steht eine Bank, schreibt Jonas Weber.', 'Linden', ['Jonas Weber']],
+  ['de', 'Heute Abend kommt Tannen mit ihrer Schwester.', 'Tannen', ['Tannen']],
+  // A good wish read on through "from" into its sender: the sender is still masked.
+  ['nl', 'Prettige Feestdagen en een Gelukkig Nieuwjaar van Lucas de Vries.', 'Gelukkig Nieuwjaar', ['Lucas de Vries']],
+  ['de', 'Frohe Weihnachten und Guten Rutsch wünscht Rhoikos Schiavon.', 'Guten Rutsch', ['Rhoikos Schiavon']],
+  // A surname that is also a title ("Richter", a judge) before the sentence's verb.
+  [
+    'de',
+    'Gartentagebuch, Montag: Regen. Mittwoch: Mia Richter hilft uns beim Umgraben.',
+    'Mia Richter',
+    ['Mia Richter'],
+  ],
+  // The items of a dashed list are no signature; a dash line alone still is.
+  ['de', 'Einkaufsliste:\n- Milch\n- Nelken\n- Brot\nPaul Schwarz kauft am Samstag ein.', 'Nelken', ['Paul Schwarz']],
+  ['de', 'Bis bald und viele Grüße\n- Jonas', 'Jonas', ['Jonas']],
   // A holiday of several words read with the words around it.
   ['fr', 'Fermé le Mardi Gras, écrit Camille Rondeau.', 'Fermé le Mardi Gras', ['Camille Rondeau']],
   ['pt', 'O meu Fiat fica na garagem até ao Dia de Todos os Santos.', 'Dia de Todos', []],

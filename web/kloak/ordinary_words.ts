@@ -3,7 +3,7 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages } from './cue_text';
-import { calendarWords, functionWords, signOffs, titles } from './cue_words';
+import { calendarWords, functionWords, isPersonVerbIn, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
 import {
@@ -305,6 +305,19 @@ function isPolishAdjectiveOpening(text: string, f: Finding, collect: CollectCont
   return languages.length === 1 && languages[0] === 'pl' && isCommonWord(f.original, languages, collect);
 }
 
+// Trees, shrubs and flowers of German gardens and woods, in the singular: the word lists lack
+// most of them, and the plurals of several are given names too (Tannen, Linden, Erlen, Lilien).
+const germanPlants = new Set(
+  `tanne fichte kiefer birke eiche linde buche erle esche lärche ulme pappel weide eibe zeder zypresse
+kastanie palme rebe rose tulpe nelke lilie aster dahlie malve narzisse primel hortensie magnolie
+myrte kamille heide geranie orchidee azalee akazie mimose platane robinie espe föhre douglasie
+sonnenblume chrysantheme begonie petunie ringelblume kornblume margerite anemone iris`.split(/\s+/u),
+);
+const isGermanPlantPlural = (word: string) => {
+  const lower = word.toLowerCase();
+  return /(?:en|n)$/u.test(lower) && (germanPlants.has(lower.slice(0, -1)) || germanPlants.has(lower.slice(0, -2)));
+};
+
 // A German noun in its plural, written with a capital as every German noun is ("Rosen",
 // "Tannen"), read as a lone name where the singular is an ordinary word of the text.
 const germanPlural = /^(\p{Lu}\p{Ll}{2,}?)(?:nen|en|n|e|er|s)$/u;
@@ -317,6 +330,11 @@ function isGermanPlural(text: string, f: Finding, collect: CollectContext | unde
   // name list holds the word.
   const singular = f.original.slice(0, -1);
   if (f.original.endsWith('en') && isCommonWord(singular, ['de'], collect)) return true;
+  // A plant's plural is the plant, unless a person's verb stands right before it (kommt Tannen).
+  if (isGermanPlantPlural(f.original)) {
+    const before = /(\p{L}+)[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 24), f.start))?.[1];
+    return !before || !isPersonVerbIn(before.toLowerCase(), ['de']);
+  }
   if (isGivenName(f.original, languages, collect)) return false;
   const forms = [stem, `${stem}e`, stem.replace(/ä/u, 'a').replace(/ö/u, 'o').replace(/ü/u, 'u')];
   return forms.some((w) => w.length >= 3 && isCommonWord(w, ['de'], collect));
@@ -509,6 +527,18 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
   return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
 }
 
+// A name read on from a good wish through "from" ("Gelukkig Nieuwjaar van Lucas de Vries") is
+// the name after it: the wish is cut off, the person still masked.
+const fromAfterWish = /^[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+(?=\p{Lu})/u;
+function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number, number]>): Finding {
+  if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
+  const wish = greetings.find(([s, e]) => s <= f.start && f.start < e && e < f.end);
+  const from = wish && fromAfterWish.exec(text.slice(wish[1], f.end));
+  if (!wish || !from) return f;
+  const start = wish[1] + from[0].length;
+  return { ...f, start, original: text.slice(start, f.end) };
+}
+
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   // Read once a name or organisation is to be judged: most texts hold none.
   let greetings: Array<[number, number]> | undefined;
@@ -521,14 +551,16 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
   // The text's people lists are read once, also when no collect's context is given.
   const lists = collect ?? collectContext(text);
   const dropped: Finding[] = [];
-  const kept = findings.filter((f) => {
-    const keep =
-      isStrongSource(f) ||
-      !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-      !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
-    if (!keep) dropped.push(f);
-    return keep;
-  });
+  const kept = findings
+    .map((f) => pastGreeting(text, f, (greetings ??= greetingStretches(text))))
+    .filter((f) => {
+      const keep =
+        isStrongSource(f) ||
+        !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
+        !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
+      if (!keep) dropped.push(f);
+      return keep;
+    });
   if (dropped.length === 0) return kept;
   return kept.filter((f) => isStrongSource(f) || !joinsDropped(text, f, dropped, collect));
 }

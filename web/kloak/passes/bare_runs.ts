@@ -1,12 +1,22 @@
 // A run of capitalised words that a pattern row read as a name, where the dictionary pass read a
 // name across it: the dictionary knows where the name begins and ends. "Ayer Aslak" at a sentence
-// start gives way to "Aslak de los Díaz", and in German "Lena Bescheid" to "Lena" before a noun.
-import { isCommonWord } from '../dictionaries';
+// start gives way to "Aslak de los Díaz", "Bedankt Sara" to "Sara", and in German "Lena Bescheid"
+// to "Lena" before a noun.
+import { isCommonWord, isOccupation } from '../dictionaries';
+import { functionWords, titles } from '../cue_words';
 import { cueLanguages } from '../cue_text';
 import type { CollectContext } from '../collect_context';
 import type { Finding } from '../types';
 
 const particleAfter = /^[ \t]+(?:van|von|der|den|de|del|della|da|dos|das|du|la|le|los|las|di|dal|ten|ter|zu|af)[ \t']/u;
+
+const opensSentence = (text: string, at: number) => /(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, at - 8), at));
+
+// A title, an occupation or a preposition before the name may be read with it (Doctor Cooper).
+function cuedOpening(text: string, f: Finding, name: Finding): boolean {
+  const words = text.slice(f.start, name.start).trim().toLowerCase().split(/\s+/u);
+  return words.some((w) => titles.has(w.replace(/\.$/u, '')) || functionWords.has(w) || isOccupation(w));
+}
 
 /** The pattern findings without the bare runs that overlap a dictionary name and whose words
  * outside it are ordinary words of the text's languages. */
@@ -32,7 +42,10 @@ export function withoutBareRunsAcrossNames(
     // German capitalises its nouns: there a run past the name may end in one; elsewhere the run
     // may be a holiday or a work the filters know whole (Whit Monday).
     const pastName = name.start <= f.start && f.end > name.end && langs.includes('de');
-    if (!throughParticles && !pastName) return true;
+    // A word capitalised only because it opens the sentence, before the name ("Bedankt Sara").
+    const openingWord =
+      f.start < name.start && f.end === name.end && opensSentence(text, f.start) && !cuedOpening(text, f, name);
+    if (!throughParticles && !pastName && !openingWord) return true;
     const outside = `${text.slice(f.start, Math.max(f.start, name.start))} ${text.slice(Math.min(f.end, name.end), f.end)}`;
     const words = outside.split(/[^\p{L}\p{M}'’-]+/u).filter(Boolean);
     return words.length === 0 || !words.every((w) => isCommonWord(w, langs, collect));

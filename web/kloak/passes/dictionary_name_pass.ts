@@ -5,7 +5,7 @@ import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName 
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
-import { leadingLowerName, weakSignal } from './weak_name_signals';
+import { leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
 import { cueLanguages, splitWords, wordStartingAt } from '../cue_text';
 import type { CollectContext } from '../collect_context';
@@ -21,7 +21,8 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   const languages = cueLanguages(text, collect);
   let billText: boolean | undefined;
   const ctx = passContext(collect, text, words, languages, {
-    german: languages.length === 1 && languages[0] === 'de',
+    // A Polish letter in a name (Łukaszewski) adds Polish to a German text: it stays German.
+    german: languages[0] === 'de' && languages.every((l) => l === 'de' || l === 'pl'),
     casual: isCasual(text),
     billText: () => (billText ??= cue.billWords.test(text)),
   });
@@ -48,7 +49,8 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
         continue;
       }
     }
-    if (endsInSBeforeCapital(ctx, i)) continue;
+    // The speaker after a quote is the subject, never a genitive (sagt Ulyses Cavriani).
+    if (endsInSBeforeCapital(ctx, i) && !speakerAfterQuote(ctx, i)) continue;
     if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised

@@ -110,12 +110,31 @@ function mayFollowTitle(ctx: PassContext, i: number): boolean {
 
 // The strong cue that marks the word: a title, a field label or a naming phrase before it, or
 // another cue, which counts only for a capitalised word or a given name and is looked for there.
+// A dash line beside another dash line is an item of a list ("- Milch\n- Brot"), no signature.
+function inDashList(text: string, start: number, end: number): boolean {
+  const lineStart = text.lastIndexOf('\n', start - 1);
+  const before = text.slice(Math.max(0, text.lastIndexOf('\n', lineStart - 1) + 1), Math.max(0, lineStart));
+  const nextEnd = text.indexOf('\n', end);
+  const after = nextEnd < 0 ? '' : text.slice(nextEnd + 1, nextEnd + 80).split('\n', 1)[0];
+  const item = /^[ \t]*[-–—•*][ \t]+\S/u;
+  return (lineStart > 0 && item.test(before)) || item.test(after);
+}
+
 export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
   // The French M. is a title only as written, capital and full stop.
   const lone = prev?.key === 'm' && !(prev.text === 'M' && ctx.text[prev.end] === '.');
-  if (prev && !lone && factsAt(ctx, i - 1).title && mayFollowTitle(ctx, i)) {
+  // A title written after a given name is that person's surname, and a lower-case word after
+  // it the sentence's verb ("Mia Richter hilft").
+  const given = ctx.words[i - 2];
+  const verbAfter =
+    !w.capitalised &&
+    !!prev?.capitalised &&
+    !!given?.capitalised &&
+    joinedByBlank(ctx, given, prev) &&
+    factsAt(ctx, i - 2).given;
+  if (prev && !lone && !verbAfter && factsAt(ctx, i - 1).title && mayFollowTitle(ctx, i)) {
     const abbreviated = ctx.text.charCodeAt(prev.end) === 46;
     if (
       blanksOnly(ctx.text, abbreviated ? prev.end + 1 : prev.end, w.start) &&
@@ -143,7 +162,8 @@ export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'nam
     if (
       afterDash &&
       /\n[ \t]*[-–—/~][ \t]*$/.test(lineBefore) &&
-      /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8))
+      /^[ \t]*(?:\r?\n|$)/.test(ctx.text.slice(w.end, w.end + 8)) &&
+      !inDashList(ctx.text, w.start, w.end)
     )
       return 'other';
     const signOffLine = afterLine ? /\n[ \t]*([\p{L} ]{2,30})[,!.]?[ \t]*\r?\n[ \t]*$/u.exec(lineBefore) : null;

@@ -46,8 +46,45 @@ function mayFollowTo(text: string, from: number, to: number): boolean {
   return c === 111 || c === 110 || c === 97 || c === 0xe0 || c === 108;
 }
 
+// German puts the speaker after a quote or clause and its verb: "…, sagt Gustawa Röthlisberger."
+// Only the verb's third person after a comma, a quote's end or its mark stands there.
+const speechVerbsAfterQuote = new Set([
+  'sagt',
+  'sagte',
+  'schreibt',
+  'schrieb',
+  'meint',
+  'meinte',
+  'fragt',
+  'fragte',
+  'erzählt',
+  'erzählte',
+  'antwortet',
+  'antwortete',
+  'erklärt',
+  'erklärte',
+  'berichtet',
+  'ruft',
+  'rief',
+]);
+// A good wish and its sender: "Frohe Weihnachten wünscht Rhoikos Schiavon."
+const wishVerbs = new Set(['wünscht', 'wünschen', 'grüßt', 'grüßen']);
+const quoteOrClauseEnd = /(?:,|[?!]["“”»«’]|["“”»«’],?)[ \t]*$/u;
+export function speakerAfterQuote(ctx: PassContext, i: number): boolean {
+  const verb = ctx.words[i - 1];
+  if (
+    !ctx.german ||
+    !verb ||
+    !(speechVerbsAfterQuote.has(verb.key) || wishVerbs.has(verb.key)) ||
+    !joinedByBlank(ctx, verb, ctx.words[i])
+  )
+    return false;
+  return wishVerbs.has(verb.key) || quoteOrClauseEnd.test(ctx.text.slice(Math.max(0, verb.start - 4), verb.start));
+}
+
 function weakCueBefore(ctx: PassContext, i: number): boolean {
   return (
+    speakerAfterQuote(ctx, i) ||
     endsWithPhrase(ctx, i, requestVerbs) ||
     endsWithPhrase(ctx, i, messageToPhrases) ||
     endsWithPhrase(ctx, i, eventCues) ||
