@@ -171,7 +171,17 @@ describe('dictation end to end', () => {
         const list = await app.execute(() => globalThis.__spoken);
         return list.length > 0 ? list : null;
       },
-      { timeoutMs: 20000 },
+      {
+        timeoutMs: 20000,
+        seen: () =>
+          app.execute(() => ({
+            notice: document.querySelector('[data-role="voice-notice"]')?.textContent ?? '',
+            reading: [...document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]')].map((b) =>
+              b.getAttribute('aria-pressed'),
+            ),
+            voices: speechSynthesis.getVoices().length,
+          })),
+      },
     );
     const recording = join(dir, 'monitor.wav');
     app.audio.record(recording, 4000);

@@ -147,6 +147,24 @@ describe('ReadAloud', () => {
     expect(ended).toBe(true);
   });
 
+  // The web view lists its voices only once asked; its first change may still list none.
+  it.each([
+    ['listed on the first change', 1, 'started'],
+    ['listed on the third change', 3, 'started'],
+    ['never listed', Infinity, 'no-voice'],
+  ] as const)('voices %s', async (_name, changesUntilListed, expected) => {
+    const { platform, spoken } = fakeSpeech();
+    let changes = 0;
+    const late: SpeechPlatform = {
+      ...platform,
+      getVoices: () => (changes >= changesUntilListed ? platform.getVoices() : []),
+      voicesChanged: async () => void (changes += 1),
+    };
+    const result = await new ReadAloud(() => late).speakText('Read this sentence out loud.', { language: 'en' });
+    expect(result).toBe(expected);
+    expect(spoken.length > 0).toBe(expected === 'started');
+  });
+
   it('stop makes the running reading silent', async () => {
     const { platform, spoken, cancels } = fakeSpeech();
     const reader = new ReadAloud(() => platform);

@@ -138,7 +138,23 @@ export type SpeechPlatform = {
   voicesChanged(ms: number): Promise<void>;
 };
 
-const VOICES_WAIT_MS = 1500;
+// The web view lists its voices only once asked, and a busy machine takes seconds to: an empty
+// list is waited for (the button shows it reading, and a second press stops it), never taken at
+// once for a machine without voices.
+const VOICES_WAIT_MS = 10_000;
+const VOICES_WAITS = 5;
+
+async function listedVoices(platform: SpeechPlatform): Promise<readonly SpeechVoice[]> {
+  const deadline = Date.now() + VOICES_WAIT_MS;
+  let voices = platform.getVoices();
+  for (let wait = 0; wait < VOICES_WAITS && voices.length === 0; wait += 1) {
+    const left = deadline - Date.now();
+    if (left <= 0) break;
+    await platform.voicesChanged(left);
+    voices = platform.getVoices();
+  }
+  return voices;
+}
 
 export class ReadAloud {
   private generation = 0;
@@ -163,11 +179,7 @@ export class ReadAloud {
     }
     const generation = ++this.generation;
     platform.cancel();
-    let voices = platform.getVoices();
-    if (voices.length === 0) {
-      await platform.voicesChanged(VOICES_WAIT_MS);
-      voices = platform.getVoices();
-    }
+    const voices = await listedVoices(platform);
     if (generation !== this.generation) return 'failed';
     const language = this.languageFor(clean, options);
     const voice = chooseVoice(voices, language, options.voiceId ?? 'us-female');
