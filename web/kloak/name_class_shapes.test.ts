@@ -139,3 +139,20 @@ describe('the speaker after a quote or a clause and its verb, in German', () => 
     ['de', 'Das Ergebnis, sagt die Studie, ist gut.', [], ['Studie']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
+
+describe('a short German text with few stop words, and a German name with no cue', () => {
+  it.each<Row>([
+    // Too short for its stop words to settle the language (one is Italian: "mia").
+    ['de', 'Rosen wachsen langsam, sagt Jonas.', ['Jonas'], ['Rosen']],
+    ['de', 'Mittwoch: Mia hilft.', ['Mia'], ['Mittwoch']],
+    ['de', 'Gartentagebuch, Montag: Erlen geschnitten. Mittwoch: Mia hilft.', ['Mia'], ['Erlen', 'Mittwoch']],
+    ['de', 'Das Meeting läuft über Microsoft Teams.', [], ['Das', 'Meeting']],
+    // Two capitalised words that are no German word, before a verb or the sentence's end.
+    ['de', 'Die Lilien im Beet hat Venna Cardone gepflanzt.', ['Venna Cardone'], ['Lilien', 'gepflanzt']],
+    ['de', 'Einkaufsliste:\n- Milch\n- Brot\nTyon Pregl kauft am Samstag ein.', ['Tyon Pregl'], ['Milch', 'Brot']],
+    ['de', 'Mittwoch: Clodomir Arbós hilft.', ['Clodomir Arbós'], ['hilft']],
+    ['de', 'Den Zaun streicht morgen Orlaith Venbrook.', ['Orlaith Venbrook'], ['Zaun']],
+    ['de', 'Wir fahren mit der Deutschen Bahn nach Berlin.', [], ['Deutschen Bahn']],
+    ['de', 'Die Rosen und Tulpen hat der Gärtner gepflanzt.', [], ['Rosen', 'Tulpen', 'gepflanzt']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});
