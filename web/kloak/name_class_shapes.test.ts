@@ -147,6 +147,12 @@ describe('a short German text with few stop words, and a German name with no cue
     ['de', 'Mittwoch: Mia hilft.', ['Mia'], ['Mittwoch']],
     ['de', 'Gartentagebuch, Montag: Erlen geschnitten. Mittwoch: Mia hilft.', ['Mia'], ['Erlen', 'Mittwoch']],
     ['de', 'Das Meeting läuft über Microsoft Teams.', [], ['Das', 'Meeting']],
+    // The same short shape in the other languages that share the weekdays' colon.
+    ['sv', 'Onsdag: Maja hjälper.', ['Maja'], ['Onsdag']],
+    ['nl', 'Woensdag: Femke helpt.', ['Femke'], ['Woensdag']],
+    ['da', 'Onsdag: Freja hjælper.', ['Freja'], ['Onsdag']],
+    ['nb', 'Onsdag: Ingrid hjelper.', ['Ingrid'], ['Onsdag']],
+    ['it', 'Mercoledì: Giulia aiuta.', ['Giulia'], ['Mercoledì']],
     // Two capitalised words that are no German word, before a verb or the sentence's end.
     ['de', 'Die Lilien im Beet hat Venna Cardone gepflanzt.', ['Venna Cardone'], ['Lilien', 'gepflanzt']],
     ['de', 'Einkaufsliste:\n- Milch\n- Brot\nTyon Pregl kauft am Samstag ein.', ['Tyon Pregl'], ['Milch', 'Brot']],
