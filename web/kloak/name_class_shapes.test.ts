@@ -157,6 +157,9 @@ describe('a short German text with few stop words, and a German name with no cue
     ['de', 'Die Lilien im Beet hat Venna Cardone gepflanzt.', ['Venna Cardone'], ['Lilien', 'gepflanzt']],
     ['de', 'Einkaufsliste:\n- Milch\n- Brot\nTyon Pregl kauft am Samstag ein.', ['Tyon Pregl'], ['Milch', 'Brot']],
     ['de', 'Mittwoch: Clodomir Arbós hilft.', ['Clodomir Arbós'], ['hilft']],
+    // A given name ending in s is no genitive there (Peters Mutter is one).
+    ['de', 'Die Lilien im Beet hat Clodius Szilágyi gepflanzt.', ['Clodius Szilágyi'], ['gepflanzt']],
+    ['de', 'Gestern hat Peters Hund gebellt.', ['Peters'], ['Hund', 'gebellt']],
     ['de', 'Den Zaun streicht morgen Orlaith Venbrook.', ['Orlaith Venbrook'], ['Zaun']],
     ['de', 'Wir fahren mit der Deutschen Bahn nach Berlin.', [], ['Deutschen Bahn']],
     ['de', 'Die Rosen und Tulpen hat der Gärtner gepflanzt.', [], ['Rosen', 'Tulpen', 'gepflanzt']],

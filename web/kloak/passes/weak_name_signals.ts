@@ -147,7 +147,7 @@ function requestAfter(ctx: PassContext, i: number): boolean {
 // languages, no place and no public entity, before a lower-case verb or the sentence's end, are a
 // given name and a surname: "hat Venna Cardone gepflanzt", "Tyon Pregl kauft ein".
 const sentenceEndAfter = /^[ \t]*(?:[.!?;,]|$)/u;
-function germanUnknownPair(ctx: PassContext, i: number): boolean {
+export function germanUnknownPair(ctx: PassContext, i: number): boolean {
   const { words } = ctx;
   const [w, next, after] = [words[i], words[i + 1], words[i + 2]];
   if (!ctx.german || !next || !joinedByBlank(ctx, w, next)) return false;
