@@ -116,8 +116,11 @@ function stopWordCounts(words: readonly string[]): Map<RoutedLanguage, number> {
 
 // Below this many stop words of the leading language a text is too short to tell by them: one
 // shared word ("to" is Polish too) would decide. Such a text is English when more of its words
-// are frequent English words than frequent words of any other language.
+// are frequent English words than frequent words of any other language, and another language
+// when at least this many of its words are frequent in that language and in no other half as
+// many ("Mittwoch: Mia hilft" has no German stop word and one Italian one).
 const fewStopWords = 3;
+const fewCommonWords = 2;
 
 function wordsOf(text: string): string[] {
   return (
@@ -136,7 +139,10 @@ function languageCounts(text: string): Map<RoutedLanguage, number> {
   const common = commonWordCounts(words);
   const english = common.get('en') ?? 0;
   const others = Math.max(0, ...[...common].filter(([lang]) => lang !== 'en').map(([, n]) => n));
-  return english > others ? new Map([['en', english]]) : stops;
+  if (english > others) return new Map([['en', english]]);
+  // The lists share many loan words: the leader must have twice the frequent words of any other.
+  const [[lang, lead] = ['', 0], [, runnerUp] = ['', 0]] = [...common].sort((a, b) => b[1] - a[1]);
+  return lead >= fewCommonWords && lead >= 2 * runnerUp ? new Map([[lang as RoutedLanguage, lead]]) : stops;
 }
 
 function leaders(counts: Map<RoutedLanguage, number>): RoutedLanguage[] {

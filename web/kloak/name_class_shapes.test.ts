@@ -139,3 +139,29 @@ describe('the speaker after a quote or a clause and its verb, in German', () => 
     ['de', 'Das Ergebnis, sagt die Studie, ist gut.', [], ['Studie']],
   ])('%s: %s', async (...row) => check(row), 60_000);
 });
+
+describe('a short German text with few stop words, and a German name with no cue', () => {
+  it.each<Row>([
+    // Too short for its stop words to settle the language (one is Italian: "mia").
+    ['de', 'Rosen wachsen langsam, sagt Jonas.', ['Jonas'], ['Rosen']],
+    ['de', 'Mittwoch: Mia hilft.', ['Mia'], ['Mittwoch']],
+    ['de', 'Gartentagebuch, Montag: Erlen geschnitten. Mittwoch: Mia hilft.', ['Mia'], ['Erlen', 'Mittwoch']],
+    ['de', 'Das Meeting läuft über Microsoft Teams.', [], ['Das', 'Meeting']],
+    // The same short shape in the other languages that share the weekdays' colon.
+    ['sv', 'Onsdag: Maja hjälper.', ['Maja'], ['Onsdag']],
+    ['nl', 'Woensdag: Femke helpt.', ['Femke'], ['Woensdag']],
+    ['da', 'Onsdag: Freja hjælper.', ['Freja'], ['Onsdag']],
+    ['nb', 'Onsdag: Ingrid hjelper.', ['Ingrid'], ['Onsdag']],
+    ['it', 'Mercoledì: Giulia aiuta.', ['Giulia'], ['Mercoledì']],
+    // Two capitalised words that are no German word, before a verb or the sentence's end.
+    ['de', 'Die Lilien im Beet hat Venna Cardone gepflanzt.', ['Venna Cardone'], ['Lilien', 'gepflanzt']],
+    ['de', 'Einkaufsliste:\n- Milch\n- Brot\nTyon Pregl kauft am Samstag ein.', ['Tyon Pregl'], ['Milch', 'Brot']],
+    ['de', 'Mittwoch: Clodomir Arbós hilft.', ['Clodomir Arbós'], ['hilft']],
+    // A given name ending in s is no genitive there (Peters Mutter is one).
+    ['de', 'Die Lilien im Beet hat Clodius Szilágyi gepflanzt.', ['Clodius Szilágyi'], ['gepflanzt']],
+    ['de', 'Gestern hat Peters Hund gebellt.', ['Peters'], ['Hund', 'gebellt']],
+    ['de', 'Den Zaun streicht morgen Orlaith Venbrook.', ['Orlaith Venbrook'], ['Zaun']],
+    ['de', 'Wir fahren mit der Deutschen Bahn nach Berlin.', [], ['Deutschen Bahn']],
+    ['de', 'Die Rosen und Tulpen hat der Gärtner gepflanzt.', [], ['Rosen', 'Tulpen', 'gepflanzt']],
+  ])('%s: %s', async (...row) => check(row), 60_000);
+});

@@ -193,6 +193,7 @@ describe('short English is routed to the name model from its words', () => {
     ['Assigned to: Leopold Frankenreiter', 'en', 'onnx'],
     ['Zebadiah Quorndon moved to Leeds in March.', 'en', 'onnx'],
     ['Invoice from Ysolde Brannock attached, due next week.', 'en', 'onnx'],
+    ['Ask Siri to set a timer for the oven.', 'en', 'onnx'],
     ['Kannst du Ottilie die Unterlagen schicken?', 'de', 'none'],
     ['Przemek i Kasia przyjdą trochę później.', 'pl', 'none'],
     ['Ring herr Lindqvarn i morgon.', 'sv', 'none'],
@@ -202,6 +203,14 @@ describe('short English is routed to the name model from its words', () => {
     expect(detectorRoute(r)).toBe(route);
     if (language === 'en') expect(r.language).toBe('en');
     else expect(r.language).not.toBe('en');
+  });
+  // Too few stop words to tell, but the frequent words of one language alone: that language.
+  it.each([
+    ['Rosen wachsen langsam, sagt Jonas.', 'de'],
+    ['Mittwoch: Mia hilft.', 'de'],
+    ['Montag: Erlen geschnitten. Dienstag: Tulpen gesetzt.', 'de'],
+  ])('%s: %s', (text, language) => {
+    expect(routeLanguage(text).language).toBe(language);
   });
 
   it.each<Row>([

@@ -144,6 +144,8 @@ export function heuristicSpans(text: string): DetectorSpan[] {
     const next2 = toks[i + 2];
     if (weekdays.has(t.lower) || documentWords.has(t.lower) || isUsStateOrCountry(t.text) || publicish(t.text))
       continue;
+    // A function word of the text's own language is no name ("Das Meeting läuft").
+    if (isForeignStop(t.lower)) continue;
     if (next && next.capitalised && publicish(`${t.text} ${next.text}`)) {
       skip.add(i + 1);
       continue;

@@ -5,7 +5,7 @@ import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName 
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
-import { leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
+import { germanUnknownPair, leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
 import { cueLanguages, splitWords, wordStartingAt } from '../cue_text';
 import type { CollectContext } from '../collect_context';
@@ -49,8 +49,9 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
         continue;
       }
     }
-    // The speaker after a quote is the subject, never a genitive (sagt Ulyses Cavriani).
-    if (endsInSBeforeCapital(ctx, i) && !speakerAfterQuote(ctx, i)) continue;
+    // The speaker after a quote is the subject, never a genitive (sagt Ulyses Cavriani), and so
+    // is a pair of words that are no German words before the verb (hat Clodius Szilágyi gepflanzt).
+    if (endsInSBeforeCapital(ctx, i) && !speakerAfterQuote(ctx, i) && !germanUnknownPair(ctx, i)) continue;
     if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised

@@ -143,6 +143,22 @@ function requestAfter(ctx: PassContext, i: number): boolean {
   return !!verbs && !!then && joinedByBlank(ctx, next, then) && verbs.has(then.key);
 }
 
+// German capitalises its nouns, yet two capitalised words in a row that are no word of the text's
+// languages, no place and no public entity, before a lower-case verb or the sentence's end, are a
+// given name and a surname: "hat Venna Cardone gepflanzt", "Tyon Pregl kauft ein".
+const sentenceEndAfter = /^[ \t]*(?:[.!?;,]|$)/u;
+export function germanUnknownPair(ctx: PassContext, i: number): boolean {
+  const { words } = ctx;
+  const [w, next, after] = [words[i], words[i + 1], words[i + 2]];
+  if (!ctx.german || !next || !joinedByBlank(ctx, w, next)) return false;
+  const [first, second] = [factsAt(ctx, i), factsAt(ctx, i + 1)];
+  if (!first.namePart || !second.namePart || first.letters < 3 || second.letters < 3) return false;
+  const prev = words[i - 1];
+  if (prev && joinedByBlank(ctx, prev, w) && factsAt(ctx, i - 1).namePart) return false;
+  if (after && joinedByBlank(ctx, next, after)) return after.lower && !factsAt(ctx, i + 2).is(functionWord);
+  return sentenceEndAfter.test(ctx.text.slice(next.end, next.end + 4));
+}
+
 function birthdayAfter(ctx: PassContext, w: Word): boolean {
   const c = ctx.text.charCodeAt(w.end);
   if (c !== 39 && c !== 0x2019) return false;
@@ -158,6 +174,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   // casual text: most words of a text stop here, before any cue is looked for.
   if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
   if (!given) {
+    if (germanUnknownPair(ctx, i)) return true;
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i) || requestAfter(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
