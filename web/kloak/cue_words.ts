@@ -147,6 +147,15 @@ il mio nome è|si chiama|ik heet|mijn naam is|heet|me chamo|meu nome é|chama-se
 mam na imię|jag heter|heter|mitt namn är|jeg heter|mitt navn er|jeg hedder|hedder|mit navn er|account holder is|
 in the name of|au nom de|a nombre de|a nome di|op naam van|em nome de|auf den namen`);
 
+// Things a bare naming verb also names ("boken heter mörker", "filmen hedder Druk"): what follows
+// is the thing's title, no person's name.
+export const namedThings = words(`boken boka bogen filmen programmet serien låten låta sången sangen visan pjäsen
+stykket romanen albumet albummet skivan pladen plata platen dikten digtet diktet tavlan maleriet spelet spillet
+appen podden podcasten podkasten tidningen avisen avisa utställningen udstillingen utstillingen föreställningen
+forestillingen kursen kurset projektet projekt prosjektet restaurangen restauranten hotellet gatan gaden gata gaten
+byn byen sjön søen sjøen ön øen øya båten båden boken buch film lied stück roman album gedicht bild spiel sendung
+serie boek liedje programma`);
+
 export const weakNamingPhrases = phrases(`is named|is called|i'm|i’m|it's|it’s|this is|here is|c'est|c’est|soy|
 sono|ik ben|eu sou|jestem|jag är|jeg er|ich bin der|ich bin die|ich bin`);
 

@@ -400,6 +400,32 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
   });
 }
 
+// A heading alone on its line whose capitalised words hold a function word of the language in
+// the middle ("Meny För Julbordet", "Menu Til Nytårsaften"): no name holds "För" or "Til", where
+// none of the words after it is a given name or a surname ("Hälsningar Till Anna Berg").
+function isTitleCaseHeading(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
+  const words = f.original.split(/[ \t]+/u);
+  if (words.length < 3 || !words.every((w) => /^\p{Lu}\p{Ll}+$/u.test(w))) return false;
+  const middle = words.slice(1, -1).findIndex((w) => {
+    const key = w.toLowerCase();
+    return functionWords.has(key) && !nameParticles.has(key);
+  });
+  if (middle < 0) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  if (text.slice(lineStart, f.start).trim() !== '') return false;
+  if (!/^[ \t]*[:!.]?[ \t]*$/u.test(text.slice(f.end, lineEnd < 0 ? undefined : lineEnd))) return false;
+  const languages = cueLanguages(text, collect);
+  return words
+    .slice(middle + 2)
+    .every(
+      (w) =>
+        isCommonWord(w, languages, collect) ||
+        (!isGivenName(w, undefined, collect) && !isSurname(w, undefined, collect)),
+    );
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -474,7 +500,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
-  if (isTitleCaseWords(text, f, collect)) return true;
+  if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect)) return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
   if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
@@ -493,10 +519,12 @@ const nounNames: Record<string, Set<string>> = Object.fromEntries(
     it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
     es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
     pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
-    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna',
+    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask',
+    da: 'rose lilje viol birk ask bøg storm sol',
+    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår',
   }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
 );
-const andWord = /^[ \t]+(?:et|e|y|och|and)[ \t]+$/iu;
+const andWord = /^[ \t]+(?:et|e|y|och|og|and)[ \t]+$/iu;
 function isNounName(word: string, languages: readonly string[]): boolean {
   const key = word.toLowerCase();
   const where = languages.length > 0 ? languages : Object.keys(nounNames);
@@ -504,11 +532,18 @@ function isNounName(word: string, languages: readonly string[]): boolean {
 }
 // One of them said to be a virtue or a feeling: "Clémence est une vertu", "Paz es una palabra".
 const saidToBeWord =
-  /^[ \t]+(?:est|è|es|é|är)[ \t]+(?:une?|una?|uma?|en|ett)[ \t]+(?:vertu|qualité|valeur|sentiment|émotion|mot|virtù|qualità|valore|sentimento|emozione|parola|virtud|cualidad|valor|sentimiento|emoción|palabra|virtude|qualidade|emoção|palavra|dygd|känsla|ord)(?!\p{L})/iu;
+  /^[ \t]+(?:est|è|es|é|är|er)[ \t]+(?:une?|una?|uma?|en|ett|et|min|mitt|mit)[ \t]+(?:vertu|qualité|valeur|sentiment|émotion|mot|virtù|qualità|valore|sentimento|emozione|parola|virtud|cualidad|valor|sentimiento|emoción|palabra|virtude|qualidade|emoção|palavra|dygd|känsla|ord|\p{L}*(?:blomma|blomst|blomster|blomme))(?!\p{L})/iu;
+// The kind of thing before it, in one finding or just before: "Blomman Linnea", "treet Ask".
+const kindNoun = /^(?:blomman|blomsten|blomstret|trädet|træet|treet|ordet|busken)$/iu;
 
 function isNounNamePair(text: string, f: Finding, collect: CollectContext | undefined): boolean {
-  if (f.type !== 'PERSON_NAME' || f.strength === 'strong' || !/^\p{Lu}\p{Ll}+$/u.test(f.original)) return false;
+  if (f.type !== 'PERSON_NAME' || f.strength === 'strong') return false;
   const languages = cueLanguages(text, collect);
+  const kind = /^(\p{L}+)[ \t]+(\p{Lu}\p{Ll}+)$/u.exec(f.original);
+  if (kind && kindNoun.test(kind[1])) return isNounName(kind[2], languages);
+  if (!/^\p{Lu}\p{Ll}+$/u.test(f.original)) return false;
+  const kindBefore = /(\p{L}+)[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 16), f.start))?.[1];
+  if (kindBefore && kindNoun.test(kindBefore) && isNounName(f.original, languages)) return true;
   if (!isNounName(f.original, languages)) return false;
   if (saidToBeWord.test(text.slice(f.end, f.end + 40))) return true;
   const before = /(\p{Lu}\p{Ll}+)([ \t]+\p{L}+[ \t]+)$/u.exec(text.slice(Math.max(0, f.start - 40), f.start));

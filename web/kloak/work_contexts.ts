@@ -46,6 +46,9 @@ function isNameList(words: readonly string[]): boolean {
   if (words.length === 0) return true;
   let inName = false;
   for (const w of words) {
+    // A semicolon or colon ends the list: "av Vilhelm Moberg; Alva Lindqvist håller …" goes on
+    // with someone else.
+    if (/[;:]$/u.test(w)) return false;
     const bare = w.replace(/,$/u, '');
     if (capitalised.test(bare) || (inName && byWords.has(bare))) {
       inName = !w.endsWith(',');

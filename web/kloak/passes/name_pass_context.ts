@@ -1,6 +1,7 @@
 // What the dictionary pass knows of one text while it reads it: the words, their facts and
 // left contexts, and the shape of the text around each word.
-import { type PhraseList, fieldLabelSet, phraseEndAscii, phraseEndBits } from './cue_phrases';
+import { type PhraseList, fieldLabelSet, phraseEndAscii, phraseEndBits, strongNamingPhrases } from './cue_phrases';
+import { namedThings } from '../cue_words';
 import { SpellingFacts } from './word_facts';
 import type { Word } from '../cue_text';
 import { type CollectContext, answerCache, perText } from '../collect_context';
@@ -165,6 +166,14 @@ function mayEndPhrase(text: string, start: number, end: number): boolean {
 export function endsWithPhrase(ctx: PassContext, i: number, list: PhraseList): boolean {
   if ((phraseEndsBefore(ctx, i) & list.bit) === 0) return false;
   return phraseInWordsBefore(ctx, i, list) ?? leftTails(ctx, i).tails.some((t) => list.phrases.has(t));
+}
+
+/** Whether a naming phrase stands before word `i` and names a person: after a thing's noun the
+ * bare verb names the thing ("boken heter mörker"). */
+export function namingPhraseBefore(ctx: PassContext, i: number): boolean {
+  if (!endsWithPhrase(ctx, i, strongNamingPhrases)) return false;
+  const subject = wordTokenBefore(ctx, i, 2);
+  return subject === undefined || !namedThings.has(subject);
 }
 
 // Whether the tokens of the left context end with one of the phrases, read from the words

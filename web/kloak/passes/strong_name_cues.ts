@@ -1,5 +1,4 @@
 // The cues that mark a word as a name by themselves: a title, a label, a naming phrase.
-import { strongNamingPhrases } from './cue_phrases';
 import {
   type PassContext,
   before,
@@ -13,6 +12,7 @@ import {
   joinedByBlank,
   leftTails,
   mayFollowFieldLabel,
+  namingPhraseBefore,
   newlineCode,
   sentenceStart,
 } from './name_pass_context';
@@ -151,7 +151,7 @@ export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'nam
     return 'title';
   const mark = markBefore(ctx.text, w.start);
   if (mark === colonCode && mayFollowFieldLabel(ctx, i) && endsWithFieldLabel(leftTails(ctx, i).left)) return 'label';
-  if (endsWithPhrase(ctx, i, strongNamingPhrases)) return 'naming';
+  if (namingPhraseBefore(ctx, i)) return 'naming';
   if (!w.capitalised && !factsAt(ctx, i).given) return undefined;
   // A line of a dash alone ends with the dash, a sign-off line with its line break.
   const afterDash = mark < 0 || isDashCode(mark);

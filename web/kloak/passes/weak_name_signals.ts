@@ -1,5 +1,5 @@
 // The weaker signals that mark a dictionary name: a person word, an amount to, a verb after.
-import { eventCues, messageToPhrases, requestVerbs, strongNamingPhrases, weakNamingPhrases } from './cue_phrases';
+import { eventCues, messageToPhrases, requestVerbs, weakNamingPhrases } from './cue_phrases';
 import { surnameBehindParticles } from './name_particles';
 import {
   type PassContext,
@@ -10,6 +10,7 @@ import {
   isSpaceCode,
   joinedByBlank,
   leftTails,
+  namingPhraseBefore,
   opensClause,
   sentenceStart,
 } from './name_pass_context';
@@ -208,7 +209,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     (prev && factsAt(ctx, i - 1).is(relationWord | greeting)) ||
     weakCueBefore(ctx, i) ||
     endsWithPhrase(ctx, i, weakNamingPhrases) ||
-    endsWithPhrase(ctx, i, strongNamingPhrases) ||
+    namingPhraseBefore(ctx, i) ||
     nextIsReporting(ctx, i);
   if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {

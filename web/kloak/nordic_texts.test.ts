@@ -1,0 +1,40 @@
+// Swedish, Danish and Norwegian ordinary words, headings and works beside people: the words are
+// kept as written, the people still found.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+
+// [language, text, what is found]
+const cases: Array<[string, string, string[]]> = [
+  // A semicolon ends the list of a work's makers: the next full name is someone else.
+  ['sv', 'Bokcirkeln läser Utvandrarna av Vilhelm Moberg; Alva Lindqvist håller i träffen.', ['Alva Lindqvist']],
+  ['nb', 'Lesesirkelen leser Sult av Knut Hamsun; Thea Haugen leder møtet.', ['Thea Haugen']],
+  // A thing's noun before the bare naming verb: the word after it is the thing's title.
+  ['sv', 'Boken heter mörker och handlar om vintern, skriver Nils Holm.', ['Nils Holm']],
+  ['da', 'Bogen hedder mørke og handler om vinteren, skriver Laura Pedersen.', ['Laura Pedersen']],
+  ['sv', 'Programmet heter Allsång på Skansen; Ebba Holm har biljetter.', ['Ebba Holm']],
+  ['sv', 'Min bror heter erik och bor i Lund.', ['erik']],
+  ['sv', 'Jag heter anna', ['anna']],
+  // Flowers and trees that are also given names, joined by "and", said to be a flower, or after
+  // the word "flower".
+  ['sv', 'Ros och Vallmo blommar nu, säger Nils Holm.', ['Nils Holm']],
+  ['sv', 'Trädgården i maj:\n- Viol och Lilja i rabatten\n- Björk vid staketet\nNils Holm vattnar.', ['Nils Holm']],
+  ['nb', 'Rose og Nellik står i vasen fra Filip Solberg.', ['Filip Solberg']],
+  ['da', '"Rose er min yndlingsblomst", siger Laura Pedersen.', ['Laura Pedersen']],
+  ['sv', 'Blomman Linnea växer i skuggan under granarna, visar Nils Holm.', ['Nils Holm']],
+  ['sv', 'Lilja och Erik kommer i morgon.', ['Erik', 'Lilja']],
+  ['da', 'Rose og Mads kommer i aften.', ['Mads', 'Rose']],
+  // A title-case heading with a function word inside, alone on its line.
+  ['sv', 'Meny För Julbordet\nSill och potatis. Välkomna, hälsar Nils Holm.', ['Nils Holm']],
+  ['da', 'Menu Til Nytårsaften\nTorsk og kartofler. Velkommen, hilser Mads Holm.', ['Mads Holm']],
+  ['nb', 'Meny Til Julaften\nRibbe og riskrem. Velkommen, hilser Nils Holm.', ['Nils Holm']],
+  ['sv', 'Hälsningar Till Anna Berg\nVi ses.', ['Hälsningar Till Anna Berg']],
+];
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+const collect = (text: string) => new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+
+describe('Nordic ordinary words, headings and works are kept beside people', () => {
+  it.each(cases)('%s: %s', (_lang, text, expected) => {
+    expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
+  });
+});
