@@ -41,10 +41,11 @@ deve olá oi obrigado obrigada`),
 varför när också redan men eller om den detta min mitt mina din ditt hans hennes vår våra deras har
 hade kan ska hej tack idag imorgon igår här`),
   da: words(`og at det som en et er ikke jeg du han hun vi de med for på af til fra hvordan hvad hvem hvor
-hvorfor når også men eller om den min mit mine din dit hans hendes vores har kan skal hej tak i dag`),
+hvorfor når også men eller om den min mit mine din dit hans hendes vores har kan skal hej tak i dag siger
+sagde`),
   nb: words(`og at det som en et er ikke jeg du han hun vi dere de med for på av til fra hvordan hva hvem hvor
 hvorfor når også men eller om den min mitt mine din ditt hans hennes vår våre har hadde kan skal hei
-takk i`),
+takk i dag sier igjen meg deg`),
   pl: words(`i w na z do nie jest to że się jak co kto gdzie dlaczego kiedy też już ale lub czy ten ta te tego
 mój moja moje twój twoja jego jej nasz nasza wasz ich jestem jesteś jesteśmy są był była było mam
 masz ma mamy będzie może musi cześć dzień dobry dziękuję proszę dziś jutro wczoraj tu tam teraz

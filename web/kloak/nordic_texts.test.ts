@@ -2,6 +2,7 @@
 // kept as written, the people still found.
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+import { candidateLanguages } from './language';
 
 // [language, text, what is found]
 const cases: Array<[string, string, string[]]> = [
@@ -23,6 +24,11 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Blomman Linnea växer i skuggan under granarna, visar Nils Holm.', ['Nils Holm']],
   ['sv', 'Lilja och Erik kommer i morgon.', ['Erik', 'Lilja']],
   ['da', 'Rose og Mads kommer i aften.', ['Mads', 'Rose']],
+  // The speaker after a clause and its verb of saying.
+  ['da', '"Tag regntøj med", siger Ida, "der kommer Storm i aften."', ['Ida']],
+  ['da', 'Vi ses i morgen, siger Mads.', ['Mads']],
+  ['nb', 'Det blir regn i kveld, sier Ida.', ['Ida']],
+  ['da', 'Vi ses i morgen, siger han.', []],
   // A title-case heading with a function word inside, alone on its line.
   ['sv', 'Meny För Julbordet\nSill och potatis. Välkomna, hälsar Nils Holm.', ['Nils Holm']],
   ['da', 'Menu Til Nytårsaften\nTorsk og kartofler. Velkommen, hilser Mads Holm.', ['Mads Holm']],
@@ -36,5 +42,25 @@ const collect = (text: string) => new Scrubber().collect(text, new PlaceholderVa
 describe('Nordic ordinary words, headings and works are kept beside people', () => {
   it.each(cases)('%s: %s', (_lang, text, expected) => {
     expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
+  });
+});
+
+// [language, a short message]: a message of two or three stop words shared by Danish and
+// Norwegian is read in both; a word of one alone decides.
+const shortMessages: Array<[string, string, string[]]> = [
+  ['da', 'Vi ses i morgen, siger Mads.', ['da']],
+  ['da', 'Hun sagde: Regn igen! Og så lo Oscar.', ['da']],
+  ['da', 'Hvad laver du i aften?', ['da']],
+  ['da', 'Mødet er flyttet til torsdag.', ['da', 'nb']],
+  ['nb', 'Vi ses i morgen, sier Ola.', ['nb']],
+  ['nb', 'Kan du hente barna i dag?', ['da', 'nb']],
+  ['nb', 'Takk for sist, hilsen Kari', ['nb']],
+  ['sv', 'Hon sa: Regn igen! Och sedan skrattade Axel.', ['sv']],
+  ['sv', 'Vi ses i morgon, säger Nils.', ['sv']],
+];
+
+describe('short Danish, Norwegian and Swedish messages are read in their language', () => {
+  it.each(shortMessages)('%s: %s', (_lang, text, languages) => {
+    expect(candidateLanguages(text)).toEqual(languages);
   });
 });

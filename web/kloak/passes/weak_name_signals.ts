@@ -68,18 +68,21 @@ const speechVerbsAfterQuote = new Set([
   'ruft',
   'rief',
 ]);
+// The same in Swedish, Danish and Norwegian: "Vi ses i morgen, siger Ida."
+const nordicSpeechVerbs = new Set(
+  `säger sa sade skriver frågar frågade svarar svarade berättar siger sagde spørger spurgte svarer svarede
+fortæller sier spør spurte svarte forteller`.split(/\s+/),
+);
+const nordic = new Set(['sv', 'da', 'nb']);
 // A good wish and its sender: "Frohe Weihnachten wünscht Rhoikos Schiavon."
 const wishVerbs = new Set(['wünscht', 'wünschen', 'grüßt', 'grüßen']);
 const quoteOrClauseEnd = /(?:,|[?!]["“”»«’]|["“”»«’],?)[ \t]*$/u;
 export function speakerAfterQuote(ctx: PassContext, i: number): boolean {
   const verb = ctx.words[i - 1];
-  if (
-    !ctx.german ||
-    !verb ||
-    !(speechVerbsAfterQuote.has(verb.key) || wishVerbs.has(verb.key)) ||
-    !joinedByBlank(ctx, verb, ctx.words[i])
-  )
-    return false;
+  if (!verb || !joinedByBlank(ctx, verb, ctx.words[i])) return false;
+  if (nordicSpeechVerbs.has(verb.key) && ctx.languages.some((l) => nordic.has(l)))
+    return quoteOrClauseEnd.test(ctx.text.slice(Math.max(0, verb.start - 4), verb.start));
+  if (!ctx.german || !(speechVerbsAfterQuote.has(verb.key) || wishVerbs.has(verb.key))) return false;
   return wishVerbs.has(verb.key) || quoteOrClauseEnd.test(ctx.text.slice(Math.max(0, verb.start - 4), verb.start));
 }
 
