@@ -24,6 +24,17 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Blomman Linnea växer i skuggan under granarna, visar Nils Holm.', ['Nils Holm']],
   ['sv', 'Lilja och Erik kommer i morgon.', ['Erik', 'Lilja']],
   ['da', 'Rose og Mads kommer i aften.', ['Mads', 'Rose']],
+  // A work watched, and its maker after "af"/"av"; someone seen stays a person.
+  ['da', 'Jeg ser Bamses Billedbog med Laura Holm om morgenen.', ['Laura Holm']],
+  ['da', 'Vi ser Riget af Lars von Trier, siger Oscar Hansen.', ['Oscar Hansen']],
+  ['nb', 'Jeg ser på Flåklypa Grand Prix med Sofie Lie hver jul.', ['Sofie Lie']],
+  ['da', 'Vi så Festen og Jagten af Thomas Vinterberg med Magnus Christensen.', ['Magnus Christensen']],
+  ['da', 'Vi ser Anna Berg i morgen.', ['Anna Berg']],
+  ['nb', 'Jeg ser Ida Holm på fredag.', ['Ida Holm']],
+  // A comma before "og"/"och" opens a new clause: the word before it is no partner of the name.
+  ['da', 'Dagbog, søndag: Sol, og Clara Hansen hjalp med taget.', ['Clara Hansen']],
+  ['da', 'Filmen hedder Druk, og Magnus Andersen har set den.', ['Magnus Andersen']],
+  ['sv', 'Tack till Mads, och Azelice.', ['Azelice', 'Mads']],
   // The speaker after a clause and its verb of saying.
   ['da', '"Tag regntøj med", siger Ida, "der kommer Storm i aften."', ['Ida']],
   ['da', 'Vi ses i morgen, siger Mads.', ['Mads']],

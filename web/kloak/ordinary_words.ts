@@ -17,7 +17,7 @@ import {
 } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
-import { isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
+import { afterWatching, isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -497,6 +497,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (f.strength === 'strong') return false;
   if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
+  if (isWatchedWork(text, f, words, collect)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
@@ -508,6 +509,25 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length > 2 || !carMakes.has(make)) return false;
   const before = text.slice(Math.max(0, f.start - 16), f.start);
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
+}
+
+// A Swedish, Danish or Norwegian work watched, or its maker after "af"/"av": the title right after
+// the verb only where none of its words is a given name or a surname ("Jeg ser Bamses Billedbog",
+// not "Vi ser Anna i morgen" nor "ser vi på Solsidan, Erik …"), the maker as a full name.
+function isWatchedWork(text: string, f: Finding, words: string[], collect: CollectContext | undefined): boolean {
+  if (!cueLanguages(text, collect).some((l) => l === 'sv' || l === 'da' || l === 'nb')) return false;
+  const place = afterWatching(text, f.start);
+  if (place === 'maker') return words.length > 1;
+  const all = f.original.split(/\s+/u);
+  // The title and its maker read as one finding: "Riget af Lars von Trier".
+  const by = all.findIndex((w, k) => k > 0 && (w === 'af' || w === 'av'));
+  const title = by > 0 && all.length - by > 2 ? all.slice(0, by) : all;
+  return (
+    place === 'title' &&
+    /^\p{Lu}/u.test(title[0]) &&
+    !f.original.includes(',') &&
+    title.every((w) => !isGivenName(w, undefined, collect) && !isSurname(w, undefined, collect))
+  );
 }
 
 // Virtues, feelings and times of day that are also given names, by language: two of them joined

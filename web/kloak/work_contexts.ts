@@ -82,6 +82,31 @@ function afterReading(words: readonly string[]): boolean {
   return rest.some((w, k) => k >= by && k <= 6 && byWords.has(w) && isNameList(rest.slice(k + 1)));
 }
 
+// Swedish, Danish and Norwegian verbs of watching, with "på" or a subject after them or not:
+// "Jeg ser Bamses Billedbog", "ser vi på Solsidan", "Jag har sett Fanny och Alexander".
+const watchingVerbs = new Set('ser såg sett set tittar tittade kollar kollade'.split(' '));
+const watchingSubjects = new Set('vi jag jeg du ni dere I man'.split(' '));
+
+/** Where the finding stands after a verb of watching: 'title' right after it (the caller tells a
+ * title from someone seen), 'maker' after a title and its "af"/"av" ("Vi ser Riget af ⟨Lars von
+ * Trier⟩", "Vi så Festen og Jagten af ⟨Thomas Vinterberg⟩"). */
+export function afterWatching(text: string, start: number): 'title' | 'maker' | undefined {
+  const before = sentenceBefore(text, start);
+  if (!/(?:^|[ \t])$/u.test(before)) return undefined;
+  const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
+  const verbAt = words.findLastIndex((w) => watchingVerbs.has(w.toLowerCase()) || w.toLowerCase() === 'så');
+  if (verbAt < 0) return undefined;
+  const verb = words[verbAt].toLowerCase();
+  const rest = words.slice(verbAt + 1);
+  if (watchingSubjects.has(rest[0]?.toLowerCase())) rest.shift();
+  if (rest[0]?.toLowerCase() === 'på') rest.shift();
+  // "så" is also "then" and "so": only a maker after a title reads it as "saw".
+  if (rest.length === 0) return verb === 'så' ? undefined : 'title';
+  if (!capitalised.test(rest[0])) return undefined;
+  const by = rest.findIndex((w, k) => k > 0 && (w === 'af' || w === 'av'));
+  return by > 0 && by <= 6 && isNameList(rest.slice(by + 1)) ? 'maker' : undefined;
+}
+
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
 // Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
 // Anna" may be Anna's.

@@ -66,13 +66,19 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   // Only the conjunctions are visited, found once for both sweeps.
   const joins: number[] = [];
   for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
+  // Swedish, Danish and Norwegian write a comma before "och"/"og" where a new clause begins ("Søndag:
+  // Sol, og Clara hjalp"): the name after it makes no name of the word that ends the clause before.
+  const clauseComma =
+    languages.length > 0 && languages.every((l) => l === 'sv' || l === 'da' || l === 'nb')
+      ? (i: number) => text.slice(words[i - 1].end, words[i].start).includes(',')
+      : () => false;
   const join = (a: number, b: number) => {
     if (marked[a] && !marked[b] && !skip(b) && joinable(a, b)) marked[b] = 1;
   };
   for (let sweep = 0; sweep < 2; sweep++) {
     for (const i of joins) {
       join(i - 1, i + 1);
-      join(i + 1, i - 1);
+      if (!clauseComma(i)) join(i + 1, i - 1);
     }
   }
   // Every other occurrence of a marked word is marked too; a lower-case word marked by a cue
