@@ -31,10 +31,15 @@ const cases: Array<[string, string, string[]]> = [
   ['da', 'Vi så Festen og Jagten af Thomas Vinterberg med Magnus Christensen.', ['Magnus Christensen']],
   ['da', 'Vi ser Anna Berg i morgen.', ['Anna Berg']],
   ['nb', 'Jeg ser Ida Holm på fredag.', ['Ida Holm']],
+  // A title right after its work's noun, not a person there.
+  ['sv', 'Filmen Sällskapsresan ser vi varje jul med Maja Nyberg.', ['Maja Nyberg']],
+  ['da', 'Vi ser serien Borgen med Laura Holm.', ['Laura Holm']],
+  ['sv', 'Boken Anna gav mig var bra.', ['Anna']],
   // A comma before "og"/"och" opens a new clause: the word before it is no partner of the name.
   ['da', 'Dagbog, søndag: Sol, og Clara Hansen hjalp med taget.', ['Clara Hansen']],
   ['da', 'Filmen hedder Druk, og Magnus Andersen har set den.', ['Magnus Andersen']],
   ['sv', 'Tack till Mads, och Azelice.', ['Azelice', 'Mads']],
+  ['da', 'Søndag: Sol, og Romula Janjić hjalp med taget.', ['Romula Janjić']],
   // The speaker after a clause and its verb of saying.
   ['da', '"Tag regntøj med", siger Ida, "der kommer Storm i aften."', ['Ida']],
   ['da', 'Vi ses i morgen, siger Mads.', ['Mads']],

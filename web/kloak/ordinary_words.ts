@@ -17,7 +17,7 @@ import {
 } from './dictionaries';
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
-import { afterWatching, isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
+import { afterNordicWorkNoun, afterWatching, isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -511,14 +511,17 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   return words.length === 2 ? ownerBefore.test(`${words[0]} `) : ownerBefore.test(before);
 }
 
-// A Swedish, Danish or Norwegian work watched, or its maker after "af"/"av": the title right after
-// the verb only where none of its words is a given name or a surname ("Jeg ser Bamses Billedbog",
+// A Swedish, Danish or Norwegian work watched or after its noun, or its maker after "af"/"av": the
+// title only where none of its words is a given name or a surname ("Jeg ser Bamses Billedbog",
 // not "Vi ser Anna i morgen" nor "ser vi på Solsidan, Erik …"), the maker as a full name.
 function isWatchedWork(text: string, f: Finding, words: string[], collect: CollectContext | undefined): boolean {
   if (!cueLanguages(text, collect).some((l) => l === 'sv' || l === 'da' || l === 'nb')) return false;
-  const place = afterWatching(text, f.start);
+  // The work's noun read into the finding at a sentence's start: "⟨Filmen Sällskapsresan⟩ ser vi".
+  const noun = /^(\p{L}+)[ \t]+(?=\p{Lu})/u.exec(f.original);
+  const shift = noun && afterNordicWorkNoun(`${noun[1]} `, noun[1].length + 1) ? noun[0].length : 0;
+  const place = shift > 0 || afterNordicWorkNoun(text, f.start) ? 'title' : afterWatching(text, f.start);
   if (place === 'maker') return words.length > 1;
-  const all = f.original.split(/\s+/u);
+  const all = f.original.slice(shift).split(/\s+/u);
   // The title and its maker read as one finding: "Riget af Lars von Trier".
   const by = all.findIndex((w, k) => k > 0 && (w === 'af' || w === 'av'));
   const title = by > 0 && all.length - by > 2 ? all.slice(0, by) : all;

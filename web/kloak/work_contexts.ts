@@ -107,6 +107,17 @@ export function afterWatching(text: string, start: number): 'title' | 'maker' | 
   return by > 0 && by <= 6 && isNameList(rest.slice(by + 1)) ? 'maker' : undefined;
 }
 
+/** Whether a Swedish, Danish or Norwegian work's noun stands right before: "Filmen ⟨Sällskapsresan⟩
+ * ser vi varje jul". The caller tells a title from a person ("boken Anna gav mig"). */
+export function afterNordicWorkNoun(text: string, start: number): boolean {
+  const noun = /(?:^|[^\p{L}])(\p{L}+)[ \t]+$/u.exec(text.slice(Math.max(0, start - 24), start))?.[1];
+  return !!noun && noun.length > 3 && nordicWorkNouns.has(noun.toLowerCase());
+}
+const nordicWorkNouns = new Set(
+  `filmen serien låten sången sangen boken bogen boka romanen pjäsen stykket dikten digtet diktet albumet
+albummet skivan pladen plata programmet programmet tavlan maleriet`.split(/\s+/),
+);
+
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
 // Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
 // Anna" may be Anna's.
