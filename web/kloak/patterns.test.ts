@@ -135,7 +135,7 @@ describe('windows', () => {
 describe('routeLanguage', () => {
   it('keeps the stop-word list sizes', () => {
     const sizes = Object.fromEntries(Object.entries(stopWords).map(([l, s]) => [l, s.size]));
-    expect(sizes).toEqual({ de: 78, nl: 71, fr: 84, es: 76, it: 80, pt: 76, sv: 54, da: 46, nb: 48, pl: 71, en: 75 });
+    expect(sizes).toEqual({ de: 78, nl: 71, fr: 84, es: 76, it: 80, pt: 76, sv: 54, da: 48, nb: 53, pl: 71, en: 75 });
   });
 
   it.each([

@@ -5,7 +5,6 @@ import {
   blanksOnly,
   colonCode,
   endsWithFieldLabel,
-  endsWithPhrase,
   factsAt,
   isBlank,
   isDashCode,
