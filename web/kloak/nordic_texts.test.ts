@@ -45,6 +45,10 @@ const cases: Array<[string, string, string[]]> = [
   ['da', 'Vi ses i morgen, siger Mads.', ['Mads']],
   ['nb', 'Det blir regn i kveld, sier Ida.', ['Ida']],
   ['da', 'Vi ses i morgen, siger han.', []],
+  // The subject after the verb where "then" opens the clause.
+  ['da', 'Hun sagde: Regn igen! Og så lo Oscar.', ['Oscar']],
+  ['sv', 'Hon sa: Regn igen! Och sedan skrattade Axel.', ['Axel']],
+  ['da', 'Vi spiste, og så gik vi til Roskilde.', []],
   // A title-case heading with a function word inside, alone on its line.
   ['sv', 'Meny För Julbordet\nSill och potatis. Välkomna, hälsar Nils Holm.', ['Nils Holm']],
   ['da', 'Menu Til Nytårsaften\nTorsk og kartofler. Velkommen, hilser Mads Holm.', ['Mads Holm']],

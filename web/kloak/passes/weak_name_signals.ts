@@ -74,6 +74,17 @@ const nordicSpeechVerbs = new Set(
 fortæller sier spør spurte svarte forteller`.split(/\s+/),
 );
 const nordic = new Set(['sv', 'da', 'nb']);
+// Swedish, Danish and Norwegian put the subject after the verb when "then" opens the clause: a
+// given name there, ending the clause, is the person ("Og så lo Oscar.", "Och sedan skrattade Axel.").
+const thenWords = new Set(['så', 'sedan', 'sen', 'då', 'da', 'derefter', 'deretter']);
+function invertedSubject(ctx: PassContext, i: number): boolean {
+  const [then, verb, w] = ctx.words.slice(i - 2, i + 1);
+  if (i < 2 || !w?.capitalised || !thenWords.has(then.key) || verb.capitalised) return false;
+  if (!ctx.languages.some((l) => nordic.has(l)) || !factsAt(ctx, i).given) return false;
+  if (!joinedByBlank(ctx, then, verb) || !joinedByBlank(ctx, verb, w)) return false;
+  return /^[ \t]*(?:[.!?,;]|$)/u.test(ctx.text.slice(w.end, w.end + 4));
+}
+
 // A good wish and its sender: "Frohe Weihnachten wünscht Rhoikos Schiavon."
 const wishVerbs = new Set(['wünscht', 'wünschen', 'grüßt', 'grüßen']);
 const quoteOrClauseEnd = /(?:,|[?!]["“”»«’]|["“”»«’],?)[ \t]*$/u;
@@ -213,7 +224,8 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     weakCueBefore(ctx, i) ||
     endsWithPhrase(ctx, i, weakNamingPhrases) ||
     namingPhraseBefore(ctx, i) ||
-    nextIsReporting(ctx, i);
+    nextIsReporting(ctx, i) ||
+    invertedSubject(ctx, i);
   if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
   if (!ambiguous) {
     // A given name that is also a word of the text's language, capitalised only because it opens
