@@ -216,8 +216,9 @@ type IndexEdit = {
   additions: string[];
 };
 
+// The read index may be the one the back end keeps: an edit changes copies of its parts only.
 function editOf(index: ChatIndex): IndexEdit {
-  return { read: index, metas: index.metas, listed: new Set(index.ids), added: [], additions: [] };
+  return { read: index, metas: { ...index.metas }, listed: new Set(index.ids), added: [], additions: [] };
 }
 
 /** The listed ids, newest first as inserted. */
@@ -283,31 +284,48 @@ async function writeAddition(files: ChatFiles, metas: ChatMeta[]): Promise<void>
   await writeAtomically(files, indexAdditionPath(name), wellFormedJson(addition));
 }
 
-// The index of tens of thousands of chats is megabytes: opening it, parsing it, checking its
-// entries and writing it each leave the page its turn between slices of their work.
-async function readIndexValue(files: ChatFiles, slices: Slices): Promise<unknown> {
-  let text: string;
-  try {
-    text = await files.readAsStringAsync(chatIndexPath());
-  } catch {
-    return undefined;
-  }
+// The index of tens of thousands of chats is megabytes: parsing it and checking its entries leave
+// the page its turn between slices of their work. A back end that keeps the parsed index reads
+// it again only when another window has written it since.
+async function parseIndexText(text: string, slices: Slices): Promise<ChatIndex | undefined> {
   if (slices.due()) await slices.next();
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch {
-    value = undefined;
+    return undefined;
   }
   if (slices.due()) await slices.next();
-  return value;
+  return parseChatIndex(value, slices);
+}
+
+async function readStoredIndex(files: ChatFiles, slices: Slices): Promise<ChatIndex | undefined> {
+  try {
+    const parse = (text: string) => parseIndexText(text, slices);
+    if (files.readParsedAsync) return await files.readParsedAsync(chatIndexPath(), parse);
+    return await parse(await files.readAsStringAsync(chatIndexPath()));
+  } catch {
+    return undefined;
+  }
 }
 
 export async function readIndex(files: ChatFiles): Promise<IndexEdit> {
-  const slices = timeSlices();
-  const edit = editOf((await parseChatIndex(await readIndexValue(files, slices), slices)) ?? emptyChatIndex());
+  const edit = editOf((await readStoredIndex(files, timeSlices())) ?? emptyChatIndex());
   await takeInAdditions(files, edit);
   return edit;
+}
+
+// An entry's JSON, made once per entry: an index write rewrites only the texts of changed ones.
+// Entries are never edited in place; a change puts a new one in the index.
+const metaTexts = new WeakMap<ChatMeta, string>();
+
+function metaJson(meta: ChatMeta): string {
+  let text = metaTexts.get(meta);
+  if (text === undefined) {
+    text = wellFormedJson(meta);
+    metaTexts.set(meta, text);
+  }
+  return text;
 }
 
 /** The index's text: the JSON of `{ v, ids, metas }` with only listed metas, texts well formed. */
@@ -322,7 +340,7 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
       await slices.next();
     }
     const meta = metas[id];
-    if (meta) entries.push(`${JSON.stringify(id)}:${wellFormedJson(meta)}`);
+    if (meta) entries.push(`${JSON.stringify(id)}:${metaJson(meta)}`);
   }
   pieces.push(entries.join(','));
   const text = `{"v":1,"ids":${JSON.stringify(ids)},"metas":{${pieces.filter((piece) => piece !== '').join(',')}}}`;
@@ -331,8 +349,10 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
   return text;
 }
 
+/** Writes the edit; the edit is done then (the back end may keep its parts as the index read next). */
 async function writeIndex(files: ChatFiles, edit: IndexEdit, ids = indexIds(edit)): Promise<void> {
   await writeAtomically(files, chatIndexPath(), await indexText(ids, edit.metas, timeSlices()));
+  await files.keepParsed?.(chatIndexPath(), { v: 1, ids, metas: edit.metas } satisfies ChatIndex);
   for (const path of edit.additions) await deleteIfPresent(files, path);
   edit.additions = [];
 }
