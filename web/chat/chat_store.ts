@@ -207,8 +207,8 @@ async function readJson(files: ChatFiles, path: string): Promise<unknown> {
  */
 type IndexEdit = {
   read: ChatIndex;
-  /** The metas of the listed ids, edited in place. */
-  metas: Record<string, ChatMeta>;
+  /** The entries this job put in (undefined: taken out), over those read. */
+  changed: Map<string, ChatMeta | undefined>;
   listed: Set<string>;
   /** Ids put in by this job, oldest first; each goes in front of the ids before it. */
   added: string[];
@@ -216,9 +216,13 @@ type IndexEdit = {
   additions: string[];
 };
 
-// The read index may be the one the back end keeps: an edit changes copies of its parts only.
+// The read index may be the one the back end keeps: an edit leaves it as it is until it is written.
 function editOf(index: ChatIndex): IndexEdit {
-  return { read: index, metas: { ...index.metas }, listed: new Set(index.ids), added: [], additions: [] };
+  return { read: index, changed: new Map(), listed: new Set(index.ids), added: [], additions: [] };
+}
+
+function metaOf(edit: IndexEdit, id: string): ChatMeta | undefined {
+  return edit.changed.has(id) ? edit.changed.get(id) : edit.read.metas[id];
 }
 
 /** The listed ids, newest first as inserted. */
@@ -329,7 +333,11 @@ function metaJson(meta: ChatMeta): string {
 }
 
 /** The index's text: the JSON of `{ v, ids, metas }` with only listed metas, texts well formed. */
-async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>, slices: Slices): Promise<string> {
+async function indexText(
+  ids: readonly string[],
+  metaOfId: (id: string) => ChatMeta | undefined,
+  slices: Slices,
+): Promise<string> {
   // Joined slice by slice, so that no one step copies more than a slice of entries but the last.
   const pieces: string[] = [];
   let entries: string[] = [];
@@ -339,7 +347,7 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
       entries = [];
       await slices.next();
     }
-    const meta = metas[id];
+    const meta = metaOfId(id);
     if (meta) entries.push(`${JSON.stringify(id)}:${metaJson(meta)}`);
   }
   pieces.push(entries.join(','));
@@ -351,8 +359,15 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
 
 /** Writes the edit; the edit is done then (the back end may keep its parts as the index read next). */
 async function writeIndex(files: ChatFiles, edit: IndexEdit, ids = indexIds(edit)): Promise<void> {
-  await writeAtomically(files, chatIndexPath(), await indexText(ids, edit.metas, timeSlices()));
-  await files.keepParsed?.(chatIndexPath(), { v: 1, ids, metas: edit.metas } satisfies ChatIndex);
+  await writeAtomically(files, chatIndexPath(), await indexText(ids, (id) => metaOf(edit, id), timeSlices()));
+  // Written: the entries read become the ones stored, changed in place rather than copied.
+  const metas = edit.read.metas;
+  for (const [id, meta] of edit.changed) {
+    if (meta) metas[id] = meta;
+    else delete metas[id];
+  }
+  edit.changed.clear();
+  await files.keepParsed?.(chatIndexPath(), { v: 1, ids, metas } satisfies ChatIndex);
   for (const path of edit.additions) await deleteIfPresent(files, path);
   edit.additions = [];
 }
@@ -380,7 +395,7 @@ function putInIndex(edit: IndexEdit, meta: ChatMeta): void {
     edit.listed.add(meta.id);
     edit.added.push(meta.id);
   }
-  edit.metas[meta.id] = meta;
+  edit.changed.set(meta.id, meta);
 }
 
 async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
@@ -391,7 +406,7 @@ async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
 
 function dropFromIndex(edit: IndexEdit, id: string): void {
   edit.listed.delete(id);
-  delete edit.metas[id];
+  edit.changed.set(id, undefined);
 }
 
 async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
@@ -400,15 +415,16 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
   const metas: ChatMeta[] = [];
   let rebuilt = false;
   for (const id of ids) {
-    const known = index.metas[id];
+    const known = metaOf(index, id);
     if (known) {
       metas.push(known);
       continue;
     }
     const record = await readRecord(files, id);
     if (!record) continue;
-    index.metas[id] = chatMetaOf(record);
-    metas.push(index.metas[id]);
+    const meta = chatMetaOf(record);
+    index.changed.set(id, meta);
+    metas.push(meta);
     rebuilt = true;
   }
   // The first listing after an import merges its additions into the index.
@@ -419,7 +435,7 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
 // ---- Migration from the legacy snapshot ------------------------------------------------------
 
 async function storedUpdatedAt(files: ChatFiles, index: IndexEdit, id: string): Promise<string | undefined> {
-  return index.metas[id]?.updatedAt ?? (await readRecord(files, id))?.meta.updatedAt;
+  return metaOf(index, id)?.updatedAt ?? (await readRecord(files, id))?.meta.updatedAt;
 }
 
 /** Moves the legacy snapshot's chats into the database; the snapshot goes only once all landed. */
