@@ -320,7 +320,8 @@ export async function readIndex(files: ChatFiles): Promise<IndexEdit> {
 }
 
 // An entry's JSON, made once per entry: an index write rewrites only the texts of changed ones.
-// Entries are never edited in place; a change puts a new one in the index.
+// Entries are never edited in place (a listing hands them out to be read): a change puts a new
+// one in the index.
 const metaTexts = new WeakMap<ChatMeta, string>();
 
 function metaJson(meta: ChatMeta): string {

@@ -32,6 +32,7 @@ const connectionCache = new WeakMap<IDBFactory, Promise<IDBDatabase>>();
  */
 type KeptValue = { blob: string; probe: string; value: unknown };
 const PROBE_LABEL = `${CHAT_FILE_LABEL_PREFIX}probe`;
+const PROBE_TEXT = 'kept';
 const keptValues = new WeakMap<IDBFactory, Map<string, KeptValue>>();
 
 function keptOf(factory: IDBFactory): Map<string, KeptValue> {
@@ -47,9 +48,11 @@ const openConnections = new WeakSet<IDBFactory>();
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   const cached = connectionCache.get(factory);
   if (cached) return cached;
+  // An erase deletes the database: what was kept of its files goes with the connection.
   const drop = () => {
     connectionCache.delete(factory);
     openConnections.delete(factory);
+    keptValues.delete(factory);
   };
   const opening = openObjectStoreDatabase(factory, DATABASES.chats, VERSION, { name: STORE }, drop);
   opening.then(
@@ -184,7 +187,10 @@ export class IndexedDbChatFiles implements ChatFiles {
    */
   async readParsedAsync<T>(path: string, parse: (text: string) => Promise<T | undefined>): Promise<T | undefined> {
     const blob = this.temporary.get(path) ?? (await this.stored(path));
-    if (blob === undefined) throw new Error('missing');
+    if (blob === undefined) {
+      keptValues.get(this.factory)?.delete(path);
+      throw new Error('missing');
+    }
     const kept = keptValues.get(this.factory)?.get(path);
     if (kept && kept.blob === blob && (await this.probeOpens(kept.probe))) return kept.value as T;
     const value = await parse(await this.options.seal.open(blob, chatFileLabel(path)));
@@ -202,7 +208,7 @@ export class IndexedDbChatFiles implements ChatFiles {
     const kept = keptOf(this.factory);
     kept.delete(path);
     try {
-      kept.set(path, { blob, probe: await this.options.seal.seal('', PROBE_LABEL), value });
+      kept.set(path, { blob, probe: await this.options.seal.seal(PROBE_TEXT, PROBE_LABEL), value });
     } catch {
       // Without a probe nothing is kept: the next read opens the file.
     }
@@ -211,7 +217,7 @@ export class IndexedDbChatFiles implements ChatFiles {
   private async probeOpens(probe: string): Promise<boolean> {
     if (this.options.stillOpen && !this.options.stillOpen()) throw new SealUnavailableError();
     try {
-      return (await this.options.seal.open(probe, PROBE_LABEL)) === '';
+      return (await this.options.seal.open(probe, PROBE_LABEL)) === PROBE_TEXT;
     } catch {
       return false;
     }
