@@ -1,5 +1,5 @@
 // The chat store with many kept chats: at 1,000, 10,000 and 30,000 chats, the chat screen's
-// data path (the rail's first load), listing, searching the rail, opening one chat, saving a
+// data path (the rail's first load, and the first after a start, before the index was read), listing, searching the rail, opening one chat, saving a
 // message, deleting a selection of 100 from the rail and importing 2,000 more (the page's side:
 // one batch write per worker batch, then the first listing after it). Each should grow at most linearly with the chats (10 times
 // the chats within 12 times the time); listing is also put beside a JSON.parse of the index
@@ -162,6 +162,21 @@ try {
       JSON.parse(text);
     });
 
+    // The first opening after a start: the index not read by this page yet (written again, not
+    // timed, so that the store holds a text it has not parsed).
+    const openScreen = async () => {
+      const screen = new ScreenViewStore({ ready: true, chats: [], members: {}, openId: undefined });
+      const controller = new railController.ChatRailController({ stores }, screen, {}, async () => true);
+      await controller.load();
+      if (screen.snapshot().chats.length !== count) throw new Error('the rail lost chats');
+    };
+    const firstOpens = [];
+    for (let i = 0; i <= rounds; i++) {
+      await store.withChatFiles(stores, (chatFiles) => chatFiles.writeAsStringAsync(files.chatIndexPath(), indexText));
+      const ms = await time(openScreen);
+      if (i > 0) firstOpens.push(ms);
+    }
+    figures['first open of the chat screen'] = median(firstOpens);
     figures['open chat screen'] = await repeated(async () => {
       const screen = new ScreenViewStore({ ready: true, chats: [], members: {}, openId: undefined });
       const controller = new railController.ChatRailController({ stores }, screen, {}, async () => true);
@@ -281,7 +296,8 @@ try {
           .join(', '),
     );
     console.log(
-      `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3); ` +
+      `  list / JSON.parse of the index: ${(figures.list / parseFloor).toFixed(2)} (parse ${parseFloor.toFixed(1)} ms, aim within 3; ` +
+        `the first open, the index not read yet: ${(figures['first open of the chat screen'] / parseFloor).toFixed(2)}); ` +
         `longest main-thread stall in the import ${stallText(longest)} (aim at most 100); ` +
         `in the first listing after it ${stallText(afterImport)}, in a listing ${stallText(listStall)}, ` +
         (preparing === undefined ? '' : `in making the rail's search texts ${stallText(preparing)} `) +

@@ -16,6 +16,10 @@ export interface ChatFiles {
   deleteAsync(path: string): Promise<void>;
   moveAsync(move: { from: string; to: string }): Promise<void>;
   readDirectoryAsync(path: string): Promise<string[]>;
+  /** The file parsed, or a value kept from before while the file is unchanged (the value is shared). */
+  readParsedAsync?<T>(path: string, parse: (text: string) => Promise<T | undefined>): Promise<T | undefined>;
+  /** Keeps the parsed value of what this job last wrote to the path. */
+  keepParsed?(path: string, value: unknown): Promise<void>;
 }
 
 export const DOCUMENT_DIRECTORY = 'web:///';

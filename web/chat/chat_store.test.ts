@@ -515,6 +515,62 @@ describe('the index order', () => {
   });
 });
 
+describe('the index between jobs', () => {
+  const at = '2025-01-02T00:00:00.000Z';
+  // Counts the index's openings: each is a parse of every entry kept.
+  function countIndexOpens(s: Setup): () => number {
+    let opens = 0;
+    const open = s.vault.open.bind(s.vault);
+    s.vault.open = (blob, label) => {
+      if (label === chatFileLabel(chatIndexPath())) opens += 1;
+      return open(blob, label);
+    };
+    return () => opens;
+  }
+
+  it('is opened and parsed once, not again at every save, deletion and listing after it', async () => {
+    const s = setup();
+    const [a, b, c] = Array.from({ length: 3 }, newId);
+    for (const id of [a, b]) await importChat(record(id, at), s.stores);
+    const opens = countIndexOpens(s);
+    expect((await listChats(s.stores)).map((m) => m.id).sort()).toEqual([a, b].sort());
+    const first = opens();
+    expect(await saveChat(thread(c, [user('Hello')]), s.stores)).toEqual({ id: c });
+    expect(await saveChat(thread(a, [user('Hello'), assistant('Hi!')]), s.stores)).toEqual({ id: a });
+    await deleteChats([b], s.stores);
+    expect((await listChats(s.stores)).map((m) => m.id)).toEqual([a, c]);
+    expect(opens()).toBe(first);
+    expect((await storedIndex(s)).ids).toEqual([c, a]);
+  });
+
+  it('is read again once another window wrote it, or once the key it was sealed under is gone', async () => {
+    const s = setup();
+    const [a, b] = Array.from({ length: 2 }, newId);
+    for (const id of [a, b]) await importChat(record(id, at), s.stores);
+    expect((await listChats(s.stores)).map((m) => m.id).sort()).toEqual([a, b].sort());
+    await putStoredIndex(s, { v: 1, ids: [b], metas: { [b]: record(b, at).meta } });
+    expect((await listChats(s.stores)).map((m) => m.id)).toEqual([b]);
+    s.vault.rekey();
+    expect(await listChats(s.stores)).toEqual([]);
+  });
+
+  it('stays as stored when a save fails to write it: the failed edit is not listed', async () => {
+    const s = setup();
+    const [a, b] = Array.from({ length: 2 }, newId);
+    await saveChat(thread(a, [user('Hello')], { title: 'Before' }), s.stores);
+    expect((await listChats(s.stores)).map((m) => m.title)).toEqual(['Before']);
+    // The record and its recall copy are sealed; the index is not.
+    s.vault.sealsLeft = 2;
+    expect(await saveChat(thread(a, [user('Hello'), assistant('Hi')], { title: 'After' }), s.stores)).toEqual({
+      error: 'write_failed',
+    });
+    s.vault.sealsLeft = 2;
+    expect(await saveChat(thread(b, [user('Hello')]), s.stores)).toEqual({ error: 'write_failed' });
+    s.vault.sealsLeft = null;
+    expect((await listChats(s.stores)).map((m) => [m.id, m.title])).toEqual([[a, 'Before']]);
+  });
+});
+
 describe('deleting', () => {
   it('deletes the files of a chat missing from the index and writes the index back unchanged', async () => {
     const s = setup();

@@ -207,8 +207,8 @@ async function readJson(files: ChatFiles, path: string): Promise<unknown> {
  */
 type IndexEdit = {
   read: ChatIndex;
-  /** The metas of the listed ids, edited in place. */
-  metas: Record<string, ChatMeta>;
+  /** The entries this job put in (undefined: taken out), over those read. */
+  changed: Map<string, ChatMeta | undefined>;
   listed: Set<string>;
   /** Ids put in by this job, oldest first; each goes in front of the ids before it. */
   added: string[];
@@ -216,8 +216,13 @@ type IndexEdit = {
   additions: string[];
 };
 
+// The read index may be the one the back end keeps: an edit leaves it as it is until it is written.
 function editOf(index: ChatIndex): IndexEdit {
-  return { read: index, metas: index.metas, listed: new Set(index.ids), added: [], additions: [] };
+  return { read: index, changed: new Map(), listed: new Set(index.ids), added: [], additions: [] };
+}
+
+function metaOf(edit: IndexEdit, id: string): ChatMeta | undefined {
+  return edit.changed.has(id) ? edit.changed.get(id) : edit.read.metas[id];
 }
 
 /** The listed ids, newest first as inserted. */
@@ -283,35 +288,57 @@ async function writeAddition(files: ChatFiles, metas: ChatMeta[]): Promise<void>
   await writeAtomically(files, indexAdditionPath(name), wellFormedJson(addition));
 }
 
-// The index of tens of thousands of chats is megabytes: opening it, parsing it, checking its
-// entries and writing it each leave the page its turn between slices of their work.
-async function readIndexValue(files: ChatFiles, slices: Slices): Promise<unknown> {
-  let text: string;
-  try {
-    text = await files.readAsStringAsync(chatIndexPath());
-  } catch {
-    return undefined;
-  }
+// The index of tens of thousands of chats is megabytes: parsing it and checking its entries leave
+// the page its turn between slices of their work. A back end that keeps the parsed index reads
+// it again only when another window has written it since.
+async function parseIndexText(text: string, slices: Slices): Promise<ChatIndex | undefined> {
   if (slices.due()) await slices.next();
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch {
-    value = undefined;
+    return undefined;
   }
   if (slices.due()) await slices.next();
-  return value;
+  return parseChatIndex(value, slices);
+}
+
+async function readStoredIndex(files: ChatFiles, slices: Slices): Promise<ChatIndex | undefined> {
+  try {
+    const parse = (text: string) => parseIndexText(text, slices);
+    if (files.readParsedAsync) return await files.readParsedAsync(chatIndexPath(), parse);
+    return await parse(await files.readAsStringAsync(chatIndexPath()));
+  } catch {
+    return undefined;
+  }
 }
 
 export async function readIndex(files: ChatFiles): Promise<IndexEdit> {
-  const slices = timeSlices();
-  const edit = editOf((await parseChatIndex(await readIndexValue(files, slices), slices)) ?? emptyChatIndex());
+  const edit = editOf((await readStoredIndex(files, timeSlices())) ?? emptyChatIndex());
   await takeInAdditions(files, edit);
   return edit;
 }
 
+// An entry's JSON, made once per entry: an index write rewrites only the texts of changed ones.
+// Entries are never edited in place (a listing hands them out to be read): a change puts a new
+// one in the index.
+const metaTexts = new WeakMap<ChatMeta, string>();
+
+function metaJson(meta: ChatMeta): string {
+  let text = metaTexts.get(meta);
+  if (text === undefined) {
+    text = wellFormedJson(meta);
+    metaTexts.set(meta, text);
+  }
+  return text;
+}
+
 /** The index's text: the JSON of `{ v, ids, metas }` with only listed metas, texts well formed. */
-async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>, slices: Slices): Promise<string> {
+async function indexText(
+  ids: readonly string[],
+  metaOfId: (id: string) => ChatMeta | undefined,
+  slices: Slices,
+): Promise<string> {
   // Joined slice by slice, so that no one step copies more than a slice of entries but the last.
   const pieces: string[] = [];
   let entries: string[] = [];
@@ -321,8 +348,8 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
       entries = [];
       await slices.next();
     }
-    const meta = metas[id];
-    if (meta) entries.push(`${JSON.stringify(id)}:${wellFormedJson(meta)}`);
+    const meta = metaOfId(id);
+    if (meta) entries.push(`${JSON.stringify(id)}:${metaJson(meta)}`);
   }
   pieces.push(entries.join(','));
   const text = `{"v":1,"ids":${JSON.stringify(ids)},"metas":{${pieces.filter((piece) => piece !== '').join(',')}}}`;
@@ -331,8 +358,17 @@ async function indexText(ids: readonly string[], metas: Record<string, ChatMeta>
   return text;
 }
 
+/** Writes the edit; the edit is done then (the back end may keep its parts as the index read next). */
 async function writeIndex(files: ChatFiles, edit: IndexEdit, ids = indexIds(edit)): Promise<void> {
-  await writeAtomically(files, chatIndexPath(), await indexText(ids, edit.metas, timeSlices()));
+  await writeAtomically(files, chatIndexPath(), await indexText(ids, (id) => metaOf(edit, id), timeSlices()));
+  // Written: the entries read become the ones stored, changed in place rather than copied.
+  const metas = edit.read.metas;
+  for (const [id, meta] of edit.changed) {
+    if (meta) metas[id] = meta;
+    else delete metas[id];
+  }
+  edit.changed.clear();
+  await files.keepParsed?.(chatIndexPath(), { v: 1, ids, metas } satisfies ChatIndex);
   for (const path of edit.additions) await deleteIfPresent(files, path);
   edit.additions = [];
 }
@@ -360,7 +396,7 @@ function putInIndex(edit: IndexEdit, meta: ChatMeta): void {
     edit.listed.add(meta.id);
     edit.added.push(meta.id);
   }
-  edit.metas[meta.id] = meta;
+  edit.changed.set(meta.id, meta);
 }
 
 async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
@@ -371,7 +407,7 @@ async function deleteFilesOf(files: ChatFiles, id: string): Promise<void> {
 
 function dropFromIndex(edit: IndexEdit, id: string): void {
   edit.listed.delete(id);
-  delete edit.metas[id];
+  edit.changed.set(id, undefined);
 }
 
 async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
@@ -380,15 +416,16 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
   const metas: ChatMeta[] = [];
   let rebuilt = false;
   for (const id of ids) {
-    const known = index.metas[id];
+    const known = metaOf(index, id);
     if (known) {
       metas.push(known);
       continue;
     }
     const record = await readRecord(files, id);
     if (!record) continue;
-    index.metas[id] = chatMetaOf(record);
-    metas.push(index.metas[id]);
+    const meta = chatMetaOf(record);
+    index.changed.set(id, meta);
+    metas.push(meta);
     rebuilt = true;
   }
   // The first listing after an import merges its additions into the index.
@@ -399,7 +436,7 @@ async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
 // ---- Migration from the legacy snapshot ------------------------------------------------------
 
 async function storedUpdatedAt(files: ChatFiles, index: IndexEdit, id: string): Promise<string | undefined> {
-  return index.metas[id]?.updatedAt ?? (await readRecord(files, id))?.meta.updatedAt;
+  return metaOf(index, id)?.updatedAt ?? (await readRecord(files, id))?.meta.updatedAt;
 }
 
 /** Moves the legacy snapshot's chats into the database; the snapshot goes only once all landed. */

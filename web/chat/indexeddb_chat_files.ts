@@ -8,6 +8,7 @@ import { toWellFormedText } from '../lib/code_points';
 import type { LocalSeal } from '../store/local_seal';
 import { SealUnavailableError } from '../store/seal_errors';
 import {
+  CHAT_FILE_LABEL_PREFIX,
   DOCUMENT_DIRECTORY,
   TEMPORARY_SUFFIX,
   chatFileLabel,
@@ -23,14 +24,35 @@ const STORE = 'files';
 const VERSION = 1;
 
 const connectionCache = new WeakMap<IDBFactory, Promise<IDBDatabase>>();
+
+/**
+ * A file's parsed value, kept with the sealed text it was read from or written as, and a small
+ * text sealed at the same time: while the stored text is that one and the probe still opens (the
+ * key is the same), the value is what opening and parsing the file would give again.
+ */
+type KeptValue = { blob: string; probe: string; value: unknown };
+const PROBE_LABEL = `${CHAT_FILE_LABEL_PREFIX}probe`;
+const PROBE_TEXT = 'kept';
+const keptValues = new WeakMap<IDBFactory, Map<string, KeptValue>>();
+
+function keptOf(factory: IDBFactory): Map<string, KeptValue> {
+  let kept = keptValues.get(factory);
+  if (!kept) {
+    kept = new Map();
+    keptValues.set(factory, kept);
+  }
+  return kept;
+}
 const openConnections = new WeakSet<IDBFactory>();
 
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   const cached = connectionCache.get(factory);
   if (cached) return cached;
+  // An erase deletes the database: what was kept of its files goes with the connection.
   const drop = () => {
     connectionCache.delete(factory);
     openConnections.delete(factory);
+    keptValues.delete(factory);
   };
   const opening = openObjectStoreDatabase(factory, DATABASES.chats, VERSION, { name: STORE }, drop);
   opening.then(
@@ -95,6 +117,8 @@ export interface IndexedDbChatFilesOptions {
 export class IndexedDbChatFiles implements ChatFiles {
   readonly documentDirectory = DOCUMENT_DIRECTORY;
   private readonly temporary = new Map<string, string>();
+  /** What this job put under each path (it holds the lock, so that is what is stored). */
+  private readonly written = new Map<string, string>();
 
   constructor(private readonly options: IndexedDbChatFilesOptions) {}
 
@@ -112,12 +136,21 @@ export class IndexedDbChatFiles implements ChatFiles {
   private async put(path: string, blob: string): Promise<void> {
     if (this.options.stillOpen && !this.options.stillOpen()) throw new SealUnavailableError();
     const db = await openDatabase(this.factory);
+    keptOf(this.factory).delete(path);
     await inTransaction(db, 'readwrite', (store) => store.put(blob, path));
+    this.written.set(path, blob);
   }
 
   private async remove(keyOrRange: string | IDBKeyRange): Promise<void> {
     if (!(await databaseExists(this.factory))) return;
     const db = await openDatabase(this.factory);
+    if (typeof keyOrRange === 'string') {
+      keptOf(this.factory).delete(keyOrRange);
+      this.written.delete(keyOrRange);
+    } else {
+      keptValues.delete(this.factory);
+      this.written.clear();
+    }
     await inTransaction(db, 'readwrite', (store) => store.delete(keyOrRange));
   }
 
@@ -145,6 +178,49 @@ export class IndexedDbChatFiles implements ChatFiles {
     const blob = this.temporary.get(path) ?? (await this.stored(path));
     if (blob === undefined) throw new Error('missing');
     return this.options.seal.open(blob, chatFileLabel(path));
+  }
+
+  /**
+   * The file parsed, or its value kept from the last read or write when the stored text is the
+   * same. The value is shared: whoever edits it edits a copy. Nothing is kept for a file that
+   * does not parse.
+   */
+  async readParsedAsync<T>(path: string, parse: (text: string) => Promise<T | undefined>): Promise<T | undefined> {
+    const blob = this.temporary.get(path) ?? (await this.stored(path));
+    if (blob === undefined) {
+      keptValues.get(this.factory)?.delete(path);
+      throw new Error('missing');
+    }
+    const kept = keptValues.get(this.factory)?.get(path);
+    if (kept && kept.blob === blob && (await this.probeOpens(kept.probe))) return kept.value as T;
+    const value = await parse(await this.options.seal.open(blob, chatFileLabel(path)));
+    if (value !== undefined) await this.keep(path, blob, value);
+    return value;
+  }
+
+  /** Keeps the parsed value of what this job last wrote to a path; nothing when it wrote none. */
+  async keepParsed(path: string, value: unknown): Promise<void> {
+    const blob = this.written.get(path);
+    if (blob !== undefined) await this.keep(path, blob, value);
+  }
+
+  private async keep(path: string, blob: string, value: unknown): Promise<void> {
+    const kept = keptOf(this.factory);
+    kept.delete(path);
+    try {
+      kept.set(path, { blob, probe: await this.options.seal.seal(PROBE_TEXT, PROBE_LABEL), value });
+    } catch {
+      // Without a probe nothing is kept: the next read opens the file.
+    }
+  }
+
+  private async probeOpens(probe: string): Promise<boolean> {
+    if (this.options.stillOpen && !this.options.stillOpen()) throw new SealUnavailableError();
+    try {
+      return (await this.options.seal.open(probe, PROBE_LABEL)) === PROBE_TEXT;
+    } catch {
+      return false;
+    }
   }
 
   async deleteAsync(path: string): Promise<void> {
