@@ -18,6 +18,7 @@ import {
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
 import { isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
+import { thingWords } from './name_words';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -400,6 +401,35 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
   });
 }
 
+// A finding inside a run of capitalised words (and particles) on its line that names a dish, a
+// fair or a meeting: "Pierogi ⟨Ruskie⟩", "⟨Feria de Abril⟩", "⟨Eton Mess⟩". A run that opens with
+// a given name is a person whose surname is such a word ("Tamsin Mess").
+const runWord = /^(?:\p{Lu}[\p{L}'’-]*|de|da|do|das|dos|del|della|di|du|van|von|la|le|al|alla|à|a)$/u;
+function isInThingRun(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  const before = text.slice(lineStart, f.start).split(/[ \t]+/u);
+  const after = text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).split(/[ \t]+/u);
+  const run = f.original.split(/\s+/u);
+  // The words glued before and after the finding, up to four each way.
+  if (before.at(-1) === '') before.pop();
+  for (let k = before.length - 1; k >= 0 && before.length - k <= 4 && runWord.test(before[k]); k--)
+    run.unshift(before[k]);
+  if (after[0] === '') after.shift();
+  for (let k = 0; k < after.length && k < 4; k++) {
+    const w = after[k].replace(/[,.;:!?)»”"]+$/u, '');
+    if (!runWord.test(w)) break;
+    run.push(w);
+    if (w !== after[k]) break;
+  }
+  const keys = run.map((w) => w.toLowerCase().replace(/[^\p{L}]/gu, ''));
+  if (!keys.some((k) => thingWords.has(k))) return false;
+  // A full name standing after the event on the same line stays a person ("Jarmark Anna Nowak").
+  const own = f.original.split(/\s+/u);
+  if (own.length > 1 && isGivenName(own[0], undefined, collect) && !thingWords.has(own[0].toLowerCase())) return false;
+  return !isGivenName(run[0], undefined, collect) || thingWords.has(keys[0]);
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -474,7 +504,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
-  if (isTitleCaseWords(text, f, collect)) return true;
+  if (isTitleCaseWords(text, f, collect) || isInThingRun(text, f, collect)) return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
   if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").

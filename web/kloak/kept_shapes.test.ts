@@ -1,0 +1,72 @@
+// Dishes, fairs and meetings in title case, flowers that are also given names, and shows and books
+// named after a verb of watching or choosing are kept as written, by the rules and with the name
+// model alike; the people beside them are still found.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+
+// [language, text, the stretch the model's stand-in also marks as a name, what is found]
+const cases: Array<[string, string, string, string[]]> = [
+  // Dishes, fairs and meetings whose words no name list holds.
+  [
+    'pl',
+    'Menu na niedzielę:\n- Pierogi Ruskie\n- Sernik Krakowski\nAnna Nowak gotuje.',
+    'Sernik Krakowski',
+    ['Anna Nowak'],
+  ],
+  ['pl', 'Droga Anna, idziemy na Jarmark Bożonarodzeniowy z Piotrem?', 'Jarmark Bożonarodzeniowy', ['Anna', 'Piotrem']],
+  ['pl', 'Biuletyn klubu:\nWalne Zebranie w sobotę, zapisy u Anny Nowak.', 'Walne Zebranie', ['Anny Nowak']],
+  [
+    'es',
+    'Receta: Gazpacho Andaluz\nPara seis personas. Lucía Ortega le pone menos ajo.',
+    'Gazpacho Andaluz',
+    ['Lucía Ortega'],
+  ],
+  [
+    'es',
+    'Menú del día:\n- Paella Valenciana\n- Crema Catalana\nCocina Lucía Ortega.',
+    'Paella Valenciana',
+    ['Lucía Ortega'],
+  ],
+  ['pt', 'Receita: Arroz de Pato\nPara quatro pessoas. A Inês Duarte põe menos sal.', 'Arroz de Pato', ['Inês Duarte']],
+  ['pt', 'Querida Inês, vamos às Festas de Lisboa com o Rui Lopes?', 'Festas de Lisboa', ['Inês', 'Rui Lopes']],
+  [
+    'nl',
+    'Recept: Hollandse Appeltaart\nVoor acht stukken. Sanne de Vries doet er rozijnen in.',
+    'Hollandse Appeltaart',
+    ['Sanne de Vries'],
+  ],
+  [
+    'nl',
+    'Clubblad:\nAlgemene Ledenvergadering op dinsdag, opgeven bij Sanne de Vries.',
+    'Algemene Ledenvergadering',
+    ['Sanne de Vries'],
+  ],
+  [
+    'en',
+    'Quick update: Apple Crumble and Eton Mess went down well, thanks to Tamsin Quellby.',
+    'Eton Mess',
+    ['Tamsin Quellby'],
+  ],
+  // A person whose surname is a dish word, or who stands right after a fair, stays a person.
+  ['en', 'Please call Tamsin Mess about the lease.', 'Tamsin Mess', ['Tamsin Mess']],
+  ['pl', 'Na Jarmark Anna Nowak przyjdzie później.', 'Anna Nowak', ['Anna Nowak']],
+];
+
+const spansOf = (text: string, stretch: string): DetectorSpan[] => {
+  const out: DetectorSpan[] = [];
+  for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
+    out.push({ start: at, end: at + stretch.length, type: 'PERSON_NAME', confidence: 0.9 });
+  return out;
+};
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+
+describe('kept shapes are no names', () => {
+  it.each(cases)('%s: %s', (_lang, text, stretch, expected) => {
+    const vault = new PlaceholderVault('c');
+    const rules = new Scrubber().collect(text, vault, defaultViewSettings);
+    expect(names(rules)).toEqual([...expected].sort());
+    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
+    expect(names(withModel)).toEqual([...expected].sort());
+  });
+});
