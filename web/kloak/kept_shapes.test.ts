@@ -50,6 +50,24 @@ const cases: Array<[string, string, string, string[]]> = [
   // A person whose surname is a dish word, or who stands right after a fair, stays a person.
   ['en', 'Please call Tamsin Mess about the lease.', 'Tamsin Mess', ['Tamsin Mess']],
   ['pl', 'Na Jarmark Anna Nowak przyjdzie później.', 'Anna Nowak', ['Anna Nowak']],
+  ['it', 'Andiamo al Carnevale di Venezia con Giulia Bertoni?', 'Carnevale di Venezia', ['Giulia Bertoni']],
+  ['de', 'Vorspeisen\nSuppe des Tages\nHauptgerichte\nEs kocht Jonas Weber.', 'Tages', ['Jonas Weber']],
+  // A flower that is also a given name after "more" or an indefinite article.
+  ['de', 'Die Rose blüht, und Jonas Weber will mehr Jasmin.', 'Jasmin', ['Jonas Weber']],
+  ['en', 'The Daisy patch is spreading and Tamsin Quellby wants more Iris.', 'Iris', ['Tamsin Quellby']],
+  ['nl', 'De roos moet gesnoeid en Sanne de Vries wil meer Jasmijn.', 'Jasmijn', ['Sanne de Vries']],
+  ['es', 'La rosa necesita agua y Lucía Ortega quiere más Azucena.', 'Azucena', ['Lucía Ortega']],
+  ['it', 'La rosa va potata e Giulia Bertoni vuole piantare una Viola.', 'Viola', ['Giulia Bertoni']],
+  // The same name after a verb of meeting is a person.
+  ['de', 'Morgen treffe ich Jasmin im Café.', 'Jasmin', ['Jasmin']],
+  // A show after a verb of watching, a book chosen in quotation marks.
+  ['en', 'This winter we binge Succession and Tamsin Quellby keeps spoiling it.', 'Succession', ['Tamsin Quellby']],
+  ['de', 'Sonntags schauen wir Tatort, schreibt Jonas Weber.', 'Tatort', ['Jonas Weber']],
+  ['it', 'La sera guardo Montalbano con Giulia Bertoni.', 'Montalbano', ['Giulia Bertoni']],
+  ['en', 'Book club: Tamsin Quellby picked "Rebecca" for next month.', 'Rebecca', ['Tamsin Quellby']],
+  ['de', 'Lesekreis: Jonas Weber hat „Momo“ vorgeschlagen.', 'Momo', ['Jonas Weber']],
+  // A given name after a verb of watching is someone watched.
+  ['en', 'Tonight we watch Emma at her school play.', 'Emma', ['Emma']],
 ];
 
 const spansOf = (text: string, stretch: string): DetectorSpan[] => {

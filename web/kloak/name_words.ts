@@ -35,10 +35,6 @@ kerstmarkt jaarmarkt rommelmarkt zomerfeest vergadering ledenvergadering appelta
 hachee vla hagelslag poffertjes jarmark festyn kiermasz zebranie pierogi sernik kotlet bigos zupa szarlotka przystawki
 gołąbki marché foire kermesse assemblée bœuf boeuf marknad julmarknad marked julemarked`);
 
-export function holdsThingWord(text: string): boolean {
-  return (text.toLowerCase().match(/\p{L}+/gu) ?? []).some((w) => thingWords.has(w));
-}
-
 export const nameStopWords =
   words(`a an the this file contrat lease bail reglement règlement overeenkomst huurovereenkomst
 following plaintiff defendant industry environmental clean air united southern northern eastern western that these those how

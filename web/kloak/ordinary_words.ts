@@ -341,6 +341,12 @@ function isGermanPlural(text: string, f: Finding, collect: CollectContext | unde
   return forms.some((w) => w.length >= 3 && isCommonWord(w, ['de'], collect));
 }
 
+// "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
+// Iris", "will mehr Jasmin", "piantare una Viola"), which no one says of a person. Not the
+// Portuguese "um", which is also the German "um" before a name.
+const quantityBefore =
+  /(?:^|[^\p{L}])(?:more|mehr|meer|más|mais|più|plus de|więcej|an|eine|einen|ein|een|una|uno|uma|une)[ \t]+$/iu;
+
 // A word of the language written with a capital because it opens the sentence, read with the
 // next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
 // alone is an ordinary word or a name the language also writes as a word, so the pair is no
@@ -404,7 +410,11 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
 // A finding inside a run of capitalised words (and particles) on its line that names a dish, a
 // fair or a meeting: "Pierogi ⟨Ruskie⟩", "⟨Feria de Abril⟩", "⟨Eton Mess⟩". A run that opens with
 // a given name is a person whose surname is such a word ("Tamsin Mess").
-const runWord = /^(?:\p{Lu}[\p{L}'’-]*|de|da|do|das|dos|del|della|di|du|van|von|la|le|al|alla|à|a)$/u;
+const runWord =
+  /^(?:\p{Lu}[\p{L}'’-]*|de|da|do|das|dos|del|della|delle|dei|di|du|des|der|van|von|la|le|al|alla|à|a|of|the)$/u;
+// Feasts and markets that are also surnames: an event only where the run opens with them or they
+// stand before a place's particle ("Carnevale di Venezia"), never ending a name ("Marco Carnevale").
+const eventSurnames = new Set(['carnevale', 'mercado', 'sagra', 'feest']);
 function isInThingRun(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
   const lineEnd = text.indexOf('\n', f.end);
@@ -423,11 +433,14 @@ function isInThingRun(text: string, f: Finding, collect: CollectContext | undefi
     if (w !== after[k]) break;
   }
   const keys = run.map((w) => w.toLowerCase().replace(/[^\p{L}]/gu, ''));
-  if (!keys.some((k) => thingWords.has(k))) return false;
+  const event = keys.some(
+    (k, i) => eventSurnames.has(k) && (i === 0 || /^(?:di|del|della|de|da|do|dos|das)$/u.test(keys[i + 1] ?? '')),
+  );
+  if (!event && !keys.some((k) => thingWords.has(k))) return false;
   // A full name standing after the event on the same line stays a person ("Jarmark Anna Nowak").
   const own = f.original.split(/\s+/u);
   if (own.length > 1 && isGivenName(own[0], undefined, collect) && !thingWords.has(own[0].toLowerCase())) return false;
-  return !isGivenName(run[0], undefined, collect) || thingWords.has(keys[0]);
+  return !isGivenName(run[0], undefined, collect) || thingWords.has(keys[0]) || eventSurnames.has(keys[0]);
 }
 
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
@@ -503,6 +516,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
+  if (words.length === 1 && quantityBefore.test(text.slice(Math.max(0, f.start - 12), f.start))) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect) || isInThingRun(text, f, collect)) return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").

@@ -4,6 +4,8 @@
 // lyssnar på Evert Taube och Cornelis Vreeswijk"). Canon lists cannot hold every book and singer;
 // the sentence's shape names them public all the same.
 
+import { isGivenName } from './dictionaries';
+
 const readingVerbs = new Set(
   `read reading reads reread rereading lire lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
 leggiamo legge leggete rileggo rileggiamo leo lee leemos releo leio lê lemos releio lees leest lezen lazen herlees
@@ -79,6 +81,22 @@ function afterReading(words: readonly string[]): boolean {
   return rest.some((w, k) => k >= by && k <= 6 && byWords.has(w) && isNameList(rest.slice(k + 1)));
 }
 
+// Verbs of watching a show that names it with no quotation marks: "we binge ⟨Succession⟩",
+// "schauen wir ⟨Tatort⟩", "guardo ⟨Montalbano⟩". Not those of seeing a person ("sehen", "ver").
+const watchingVerbs = new Set(
+  `binge binged bingeing watch watched watching rewatch schauen schauten gucken guckten guardo guardiamo guardate
+vemos vimos veo assistimos kijken keken kijk oglądamy oglądam obejrzeliśmy obejrzałem obejrzałam`.split(/\s+/),
+);
+
+// The show's title right after a verb of watching, its subject between or not; a given name there
+// is someone watched ("we watch Emma at her school play").
+function afterWatching(words: readonly string[], finding: string): boolean {
+  const verbAt = words.length - 1 - (subjectsAfterVerb.has(words.at(-1)?.toLowerCase() ?? '') ? 1 : 0);
+  if (verbAt < 0 || !watchingVerbs.has(words[verbAt].toLowerCase())) return false;
+  const first = /^\p{L}+/u.exec(finding)?.[0];
+  return first !== undefined && capitalised.test(first) && !isGivenName(first);
+}
+
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
 // Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
 // Anna" may be Anna's.
@@ -102,6 +120,17 @@ keken såg sett ser tittar tittade så set ser så sett widziałem widziałam wi
 );
 const titleNouns =
   /(?:lecture|boktips|lästips|film|filmen|films|filmer|filme|filmes|movie|serie|série|series|serien|song|låt|låten|sang|sangen|chanson|canzone|canción|canção|liedje|lied|album|albumet|skiva|skivan|plade|plata|titre|titel|titolo|título|tytuł|piosenka|pièce|pjäs|play|book|bok|boken|bog|livre|libro|livro|boek|buch|książka|roman|romanen|dikt|poème)$/iu;
+// Verbs of choosing a work before its quoted title ("picked "Rebecca"", "ha scelto «Pinocchio»"),
+// and the participles after it ("hat „Momo“ vorgeschlagen").
+const choosingVerbs = new Set(
+  `picked chose chosen suggested recommended proposed gewählt scelto proposto consigliato eligió elegido propuso
+recomendó escolheu sugeriu recomendou koos gekozen wybrał wybrała poleciła polecił`.split(/\s+/),
+);
+const choosingAfter = new Set(
+  `vorgeschlagen empfohlen gewählt ausgesucht gelesen gesehen voorgesteld gekozen gelezen gezien aangeraden`.split(
+    /\s+/,
+  ),
+);
 const openingQuote = /[«"“”„‘*_]$/u;
 const listeningVerbAtEnd = new RegExp(`${listeningVerbs.source}$`, 'iu');
 const titleAfterTitle =
@@ -143,6 +172,8 @@ function isQuotedTitle(text: string, start: number, end: number): boolean {
   // The work's noun right before ("la chanson « Belle »", "Favoritfilm:"), or a verb of the
   // senses among the last words, with its subject or "på"/"to" after it.
   if (titleNouns.test(last.at(-1)!) || last.slice(-2).some((w) => titleNouns.test(w) && w.length > 3)) return true;
+  const next = /^[»"”“’*_][ \t]*(\p{L}+)/u.exec(text.slice(end, end + 40))?.[1]?.toLowerCase();
+  if ((next && choosingAfter.has(next)) || last.some((w) => choosingVerbs.has(w))) return true;
   return last.some((w) => seeingVerbs.has(w) || readingVerbs.has(w)) || listeningVerbAtEnd.test(`${before} `);
 }
 
@@ -172,6 +203,7 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
   if (afterReading(words) || afterWorkNoun(words, text.slice(start, end))) return true;
+  if (afterWatching(words, text.slice(start, end))) return true;
   // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
   // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
   // a performer is read by a full name.
