@@ -47,6 +47,13 @@ const cases: Array<[string, string, string, string[]]> = [
     'Eton Mess',
     ['Tamsin Quellby'],
   ],
+  ['en', 'Quick update: Apple Crumble went down well, thanks to Tamsin Quellby.', 'Crumble', ['Tamsin Quellby']],
+  [
+    'en',
+    'Club newsletter:\nAnnual General Meeting\nStalls run by Tamsin Quellby.',
+    'General Meeting',
+    ['Tamsin Quellby'],
+  ],
   // A person whose surname is a dish word, or who stands right after a fair, stays a person.
   ['en', 'Please call Tamsin Mess about the lease.', 'Tamsin Mess', ['Tamsin Mess']],
   ['pl', 'Na Jarmark Anna Nowak przyjdzie później.', 'Anna Nowak', ['Anna Nowak']],

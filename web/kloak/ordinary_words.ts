@@ -437,10 +437,19 @@ function isInThingRun(text: string, f: Finding, collect: CollectContext | undefi
     (k, i) => eventSurnames.has(k) && (i === 0 || /^(?:di|del|della|de|da|do|dos|das)$/u.test(keys[i + 1] ?? '')),
   );
   if (!event && !keys.some((k) => thingWords.has(k))) return false;
-  // A full name standing after the event on the same line stays a person ("Jarmark Anna Nowak").
+  // A full name standing after the event on the same line stays a person ("Jarmark Anna Nowak"),
+  // and so does a run opened by a given name that is no word of the language ("Tamsin Mess"); one
+  // opened by a word is the dish ("Apple Crumble", "Annual General Meeting").
+  const languages = cueLanguages(text, collect);
+  const givenNotWord = (w: string) =>
+    !thingWords.has(w.toLowerCase()) &&
+    !eventSurnames.has(w.toLowerCase()) &&
+    isGivenName(w, undefined, collect) &&
+    !isCommonWord(w, languages, collect) &&
+    !isAmbiguousName(w, languages, collect);
   const own = f.original.split(/\s+/u);
-  if (own.length > 1 && isGivenName(own[0], undefined, collect) && !thingWords.has(own[0].toLowerCase())) return false;
-  return !isGivenName(run[0], undefined, collect) || thingWords.has(keys[0]) || eventSurnames.has(keys[0]);
+  if (own.length > 1 && givenNotWord(own[0])) return false;
+  return !givenNotWord(run[0]);
 }
 
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
