@@ -73,6 +73,33 @@ const cases: Array<[string, string, string, string[]]> = [
   ['it', 'La sera guardo Montalbano con Giulia Bertoni.', 'Montalbano', ['Giulia Bertoni']],
   ['en', 'Book club: Tamsin Quellby picked "Rebecca" for next month.', 'Rebecca', ['Tamsin Quellby']],
   ['de', 'Lesekreis: Jonas Weber hat „Momo“ vorgeschlagen.', 'Momo', ['Jonas Weber']],
+  // The next title of a film night or a book club after "then".
+  [
+    'nl',
+    'Filmavond: Turks Fruit en daarna Soldaat van Oranje, chips van Sanne de Vries.',
+    'Soldaat van Oranje',
+    ['Sanne de Vries'],
+  ],
+  [
+    'pt',
+    'Noite de cinema: Tabu e depois Capitães de Abril, pipocas da Inês Duarte.',
+    'Capitães de Abril',
+    ['Inês Duarte'],
+  ],
+  ['es', 'Club de lectura: Lucía Ortega eligió «Niebla» y después Marianela.', 'Marianela', ['Lucía Ortega']],
+  ['de', 'Lesekreis: Jonas Weber hat „Momo“ vorgeschlagen, danach Siddhartha.', 'Siddhartha', ['Jonas Weber']],
+  ['en', 'Book club: first Middlemarch, then Tamsin Quellby hosts.', 'Tamsin Quellby', ['Tamsin Quellby']],
+  // A given name that blooms or is planted is a flower.
+  ['nl', 'Tuindagboek: de Iris bloeit, de Roos moet gesnoeid en Sanne de Vries helpt.', 'Roos', ['Sanne de Vries']],
+  ['pt', 'Notas do jardim: a Margarida floriu, a Rosa precisa de poda.', 'Margarida', []],
+  ['de', 'Gartentagebuch: Die Erika am Zaun blüht, schreibt Jonas Weber.', 'Erika', ['Jonas Weber']],
+  ['en', 'Lily and Jasmine are flowering at last, writes Tamsin Quellby.', 'Jasmine', ['Tamsin Quellby']],
+  ['pl', 'Anna Nowak chce posadzić Lilię przy furtce.', 'Lilię', ['Anna Nowak']],
+  ['pt', 'A Margarida chegou ontem com o Rui Lopes.', 'Margarida', ['Margarida', 'Rui Lopes']],
+  // A menu heading opened by a word that is also a given name, and a dessert after a title word.
+  ['pl', 'Przystawki\nDania Główne\nAnna Nowak podaje.', 'Dania Główne', ['Anna Nowak']],
+  ['pl', 'Dania Kowalska przyjdzie jutro.', 'Dania Kowalska', ['Dania Kowalska']],
+  ['it', 'Grazie, ha detto Giulia Bertoni. Dolce: Panna Cotta.', 'Cotta', ['Giulia Bertoni']],
   // A given name after a verb of watching is someone watched.
   ['en', 'Tonight we watch Emma at her school play.', 'Emma', ['Emma']],
 ];

@@ -341,6 +341,27 @@ function isGermanPlural(text: string, f: Finding, collect: CollectContext | unde
   return forms.some((w) => w.length >= 3 && isCommonWord(w, ['de'], collect));
 }
 
+// A lone word that blooms, wants pruning or is planted is a flower, also where it is a given name:
+// "de ⟨Iris⟩ bloeit", "a ⟨Rosa⟩ precisa de poda", "Die ⟨Erika⟩ am Zaun blüht", "posadzić ⟨Lilię⟩".
+const gardenVerbs = new Set(
+  `bloom blooms blooming bloomed flowering flowered blossoming pruning pruned blüht blühen blühte geblüht
+geschnitten bloeit bloeien bloeide gesnoeid snoeien floriu floresce florescem floriram poda podar fiorita fiorito
+fiorisce fioriscono potata potare florecido florece florecen floreció kwitnie kwitną zakwitła zakwitły przyciąć`.split(
+    /\s+/u,
+  ),
+);
+const plantedBefore =
+  /(?:^|[^\p{L}])(?:plant|planted|planting|pflanzen|gepflanzt|piantare|piantato|plantar|plantou|planten|geplant|posadzić|posadziłam|posadziłem|sadzić)[ \t]+$/iu;
+function isFlowerInGarden(text: string, f: Finding): boolean {
+  if (plantedBefore.test(text.slice(Math.max(0, f.start - 16), f.start))) return true;
+  const clause = /^[^,.;!?\n]*/u.exec(text.slice(f.end, f.end + 60))![0];
+  return clause
+    .split(/[ \t]+/u)
+    .filter(Boolean)
+    .slice(0, 4)
+    .some((w) => gardenVerbs.has(w.toLowerCase()));
+}
+
 // "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
 // Iris", "will mehr Jasmin", "piantare una Viola"), which no one says of a person. Not the
 // Portuguese "um", which is also the German "um" before a name.
@@ -414,7 +435,7 @@ const runWord =
   /^(?:\p{Lu}[\p{L}'’-]*|de|da|do|das|dos|del|della|delle|dei|di|du|des|der|van|von|la|le|al|alla|à|a|of|the)$/u;
 // Feasts and markets that are also surnames: an event only where the run opens with them or they
 // stand before a place's particle ("Carnevale di Venezia"), never ending a name ("Marco Carnevale").
-const eventSurnames = new Set(['carnevale', 'mercado', 'sagra', 'feest']);
+const eventSurnames = new Set(['carnevale', 'mercado', 'sagra', 'feest', 'dania']);
 function isInThingRun(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
   const lineEnd = text.indexOf('\n', f.end);
@@ -433,14 +454,16 @@ function isInThingRun(text: string, f: Finding, collect: CollectContext | undefi
     if (w !== after[k]) break;
   }
   const keys = run.map((w) => w.toLowerCase().replace(/[^\p{L}]/gu, ''));
-  const event = keys.some(
-    (k, i) => eventSurnames.has(k) && (i === 0 || /^(?:di|del|della|de|da|do|dos|das)$/u.test(keys[i + 1] ?? '')),
-  );
-  if (!event && !keys.some((k) => thingWords.has(k))) return false;
+  // Not where the opening word is a given name and a surname the lists hold follows ("Dania
+  // Kowalska").
+  const languages = cueLanguages(text, collect);
+  const eventAt = keys.findIndex((k) => eventSurnames.has(k));
+  const byParticle = eventAt >= 0 && /^(?:di|del|della|de|da|do|dos|das)$/u.test(keys[eventAt + 1] ?? '');
+  const opening = eventAt === 0 && !run.slice(1).some((w) => isSurname(w, languages, collect));
+  if (!byParticle && !opening && !keys.some((k) => thingWords.has(k))) return false;
   // A full name standing after the event on the same line stays a person ("Jarmark Anna Nowak"),
   // and so does a run opened by a given name that is no word of the language ("Tamsin Mess"); one
   // opened by a word is the dish ("Apple Crumble", "Annual General Meeting").
-  const languages = cueLanguages(text, collect);
   const givenNotWord = (w: string) =>
     !thingWords.has(w.toLowerCase()) &&
     !eventSurnames.has(w.toLowerCase()) &&
@@ -520,7 +543,11 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
     ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start))
   )
     return true;
+  // A dish's word alone, which no name list holds, even after a title word of another language
+  // ("Panna ⟨Cotta⟩", where "panna" is the Polish "Miss").
+  if (words.length === 1 && thingWords.has(words[0]) && !isSurname(words[0], undefined, collect)) return true;
   if (f.strength === 'strong') return false;
+  if (words.length === 1 && isFlowerInGarden(text, f)) return true;
   if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;

@@ -97,6 +97,21 @@ function afterWatching(words: readonly string[], finding: string): boolean {
   return first !== undefined && capitalised.test(first) && !isGivenName(first);
 }
 
+// The next work after "then" on a line a film night or a book club opens: "Filmavond: Turks Fruit
+// en daarna ⟨Soldaat van Oranje⟩", "Club de lectura: … «Niebla» y después ⟨Marianela⟩".
+const worksHeading =
+  /^[ \t]*(?:film night|movie night|book club|reading group|filmabend|lesekreis|buchclub|serata cinema|circolo di lettura|noche de cine|club de lectura|noite de cinema|clube de leitura|filmavond|leesclub|boekenclub|wieczór filmowy|klub książki|soirée ciné|soirée cinéma|club de lecture|filmkväll|bokcirkel|filmaften|læsekreds|filmkveld|lesesirkel)[ \t]*:/iu;
+const thenBefore =
+  /(?:^|[ \t,])(?:(?:and|und|e|y|en|et|i|og|och|oraz)[ \t]+)?(?:then|afterwards|danach|dann|anschließend|poi|dopo|después|luego|depois|daarna|potem|puis|ensuite|sedan|derefter|deretter|etterpå)[ \t]+$/iu;
+function isNextTitleOfHeading(text: string, start: number, end: number): boolean {
+  const lineStart = text.lastIndexOf('\n', start - 1) + 1;
+  const line = text.slice(lineStart, start);
+  if (!worksHeading.test(line) || !thenBefore.test(line)) return false;
+  // A full name there is someone's turn ("then Tamsin Quellby hosts").
+  const words = text.slice(start, end).split(/\s+/u);
+  return words.length === 1 || !isGivenName(words[0]);
+}
+
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
 // Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
 // Anna" may be Anna's.
@@ -184,7 +199,7 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   // The verb read into the finding at a sentence start: "⟨Lemos Memorial⟩ do Convento".
   const first = /^\p{L}+/u.exec(text.slice(start, end))?.[0];
   if (first && first.length < end - start && readingVerbs.has(first.toLowerCase())) return true;
-  if (isQuotedTitle(text, start, end)) return true;
+  if (isQuotedTitle(text, start, end) || isNextTitleOfHeading(text, start, end)) return true;
   const before = sentenceBefore(text, start);
   // The maker after a quoted title and its "by": "« Chanson douce » de ⟨Leïla Slimani⟩". A full
   // name only, as after a work's noun.
