@@ -104,6 +104,11 @@ const cases: Array<[string, string, string, string[]]> = [
   ['en', 'Tonight we watch Emma at her school play.', 'Emma', ['Emma']],
 ];
 
+// The model's stand-in reads the stretch as a place.
+const places: Array<[string, string, string]> = [
+  ['en', 'Dear Tamsin,\nthe Christmas Market opens on Friday.', 'Market'],
+];
+
 const spansOf = (text: string, stretch: string): DetectorSpan[] => {
   const out: DetectorSpan[] = [];
   for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
@@ -120,5 +125,11 @@ describe('kept shapes are no names', () => {
     expect(names(rules)).toEqual([...expected].sort());
     const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
     expect(names(withModel)).toEqual([...expected].sort());
+  });
+
+  it.each(places)('%s: a market the model reads as a place is kept: %s', (_lang, text, stretch) => {
+    const spans = spansOf(text, stretch).map((s) => ({ ...s, type: 'LOCATION' as const }));
+    const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings, spans);
+    expect(found.map((f) => f.original)).toEqual(['Tamsin']);
   });
 });

@@ -619,6 +619,9 @@ function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number
   return { ...f, start, original: text.slice(start, f.end) };
 }
 
+// A market or a dish alone that the model reads as a place ("the Christmas ⟨Market⟩").
+const isThingWordAlone = (f: Finding) => thingWords.has(f.original.toLowerCase());
+
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   // Read once a name or organisation is to be judged: most texts hold none.
   let greetings: Array<[number, number]> | undefined;
@@ -636,8 +639,10 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
     .filter((f) => {
       const keep =
         isStrongSource(f) ||
-        !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-        !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
+        (f.type === 'LOCATION'
+          ? !isThingWordAlone(f)
+          : !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
+            !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect)));
       if (!keep) dropped.push(f);
       return keep;
     });
