@@ -2,7 +2,8 @@
 // named after a verb of watching or choosing are kept as written, by the rules and with the name
 // model alike; the people beside them are still found.
 import { describe, expect, it } from 'vitest';
-import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+import { foundOriginals as names, modelSpansOf as spansOf } from './testing/model_spans';
 
 // [language, text, the stretch the model's stand-in also marks as a name, what is found]
 const cases: Array<[string, string, string, string[]]> = [
@@ -109,15 +110,6 @@ const places: Array<[string, string, string]> = [
   ['en', 'Dear Tamsin,\nthe Christmas Market opens on Friday.', 'Market'],
 ];
 
-const spansOf = (text: string, stretch: string): DetectorSpan[] => {
-  const out: DetectorSpan[] = [];
-  for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
-    out.push({ start: at, end: at + stretch.length, type: 'PERSON_NAME', confidence: 0.9 });
-  return out;
-};
-
-const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
-
 describe('kept shapes are no names', () => {
   it.each(cases)('%s: %s', (_lang, text, stretch, expected) => {
     const vault = new PlaceholderVault('c');
@@ -128,7 +120,7 @@ describe('kept shapes are no names', () => {
   });
 
   it.each(places)('%s: a market the model reads as a place is kept: %s', (_lang, text, stretch) => {
-    const spans = spansOf(text, stretch).map((s) => ({ ...s, type: 'LOCATION' as const }));
+    const spans = spansOf(text, stretch, 'LOCATION');
     const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings, spans);
     expect(found.map((f) => f.original)).toEqual(['Tamsin']);
   });
