@@ -55,6 +55,9 @@ const cases: Array<[string, string, string, string[]]> = [
     'General Meeting',
     ['Tamsin Quellby'],
   ],
+  ['de', '„Herrlich“, sagte Jonas Weber. Nachtisch war Rote Grütze.', 'Nachtisch', ['Jonas Weber']],
+  ['sv', 'Middag:\n- Janssons Frestelse\nKock: Elin Brandqvist', 'Janssons Frestelse', ['Elin Brandqvist']],
+  ['da', 'Menu:\n- Stegt Flæsk\nKok: Magnus Hansen', 'Stegt Flæsk', ['Magnus Hansen']],
   // A person whose surname is a dish word, or who stands right after a fair, stays a person.
   ['en', 'Please call Tamsin Mess about the lease.', 'Tamsin Mess', ['Tamsin Mess']],
   ['pl', 'Na Jarmark Anna Nowak przyjdzie później.', 'Anna Nowak', ['Anna Nowak']],

@@ -33,7 +33,8 @@ piatti zuppa minestrone feria mercadillo fiesta fiestas asamblea paella tortilla
 entrantes postre postres churros feira festas assembleia bacalhau caldo pastel francesinha sobremesa sobremesas
 kerstmarkt jaarmarkt rommelmarkt zomerfeest vergadering ledenvergadering appeltaart taart stamppot soep erwtensoep
 hachee vla hagelslag poffertjes jarmark festyn kiermasz zebranie pierogi sernik kotlet bigos zupa szarlotka przystawki
-gołąbki marché foire kermesse assemblée bœuf boeuf marknad julmarknad marked julemarked`);
+gołąbki marché foire kermesse assemblée bœuf boeuf marknad julmarknad marked julemarked dessert nachtisch
+toetje deser köttbullar frestelse flæsk fårikål lutefisk risalamande`);
 
 export const nameStopWords =
   words(`a an the this file contrat lease bail reglement règlement overeenkomst huurovereenkomst
