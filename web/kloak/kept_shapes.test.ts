@@ -71,6 +71,7 @@ const cases: Array<[string, string, string, string[]]> = [
   ['it', 'La rosa va potata e Giulia Bertoni vuole piantare una Viola.', 'Viola', ['Giulia Bertoni']],
   // The same name after a verb of meeting is a person.
   ['de', 'Morgen treffe ich Jasmin im Café.', 'Jasmin', ['Jasmin']],
+  ['de', 'Ich schreibe eine Mail an Jasmin.', 'Jasmin', ['Jasmin']],
   // A show after a verb of watching, a book chosen in quotation marks.
   ['en', 'This winter we binge Succession and Tamsin Quellby keeps spoiling it.', 'Succession', ['Tamsin Quellby']],
   ['de', 'Sonntags schauen wir Tatort, schreibt Jonas Weber.', 'Tatort', ['Jonas Weber']],

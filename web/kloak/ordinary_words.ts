@@ -364,9 +364,9 @@ function isFlowerInGarden(text: string, f: Finding): boolean {
 
 // "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
 // Iris", "will mehr Jasmin", "piantare una Viola"), which no one says of a person. Not the
-// Portuguese "um", which is also the German "um" before a name.
+// Portuguese "um" nor the English "an", which are also German words before a name ("an Jasmin").
 const quantityBefore =
-  /(?:^|[^\p{L}])(?:more|mehr|meer|más|mais|più|plus de|więcej|an|eine|einen|ein|een|una|uno|uma|une)[ \t]+$/iu;
+  /(?:^|[^\p{L}])(?:more|mehr|meer|más|mais|più|plus de|więcej|eine|einen|ein|een|una|uno|uma|une)[ \t]+$/iu;
 
 // A word of the language written with a capital because it opens the sentence, read with the
 // next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
