@@ -14,6 +14,7 @@ import { dateOfBirthInWords } from './birth_date_words.mjs';
 import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
 import { FRENCH_NORDIC_TUNING, GERMAN_DUTCH_TUNING, MORE_TUNING } from './more_templates.mjs';
 import { NORDIC_LONG_TUNING } from './nordic_long.mjs';
+import { KEPT_SHAPES_TUNING } from './kept_shapes.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1598,6 +1599,17 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(nordicLong, lang, template) });
     longText(mulberry32(PARTS[part] + 10), NORDIC_LONG_TUNING, ['ordinaryWords', 'publicWorks'], ['sv', 'da', 'nb']);
+    const keptShapes = mulberry32(PARTS[part] + 11);
+    for (const [cls, byLang] of Object.entries(KEPT_SHAPES_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(keptShapes, lang, template) });
+    longText(
+      mulberry32(PARTS[part] + 12),
+      KEPT_SHAPES_TUNING,
+      ['ordinaryWords', 'publicWorks'],
+      ['en', 'de', 'it', 'es', 'pt', 'nl', 'pl'],
+    );
   }
   return messages;
 }

@@ -21,6 +21,21 @@ telefoonnummer cellulare telemóvel teléfono telefonu komórkowy sozialversiche
 geburtsdatum matrikelnummer matricule paspoortnummer contrat location bail reglement règlement overeenkomst huur
 huurovereenkomst`);
 
+// Words of dishes, fairs, markets, feasts and meetings in the eleven languages, which no name list
+// holds as a given name or surname: a run of capitalised words holding one is a menu line or an
+// event ("Pierogi Ruskie", "Feria de Abril", "Walne Zebranie"), not a person.
+export const thingWords =
+  words(`market markets fair fairs festival festivals carnival fete feast meeting assembly bazaar crumble tart cake
+pudding mess stew casserole roast tikka carbonara bolognese markt märkte weihnachtsmarkt flohmarkt christkindlmarkt
+jahrmarkt volksfest kirmes sommerfest torte kuchen strudel grütze braten suppe knödel klöße spätzle versammlung
+jahreshauptversammlung mercatino mercato fiera assemblea spaghetti tonnato vitello panna cotta tiramisù antipasti
+piatti zuppa minestrone feria mercadillo fiesta fiestas asamblea paella tortilla crema gazpacho pulpo cochinillo arroz
+entrantes postre postres churros feira festas assembleia bacalhau caldo pastel francesinha sobremesa sobremesas
+kerstmarkt jaarmarkt rommelmarkt zomerfeest vergadering ledenvergadering appeltaart taart stamppot soep erwtensoep
+hachee vla hagelslag poffertjes jarmark festyn kiermasz zebranie pierogi sernik kotlet bigos zupa szarlotka przystawki
+gołąbki marché foire kermesse assemblée bœuf boeuf marknad julmarknad marked julemarked dessert nachtisch
+toetje deser köttbullar frestelse flæsk fårikål lutefisk risalamande`);
+
 export const nameStopWords =
   words(`a an the this file contrat lease bail reglement règlement overeenkomst huurovereenkomst
 following plaintiff defendant industry environmental clean air united southern northern eastern western that these those how
@@ -166,7 +181,7 @@ export function nameTest(text: string, allowAllCaps = false): boolean {
     if (letters.length === 2 && i > 0) return false;
     if (/^\p{Lu}{2,5}$/u.test(word) && !hadParticle && !capsAllowed && !(hasMixed && i > 0)) return false;
     for (const run of word.toLowerCase().match(/\p{L}+/gu) ?? []) {
-      if (notANamePart.has(run) || nameStopWords.has(run) || roleTitles.has(run)) return false;
+      if (notANamePart.has(run) || nameStopWords.has(run) || roleTitles.has(run) || thingWords.has(run)) return false;
     }
     if (medicalEndings.test(letters)) return false;
   }

@@ -18,6 +18,7 @@ import {
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
 import { afterNordicWorkNoun, afterWatching, isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
+import { thingWords } from './name_words';
 
 const holidays = new Set(
   `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -340,6 +341,33 @@ function isGermanPlural(text: string, f: Finding, collect: CollectContext | unde
   return forms.some((w) => w.length >= 3 && isCommonWord(w, ['de'], collect));
 }
 
+// A lone word that blooms, wants pruning or is planted is a flower, also where it is a given name:
+// "de ⟨Iris⟩ bloeit", "a ⟨Rosa⟩ precisa de poda", "Die ⟨Erika⟩ am Zaun blüht", "posadzić ⟨Lilię⟩".
+const gardenVerbs = new Set(
+  `bloom blooms blooming bloomed flowering flowered blossoming pruning pruned blüht blühen blühte geblüht
+geschnitten bloeit bloeien bloeide gesnoeid snoeien floriu floresce florescem floriram poda podar fiorita fiorito
+fiorisce fioriscono potata potare florecido florece florecen floreció kwitnie kwitną zakwitła zakwitły przyciąć`.split(
+    /\s+/u,
+  ),
+);
+const plantedBefore =
+  /(?:^|[^\p{L}])(?:plant|planted|planting|pflanzen|gepflanzt|piantare|piantato|plantar|plantou|planten|geplant|posadzić|posadziłam|posadziłem|sadzić)[ \t]+$/iu;
+function isFlowerInGarden(text: string, f: Finding): boolean {
+  if (plantedBefore.test(text.slice(Math.max(0, f.start - 16), f.start))) return true;
+  const clause = /^[^,.;!?\n]*/u.exec(text.slice(f.end, f.end + 60))![0];
+  return clause
+    .split(/[ \t]+/u)
+    .filter(Boolean)
+    .slice(0, 4)
+    .some((w) => gardenVerbs.has(w.toLowerCase()));
+}
+
+// "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
+// Iris", "will mehr Jasmin", "piantare una Viola"), which no one says of a person. Not the
+// Portuguese "um" nor the English "an", which are also German words before a name ("an Jasmin").
+const quantityBefore =
+  /(?:^|[^\p{L}])(?:more|mehr|meer|más|mais|più|plus de|więcej|eine|einen|ein|een|una|uno|uma|une)[ \t]+$/iu;
+
 // A word of the language written with a capital because it opens the sentence, read with the
 // next word as a full name: "Com Esperança", "Tenho Esperança", "Avec Patience". The next word
 // alone is an ordinary word or a name the language also writes as a word, so the pair is no
@@ -426,6 +454,53 @@ function isTitleCaseHeading(text: string, f: Finding, collect: CollectContext | 
     );
 }
 
+// A finding inside a run of capitalised words (and particles) on its line that names a dish, a
+// fair or a meeting: "Pierogi ⟨Ruskie⟩", "⟨Feria de Abril⟩", "⟨Eton Mess⟩". A run that opens with
+// a given name is a person whose surname is such a word ("Tamsin Mess").
+const runWord =
+  /^(?:\p{Lu}[\p{L}'’-]*|de|da|do|das|dos|del|della|delle|dei|di|du|des|der|van|von|la|le|al|alla|à|a|of|the)$/u;
+// Feasts and markets that are also surnames: an event only where the run opens with them or they
+// stand before a place's particle ("Carnevale di Venezia"), never ending a name ("Marco Carnevale").
+const eventSurnames = new Set(['carnevale', 'mercado', 'sagra', 'feest', 'dania']);
+function isInThingRun(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  const before = text.slice(lineStart, f.start).split(/[ \t]+/u);
+  const after = text.slice(f.end, lineEnd < 0 ? undefined : lineEnd).split(/[ \t]+/u);
+  const run = f.original.split(/\s+/u);
+  // The words glued before and after the finding, up to four each way.
+  if (before.at(-1) === '') before.pop();
+  for (let k = before.length - 1; k >= 0 && before.length - k <= 4 && runWord.test(before[k]); k--)
+    run.unshift(before[k]);
+  if (after[0] === '') after.shift();
+  for (let k = 0; k < after.length && k < 4; k++) {
+    const w = after[k].replace(/[,.;:!?)»”"]+$/u, '');
+    if (!runWord.test(w)) break;
+    run.push(w);
+    if (w !== after[k]) break;
+  }
+  const keys = run.map((w) => w.toLowerCase().replace(/[^\p{L}]/gu, ''));
+  // Not where the opening word is a given name and a surname the lists hold follows ("Dania
+  // Kowalska").
+  const languages = cueLanguages(text, collect);
+  const eventAt = keys.findIndex((k) => eventSurnames.has(k));
+  const byParticle = eventAt >= 0 && /^(?:di|del|della|de|da|do|dos|das)$/u.test(keys[eventAt + 1] ?? '');
+  const opening = eventAt === 0 && !run.slice(1).some((w) => isSurname(w, languages, collect));
+  if (!byParticle && !opening && !keys.some((k) => thingWords.has(k))) return false;
+  // A full name standing after the event on the same line stays a person ("Jarmark Anna Nowak"),
+  // and so does a run opened by a given name that is no word of the language ("Tamsin Mess"); one
+  // opened by a word is the dish ("Apple Crumble", "Annual General Meeting").
+  const givenNotWord = (w: string) =>
+    !thingWords.has(w.toLowerCase()) &&
+    !eventSurnames.has(w.toLowerCase()) &&
+    isGivenName(w, undefined, collect) &&
+    !isCommonWord(w, languages, collect) &&
+    !isAmbiguousName(w, languages, collect);
+  const own = f.original.split(/\s+/u);
+  if (own.length > 1 && givenNotWord(own[0])) return false;
+  return !givenNotWord(run[0]);
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -494,14 +569,20 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
     ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start))
   )
     return true;
+  // A dish's word alone, which no name list holds, even after a title word of another language
+  // ("Panna ⟨Cotta⟩", where "panna" is the Polish "Miss").
+  if (words.length === 1 && thingWords.has(words[0]) && !isSurname(words[0], undefined, collect)) return true;
   if (f.strength === 'strong') return false;
+  if (words.length === 1 && isFlowerInGarden(text, f)) return true;
   if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (isWatchedWork(text, f, words, collect)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
+  if (words.length === 1 && quantityBefore.test(text.slice(Math.max(0, f.start - 12), f.start))) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
-  if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect)) return true;
+  if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
+    return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
   if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
@@ -597,6 +678,9 @@ function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number
   return { ...f, start, original: text.slice(start, f.end) };
 }
 
+// A market or a dish alone that the model reads as a place ("the Christmas ⟨Market⟩").
+const isThingWordAlone = (f: Finding) => thingWords.has(f.original.toLowerCase());
+
 export function withoutOrdinaryWords(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   // Read once a name or organisation is to be judged: most texts hold none.
   let greetings: Array<[number, number]> | undefined;
@@ -614,8 +698,10 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
     .filter((f) => {
       const keep =
         isStrongSource(f) ||
-        !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
-        !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect));
+        (f.type === 'LOCATION'
+          ? !isThingWordAlone(f)
+          : !(f.type === 'PERSON_NAME' || f.type === 'ORGANIZATION') ||
+            !(inGreeting(f) || isOrdinary(text, f, collect, lists) || isNounNamePair(text, f, collect)));
       if (!keep) dropped.push(f);
       return keep;
     });

@@ -4,6 +4,8 @@
 // lyssnar på Evert Taube och Cornelis Vreeswijk"). Canon lists cannot hold every book and singer;
 // the sentence's shape names them public all the same.
 
+import { isGivenName } from './dictionaries';
+
 const readingVerbs = new Set(
   `read reading reads reread rereading lire lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
 leggiamo legge leggete rileggo rileggiamo leo lee leemos releo leio lê lemos releio lees leest lezen lazen herlees
@@ -118,6 +120,37 @@ const nordicWorkNouns = new Set(
 albummet skivan pladen plata programmet programmet tavlan maleriet`.split(/\s+/),
 );
 
+// Verbs of watching a show that names it with no quotation marks: "we binge ⟨Succession⟩",
+// "schauen wir ⟨Tatort⟩", "guardo ⟨Montalbano⟩". Not those of seeing a person ("sehen", "ver").
+const showWatchingVerbs = new Set(
+  `binge binged bingeing watch watched watching rewatch schauen schauten gucken guckten guardo guardiamo guardate
+vemos vimos veo assistimos kijken keken kijk oglądamy oglądam obejrzeliśmy obejrzałem obejrzałam`.split(/\s+/),
+);
+
+// The show's title right after a verb of watching, its subject between or not; a given name there
+// is someone watched ("we watch Emma at her school play").
+function afterShowVerb(words: readonly string[], finding: string): boolean {
+  const verbAt = words.length - 1 - (subjectsAfterVerb.has(words.at(-1)?.toLowerCase() ?? '') ? 1 : 0);
+  if (verbAt < 0 || !showWatchingVerbs.has(words[verbAt].toLowerCase())) return false;
+  const first = /^\p{L}+/u.exec(finding)?.[0];
+  return first !== undefined && capitalised.test(first) && !isGivenName(first);
+}
+
+// The next work after "then" on a line a film night or a book club opens: "Filmavond: Turks Fruit
+// en daarna ⟨Soldaat van Oranje⟩", "Club de lectura: … «Niebla» y después ⟨Marianela⟩".
+const worksHeading =
+  /^[ \t]*(?:film night|movie night|book club|reading group|filmabend|lesekreis|buchclub|serata cinema|circolo di lettura|noche de cine|club de lectura|noite de cinema|clube de leitura|filmavond|leesclub|boekenclub|wieczór filmowy|klub książki|soirée ciné|soirée cinéma|club de lecture|filmkväll|bokcirkel|filmaften|læsekreds|filmkveld|lesesirkel)[ \t]*:/iu;
+const thenBefore =
+  /(?:^|[ \t,])(?:(?:and|und|e|y|en|et|i|og|och|oraz)[ \t]+)?(?:then|afterwards|danach|dann|anschließend|poi|dopo|después|luego|depois|daarna|potem|puis|ensuite|sedan|derefter|deretter|etterpå)[ \t]+$/iu;
+function isNextTitleOfHeading(text: string, start: number, end: number): boolean {
+  const lineStart = text.lastIndexOf('\n', start - 1) + 1;
+  const line = text.slice(lineStart, start);
+  if (!worksHeading.test(line) || !thenBefore.test(line)) return false;
+  // A full name there is someone's turn ("then Tamsin Quellby hosts").
+  const words = text.slice(start, end).split(/\s+/u);
+  return words.length === 1 || !isGivenName(words[0]);
+}
+
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
 // Taube⟩", "romanen Utvandrarna av ⟨Vilhelm Moberg⟩". Read for a full name only: "ein Lied von
 // Anna" may be Anna's.
@@ -141,6 +174,17 @@ keken såg sett ser tittar tittade så set ser så sett widziałem widziałam wi
 );
 const titleNouns =
   /(?:lecture|boktips|lästips|film|filmen|films|filmer|filme|filmes|movie|serie|série|series|serien|song|låt|låten|sang|sangen|chanson|canzone|canción|canção|liedje|lied|album|albumet|skiva|skivan|plade|plata|titre|titel|titolo|título|tytuł|piosenka|pièce|pjäs|play|book|bok|boken|bog|livre|libro|livro|boek|buch|książka|roman|romanen|dikt|poème)$/iu;
+// Verbs of choosing a work before its quoted title ("picked "Rebecca"", "ha scelto «Pinocchio»"),
+// and the participles after it ("hat „Momo“ vorgeschlagen").
+const choosingVerbs = new Set(
+  `picked chose chosen suggested recommended proposed gewählt scelto proposto consigliato eligió elegido propuso
+recomendó escolheu sugeriu recomendou koos gekozen wybrał wybrała poleciła polecił`.split(/\s+/),
+);
+const choosingAfter = new Set(
+  `vorgeschlagen empfohlen gewählt ausgesucht gelesen gesehen voorgesteld gekozen gelezen gezien aangeraden`.split(
+    /\s+/,
+  ),
+);
 const openingQuote = /[«"“”„‘*_]$/u;
 const listeningVerbAtEnd = new RegExp(`${listeningVerbs.source}$`, 'iu');
 const titleAfterTitle =
@@ -182,6 +226,8 @@ function isQuotedTitle(text: string, start: number, end: number): boolean {
   // The work's noun right before ("la chanson « Belle »", "Favoritfilm:"), or a verb of the
   // senses among the last words, with its subject or "på"/"to" after it.
   if (titleNouns.test(last.at(-1)!) || last.slice(-2).some((w) => titleNouns.test(w) && w.length > 3)) return true;
+  const next = /^[»"”“’*_][ \t]*(\p{L}+)/u.exec(text.slice(end, end + 40))?.[1]?.toLowerCase();
+  if ((next && choosingAfter.has(next)) || last.some((w) => choosingVerbs.has(w))) return true;
   return last.some((w) => seeingVerbs.has(w) || readingVerbs.has(w)) || listeningVerbAtEnd.test(`${before} `);
 }
 
@@ -192,7 +238,7 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   // The verb read into the finding at a sentence start: "⟨Lemos Memorial⟩ do Convento".
   const first = /^\p{L}+/u.exec(text.slice(start, end))?.[0];
   if (first && first.length < end - start && readingVerbs.has(first.toLowerCase())) return true;
-  if (isQuotedTitle(text, start, end)) return true;
+  if (isQuotedTitle(text, start, end) || isNextTitleOfHeading(text, start, end)) return true;
   const before = sentenceBefore(text, start);
   // The maker after a quoted title and its "by": "« Chanson douce » de ⟨Leïla Slimani⟩". A full
   // name only, as after a work's noun.
@@ -211,6 +257,7 @@ export function isWorkOrMaker(text: string, start: number, end: number): boolean
   if (!/(?:^|[ \t])$/u.test(before)) return false;
   const words = before.split(/[ \t]+/u).filter((w) => word.test(w));
   if (afterReading(words) || afterWorkNoun(words, text.slice(start, end))) return true;
+  if (afterShowVerb(words, text.slice(start, end))) return true;
   // The performers heard, the first or more after it: "lyssnar på Evert Taube och ⟨Cornelis
   // Vreeswijk⟩". A lone given name right after the verb is someone talking ("lyssnar på Anna"):
   // a performer is read by a full name.
