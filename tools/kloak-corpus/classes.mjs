@@ -13,6 +13,7 @@ import { digits, ibanCheck, luhnCard, mulberry32, pick, title } from './corpus.m
 import { dateOfBirthInWords } from './birth_date_words.mjs';
 import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
 import { FRENCH_NORDIC_TUNING, GERMAN_DUTCH_TUNING, MORE_TUNING } from './more_templates.mjs';
+import { FRENCH_LONG_TUNING } from './french_long.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1591,6 +1592,11 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(germanDutch, lang, template) });
     longText(mulberry32(PARTS[part] + 6), GERMAN_DUTCH_TUNING, ['ordinaryWords', 'publicWorks'], ['de', 'nl']);
+    const frenchLong = mulberry32(PARTS[part] + 7);
+    for (const [cls, byLang] of Object.entries(FRENCH_LONG_TUNING))
+      for (const template of byLang.fr)
+        for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang: 'fr', ...fill(frenchLong, 'fr', template) });
+    longText(mulberry32(PARTS[part] + 8), FRENCH_LONG_TUNING, ['ordinaryWords', 'publicWorks'], ['fr']);
   }
   return messages;
 }
