@@ -6,6 +6,7 @@ import { cueLanguages } from './cue_text';
 import { calendarWords, functionWords, isPersonVerbIn, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
+import { dishNames, dishWords } from './name_words';
 import {
   isAmbiguousName,
   isCommonWord,
@@ -359,6 +360,7 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   return (
     isCommonWord(second, languages, collect) ||
     isAmbiguousName(second, languages, collect) ||
+    isCanonWork(second) ||
     isNounName(second, languages)
   );
 }
@@ -398,6 +400,54 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
     if (!isCommonWord(w, languages, collect) || isSurname(w, undefined, collect)) return false;
     return !isGivenName(w, undefined, collect) || isAmbiguousName(w, languages, collect);
   });
+}
+
+const frenchPossessive = /(?:^|[^\p{L}])(?:mon|ma|mes|ton|ta|tes|notre|nos|votre|vos|sa|ses|leur|leurs)[ \t]+$/iu;
+
+// A common noun of the language and what it is of: "Marché de Noël", "Place de la Mairie",
+// "Côte d’Azur". A person's name with a particle opens with a given name (Charles de Gaulle).
+const ofWord = /^(?:de|des|du|d['’]\p{L}+)$/u;
+function isNounOfPhrase(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const words = f.original.split(/\s+/u);
+  if (words.length < 2 || !ofWord.test(words[1].toLowerCase()) || !/^\p{Lu}/u.test(words[0])) return false;
+  if (words.length === 2 && !/^d['’]/iu.test(words[1])) return false;
+  const languages = cueLanguages(text, collect);
+  const [head] = words;
+  return (
+    languages.length > 0 &&
+    isCommonWord(head, languages, collect) &&
+    !isGivenName(head, undefined, collect) &&
+    !isSurname(head, undefined, collect) &&
+    !titles.has(head.toLowerCase()) &&
+    !isOccupation(head)
+  );
+}
+
+// A canon work and its maker after "de": "Germinal de Zola", "Candide de Voltaire".
+function isWorkByMaker(original: string): boolean {
+  const by = /^(.+?)[ \t]+(?:de|d['’])[ \t]*(\p{Lu}.*)$/u.exec(original);
+  return by !== null && isCanonWork(by[1]) && isCanonWork(by[2]);
+}
+
+// A one-word canon maker listed beside another canon entry: "Monet et Cézanne", "Francis Cabrel
+// et Renaud", "Angèle et Stromae".
+const capitalisedRun = /^\p{Lu}[\p{L}'’-]*(?:[ \t]+\p{Lu}[\p{L}'’-]*){0,2}/u;
+const listJoin = /^[ \t]*(?:,|[ \t](?:et|and|und|e|y|en|och|og|i))[ \t]+/u;
+function isBesideCanon(text: string, f: Finding): boolean {
+  const joinAfter = listJoin.exec(text.slice(f.end, f.end + 8));
+  if (joinAfter) {
+    const run = capitalisedRun.exec(text.slice(f.end + joinAfter[0].length, f.end + joinAfter[0].length + 60))?.[0];
+    const parts = run?.split(/[ \t]+/u) ?? [];
+    for (let n = parts.length; n > 0; n--) if (isCanonWork(parts.slice(0, n).join(' '))) return true;
+  }
+  const before = text.slice(Math.max(0, f.start - 70), f.start);
+  const joinBefore =
+    /(\p{Lu}[\p{L}'’-]*(?:[ \t]+\p{Lu}[\p{L}'’-]*){0,2})[ \t]*(?:,|[ \t](?:et|and|und|e|y|en|och|og|i))[ \t]+$/u.exec(
+      before,
+    );
+  const parts = joinBefore?.[1].split(/[ \t]+/u) ?? [];
+  for (let n = 0; n < parts.length; n++) if (isCanonWork(parts.slice(n).join(' '))) return true;
+  return false;
 }
 
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
@@ -468,8 +518,20 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
     ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start))
   )
     return true;
+  // A dish or a cheese is never a person, whatever list or label it stands in.
+  if (dishNames.has(key) || words.some((w) => dishWords.has(w))) return true;
   if (f.strength === 'strong') return false;
+  // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
+  if (
+    words.length === 1 &&
+    frenchPossessive.test(text.slice(Math.max(0, f.start - 8), f.start)) &&
+    !isGivenName(f.original, undefined, collect) &&
+    !isSurname(f.original, undefined, collect)
+  )
+    return true;
+  if (isNounOfPhrase(text, f, collect) || isWorkByMaker(f.original)) return true;
   if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
+  if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
@@ -527,9 +589,10 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
   return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
 }
 
-// A name read on from a good wish through "from" ("Gelukkig Nieuwjaar van Lucas de Vries") is
-// the name after it: the wish is cut off, the person still masked.
-const fromAfterWish = /^[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+(?=\p{Lu})/u;
+// A name read on from a good wish through "from" ("Gelukkig Nieuwjaar van Lucas de Vries") or
+// from a holiday through a comma, as a surname before its given name ("Pour la Fête de la
+// Musique, Jade Petit joue") is the name after it: the wish is cut off, the person still masked.
+const fromAfterWish = /^(?:[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+|,[ \t]+)(?=\p{Lu})/u;
 function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number, number]>): Finding {
   if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
   const wish = greetings.find(([s, e]) => s <= f.start && f.start < e && e < f.end);

@@ -36,7 +36,7 @@ const capitalised = /^\p{Lu}/u;
 // The sentence before `at`, at most 160 characters back.
 function sentenceBefore(text: string, at: number): string {
   const window = text.slice(Math.max(0, at - 160), at);
-  const cut = Math.max(window.search(/[.!?\n](?=[^.!?\n]*$)/u), -1);
+  const cut = Math.max(window.search(/[.!?;\n](?=[^.!?;\n]*$)/u), -1);
   return cut < 0 ? window : window.slice(cut + 1);
 }
 

@@ -1,0 +1,77 @@
+// French menus, feasts, places and canon works are kept as written, by the rules and with the
+// name model alike; the people beside them are still found.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+
+// [what the case shows, text, the stretch the model's stand-in also marks as a name, what is found]
+const cases: Array<[string, string, string, string[]]> = [
+  ['a possessive opening a sentence', 'Mon Ouigo a deux heures de retard, écrit Jade Petit.', 'Ouigo', ['Jade Petit']],
+  ['a preposition opening a sentence', 'Pour le Réveillon : foie gras et huîtres.', 'Réveillon', []],
+  ['a preposition before a person', 'Avec Marie Dubois on part à huit heures.', 'Marie Dubois', ['Marie Dubois']],
+  [
+    'dishes of a menu',
+    'Au menu : Galette des Rois et Bûche de Noël, écrit Jade Petit.',
+    'Galette des Rois',
+    ['Jade Petit'],
+  ],
+  ['a title-case menu line', 'Entrée – Velouté De Potiron\nPlat – Gratin Dauphinois', 'Velouté De Potiron', []],
+  [
+    'cheeses listed after a colon',
+    'Sur la table : Camembert, Brie de Meaux et Reblochon. Marie Dubois apporte le pain.',
+    'Brie de Meaux',
+    ['Marie Dubois'],
+  ],
+  [
+    'a person after a feast and a comma',
+    'Pour la Fête de la Musique, Jade Petit joue de la guitare.',
+    'Fête de la Musique, Jade Petit',
+    ['Jade Petit'],
+  ],
+  ['a possessive before a train', 'Notre Ouigo part de Lyon à midi.', 'Ouigo', []],
+  ['a market of a feast', 'Samedi, Marché de Noël à Strasbourg avec Jade Petit.', 'Marché de Noël', ['Jade Petit']],
+  ['a square of a town', 'Départ de la Place de la Mairie à neuf heures.', 'Place de la Mairie', []],
+  [
+    'a name with a particle',
+    'Nous avons dîné avec Louise de Brissac hier.',
+    'Louise de Brissac',
+    ['Louise de Brissac'],
+  ],
+  [
+    'painters named by their surnames',
+    'Exposition Monet et Cézanne au musée d’Orsay ; Jade Petit a pris les billets.',
+    'Monet',
+    ['Jade Petit'],
+  ],
+  ['a singer beside another one', 'Ma fille écoute Angèle et Stromae, écrit Jade Petit.', 'Angèle', ['Jade Petit']],
+  [
+    'a work and its maker after a reader',
+    'Nous relisons Madame Bovary de Gustave Flaubert ; Jade Petit préfère Germinal de Zola.',
+    'Germinal de Zola',
+    ['Jade Petit'],
+  ],
+  [
+    'a series opened by a preposition',
+    'Dans Capitaine Marleau, Corinne Masiero est formidable, dit Jade Petit.',
+    'Capitaine Marleau',
+    ['Jade Petit'],
+  ],
+];
+
+const spansOf = (text: string, stretch: string): DetectorSpan[] => {
+  const out: DetectorSpan[] = [];
+  for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
+    out.push({ start: at, end: at + stretch.length, type: 'PERSON_NAME', confidence: 0.9 });
+  return out;
+};
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+
+describe('French ordinary words are no names', () => {
+  it.each(cases)('%s: %s', (_what, text, stretch, expected) => {
+    const vault = new PlaceholderVault('c');
+    const rules = new Scrubber().collect(text, vault, defaultViewSettings);
+    expect(names(rules)).toEqual([...expected].sort());
+    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
+    expect(names(withModel)).toEqual([...expected].sort());
+  });
+});
