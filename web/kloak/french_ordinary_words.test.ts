@@ -28,6 +28,24 @@ const cases: Array<[string, string, string, string[]]> = [
     ['Jade Petit'],
   ],
   ['a possessive before a train', 'Notre Ouigo part de Lyon à midi.', 'Ouigo', []],
+  [
+    'thanks below a menu',
+    'Entrée – Velouté De Potiron\nDessert – Tarte Tatin\nMerci à Kanan Vasconcelos pour la recette.',
+    'Tarte Tatin',
+    ['Kanan Vasconcelos'],
+  ],
+  [
+    'a menu in another paragraph of a letter',
+    'Au menu : entrées et desserts maison.\n\nNotes du jardin :\n• Muguet\nHervelyne Hepperle passe jeudi.',
+    'Muguet',
+    ['Hervelyne Hepperle'],
+  ],
+  [
+    'a title opening a list of works',
+    'Les Misérables, Notre-Dame de Paris, Quatrevingt-treize : Louis Petit lit tout Victor Hugo.',
+    'Les Misérables',
+    ['Louis Petit'],
+  ],
   ['a market of a feast', 'Samedi, Marché de Noël à Strasbourg avec Jade Petit.', 'Marché de Noël', ['Jade Petit']],
   ['a square of a town', 'Départ de la Place de la Mairie à neuf heures.', 'Place de la Mairie', []],
   [
