@@ -46,6 +46,19 @@ const cases: Array<[string, string, string, string[]]> = [
     'Les Misérables',
     ['Louis Petit'],
   ],
+  [
+    'a fair and a comma before a person',
+    'Au Salon de l’Agriculture, Jade Petit a goûté un Comté de 24 mois.',
+    'Jade Petit',
+    ['Jade Petit'],
+  ],
+  ['a good wish before its sender', 'Bonne Fête des Mères ! Gros Bisous de Jade Petit.', 'Jade Petit', ['Jade Petit']],
+  [
+    'regions of several words',
+    'Vacances : Côte d’Azur en juillet, Pays Basque en août. Jade Petit réserve les billets.',
+    'Pays Basque',
+    ['Jade Petit'],
+  ],
   ['a market of a feast', 'Samedi, Marché de Noël à Strasbourg avec Jade Petit.', 'Marché de Noël', ['Jade Petit']],
   ['a square of a town', 'Départ de la Place de la Mairie à neuf heures.', 'Place de la Mairie', []],
   [

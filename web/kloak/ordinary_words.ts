@@ -59,7 +59,7 @@ god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|rados
 bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
 viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia|meilleurs vœux|meilleurs voeux|
 bonne fête|glad midsommar|trevlig helg|trevlig sommar|god fortsättning|varma hälsningar|glædelig påske|god weekend|
-god sommer|riktig god jul|gledelig jul|god helg`
+god sommer|riktig god jul|gledelig jul|god helg|gros bisous|grosses bises|bons baisers`
     .split('|')
     .map((g) => g.trim())
     .join('|')})(?![\\p{L}])`,
@@ -402,6 +402,14 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
   });
 }
 
+// French regions of several words, which no name list holds as places.
+const frenchRegions = new Set(
+  `côte d'azur|côte d’azur|pays basque|côte d'opale|côte d’opale|pays de la loire|côte d'or|côte d’or|massif central|
+val de loire|pays de caux|côte basque|côte sauvage`
+    .split('|')
+    .map((r) => r.trim()),
+);
+
 const frenchPossessive = /(?:^|[^\p{L}])(?:mon|ma|mes|ton|ta|tes|notre|nos|votre|vos|sa|ses|leur|leurs)[ \t]+$/iu;
 
 // A common noun of the language and what it is of: "Marché de Noël", "Place de la Mairie",
@@ -421,6 +429,14 @@ function isNounOfPhrase(text: string, f: Finding, collect: CollectContext | unde
     !titles.has(head.toLowerCase()) &&
     !isOccupation(head)
   );
+}
+
+// A word after the elided article "l’", which no person's name takes, that no name list holds:
+// "de l’⟨Agriculture⟩", "pour l’⟨Armistice⟩".
+function isElidedNoun(text: string, f: Finding): boolean {
+  if (/\s/u.test(f.original) || !/(?:^|[^\p{L}])[lL]['’]$/u.test(text.slice(Math.max(0, f.start - 3), f.start)))
+    return false;
+  return !isGivenName(f.original) && !isSurname(f.original);
 }
 
 // A canon work and its maker after "de": "Germinal de Zola", "Candide de Voltaire".
@@ -521,6 +537,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   // A dish or a cheese is never a person, whatever list or label it stands in.
   if (dishNames.has(key) || words.some((w) => dishWords.has(w))) return true;
   if (f.strength === 'strong') return false;
+  if (frenchRegions.has(key)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
   if (
     words.length === 1 &&
@@ -595,6 +612,16 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
 const fromAfterWish = /^(?:[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+|,[ \t]+)(?=\p{Lu})/u;
 function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number, number]>): Finding {
   if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
+  // A noun and what it is of, read with the person after its comma as a surname before a given
+  // name ("Au Salon de l’Agriculture, Jade Petit a goûté"): the person alone.
+  const comma = /^(.+?),[ \t]+(?=\p{Lu})/u.exec(f.original);
+  if (comma && f.strength !== 'strong') {
+    const head = { ...f, end: f.start + comma[1].length, original: comma[1] };
+    if (isNounOfPhrase(text, head, undefined) || isElidedNoun(text, head)) {
+      const start = f.start + comma[0].length;
+      return { ...f, start, original: text.slice(start, f.end) };
+    }
+  }
   const wish = greetings.find(([s, e]) => s <= f.start && f.start < e && e < f.end);
   const from = wish && fromAfterWish.exec(text.slice(wish[1], f.end));
   if (!wish || !from) return f;
