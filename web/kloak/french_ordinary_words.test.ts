@@ -59,6 +59,14 @@ const cases: Array<[string, string, string, string[]]> = [
     'Pays Basque',
     ['Jade Petit'],
   ],
+  [
+    'colours offered as a choice',
+    '– Rose, Olive ou Blanche ? demande la vendeuse. Jade Petit choisit le Rose.',
+    'Olive',
+    ['Jade Petit'],
+  ],
+  ['people who are colours too', 'Tu invites Rose ou Blanche demain ?', 'Rose', ['Blanche', 'Rose']],
+  ['a channel', 'Sur France 2 ce soir : un film, écrit Jade Petit.', 'France', ['Jade Petit']],
   ['a market of a feast', 'Samedi, Marché de Noël à Strasbourg avec Jade Petit.', 'Marché de Noël', ['Jade Petit']],
   ['a square of a town', 'Départ de la Place de la Mairie à neuf heures.', 'Place de la Mairie', []],
   [

@@ -402,6 +402,29 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
   });
 }
 
+// French colours that are also given names, offered as a choice: "Rose, Olive ou Blanche ?".
+const frenchColours = new Set('rose olive blanche violette marine ambre azur céleste perle prune lilas'.split(' '));
+const colourChoice = new RegExp(
+  `(?<![\\p{L}])(?:${[...frenchColours].join('|')})(?:[ \\t]*,[ \\t]*(?:${[...frenchColours].join('|')}))*[ \\t]+ou[ \\t]+(?:${[...frenchColours].join('|')})[ \\t\\u00a0\\u202f]*\\?`,
+  'giu',
+);
+function isColourChoice(text: string, f: Finding): boolean {
+  if (!f.original.split(/[\s,]+/u).every((w) => frenchColours.has(w.toLowerCase()))) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  const line = text.slice(lineStart, lineEnd < 0 ? text.length : lineEnd);
+  return [...line.matchAll(colourChoice)].some(
+    (m) => lineStart + m.index <= f.start && f.end <= lineStart + m.index + m[0].length,
+  );
+}
+
+// A place that is also a given name before a number is a channel or a team: "France 2".
+function isChannelNumber(text: string, f: Finding): boolean {
+  return (
+    !/\s/u.test(f.original) && isPlaceText(f.original) && /^[ \t]+\d{1,2}(?!\d)/u.test(text.slice(f.end, f.end + 4))
+  );
+}
+
 // French regions of several words, which no name list holds as places.
 const frenchRegions = new Set(
   `côte d'azur|côte d’azur|pays basque|côte d'opale|côte d’opale|pays de la loire|côte d'or|côte d’or|massif central|
@@ -535,9 +558,9 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   )
     return true;
   // A dish or a cheese is never a person, whatever list or label it stands in.
-  if (dishNames.has(key) || words.some((w) => dishWords.has(w))) return true;
+  if (dishNames.has(key) || words.some((w) => dishWords.has(w)) || isColourChoice(text, f)) return true;
   if (f.strength === 'strong') return false;
-  if (frenchRegions.has(key)) return true;
+  if (frenchRegions.has(key) || isChannelNumber(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
   if (
     words.length === 1 &&
