@@ -83,6 +83,12 @@ const cases: Array<[string, string, string, string[]]> = [
   ],
   ['a singer beside another one', 'Ma fille écoute Angèle et Stromae, écrit Jade Petit.', 'Angèle', ['Jade Petit']],
   [
+    'the last of a list of singers',
+    'Dans la voiture, Jade Petit met Johnny Hallyday, Francis Cabrel et Renaud.',
+    'Renaud',
+    ['Jade Petit'],
+  ],
+  [
     'a work and its maker after a reader',
     'Nous relisons Madame Bovary de Gustave Flaubert ; Jade Petit préfère Germinal de Zola.',
     'Germinal de Zola',

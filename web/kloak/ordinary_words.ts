@@ -559,6 +559,8 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
     return true;
   // A dish or a cheese is never a person, whatever list or label it stands in.
   if (dishNames.has(key) || words.some((w) => dishWords.has(w)) || isColourChoice(text, f)) return true;
+  // A canon maker listed beside other canon entries, even where the list's cue reads people.
+  if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
   if (frenchRegions.has(key) || isChannelNumber(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
@@ -571,7 +573,6 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
     return true;
   if (isNounOfPhrase(text, f, collect) || isWorkByMaker(f.original)) return true;
   if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
-  if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
