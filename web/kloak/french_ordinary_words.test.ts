@@ -66,6 +66,12 @@ const cases: Array<[string, string, string, string[]]> = [
     ['Jade Petit'],
   ],
   ['people who are colours too', 'Tu invites Rose ou Blanche demain ?', 'Rose', ['Blanche', 'Rose']],
+  [
+    'a town a train goes to',
+    'Je prends le TGV Inouï de 7 h 12 pour Lyon, puis un TER ; Jade Petit m’attend à la gare.',
+    'Lyon',
+    ['Jade Petit'],
+  ],
   ['a channel', 'Sur France 2 ce soir : un film, écrit Jade Petit.', 'France', ['Jade Petit']],
   ['a market of a feast', 'Samedi, Marché de Noël à Strasbourg avec Jade Petit.', 'Marché de Noël', ['Jade Petit']],
   ['a square of a town', 'Départ de la Place de la Mairie à neuf heures.', 'Place de la Mairie', []],

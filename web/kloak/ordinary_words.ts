@@ -418,6 +418,17 @@ function isColourChoice(text: string, f: Finding): boolean {
   );
 }
 
+// A town that is also a given name, where a train or a flight goes: "le TGV de 7 h 12 pour Lyon".
+const travelWord =
+  /(?<![\p{L}])(?:tgv|ter|ouigo|train|trains|vol|avion|bus|car|billet|billets|gare|aéroport|intercités|eurostar|thalys)(?![\p{L}])/iu;
+function isTrainDestination(text: string, f: Finding): boolean {
+  if (/\s/u.test(f.original) || !isPlaceText(f.original)) return false;
+  const before = text.slice(Math.max(0, f.start - 80), f.start);
+  if (!/(?:^|[^\p{L}])(?:pour|vers|direction|jusqu['’]à)[ \t]+$/iu.test(before)) return false;
+  const sentence = before.slice(Math.max(before.search(/[.!?\n](?=[^.!?\n]*$)/u), 0));
+  return travelWord.test(sentence);
+}
+
 // A place that is also a given name before a number is a channel or a team: "France 2".
 function isChannelNumber(text: string, f: Finding): boolean {
   return (
@@ -562,7 +573,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   // A canon maker listed beside other canon entries, even where the list's cue reads people.
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
-  if (frenchRegions.has(key) || isChannelNumber(text, f)) return true;
+  if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
   if (
     words.length === 1 &&
