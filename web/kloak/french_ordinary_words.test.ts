@@ -72,6 +72,8 @@ const cases: Array<[string, string, string, string[]]> = [
     'Lyon',
     ['Jade Petit'],
   ],
+  ['a car at the garage', 'Ma Clio est chez Norauto jusqu’à la Saint-Jean, écrit Jade Petit.', 'Clio', ['Jade Petit']],
+  ['a daughter named like a car', 'Ma Clio a eu sept ans hier.', 'Clio', ['Clio']],
   ['a channel', 'Sur France 2 ce soir : un film, écrit Jade Petit.', 'France', ['Jade Petit']],
   ['a market of a feast', 'Samedi, Marché de Noël à Strasbourg avec Jade Petit.', 'Marché de Noël', ['Jade Petit']],
   ['a square of a town', 'Départ de la Place de la Mairie à neuf heures.', 'Place de la Mairie', []],

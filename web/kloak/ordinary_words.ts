@@ -429,6 +429,17 @@ function isTrainDestination(text: string, f: Finding): boolean {
   return travelWord.test(sentence);
 }
 
+// A car model that is also a given name (Clio, Zoe) after a possessive, in a sentence about a
+// garage or a car's upkeep: "Ma Clio est chez Norauto".
+const garageWord =
+  /(?<![\p{L}])(?:garage|garagiste|norauto|feu vert|midas|speedy|vidange|pneus?|contrôle technique|carrosserie|révision|réparation|dépanneuse|garage's|mechanic|werkstatt|verkstad|værksted|verksted|officina|taller|oficina)(?![\p{L}])/iu;
+function isCarAtGarage(text: string, f: Finding): boolean {
+  if (!carModels.has(f.original.toLowerCase()) || !ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
+    return false;
+  const sentenceEnd = text.slice(f.end, f.end + 100).search(/[.!?\n]/u);
+  return garageWord.test(text.slice(f.end, sentenceEnd < 0 ? f.end + 100 : f.end + sentenceEnd));
+}
+
 // A place that is also a given name before a number is a channel or a team: "France 2".
 function isChannelNumber(text: string, f: Finding): boolean {
   return (
@@ -570,6 +581,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
     return true;
   // A dish or a cheese is never a person, whatever list or label it stands in.
   if (dishNames.has(key) || words.some((w) => dishWords.has(w)) || isColourChoice(text, f)) return true;
+  if (words.length === 1 && isCarAtGarage(text, f)) return true;
   // A canon maker listed beside other canon entries, even where the list's cue reads people.
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
