@@ -15,6 +15,7 @@ import { MORE_ADDRESSES, MORE_PHONES } from './value_shapes.mjs';
 import { FRENCH_NORDIC_TUNING, GERMAN_DUTCH_TUNING, MORE_TUNING } from './more_templates.mjs';
 import { NORDIC_LONG_TUNING } from './nordic_long.mjs';
 import { KEPT_SHAPES_TUNING } from './kept_shapes.mjs';
+import { FRENCH_LONG_TUNING } from './french_long.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1610,6 +1611,11 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       ['ordinaryWords', 'publicWorks'],
       ['en', 'de', 'it', 'es', 'pt', 'nl', 'pl'],
     );
+    const frenchLong = mulberry32(PARTS[part] + 7);
+    for (const [cls, byLang] of Object.entries(FRENCH_LONG_TUNING))
+      for (const template of byLang.fr)
+        for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang: 'fr', ...fill(frenchLong, 'fr', template) });
+    longText(mulberry32(PARTS[part] + 8), FRENCH_LONG_TUNING, ['ordinaryWords', 'publicWorks'], ['fr']);
   }
   return messages;
 }

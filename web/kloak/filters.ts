@@ -29,8 +29,8 @@ interface Reading {
   spans: Map<RegExp, Spans>;
   lines: Map<number, boolean>;
   answers: Map<Finding, boolean>;
-  // Whether the text is a menu, or a court's, once asked.
-  menu?: boolean;
+  // Whether each paragraph (by its start) is a menu, once asked; whether the text is a court's.
+  menus?: Map<number, boolean>;
   court?: boolean;
 }
 
@@ -226,7 +226,7 @@ const menuWords =
   /(?<![\p{L}])(?:speisekarte|menükarte|vorspeisen?|hauptspeisen?|nachspeisen?|getränke|carte|antipasti|primi|secondi|contorni|entrées?|appetizers?|starters?|desserts?|main courses?|sides?|beverages?|drinks menu|lunch menu|dinner menu|daily specials?)(?![\p{L}])/iu;
 const moneyAmount = /(?:[€$£]\s?\d+(?:[.,]\d{1,2})?|\d+(?:[.,]\d{1,2})?\s?(?:€|\$|£|eur|usd|gbp|chf|kr)(?![\p{L}]))/giu;
 const personalLineWords =
-  /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name)(?![\p{L}])/iu;
+  /(?<![\p{L}])(?:said|says|signed|born|married|wife|husband|son|daughter|mr|mrs|ms|dr|dear|attorney|trustee|employee|patient|applicant|salarié|salariée|name|merci|thanks|thank you|danke|grazie|gracias|obrigad[oa]|bedankt|tack|tak|takk|dziękuję|écrit|dit|schreibt|sagt|writes|wrote)(?![\p{L}])/iu;
 const menusAndPrices: Keeps = (f, w, reading) => {
   if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.source === 'cue' || w!.titled) return true;
   const { text, lines } = reading;
@@ -236,19 +236,30 @@ const menusAndPrices: Keeps = (f, w, reading) => {
   const key = lineEndAt < 0 ? text.length : lineEndAt;
   let stays = lines.get(key * (text.length + 1) + lineStart);
   if (stays === undefined) {
-    stays = lineKeepsNames(reading, text.slice(lineStart, key));
+    stays = lineKeepsNames(reading, text.slice(lineStart, key), lineStart);
     lines.set(key * (text.length + 1) + lineStart, stays);
   }
   return stays;
 };
 
 // A line with a price names no one; in a menu, neither does a short line without a personal word.
-function lineKeepsNames(reading: Reading, line: string): boolean {
+function lineKeepsNames(reading: Reading, line: string, lineStart: number): boolean {
   if (/[€$£]\s?\d|\d\s?(?:€|\$|£)|\d+[.,]\d{2}(?!\d)/.test(line)) return false;
-  // Whether the text is a menu takes reading all of it: asked only about a line it could decide.
+  // Whether the line's paragraph is a menu takes reading all of it: asked only about a line it
+  // could decide. A menu in one paragraph of a long letter leaves the others' people alone.
   if (line.length > 60 || personalLineWords.test(line)) return true;
   const { text } = reading;
-  return !(reading.menu ??= menuWords.test(text) || (text.match(moneyAmount)?.length ?? 0) >= 2);
+  const blankBefore = text.lastIndexOf('\n\n', lineStart);
+  const from = blankBefore < 0 ? 0 : blankBefore + 2;
+  const blankAfter = text.indexOf('\n\n', lineStart);
+  const paragraph = text.slice(from, blankAfter < 0 ? text.length : blankAfter);
+  const menus = (reading.menus ??= new Map());
+  let menu = menus.get(from);
+  if (menu === undefined) {
+    menu = menuWords.test(paragraph) || (paragraph.match(moneyAmount)?.length ?? 0) >= 2;
+    menus.set(from, menu);
+  }
+  return !menu;
 }
 
 const legalCitationBank = outsideSpans(/\b(?:19|20)\d{2}\s+WL\s+\d{5,12}\b/g, (f) => f.type === 'BANK_ACCOUNT');

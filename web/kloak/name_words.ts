@@ -3,6 +3,15 @@ import { isPlainAscii } from './dictionaries';
 
 const words = (list: string): ReadonlySet<string> => new Set(list.split(/\s+/).filter(Boolean));
 
+// French dishes, cheeses and what a menu line names them by; never a part of a person's name.
+const dishWordList = `velouté potiron gratin galette galettes bûche blanquette bouillon crêpe crêpes quiche soupe purée
+terrine rillettes cassoulet choucroute ratatouille bouillabaisse tartiflette raclette fondue daube navarin hachis clafoutis
+flan fondant moelleux madeleine madeleines éclair macaron macarons profiteroles flottante brûlée confit magret camembert
+reblochon roquefort comté munster cantal morbier époisses chaud`;
+export const dishWords = words(dishWordList);
+// Dishes whose every word may also stand in a name.
+export const dishNames = new Set(['brie de meaux', 'bœuf bourguignon', 'tarte tatin', 'pot-au-feu', 'foie gras']);
+
 export const notANamePart =
   words(`street st avenue ave road rd lane ln drive dr boulevard blvd way court ct place pl email phone
 ssn iban payroll notes passport corporate home confidential employee account trust plan taxes tax information church baptist
@@ -19,7 +28,7 @@ indemnite indemnité cotisable salarie salarié classe taux unites unités depen
 creances créances particuliers postale fax tel téléphone telefonnummer telefonnummeret handynummer mobilnummer mobilnummeret
 telefoonnummer cellulare telemóvel teléfono telefonu komórkowy sozialversicherungsnummer reisepassnummer reisepass
 geburtsdatum matrikelnummer matricule paspoortnummer contrat location bail reglement règlement overeenkomst huur
-huurovereenkomst`);
+huurovereenkomst ${dishWordList}`);
 
 // Words of dishes, fairs, markets, feasts and meetings in the eleven languages, which no name list
 // holds as a given name or surname: a run of capitalised words holding one is a menu line or an
@@ -47,7 +56,8 @@ summarize summary extract translate review draft rewrite analyze analyse compare
 she it my your our their his her and or but if so not yes no north south east west new los san santa las fort mount port
 yesterday today tonight tomorrow total montant montants heures assurance salaire salaires luxembourg matricule dossier fiche
 agence adresse informations owned fiduciary management county love grilled roasted fried smoked baked steamed braised breaded
-crispy spicy homemade poached marinated pickled sauteed sautéed seared classic seasonal`);
+crispy spicy homemade poached marinated pickled sauteed sautéed seared classic seasonal mon mes ton tes notre nos votre vos
+leur leurs pour sur dans avec sans chez vers entre sous après avant depuis pendant chaque`);
 
 export const roleTitles =
   words(`chair chairman chairwoman chairperson president secretary director senator governor mayor

@@ -6,6 +6,7 @@ import { cueLanguages } from './cue_text';
 import { calendarWords, functionWords, isPersonVerbIn, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
+import { dishNames, dishWords } from './name_words';
 import {
   isAmbiguousName,
   isCommonWord,
@@ -59,7 +60,7 @@ god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|rados
 bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
 viel erfolg|veel succes|lycka till|held og lykke|lykke til|powodzenia|meilleurs vœux|meilleurs voeux|
 bonne fête|glad midsommar|trevlig helg|trevlig sommar|god fortsättning|varma hälsningar|glædelig påske|god weekend|
-god sommer|riktig god jul|gledelig jul|god helg`
+god sommer|riktig god jul|gledelig jul|god helg|gros bisous|grosses bises|bons baisers`
     .split('|')
     .map((g) => g.trim())
     .join('|')})(?![\\p{L}])`,
@@ -387,6 +388,7 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   return (
     isCommonWord(second, languages, collect) ||
     isAmbiguousName(second, languages, collect) ||
+    isCanonWork(second) ||
     isNounName(second, languages)
   );
 }
@@ -501,6 +503,115 @@ function isInThingRun(text: string, f: Finding, collect: CollectContext | undefi
   return !givenNotWord(run[0]);
 }
 
+// French colours that are also given names, offered as a choice: "Rose, Olive ou Blanche ?".
+const frenchColours = new Set('rose olive blanche violette marine ambre azur céleste perle prune lilas'.split(' '));
+const colourChoice = new RegExp(
+  `(?<![\\p{L}])(?:${[...frenchColours].join('|')})(?:[ \\t]*,[ \\t]*(?:${[...frenchColours].join('|')}))*[ \\t]+ou[ \\t]+(?:${[...frenchColours].join('|')})[ \\t\\u00a0\\u202f]*\\?`,
+  'giu',
+);
+function isColourChoice(text: string, f: Finding): boolean {
+  if (!f.original.split(/[\s,]+/u).every((w) => frenchColours.has(w.toLowerCase()))) return false;
+  const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
+  const lineEnd = text.indexOf('\n', f.end);
+  const line = text.slice(lineStart, lineEnd < 0 ? text.length : lineEnd);
+  return [...line.matchAll(colourChoice)].some(
+    (m) => lineStart + m.index <= f.start && f.end <= lineStart + m.index + m[0].length,
+  );
+}
+
+// A town that is also a given name, where a train or a flight goes: "le TGV de 7 h 12 pour Lyon".
+const travelWord =
+  /(?<![\p{L}])(?:tgv|ter|ouigo|train|trains|vol|avion|bus|car|billet|billets|gare|aéroport|intercités|eurostar|thalys)(?![\p{L}])/iu;
+function isTrainDestination(text: string, f: Finding): boolean {
+  if (/\s/u.test(f.original) || !isPlaceText(f.original)) return false;
+  const before = text.slice(Math.max(0, f.start - 80), f.start);
+  if (!/(?:^|[^\p{L}])(?:pour|vers|direction|jusqu['’]à)[ \t]+$/iu.test(before)) return false;
+  const sentence = before.slice(Math.max(before.search(/[.!?\n](?=[^.!?\n]*$)/u), 0));
+  return travelWord.test(sentence);
+}
+
+// A car model that is also a given name (Clio, Zoe) after a possessive, in a sentence about a
+// garage or a car's upkeep: "Ma Clio est chez Norauto".
+const garageWord =
+  /(?<![\p{L}])(?:garage|garagiste|norauto|feu vert|midas|speedy|vidange|pneus?|contrôle technique|carrosserie|révision|réparation|dépanneuse|garage's|mechanic|werkstatt|verkstad|værksted|verksted|officina|taller|oficina)(?![\p{L}])/iu;
+function isCarAtGarage(text: string, f: Finding): boolean {
+  if (!carModels.has(f.original.toLowerCase()) || !ownerBefore.test(text.slice(Math.max(0, f.start - 16), f.start)))
+    return false;
+  const sentenceEnd = text.slice(f.end, f.end + 100).search(/[.!?\n]/u);
+  return garageWord.test(text.slice(f.end, sentenceEnd < 0 ? f.end + 100 : f.end + sentenceEnd));
+}
+
+// A place that is also a given name before a number is a channel or a team: "France 2".
+function isChannelNumber(text: string, f: Finding): boolean {
+  return (
+    !/\s/u.test(f.original) && isPlaceText(f.original) && /^[ \t]+\d{1,2}(?!\d)/u.test(text.slice(f.end, f.end + 4))
+  );
+}
+
+// French regions of several words, which no name list holds as places.
+const frenchRegions = new Set(
+  `côte d'azur|côte d’azur|pays basque|côte d'opale|côte d’opale|pays de la loire|côte d'or|côte d’or|massif central|
+val de loire|pays de caux|côte basque|côte sauvage`
+    .split('|')
+    .map((r) => r.trim()),
+);
+
+const frenchPossessive = /(?:^|[^\p{L}])(?:mon|ma|mes|ton|ta|tes|notre|nos|votre|vos|sa|ses|leur|leurs)[ \t]+$/iu;
+
+// A common noun of the language and what it is of: "Marché de Noël", "Place de la Mairie",
+// "Côte d’Azur". A person's name with a particle opens with a given name (Charles de Gaulle).
+const ofWord = /^(?:de|des|du|d['’]\p{L}+)$/u;
+function isNounOfPhrase(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const words = f.original.split(/\s+/u);
+  if (words.length < 2 || !ofWord.test(words[1].toLowerCase()) || !/^\p{Lu}/u.test(words[0])) return false;
+  if (words.length === 2 && !/^d['’]/iu.test(words[1])) return false;
+  const languages = cueLanguages(text, collect);
+  const [head] = words;
+  return (
+    languages.length > 0 &&
+    isCommonWord(head, languages, collect) &&
+    !isGivenName(head, undefined, collect) &&
+    !isSurname(head, undefined, collect) &&
+    !titles.has(head.toLowerCase()) &&
+    !isOccupation(head)
+  );
+}
+
+// A word after the elided article "l’", which no person's name takes, that no name list holds:
+// "de l’⟨Agriculture⟩", "pour l’⟨Armistice⟩".
+function isElidedNoun(text: string, f: Finding): boolean {
+  if (/\s/u.test(f.original) || !/(?:^|[^\p{L}])[lL]['’]$/u.test(text.slice(Math.max(0, f.start - 3), f.start)))
+    return false;
+  return !isGivenName(f.original) && !isSurname(f.original);
+}
+
+// A canon work and its maker after "de": "Germinal de Zola", "Candide de Voltaire".
+function isWorkByMaker(original: string): boolean {
+  const by = /^(.+?)[ \t]+(?:de|d['’])[ \t]*(\p{Lu}.*)$/u.exec(original);
+  return by !== null && isCanonWork(by[1]) && isCanonWork(by[2]);
+}
+
+// A one-word canon maker listed beside another canon entry: "Monet et Cézanne", "Francis Cabrel
+// et Renaud", "Angèle et Stromae".
+const capitalisedRun = /^\p{Lu}[\p{L}'’-]*(?:[ \t]+\p{Lu}[\p{L}'’-]*){0,2}/u;
+const listJoin = /^[ \t]*(?:,|[ \t](?:et|and|und|e|y|en|och|og|i))[ \t]+/u;
+function isBesideCanon(text: string, f: Finding): boolean {
+  const joinAfter = listJoin.exec(text.slice(f.end, f.end + 8));
+  if (joinAfter) {
+    const run = capitalisedRun.exec(text.slice(f.end + joinAfter[0].length, f.end + joinAfter[0].length + 60))?.[0];
+    const parts = run?.split(/[ \t]+/u) ?? [];
+    for (let n = parts.length; n > 0; n--) if (isCanonWork(parts.slice(0, n).join(' '))) return true;
+  }
+  const before = text.slice(Math.max(0, f.start - 70), f.start);
+  const joinBefore =
+    /(\p{Lu}[\p{L}'’-]*(?:[ \t]+\p{Lu}[\p{L}'’-]*){0,2})[ \t]*(?:,|[ \t](?:et|and|und|e|y|en|och|og|i))[ \t]+$/u.exec(
+      before,
+    );
+  const parts = joinBefore?.[1].split(/[ \t]+/u) ?? [];
+  for (let n = 0; n < parts.length; n++) if (isCanonWork(parts.slice(n).join(' '))) return true;
+  return false;
+}
+
 // The words a sign-off of several words opens with, besides the sign-off words themselves.
 const signOffLeads = new Set(
   `beste viele liebe herzliche freundliche freundlichen mit med with many mange vennlig venlig warm warmest kind best
@@ -572,8 +683,23 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   // A dish's word alone, which no name list holds, even after a title word of another language
   // ("Panna ⟨Cotta⟩", where "panna" is the Polish "Miss").
   if (words.length === 1 && thingWords.has(words[0]) && !isSurname(words[0], undefined, collect)) return true;
+  // A dish or a cheese is never a person, whatever list or label it stands in.
+  if (dishNames.has(key) || words.some((w) => dishWords.has(w)) || isColourChoice(text, f)) return true;
+  if (words.length === 1 && isCarAtGarage(text, f)) return true;
+  // A canon maker listed beside other canon entries, even where the list's cue reads people.
+  if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
   if (words.length === 1 && isFlowerInGarden(text, f)) return true;
+  if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
+  // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
+  if (
+    words.length === 1 &&
+    frenchPossessive.test(text.slice(Math.max(0, f.start - 8), f.start)) &&
+    !isGivenName(f.original, undefined, collect) &&
+    !isSurname(f.original, undefined, collect)
+  )
+    return true;
+  if (isNounOfPhrase(text, f, collect) || isWorkByMaker(f.original)) return true;
   if (words.length === 1 && isCanonWork(f.original) && isHeardOrReadFigure(text, f.start)) return true;
   if (isTownWithParticle(words) || isSplitTown(text, f, words) || isWorkOrMaker(text, f.start, f.end)) return true;
   if (isWatchedWork(text, f, words, collect)) return true;
@@ -666,11 +792,22 @@ function joinsDropped(text: string, f: Finding, dropped: readonly Finding[], col
   return isCommonWord(f.original, languages, collect) || isAmbiguousName(f.original, languages, collect);
 }
 
-// A name read on from a good wish through "from" ("Gelukkig Nieuwjaar van Lucas de Vries") is
-// the name after it: the wish is cut off, the person still masked.
-const fromAfterWish = /^[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+(?=\p{Lu})/u;
+// A name read on from a good wish through "from" ("Gelukkig Nieuwjaar van Lucas de Vries") or
+// from a holiday through a comma, as a surname before its given name ("Pour la Fête de la
+// Musique, Jade Petit joue") is the name after it: the wish is cut off, the person still masked.
+const fromAfterWish = /^(?:[ \t]+(?:van|von|from|fra|från|de|da|di|od|z)[ \t]+|,[ \t]+)(?=\p{Lu})/u;
 function pastGreeting(text: string, f: Finding, greetings: ReadonlyArray<[number, number]>): Finding {
   if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
+  // A noun and what it is of, read with the person after its comma as a surname before a given
+  // name ("Au Salon de l’Agriculture, Jade Petit a goûté"): the person alone.
+  const comma = /^(.+?),[ \t]+(?=\p{Lu})/u.exec(f.original);
+  if (comma && f.strength !== 'strong') {
+    const head = { ...f, end: f.start + comma[1].length, original: comma[1] };
+    if (isNounOfPhrase(text, head, undefined) || isElidedNoun(text, head)) {
+      const start = f.start + comma[0].length;
+      return { ...f, start, original: text.slice(start, f.end) };
+    }
+  }
   const wish = greetings.find(([s, e]) => s <= f.start && f.start < e && e < f.end);
   const from = wish && fromAfterWish.exec(text.slice(wish[1], f.end));
   if (!wish || !from) return f;

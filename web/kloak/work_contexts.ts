@@ -38,7 +38,7 @@ const capitalised = /^\p{Lu}/u;
 // The sentence before `at`, at most 160 characters back.
 function sentenceBefore(text: string, at: number): string {
   const window = text.slice(Math.max(0, at - 160), at);
-  const cut = Math.max(window.search(/[.!?\n](?=[^.!?\n]*$)/u), -1);
+  const cut = Math.max(window.search(/[.!?;\n](?=[^.!?;\n]*$)/u), -1);
   return cut < 0 ? window : window.slice(cut + 1);
 }
 
@@ -70,7 +70,8 @@ const subjectsAfterVerb = new Set('i ich wir je nous io noi yo eu nós ik wij we
 // The finding's place after a verb of reading: the title itself ("read ⟨Mrs Dalloway⟩"), the
 // author after a title and its "by", or more authors after them.
 function afterReading(words: readonly string[]): boolean {
-  const verbAt = words.findLastIndex((w) => readingVerbs.has(w.toLowerCase()));
+  // "Les" and "Las" with a capital open a title ("Les Misérables"), not the Norwegian "read".
+  const verbAt = words.findLastIndex((w) => readingVerbs.has(w.toLowerCase()) && !/^L[ae]s$/u.test(w));
   if (verbAt < 0) return false;
   const rest = words.slice(verbAt + 1);
   if (subjectsAfterVerb.has(rest[0]?.toLowerCase())) rest.shift();
