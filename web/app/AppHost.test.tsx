@@ -86,9 +86,11 @@ afterEach(async () => {
 
 const shownState = () => container.querySelector('[data-start-state]')?.getAttribute('data-start-state');
 
-async function mount(prepareNameFinder = async () => false) {
+async function mount(prepareNameFinder = async () => false, releaseNameFinder = () => {}) {
   await act(async () =>
-    root.render(<AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder })} />),
+    root.render(
+      <AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder, releaseNameFinder })} />,
+    ),
   );
   await vi.waitFor(() => expect(shownState()).not.toBe('loading'));
 }
@@ -189,22 +191,31 @@ describe('AppHost', () => {
     let answer = () => {};
     serviceHeld = new Promise((resolve) => (answer = resolve));
     const prepareNameFinder = vi.fn(async () => true);
+    const releaseNameFinder = vi.fn();
     await act(async () =>
-      root.render(<AppHost application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder })} />),
+      root.render(
+        <AppHost
+          application={createApplication({ ...pagePlatform(signedOut), prepareNameFinder, releaseNameFinder })}
+        />,
+      ),
     );
     await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalledTimes(1));
     expect(shownState()).toBe('loading');
     answer();
     await vi.waitFor(() => expect(shownState()).toBe('open'));
+    expect(releaseNameFinder).not.toHaveBeenCalled();
   });
 
-  it('a signed-out start never loads it on the sign-in screen; signing in does', async () => {
+  it('a signed-out start ends the load the entry script began and never loads it on the sign-in screen; signing in does', async () => {
     const prepareNameFinder = vi.fn(async () => true);
-    await mount(prepareNameFinder);
+    const releaseNameFinder = vi.fn();
+    await mount(prepareNameFinder, releaseNameFinder);
     expect(shownState()).toBe('login');
+    expect(releaseNameFinder).toHaveBeenCalledTimes(1);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(prepareNameFinder).not.toHaveBeenCalled();
     await press();
     await vi.waitFor(() => expect(prepareNameFinder).toHaveBeenCalled());
+    expect(releaseNameFinder).toHaveBeenCalledTimes(1);
   });
 });

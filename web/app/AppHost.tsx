@@ -111,10 +111,11 @@ function OpenState({
 export function AppHost({ application }: { application: Application }) {
   const [state, setState] = useState<StartState>('loading');
 
-  const { onSignedIn } = application;
+  const { onSignedIn, onSignInNeeded } = application;
   const resolve = useCallback(() => {
     let current = true;
     resolveStartState(onSignedIn).then((next) => {
+      if (next === 'login') onSignInNeeded();
       // A transition: React draws the next screen (the chat screen above all, whose first
       // drawing is long) in short slices, so the window keeps answering meanwhile.
       if (current) startTransition(() => setState(next));
@@ -122,7 +123,7 @@ export function AppHost({ application }: { application: Application }) {
     return () => {
       current = false;
     };
-  }, [onSignedIn]);
+  }, [onSignedIn, onSignInNeeded]);
 
   const { signedOut } = application;
   useEffect(() => {

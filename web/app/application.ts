@@ -11,6 +11,7 @@ import {
   createDetectionSetting,
   createPagePrivacyReport,
   prepareWebNameFinder,
+  releaseWebNameFinder,
   warmPageMaskingEngine,
   privacyReportLayer,
   type ChatTallies,
@@ -51,6 +52,8 @@ export interface Platform {
   signedOut: Pick<SignedOutChannel, 'subscribe'>;
   /** Loads the page's name model in the background (the chat screen's Kloak sends wait for it). */
   prepareNameFinder: () => Promise<boolean>;
+  /** Ends that load and frees what it holds. */
+  releaseNameFinder: () => void;
   /** Runs the page's masking engine once ahead of the first send, in small pieces. */
   warmMaskingEngine: () => void;
 }
@@ -94,6 +97,9 @@ export interface Application {
    * name model begins loading beside the rest of the start (the sign-in screen never loads it).
    */
   onSignedIn(): void;
+  /** Told when the start shows the sign-in screen: the model's load the entry script began
+   * early is ended there, and signing in begins it again. */
+  onSignInNeeded(): void;
 }
 
 export function pagePlatform(signedOut: Platform['signedOut']): Platform {
@@ -107,6 +113,7 @@ export function pagePlatform(signedOut: Platform['signedOut']): Platform {
     document: globalThis.document,
     signedOut,
     prepareNameFinder: prepareWebNameFinder,
+    releaseNameFinder: releaseWebNameFinder,
     warmMaskingEngine: () => void warmPageMaskingEngine(),
   };
 }
@@ -228,5 +235,6 @@ export function createApplication(
     signedOut: platform.signedOut,
     // Only a worker starts on the page's thread; the chat screen's own ask joins this load.
     onSignedIn: () => void platform.prepareNameFinder(),
+    onSignInNeeded: platform.releaseNameFinder,
   };
 }

@@ -4,7 +4,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
-import { webNameFinderReady } from '../kloak';
+import { prepareWebNameFinderEarly, webNameFinderReady } from '../kloak';
+import { afterPaintWhenIdle } from '../shell/after_paint';
 import { START_FAILED_TEXT } from '../shell/boot_texts';
 import { isDesktopBuild, SITE_WWW_BASE } from '../shell/config';
 import { entryPages, EntryRoot } from './EntryRoot';
@@ -48,3 +49,9 @@ try {
   root.textContent = `${START_FAILED_TEXT}${SITE_WWW_BASE}`;
   console.error(err);
 }
+
+// The name model and its runtime are public assets: in the window their worker begins loading
+// them once the first frame is drawn, before the start knows whether the device is signed in,
+// so a Kloak send soon after the chat screen is up finds the model (nearly) loaded. Only the
+// worker starts on this thread; the sign-in screen ends it.
+if (isDesktopBuild) afterPaintWhenIdle(prepareWebNameFinderEarly);

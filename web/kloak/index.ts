@@ -52,6 +52,8 @@ export {
   webChatContextualDetector,
   webNameFinderReady,
   prepareWebNameFinder,
+  prepareWebNameFinderEarly,
+  releaseWebNameFinder,
   mayUseModel,
 } from './name_finders';
 export { warmPageMaskingEngine } from './engine_warmup';

@@ -225,6 +225,22 @@ export function prepareWebNameFinder(): Promise<boolean> {
   return webOnnxNameDetector.prepare();
 }
 
+// The entry script's early load is wanted until the start shows the sign-in screen.
+let earlyLoadWanted = true;
+
+/** The entry script's load of the page's model, begun before the start knows whether a chat
+ * screen comes; none once the sign-in screen has ended it. */
+export function prepareWebNameFinderEarly(): void {
+  if (earlyLoadWanted) void prepareWebNameFinder();
+}
+
+/** Ends the page's model worker and the memory its load holds (the sign-in screen needs none of
+ * it); the next ask starts it again. */
+export function releaseWebNameFinder(): void {
+  earlyLoadWanted = false;
+  if (webOnnxNameDetector instanceof WorkerNameDetector) webOnnxNameDetector.end();
+}
+
 /** Whether the page's model runs: once on a fixed sentence (the bench hands in a longer text); false when it cannot load or run. */
 export function webNameFinderReady(text?: string): Promise<boolean> {
   return modelRuns(webOnnxNameDetector, text);

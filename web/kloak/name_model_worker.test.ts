@@ -119,6 +119,54 @@ describe("the page's model worker", () => {
     expect(await later).toEqual([span]);
   });
 
+  it('ending the worker frees it and settles what waited on it; the next ask starts a new one', async () => {
+    const { started, start } = starting();
+    const detector = new WorkerNameDetector(start);
+    detector.end();
+    expect(started).toHaveLength(0);
+    const probe = detector.prepare();
+    const routed = new ContextualDetector(detector).detect(text);
+    await settled(routed);
+    detector.end();
+    expect(started[0].ended).toBe(true);
+    expect(await probe).toBe(false);
+    expect(await routed).toEqual(heuristicSpans(text));
+
+    const again = detector.prepare();
+    expect(started).toHaveLength(2);
+    started[1].answer({ id: started[1].requests[0].id, spans: [] });
+    expect(await again).toBe(true);
+  });
+
+  it("the page's early load starts its worker unless the sign-in screen came first", async () => {
+    const made: ReturnType<typeof fakeWorker>[] = [];
+    vi.stubGlobal(
+      'Worker',
+      vi.fn(function () {
+        const worker = fakeWorker();
+        made.push(worker);
+        return worker;
+      }),
+    );
+    vi.stubGlobal('document', globalThis.document ?? {});
+    vi.resetModules();
+    try {
+      const finders = await import('./name_finders');
+      finders.prepareWebNameFinderEarly();
+      expect(made).toHaveLength(1);
+      finders.releaseWebNameFinder();
+      expect(made[0].ended).toBe(true);
+      // An early load that comes after the sign-in screen ended the first one starts none.
+      finders.prepareWebNameFinderEarly();
+      expect(made).toHaveLength(1);
+      void finders.prepareWebNameFinder();
+      expect(made).toHaveLength(2);
+    } finally {
+      vi.unstubAllGlobals();
+      vi.resetModules();
+    }
+  });
+
   it('in the worker, each request is answered with the spans or with a failure', async () => {
     const replies: ModelReply[] = [];
     const handle = modelRequestHandler(

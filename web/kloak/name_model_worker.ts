@@ -75,6 +75,19 @@ export class WorkerNameDetector implements NameDetector {
     return this.preparing;
   }
 
+  /** Ends a running worker and its memory (the texts waiting on it go to the rules); the next
+   * text or `prepare` starts a new one. */
+  end(): void {
+    const worker = this.worker;
+    if (!worker) return;
+    clearTimeout(this.idleTimer);
+    this.worker = undefined;
+    this.preparing = undefined;
+    worker.terminate();
+    for (const waiting of this.pending.values()) waiting.reject(unavailable());
+    this.pending.clear();
+  }
+
   private running(): ModelWorker | undefined {
     if (this.worker || this.failed) return this.worker;
     let worker: ModelWorker | undefined;

@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { defaultCounts, makeSplits, shapeSet, type LabelledText } from '../../tools/ner/corpus.mjs';
 import { givenNameList, placeList, surnameList } from './dictionary_data';
 import { ContextualDetector, heuristicSpans } from './name_finders';
@@ -406,6 +406,26 @@ describe('loading the model', () => {
       expect(await detectorOver(fileNerSources(change), false).detect(text)).toEqual([]);
     },
     60_000,
+  );
+
+  it(
+    "checks the model's hash while the runtime is still loading",
+    async () => {
+      const files = fileNerSources();
+      let runtimeArrives = () => {};
+      const runtimeHeld = new Promise<void>((resolve) => (runtimeArrives = resolve));
+      const digest = vi.spyOn(crypto.subtle, 'digest');
+      try {
+        const detector = detectorOver({ ...files, runtime: () => runtimeHeld.then(files.runtime) });
+        const ran = modelRuns(detector);
+        await vi.waitFor(() => expect(digest).toHaveBeenCalled());
+        runtimeArrives();
+        expect(await ran).toBe(true);
+      } finally {
+        digest.mockRestore();
+      }
+    },
+    scaled(60_000),
   );
 
   it(

@@ -110,8 +110,11 @@ async function loadModel(sources: NerSources): Promise<LoadedModel | undefined> 
   try {
     const config = readConfigUrl(sources.config);
     if (!config) return undefined;
-    const [runtime, model, vocabText] = await Promise.all([sources.runtime(), sources.model(), sources.vocabulary()]);
-    if ((await sha256Hex(model)) !== sources.modelSha256.trim().toLowerCase()) return undefined;
+    // The model's hash is checked as soon as its bytes are in, while the runtime still loads.
+    const expected = sources.modelSha256.trim().toLowerCase();
+    const checked = sources.model().then(async (bytes) => ((await sha256Hex(bytes)) === expected ? bytes : undefined));
+    const [runtime, model, vocabText] = await Promise.all([sources.runtime(), checked, sources.vocabulary()]);
+    if (!model) return undefined;
     const session = await runtime.InferenceSession.create(model, sessionOptions);
     return { session, runtime, vocab: parseVocabulary(vocabText), labels: labelTable(config.id2label, labelCount) };
   } catch {

@@ -23,6 +23,7 @@ export function testPlatform(overrides: Partial<Platform> = {}): Platform & { se
     sealing,
     // The model is not loaded in unit tests; a test that looks at the load hands in its own.
     prepareNameFinder: async () => false,
+    releaseNameFinder: () => {},
     warmMaskingEngine: () => {},
     ...overrides,
   };
