@@ -23,6 +23,7 @@ import {
 } from './lib/harness.mjs';
 
 const EN = JSON.parse(readFileSync(join(ROOT, 'web/i18n/catalog/en.json'), 'utf8'));
+const FACES_AHEAD = JSON.parse(readFileSync(join(ROOT, 'web/ui/chat_screen_type.json'), 'utf8'));
 const shots = () => outputDir('chat-screen');
 // A 2 by 2 PNG, red, green, blue and white: a photo without words.
 const PNG_B64 =
@@ -256,6 +257,26 @@ describe('the chat screen’s controls end to end', () => {
     // A new install starts in Direct Chat; no tour callout is drawn.
     assert.equal(await app.execute(() => document.querySelector('.coach-layer')), null);
     assert.equal(await headerTitle(app), 'Direct');
+  });
+
+  // A face missing from the list is looked up inside the chat screen's first layout again.
+  test('the chat screen as it opens sets only the faces whose fonts the start looks up ahead', async () => {
+    const shown = await app.execute(() => {
+      const faces = new Set();
+      for (const element of document.querySelectorAll('.app-host *')) {
+        const style = getComputedStyle(element);
+        const text = [...element.childNodes].some((node) => node.nodeType === 3 && node.textContent.trim());
+        if (text && element.getClientRects().length > 0 && style.fontFamily.startsWith('system-ui'))
+          faces.add(`${style.fontSize} ${style.fontWeight}`);
+      }
+      return { faces: [...faces], rootPx: parseFloat(getComputedStyle(document.documentElement).fontSize) };
+    });
+    const ahead = new Set(FACES_AHEAD.map((f) => `${parseFloat(f.size) * shown.rootPx}px ${f.weight}`));
+    assert.ok(shown.faces.length > 0);
+    assert.deepEqual(
+      shown.faces.filter((face) => !ahead.has(face)),
+      [],
+    );
   });
 
   test('the conversation menu: Rename in the title bar, Favorite, Export PDF and the clear dialog', async () => {

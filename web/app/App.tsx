@@ -37,6 +37,7 @@ function initialRoute(): string {
 }
 
 export { createApplication, pagePlatform } from './application';
+export { resolveFontsAhead } from '../ui/fonts_ahead';
 
 export function App({ application }: { application: Application }) {
   const [route, setRoute] = useState(initialRoute);

@@ -22,6 +22,8 @@ export function entryPages(reloadPage: Reloader, signedOut: Pick<SignedOutChanne
         (module) => {
           clearReloadFlag(globalThis.history);
           module.applyStartSettings();
+          // Begun before the start screen, so the chat screen after it finds its fonts looked up.
+          void module.resolveFontsAhead(document);
           const application = module.createApplication(module.pagePlatform(signedOut));
           return { default: () => <module.App application={application} /> };
         },

@@ -58,6 +58,10 @@ export function useThreadScroll(
     setFar(farFromEnd(element));
   }, []);
 
+  // On mount nothing is anchored or followed yet, so the first reading of the layout waits for
+  // the first frame: read inside the chat screen's first commit, it laid the whole screen out
+  // in that task.
+  const mounted = useRef(false);
   useLayoutEffect(() => {
     const before = seen.current;
     seen.current = { chat, count: messages.length };
@@ -65,7 +69,13 @@ export function useThreadScroll(
     if (added && messages.length > 2) anchored.current = following.current = true;
     else if (before.chat !== chat || messages.length < before.count || messages.length <= 2)
       anchored.current = following.current = false;
-    follow();
+    if (mounted.current) {
+      follow();
+      return undefined;
+    }
+    mounted.current = true;
+    const frame = requestAnimationFrame(follow);
+    return () => cancelAnimationFrame(frame);
   }, [chat, messages, streaming, follow]);
 
   // The turn ended: what is drawn later (a picture loading, follow-ups) moves nothing.
