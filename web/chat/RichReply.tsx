@@ -1,7 +1,7 @@
 // One answer as the chat draws it: blocks from its display runs, links filtered, photos, the
 // primary destinations and the sources toggle. While the answer streams, the parser keeps the
 // finished blocks and the groups of them are not drawn again.
-import { memo, useMemo, useRef, useState } from 'react';
+import { memo, useMemo, useRef, useState, type Ref } from 'react';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import {
@@ -26,6 +26,7 @@ import {
   type RichReplyTexts,
 } from './ReplyParts';
 import { ReplyPhoto } from './ReplyPhoto';
+import { groupSize } from './streaming_blocks';
 
 export type { ReplyPictures, RichReplyTexts } from './ReplyParts';
 
@@ -117,8 +118,8 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
   }
 });
 
-// Finished blocks come back as the same objects, so a full group compares equal and is skipped.
-const groupSize = 16;
+// Finished blocks come back as the same objects, so a full group compares equal and is skipped
+// (groups of `groupSize`).
 
 const BlockGroup = memo(
   function BlockGroup({ blocks, images }: { blocks: readonly Block[]; images: boolean }) {
@@ -235,6 +236,37 @@ export const RichReply = memo(function RichReply({
           </div>
         ) : null}
         {sources.length ? <SourcesToggle sources={sources} /> : null}
+      </div>
+    </ReplyContext.Provider>
+  );
+});
+
+export type StreamingRichProps = {
+  groups: readonly Block[][];
+  images: boolean;
+  onOpenDirect?: () => void;
+  texts: RichReplyTexts;
+  pictures?: ReplyPictures;
+  // The answer's element: the blocks after the groups are drawn there in place (open_blocks.ts).
+  richRef: Ref<HTMLDivElement>;
+};
+
+/** A streaming answer's settled groups, as `RichReply` draws them while it is written. */
+export const StreamingRich = memo(function StreamingRich({
+  groups,
+  images,
+  onOpenDirect,
+  texts,
+  pictures,
+  richRef,
+}: StreamingRichProps) {
+  const context = useMemo(() => ({ texts, pictures, onOpenDirect }), [texts, pictures, onOpenDirect]);
+  return (
+    <ReplyContext.Provider value={context}>
+      <div className="rich" ref={richRef}>
+        {groups.map((group, k) => (
+          <BlockGroup key={k} blocks={group} images={images} />
+        ))}
       </div>
     </ReplyContext.Provider>
   );
