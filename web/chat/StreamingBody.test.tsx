@@ -133,6 +133,7 @@ function everyKind(n: number): string {
     '| A | B |',
     '|---|---|',
     `| [CITY_1] | **${n}** |`,
+    `| two | [x](https://example.com/t${n}) |`,
     '',
     '```',
     `let x = ${n};`,

@@ -21,6 +21,7 @@ type DrawnBlock = {
   // Where the runs go, and the runs drawn there (text-bearing blocks only).
   runsIn?: HTMLElement;
   runs?: DrawnInline[];
+  table?: DrawnTable;
 };
 
 function element(tag: string, className?: string): HTMLElement {
@@ -175,35 +176,63 @@ function blockFrame(block: Exclude<Block, { kind: 'table' | 'image' }>): { eleme
   }
 }
 
-function drawTable(block: Extract<Block, { kind: 'table' }>, texts: Texts): HTMLElement {
+// A table cell or row as drawn, kept so that a table growing row by row changes in place.
+type DrawnCell = { element: HTMLElement; runs: DrawnInline[] };
+type DrawnRow = { element: HTMLElement; cells: DrawnCell[] };
+type DrawnTable = { head: DrawnRow; body: HTMLElement; rows: DrawnRow[] };
+
+function drawRow(cells: readonly Inline[][], tag: 'th' | 'td', texts: Texts): DrawnRow {
+  const row = element('tr');
+  const drawn = cells.map((cell) => {
+    const made = element(tag);
+    const runs = drawInlines(made, cell, texts);
+    row.append(made);
+    return { element: made, runs };
+  });
+  return { element: row, cells: drawn };
+}
+
+// A row with as many cells as before keeps its cells; any other is drawn anew.
+function updateRow(drawn: DrawnRow, cells: readonly Inline[][], texts: Texts): boolean {
+  if (drawn.cells.length !== cells.length) return false;
+  drawn.cells.forEach((cell, k) => updateInlines(cell.element, cell.runs, cells[k], texts));
+  return true;
+}
+
+function drawTable(
+  block: Extract<Block, { kind: 'table' }>,
+  texts: Texts,
+): { element: HTMLElement; table: DrawnTable } {
   const frame = element('div', 'rich-table-frame');
   frame.tabIndex = 0;
   const table = element('table', 'rich-table');
   const head = element('thead');
-  const headRow = element('tr');
-  for (const cell of block.headers) {
-    const th = element('th');
-    drawInlines(th, cell, texts);
-    headRow.append(th);
-  }
-  head.append(headRow);
+  const headRow = drawRow(block.headers, 'th', texts);
+  head.append(headRow.element);
   const body = element('tbody');
-  for (const row of block.rows) {
-    const tr = element('tr');
-    for (const cell of row) {
-      const td = element('td');
-      drawInlines(td, cell, texts);
-      tr.append(td);
-    }
-    body.append(tr);
-  }
+  const rows = block.rows.map((row) => drawRow(row, 'td', texts));
+  body.append(...rows.map((row) => row.element));
   table.append(head, body);
   frame.append(table);
-  return frame;
+  return { element: frame, table: { head: headRow, body, rows } };
+}
+
+function updateTable(drawn: DrawnTable, block: Extract<Block, { kind: 'table' }>, texts: Texts): boolean {
+  if (!updateRow(drawn.head, block.headers, texts)) return false;
+  block.rows.forEach((cells, r) => {
+    const before = drawn.rows[r];
+    if (before && updateRow(before, cells, texts)) return;
+    const row = drawRow(cells, 'td', texts);
+    if (before) drawn.body.replaceChild(row.element, before.element);
+    else drawn.body.append(row.element);
+    drawn.rows[r] = row;
+  });
+  for (const extra of drawn.rows.splice(block.rows.length)) extra.element.remove();
+  return true;
 }
 
 function drawBlock(block: Block, texts: Texts): DrawnBlock {
-  if (block.kind === 'table') return { block, element: drawTable(block, texts) };
+  if (block.kind === 'table') return { block, ...drawTable(block, texts) };
   if (block.kind === 'image') throw new Error('a photo block is drawn by React');
   const frame = blockFrame(block);
   return { block, ...frame, runs: drawInlines(frame.runsIn, block.inlines, texts) };
@@ -214,10 +243,7 @@ function sameFrame(drawn: Block, next: Block): boolean {
   if (drawn.kind !== next.kind || drawn.kind === 'table' || drawn.kind === 'image') return false;
   switch (next.kind) {
     case 'p':
-      return (
-        !!(drawn as typeof next).quote === !!next.quote &&
-        isAccuracyFooter(drawn) === isAccuracyFooter(next)
-      );
+      return !!(drawn as typeof next).quote === !!next.quote && isAccuracyFooter(drawn) === isAccuracyFooter(next);
     case 'h':
       return (drawn as typeof next).level === next.level;
     case 'li': {
@@ -252,6 +278,10 @@ export class OpenBlocks {
       if (before?.block === block) continue;
       if (before?.runs && before.runsIn && sameFrame(before.block, block) && 'inlines' in block) {
         updateInlines(before.runsIn, before.runs, block.inlines, this.texts);
+        before.block = block;
+        continue;
+      }
+      if (before?.table && block.kind === 'table' && updateTable(before.table, block, this.texts)) {
         before.block = block;
         continue;
       }

@@ -1,9 +1,8 @@
-// The blocks of an answer while it streams, split between React and the open tail. React draws
-// full groups of settled blocks, each group once; the blocks after them (the last few settled
-// ones and the block being written) change on nearly every frame and are drawn in place by
-// `OpenBlocks`, so a frame's cost follows what changed rather than a commit of the whole answer.
-// A block only React can draw (a photo, a link that opens Direct Chat) and every block before
-// it stay with React.
+// The blocks of an answer while it streams, split between React and the blocks drawn in place.
+// A commit of the answer cost about half a millisecond on every frame, however little changed;
+// `OpenBlocks` draws the blocks instead and touches only the ones that changed, so a frame's
+// cost follows what changed. React draws only what it alone can (a photo, a link that opens
+// Direct Chat) and every block before it, in groups it skips while their blocks stay.
 import type { DisplayRun } from './display_runs';
 import { directTarget, filterBlock, ReplyParser, type Block, type Inline } from './render/index';
 
@@ -39,6 +38,8 @@ export class StreamingBlocks {
   // The parser's blocks of the last update and their filtered forms (null: not drawn).
   private parsed: readonly Block[] = [];
   private kept: (Block | null)[] = [];
+  // Whether each kept block is drawn in place.
+  private inPlace: boolean[] = [];
   private groups: Block[][] = [];
 
   /** The split of the answer's runs so far; the groups are the last ones where they still hold. */
@@ -47,20 +48,22 @@ export class StreamingBlocks {
     let same = 0;
     const limit = Math.min(blocks.length, this.parsed.length);
     while (same < limit && blocks[same] === this.parsed[same]) same++;
-    this.kept.length = same;
-    for (let k = same; k < blocks.length; k++) this.kept.push(filterBlock(blocks[k]) ?? null);
+    this.kept.length = this.inPlace.length = same;
+    for (let k = same; k < blocks.length; k++) {
+      const kept = filterBlock(blocks[k]) ?? null;
+      this.kept.push(kept);
+      this.inPlace.push(!kept || drawsInPlace(kept));
+    }
     this.parsed = blocks;
 
-    const shown = this.kept.filter((block): block is Block => block !== null);
-    // The last block may still be written; React takes the full groups before it, and every
-    // block up to the last one it alone draws.
-    let reactEnd = Math.floor(Math.max(0, shown.length - 1) / groupSize) * groupSize;
-    for (let k = shown.length - 1; k >= reactEnd; k--) {
-      if (!drawsInPlace(shown[k])) {
-        reactEnd = k + 1;
-        break;
-      }
-    }
+    // React takes every block up to the last one it alone draws.
+    const shown: Block[] = [];
+    let reactEnd = 0;
+    this.kept.forEach((block, k) => {
+      if (!block) return;
+      shown.push(block);
+      if (!this.inPlace[k]) reactEnd = shown.length;
+    });
     const groups: Block[][] = [];
     for (let at = 0; at < reactEnd; at += groupSize) {
       const group = shown.slice(at, Math.min(at + groupSize, reactEnd));
