@@ -22,7 +22,7 @@ function drawnOutsideReact(inline: Inline): boolean {
 }
 
 /** Whether `OpenBlocks` draws `block` exactly as the reply's React view does. */
-export function drawsInPlace(block: Block): boolean {
+function drawsInPlace(block: Block): boolean {
   switch (block.kind) {
     case 'image':
       return false;
