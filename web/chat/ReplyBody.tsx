@@ -71,8 +71,8 @@ export type StreamingBodyProps = {
 
 // Mounted for one streamed answer: the mode it starts with holds until it is committed. The
 // text so far is taken from `source` at most once per frame, and drawing it is this answer's
-// own update: the screen around it is not drawn again. React draws the settled groups of blocks
-// and commits only when a group fills; the blocks after them are drawn in place each frame.
+// own update: the screen around it is not drawn again. Its blocks are drawn in place
+// (open_blocks.ts); React commits only when a block that it alone draws comes (streaming_blocks.ts).
 export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, options, pictures }: StreamingBodyProps) {
   // The texts are drawn again in a new language; the answer itself is not parsed again.
   const language = useLanguageRevision();

@@ -19,6 +19,7 @@ import {
 } from './render/index';
 import {
   Inlines,
+  nestingMargin,
   OutsideLink,
   ReplyContext,
   useReplyContext,
@@ -40,13 +41,8 @@ export type RichReplyProps = {
   pictures?: ReplyPictures;
 };
 
-// A nested item is drawn inside the one above it; past a few levels it would leave no room.
-const nestingStep = 1.5;
-const deepestDrawn = 5;
 const nesting = (depth: number | undefined) =>
-  depth
-    ? { 'data-depth': depth, style: { marginInlineStart: `${Math.min(depth, deepestDrawn) * nestingStep}em` } }
-    : {};
+  depth ? { 'data-depth': depth, style: { marginInlineStart: nestingMargin(depth) } } : {};
 
 const BlockView = memo(function BlockView({ block, images }: { block: Block; images: boolean }) {
   switch (block.kind) {
@@ -118,9 +114,8 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
   }
 });
 
-// Finished blocks come back as the same objects, so a full group compares equal and is skipped
-// (groups of `groupSize`).
-
+// Finished blocks come back as the same objects, so a full group of `groupSize` compares equal
+// and is skipped.
 const BlockGroup = memo(
   function BlockGroup({ blocks, images }: { blocks: readonly Block[]; images: boolean }) {
     return (

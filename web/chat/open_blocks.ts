@@ -5,10 +5,7 @@
 // run changes in place, so a selection or a screen reader's place in it survives, as under React.
 // Only blocks `drawsInPlace` accepts come here.
 import { directTarget, isAccuracyFooter, linkTarget, pendingTarget, type Block, type Inline } from './render/index';
-import type { RichReplyTexts } from './ReplyParts';
-
-const nestingStep = 1.5;
-const deepestDrawn = 5;
+import { nestingMargin, sameInline, type RichReplyTexts } from './ReplyParts';
 
 type Texts = Pick<RichReplyTexts, 'pillType'>;
 
@@ -39,20 +36,6 @@ function sameTextStyle(a: Inline, b: Inline): boolean {
     a.code === b.code &&
     a.cipher === b.cipher
   );
-}
-
-function sameInline(a: Inline, b: Inline): boolean {
-  if (a === b) return true;
-  if (a.kind === 'pill' || b.kind === 'pill') {
-    if (a.kind !== 'pill' || b.kind !== 'pill') return false;
-    const [x, y] = [a.span, b.span];
-    return x.text === y.text && x.placeholder === y.placeholder && x.type === y.type && x.restored === y.restored;
-  }
-  if (a.kind === 'link' || b.kind === 'link') {
-    if (a.kind !== 'link' || b.kind !== 'link') return false;
-    return a.text === b.text && a.href === b.href && a.hostLabel === b.hostLabel;
-  }
-  return a.text === b.text && sameTextStyle(a, b);
 }
 
 function drawInline(inline: Inline, texts: Texts): DrawnInline {
@@ -134,7 +117,7 @@ function updateInlines(into: HTMLElement, drawn: DrawnInline[], inlines: readonl
 function nest(into: HTMLElement, depth: number | undefined): void {
   if (!depth) return;
   into.setAttribute('data-depth', String(depth));
-  into.style.marginInlineStart = `${Math.min(depth, deepestDrawn) * nestingStep}em`;
+  into.style.marginInlineStart = nestingMargin(depth);
 }
 
 // The block's own element and where its runs go, as `BlockView` draws it.
