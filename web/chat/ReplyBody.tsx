@@ -88,12 +88,14 @@ export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, opt
 
   useEffect(() => {
     const blocks = new StreamingBlocks();
-    let committed: readonly Block[][] = [];
+    // What React drew for this source; its first draw always commits, so that nothing of an
+    // earlier source stays.
+    let committed: readonly Block[][] | undefined;
     // Drawn at once inside the frame, so that the frame paints it and the pause after a draw
     // is measured on the draw's real cost.
     const draw = (runs: DisplayRun[]) => {
       const split = blocks.update(runs);
-      if (!sameGroups(split.groups, committed)) {
+      if (!committed || !sameGroups(split.groups, committed)) {
         committed = split.groups;
         // React adds its blocks at the end of the answer's element: the open ones step aside.
         open.current!.detach();

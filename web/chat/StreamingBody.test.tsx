@@ -185,6 +185,31 @@ describe('a streamed reply drawn frame by frame', () => {
     });
   }
 
+  it('draws only the new reply when another takes the place of the one before', async () => {
+    const page$ = manualClock();
+    const options = { clock: page$.clock, sleep: () => Promise.resolve() };
+    const mode: StreamMode = { kind: 'direct', vault };
+    const host = document.createElement('div');
+    document.body.append(host);
+    const root = createRoot(host);
+    const streamInto = async (text: string) => {
+      const source = new StreamedText();
+      act(() => root.render(<StreamingBody source={source} mode={mode} images options={options} />));
+      source.push(() => text);
+      for (let k = 0; k < 3; k++) {
+        await act(async () => {
+          page$.frame();
+          await turn();
+        });
+      }
+    };
+    await streamInto('![Photo](https://example.com/a.png)\nFirst reply, long gone.');
+    await streamInto('Second.');
+    expect(host.innerHTML).toBe(drawnOnce('Second.', modes[0][2]));
+    act(() => root.unmount());
+    host.remove();
+  });
+
   it('keeps the growing run as the same text node, so a selection in it stays', async () => {
     const words = 'Steady words that keep on coming, one after the other, in one long line'.split(' ');
     let node: Node | undefined;
