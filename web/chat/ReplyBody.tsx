@@ -6,8 +6,10 @@ import { translate, useLanguageRevision } from '../i18n/index';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import type { StreamedText } from './framed_text';
-import { frameDraw, pageClock, type StreamMode } from './render/index';
-import { RichReply, type ReplyPictures, type RichReplyTexts } from './RichReply';
+import { OpenBlocks } from './open_blocks';
+import { frameDraw, pageClock, type Block, type StreamMode } from './render/index';
+import { RichReply, StreamingRich, type ReplyPictures, type RichReplyTexts } from './RichReply';
+import { sameGroups, StreamingBlocks } from './streaming_blocks';
 import { PacedReply, type PacedReplyOptions } from './paced_reply';
 
 export function replyTexts(): RichReplyTexts {
@@ -69,21 +71,40 @@ export type StreamingBodyProps = {
 
 // Mounted for one streamed answer: the mode it starts with holds until it is committed. The
 // text so far is taken from `source` at most once per frame, and drawing it is this answer's
-// own update: the screen around it is not drawn again.
+// own update: the screen around it is not drawn again. Its blocks are drawn in place
+// (open_blocks.ts); React commits only when a block that it alone draws comes (streaming_blocks.ts).
 export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, options, pictures }: StreamingBodyProps) {
   // The texts are drawn again in a new language; the answer itself is not parsed again.
   const language = useLanguageRevision();
   const texts = useMemo(replyTexts, [language]);
-  const [spans, setSpans] = useState<readonly DisplayRun[]>([]);
+  const [groups, setGroups] = useState<readonly Block[][]>([]);
+  const rich = useRef<HTMLDivElement>(null);
+  const open = useRef<OpenBlocks | null>(null);
+  open.current ??= new OpenBlocks(texts);
+  const tail = useRef<{ blocks: readonly Block[]; first: number }>({ blocks: [], first: 0 });
   const start = useRef({ mode, options });
   const drawn = useRef(onDrawn);
   drawn.current = onDrawn;
 
   useEffect(() => {
+    const blocks = new StreamingBlocks();
+    // What React drew for this source; its first draw always commits, so that nothing of an
+    // earlier source stays.
+    let committed: readonly Block[][] | undefined;
     // Drawn at once inside the frame, so that the frame paints it and the pause after a draw
     // is measured on the draw's real cost.
     const draw = (runs: DisplayRun[]) => {
-      flushSync(() => setSpans(runs));
+      const split = blocks.update(runs);
+      if (!committed || !sameGroups(split.groups, committed)) {
+        committed = split.groups;
+        // React adds its blocks at the end of the answer's element: the open ones step aside.
+        open.current!.detach();
+        flushSync(() => setGroups(split.groups));
+        open.current!.attach();
+      }
+      const first = split.groups.reduce((sum, group) => sum + group.length, 0);
+      tail.current = { blocks: split.tail, first };
+      if (rich.current) open.current!.draw(rich.current, split.tail, first);
       drawn.current?.();
     };
     const { mode: startMode, options: startOptions } = start.current;
@@ -100,9 +121,23 @@ export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, opt
     };
   }, [source]);
 
+  // A new language: the blocks drawn in place take its texts at once.
+  useEffect(() => {
+    const drawer = open.current!;
+    drawer.retitle(texts);
+    if (rich.current) drawer.draw(rich.current, tail.current.blocks, tail.current.first);
+  }, [texts]);
+
   return (
     <div className="thread-bubble">
-      <RichReply spans={spans} images={images} writing onOpenDirect={onOpenDirect} texts={texts} pictures={pictures} />
+      <StreamingRich
+        groups={groups}
+        images={images}
+        onOpenDirect={onOpenDirect}
+        texts={texts}
+        pictures={pictures}
+        richRef={rich}
+      />
     </div>
   );
 }

@@ -80,9 +80,17 @@ function TextRun({ run }: { run: TextInline }) {
   return <>{node}</>;
 }
 
+// How far a nested list item is drawn inside the one above it; past a few levels it would
+// leave no room.
+const nestingStep = 1.5;
+const deepestDrawn = 5;
+export function nestingMargin(depth: number): string {
+  return `${Math.min(depth, deepestDrawn) * nestingStep}em`;
+}
+
 // Two inline runs that draw the same: a streaming answer reads its open block again on every
 // frame into new objects, and only the runs that changed are drawn again.
-function sameInline(a: Inline, b: Inline): boolean {
+export function sameInline(a: Inline, b: Inline): boolean {
   if (a === b) return true;
   if (a.kind === 'pill' || b.kind === 'pill') {
     if (a.kind !== 'pill' || b.kind !== 'pill') return false;

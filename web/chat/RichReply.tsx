@@ -1,7 +1,7 @@
 // One answer as the chat draws it: blocks from its display runs, links filtered, photos, the
 // primary destinations and the sources toggle. While the answer streams, the parser keeps the
 // finished blocks and the groups of them are not drawn again.
-import { memo, useMemo, useRef, useState } from 'react';
+import { memo, useMemo, useRef, useState, type Ref } from 'react';
 import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import {
@@ -19,6 +19,7 @@ import {
 } from './render/index';
 import {
   Inlines,
+  nestingMargin,
   OutsideLink,
   ReplyContext,
   useReplyContext,
@@ -26,6 +27,7 @@ import {
   type RichReplyTexts,
 } from './ReplyParts';
 import { ReplyPhoto } from './ReplyPhoto';
+import { groupSize } from './streaming_blocks';
 
 export type { ReplyPictures, RichReplyTexts } from './ReplyParts';
 
@@ -39,13 +41,8 @@ export type RichReplyProps = {
   pictures?: ReplyPictures;
 };
 
-// A nested item is drawn inside the one above it; past a few levels it would leave no room.
-const nestingStep = 1.5;
-const deepestDrawn = 5;
 const nesting = (depth: number | undefined) =>
-  depth
-    ? { 'data-depth': depth, style: { marginInlineStart: `${Math.min(depth, deepestDrawn) * nestingStep}em` } }
-    : {};
+  depth ? { 'data-depth': depth, style: { marginInlineStart: nestingMargin(depth) } } : {};
 
 const BlockView = memo(function BlockView({ block, images }: { block: Block; images: boolean }) {
   switch (block.kind) {
@@ -117,9 +114,8 @@ const BlockView = memo(function BlockView({ block, images }: { block: Block; ima
   }
 });
 
-// Finished blocks come back as the same objects, so a full group compares equal and is skipped.
-const groupSize = 16;
-
+// Finished blocks come back as the same objects, so a full group of `groupSize` compares equal
+// and is skipped.
 const BlockGroup = memo(
   function BlockGroup({ blocks, images }: { blocks: readonly Block[]; images: boolean }) {
     return (
@@ -235,6 +231,37 @@ export const RichReply = memo(function RichReply({
           </div>
         ) : null}
         {sources.length ? <SourcesToggle sources={sources} /> : null}
+      </div>
+    </ReplyContext.Provider>
+  );
+});
+
+export type StreamingRichProps = {
+  groups: readonly Block[][];
+  images: boolean;
+  onOpenDirect?: () => void;
+  texts: RichReplyTexts;
+  pictures?: ReplyPictures;
+  // The answer's element: the blocks after the groups are drawn there in place (open_blocks.ts).
+  richRef: Ref<HTMLDivElement>;
+};
+
+/** A streaming answer's settled groups, as `RichReply` draws them while it is written. */
+export const StreamingRich = memo(function StreamingRich({
+  groups,
+  images,
+  onOpenDirect,
+  texts,
+  pictures,
+  richRef,
+}: StreamingRichProps) {
+  const context = useMemo(() => ({ texts, pictures, onOpenDirect }), [texts, pictures, onOpenDirect]);
+  return (
+    <ReplyContext.Provider value={context}>
+      <div className="rich" ref={richRef}>
+        {groups.map((group, k) => (
+          <BlockGroup key={k} blocks={group} images={images} />
+        ))}
       </div>
     </ReplyContext.Provider>
   );

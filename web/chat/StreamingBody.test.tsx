@@ -120,7 +120,111 @@ const replies: [string, string][] = [
   ['a block that changes after it looked finished', 'Intro.\n| a | b |\n|---|---|\n| 1 | 2 |\nEnd.'],
 ];
 
+// Every kind of block and run, over more blocks than the groups React draws, with blocks only
+// React draws (a photo, a link into Direct Chat) among those drawn in place.
+function everyKind(n: number): string {
+  return [
+    `## Part ${n} for [TOKEN_1]`,
+    `> A quote with *italic*, **bold**, \`code\` and [a link](https://example.com/${n}).`,
+    `1. First in [CITY_1], see http://plain.example.org/${n} and [this](http://insecure.example.com)`,
+    '   - nested with a pill [TOKEN_1] and ***both***',
+    `2. Second [unfinished](https://example.com/${n}`,
+    '',
+    '| A | B |',
+    '|---|---|',
+    `| [CITY_1] | **${n}** |`,
+    `| two | [x](https://example.com/t${n}) |`,
+    '',
+    '```',
+    `let x = ${n};`,
+    '```',
+    n % 2 ? '![Photo](https://example.com/a.png)' : '[Open in Direct Chat](orvane:direct) then more',
+    'AI-generated response. Verify accuracy.',
+    '',
+  ].join('\n');
+}
+
+// Two frames per piece: one takes the text, pacing shows it at once, the next draws it.
+async function pageAfterEveryPiece(
+  pieces: readonly string[],
+  mode: StreamMode,
+  check: (shown: string, html: string, host: HTMLElement) => void,
+): Promise<void> {
+  const page$ = manualClock();
+  const source = new StreamedText();
+  const options = { clock: page$.clock, sleep: () => Promise.resolve() };
+  const host = document.createElement('div');
+  document.body.append(host);
+  const root = createRoot(host);
+  act(() => root.render(<StreamingBody source={source} mode={mode} images options={options} />));
+  let reply = '';
+  for (const piece of pieces) {
+    reply += piece;
+    const text = reply;
+    source.push(() => text);
+    for (let k = 0; k < 2; k++) {
+      await act(async () => {
+        page$.frame();
+        await turn();
+      });
+    }
+    check(reply, host.innerHTML, host);
+  }
+  act(() => root.unmount());
+  host.remove();
+}
+
 describe('a streamed reply drawn frame by frame', () => {
+  for (const [modeName, mode, runsOf] of modes) {
+    it(`${modeName}: every kind of block draws, after every piece, as the text so far drawn once`, async () => {
+      const reply = [1, 2, 3].map(everyKind).join('\n');
+      const pieces = reply.match(/[\s\S]{1,7}/g)!;
+      await pageAfterEveryPiece(pieces, mode, (shown, html) => {
+        expect(html, `after ${shown.length} characters`).toBe(drawnOnce(shown, runsOf));
+      });
+    });
+  }
+
+  it('draws only the new reply when another takes the place of the one before', async () => {
+    const page$ = manualClock();
+    const options = { clock: page$.clock, sleep: () => Promise.resolve() };
+    const mode: StreamMode = { kind: 'direct', vault };
+    const host = document.createElement('div');
+    document.body.append(host);
+    const root = createRoot(host);
+    const streamInto = async (text: string) => {
+      const source = new StreamedText();
+      act(() => root.render(<StreamingBody source={source} mode={mode} images options={options} />));
+      source.push(() => text);
+      for (let k = 0; k < 3; k++) {
+        await act(async () => {
+          page$.frame();
+          await turn();
+        });
+      }
+    };
+    await streamInto('![Photo](https://example.com/a.png)\nFirst reply, long gone.');
+    await streamInto('Second.');
+    expect(host.innerHTML).toBe(drawnOnce('Second.', modes[0][2]));
+    act(() => root.unmount());
+    host.remove();
+  });
+
+  it('keeps the growing run as the same text node, so a selection in it stays', async () => {
+    const words = 'Steady words that keep on coming, one after the other, in one long line'.split(' ');
+    let node: Node | undefined;
+    await pageAfterEveryPiece(
+      words.map((word) => `${word} `),
+      { kind: 'direct', vault },
+      (shown, _html, host) => {
+        const paragraph = host.querySelector('.rich-p');
+        expect(paragraph?.textContent).toBe(shown);
+        node ??= paragraph?.firstChild ?? undefined;
+        expect(paragraph?.firstChild).toBe(node);
+      },
+    );
+  });
+
   for (const [modeName, mode, runsOf] of modes) {
     it.each(replies)(
       `${modeName}: %s cut in two at every offset ends as the whole drawn once`,
