@@ -363,6 +363,36 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   );
 }
 
+// A Swedish, Danish or Norwegian question that opens with its verb and the pronoun "du" ("Hører du
+// Medina?", "Ser du Kygo?") is read by the particle row as "X du Y": there "du" is "you", so the
+// run is no name; a given name after it stays the name alone ("Hører du Ida?").
+function isPronounQuestion(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.source !== 'regex') return false;
+  const words = f.original.split(/\s+/u);
+  if (words.length !== 3 || words[1] !== 'du') return false;
+  if (!/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start))) return false;
+  const languages = cueLanguages(text, collect);
+  if (!languages.some((l) => l === 'sv' || l === 'da' || l === 'nb')) return false;
+  return !isGivenName(words[0], languages, collect) && !isSurname(words[0], languages, collect);
+}
+
+function pastPronounQuestion(text: string, f: Finding, collect: CollectContext | undefined): Finding {
+  if (f.type !== 'PERSON_NAME' || !isPronounQuestion(text, f, collect)) return f;
+  const name = f.original.split(/\s+/u)[2];
+  // A canon figure heard ("Hører du Medina?") is the singer, not a person of the text.
+  if (isCanonWork(name) || !isGivenName(name, cueLanguages(text, collect), collect)) return f;
+  return { ...f, start: f.end - name.length, original: name };
+}
+
+// Lucia, the Swedish, Danish and Norwegian feast of light, where the feast is what is celebrated
+// or held somewhere ("Lucia firas i kyrkan", "Lucia i skolan börjar"); a Lucia who rings or comes
+// from a place written with a capital ("Lucia i Malmö") stays a person.
+const feastAfter = /^[ \t]+(?:firas|firar|fejres|fejrer|feires|feirer|(?:i|på)[ \t]+\p{Ll})/u;
+function isLuciaFeast(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.original !== 'Lucia' || !feastAfter.test(text.slice(f.end, f.end + 24))) return false;
+  return cueLanguages(text, collect).some((l) => l === 'sv' || l === 'da' || l === 'nb');
+}
+
 // A lone word of the language that a name list also holds, capitalised because it opens a line
 // after a colon, a list bullet or a quotation mark ("Tisdag: Sol", "- Mel: fem deciliter", "«
 // Bienvenue chez… »"): the model's span there is the word, as the rules read it.
@@ -501,6 +531,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isPolishAdjectiveOpening(text, f, collect)) return true;
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
+  if (isPronounQuestion(text, f, collect) || isLuciaFeast(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect)) return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
   if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
@@ -611,6 +642,7 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
   const dropped: Finding[] = [];
   const kept = findings
     .map((f) => pastGreeting(text, f, (greetings ??= greetingStretches(text))))
+    .map((f) => pastPronounQuestion(text, f, collect))
     .filter((f) => {
       const keep =
         isStrongSource(f) ||

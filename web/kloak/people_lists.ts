@@ -5,6 +5,7 @@
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
+import { isPersonVerbIn } from './cue_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
 import { type CollectContext, perText } from './collect_context';
@@ -196,6 +197,19 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
   );
 }
 
+// A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
+// before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen".
+function isWordAtLineStart(
+  text: string,
+  given: string,
+  end: number,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
+  return !!next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages);
+}
+
 function listedPeople(text: string, collect: CollectContext | undefined): Finding[] {
   const languages = cueLanguages(text, collect);
   const entries: Entry[] = [];
@@ -224,7 +238,8 @@ function listedPeople(text: string, collect: CollectContext | undefined): Findin
     );
     for (const m of text.matchAll(atLineStart)) {
       const start = m.index! + m[0].length - m[1].length;
-      if (start > listed) out.push(finding(text, start, start + given.length));
+      if (start > listed && !isWordAtLineStart(text, given, start + given.length, languages, collect))
+        out.push(finding(text, start, start + given.length));
     }
   }
   return nonOverlapping(out.sort((a, b) => a.start - b.start));
