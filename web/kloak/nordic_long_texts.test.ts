@@ -27,6 +27,12 @@ const cases: Array<[string, string, string[]]> = [
   ['nb', 'Hører du Kygo? Han spiller i Bergen på lørdag.', []],
   ['da', 'Hører du Ida? Hun ringer fra Aarhus.', ['Ida']],
   ['nb', 'Ser du Emma i morgen? Hun kommer fra Oslo.', ['Emma']],
+  // Trees that are also given names, listed with commas and "and", are the trees.
+  ['sv', 'Björk, Ask och Lind växer längs alléen, skriver Maja Bergström.', ['Maja Bergström']],
+  ['da', 'Birk, Ask og Lind vokser langs alléen, skriver Clara Hansen.', ['Clara Hansen']],
+  ['nb', 'Bjørk, Ask og Lind vokser langs alleen, skriver Thea Lie.', ['Thea Lie']],
+  ['sv', 'Sol, Erik och Maja kommer.', ['Erik', 'Maja', 'Sol']],
+  ['sv', 'Lind och Erik kommer i morgon.', ['Erik', 'Lind']],
   // Lucia celebrated or held somewhere is the feast; Lucia who rings is a person.
   ['sv', 'Lucia firas i kyrkan på söndag; Erik Holm sjunger i kören.', ['Erik Holm']],
   ['sv', 'Lucia i skolan börjar klockan sju, skriver Erik Holm.', ['Erik Holm']],

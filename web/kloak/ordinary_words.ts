@@ -573,13 +573,13 @@ const nounNames: Record<string, Set<string>> = Object.fromEntries(
     it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
     es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
     pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
-    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask',
-    da: 'rose lilje viol birk ask bøg storm sol',
-    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår',
+    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask lind',
+    da: 'rose lilje viol birk ask bøg storm sol lind',
+    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår lind',
   }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
 );
 const andWord = /^[ \t]+(?:et|e|y|och|og|and)[ \t]+$/iu;
-function isNounName(word: string, languages: readonly string[]): boolean {
+export function isNounName(word: string, languages: readonly string[]): boolean {
   const key = word.toLowerCase();
   const where = languages.length > 0 ? languages : Object.keys(nounNames);
   return where.some((l) => nounNames[l]?.has(key) ?? false);
@@ -603,7 +603,12 @@ function isNounNamePair(text: string, f: Finding, collect: CollectContext | unde
   const before = /(\p{Lu}\p{Ll}+)([ \t]+\p{L}+[ \t]+)$/u.exec(text.slice(Math.max(0, f.start - 40), f.start));
   if (before && andWord.test(before[2]) && isNounName(before[1], languages)) return true;
   const after = /^([ \t]+\p{L}+[ \t]+)(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 40));
-  return after !== null && andWord.test(after[1]) && isNounName(after[2], languages);
+  if (after !== null && andWord.test(after[1]) && isNounName(after[2], languages)) return true;
+  // A comma joins them the same way in a list of trees: "Björk, Ask och Lind växer".
+  const commaBefore = /(\p{Lu}\p{Ll}+),[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 24), f.start))?.[1];
+  if (commaBefore && isNounName(commaBefore, languages)) return true;
+  const commaAfter = /^,[ \t]+(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 24))?.[1];
+  return !!commaAfter && isNounName(commaAfter, languages);
 }
 
 // A lone word joined by "and" to an ordinary stretch just dropped is the same kind of word

@@ -6,6 +6,7 @@
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { isPersonVerbIn } from './cue_words';
+import { isNounName } from './ordinary_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
 import { type CollectContext, perText } from './collect_context';
@@ -356,6 +357,8 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
     // The list opens after the words of the sentence before it (Sag Kesaun, Lena Hoffmann und …).
     parts[0] = withoutLeadingWords(parts[0], languages, collect);
     parts[parts.length - 1] = withoutTrailingWords(parts[parts.length - 1], languages, collect);
+    // Trees and flowers that are also given names, listed ("Björk, Ask och Lind växer"): no people.
+    if (parts.every((x) => /^\p{Lu}\p{Ll}+$/u.test(x.p.trim()) && isNounName(x.p.trim(), languages))) continue;
     const isPerson = (start: number, end: number) => people.some((f) => f.start === start && f.end === end);
     const across = people.filter((f) => {
       const first = parts.findIndex((x) => x.start === f.start);
