@@ -31,6 +31,12 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Björk, Ask och Lind växer längs alléen, skriver Maja Bergström.', ['Maja Bergström']],
   ['da', 'Birk, Ask og Lind vokser langs alléen, skriver Clara Hansen.', ['Clara Hansen']],
   ['nb', 'Bjørk, Ask og Lind vokser langs alleen, skriver Thea Lie.', ['Thea Lie']],
+  ['sv', 'Kopia: Erik Holm, Björk Lind\n\nBjörk, Ask och Lind växer längs alléen.', ['Björk Lind', 'Erik Holm']],
+  [
+    'sv',
+    'Kopia: Erik Holm, Björk Lind\n\nBjörk och Erik kommer i morgon.',
+    ['Björk', 'Björk Lind', 'Erik', 'Erik Holm'],
+  ],
   ['sv', 'Sol, Erik och Maja kommer.', ['Erik', 'Maja', 'Sol']],
   ['sv', 'Lind och Erik kommer i morgon.', ['Erik', 'Lind']],
   // Lucia celebrated or held somewhere is the feast; Lucia who rings is a person.

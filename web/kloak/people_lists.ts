@@ -199,7 +199,8 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 }
 
 // A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
-// before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen".
+// before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
+// so is a tree listed with other trees.
 function isWordAtLineStart(
   text: string,
   given: string,
@@ -208,7 +209,10 @@ function isWordAtLineStart(
   collect: CollectContext | undefined,
 ): boolean {
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
-  return !!next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages);
+  if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // Or a tree listed with other trees: "Björk, Ask och Lind växer".
+  const joined = /^(?:,|[ \t]+(?:och|og|and))[ \t]+(\p{Lu}\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
+  return !!joined && isNounName(given, languages) && isNounName(joined, languages);
 }
 
 function listedPeople(text: string, collect: CollectContext | undefined): Finding[] {
