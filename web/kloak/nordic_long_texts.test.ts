@@ -37,6 +37,10 @@ const cases: Array<[string, string, string[]]> = [
     'Kopia: Erik Holm, Björk Lind\n\nBjörk och Erik kommer i morgon.',
     ['Björk', 'Björk Lind', 'Erik', 'Erik Holm'],
   ],
+  // Two plants each at its place, side by side.
+  ['sv', 'Vår trädgård i april: Ros vid trappan, Lind vid grinden. Erik beskär.', ['Erik']],
+  ['da', 'Rose ved trappen, Lind ved lågen og Erik ved bordet.', ['Erik']],
+  ['sv', 'Vi möttes: Erik vid bordet, Lind vid dörren.', ['Erik', 'Lind']],
   ['sv', 'Sol, Erik och Maja kommer.', ['Erik', 'Maja', 'Sol']],
   ['sv', 'Lind och Erik kommer i morgon.', ['Erik', 'Lind']],
   // Lucia celebrated or held somewhere is the feast; Lucia who rings is a person.

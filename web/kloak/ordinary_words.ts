@@ -604,6 +604,13 @@ function isNounNamePair(text: string, f: Finding, collect: CollectContext | unde
   if (before && andWord.test(before[2]) && isNounName(before[1], languages)) return true;
   const after = /^([ \t]+\p{L}+[ \t]+)(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 40));
   if (after !== null && andWord.test(after[1]) && isNounName(after[2], languages)) return true;
+  // Two plants each at its place, side by side: "Rose ved trappen, Lind ved lågen".
+  const atPlace = String.raw`[ \t]+(?:vid|ved|i|på|under|längs|langs)[ \t]+\p{Ll}+`;
+  const placedBefore = new RegExp(String.raw`(\p{Lu}\p{Ll}+)${atPlace},[ \t]+$`, 'u').exec(
+    text.slice(Math.max(0, f.start - 40), f.start),
+  )?.[1];
+  if (placedBefore && isNounName(placedBefore, languages) && new RegExp(`^${atPlace}`, 'u').test(text.slice(f.end)))
+    return true;
   // A comma joins them the same way in a list of trees: "Björk, Ask och Lind växer".
   const commaBefore = /(\p{Lu}\p{Ll}+),[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 24), f.start))?.[1];
   if (commaBefore && isNounName(commaBefore, languages)) return true;
