@@ -19,6 +19,8 @@ const cases: Array<[string, string, string[]]> = [
     'Attendees: Greta Olsen, Will Parker\nAction: Will to send the minutes.',
     ['Greta Olsen', 'Will', 'Will Parker'],
   ],
+  // A list entry that opens with a word English asks with ("Ask") is still the whole person.
+  ['nb', 'Deltakere:\nEmma Holm\nAsk Berg\nNora Lie\n\nKaffe etterpå.', ['Ask Berg', 'Emma Holm', 'Nora Lie']],
   // Two given names joined by "och" that make a canon work, read whole.
   ['sv', 'Barnen läser Alfons Åberg och Pettson och Findus med Alva Hedlund varje kväll.', ['Alva Hedlund']],
   ['sv', 'Vi ser Fanny och Alexander på annandagen, skriver Sol Berg.', ['Sol Berg']],
