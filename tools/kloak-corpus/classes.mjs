@@ -16,6 +16,7 @@ import { FRENCH_NORDIC_TUNING, GERMAN_DUTCH_TUNING, MORE_TUNING } from './more_t
 import { NORDIC_LONG_TUNING } from './nordic_long.mjs';
 import { KEPT_SHAPES_TUNING } from './kept_shapes.mjs';
 import { FRENCH_LONG_TUNING } from './french_long.mjs';
+import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1394,6 +1395,7 @@ const NAME_SLOTS = new Set([
   'lg',
   'lg2',
   'lname',
+  'WHO',
 ]);
 const TYPE_OF = {
   IBAN: 'IBAN',
@@ -1477,16 +1479,17 @@ function fill(rand, lang, template) {
   const gold = [];
   const keep = [];
   let last = 0;
-  for (const match of template.matchAll(/\{([A-Za-z_0-9]+)\}|⟦([^⟧]*)⟧/g)) {
+  for (const match of template.matchAll(/\{([A-Za-z_0-9]+)(?:=([^}]+))?\}|⟦([^⟧]*)⟧/g)) {
     text += template.slice(last, match.index);
     last = match.index + match[0].length;
-    if (match[2] !== undefined) {
-      keep.push({ start: text.length, end: text.length + match[2].length, text: match[2] });
-      text += match[2];
+    if (match[3] !== undefined) {
+      keep.push({ start: text.length, end: text.length + match[3].length, text: match[3] });
+      text += match[3];
       continue;
     }
     const slot = match[1];
-    let value = values[slot]();
+    // {WHO=Sol Berg}: a person the template names itself, so a name that is also a word stands as one.
+    let value = match[2] ?? values[slot]();
     // A title at the start of the text or of a sentence is written with a capital.
     if (slot === 'T' && (text === '' || /[.!?]\s*$/.test(text))) value = title(value);
     if (slot !== 'T') {
@@ -1616,6 +1619,13 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       for (const template of byLang.fr)
         for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang: 'fr', ...fill(frenchLong, 'fr', template) });
     longText(mulberry32(PARTS[part] + 8), FRENCH_LONG_TUNING, ['ordinaryWords', 'publicWorks'], ['fr']);
+    // Every class side by side, with people whose names are also words beside the words.
+    const nordicLong2 = mulberry32(PARTS[part] + 13);
+    for (const [cls, byLang] of Object.entries(NORDIC_LONG2_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(nordicLong2, lang, template) });
+    longText(mulberry32(PARTS[part] + 14), NORDIC_LONG2_TUNING, Object.keys(NORDIC_LONG2_TUNING), ['sv', 'da', 'nb']);
   }
   return messages;
 }

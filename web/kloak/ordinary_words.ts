@@ -393,6 +393,36 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   );
 }
 
+// A Swedish, Danish or Norwegian question that opens with its verb and the pronoun "du" ("Hører du
+// Medina?", "Ser du Kygo?") is read by the particle row as "X du Y": there "du" is "you", so the
+// run is no name; a given name after it stays the name alone ("Hører du Ida?").
+function isPronounQuestion(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.source !== 'regex') return false;
+  const words = f.original.split(/\s+/u);
+  if (words.length !== 3 || words[1] !== 'du') return false;
+  if (!/(?:^|[.!?:]\s+|\n\s*)$/u.test(text.slice(Math.max(0, f.start - 8), f.start))) return false;
+  const languages = cueLanguages(text, collect);
+  if (!languages.some((l) => l === 'sv' || l === 'da' || l === 'nb')) return false;
+  return !isGivenName(words[0], languages, collect) && !isSurname(words[0], languages, collect);
+}
+
+function pastPronounQuestion(text: string, f: Finding, collect: CollectContext | undefined): Finding {
+  if (f.type !== 'PERSON_NAME' || !isPronounQuestion(text, f, collect)) return f;
+  const name = f.original.split(/\s+/u)[2];
+  // A canon figure heard ("Hører du Medina?") is the singer, not a person of the text.
+  if (isCanonWork(name) || !isGivenName(name, cueLanguages(text, collect), collect)) return f;
+  return { ...f, start: f.end - name.length, original: name };
+}
+
+// Lucia, the Swedish, Danish and Norwegian feast of light, where the feast is what is celebrated
+// or held somewhere ("Lucia firas i kyrkan", "Lucia i skolan börjar"); a Lucia who rings or comes
+// from a place written with a capital ("Lucia i Malmö") stays a person.
+const feastAfter = /^[ \t]+(?:firas|firar|fejres|fejrer|feires|feirer|(?:i|på)[ \t]+\p{Ll})/u;
+function isLuciaFeast(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.original !== 'Lucia' || !feastAfter.test(text.slice(f.end, f.end + 24))) return false;
+  return cueLanguages(text, collect).some((l) => l === 'sv' || l === 'da' || l === 'nb');
+}
+
 // A lone word of the language that a name list also holds, capitalised because it opens a line
 // after a colon, a list bullet or a quotation mark ("Tisdag: Sol", "- Mel: fem deciliter", "«
 // Bienvenue chez… »"): the model's span there is the word, as the rules read it.
@@ -707,6 +737,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isGermanPlural(text, f, collect)) return true;
   if (words.length === 1 && quantityBefore.test(text.slice(Math.max(0, f.start - 12), f.start))) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
+  if (isPronounQuestion(text, f, collect) || isLuciaFeast(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
     return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
@@ -749,13 +780,13 @@ const nounNames: Record<string, Set<string>> = Object.fromEntries(
     it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
     es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
     pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
-    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask',
-    da: 'rose lilje viol birk ask bøg storm sol',
-    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår',
+    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask lind',
+    da: 'rose lilje viol birk ask bøg storm sol lind',
+    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår lind',
   }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
 );
 const andWord = /^[ \t]+(?:et|e|y|och|og|and)[ \t]+$/iu;
-function isNounName(word: string, languages: readonly string[]): boolean {
+export function isNounName(word: string, languages: readonly string[]): boolean {
   const key = word.toLowerCase();
   const where = languages.length > 0 ? languages : Object.keys(nounNames);
   return where.some((l) => nounNames[l]?.has(key) ?? false);
@@ -779,7 +810,19 @@ function isNounNamePair(text: string, f: Finding, collect: CollectContext | unde
   const before = /(\p{Lu}\p{Ll}+)([ \t]+\p{L}+[ \t]+)$/u.exec(text.slice(Math.max(0, f.start - 40), f.start));
   if (before && andWord.test(before[2]) && isNounName(before[1], languages)) return true;
   const after = /^([ \t]+\p{L}+[ \t]+)(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 40));
-  return after !== null && andWord.test(after[1]) && isNounName(after[2], languages);
+  if (after !== null && andWord.test(after[1]) && isNounName(after[2], languages)) return true;
+  // Two plants each at its place, side by side: "Rose ved trappen, Lind ved lågen".
+  const atPlace = String.raw`[ \t]+(?:vid|ved|i|på|under|längs|langs)[ \t]+\p{Ll}+`;
+  const placedBefore = new RegExp(String.raw`(\p{Lu}\p{Ll}+)${atPlace},[ \t]+$`, 'u').exec(
+    text.slice(Math.max(0, f.start - 40), f.start),
+  )?.[1];
+  if (placedBefore && isNounName(placedBefore, languages) && new RegExp(`^${atPlace}`, 'u').test(text.slice(f.end)))
+    return true;
+  // A comma joins them the same way in a list of trees: "Björk, Ask och Lind växer".
+  const commaBefore = /(\p{Lu}\p{Ll}+),[ \t]+$/u.exec(text.slice(Math.max(0, f.start - 24), f.start))?.[1];
+  if (commaBefore && isNounName(commaBefore, languages)) return true;
+  const commaAfter = /^,[ \t]+(\p{Lu}\p{Ll}+)(?!\p{L})/u.exec(text.slice(f.end, f.end + 24))?.[1];
+  return !!commaAfter && isNounName(commaAfter, languages);
 }
 
 // A lone word joined by "and" to an ordinary stretch just dropped is the same kind of word
@@ -832,6 +875,7 @@ export function withoutOrdinaryWords(text: string, findings: readonly Finding[],
   const dropped: Finding[] = [];
   const kept = findings
     .map((f) => pastGreeting(text, f, (greetings ??= greetingStretches(text))))
+    .map((f) => pastPronounQuestion(text, f, collect))
     .filter((f) => {
       const keep =
         isStrongSource(f) ||

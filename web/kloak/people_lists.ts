@@ -5,6 +5,8 @@
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
+import { isPersonVerbIn } from './cue_words';
+import { isNounName } from './ordinary_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
 import { type CollectContext, perText } from './collect_context';
@@ -196,6 +198,23 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
   );
 }
 
+// A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
+// before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
+// so is a tree listed with other trees.
+function isWordAtLineStart(
+  text: string,
+  given: string,
+  end: number,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
+  if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // Or a tree listed with other trees: "Björk, Ask och Lind växer".
+  const joined = /^(?:,|[ \t]+(?:och|og|and))[ \t]+(\p{Lu}\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
+  return !!joined && isNounName(given, languages) && isNounName(joined, languages);
+}
+
 function listedPeople(text: string, collect: CollectContext | undefined): Finding[] {
   const languages = cueLanguages(text, collect);
   const entries: Entry[] = [];
@@ -224,7 +243,8 @@ function listedPeople(text: string, collect: CollectContext | undefined): Findin
     );
     for (const m of text.matchAll(atLineStart)) {
       const start = m.index! + m[0].length - m[1].length;
-      if (start > listed) out.push(finding(text, start, start + given.length));
+      if (start > listed && !isWordAtLineStart(text, given, start + given.length, languages, collect))
+        out.push(finding(text, start, start + given.length));
     }
   }
   return nonOverlapping(out.sort((a, b) => a.start - b.start));
@@ -341,6 +361,8 @@ export function withListCompanions(text: string, findings: readonly Finding[], c
     // The list opens after the words of the sentence before it (Sag Kesaun, Lena Hoffmann und …).
     parts[0] = withoutLeadingWords(parts[0], languages, collect);
     parts[parts.length - 1] = withoutTrailingWords(parts[parts.length - 1], languages, collect);
+    // Trees and flowers that are also given names, listed ("Björk, Ask och Lind växer"): no people.
+    if (parts.every((x) => /^\p{Lu}\p{Ll}+$/u.test(x.p.trim()) && isNounName(x.p.trim(), languages))) continue;
     const isPerson = (start: number, end: number) => people.some((f) => f.start === start && f.end === end);
     const across = people.filter((f) => {
       const first = parts.findIndex((x) => x.start === f.start);

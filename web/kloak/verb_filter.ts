@@ -26,7 +26,10 @@ function withoutVerbs(f: Finding): Finding | undefined {
   if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
   const words = f.original.split(/(?<=\S)(?=[ \t]+)/u);
   let cut = 0;
-  while (cut < words.length && isVerbWord(words[cut].trim())) cut++;
+  // A capitalised word that opens an entry a strong cue read whole (a list's "Ask Berg") is the
+  // name's own: the list holds people, not requests.
+  const ownWord = (w: string) => f.strength === 'strong' && !isLower(w) && words.length > 1;
+  while (cut < words.length && isVerbWord(words[cut].trim()) && !ownWord(words[cut].trim())) cut++;
   if (cut === 0) return f;
   if (cut === words.length) return undefined;
   const lead = words.slice(0, cut).join('');

@@ -11,6 +11,10 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'Carmen Ruiz llega. Esta noche vemos Carmen Electra en el teatro.', 'Carmen Ruiz', []],
   ['sv', 'Astrid Berg kommer. Vi läser Astrid Lindgren, sa Astrid.', 'Astrid Berg', ['Astrid']],
   ['en', 'Oliver Hughes called. Oliver Hughes and Oliver will come.', 'Oliver Hughes', ['Oliver', 'Oliver']],
+  // A surname found alone, copied onto a line start joined by "and" to a lower-case noun, is the word.
+  ['da', 'Deltagere:\nAsk Strand\n\nRejsenoter: Strand og klitter hele vejen.', 'Strand', []],
+  ['sv', 'Deltagare:\nAsk Berg\n\nSkolan: Berg och dalar i geografin.', 'Berg', []],
+  ['da', 'Deltagere:\nAsk Strand\n\nStrand ringer i morgen. Strand og Ida kommer.', 'Strand', ['Strand', 'Strand']],
 ];
 
 describe('name replication', () => {

@@ -74,6 +74,22 @@ function replicable(
   return !(uncued && atSentenceStart(text, f.start) && !isGivenName(given, languages, collect));
 }
 
+// A surname found alone ("Ask Strand" listed, its given name read as the tree) copied onto a
+// sentence or line start, joined by "and" to a lower-case noun, is the word there: "Rejsenoter:
+// Strand og klitter", "Berg och dalar". Before a verb ("Strand ringer") it stays the person.
+const andLowerWord = /^[ \t]+(?:and|und|och|og|en|et|e|y|i)[ \t]+\p{Ll}/u;
+function isWordOpeningClause(
+  text: string,
+  word: string,
+  start: number,
+  end: number,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  if (!atSentenceStart(text, start) || isGivenName(word, languages, collect)) return false;
+  return andLowerWord.test(text.slice(end, end + 30));
+}
+
 export function nameReplication(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
@@ -108,6 +124,7 @@ export function nameReplication(text: string, findings: readonly Finding[], coll
   // capitalised word it begins someone or something else ("Henrik Berg" found, "Henrik Ibsen"
   // read), which its own merits decide.
   const alone = (given: string, start: number, end: number) => {
+    if (isWordOpeningClause(text, given, start, end, languages ?? [], collect)) return false;
     const next = /^[ \t]+(\p{Lu}[\p{L}'’-]*)/u.exec(text.slice(end, end + 40))?.[1];
     return !next || fullNames.get(given)!.has(`${given} ${next}`.toLowerCase());
   };
