@@ -21,9 +21,10 @@ const cases: Array<[string, string, string[]]> = [
   ],
   // A list entry that opens with a word English asks with ("Ask") is still the whole person.
   ['nb', 'Deltakere:\nEmma Holm\nAsk Berg\nNora Lie\n\nKaffe etterpå.', ['Ask Berg', 'Emma Holm', 'Nora Lie']],
-  // Two given names joined by "och" that make a canon work, read whole.
+  // A canon work of a surname and a cat joined by "och", read whole; two given names joined so
+  // stay people, although a film bears them: a leak costs more than a masked title.
   ['sv', 'Barnen läser Alfons Åberg och Pettson och Findus med Alva Hedlund varje kväll.', ['Alva Hedlund']],
-  ['sv', 'Vi ser Fanny och Alexander på annandagen, skriver Sol Berg.', ['Sol Berg']],
+  ['sv', 'Fanny och Alexander kommer på middag i morgon.', ['Alexander', 'Fanny']],
   // A question that opens with its verb and "du": "du" is "you", a singer heard is no person.
   ['da', 'Hører du Medina? Hun spiller i Aarhus på lørdag, skriver Kiro Bienias.', ['Kiro Bienias']],
   ['nb', 'Hører du Kygo? Han spiller i Bergen på lørdag.', []],
