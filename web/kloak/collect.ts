@@ -29,6 +29,7 @@ import { withoutVerbFindings } from './verb_filter';
 import { birthDatePhrases } from './birth_dates';
 import { postcodeAddresses } from './postcode_addresses';
 import { withoutOrdinaryWords } from './ordinary_words';
+import { withoutOrdinaryEdges } from './model_edges';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
@@ -123,11 +124,10 @@ function fullPipeline(
   // The label cues first: a date of birth both read stays the label's.
   const labels = mergeFindings(labelCues(text, ctx), birthDatePhrases(text));
   const dictionary = dictionaryNamePass(text, ctx);
-  const personCues = [
+  const ruleCues = [
     ...(aggressive ? [...salutationNames(text), ...labelledPersonFields(text)] : []),
     ...selfNamingAnswer(text, options.priorText ?? ''),
     ...relationNames(text, ctx),
-    ...contextualFindings(text, contextualSpans).filter(keep),
   ];
   const listEntries = [...peopleLists(text, ctx), ...familyNameFirst(text)];
   const nameFieldCues = [...nameFields(text), ...listEntries];
@@ -148,6 +148,19 @@ function fullPipeline(
     );
     return outer ? { ...outer, source: 'vault' as const } : stem;
   });
+
+  const rulePersons = [
+    ...storeExact,
+    ...labels,
+    ...nameFieldCues,
+    ...selfIntros,
+    ...stems,
+    ...otherPatterns,
+    ...dictionary,
+    ...ruleCues,
+  ].filter((f) => f.type === 'PERSON_NAME');
+  const modelFindings = contextualFindings(text, contextualSpans).filter(keep);
+  const personCues = [...ruleCues, ...withoutOrdinaryEdges(text, modelFindings, rulePersons, ctx)];
 
   // A name already in the store inside a longer name found here (Freya stored, Freya Cooper
   // signed) takes over the longer one: else the rest of the name leaks.
