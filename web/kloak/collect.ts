@@ -222,9 +222,32 @@ function fullPipeline(
   if (aggressive) findings = replicate(findings);
 
   findings = extendPhoneExtensions(text, findings).map((f) => withHyphenatedHead(text, withoutOfficeTitle(f)));
-  return sortFromEnd(
-    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)), ctx)),
+  const judged = withoutVerbFindings(withoutNextLineLabels(text, findings));
+  const kept = withPeopleInsideDropped(text, judged, withoutOrdinaryWords(text, judged, ctx), dictionary, ctx);
+  return sortFromEnd(reclassifyChecksummed(kept));
+}
+
+// A full name the name lists found inside a run dropped as an ordinary phrase ("Gros Bisous Jade
+// Petit") is masked on its own: dropping the wish never drops the person. A single word there
+// ("Customer Success") is the phrase's own word.
+const fullName = /^\p{Lu}\S*(?:\s+\S+)*\s+\p{Lu}\S*$/u;
+function withPeopleInsideDropped(
+  text: string,
+  judged: readonly Finding[],
+  kept: Finding[],
+  people: readonly Finding[],
+  ctx: CollectContext,
+): Finding[] {
+  if (kept.length === judged.length) return kept;
+  const overlapsKept = (f: Finding) => kept.some((k) => k.start < f.end && f.start < k.end);
+  const dropped = judged.filter((f) => !overlapsKept(f));
+  if (dropped.length === 0) return kept;
+  const inside = strictlyInsideAny(dropped);
+  const freed = people.filter(
+    (p) => p.type === 'PERSON_NAME' && fullName.test(p.original) && inside(p) && !overlapsKept(p),
   );
+  if (freed.length === 0) return kept;
+  return mergeFindings(kept, withoutOrdinaryWords(text, withoutExceptions(text, freed, ctx), ctx));
 }
 
 // A name found from the second part of a hyphenated given name on ("Ha-⟨Rin Lowey⟩") takes the
