@@ -3,27 +3,32 @@
 // being merged: else the longer span displaces the rules' person, and the filter that drops the
 // wish drops the person with it.
 import type { CollectContext } from './collect_context';
-import { isGivenName, isSurname } from './dictionaries';
+import { cueLanguages } from './cue_text';
+import { isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { withoutOrdinaryWords } from './ordinary_words';
 import type { Finding } from './types';
 
 // The stretch of the text, its blanks and joining marks cut from both ends.
 function trimmed(text: string, model: Finding, start: number, end: number): Finding | undefined {
   const stretch = text.slice(start, end);
-  const lead = /^[\s,;:–—-]*/u.exec(stretch)![0].length;
+  // An elided article stays outside, as a name list reads the word after it: "l’⟨Agriculture⟩".
+  const lead = /^[\s,;:–—-]*(?:[dlDL]['’](?=\p{Lu}))?/u.exec(stretch)![0].length;
   const body = stretch.slice(lead).replace(/[\s,;:!?.–—-]+$/u, '');
   if (!/\p{L}/u.test(body)) return undefined;
   return { ...model, start: start + lead, end: start + lead + body.length, original: body };
 }
 
-// An edge is cut when no name list holds any of its words, or when the ordinary-word filter
-// drops it read on its own.
+// An edge is cut when the ordinary-word filter drops it read on its own, or when each of its
+// words is written in lower case or is a common word of the text, and no name list holds it: a
+// surname no list holds ("Tamsin ⟨Quellby⟩") stays the model's.
 function isOrdinaryEdge(text: string, edge: Finding, ctx: CollectContext): boolean {
+  const languages = cueLanguages(text, ctx);
   const words = edge.original.match(/\p{L}[\p{L}'’-]*/gu) ?? [];
-  const nameWord = words.some(
-    (w) => /^\p{Lu}/u.test(w) && (isGivenName(w, undefined, ctx) || isSurname(w, undefined, ctx)),
-  );
-  if (!nameWord) return true;
+  const plainWord = (w: string) =>
+    !isGivenName(w, undefined, ctx) &&
+    !isSurname(w, undefined, ctx) &&
+    (/^\p{Ll}/u.test(w) || isCommonWord(w, languages, ctx));
+  if (words.length > 0 && words.every(plainWord)) return true;
   return withoutOrdinaryWords(text, [{ ...edge, type: 'PERSON_NAME' }], ctx).length === 0;
 }
 

@@ -41,7 +41,12 @@ const cases: Array<[string, string, string, string]> = [
     'Frohe Weihnachten, [TOKEN_1]! Bis bald.',
   ],
   ['de', 'Liebe Grüße Jonas Weber', 'Liebe Grüße Jonas', 'Liebe Grüße [TOKEN_1]'],
-  ['de', 'Auf dem Oktoberfest Jonas Weber getroffen.', 'Oktoberfest Jonas', 'Auf dem Oktoberfest [TOKEN_1] getroffen.'],
+  [
+    'de',
+    'Auf dem Weihnachtsmarkt Jonas Weber getroffen.',
+    'Weihnachtsmarkt Jonas',
+    'Auf dem Weihnachtsmarkt [TOKEN_1] getroffen.',
+  ],
   ['en', 'Merry Christmas, Tamsin Quellby!', 'Christmas, Tamsin', 'Merry Christmas, [TOKEN_1]!'],
   [
     'en',
