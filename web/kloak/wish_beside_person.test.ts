@@ -73,23 +73,25 @@ const cases: Array<[string, string, string, string]> = [
   ['nl', 'Fijne Feestdagen Sanne de Vries!', 'Fijne Feestdagen Sanne', 'Fijne Feestdagen [TOKEN_1]!'],
 ];
 
-const outgoing = (text: string, stretch?: string) =>
-  new Scrubber().scrub(
-    text,
-    new PlaceholderVault('c'),
-    defaultViewSettings,
-    stretch === undefined ? [] : modelSpansOf(text, stretch),
+const rulesOnly = (text: string) => new Scrubber().scrub(text, new PlaceholderVault('c'), defaultViewSettings).scrubbed;
+
+// The detector's path, the stand-in answering for the stretch wherever it stands in the text read.
+const withModel = async (text: string, stretch: string) =>
+  (
+    await new Scrubber().scrubWithDetector(text, new PlaceholderVault('c'), defaultViewSettings, {
+      detect: async (read) => modelSpansOf(read, stretch),
+    })
   ).scrubbed;
 
 describe('a wish or a fair beside a person', () => {
-  it.each(cases)('%s: %s (model: %s)', (_lang, text, stretch, expected) => {
-    expect(outgoing(text)).toBe(expected);
-    expect(outgoing(text, stretch)).toBe(expected);
+  it.each(cases)('%s: %s (model: %s)', async (_lang, text, stretch, expected) => {
+    expect(rulesOnly(text)).toBe(expected);
+    expect(await withModel(text, stretch)).toBe(expected);
   });
 
   // The model's own reading of a full name the rules found only in part still masks it whole.
-  it('keeps the name the model reads on past a given name', () => {
+  it('keeps the name the model reads on past a given name', async () => {
     const text = 'Demain, Jade Petitjean passe au bureau.';
-    expect(outgoing(text, 'Jade Petitjean')).toBe('Demain, [TOKEN_1] passe au bureau.');
+    expect(await withModel(text, 'Jade Petitjean')).toBe('Demain, [TOKEN_1] passe au bureau.');
   });
 });
