@@ -223,20 +223,30 @@ function fullPipeline(
 
   findings = extendPhoneExtensions(text, findings).map((f) => withHyphenatedHead(text, withoutOfficeTitle(f)));
   const judged = withoutVerbFindings(withoutNextLineLabels(text, findings));
-  const kept = withPeopleInsideDropped(text, judged, withoutOrdinaryWords(text, judged, ctx), dictionary, ctx);
+  // The people set free pass the filters the other names passed.
+  const vet = (people: Finding[]) => {
+    const allowed = options.dropTypes ? people.filter((f) => !options.dropTypes!.has(f.type)) : people;
+    const named = publicEntityFilter(text, withoutExceptions(text, allowed, ctx), aggressive || !namesOnly);
+    return withoutOrdinaryWords(text, named, ctx);
+  };
+  const kept = withPeopleInsideDropped(
+    judged,
+    withoutOrdinaryWords(text, judged, ctx),
+    [...dictionary, ...otherPatterns],
+    vet,
+  );
   return sortFromEnd(reclassifyChecksummed(kept));
 }
 
-// A full name the name lists found inside a run dropped as an ordinary phrase ("Gros Bisous Jade
+// A full name the name lists or the name-run rows found inside a run dropped as an ordinary phrase ("Gros Bisous Jade
 // Petit") is masked on its own: dropping the wish never drops the person. A single word there
 // ("Customer Success") is the phrase's own word.
 const fullName = /^\p{Lu}\S*(?:\s+\S+)*\s+\p{Lu}\S*$/u;
 function withPeopleInsideDropped(
-  text: string,
   judged: readonly Finding[],
   kept: Finding[],
   people: readonly Finding[],
-  ctx: CollectContext,
+  vet: (people: Finding[]) => readonly Finding[],
 ): Finding[] {
   if (kept.length === judged.length) return kept;
   const overlapsKept = (f: Finding) => kept.some((k) => k.start < f.end && f.start < k.end);
@@ -247,7 +257,7 @@ function withPeopleInsideDropped(
     (p) => p.type === 'PERSON_NAME' && fullName.test(p.original) && inside(p) && !overlapsKept(p),
   );
   if (freed.length === 0) return kept;
-  return mergeFindings(kept, withoutOrdinaryWords(text, withoutExceptions(text, freed, ctx), ctx));
+  return mergeFindings(kept, vet(freed));
 }
 
 // A name found from the second part of a hyphenated given name on ("Ha-⟨Rin Lowey⟩") takes the

@@ -70,6 +70,12 @@ const cases: Array<[string, string, string, string]> = [
     'Feliz Navidad Lucía',
     'Feliz Navidad [TOKEN_1] y hasta pronto.',
   ],
+  [
+    'en',
+    'Annual General Meeting Tamsin Quellby chairs.',
+    'General Meeting Tamsin',
+    'Annual General Meeting [TOKEN_1] chairs.',
+  ],
   ['nl', 'Fijne Feestdagen Sanne de Vries!', 'Fijne Feestdagen Sanne', 'Fijne Feestdagen [TOKEN_1]!'],
 ];
 
