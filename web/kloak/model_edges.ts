@@ -1,5 +1,5 @@
 // A name model's span that runs from a wish, a fair or a heading into a person the rules found
-// ("Meilleurs Vœux de ⟨Jade⟩ Petit", "Oktoberfest ⟨Jonas⟩ Weber") loses the ordinary stretch before
+// ("Meilleurs Vœux de ⟨Jade⟩ Petit", "Weihnachtsmarkt ⟨Jonas⟩ Weber") loses the ordinary stretch before
 // being merged: else the longer span displaces the rules' person, and the filter that drops the
 // wish drops the person with it.
 import type { CollectContext } from './collect_context';
