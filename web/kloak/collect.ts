@@ -29,6 +29,7 @@ import { withoutVerbFindings } from './verb_filter';
 import { birthDatePhrases } from './birth_dates';
 import { postcodeAddresses } from './postcode_addresses';
 import { withoutOrdinaryWords } from './ordinary_words';
+import { withoutOrdinaryEdges } from './model_edges';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
@@ -123,11 +124,10 @@ function fullPipeline(
   // The label cues first: a date of birth both read stays the label's.
   const labels = mergeFindings(labelCues(text, ctx), birthDatePhrases(text));
   const dictionary = dictionaryNamePass(text, ctx);
-  const personCues = [
+  const ruleCues = [
     ...(aggressive ? [...salutationNames(text), ...labelledPersonFields(text)] : []),
     ...selfNamingAnswer(text, options.priorText ?? ''),
     ...relationNames(text, ctx),
-    ...contextualFindings(text, contextualSpans).filter(keep),
   ];
   const listEntries = [...peopleLists(text, ctx), ...familyNameFirst(text)];
   const nameFieldCues = [...nameFields(text), ...listEntries];
@@ -148,6 +148,19 @@ function fullPipeline(
     );
     return outer ? { ...outer, source: 'vault' as const } : stem;
   });
+
+  const rulePersons = [
+    ...storeExact,
+    ...labels,
+    ...nameFieldCues,
+    ...selfIntros,
+    ...stems,
+    ...otherPatterns,
+    ...dictionary,
+    ...ruleCues,
+  ].filter((f) => f.type === 'PERSON_NAME');
+  const modelFindings = contextualFindings(text, contextualSpans).filter(keep);
+  const personCues = [...ruleCues, ...withoutOrdinaryEdges(text, modelFindings, rulePersons, ctx)];
 
   // A name already in the store inside a longer name found here (Freya stored, Freya Cooper
   // signed) takes over the longer one: else the rest of the name leaks.
@@ -209,9 +222,42 @@ function fullPipeline(
   if (aggressive) findings = replicate(findings);
 
   findings = extendPhoneExtensions(text, findings).map((f) => withHyphenatedHead(text, withoutOfficeTitle(f)));
-  return sortFromEnd(
-    reclassifyChecksummed(withoutOrdinaryWords(text, withoutVerbFindings(withoutNextLineLabels(text, findings)), ctx)),
+  const judged = withoutVerbFindings(withoutNextLineLabels(text, findings));
+  // The people set free pass the filters the other names passed.
+  const vet = (people: Finding[]) => {
+    const allowed = options.dropTypes ? people.filter((f) => !options.dropTypes!.has(f.type)) : people;
+    const named = publicEntityFilter(text, withoutExceptions(text, allowed, ctx), aggressive || !namesOnly);
+    return withoutOrdinaryWords(text, named, ctx);
+  };
+  const kept = withPeopleInsideDropped(
+    judged,
+    withoutOrdinaryWords(text, judged, ctx),
+    [...dictionary, ...otherPatterns],
+    vet,
   );
+  return sortFromEnd(reclassifyChecksummed(kept));
+}
+
+// A full name the name lists or the name-run rows found inside a run dropped as an ordinary phrase ("Gros Bisous Jade
+// Petit") is masked on its own: dropping the wish never drops the person. A single word there
+// ("Customer Success") is the phrase's own word.
+const fullName = /^\p{Lu}\S*(?:\s+\S+)*\s+\p{Lu}\S*$/u;
+function withPeopleInsideDropped(
+  judged: readonly Finding[],
+  kept: Finding[],
+  people: readonly Finding[],
+  vet: (people: Finding[]) => readonly Finding[],
+): Finding[] {
+  if (kept.length === judged.length) return kept;
+  const overlapsKept = (f: Finding) => kept.some((k) => k.start < f.end && f.start < k.end);
+  const dropped = judged.filter((f) => !overlapsKept(f));
+  if (dropped.length === 0) return kept;
+  const inside = strictlyInsideAny(dropped);
+  const freed = people.filter(
+    (p) => p.type === 'PERSON_NAME' && fullName.test(p.original) && inside(p) && !overlapsKept(p),
+  );
+  if (freed.length === 0) return kept;
+  return mergeFindings(kept, vet(freed));
 }
 
 // A name found from the second part of a hyphenated given name on ("Ha-⟨Rin Lowey⟩") takes the
