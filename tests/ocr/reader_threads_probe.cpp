@@ -1,10 +1,14 @@
-// Reads a drawn page twice through qx_read_text and prints how many threads the process gained
-// and how many bytes of text the last read gave, as "<threads> <bytes>".
+// Reads a drawn page twice through qx_read_text and prints how many threads were started during
+// the reads and how many bytes of text the last read gave, as "<threads> <bytes>". Threads are
+// counted by id, so one that the font library started before and that ends meanwhile is no
+// thread less.
 #include <cairo.h>
 #include <dirent.h>
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "native/core/bridge_contract.h"
@@ -12,14 +16,14 @@
 
 namespace {
 
-int thread_count() {
-  int n = 0;
+std::set<std::string> thread_ids() {
+  std::set<std::string> ids;
   DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
+  if (tasks == nullptr) return ids;
   while (const dirent* entry = readdir(tasks))
-    if (entry->d_name[0] != '.') ++n;
+    if (entry->d_name[0] != '.') ids.insert(entry->d_name);
   closedir(tasks);
-  return n;
+  return ids;
 }
 
 std::vector<uint8_t> draw_page() {
@@ -54,7 +58,7 @@ std::vector<uint8_t> draw_page() {
 
 int main() {
   const auto png = draw_page();
-  const int before = thread_count();
+  const auto before = thread_ids();
   size_t text_bytes = 0;
   for (int i = 0; i < 2; ++i) {
     orvane::PendingBridgeCall call = orvane::start_bridge_call();
@@ -63,6 +67,9 @@ int main() {
     auto result = call.result.wait();
     text_bytes = result && result->status == QX_STATUS_OK ? result->bytes.size() : 0;
   }
-  std::printf("%d %zu\n", thread_count() - before, text_bytes);
+  int started = 0;
+  for (const auto& id : thread_ids())
+    if (before.count(id) == 0) ++started;
+  std::printf("%d %zu\n", started, text_bytes);
   return 0;
 }
