@@ -176,4 +176,3 @@ describe('PacedReply', () => {
     expect([draws, page.frames.size, page.timers.size]).toEqual([1, 0, 0]);
   });
 });
-
