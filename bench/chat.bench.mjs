@@ -74,25 +74,21 @@ async function streamFigures() {
   });
   const reply = words.repeat(Math.ceil(20_000 / words.length)).slice(0, 20_000);
   const settings = kloak.defaultViewSettings;
-  async function* pieces() {
-    for (let at = 0; at < reply.length; at += 10) {
-      yield reply.slice(at, at + 10);
-      await new Promise((r) => setImmediate(r));
-    }
-  }
-  const paced = async () => {
+  // Every piece is let out in the same turn, portion by portion, as if its pauses were over.
+  const paced = () => {
     let updates = 0;
     const runs = new streaming.StreamingRuns({ kind: 'kloak', vault, settings, reveal: true });
+    const pacer = new pacing.Pacer(() => 0);
+    let shown = '';
     const start = performance.now();
-    await pacing.paceStream(
-      pieces(),
-      (shown) => {
-        updates += 1;
-        runs.update(shown, false);
-      },
-      undefined,
-      { sleep: () => Promise.resolve() },
-    );
+    for (let at = 0; at < reply.length; at += 10) {
+      pacer.add(reply.slice(at, at + 10), 0);
+      const added = pacer.release(0);
+      if (!added) continue;
+      updates += 1;
+      shown += added;
+      runs.update(shown, false);
+    }
     return { ms: performance.now() - start, updates };
   };
   const once = () => {
@@ -100,18 +96,18 @@ async function streamFigures() {
     display.displayRuns(reply, settings, vault);
     return performance.now() - start;
   };
-  await paced();
+  paced();
   const pacedRuns = [];
   let updates = 0;
   for (let i = 0; i < 3; i++) {
-    const r = await paced();
+    const r = paced();
     pacedRuns.push(r.ms);
     updates = r.updates;
   }
   const onceRuns = [];
   for (let i = 0; i < 5; i++) onceRuns.push(once());
   console.log(
-    `pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses not slept)`,
+    `pace + display 20,000 characters in 2,000 pieces: ${median(pacedRuns).toFixed(1)} ms over ${updates} updates (pauses over at once)`,
   );
   console.log(`display the same reply once: ${median(onceRuns).toFixed(2)} ms`);
 }

@@ -6,7 +6,7 @@
 // several paced portions, as a real one does. Then the paced case: pieces of 2 characters about
 // 1 ms apart through the screen's own way (the text so far cleaned, the screen's state, the
 // streaming answer, the committed one in its place), frames every 16 ms and pacing's own pauses
-// slept, as a user meets a fast reply; its cost is the time the event loop was busy while the
+// kept, as a user meets a fast reply; its cost is the time the event loop was busy while the
 // reply streamed, beside rendering the committed answer once.
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
@@ -127,7 +127,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
   };
 
   // The screen's own path (`PacedReply`): the whole text so far is offered piece by piece, as
-  // the sender hands it over. The pauses are not slept, so pacing catches up within each turn;
+  // the sender hands it over. The pauses are none, so pacing catches up within each turn;
   // the last frame draws the end, and the committed answer replaces it.
   const streamed = async (reply, pieceCount, mode) => {
     const page = mount();
@@ -141,7 +141,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
         draws += 1;
         page.draw({ spans, writing: true });
       },
-      { clock, sleep: () => Promise.resolve() },
+      { clock, pause: () => 0 },
     );
     // The sender builds its text afresh for every piece; a slice stands for that without a copy.
     let sent = '';
@@ -161,7 +161,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
   // At a real pace, the way the screen meets a reply: the sender's pieces come about 1 ms apart,
   // and each one goes the way the send flow and the screen take it: the screen's text so far
   // (the reply cleaned, no writing hint, as the service sends none) reaches the thread's
-  // `StreamingBody`; pacing sleeps its pauses, frames come 16 ms apart, and at the end the
+  // `StreamingBody`; pacing keeps its pauses, frames come 16 ms apart, and at the end the
   // committed answer (`ReplyBody`) takes the streaming one's place, as in the thread. Each tree
   // goes its own way, as its conversation does: the text handed to the streaming answer itself
   // (web/chat/framed_text.ts `StreamedText`), the screen's state set once per frame

@@ -7,7 +7,7 @@ import type { DisplayRun } from './display_runs';
 import type { SourceLink } from './chat_types';
 import type { StreamedText } from './framed_text';
 import { OpenBlocks } from './open_blocks';
-import { frameDraw, pageClock, type Block, type StreamMode } from './render/index';
+import { type Block, type StreamMode } from './render/index';
 import { RichReply, StreamingRich, type ReplyPictures, type RichReplyTexts } from './RichReply';
 import { sameGroups, StreamingBlocks } from './streaming_blocks';
 import { PacedReply, type PacedReplyOptions } from './paced_reply';
@@ -109,14 +109,10 @@ export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, opt
     };
     const { mode: startMode, options: startOptions } = start.current;
     const streamed = new PacedReply(startMode, draw, startOptions);
-    const taker = frameDraw<void>(() => {
-      const text = source.take();
-      if (text !== undefined) streamed.offer(text);
-    }, startOptions?.clock ?? pageClock);
-    const unlisten = source.listen(() => taker.push());
+    const take = () => source.take();
+    const unlisten = source.listen(() => streamed.offerLater(take));
     return () => {
       unlisten();
-      taker.cancel();
       streamed.close();
     };
   }, [source]);

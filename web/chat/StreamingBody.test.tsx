@@ -77,7 +77,7 @@ function page(element: React.ReactElement): { html: () => string; close: () => v
 async function streamedPage(pieces: readonly string[], mode: StreamMode): Promise<string> {
   const page$ = manualClock();
   const source = new StreamedText();
-  const options = { clock: page$.clock, sleep: () => Promise.resolve() };
+  const options = { clock: page$.clock, pause: () => 0 };
   const streaming = page(<StreamingBody source={source} mode={mode} images options={options} />);
   let reply = '';
   for (const piece of pieces) {
@@ -152,7 +152,7 @@ async function pageAfterEveryPiece(
 ): Promise<void> {
   const page$ = manualClock();
   const source = new StreamedText();
-  const options = { clock: page$.clock, sleep: () => Promise.resolve() };
+  const options = { clock: page$.clock, pause: () => 0 };
   const host = document.createElement('div');
   document.body.append(host);
   const root = createRoot(host);
@@ -187,7 +187,7 @@ describe('a streamed reply drawn frame by frame', () => {
 
   it('draws only the new reply when another takes the place of the one before', async () => {
     const page$ = manualClock();
-    const options = { clock: page$.clock, sleep: () => Promise.resolve() };
+    const options = { clock: page$.clock, pause: () => 0 };
     const mode: StreamMode = { kind: 'direct', vault };
     const host = document.createElement('div');
     document.body.append(host);

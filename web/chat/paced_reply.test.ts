@@ -10,8 +10,10 @@ function manualClock(hidden = false) {
   let time = 0;
   const frames = new Set<() => void>();
   const timers = new Set<() => void>();
+  const asked = { frames: 0 };
   const clock: FrameClock = {
     requestFrame(callback) {
+      asked.frames += 1;
       frames.add(callback);
       return () => frames.delete(callback);
     },
@@ -26,11 +28,20 @@ function manualClock(hidden = false) {
     clock,
     frames,
     timers,
+    asked,
     frame: () => {
       time += 1000 / 60;
-      [...frames].forEach((f) => f());
+      const due = [...frames];
+      frames.clear();
+      due.forEach((f) => f());
     },
-    timeout: () => [...timers].forEach((t) => t()),
+    // The fallback timer, as a hidden window runs it.
+    timeout: () => {
+      time += 100;
+      const due = [...timers];
+      timers.clear();
+      due.forEach((t) => t());
+    },
   };
 }
 
@@ -59,7 +70,7 @@ describe('PacedReply', () => {
     const drawn: DisplayRun[][] = [];
     const reply = new PacedReply({ kind: 'direct', vault: vault() }, (runs) => drawn.push(runs), {
       clock: page.clock,
-      sleep: () => Promise.resolve(),
+      pause: () => 0,
     });
     for (const text of offers) {
       reply.offer(text);
@@ -77,7 +88,7 @@ describe('PacedReply', () => {
     let draws = 0;
     const reply = new PacedReply({ kind: 'direct', vault: vault() }, () => draws++, {
       clock: page.clock,
-      sleep: () => Promise.resolve(),
+      pause: () => 0,
     });
     reply.offer('One two three four five six seven eight nine ten eleven twelve. '.repeat(20));
     for (let k = 0; k < 20; k++) await settle();
@@ -97,7 +108,7 @@ describe('PacedReply', () => {
       (runs) => drawn.push(runs),
       {
         clock: page.clock,
-        sleep: () => Promise.resolve(),
+        pause: () => 0,
       },
     );
     reply.offer('I wrote to [TOKEN_1]. ');
@@ -110,5 +121,58 @@ describe('PacedReply', () => {
     await settle();
     page.timeout();
     expect(drawn).toHaveLength(1);
+  });
+
+  // 200 words of 5 characters: while over 400 wait, a word every 2 ms.
+  const words = Array.from({ length: 200 }, (_, i) => `w${i % 10}rd `).join('');
+
+  it('lets out at each frame the words due by then, one frame asked at a time, none once all is shown', async () => {
+    const page = manualClock();
+    const drawn: string[] = [];
+    const reply = new PacedReply({ kind: 'direct', vault: vault() }, (runs) => drawn.push(textOf(runs)), {
+      clock: page.clock,
+    });
+    reply.offer(words);
+    await settle();
+    for (let k = 0; k < 200 && page.frames.size > 0; k++) {
+      const asked = page.asked.frames;
+      page.frame();
+      await settle();
+      expect(page.asked.frames - asked).toBeLessThanOrEqual(1);
+    }
+    // Words due at 0, 2, ..., 16 ms show in the first frame, at 16.7 ms.
+    expect(drawn[0]).toBe(words.slice(0, 45));
+    expect(drawn.at(-1)).toBe(words);
+    expect([page.frames.size, page.timers.size]).toEqual([0, 0]);
+    reply.close();
+  });
+
+  it('in a hidden window the timer lets out what is due, to the end', async () => {
+    const page = manualClock(true);
+    const drawn: string[] = [];
+    const reply = new PacedReply({ kind: 'direct', vault: vault() }, (runs) => drawn.push(textOf(runs)), {
+      clock: page.clock,
+    });
+    reply.offer(words);
+    await settle();
+    for (let k = 0; k < 50 && page.timers.size > 0; k++) {
+      page.timeout();
+      await settle();
+    }
+    expect(drawn[0]).toBe(words.slice(0, 5 * 51));
+    expect(drawn.at(-1)).toBe(words);
+    expect([page.frames.size, page.timers.size]).toEqual([0, 0]);
+    reply.close();
+  });
+
+  it('stops at once on close: nothing more is drawn or asked for', async () => {
+    const page = manualClock();
+    let draws = 0;
+    const reply = new PacedReply({ kind: 'direct', vault: vault() }, () => draws++, { clock: page.clock });
+    reply.offer(words);
+    page.frame();
+    reply.close();
+    reply.offerLater(() => `${words}more`);
+    expect([draws, page.frames.size, page.timers.size]).toEqual([1, 0, 0]);
   });
 });

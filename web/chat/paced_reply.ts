@@ -1,7 +1,8 @@
 // An answer on its way to the screen: the streamed text is paced into word-sized portions, and
-// at most once per frame the portions shown since the last draw are added to the display runs
-// and the runs are drawn. (Adding each portion as it came cost more than the draws themselves
-// once portions come faster than frames.)
+// at most once per frame the portions due by then are added to the display runs and the runs
+// are drawn. (Adding each portion as it came cost more than the draws themselves once portions
+// come faster than frames.) One frame callback does it all, and none is asked for while
+// nothing waits.
 //
 // The sender hands over the whole text so far. It grows at the end, and its rewrites stay in
 // the open line (the writing hint reshapes a line as it learns what the line is). So only the
@@ -10,7 +11,7 @@
 // change further back shows when the answer is committed.
 import { sharedPrefixLength } from '../lib/code_points';
 import type { DisplayRun } from './display_runs';
-import { paceStream } from './pacing';
+import { Pacer, type Pause } from './pacing';
 import { frameDraw, pageClock, StreamingRuns, type FrameClock, type StreamMode } from './render/index';
 
 // How much of the open line is compared: its head and the stretch before the end.
@@ -19,48 +20,13 @@ const lastStretch = 1024;
 
 export type PacedReplyOptions = {
   clock?: FrameClock;
-  sleep?: (ms: number) => Promise<void>;
+  /** The pause after a portion, by what still waits; the reply's own rhythm by default. */
+  pause?: Pause;
 };
-
-// The pieces of one pacing run, pushed as they come and ended on a restart or at the close.
-class PieceQueue implements AsyncIterable<string> {
-  private pieces: string[] = [];
-  private ended = false;
-  private wake: (() => void) | undefined;
-
-  push(piece: string): void {
-    if (this.ended || !piece) return;
-    this.pieces.push(piece);
-    this.wakeUp();
-  }
-
-  end(): void {
-    this.ended = true;
-    this.wakeUp();
-  }
-
-  private wakeUp(): void {
-    const wake = this.wake;
-    this.wake = undefined;
-    wake?.();
-  }
-
-  async *[Symbol.asyncIterator](): AsyncIterator<string> {
-    for (;;) {
-      if (this.pieces.length) {
-        yield this.pieces.splice(0).join('');
-        continue;
-      }
-      if (this.ended) return;
-      await new Promise<void>((resolve) => {
-        this.wake = resolve;
-      });
-    }
-  }
-}
 
 export class PacedReply {
   private readonly runs: StreamingRuns;
+  private readonly clock: FrameClock;
   private readonly drawer;
   private received = '';
   // Where the open line of the received text begins.
@@ -68,8 +34,11 @@ export class PacedReply {
   private shown = '';
   // Shown since the last draw, not yet added to the runs.
   private unrun = '';
-  private queue = new PieceQueue();
-  private abort = new AbortController();
+  // The runs started again: drawn even when nothing is added to them.
+  private reset = false;
+  private pacer: Pacer;
+  // Asked for the newest text so far at the next frame.
+  private later: (() => string | undefined) | undefined;
   private closed = false;
 
   constructor(
@@ -78,16 +47,30 @@ export class PacedReply {
     private readonly options: PacedReplyOptions = {},
   ) {
     this.runs = new StreamingRuns(mode);
-    this.drawer = frameDraw<void>(() => draw(this.drawnRuns()), options.clock ?? pageClock);
-    this.pace();
+    this.clock = options.clock ?? pageClock;
+    this.pacer = new Pacer(options.pause);
+    this.drawer = frameDraw<void>(() => this.frame(draw), this.clock);
   }
 
   /** The whole text so far. */
   offer(text: string): void {
-    if (this.closed || text === this.received) return;
+    if (this.closed) return;
+    this.accept(text);
+    if (this.pacer.waiting || this.unrun || this.reset) this.drawer.push();
+  }
+
+  /** `take` gives the whole text so far, worked out only when the next frame asks for it. */
+  offerLater(take: () => string | undefined): void {
+    if (this.closed) return;
+    this.later = take;
+    this.drawer.push();
+  }
+
+  private accept(text: string): void {
+    if (text === this.received) return;
     if (this.grows(text)) {
       const added = text.slice(this.received.length);
-      this.queue.push(added);
+      this.pacer.add(added, this.clock.now());
       this.take(text, added);
       return;
     }
@@ -115,47 +98,40 @@ export class PacedReply {
   /** Stops pacing and drawing; the committed answer takes over. */
   close(): void {
     this.closed = true;
-    this.abort.abort();
-    this.queue.end();
+    this.later = undefined;
     this.drawer.cancel();
   }
 
-  private pace(): void {
-    const { signal } = this.abort;
-    const base = this.shown;
-    void paceStream(
-      this.queue,
-      (shown, added) => {
-        if (signal.aborted) return;
-        this.shown = base + shown;
-        this.unrun += added;
-        this.drawer.push();
-      },
-      signal,
-      { sleep: this.options.sleep },
-    );
+  // The frame: the newest text taken, the portions due by now let out, and drawn.
+  private frame(draw: (runs: DisplayRun[]) => void): void {
+    const take = this.later;
+    this.later = undefined;
+    const text = take?.();
+    if (text !== undefined) this.accept(text);
+    const added = this.pacer.release(this.clock.now());
+    this.shown += added;
+    this.unrun += added;
+    if (this.unrun || this.reset) draw(this.drawnRuns());
+    if (this.pacer.waiting && !this.closed) this.drawer.push();
   }
 
   private drawnRuns(): DisplayRun[] {
     this.runs.append(this.unrun);
     this.unrun = '';
+    this.reset = false;
     return this.runs.runs(false);
   }
 
   private restart(text: string): void {
-    this.abort.abort();
-    this.queue.end();
     const keep = sharedPrefixLength(this.shown, text);
     this.shown = text.slice(0, keep);
     this.runs.reset();
     this.unrun = this.shown;
-    this.drawer.push();
-    this.abort = new AbortController();
-    this.queue = new PieceQueue();
+    this.reset = true;
+    this.pacer = new Pacer(this.options.pause);
     this.received = '';
     this.lineStart = 0;
     this.take(text, text);
-    this.queue.push(text.slice(keep));
-    this.pace();
+    this.pacer.add(text.slice(keep), this.clock.now());
   }
 }

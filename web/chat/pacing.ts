@@ -2,8 +2,6 @@
 // pieces. The pauses are part of the rhythm; the portion rules keep inline photo links whole.
 import { cutAtCodePoint } from '../lib/code_points';
 
-export type PaceOptions = { sleep?: (ms: number) => Promise<void> };
-
 const photoStart = '![Photo](';
 
 function insidePhotoLink(shown: string): boolean {
@@ -78,61 +76,47 @@ export function nextPortion(
   return cutAtCodePoint(line, target).length;
 }
 
-const realSleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+export type Pause = (pending: number) => number;
 
-// `added` is the text shown since the previous update, for a reader that only appends.
-export async function paceStream(
-  pieces: AsyncIterable<string>,
-  onUpdate: (shown: string, added: string) => void,
-  signal?: AbortSignal,
-  options: PaceOptions = {},
-): Promise<string> {
-  const sleep = options.sleep ?? realSleep;
-  let shown = '';
-  let buffer = '';
-  let ended = false;
-  let wake: (() => void) | undefined;
-  const reader = (async () => {
-    for await (const piece of pieces) {
-      if (signal?.aborted) break;
-      buffer += piece;
-      wake?.();
-    }
-    ended = true;
-    wake?.();
-  })();
-  let whole = '';
-  let unsent = '';
-  const photo = new PhotoLinkWatch();
-  while (!signal?.aborted) {
-    if (buffer.length === 0) {
-      if (ended) break;
-      await new Promise<void>((resolve) => {
-        wake = resolve;
-      });
-      wake = undefined;
-      continue;
-    }
-    if (ended) {
-      // At the end of the stream the rest shows at once.
-      shown += buffer;
-      onUpdate(shown, unsent + buffer);
-      buffer = '';
-      break;
-    }
-    const size = nextPortion(shown, buffer, buffer.length, photo.inside);
-    const portion = buffer.slice(0, size);
-    shown += portion;
-    unsent += portion;
-    buffer = buffer.slice(size);
-    photo.add(portion);
-    if (!photo.inside) {
-      onUpdate(shown, unsent);
-      unsent = '';
-    }
-    await sleep(pauseFor(buffer.length));
+// Portions are let out by the clock, not by a timer each: every portion is due a pause after
+// the one before it, and whoever holds the frame lets out all that are due by then. A timer
+// per portion cost the page more than drawing the reply; this way pacing costs a turn per
+// frame. New text after a wait starts at once, unless the last pause has not yet run out.
+export class Pacer {
+  private buffer = '';
+  // Let out but held back inside an inline photo link, and let out since it was last handed on.
+  private held = '';
+  private due = -Infinity;
+  private readonly photo = new PhotoLinkWatch();
+
+  constructor(private readonly pause: Pause = pauseFor) {}
+
+  add(piece: string, now: number): void {
+    if (!piece) return;
+    if (!this.buffer) this.due = Math.max(this.due, now);
+    this.buffer += piece;
   }
-  await reader.catch(() => undefined);
-  whole = shown;
-  return whole;
+
+  /** Whether text is waiting for its turn. */
+  get waiting(): boolean {
+    return this.buffer.length > 0;
+  }
+
+  /** The text of every portion due by `now`, up to the last one outside an inline photo link. */
+  release(now: number): string {
+    let ready = '';
+    while (this.buffer && this.due <= now) {
+      const size = nextPortion('', this.buffer, this.buffer.length, this.photo.inside);
+      const portion = this.buffer.slice(0, size);
+      this.buffer = this.buffer.slice(size);
+      this.photo.add(portion);
+      this.held += portion;
+      if (!this.photo.inside) {
+        ready += this.held;
+        this.held = '';
+      }
+      this.due += this.pause(this.buffer.length);
+    }
+    return ready;
+  }
 }

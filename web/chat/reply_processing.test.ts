@@ -6,7 +6,7 @@ import { cleanReplyForWire, cleanReplyText, stripInlinePhotos } from './reply_te
 import { displayRuns, type DisplayRun } from './display_runs';
 import { StreamingRuns } from './render/streaming_runs';
 import { PhaseDisplay, phaseSecondLineKey, pictureClock, pictureWaitLineKey } from './progress';
-import { nextPortion, paceStream } from './pacing';
+import { nextPortion, Pacer } from './pacing';
 
 describe('suggestions and fork cards', () => {
   it("turns an offer into the user's own request and keeps ::ask off the wire", () => {
@@ -178,36 +178,13 @@ describe('display', () => {
 });
 
 describe('pacing', () => {
-  it('shows a 1,000-character piece a word at a time, with 2 ms pauses while over 400 wait', async () => {
+  it('shows a 1,000-character piece a word at a time, with 2 ms pauses while over 400 wait', () => {
     const text = Array.from({ length: 200 }, (_, i) => `w${i % 10}rd`)
       .join(' ')
       .slice(0, 1000);
-    const pauses: number[] = [];
-    const shown: string[] = [];
-    let release!: () => void;
-    const held = new Promise<void>((r) => {
-      release = r;
-    });
-    async function* source() {
-      yield text;
-      await held;
-    }
-    const whole = await paceStream(
-      source(),
-      (s) => {
-        shown.push(s);
-        if (s.length >= 600) release();
-      },
-      undefined,
-      {
-        sleep: async (ms) => {
-          pauses.push(ms);
-        },
-      },
-    );
-    expect(whole).toBe(text);
-    expect(shown.slice(0, 3)).toEqual(['w0rd ', 'w0rd w1rd ', 'w0rd w1rd w2rd ']);
-    expect(pauses.slice(0, 3)).toEqual([2, 2, 2]);
+    const pacer = new Pacer();
+    pacer.add(text, 0);
+    expect([0, 1, 2, 3.5, 4].map((now) => pacer.release(now))).toEqual(['w0rd ', '', 'w1rd ', '', 'w2rd ']);
   });
 
   it.each([
@@ -227,30 +204,13 @@ describe('pacing', () => {
     expect(nextPortion('', buffer, pending)).toBe(size);
   });
 
-  it('holds back an inline photo link until it is complete', async () => {
+  it('holds back an inline photo link until it is complete', () => {
+    const pacer = new Pacer(() => 0);
     const shown: string[] = [];
-    let release!: () => void;
-    const held = new Promise<void>((r) => {
-      release = r;
-    });
-    async function* source() {
-      yield 'Look ![Photo](data:image/png;base64,';
-      yield 'AAAA) done and more words';
-      await held;
+    for (const piece of ['Look ![Photo](data:image/png;base64,', 'AAAA) done and more words']) {
+      pacer.add(piece, 0);
+      shown.push(pacer.release(0));
     }
-    await paceStream(
-      source(),
-      (s) => {
-        shown.push(s);
-        if (s.includes('more')) release();
-      },
-      undefined,
-      {
-        sleep: async () => {
-          await Promise.resolve();
-        },
-      },
-    );
-    expect(shown.some((s) => s.includes('![Photo](data:') && !s.includes(')'))).toBe(false);
+    expect(shown).toEqual(['Look ', '![Photo](data:image/png;base64,AAAA) done and more words']);
   });
 });
