@@ -78,7 +78,9 @@ try {
         start: f.start + part.start,
         end: f.end + part.start,
       }));
-      const gold = long.gold.filter((g) => g.start >= part.start && g.end <= part.end);
+      const gold = /** @type {Array<{ start: number, end: number, text: string }>} */ (long.gold).filter(
+        (g) => g.start >= part.start && g.end <= part.end,
+      );
       for (const f of whole) {
         if (f.start < part.start || f.end > part.end) continue;
         if (gold.some((g) => g.start < f.end && f.start < g.end)) continue;

@@ -1,5 +1,6 @@
 // A sentence gets the same findings inside a long text as alone: what the other sentences hold
-// (here a person's name with a Polish letter) must not change how its words are read.
+// (a person's name with a Polish letter, a list that names one of its people) must not change
+// how its words are read.
 import { describe, expect, it } from 'vitest';
 import { cueLanguages, wordLanguages } from './cue_text';
 import { Scrubber } from './scrubber';
@@ -30,6 +31,24 @@ describe('a sentence inside a long text', () => {
         'Närvarande: Nils Bergström, Jareli Kuliński, Viktor Lindqvist',
       ],
       value: 'Maja',
+    },
+    {
+      name: 'an Italian full name after a listed given name and a comma',
+      sentences: [
+        'Presenti:\nMattia Gallo\nAlessandro Greco\nVidalia Menozzi',
+        'Grazie per la risposta.',
+        'Mattia, Sofia Gallo e Aurora portano la torta.',
+      ],
+      value: 'Sofia Gallo',
+    },
+    {
+      name: 'a Norwegian full name after a given name the meeting list holds',
+      sentences: [
+        'Til stede: Sander Bakken, Shmaya Bluth, Henrik Haugen\nAgenda: budsjett og rekruttering',
+        'Oppgave: Sander sender referatet innen fredag.',
+        'Sander, Jakob Hagen og Ingrid tar med kaken.',
+      ],
+      value: 'Jakob Hagen',
     },
   ])('$name stays masked', ({ sentences, value }) => {
     const alone = sentences.find((s) => s.includes(value))!;
