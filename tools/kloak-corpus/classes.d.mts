@@ -5,4 +5,12 @@ export function buildClassCorpus(
   part: 'tuning' | 'held-out',
   perTemplate?: number,
   longLength?: number,
-): Array<{ cls: string; lang: string; text: string; gold: unknown[]; keep: unknown[] }>;
+): Array<{
+  cls: string;
+  lang: string;
+  text: string;
+  gold: unknown[];
+  keep: unknown[];
+  // A long text's appended messages, where each stands.
+  parts?: Array<{ start: number; end: number }>;
+}>;

@@ -1529,6 +1529,8 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
     long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
     long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
     long.text += `${message.text}\n\n`;
+    // Where each appended message stands, to scrub it alone beside the whole.
+    long.parts = [...(long.parts ?? []), { start: at, end: at + message.text.length }];
   };
   const longText = (stream, byClass, classes, languages) => {
     for (const lang of languages) {

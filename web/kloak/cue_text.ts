@@ -272,13 +272,24 @@ export function matchesAfterWordEdge(text: string, re: RegExp): RegExpExecArray[
 const polishLetters = /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
 
 export function cueLanguages(text: string, ctx?: CollectContext): string[] {
-  return perText(ctx, 'cueLanguages', text, () => languagesOf(text, ctx));
+  return perText(ctx, 'cueLanguages', text, () => languagesOf(text, polishLetters, ctx));
 }
 
-function languagesOf(text: string, ctx: CollectContext | undefined): string[] {
+// A Polish letter in a lower-case word: Polish words stand in the text, not only a person's
+// name (Kuliński, Lucić) among words of another language.
+const polishWordLetters = /(?<![\p{L}\p{M}])\p{Ll}[\p{L}\p{M}]*[ąćęłńśźż]/u;
+
+/** The languages whose ordinary words the text is written in: as cueLanguages, but a Polish
+ * letter only in names adds no Polish, so a Polish word (maja, filip) does not turn a Swedish
+ * or Norwegian given name into a word. */
+export function wordLanguages(text: string, ctx?: CollectContext): string[] {
+  return perText(ctx, 'wordLanguages', text, () => languagesOf(text, polishWordLetters, ctx));
+}
+
+function languagesOf(text: string, polish: RegExp, ctx: CollectContext | undefined): string[] {
   const route = routeLanguage(text, ctx);
   const out = route.language === 'und' ? candidateLanguages(text, ctx) : [route.language];
-  if (polishLetters.test(text) && !out.includes('pl')) out.push('pl');
+  if (polish.test(text) && !out.includes('pl')) out.push('pl');
   return out;
 }
 

@@ -2,7 +2,7 @@
 // holidays ("Easter Monday"), products after their vendor ("Microsoft Teams"), a car make after
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
-import { cueLanguages } from './cue_text';
+import { cueLanguages, wordLanguages } from './cue_text';
 import { calendarWords, functionWords, isPersonVerbIn, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
@@ -385,9 +385,11 @@ function isOpeningWordPair(text: string, f: Finding, collect: CollectContext | u
   const firstKey = first.toLowerCase().replace(/\.$/u, '');
   if (titles.has(firstKey) || isOccupation(first) || /^(?:lege|legen|læge|lægen|läkare|läkaren)$/u.test(firstKey))
     return false;
+  // Only the text's own words count: a Polish letter in another name adds no Polish "maja".
+  const wordsOf = wordLanguages(text, collect);
   return (
-    isCommonWord(second, languages, collect) ||
-    isAmbiguousName(second, languages, collect) ||
+    isCommonWord(second, wordsOf, collect) ||
+    isAmbiguousName(second, wordsOf, collect) ||
     isCanonWork(second) ||
     isNounName(second, languages)
   );

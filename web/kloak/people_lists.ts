@@ -258,7 +258,22 @@ export function withWholeNames(findings: readonly Finding[], entries: readonly F
   const overlapsEntry = (f: Finding) => entries.some((e) => e.start < f.end && f.start < e.end);
   const kept = findings.filter((f) => f.type !== 'PERSON_NAME' || !overlapsEntry(f) || f.source === 'custom');
   const free = entries.filter((e) => !kept.some((f) => f.start < e.end && e.start < f.end));
-  return [...kept, ...free].sort((a, b) => a.start - b.start);
+  const rests = findings.flatMap((f) => (kept.includes(f) ? [] : restsAfterComma(f, entries)));
+  return [...kept, ...free, ...rests.filter((r) => !overlapsEntry(r))].sort((a, b) => a.start - b.start);
+}
+
+// What a name read across a list's comma holds past the entry it gave way to: "Mattia, Sofia
+// Gallo" read as one name, where "Mattia" is an entry, still holds the person Sofia Gallo.
+function restsAfterComma(f: Finding, entries: readonly Finding[]): Finding[] {
+  const out: Finding[] = [];
+  for (const e of entries) {
+    if (e.start !== f.start || e.end >= f.end) continue;
+    const after = /^[ \t]*,[ \t]*/u.exec(f.original.slice(e.end - f.start));
+    if (!after) continue;
+    const start = e.end + after[0].length;
+    if (start < f.end) out.push({ ...f, start, original: f.original.slice(start - f.start) });
+  }
+  return out;
 }
 
 const entryWord = String.raw`(?:d['’])?\p{Lu}[\p{Ll}\p{M}'’]+(?:-\p{Lu}?[\p{Ll}\p{M}'’]+)*`;

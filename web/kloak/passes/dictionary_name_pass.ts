@@ -7,7 +7,7 @@ import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_en
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
 import { germanUnknownPair, leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
-import { cueLanguages, splitWords, wordStartingAt } from '../cue_text';
+import { cueLanguages, splitWords, wordLanguages, wordStartingAt } from '../cue_text';
 import type { CollectContext } from '../collect_context';
 import * as cue from '../cue_words';
 import type { Finding } from '../types';
@@ -20,12 +20,19 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   if (words.length === 0) return [];
   const languages = cueLanguages(text, collect);
   let billText: boolean | undefined;
-  const ctx = passContext(collect, text, words, languages, {
-    // A Polish letter in a name (Łukaszewski) adds Polish to a German text: it stays German.
-    german: languages[0] === 'de' && languages.every((l) => l === 'de' || l === 'pl'),
-    casual: isCasual(text),
-    billText: () => (billText ??= cue.billWords.test(text)),
-  });
+  const ctx = passContext(
+    collect,
+    text,
+    words,
+    languages,
+    {
+      // A Polish letter in a name (Łukaszewski) adds Polish to a German text: it stays German.
+      german: languages[0] === 'de' && languages.every((l) => l === 'de' || l === 'pl'),
+      casual: isCasual(text),
+      billText: () => (billText ??= cue.billWords.test(text)),
+    },
+    wordLanguages(text, collect),
+  );
   const marked = new Uint8Array(words.length);
   const strong = new Uint8Array(words.length);
   const skip = neverNames(ctx);
@@ -222,11 +229,14 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
   const names = findings.filter((f) => f.type === 'PERSON_NAME' && f.source !== 'custom' && f.source !== 'vault');
   if (names.length === 0) return [...findings];
   const words = splitWords(text, collect);
-  const ctx = passContext(collect, text, words, cueLanguages(text, collect), {
-    german: false,
-    casual: false,
-    billText: () => false,
-  });
+  const ctx = passContext(
+    collect,
+    text,
+    words,
+    cueLanguages(text, collect),
+    { german: false, casual: false, billText: () => false },
+    wordLanguages(text, collect),
+  );
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);
   // Looked up per finding, so by set and by binary search over the words.
   const isName = new Set(names);

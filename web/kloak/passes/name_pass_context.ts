@@ -12,6 +12,8 @@ export interface PassContext {
   text: string;
   words: Word[];
   languages: string[];
+  // The languages whose ordinary words the text holds (see wordLanguages).
+  wordLanguages: string[];
   german: boolean;
   casual: boolean;
   billText: () => boolean;
@@ -32,16 +34,18 @@ export function passContext(
   words: Word[],
   languages: string[],
   flags: PassFlags,
+  wordLanguages: string[] = languages,
 ): PassContext {
   // A spelling's facts depend on it and the languages alone: the passes of a text, and the
   // pieces of a long one, share them.
-  const spellings = answerCache<SpellingFacts>(collect, `spellingFacts:${languages.join('|')}`) ?? new Map();
+  const spellings =
+    answerCache<SpellingFacts>(collect, `spellingFacts:${languages.join('|')}:${wordLanguages.join('|')}`) ?? new Map();
   // The passes of a text share its split, so the facts each position takes are kept with them.
   const facts = perText(collect, spellings, text, () => new Array<SpellingFacts | undefined>(words.length));
   const phraseEnds = new Int8Array(words.length).fill(-1);
   // Numbered once per collect, as the spellings' facts that hold them are.
   const keyIds = answerCache<number>(collect, 'spellingKeyIds') ?? new Map();
-  return { collect, text, words, languages, ...flags, lefts: [], phraseEnds, spellings, facts, keyIds };
+  return { collect, text, words, languages, wordLanguages, ...flags, lefts: [], phraseEnds, spellings, facts, keyIds };
 }
 
 interface PassFlags {
@@ -59,7 +63,7 @@ function factsOf(ctx: PassContext, w: Word): SpellingFacts {
       keyId = ctx.keyIds.size;
       ctx.keyIds.set(w.key, keyId);
     }
-    facts = new SpellingFacts(w, ctx.languages, keyId, ctx.collect);
+    facts = new SpellingFacts(w, ctx.languages, keyId, ctx.collect, ctx.wordLanguages);
     ctx.spellings.set(w.text, facts);
   }
   return facts;

@@ -98,6 +98,8 @@ export class SpellingFacts {
     readonly keyId: number,
     // Where the answers of the collect that met the spelling are kept.
     private readonly collect: CollectContext | undefined,
+    // The languages whose ordinary words the text holds, for what is also a word.
+    private readonly wordLanguages: readonly string[] = languages,
   ) {}
 
   // Whether the key stands in the cue list of `bit`.
@@ -111,10 +113,10 @@ export class SpellingFacts {
     return (this.surname_ ??= isSurname(this.w.text, this.languages, this.collect));
   }
   get ambiguous(): boolean {
-    return (this.ambiguous_ ??= isAmbiguousName(this.w.text, this.languages, this.collect));
+    return (this.ambiguous_ ??= isAmbiguousName(this.w.text, this.wordLanguages, this.collect));
   }
   get common(): boolean {
-    return (this.common_ ??= isCommonWord(this.w.text, this.languages, this.collect));
+    return (this.common_ ??= isCommonWord(this.w.text, this.wordLanguages, this.collect));
   }
   get place(): boolean {
     return (this.place_ ??= isPlace(this.w.text, this.collect));

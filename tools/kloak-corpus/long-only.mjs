@@ -1,0 +1,122 @@
+// What a long text adds: for each long text of the class corpus's tuning part, scrubs every
+// appended message alone and then the whole text, and lists the stretches masked in the whole
+// text but not alone (new strays) and the values masked alone but not in the whole text (new
+// misses), each with the pass (finding source) that made or lost it.
+// Run: node tools/kloak-corpus/long-only.mjs [--model] [--lang sv] [--examples 12]
+import { buildClassCorpus } from './classes.mjs';
+
+const argument = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at < 0 ? fallback : process.argv[at + 1];
+};
+const withModel = process.argv.includes('--model');
+const onlyLang = argument('--lang', undefined);
+const examples = Number(argument('--examples', '12'));
+
+const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
+const server = await openWebModules();
+
+// Accepted findings of a text, as the outgoing path keeps them: [start, end, source, original].
+async function acceptedFindings(kloak, detector, text) {
+  const vault = new kloak.PlaceholderVault('long-only');
+  const found = await new kloak.Scrubber().collectWithDetector(text, vault, kloak.defaultViewSettings, detector);
+  const publicLit = kloak.isPublicLiterature(text);
+  return found
+    .filter((f) => kloak.acceptFinding(f, { publicLit }))
+    .map((f) => ({ start: f.start, end: f.end, source: f.source, original: f.original }));
+}
+
+const covers = (findings, start, end) => {
+  const marks = new Uint8Array(end - start);
+  for (const f of findings) for (let i = Math.max(f.start, start); i < Math.min(f.end, end); i++) marks[i - start] = 1;
+  return marks.every((m) => m === 1);
+};
+const touches = (findings, start, end) => findings.filter((f) => f.start < end && start < f.end);
+
+// Whether the case still shows when only parts [from, to) of the long text are scrubbed together.
+async function shows(kloak, detector, long, x, from, to) {
+  const start = long.parts[from].start;
+  const text = long.text.slice(start, long.parts[to - 1].end + 2);
+  const found = await acceptedFindings(kloak, detector, text);
+  const at = { start: x.at.start - start, end: x.at.end - start };
+  return x.miss ? !covers(found, at.start, at.end) : covers(found, at.start, at.end);
+}
+
+async function smallestContext(kloak, detector, long, x) {
+  const i = long.parts.indexOf(x.part);
+  let from = 0;
+  let to = long.parts.length;
+  // Narrow from each side while the case still shows.
+  for (let step = 256; step >= 1; step = Math.floor(step / 2)) {
+    while (from + step <= i && (await shows(kloak, detector, long, x, from + step, to))) from += step;
+    while (to - step > i && (await shows(kloak, detector, long, x, from, to - step))) to -= step;
+  }
+  if (!(await shows(kloak, detector, long, x, from, to))) return undefined;
+  return long.text.slice(long.parts[from].start, long.parts[to - 1].end);
+}
+
+try {
+  const kloak = await server.load('/web/kloak/index.ts');
+  let detector = new kloak.ContextualDetector();
+  if (withModel) {
+    const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
+    const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
+    detector = new kloak.ContextualDetector(
+      new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true }),
+    );
+  }
+  const longs = buildClassCorpus('tuning').filter((m) => m.cls === 'longText' && (!onlyLang || m.lang === onlyLang));
+  const total = { strays: 0, misses: 0 };
+  for (const [index, long] of longs.entries()) {
+    const whole = await acceptedFindings(kloak, detector, long.text);
+    const strays = [];
+    const misses = [];
+    for (const part of long.parts ?? []) {
+      const sentence = long.text.slice(part.start, part.end);
+      const alone = (await acceptedFindings(kloak, detector, sentence)).map((f) => ({
+        ...f,
+        start: f.start + part.start,
+        end: f.end + part.start,
+      }));
+      const gold = /** @type {Array<{ start: number, end: number, text: string }>} */ (long.gold).filter(
+        (g) => g.start >= part.start && g.end <= part.end,
+      );
+      for (const f of whole) {
+        if (f.start < part.start || f.end > part.end) continue;
+        if (gold.some((g) => g.start < f.end && f.start < g.end)) continue;
+        if (covers(alone, f.start, f.end)) continue;
+        strays.push({ text: long.text.slice(f.start, f.end), source: f.source, sentence, part, at: f });
+      }
+      for (const g of gold) {
+        if (!covers(alone, g.start, g.end) || covers(whole, g.start, g.end)) continue;
+        const aloneBy = [...new Set(touches(alone, g.start, g.end).map((f) => f.source))].join('+');
+        const wholeBy = [...new Set(touches(whole, g.start, g.end).map((f) => f.source))].join('+') || 'none';
+        misses.push({ text: g.text, source: `${aloneBy} alone, ${wholeBy} whole`, sentence, part, at: g, miss: true });
+      }
+    }
+    total.strays += strays.length;
+    total.misses += misses.length;
+    const bySource = (list) => {
+      const counts = new Map();
+      for (const x of list) counts.set(x.source, (counts.get(x.source) ?? 0) + 1);
+      return [...counts].map(([s, n]) => `${s} ${n}`).join(', ');
+    };
+    console.log(
+      `long text ${index} (${long.lang}, ${long.parts?.length ?? 0} messages): new strays ${strays.length} [${bySource(strays)}], new misses ${misses.length} [${bySource(misses)}]`,
+    );
+    for (const s of strays.slice(0, examples))
+      console.log(`  + ${s.text} (${s.source}) in: ${s.sentence.slice(0, 140)}`);
+    for (const m of misses.slice(0, examples))
+      console.log(`  - ${m.text} (${m.source}) in: ${m.sentence.slice(0, 140)}`);
+    // The fewest neighbouring messages that still make the first case of each text.
+    const firsts = new Map();
+    for (const x of [...strays, ...misses]) if (!firsts.has(x.text)) firsts.set(x.text, x);
+    for (const x of firsts.values()) {
+      const context = await smallestContext(kloak, detector, long, x);
+      if (context) console.log(`  ${x.miss ? '-' : '+'} ${x.text} needs:\n    ${context.replace(/\n/g, '\n    ')}`);
+    }
+  }
+  console.log(`tuning long texts: new strays ${total.strays}, new misses ${total.misses}`);
+} finally {
+  await server.close();
+}
