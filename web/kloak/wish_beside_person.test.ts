@@ -104,6 +104,11 @@ const cases: Array<[string, string, string, string]> = [
   ['pt', 'Feliz Natal, Beatriz Carvalho', 'Natal, Beatriz Carvalho', 'Feliz Natal, [TOKEN_1]'],
   ['pt', 'Beatriz Carvalho Boas Festas', 'Beatriz Carvalho Boas Festas', '[TOKEN_1] Boas Festas'],
   ['nl', 'Prettige Kerstdagen Sanne Bakker', 'Prettige Kerstdagen Sanne Bakker', 'Prettige Kerstdagen [TOKEN_1]'],
+  ['nl', 'Sanne Bakker\nDagmenu', 'Sanne Bakker\nDagmenu', '[TOKEN_1]\nDagmenu'],
+  ['pt', 'Beatriz Carvalho\nPrato do Dia', 'Beatriz Carvalho\nPrato', '[TOKEN_1]\nPrato do Dia'],
+  ['sv', 'Dagens Rätt Elin Brandqvist', 'Dagens Rätt Elin Brandqvist', 'Dagens Rätt [TOKEN_1]'],
+  ['fr', 'Plat du Jour Jade Petit', 'Plat du Jour Jade Petit', 'Plat du Jour [TOKEN_1]'],
+  ['nb', 'Ingrid Solbakken\nDagens meny', 'Ingrid Solbakken\nDagens', '[TOKEN_1]\nDagens meny'],
   ['pl', 'Wesołych Świąt Zofia Kowalska', 'Wesołych Świąt Zofia Kowalska', 'Wesołych Świąt [TOKEN_1]'],
   [
     'pl',
