@@ -30,6 +30,7 @@ import { birthDatePhrases } from './birth_dates';
 import { postcodeAddresses } from './postcode_addresses';
 import { withoutOrdinaryWords } from './ordinary_words';
 import { withoutOrdinaryEdges } from './model_edges';
+import { personBesideWish, personStretchesIn } from './person_stretch';
 import { type EntityType, type Finding, isFloorType } from './types';
 import type { PlaceholderVault } from './vault';
 import type { ViewSettings } from './view_settings';
@@ -230,32 +231,58 @@ function fullPipeline(
     return withoutOrdinaryWords(text, named, ctx);
   };
   const kept = withPeopleInsideDropped(
+    text,
     judged,
-    withoutOrdinaryWords(text, judged, ctx),
+    withWishesCutOff(text, withoutOrdinaryWords(text, judged, ctx), ctx),
     [...dictionary, ...otherPatterns],
     vet,
+    ctx,
   );
   return sortFromEnd(reclassifyChecksummed(kept));
 }
 
+// A run kept as one name that reaches from a wish or a fair into a person ("Happy Thanksgiving
+// Tamsin Quellby") is cut back to the person where the part past it is ordinary: the wish stays
+// as written.
+function withWishesCutOff(text: string, kept: Finding[], ctx: CollectContext): Finding[] {
+  return kept.map((f) => {
+    if (f.type !== 'PERSON_NAME' || isStrongSource(f) || f.original.split(/\s+/u).length < 3) return f;
+    const person = personBesideWish(text, f, ctx);
+    return person === undefined ? f : withoutOrdinaryEdges(text, [f], [person], ctx)[0];
+  });
+}
+
 // A full name the name lists or the name-run rows found inside a run dropped as an ordinary phrase ("Gros Bisous Jade
 // Petit") is masked on its own: dropping the wish never drops the person. A single word there
-// ("Customer Success") is the phrase's own word.
+// ("Customer Success") is the phrase's own word. A run that holds the wish and the person as one
+// ("Jade Petit Meilleurs Vœux"), or a name read across the wish's end ("Midsommar, Elin
+// Brandqvist"), gives up the person's own stretch.
 const fullName = /^\p{Lu}\S*(?:\s+\S+)*\s+\p{Lu}\S*$/u;
 function withPeopleInsideDropped(
+  text: string,
   judged: readonly Finding[],
   kept: Finding[],
   people: readonly Finding[],
   vet: (people: Finding[]) => readonly Finding[],
+  ctx: CollectContext,
 ): Finding[] {
   if (kept.length === judged.length) return kept;
   const overlapsKept = (f: Finding) => kept.some((k) => k.start < f.end && f.start < k.end);
   const dropped = judged.filter((f) => !overlapsKept(f));
   if (dropped.length === 0) return kept;
   const inside = strictlyInsideAny(dropped);
-  const freed = people.filter(
-    (p) => p.type === 'PERSON_NAME' && fullName.test(p.original) && inside(p) && !overlapsKept(p),
-  );
+  const overlapsDropped = (f: Finding) => dropped.some((d) => d.start < f.end && f.start < d.end);
+  const isPerson = (f: Finding) => f.type === 'PERSON_NAME' && !overlapsKept(f);
+  // A found full name is cut to the person's stretch too: "Giulia Bertoni Buona" was read as one.
+  const ownStretches = (f: Finding) => (isStrongSource(f) ? [] : personStretchesIn(text, f, ctx));
+  const whole = people.filter((p) => isPerson(p) && fullName.test(p.original) && inside(p));
+  const freed = [...dropped, ...people.filter((p) => isPerson(p) && overlapsDropped(p))]
+    .filter((f) => f.type === 'PERSON_NAME')
+    .flatMap((f) => {
+      const own = ownStretches(f);
+      return own.length > 0 ? own : whole.includes(f) ? [f] : [];
+    })
+    .filter((f) => !overlapsKept(f));
   if (freed.length === 0) return kept;
   return mergeFindings(kept, vet(freed));
 }

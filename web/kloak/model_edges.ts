@@ -32,12 +32,19 @@ function isOrdinaryEdge(text: string, edge: Finding, ctx: CollectContext): boole
   return withoutOrdinaryWords(text, [{ ...edge, type: 'PERSON_NAME' }], ctx).length === 0;
 }
 
+// A full name ends at its line: an edge on another line is a heading or a label ("Sanne
+// Bakker⏎Dagmenu"). A given name alone may wrap onto the next line ("Tamsin⏎Quellby").
+const crossesLine = (text: string, start: number, end: number) => /[\r\n]/u.test(text.slice(start, end));
+const isFullName = (person: Finding) => /\p{L}\s+\p{Lu}/u.test(person.original);
+
 function cutAt(text: string, model: Finding, person: Finding, ctx: CollectContext): Finding {
   let { start, end } = model;
   const before = start < person.start ? trimmed(text, model, start, person.start) : undefined;
-  if (before && isOrdinaryEdge(text, before, ctx)) start = person.start;
+  if (before && ((isFullName(person) && crossesLine(text, start, person.start)) || isOrdinaryEdge(text, before, ctx)))
+    start = person.start;
   const after = person.end < end ? trimmed(text, model, person.end, end) : undefined;
-  if (after && isOrdinaryEdge(text, after, ctx)) end = person.end;
+  if (after && ((isFullName(person) && crossesLine(text, person.end, end)) || isOrdinaryEdge(text, after, ctx)))
+    end = person.end;
   if (start === model.start && end === model.end) return model;
   return { ...model, start, end: Math.max(start, end), original: text.slice(start, Math.max(start, end)) };
 }

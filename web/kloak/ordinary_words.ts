@@ -22,7 +22,7 @@ import { afterNordicWorkNoun, afterWatching, isHeardOrReadFigure, isWorkOrMaker 
 import { thingWords } from './name_words';
 
 const holidays = new Set(
-  `easter monday|easter sunday|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
+  `easter monday|easter sunday|oktoberfest|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
 whit sunday|whitsun|pentecost|boxing day|christmas day|christmas eve|new year's day|new year’s day|new year's eve|
 new year’s eve|memorial day|labor day|labour day|independence day|thanksgiving|st patrick's day|st. patrick's day|
 all saints' day|ascension day|corpus christi|ostermontag|ostersonntag|karfreitag|pfingstmontag|pfingstsonntag|
@@ -50,11 +50,11 @@ kerstmis|kerstavond|oudejaarsavond|ostern|pfingsten|weihnachten|silvester|påsk|
 
 // Season's greetings and good wishes of the eleven languages; a finding that lies inside one is no person.
 const greeting = new RegExp(
-  `(?<![\\p{L}])(?:${`merry christmas|happy new year|happy easter|happy holidays|season's greetings|frohe weihnachten|
+  `(?<![\\p{L}])(?:${`merry christmas|happy new year|happy easter|happy thanksgiving|happy holidays|season's greetings|frohe weihnachten|
 frohe ostern|frohes neues jahr|frohes fest|gutes neues jahr|guten rutsch|joyeux noël|joyeuses fêtes|joyeuses pâques|
 bonne année|bonnes fêtes|buon natale|buona pasqua|buon anno|buone feste|felice anno nuovo|feliz navidad|felices fiestas|
 feliz año nuevo|próspero año nuevo|felices pascuas|feliz natal|boas festas|feliz ano novo|bom ano novo|feliz páscoa|
-prettige feestdagen|fijne feestdagen|fijne kerstdagen|vrolijk kerstfeest|gelukkig nieuwjaar|zalig kerstfeest|
+prettige feestdagen|fijne feestdagen|fijne kerstdagen|prettige kerstdagen|vrolijk kerstfeest|gelukkig nieuwjaar|zalig kerstfeest|
 vrolijk pasen|fijne paasdagen|god jul|gott nytt år|glad påsk|glædelig jul|godt nytår|god påske|godt nyttår|
 god påske|wesołych świąt|szczęśliwego nowego roku|wesołego alleluja|radosnych świąt|good luck|bonne chance|
 bon courage|bonne continuation|bonnes vacances|buona fortuna|buone vacanze|buena suerte|boa sorte|boas férias|viel glück|
@@ -77,7 +77,11 @@ const holidayRun = new RegExp(
   'giu',
 );
 
-function greetingStretches(text: string): Array<[number, number]> {
+/** A holiday of one word ("Thanksgiving", "Oktoberfest"), any case. */
+export const isHolidayWord = (word: string) => holidays.has(word.toLowerCase());
+
+/** The good wishes and the holidays of several words in the text, as [start, end) stretches. */
+export function greetingStretches(text: string): Array<[number, number]> {
   return [...text.matchAll(greeting), ...text.matchAll(holidayRun)].map((m) => [m.index!, m.index! + m[0].length]);
 }
 
