@@ -240,3 +240,23 @@ export function surnameFirstTest(text: string): boolean {
   if (!hasParticle && !allCapsLong) return false;
   return nameTest(`${after} ${before}`.replace(/,/g, ''));
 }
+
+// Virtues, feelings and times of day that are also given names, by language: two of them joined
+// by "and" ("Joie et Bonheur", "Speranza e Luce") are the words, where a given name that is no
+// such word beside them ("Aurora e Marco") keeps both people.
+const nounNames: Record<string, Set<string>> = Object.fromEntries(
+  Object.entries({
+    fr: 'joie bonheur espoir clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
+    it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
+    es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
+    pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
+    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask lind',
+    da: 'rose lilje viol birk ask bøg storm sol lind',
+    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår lind',
+  }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
+);
+export function isNounName(word: string, languages: readonly string[]): boolean {
+  const key = word.toLowerCase();
+  const where = languages.length > 0 ? languages : Object.keys(nounNames);
+  return where.some((l) => nounNames[l]?.has(key) ?? false);
+}

@@ -6,7 +6,7 @@ import { cueLanguages, wordLanguages } from './cue_text';
 import { calendarWords, functionWords, isPersonVerbIn, signOffs, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
 import { isListedPerson } from './people_lists';
-import { dishNames, dishWords } from './name_words';
+import { dishNames, dishWords, isNounName, thingWords } from './name_words';
 import {
   isAmbiguousName,
   isCommonWord,
@@ -19,7 +19,6 @@ import {
 import { type Finding, isStrongSource } from './types';
 import { type CollectContext, collectContext } from './collect_context';
 import { afterNordicWorkNoun, afterWatching, isHeardOrReadFigure, isWorkOrMaker } from './work_contexts';
-import { thingWords } from './name_words';
 
 const holidays = new Set(
   `easter monday|easter sunday|oktoberfest|good friday|holy saturday|maundy thursday|palm sunday|ash wednesday|whit monday|
@@ -777,26 +776,7 @@ function isWatchedWork(text: string, f: Finding, words: string[], collect: Colle
   );
 }
 
-// Virtues, feelings and times of day that are also given names, by language: two of them joined
-// by "and" ("Joie et Bonheur", "Speranza e Luce") are the words, where a given name that is no
-// such word beside them ("Aurora e Marco") keeps both people.
-const nounNames: Record<string, Set<string>> = Object.fromEntries(
-  Object.entries({
-    fr: 'joie bonheur espoir clémence patience constance espérance aurore prudence grâce félicité paix harmonie victoire fidélité liberté lumière étoile fleur sagesse tendresse douceur bonté beauté charité gloire',
-    it: 'speranza luce gioia pace fede serena aurora grazia letizia felicità armonia vittoria fortuna costanza clemenza prudenza stella',
-    es: 'esperanza luz paz alegría gloria consuelo fe aurora caridad piedad armonía victoria fortuna constancia clemencia estrella',
-    pt: 'esperança luz paz alegria glória fé saudade aurora graça caridade harmonia vitória fortuna constância clemência estrela',
-    sv: 'frid glädje hopp ljus tro kärlek lycka sol stjärna lilja ros linnea storm viol vallmo björk vår ask lind',
-    da: 'rose lilje viol birk ask bøg storm sol lind',
-    nb: 'rose nellik fiol lilje bjørk ask rogn storm sol vår lind',
-  }).map(([lang, words]) => [lang, new Set(words.split(' '))]),
-);
 const andWord = /^[ \t]+(?:et|e|y|och|og|and)[ \t]+$/iu;
-export function isNounName(word: string, languages: readonly string[]): boolean {
-  const key = word.toLowerCase();
-  const where = languages.length > 0 ? languages : Object.keys(nounNames);
-  return where.some((l) => nounNames[l]?.has(key) ?? false);
-}
 // One of them said to be a virtue or a feeling: "Clémence est une vertu", "Paz es una palabra".
 const saidToBeWord =
   /^[ \t]+(?:est|è|es|é|är|er)[ \t]+(?:une?|una?|uma?|en|ett|et|min|mitt|mit)[ \t]+(?:vertu|qualité|valeur|sentiment|émotion|mot|virtù|qualità|valore|sentimento|emozione|parola|virtud|cualidad|valor|sentimiento|emoción|palabra|virtude|qualidade|emoção|palavra|dygd|känsla|ord|\p{L}*(?:blomma|blomst|blomster|blomme))(?!\p{L})/iu;

@@ -6,7 +6,7 @@
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { isPersonVerbIn } from './cue_words';
-import { isNounName } from './ordinary_words';
+import { isNounName } from './name_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
 import { type CollectContext, perText } from './collect_context';
