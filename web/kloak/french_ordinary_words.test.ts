@@ -1,7 +1,8 @@
 // French menus, feasts, places and canon works are kept as written, by the rules and with the
 // name model alike; the people beside them are still found.
 import { describe, expect, it } from 'vitest';
-import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+import { foundOriginals, modelSpansOf } from './testing/model_spans';
 
 // [what the case shows, text, the stretch the model's stand-in also marks as a name, what is found]
 const cases: Array<[string, string, string, string[]]> = [
@@ -110,21 +111,12 @@ const cases: Array<[string, string, string, string[]]> = [
   ],
 ];
 
-const spansOf = (text: string, stretch: string): DetectorSpan[] => {
-  const out: DetectorSpan[] = [];
-  for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
-    out.push({ start: at, end: at + stretch.length, type: 'PERSON_NAME', confidence: 0.9 });
-  return out;
-};
-
-const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
-
 describe('French ordinary words are no names', () => {
   it.each(cases)('%s: %s', (_what, text, stretch, expected) => {
     const vault = new PlaceholderVault('c');
     const rules = new Scrubber().collect(text, vault, defaultViewSettings);
-    expect(names(rules)).toEqual([...expected].sort());
-    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
-    expect(names(withModel)).toEqual([...expected].sort());
+    expect(foundOriginals(rules)).toEqual([...expected].sort());
+    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, modelSpansOf(text, stretch));
+    expect(foundOriginals(withModel)).toEqual([...expected].sort());
   });
 });

@@ -1,7 +1,8 @@
 // Ordinary words are kept as written, by the rules and with the name model alike; the people
 // beside them are still found.
 import { describe, expect, it } from 'vitest';
-import { PlaceholderVault, defaultViewSettings, Scrubber, type DetectorSpan } from './index';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+import { foundOriginals, modelSpansOf } from './testing/model_spans';
 import { collectInPieces, pieceContext } from './collect';
 
 // [language, text, the stretch the model's stand-in also marks as a name, what is found]
@@ -283,22 +284,13 @@ const cases: Array<[string, string, string, string[]]> = [
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],
 ];
 
-const spansOf = (text: string, stretch: string): DetectorSpan[] => {
-  const out: DetectorSpan[] = [];
-  for (let at = text.indexOf(stretch); at >= 0; at = text.indexOf(stretch, at + 1))
-    out.push({ start: at, end: at + stretch.length, type: 'PERSON_NAME', confidence: 0.9 });
-  return out;
-};
-
-const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
-
 describe('ordinary words are no names', () => {
   it.each(cases)('%s: %s', (_lang, text, stretch, expected) => {
     const vault = new PlaceholderVault('c');
     const rules = new Scrubber().collect(text, vault, defaultViewSettings);
-    expect(names(rules)).toEqual([...expected].sort());
-    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, spansOf(text, stretch));
-    expect(names(withModel)).toEqual([...expected].sort());
+    expect(foundOriginals(rules)).toEqual([...expected].sort());
+    const withModel = new Scrubber().collect(text, vault, defaultViewSettings, modelSpansOf(text, stretch));
+    expect(foundOriginals(withModel)).toEqual([...expected].sort());
   });
 
   // A given name copied through a long text from a person found in it, glued to an elided "d'"
@@ -309,7 +301,7 @@ describe('ordinary words are no names', () => {
       'Nous lisons « Le Petit Prince » d’Antoine de Saint-Exupéry et regardons un tableau de Claude Monet. '.repeat(3) +
       "Ensuite, on relit « Le Petit Prince » d'Antoine de Saint-Exupéry.";
     const found = new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
-    expect(names(found)).toEqual(['Antoine Roussel']);
+    expect(foundOriginals(found)).toEqual(['Antoine Roussel']);
   });
 
   it.each([
@@ -340,7 +332,9 @@ describe('ordinary words are no names', () => {
   ])('%s stays masked', (_what, text, expected) => {
     const scrubber = new Scrubber({ customTerms: expected[0] === 'Easter Monday' ? ['Easter Monday'] : [] });
     expect(
-      names(scrubber.collect(text, new PlaceholderVault('c'), defaultViewSettings, spansOf(text, expected[0]))),
+      foundOriginals(
+        scrubber.collect(text, new PlaceholderVault('c'), defaultViewSettings, modelSpansOf(text, expected[0])),
+      ),
     ).toEqual(expected);
   });
 });
