@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures (only the sync bench fails, on its bound of 5×):
 # the start-up benchmark, the web process's memory by piece and the name-model benchmark under
-# Xvfb, the updater's install, verify and move, the photo reader's languages and, in the app, against the tesseract command line, the
-# recogniser's decoding cost, the page's pause when a reply is read aloud, then every
-# bench/*.bench.mjs with node.
+# Xvfb, the updater's install, verify and move, the photo reader's languages and, in the app,
+# against the tesseract command line, the recogniser's decoding cost, the page's pause when a
+# reply is read aloud, then every bench/*.bench.mjs with node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 timeout 600 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x900x24 -noreset" \

@@ -241,6 +241,15 @@ const later = ratios(memory.chatLater, memory.bareLater);
 console.log(
   `  ratio on chat, ${LATER_MS / 1000} s   ${median(later).toFixed(2)} (${spread(later, 2)})   aim within 2.5`,
 );
+// The same ratios over the anonymous parts: the pages each side owns, which no neighbour shares,
+// so a change of the application's own memory shows here and not the neighbours' comings and goings.
+const anonymousRatios = (list, floor) => list.map((m, i) => m.anonymous / floor[i].anonymous);
+const anonymousSignIn = anonymousRatios(memory.signIn, memory.bare);
+const anonymousEarly = anonymousRatios(memory.chat, memory.bare);
+const anonymousLater = anonymousRatios(memory.chatLater, memory.bareLater);
+console.log(
+  `  anonymous ratio         ${median(anonymousSignIn).toFixed(2)} (${spread(anonymousSignIn, 2)}) at sign-in, ${median(anonymousEarly).toFixed(2)} (${spread(anonymousEarly, 2)}) on chat at ${SETTLE_MS / 1000} s, ${median(anonymousLater).toFixed(2)} (${spread(anonymousLater, 2)}) at ${LATER_MS / 1000} s`,
+);
 // The same ratios over resident sizes: steady when other WebKit programs come and go meanwhile.
 const residentRatios = (list, floor) => list.map((m, i) => m.resident / floor[i].resident);
 const residentEarly = residentRatios(memory.chat, memory.bare);
