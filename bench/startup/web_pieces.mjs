@@ -23,6 +23,7 @@ import {
 const roundsArg = process.argv.indexOf('--rounds');
 const rounds = roundsArg > 0 ? Number(process.argv[roundsArg + 1]) : 3;
 const SETTLE_MS = 6000;
+const PAGE_SETTLE_MS = 20000;
 
 // The built assets by the name they were given before their hash.
 const assets = readdirSync(join(ROOT, 'web-dist/assets'));
@@ -169,7 +170,8 @@ for (let round = 0; round < rounds; round++) {
     await waitForChatScreen(launched);
     if (!(await launched.executeAsync(async () => globalThis.__ORVANE_NAME_FINDER_READY__())))
       throw new Error('the name model did not load');
-    await quietPeriod(SETTLE_MS);
+    // The page goes on handing back what the start and the model's load left for a while.
+    await quietPeriod(PAGE_SETTLE_MS);
     const web = webProcess(launched);
     let before = anonymousByKind(web);
     pages.push(before);
