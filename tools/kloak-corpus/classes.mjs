@@ -1636,12 +1636,15 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       for (const lang of CLASS_LANGUAGES)
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(longMore, lang, template) });
-    longText(
-      mulberry32(PARTS[part] + 18),
-      LONG_TEXTS_MORE_TUNING,
-      Object.keys(LONG_TEXTS_MORE_TUNING),
-      ['en', 'de', 'nl', 'pl', 'it', 'es', 'pt'],
-    );
+    longText(mulberry32(PARTS[part] + 18), LONG_TEXTS_MORE_TUNING, Object.keys(LONG_TEXTS_MORE_TUNING), [
+      'en',
+      'de',
+      'nl',
+      'pl',
+      'it',
+      'es',
+      'pt',
+    ]);
   }
   return messages;
 }
