@@ -3,12 +3,19 @@
 // long text of the same sentences (where one false name found in each copy would be sent masked
 // again and again), and a person whose given name is such a word stays masked.
 import { describe, expect, it } from 'vitest';
-import { Scrubber } from './scrubber';
-import { PlaceholderVault } from './vault';
-import { defaultViewSettings } from './view_settings';
+import { ContextualDetector, PlaceholderVault, Scrubber, defaultViewSettings } from './index';
 
-const scrubbed = (text: string) =>
-  new Scrubber().scrub(text, new PlaceholderVault('long-texts-more'), defaultViewSettings).scrubbed;
+// The outgoing path of a Kloak turn with the rules' name finder.
+const scrubbed = async (text: string) =>
+  (
+    await new Scrubber().scrubWithDetector(
+      text,
+      new PlaceholderVault('long-texts-more'),
+      defaultViewSettings,
+      new ContextualDetector(),
+      { failClosed: false },
+    )
+  ).scrubbed;
 
 // Each row: the text, the stretches that must stay as written (with what stands around them, so
 // the word is read where it stands) and the people that must be masked.
@@ -48,6 +55,12 @@ const wordsAndPeople = [
     text: 'Ricetta: Pasta alla Norma\nMelanzane, pomodoro e ricotta salata. Cuocere dieci minuti, dice Chiara Greco.',
     kept: ['Pasta alla Norma'],
     people: ['Chiara Greco'],
+  },
+  {
+    name: 'a Spanish dish in a sauce',
+    text: 'Menú\nSegundos\nMerluza en Salsa Verde\nCocina: Hugo Gómez',
+    kept: ['Merluza en Salsa Verde'],
+    people: ['Hugo Gómez'],
   },
   {
     name: 'a Spanish dish of the day',
@@ -100,14 +113,14 @@ const wordsAndPeople = [
 ];
 
 describe('words that are also given names, and people named by them', () => {
-  it.each(wordsAndPeople)('$name', ({ text, kept, people }) => {
-    const out = scrubbed(text);
+  it.each(wordsAndPeople)('$name', async ({ text, kept, people }) => {
+    const out = await scrubbed(text);
     for (const k of kept) expect(out).toContain(k);
     for (const p of people) expect(out).not.toContain(p);
   });
 
-  it.each(wordsAndPeople)('$name, in a long text that writes it three times', ({ text, kept, people }) => {
-    const out = scrubbed([text, text, text].join('\n\n'));
+  it.each(wordsAndPeople)('$name, in a long text that writes it three times', async ({ text, kept, people }) => {
+    const out = await scrubbed([text, text, text].join('\n\n'));
     for (const k of kept) expect(out.split(k).length - 1, k).toBe(3);
     for (const p of people) expect(out, p).not.toMatch(new RegExp(`(?<!\\p{L})${p}(?!\\p{L})`, 'u'));
   });
@@ -117,9 +130,10 @@ describe('a word-name at the end of its clause, still a person where a cue reads
   it.each([
     { text: 'Am Sonntag kommt Rosa.', person: 'Rosa' },
     { text: 'Mañana Paloma trae la tortilla.', person: 'Paloma' },
+    { text: 'I went to the fair with Summer.', person: 'Summer' },
     { text: 'Domani Viola porta la torta.', person: 'Viola' },
     { text: 'Morgen Roos brengt de taart mee, zegt ze.', person: 'Roos' },
-  ])('$text', ({ text, person }) => {
-    expect(scrubbed(text)).not.toMatch(new RegExp(`(?<!\\p{L})${person}(?!\\p{L})`, 'u'));
+  ])('$text', async ({ text, person }) => {
+    expect(await scrubbed(text)).not.toMatch(new RegExp(`(?<!\\p{L})${person}(?!\\p{L})`, 'u'));
   });
 });
