@@ -137,3 +137,19 @@ describe('a word-name at the end of its clause, still a person where a cue reads
     expect(await scrubbed(text)).not.toMatch(new RegExp(`(?<!\\p{L})${person}(?!\\p{L})`, 'u'));
   });
 });
+
+// Each entry of a comma list of full names is one person: no entry's surname is read as a
+// "Surname, Given" with the next entry, which left the given name before it as written.
+describe('people in a list of full names and surnames with an elided article', () => {
+  it.each([
+    { text: 'Flower rota: Amelia Roberts, Tamsin Penhallow, George Clarke', left: ['Tamsin', 'Penhallow'] },
+    { text: 'Flower rota: Amelia Roberts, Iris Penhallow, George Clarke', left: ['Iris', 'Penhallow'] },
+    { text: 'Bloemendienst: Julia Willems, Iris Achterberg, Fleur Kok', left: ['Iris', 'Achterberg'] },
+    { text: 'Turno dei fiori: Mattia Romano, Rosa Dell’Orto, Aslak Gehring', left: ['Rosa', 'Orto'] },
+    { text: 'Nuova sede del circolo; Rosa Dell’Orto ha le chiavi.', left: ['Orto'] },
+    { text: 'Il preventivo lo porta Marco Dall’Olio.', left: ['Marco', 'Olio'] },
+  ])('$text', async ({ text, left }) => {
+    const out = await scrubbed(text);
+    for (const word of left) expect(out, word).not.toMatch(new RegExp(`(?<!\\p{L})${word}(?!\\p{L})`, 'u'));
+  });
+});

@@ -140,6 +140,10 @@ function surnameBefore(ctx: PassContext, i: number, skip: (i: number) => boolean
   const before = factsAt(ctx, i - 1);
   if (before.given && !before.surname) return false;
   if (!commaThenBlanks(ctx, prev, w)) return false;
+  // The last word of a full name before it is the end of the list's entry before, in a list of
+  // given names and surnames ("Amelia Roberts, Tamsin Penhallow, George Clarke").
+  const entry = ctx.words[i - 2];
+  if (entry && entry.capitalised && joinedByBlank(ctx, entry, prev) && !particlesBeforeName(ctx, i - 2)) return false;
   return before.surname || before.namePart;
 }
 
