@@ -81,6 +81,12 @@ const wordsAndPeople = [
     people: ['Lena Winter'],
   },
   {
+    name: 'a German verb after a judge, beside a person of that surname',
+    text: 'Der Richter vertagte die Sache; Paul Richter war als Zeuge geladen.',
+    kept: ['Der Richter vertagte die Sache'],
+    people: ['Paul Richter'],
+  },
+  {
     name: 'a Spanish given name after a sign-off of its own line',
     text: 'Felices fiestas a todos.\n\nUn abrazo,\nPaloma',
     kept: ['Felices fiestas'],
@@ -131,6 +137,8 @@ describe('a word-name at the end of its clause, still a person where a cue reads
     { text: 'Am Sonntag kommt Rosa.', person: 'Rosa' },
     { text: 'Mañana Paloma trae la tortilla.', person: 'Paloma' },
     { text: 'I went to the fair with Summer.', person: 'Summer' },
+    { text: 'Richter Hoffmann vertagte die Sache.', person: 'Hoffmann' },
+    { text: 'frau dr. müller hat angerufen, kannst du zurückrufen?', person: 'müller' },
     { text: 'Domani Viola porta la torta.', person: 'Viola' },
     { text: 'Morgen Roos brengt de taart mee, zegt ze.', person: 'Roos' },
   ])('$text', async ({ text, person }) => {

@@ -47,7 +47,10 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     const s = facts.is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
       const placeOk = s === 'title' || s === 'label' || s === 'naming' || !facts.place;
-      const shapeOk = s !== 'other' || w.capitalised || facts.given;
+      // German writes every name and noun with a capital: a lower-case word after a title there
+      // is the verb ("Der Richter vertagte die Sache"), outside chat in lower case.
+      const lowerAfterGermanTitle = s === 'title' && ctx.german && !ctx.casual && !w.capitalised;
+      const shapeOk = (s !== 'other' && !lowerAfterGermanTitle) || w.capitalised || facts.given;
       if (placeOk && shapeOk) {
         if (!skip(i)) {
           marked[i] = 1;
