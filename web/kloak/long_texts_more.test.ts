@@ -161,3 +161,29 @@ describe('people in a list of full names and surnames with an elided article', (
     for (const word of left) expect(out, word).not.toMatch(new RegExp(`(?<!\\p{L})${word}(?!\\p{L})`, 'u'));
   });
 });
+
+// A listed person's given name that is also a word, opening a later line joined by "and" to a
+// lower-case noun, is the word there; before a pronoun it is still the person.
+describe('a listed given name opening a later line', () => {
+  it.each([
+    {
+      text: 'Aanwezig: Aryel Renzi, Sara de Jong, Roos Verhaeghe\n\nRoos en lavendel staan in bloei, schrijft Roos Verhaeghe.',
+      kept: 'Roos en lavendel',
+      left: [],
+    },
+    {
+      text: 'Present: Amelia Ward, Amber Lowell\n\nAmber and lavender are out in the border.',
+      kept: 'Amber and lavender',
+      left: [],
+    },
+    {
+      text: 'Aanwezig: Aryel Renzi, Roos Verhaeghe\n\nRoos en ik gaan naar de markt.',
+      kept: 'en ik gaan',
+      left: ['Roos'],
+    },
+  ])('$kept', async ({ text, kept, left }) => {
+    const out = await scrubbed(text);
+    expect(out).toContain(kept);
+    for (const word of left) expect(out, word).not.toMatch(new RegExp(`(?<!\\p{L})${word}(?!\\p{L})`, 'u'));
+  });
+});
