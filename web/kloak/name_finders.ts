@@ -165,7 +165,11 @@ export function heuristicSpans(text: string): DetectorSpan[] {
       (next?.lower === 'is' && next2 && afterIs.has(next2.lower));
     if (isMonth && !signal) continue;
     const ambiguous = ambiguousGivenNames.has(t.lower);
-    const extra = ambiguous && ((prev && extraCueBefore.has(prev.lower)) || (i === 0 && verbAfter(next)));
+    // "for" or "with" reads a word-name as a person, not where a colon follows it as after a
+    // heading's subject ("Club subs for Summer: pay by Friday").
+    const headsColon = /^[ \t]*:/u.test(text.slice(t.end, t.end + 4));
+    const extra =
+      ambiguous && ((prev && extraCueBefore.has(prev.lower) && !headsColon) || (i === 0 && verbAfter(next)));
     if (ambiguous && !signal && !extra) continue;
     if (!signal && !fromAntecedent.has(i) && !extra) continue;
     if ([...t.text].length < 2) continue;

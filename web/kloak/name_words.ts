@@ -39,7 +39,7 @@ pudding mess stew casserole roast tikka carbonara bolognese markt märkte weihna
 jahrmarkt volksfest kirmes sommerfest torte kuchen strudel grütze braten suppe knödel klöße spätzle versammlung
 jahreshauptversammlung mercatino mercato fiera assemblea spaghetti tonnato vitello panna cotta tiramisù antipasti
 piatti zuppa minestrone feria mercadillo fiesta fiestas asamblea paella tortilla crema gazpacho pulpo cochinillo arroz
-entrantes postre postres churros feira festas assembleia bacalhau caldo pastel francesinha sobremesa sobremesas
+entrantes postre postres churros salsa merluza sopa risotto feira festas assembleia bacalhau caldo pastel francesinha sobremesa sobremesas
 kerstmarkt jaarmarkt rommelmarkt zomerfeest vergadering ledenvergadering appeltaart taart stamppot soep erwtensoep
 hachee vla hagelslag poffertjes jarmark festyn kiermasz zebranie pierogi sernik kotlet bigos zupa szarlotka przystawki
 gołąbki marché foire kermesse assemblée bœuf boeuf marknad julmarknad marked julemarked dessert nachtisch

@@ -594,8 +594,9 @@ val de loire|pays de caux|côte basque|côte sauvage`
 const frenchPossessive = /(?:^|[^\p{L}])(?:mon|ma|mes|ton|ta|tes|notre|nos|votre|vos|sa|ses|leur|leurs)[ \t]+$/iu;
 
 // A common noun of the language and what it is of: "Marché de Noël", "Place de la Mairie",
-// "Côte d’Azur". A person's name with a particle opens with a given name (Charles de Gaulle).
-const ofWord = /^(?:de|des|du|d['’]\p{L}+)$/u;
+// "Côte d’Azur", "Sopa del Día", "Festa della Vendemmia". A person's name with a particle opens
+// with a given name (Charles de Gaulle, Inês da Silva).
+const ofWord = /^(?:de|des|du|d['’]\p{L}+|del|della|dello|dei|degli|delle|di|da|do|das|dos)$/u;
 function isNounOfPhrase(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   const words = f.original.split(/\s+/u);
   if (words.length < 2 || !ofWord.test(words[1].toLowerCase()) || !/^\p{Lu}/u.test(words[0])) return false;

@@ -25,7 +25,9 @@ export function alt(list: readonly string[], caseless = false): string {
 }
 
 const L = '[\\p{Lu}\\p{Ll}\\p{Lt}\\p{M}\\u02BB\\u02BC]';
-export const NAME_WORD = `\\p{Lu}(?:['\u2019]\\p{Lu})?${L}{2,}(?:-\\p{Lu}${L}+)*`;
+// An apostrophe inside takes the capital after it, also after an elided article (O'Brien,
+// D'Angelo, Dell'Orto, Dall’Olio).
+export const NAME_WORD = `\\p{Lu}(?:\\p{Ll}{0,3}['\u2019]\\p{Lu})?${L}{2,}(?:-\\p{Lu}${L}+)*`;
 export const SHORT_NAME_WORD = '\\p{Lu}\\p{M}*\\p{Ll}\\p{M}*';
 export const NB = '(?<![\\p{L}\\p{M}\\d_])';
 export const NA = '(?![\\p{L}\\p{M}\\d_])';

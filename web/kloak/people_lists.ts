@@ -4,8 +4,8 @@
 // alone at the start of a later line ("Action: Greta to …") and not before a surname of another
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
-import { isCommonWord, isGivenName, isSurname } from './dictionaries';
-import { isPersonVerbIn } from './cue_words';
+import { isAmbiguousName, isCommonWord, isGivenName, isSurname } from './dictionaries';
+import { functionWords, isPersonVerbIn } from './cue_words';
 import { isNounName } from './name_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
@@ -200,7 +200,7 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 
 // A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
 // before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
-// so is a tree listed with other trees.
+// so is a flower joined to another thing and a tree listed with other trees.
 function isWordAtLineStart(
   text: string,
   given: string,
@@ -210,6 +210,15 @@ function isWordAtLineStart(
 ): boolean {
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // Or joined by "and" to a lower-case noun: "Roos en lavendel staan in bloei" (not "Roos en ik").
+  const pair = /^[ \t]+(?:and|und|en|et|e|y|och|og|i|oraz)[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
+  if (
+    pair &&
+    isAmbiguousName(given, languages, collect) &&
+    !functionWords.has(pair) &&
+    !isPersonVerbIn(pair, languages)
+  )
+    return true;
   // Or a tree listed with other trees: "Björk, Ask och Lind växer".
   const joined = /^(?:,|[ \t]+(?:och|og|and))[ \t]+(\p{Lu}\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   return !!joined && isNounName(given, languages) && isNounName(joined, languages);

@@ -47,7 +47,10 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     const s = facts.is(functionWord | yesNoWord) ? undefined : strongCue(ctx, i);
     if (s) {
       const placeOk = s === 'title' || s === 'label' || s === 'naming' || !facts.place;
-      const shapeOk = s !== 'other' || w.capitalised || facts.given;
+      // German writes every name and noun with a capital: a lower-case word after a title there
+      // is the verb ("Der Richter vertagte die Sache"), outside chat in lower case.
+      const lowerAfterGermanTitle = s === 'title' && ctx.german && !ctx.casual && !w.capitalised;
+      const shapeOk = (s !== 'other' && !lowerAfterGermanTitle) || w.capitalised || facts.given;
       if (placeOk && shapeOk) {
         if (!skip(i)) {
           marked[i] = 1;
@@ -140,6 +143,10 @@ function surnameBefore(ctx: PassContext, i: number, skip: (i: number) => boolean
   const before = factsAt(ctx, i - 1);
   if (before.given && !before.surname) return false;
   if (!commaThenBlanks(ctx, prev, w)) return false;
+  // The last word of a full name before it is the end of the list's entry before, in a list of
+  // given names and surnames ("Amelia Roberts, Tamsin Penhallow, George Clarke").
+  const entry = ctx.words[i - 2];
+  if (entry && entry.capitalised && joinedByBlank(ctx, entry, prev) && !particlesBeforeName(ctx, i - 2)) return false;
   return before.surname || before.namePart;
 }
 

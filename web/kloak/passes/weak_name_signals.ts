@@ -217,6 +217,9 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   }
   const ambiguous = facts.ambiguous;
   if (facts.letters < 3 || facts.is(functionWord)) return false;
+  // German folds the article into "im", "am", "ins", "vom": what follows is a noun ("Im Winter
+  // ist der Weg gesperrt"), never a person.
+  if (ctx.german && prev && /^(?:im|am|ins|ans|vom)$/.test(prev.key) && joinedByBlank(ctx, prev, w)) return false;
   const prepBefore = prev && factsAt(ctx, i - 1).is(placePreposition) && joinedByBlank(ctx, prev, w);
   if (prepBefore && facts.place) return false;
   const anyCue =
@@ -266,7 +269,12 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   if (w.capitalised && !opensClause(ctx, w)) {
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
-    return !!next && !factsAt(ctx, i + 1).is(functionWord);
+    // The next word of its own clause or list: a word-name that ends its sentence ("poi Sole.",
+    // "for Summer:") has nothing beside it that reads it as a person; a comma goes on to the
+    // next entry of a list ("Bedankt Sara, Mila de Vries en …").
+    return (
+      !!next && (joinedByBlank(ctx, w, next) || commaThenBlanks(ctx, w, next)) && !factsAt(ctx, i + 1).is(functionWord)
+    );
   }
   return false;
 }
