@@ -103,8 +103,12 @@ async function longestStall(app) {
 }
 
 // The steps of the name model's load, the page's and its worker's, from the page's load (ms); none
-// from a tree without them.
-const modelSteps = (app) => app.executeAsync(() => globalThis.__ORVANE_NAME_MODEL_STEPS__?.() ?? []);
+// from a tree without them. The page's first paints are among them: the load must not delay them.
+const modelSteps = (app) =>
+  app.executeAsync(async () => [
+    ...performance.getEntriesByType('paint').map((p) => ({ name: p.name, start: p.startTime, end: p.startTime })),
+    ...((await globalThis.__ORVANE_NAME_MODEL_STEPS__?.()) ?? []),
+  ]);
 
 const OPENINGS = [
   { label: 'opens in Kloak', research: '0', switchToKloak: false },
