@@ -102,6 +102,14 @@ async function longestStall(app) {
   return longestMs;
 }
 
+// The steps of the name model's load, the page's and its worker's, from the page's load (ms); none
+// from a tree without them. The page's first paints are among them: the load must not delay them.
+const modelSteps = (app) =>
+  app.executeAsync(async () => [
+    ...performance.getEntriesByType('paint').map((p) => ({ name: p.name, start: p.startTime, end: p.startTime })),
+    ...((await globalThis.__ORVANE_NAME_MODEL_STEPS__?.()) ?? []),
+  ]);
+
 const OPENINGS = [
   { label: 'opens in Kloak', research: '0', switchToKloak: false },
   { label: 'Direct, then Kloak', research: '1', switchToKloak: true },
@@ -111,7 +119,7 @@ const inKloak = (app) => app.execute(() => document.querySelector('.header-revea
 
 async function measure(starts) {
   const app = await launchApp({ standIn: true, keyring: true });
-  const runs = OPENINGS.map(() => ({ first: [], warm: [], stalls: [] }));
+  const runs = OPENINGS.map(() => ({ first: [], warm: [], stalls: [], steps: [] }));
   try {
     await app.waitForPage();
     await waitForState(app, 'login');
@@ -128,6 +136,7 @@ async function measure(starts) {
         await waitForState(app, 'open', 60000);
         await waitForChatScreen(app);
         const enterAt = performance.now() + ENTER_AFTER_READY_MS;
+        const screenAt = await app.execute(() => performance.now());
         if (opening.switchToKloak) {
           if (await inKloak(app)) throw new Error('the start did not open in Direct Chat');
           activateMenu(app.env, 'mode-kloak');
@@ -136,12 +145,42 @@ async function measure(starts) {
         runs[k].first.push(await timedSend(app, FIRST_TEXT, enterAt));
         runs[k].warm.push(await timedSend(app, WARM_TEXT));
         runs[k].stalls.push(await longestStall(app));
+        const steps = await modelSteps(app);
+        const first = runs[k].first.at(-1);
+        const enter = first.answeredSinceLoad - first.answered;
+        runs[k].steps.push([
+          ...steps,
+          { name: 'chat screen ready', start: screenAt, end: screenAt },
+          { name: 'first send (Enter to answer)', start: enter, end: first.answeredSinceLoad },
+        ]);
       }
     }
   } finally {
     await app.close();
   }
   return runs;
+}
+
+// Each step's median start and end from the page's load, and its median length, in the order
+// they start; a step a start did not reach is left out of that start's figures.
+function printSteps(perStart) {
+  const names = [...new Set(perStart.flat().map((s) => s.name))];
+  const rows = names.map((name) => {
+    const seen = perStart.flatMap((steps) => steps.filter((s) => s.name === name));
+    return {
+      name,
+      seen: seen.length,
+      start: median(seen.map((s) => s.start)),
+      end: median(seen.map((s) => s.end)),
+      length: seen.map((s) => s.end - s.start),
+    };
+  });
+  console.log(`    steps from the page's load (median start..end, median length and spread), ms:`);
+  for (const r of rows.sort((a, b) => a.start - b.start)) {
+    const length = r.length.some((x) => x > 0) ? `, ${median(r.length).toFixed(0)} (${spread(r.length)})` : '';
+    const count = r.seen === perStart.length ? '' : ` [${r.seen} of ${perStart.length} starts]`;
+    console.log(`      ${r.name.padEnd(30)} ${r.start.toFixed(0).padStart(6)}..${r.end.toFixed(0)}${length}${count}`);
+  }
 }
 
 /** Measures `starts` starts and prints the figures. */
@@ -178,6 +217,7 @@ export async function firstSendAfterStart(starts) {
       `    longest main-thread stall from the page's load to the warm answer: ${median(stalls).toFixed(0)} ms ` +
         `(${spread(stalls)}; aim no task over 100 ms)`,
     );
+    printSteps(runs[k].steps);
   }
 }
 

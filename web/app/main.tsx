@@ -4,7 +4,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { installAuthenticatedFetch } from '../shell/authenticated_fetch';
-import { prepareWebNameFinderEarly, webNameFinderReady } from '../kloak';
+import { prepareWebNameFinderEarly, webNameFinderReady, webNameModelSteps } from '../kloak';
 import { afterPaintWhenIdle } from '../shell/after_paint';
 import { START_FAILED_TEXT } from '../shell/boot_texts';
 import { isDesktopBuild, SITE_WWW_BASE } from '../shell/config';
@@ -26,6 +26,8 @@ setViewportVars();
 
 // Whether the on-device name model runs in this web view, for the end-to-end checks to ask.
 Object.defineProperty(globalThis, '__ORVANE_NAME_FINDER_READY__', { value: webNameFinderReady });
+// When each step of the model's load began and ended, for the benches.
+Object.defineProperty(globalThis, '__ORVANE_NAME_MODEL_STEPS__', { value: webNameModelSteps });
 
 const pages = entryPages(
   reloaderLettingNavigationsFinish({

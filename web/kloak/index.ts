@@ -51,6 +51,7 @@ export {
   heuristicNameDetector,
   webChatContextualDetector,
   webNameFinderReady,
+  webNameModelSteps,
   prepareWebNameFinder,
   prepareWebNameFinderEarly,
   releaseWebNameFinder,

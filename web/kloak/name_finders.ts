@@ -17,6 +17,7 @@ import { detectorRoute, routeLanguage, stopWords, type RoutedLanguage } from './
 import { webNerSources } from './ner_assets';
 import { modelRuns, NerModelLoader, OnnxNameDetector } from './ner_model';
 import { WorkerNameDetector, type ModelWorker } from './name_model_worker';
+import { loadSteps, type LoadStep } from './load_steps';
 
 export const routerLimit = 2_500;
 
@@ -248,4 +249,12 @@ export function releaseWebNameFinder(): void {
 /** Whether the page's model runs: once on a fixed sentence (the bench hands in a longer text); false when it cannot load or run. */
 export function webNameFinderReady(text?: string): Promise<boolean> {
   return modelRuns(webOnnxNameDetector, text);
+}
+
+/** For the benches: the steps of the page's model load so far, the page's own and its worker's,
+ * in milliseconds since the page's start. */
+export async function webNameModelSteps(): Promise<LoadStep[]> {
+  const inWorker = webOnnxNameDetector instanceof WorkerNameDetector ? await webOnnxNameDetector.workerSteps() : [];
+  const origin = performance.timeOrigin;
+  return [...loadSteps(), ...inWorker].map((s) => ({ name: s.name, start: s.start - origin, end: s.end - origin }));
 }

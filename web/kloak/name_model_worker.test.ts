@@ -61,7 +61,7 @@ describe("the page's model worker", () => {
     const second = detector.detect('Ask Ysolde.');
     expect(await settled(first)).toBe(false);
     const [worker] = started;
-    expect(worker.requests.map((r) => r.text)).toEqual([text, 'Ask Ysolde.']);
+    expect(worker.requests.map((r) => ('text' in r ? r.text : undefined))).toEqual([text, 'Ask Ysolde.']);
     worker.answer({ id: worker.requests[1].id, spans: [] });
     worker.answer({ id: worker.requests[0].id, spans: [span] });
     expect(await first).toEqual([span]);
@@ -180,5 +180,20 @@ describe("the page's model worker", () => {
       { id: 1, spans: [span] },
       { id: 2, failed: true },
     ]);
+  });
+
+  it("the bench's ask for the load's steps gets the first text's time and looks at no text", async () => {
+    const replies: ModelReply[] = [];
+    const detect = vi.fn(async () => [span]);
+    const handle = modelRequestHandler({ detect }, (reply) => replies.push(reply));
+    handle({ id: 1, text });
+    await vi.waitFor(() => expect(replies).toHaveLength(1));
+    handle({ id: 2, steps: true });
+    const reply = replies[1];
+    expect(detect).toHaveBeenCalledTimes(1);
+    expect(reply.id).toBe(2);
+    // The steps this test file's other workers noted come between.
+    const names = 'steps' in reply ? reply.steps.map((s) => s.name) : [];
+    expect([names[0], names.at(-1)]).toEqual(['worker thread', 'text 1']);
   });
 });

@@ -3,16 +3,21 @@
 // building the session holds up the window. The page's detector keeps the model detector's
 // contract: a text is answered only once the model has looked at it, and it rejects with
 // "onnx unavailable" when the model cannot run (the router then gives the rules' spans).
+import { loadSteps, stepReached, timedStep, type LoadStep } from './load_steps';
 import type { DetectorSpan, NameDetector } from './name_finder';
 import { modelRuns, type OnnxNameDetector } from './ner_model';
 
-export interface ModelRequest {
-  readonly id: number;
-  readonly text: string;
-}
+/** A text to look at, or (for the benches) the steps of the worker's load so far. */
+export type ModelRequest =
+  { readonly id: number; readonly text: string } | { readonly id: number; readonly steps: true };
 
 export type ModelReply =
-  { readonly id: number; readonly spans: readonly DetectorSpan[] } | { readonly id: number; readonly failed: true };
+  | { readonly id: number; readonly spans: readonly DetectorSpan[] }
+  | { readonly id: number; readonly failed: true }
+  | { readonly id: number; readonly steps: readonly LoadStep[] };
+
+// The first texts' times are kept with the load's steps: the first waits for the load.
+const timedTexts = 3;
 
 /** The part of a Worker the page's detector uses. */
 export interface ModelWorker {
@@ -27,11 +32,20 @@ export function modelRequestHandler(
   detector: Pick<OnnxNameDetector, 'detect'>,
   post: (reply: ModelReply) => void,
 ): (request: ModelRequest) => void {
-  return (request) =>
-    void detector.detect(request.text).then(
+  let texts = 0;
+  return (request) => {
+    if ('steps' in request) {
+      const thread = performance.timeOrigin;
+      post({ id: request.id, steps: [{ name: 'worker thread', start: thread, end: thread }, ...loadSteps()] });
+      return;
+    }
+    texts += 1;
+    const detect = () => detector.detect(request.text);
+    void (texts <= timedTexts ? timedStep(`text ${texts}`, detect) : detect()).then(
       (spans) => post({ id: request.id, spans: [...spans] }),
       () => post({ id: request.id, failed: true }),
     );
+  };
 }
 
 const unavailable = () => new Error('onnx unavailable');
@@ -43,7 +57,7 @@ export class WorkerNameDetector implements NameDetector {
   private nextId = 1;
   private readonly pending = new Map<
     number,
-    { resolve(spans: readonly DetectorSpan[]): void; reject(e: Error): void }
+    { resolve(spans: readonly DetectorSpan[]): void; reject(e: Error): void; steps?(steps: readonly LoadStep[]): void }
   >();
   private preparing: Promise<boolean> | undefined;
   private idleTimer: ReturnType<typeof setTimeout> | undefined;
@@ -71,8 +85,20 @@ export class WorkerNameDetector implements NameDetector {
 
   /** Loads the model in the worker and runs it once on the probe, a single time for every caller. */
   prepare(): Promise<boolean> {
-    this.preparing ??= modelRuns(this);
+    this.preparing ??= timedStep('prepare', () => modelRuns(this));
     return this.preparing;
+  }
+
+  /** For the benches: the steps of the running worker's load so far (none without a worker). */
+  workerSteps(): Promise<readonly LoadStep[]> {
+    const worker = this.worker;
+    if (!worker) return Promise.resolve([]);
+    const id = this.nextId++;
+    return new Promise((resolve) => {
+      const none = () => resolve([]);
+      this.pending.set(id, { resolve: none, reject: none, steps: resolve });
+      worker.postMessage({ id, steps: true });
+    });
   }
 
   /** Ends a running worker and its memory (the texts waiting on it go to the rules); the next
@@ -91,6 +117,7 @@ export class WorkerNameDetector implements NameDetector {
   private running(): ModelWorker | undefined {
     if (this.worker || this.failed) return this.worker;
     let worker: ModelWorker | undefined;
+    stepReached('worker start');
     try {
       worker = this.start();
     } catch {
@@ -105,6 +132,7 @@ export class WorkerNameDetector implements NameDetector {
       if (!waiting) return;
       this.pending.delete(data.id);
       if ('spans' in data) waiting.resolve(Object.freeze([...data.spans]));
+      else if ('steps' in data) waiting.steps?.(data.steps);
       else waiting.reject(unavailable());
       if (this.pending.size === 0) this.endWhenIdle(worker);
     };

@@ -31,7 +31,8 @@ Promise.all([detectorModules, sources]).then(
     for (const request of held.splice(0)) handle(request);
   },
   () => {
-    const refuse = (request: ModelRequest) => scope.postMessage({ id: request.id, failed: true });
+    const refuse = (request: ModelRequest) =>
+      scope.postMessage('steps' in request ? { id: request.id, steps: [] } : { id: request.id, failed: true });
     scope.onmessage = (event) => refuse(event.data);
     for (const request of held.splice(0)) refuse(request);
   },

@@ -8,6 +8,7 @@ import configUrl from './ner/config.json?url&inline';
 import modelUrl from './ner/model.ort?url';
 import modelSha256File from './ner/model.ort.sha256?raw';
 import vocabUrl from './ner/vocab.txt?url';
+import { timedStep } from './load_steps';
 import type { NerSources, OrtRuntime } from './ner_model';
 
 interface RuntimeStart {
@@ -32,14 +33,14 @@ async function readyBackend(ort: OrtRuntime): Promise<void> {
 // fetched and imported before the module's request can go out).
 function startWebOrt(): RuntimeStart {
   if (runtimeStartCache) return runtimeStartCache;
-  const imported = import('onnxruntime-web/wasm').then((ort) => {
+  const imported = timedStep('runtime import', () => import('onnxruntime-web/wasm')).then((ort) => {
     ort.env.wasm.numThreads = 1;
     ort.env.wasm.proxy = false;
     ort.env.wasm.wasmPaths = { wasm: runtimeWasmUrl };
     return ort as unknown as OrtRuntime;
   });
   const ready = imported.then(async (runtime) => {
-    await readyBackend(runtime);
+    await timedStep('runtime module', () => readyBackend(runtime));
     return runtime;
   });
   // The back end asks for its module within the promise jobs that follow its start, so by the
@@ -96,8 +97,8 @@ function handedOnce<T>(pending: Promise<T>, again: () => Promise<T>): () => Prom
  * the first to ask and not kept. */
 export function startedNerSources(sources: NerSources = webNerSources): NerSources {
   const runtime = sources.runtime();
-  const model = sources.model();
-  const vocabulary = sources.vocabulary();
+  const model = timedStep('model bytes', () => sources.model());
+  const vocabulary = timedStep('vocabulary', () => sources.vocabulary());
   // The load reads each failure; none is left unhandled before it does.
   for (const pending of [runtime, model, vocabulary]) pending.catch(() => undefined);
   return {

@@ -1,6 +1,7 @@
 // The on-device name model: loading it once (runtime, model bytes checked against their hash,
 // vocabulary, configuration), and running it over a text window by window. Where the assets
 // come from is a port, so the page serves its own and a test hands in files.
+import { timedStep } from './load_steps';
 import { decodeWindow, keptModelSpan, labelTable, type ModelId } from './ner_decode';
 import type { DetectorSpan, NameDetector } from './name_finder';
 import { modelWindows, parseVocabulary, wordPieces, type Vocabulary } from './ner_tokenizer';
@@ -112,10 +113,14 @@ async function loadModel(sources: NerSources): Promise<LoadedModel | undefined> 
     if (!config) return undefined;
     // The model's hash is checked as soon as its bytes are in, while the runtime still loads.
     const expected = sources.modelSha256.trim().toLowerCase();
-    const checked = sources.model().then(async (bytes) => ((await sha256Hex(bytes)) === expected ? bytes : undefined));
+    const checked = sources
+      .model()
+      .then(async (bytes) =>
+        (await timedStep('model hash', () => sha256Hex(bytes))) === expected ? bytes : undefined,
+      );
     const [runtime, model, vocabText] = await Promise.all([sources.runtime(), checked, sources.vocabulary()]);
     if (!model) return undefined;
-    const session = await runtime.InferenceSession.create(model, sessionOptions);
+    const session = await timedStep('session', () => runtime.InferenceSession.create(model, sessionOptions));
     return { session, runtime, vocab: parseVocabulary(vocabText), labels: labelTable(config.id2label, labelCount) };
   } catch {
     return undefined;
