@@ -32,19 +32,37 @@ export const NORDIC_LONG3_TUNING = {
     ],
   },
   surnameFirst: {
-    sv: ['Skolan, klass 4B\n\nFöräldramöte:\n{SG}\n{SG2}\n\n⟦Utflykt⟧ till skogen på fredag. ⟦Sten⟧, pinnar och ⟦löv⟧ samlas in.'],
-    da: ['Skolen, 4.B\n\nForældremøde:\n{SG}\n{SG2}\n\n⟦Udflugt⟧ til skoven på fredag. ⟦Sten⟧, pinde og ⟦blade⟧ samles ind.'],
-    nb: ['Skolen, 4B\n\nForeldremøte:\n{SG}\n{SG2}\n\n⟦Tur⟧ til skogen på fredag. ⟦Stein⟧, pinner og ⟦løv⟧ samles inn.'],
+    sv: [
+      'Skolan, klass 4B\n\nFöräldramöte:\n{SG}\n{SG2}\n\n⟦Utflykt⟧ till skogen på fredag. ⟦Sten⟧, pinnar och ⟦löv⟧ samlas in.',
+    ],
+    da: [
+      'Skolen, 4.B\n\nForældremøde:\n{SG}\n{SG2}\n\n⟦Udflugt⟧ til skoven på fredag. ⟦Sten⟧, pinde og ⟦blade⟧ samles ind.',
+    ],
+    nb: [
+      'Skolen, 4B\n\nForeldremøte:\n{SG}\n{SG2}\n\n⟦Tur⟧ til skogen på fredag. ⟦Stein⟧, pinner og ⟦løv⟧ samles inn.',
+    ],
   },
   familyFirst: {
-    sv: ['Resedagbok, dag 3\n\nI dag guidade {FAM} oss genom gamla stan. ⟦Regn⟧ på eftermiddagen, ⟦sol⟧ igen till kvällen.'],
-    da: ['Rejsedagbog, dag 3\n\nI dag viste {FAM} os rundt i den gamle bydel. ⟦Regn⟧ om eftermiddagen, ⟦sol⟧ igen om aftenen.'],
-    nb: ['Reisedagbok, dag 3\n\nI dag guidet {FAM} oss gjennom gamlebyen. ⟦Regn⟧ på ettermiddagen, ⟦sol⟧ igjen til kvelden.'],
+    sv: [
+      'Resedagbok, dag 3\n\nI dag guidade {FAM} oss genom gamla stan. ⟦Regn⟧ på eftermiddagen, ⟦sol⟧ igen till kvällen.',
+    ],
+    da: [
+      'Rejsedagbog, dag 3\n\nI dag viste {FAM} os rundt i den gamle bydel. ⟦Regn⟧ om eftermiddagen, ⟦sol⟧ igen om aftenen.',
+    ],
+    nb: [
+      'Reisedagbok, dag 3\n\nI dag guidet {FAM} oss gjennom gamlebyen. ⟦Regn⟧ på ettermiddagen, ⟦sol⟧ igjen til kvelden.',
+    ],
   },
   particle: {
-    sv: ['Hej allihop!\n\nVi har hyrt stugan av {PART} hela juli. ⟦Berg⟧ och sjöar runt om, ⟦Strand⟧ en kilometer bort.\n\n/{WHO=Bo}'],
-    da: ['Hej alle sammen!\n\nVi har lejet huset af {PART} hele juli. ⟦Bakker⟧ og søer rundt om, ⟦Strand⟧ en kilometer væk.\n\n/{WHO=Bo}'],
-    nb: ['Hei alle sammen!\n\nVi har leid hytta av {PART} hele juli. ⟦Fjell⟧ og vann rundt oss, ⟦Strand⟧ en kilometer unna.\n\n/{WHO=Tor}'],
+    sv: [
+      'Hej allihop!\n\nVi har hyrt stugan av {PART} hela juli. ⟦Berg⟧ och sjöar runt om, ⟦Strand⟧ en kilometer bort.\n\n/{WHO=Bo}',
+    ],
+    da: [
+      'Hej alle sammen!\n\nVi har lejet huset af {PART} hele juli. ⟦Bakker⟧ og søer rundt om, ⟦Strand⟧ en kilometer væk.\n\n/{WHO=Bo}',
+    ],
+    nb: [
+      'Hei alle sammen!\n\nVi har leid hytta av {PART} hele juli. ⟦Fjell⟧ og vann rundt oss, ⟦Strand⟧ en kilometer unna.\n\n/{WHO=Tor}',
+    ],
   },
   listOfThree: {
     sv: [
@@ -75,7 +93,9 @@ export const NORDIC_LONG3_TUNING = {
     ],
   },
   floor: {
-    sv: ['Semesterplaner\n\n⟦Vecka⟧ 28 hyr vi hos {WHO=Maj Lind}, ring {PHONE_NAT}. ⟦Dag⟧ 1: ⟦Visby⟧. ⟦Dag⟧ 2: ⟦Fårö⟧.'],
+    sv: [
+      'Semesterplaner\n\n⟦Vecka⟧ 28 hyr vi hos {WHO=Maj Lind}, ring {PHONE_NAT}. ⟦Dag⟧ 1: ⟦Visby⟧. ⟦Dag⟧ 2: ⟦Fårö⟧.',
+    ],
     da: ['Ferieplaner\n\n⟦Uge⟧ 28 lejer vi hos {WHO=Maj Lind}, ring {PHONE_NAT}. ⟦Dag⟧ 1: ⟦Ribe⟧. ⟦Dag⟧ 2: ⟦Rømø⟧.'],
     nb: ['Ferieplaner\n\n⟦Uke⟧ 28 leier vi hos {WHO=Maj Lind}, ring {PHONE_NAT}. ⟦Dag⟧ 1: ⟦Lofoten⟧. ⟦Dag⟧ 2: ⟦Å⟧.'],
   },

@@ -230,7 +230,8 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   if (!ambiguous) {
     // A given name that is also a word of the text's language, capitalised only because it opens
     // the sentence and with no cue, is the word ("Data tysiąc" is a date).
-    if (w.capitalised) return !!anyCue || !(facts.common && opensClause(ctx, w));
+    if (w.capitalised)
+      return !!anyCue || !((facts.common && opensClause(ctx, w)) || (facts.inflectedAbroad && headingWord(ctx, w)));
     return w.lower && (ctx.casual || !!anyCue);
   }
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
@@ -269,6 +270,15 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     return !!next && !factsAt(ctx, i + 1).is(functionWord);
   }
   return false;
+}
+
+// A word that opens its line with at most one lower-case word after it ("Meny, lördag", "Meny
+// lørdag:"): a heading.
+const headingRest = /^[ \t]*,?[ \t]*(?:\p{Ll}+[ \t]*)?[:.]?[ \t]*(?:\n|$)/u;
+function headingWord(ctx: PassContext, w: Word): boolean {
+  const lineStart = ctx.text.lastIndexOf('\n', w.start - 1) + 1;
+  if (ctx.text.slice(lineStart, w.start).trim() !== '') return false;
+  return headingRest.test(ctx.text.slice(w.end, w.end + 40));
 }
 
 // Words that run a list on beside its commas and joins ("Porto, Coimbra, then Seville").
