@@ -1,6 +1,7 @@
 // Swedish, Danish and Norwegian texts written at home (menus, diaries, letters, newsletters): a
 // heading word that only a Polish case ending makes a given name ("Meny" of Mena) is the word,
-// in one message and in every copy of a long text; people found the same way stay found.
+// in one message and in every copy of a long text; people found the same way stay found. A word
+// that is also a name, capitalised after a semicolon or "then" before no verb, is the word.
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
 
@@ -13,6 +14,19 @@ const cases: Array<[string, string, string[]]> = [
   // People found only through such an ending keep their place: in a sentence, before a surname.
   ['de', 'Einkaufsliste:\n- Milch\n- Brot\nMarceli Schöckel kauft am Samstag ein.', ['Marceli Schöckel']],
   ['da', 'Møde på Mandag? Teodoras kan først Onsdag.', ['Teodoras']],
+  // A word that is also a given name, capitalised after a semicolon or right after "then" and
+  // before no verb, is the word; before a verb it is the person who acts.
+  ['sv', 'I går ringde doktor Holm om provsvaren; Sol hela dagen annars.', ['Holm']],
+  [
+    'sv',
+    'Dagbok, tisdag: Sol hela förmiddagen, sedan Storm från havet. Viktor Engström tände brasan.',
+    ['Viktor Engström'],
+  ],
+  ['da', 'Dagbog, tirsdag: Sol hele formiddagen, så Storm fra havet. Clara Jensen tændte op.', ['Clara Jensen']],
+  ['nb', 'Dagbok, tirsdag: Sol hele formiddagen, så Storm fra havet. Filip Haugen tente i peisen.', ['Filip Haugen']],
+  ['da', 'Koret øver til afslutningen; Ida spiller orgel.', ['Ida']],
+  ['sv', 'Kören övar till avslutningen; Ebba ackompanjerar.', ['Ebba']],
+  ['sv', 'Vi åt middag, och så lo Oscar.', ['Oscar']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
