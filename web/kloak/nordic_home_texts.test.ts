@@ -11,6 +11,9 @@ const cases: Array<[string, string, string[]]> = [
   ['nb', 'Meny lørdag:\n- Fårikål\n- Lutefisk', []],
   ['sv', 'Meny, lördag\n\nVarmrätt: Kalops med rödbetor\nEfterrätt: Kladdkaka\n\nVälkomna! Anna', ['Anna']],
   ['nb', 'Meny, lørdag\n\nHovedrett: Fårikål med poteter\nDessert: Riskrem\n\nVelkommen! Kari', ['Kari']],
+  // A dish named after a town, on a menu and in a sentence.
+  ['sv', 'Meny, lördag\n\nFörrätt: Toast Skagen\nEfterrätt: Kladdkaka\n\nVälkomna! Anna Holm', ['Anna Holm']],
+  ['sv', 'Till julbordet gör Erik Holm sill och Toast Skagen.', ['Erik Holm']],
   // People found only through such an ending keep their place: in a sentence, before a surname.
   ['de', 'Einkaufsliste:\n- Milch\n- Brot\nMarceli Schöckel kauft am Samstag ein.', ['Marceli Schöckel']],
   ['da', 'Møde på Mandag? Teodoras kan først Onsdag.', ['Teodoras']],
