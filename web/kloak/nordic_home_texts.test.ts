@@ -30,6 +30,14 @@ const cases: Array<[string, string, string[]]> = [
   ['da', 'Koret øver til afslutningen; Ida spiller orgel.', ['Ida']],
   ['sv', 'Kören övar till avslutningen; Ebba ackompanjerar.', ['Ebba']],
   ['sv', 'Vi åt middag, och så lo Oscar.', ['Oscar']],
+  // A surname a title found is not copied onto a clause its word opens with "and" and a noun.
+  [
+    'nb',
+    'I går ringte sykepleieren Berg om prøvesvarene.\n\nSkolen, uke 12: Berg og daler i geografi. Emma har lekser.',
+    ['Berg', 'Emma'],
+  ],
+  ['sv', 'I går ringde sjuksköterskan Berg om provsvaren.\n\nSkolan, vecka 12: Berg och dalar i geografin.', ['Berg']],
+  ['nb', 'I går ringte sykepleieren Berg om prøvesvarene.\n\nBerg og Holm kommer i morgen.', ['Berg', 'Berg', 'Holm']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
