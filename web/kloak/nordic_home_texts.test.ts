@@ -38,6 +38,20 @@ const cases: Array<[string, string, string[]]> = [
   ],
   ['sv', 'I går ringde sjuksköterskan Berg om provsvaren.\n\nSkolan, vecka 12: Berg och dalar i geografin.', ['Berg']],
   ['nb', 'I går ringte sykepleieren Berg om prøvesvarene.\n\nBerg og Holm kommer i morgen.', ['Berg', 'Berg', 'Holm']],
+  // A given name that is also a word, ending a sign-off line of its own, is the writer.
+  ['sv', 'Kära mamma!\n\nAllt är bra här.\n\nKram från Siv', ['Siv']],
+  ['da', 'Kære mor!\n\nAlt er godt her.\n\nKærlig hilsen Rut', ['Rut']],
+  ['nb', 'Kjære mamma!\n\nAlt er bra her.\n\nKlem fra Siv', ['Siv']],
+  ['sv', 'Tack för maten!\n\nKram', []],
+  // Those who sent their apologies or signed up are a list of people too.
+  [
+    'da',
+    'Til stede: Emma Holm, Liv Berg\nAfbud: Bo Lind\n\nDag og tid for næste møde: tirsdag.',
+    ['Bo Lind', 'Emma Holm', 'Liv Berg'],
+  ],
+  ['nb', 'Forfall: Tor Lind\nPåmeldt: Emma Holm, Nora Lie', ['Emma Holm', 'Nora Lie', 'Tor Lind']],
+  ['sv', 'Frånvarande: Stig Lind\n\nStig och sten vid lotterna ska rensas.', ['Stig Lind']],
+  ['sv', 'Frånvarande: Stig Lind\n\nStig och jag kommer i morgon.', ['Stig', 'Stig Lind']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

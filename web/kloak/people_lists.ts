@@ -4,7 +4,7 @@
 // alone at the start of a later line ("Action: Greta to …") and not before a surname of another
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
-import { isCommonWord, isGivenName, isSurname } from './dictionaries';
+import { isAmbiguousName, isCommonWord, isGivenName, isSurname } from './dictionaries';
 import { isPersonVerbIn } from './cue_words';
 import { isNounName } from './name_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
@@ -43,6 +43,8 @@ const listLabels = [
   'deelnemers',
   'genodigden',
   'närvarande',
+  'frånvarande',
+  'anmälda',
   'deltagare',
   'kopia',
   'inbjudna',
@@ -50,6 +52,13 @@ const listLabels = [
   'tilstede',
   'deltagere',
   'deltakere',
+  'afbud',
+  'fraværende',
+  'tilmeldt',
+  'tilmeldte',
+  'forfall',
+  'påmeldt',
+  'påmeldte',
   'kopi',
   'inviterede',
   'inviterte',
@@ -201,6 +210,9 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 // A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
 // before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
 // so is a tree listed with other trees.
+const pronouns = new Set(
+  'jag jeg eg du vi hon han hun de dom ni dere dem me i you we he she they us him her them ich er sie wir'.split(' '),
+);
 function isWordAtLineStart(
   text: string,
   given: string,
@@ -210,6 +222,9 @@ function isWordAtLineStart(
 ): boolean {
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // A name that is also a word, opening a clause with "and" and a lower-case noun: "Stig och sten".
+  const partner = /^[ \t]+(?:och|og|and|und)[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
+  if (partner && !pronouns.has(partner) && isAmbiguousName(given, languages, collect)) return true;
   // Or a tree listed with other trees: "Björk, Ask och Lind växer".
   const joined = /^(?:,|[ \t]+(?:och|og|and))[ \t]+(\p{Lu}\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   return !!joined && isNounName(given, languages) && isNounName(joined, languages);
