@@ -4,6 +4,7 @@
 // that is also a name, capitalised after a semicolon or "then" before no verb, is the word.
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+import { foundOriginals, modelSpansOf } from './testing/model_spans';
 
 // [language, text, what is found]
 const cases: Array<[string, string, string[]]> = [
@@ -60,6 +61,25 @@ const collect = (text: string) => new Scrubber().collect(text, new PlaceholderVa
 describe('Nordic home texts keep their headings and their people', () => {
   it.each(cases)('%s: %s', (_lang, text, expected) => {
     expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
+  });
+
+  // [language, text, the model stand-in's stretch, what is found]
+  const withModel: Array<[string, string, string, string[]]> = [
+    ['da', 'Dagbog, mandag: Regn. Tirsdag: Sol. Clara Jensen tændte op.', 'Dagbog', ['Clara Jensen']],
+    ['sv', 'Dagbok, tisdag: Regn hela dagen. Viktor Engström tände brasan.', 'Dagbok', ['Viktor Engström']],
+    ['sv', 'Meny, lördag\n\nVarmrätt: Kalops\n\nVälkomna! Anna Holm', 'Meny', ['Anna Holm']],
+    // A person's name before a day stays the person.
+    ['da', 'Clara, mandag: Regn hele dagen.', 'Clara', ['Clara']],
+    ['nb', 'Holm, tirsdag: ring meg.', 'Holm', ['Holm']],
+  ];
+  it.each(withModel)('with the model, %s: %s', (_lang, text, stretch, expected) => {
+    const found = new Scrubber().collect(
+      text,
+      new PlaceholderVault('m'),
+      defaultViewSettings,
+      modelSpansOf(text, stretch),
+    );
+    expect(foundOriginals(found).join(' · ')).toEqual([...expected].sort().join(' · '));
   });
 
   it('keeps a menu heading in every copy of a long text', () => {
