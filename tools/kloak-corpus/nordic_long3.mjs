@@ -105,32 +105,41 @@ export const NORDIC_LONG3_TUNING = {
       'Meny, lördag\n\n⟦Förrätt⟧: ⟦Toast Skagen⟧\n⟦Varmrätt⟧: ⟦Kalops⟧ med ⟦rödbetor⟧\n⟦Efterrätt⟧: ⟦Kladdkaka⟧\n\nVälkomna! {GIVEN}',
       'Kolonilotten, vecka 19\n\n⟦Ros⟧ vid staketet, ⟦Björk⟧ i hörnet. ⟦Stig⟧ av ⟦sten⟧ till komposten. {NAME} sådde ⟦dill⟧.',
       'Till {WHO=Dag Berg}: ⟦Dag⟧ två av resan. ⟦Berg⟧, ⟦sjöar⟧ och ⟦Strand⟧ hela vägen. Vi ⟦bor⟧ på vandrarhem.',
+      'Recept: Kanelbullar\n\n⟦Ingredienser⟧:\n- 50 g jäst\n- 5 dl mjölk\n\n⟦Gör så här⟧: Smält ⟦smöret⟧. {GIVEN} brukar dubbla satsen.',
+      'Resedagbok\n\n⟦Dag⟧ 1: ⟦Kiruna⟧, snö och ⟦norrsken⟧.\n⟦Dag⟧ 2: ⟦Abisko⟧. {NAME} tappade mössan.\n⟦Dag⟧ 3: Hem igen.',
     ],
     da: [
       'Dagbog\n\nMandag: ⟦Dag⟧ et på landet. {NAME} lavede aftensmad.\nTirsdag: ⟦Sol⟧ og ⟦blæst⟧. ⟦Liv⟧ og glade dage på havnen.\nOnsdag: ⟦Regn⟧. Vi læste hele ⟦dagen⟧.',
       'Menu, lørdag\n\n⟦Forret⟧: ⟦Tarteletter⟧\n⟦Hovedret⟧: ⟦Stegt flæsk⟧ med ⟦persillesovs⟧\n⟦Dessert⟧: ⟦Koldskål⟧\n\nVelkommen! {GIVEN}',
       'Kolonihaven, uge 19\n\n⟦Rose⟧ ved hegnet, ⟦Birk⟧ i hjørnet. ⟦Sti⟧ af ⟦sten⟧ til komposten. {NAME} såede ⟦dild⟧.',
       'Til {WHO=Dag Berg}: ⟦Dag⟧ to af turen. ⟦Bakker⟧, ⟦søer⟧ og ⟦Strand⟧ hele vejen. Vi ⟦bor⟧ på vandrerhjem.',
+      'Opskrift: Æbleskiver\n\n⟦Ingredienser⟧:\n- 250 g mel\n- 3 æg\n\n⟦Sådan gør du⟧: Pisk ⟦æggene⟧. {GIVEN} laver altid dobbelt portion.',
+      'Rejsedagbog\n\n⟦Dag⟧ 1: ⟦Skagen⟧, blæst og ⟦sand⟧.\n⟦Dag⟧ 2: ⟦Grenen⟧. {NAME} mistede huen.\n⟦Dag⟧ 3: Hjem igen.',
     ],
     nb: [
       'Dagbok\n\nMandag: ⟦Dag⟧ en på landet. {NAME} lagde middag.\nTirsdag: ⟦Sol⟧ og ⟦vind⟧. ⟦Liv⟧ og røre på brygga.\nOnsdag: ⟦Regn⟧. Vi leste hele ⟦dagen⟧.',
       'Meny, lørdag\n\n⟦Forrett⟧: ⟦Rakesalat⟧\n⟦Hovedrett⟧: ⟦Fårikål⟧ med ⟦poteter⟧\n⟦Dessert⟧: ⟦Riskrem⟧\n\nVelkommen! {GIVEN}',
       'Kolonihagen, uke 19\n\n⟦Rose⟧ ved gjerdet, ⟦Bjørk⟧ i hjørnet. ⟦Sti⟧ av ⟦stein⟧ til komposten. {NAME} sådde ⟦dill⟧.',
       'Til {WHO=Dag Berg}: ⟦Dag⟧ to av turen. ⟦Fjell⟧, ⟦vann⟧ og ⟦Strand⟧ hele veien. Vi ⟦bor⟧ på vandrerhjem.',
+      'Oppskrift: Skillingsboller\n\n⟦Ingredienser⟧:\n- 50 g gjær\n- 5 dl melk\n\n⟦Slik gjør du⟧: Smelt ⟦smøret⟧. {GIVEN} lager alltid dobbel porsjon.',
+      'Reisedagbok\n\n⟦Dag⟧ 1: ⟦Tromsø⟧, snø og ⟦nordlys⟧.\n⟦Dag⟧ 2: ⟦Senja⟧. {NAME} mistet lua.\n⟦Dag⟧ 3: Hjem igjen.',
     ],
   },
   publicWorks: {
     sv: [
       'Bokcirkeln läser ⟦Pippi Långstrump⟧ i höst; {WHO=Ros Lind} leder. Nästa gång: ⟦Mio, min Mio⟧.',
       'Sportrapport: {NAME} sprang ⟦Vasaloppet⟧ på sju timmar. ⟦Dag⟧ två vilade hela familjen.',
+      'Sportrapport: ⟦IFK Göteborg⟧ mot ⟦Malmö FF⟧ slutade 2–2. {NAME} var på plats med ⟦Sten⟧ och grus i skorna.',
     ],
     da: [
       'Læsekredsen læser ⟦Pelle Erobreren⟧ til efteråret; {WHO=Siv Lind} leder. Næste gang: ⟦Babettes gæstebud⟧.',
       'Sportsreferat: {NAME} løb ⟦Eremitageløbet⟧ på en time. ⟦Dag⟧ to hvilede hele familien.',
+      'Sportsreferat: ⟦Brøndby⟧ mod ⟦FC København⟧ endte 2–2. {NAME} var på stadion hele ⟦dagen⟧.',
     ],
     nb: [
       'Lesesirkelen leser ⟦Kristin Lavransdatter⟧ i høst; {WHO=Rut Lind} leder. Neste gang: ⟦Markens grøde⟧.',
       'Sportsrapport: {NAME} gikk ⟦Birkebeinerrennet⟧ på fem timer. ⟦Dag⟧ to hvilte hele familien.',
+      'Sportsrapport: ⟦Rosenborg⟧ mot ⟦Vålerenga⟧ endte 2–2. {NAME} var på Lerkendal hele ⟦dagen⟧.',
     ],
   },
 };

@@ -53,6 +53,18 @@ const cases: Array<[string, string, string[]]> = [
   ['nb', 'Forfall: Tor Lind\nPåmeldt: Emma Holm, Nora Lie', ['Emma Holm', 'Nora Lie', 'Tor Lind']],
   ['sv', 'Frånvarande: Stig Lind\n\nStig och sten vid lotterna ska rensas.', ['Stig Lind']],
   ['sv', 'Frånvarande: Stig Lind\n\nStig och jag kommer i morgon.', ['Stig', 'Stig Lind']],
+  // A listed given name that heads the items of a numbered list ("Dag 1:") is the word there;
+  // before a verb it stays the person.
+  [
+    'sv',
+    'Deltagare:\nAlva Sjöberg\nDag Strand\n\nResedagbok\n\nDag 1: Kiruna, snö och norrsken.\nDag 2: Abisko.',
+    ['Alva Sjöberg', 'Dag Strand'],
+  ],
+  [
+    'da',
+    'Deltagere:\nClara Jensen\nDag Berg\n\nDag 1: Skagen.\nDag 2: Grenen.\n\nDag kommer i morgen.',
+    ['Clara Jensen', 'Dag', 'Dag Berg'],
+  ],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

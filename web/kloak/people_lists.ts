@@ -208,7 +208,7 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 }
 
 // A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
-// before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
+// before a number or a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
 // so is a tree listed with other trees.
 const pronouns = new Set(
   'jag jeg eg du vi hon han hun de dom ni dere dem me i you we he she they us him her them ich er sie wir'.split(' '),
@@ -220,6 +220,8 @@ function isWordAtLineStart(
   languages: readonly string[],
   collect: CollectContext | undefined,
 ): boolean {
+  // Before a number it heads an item of a numbered list: "Dag 1: Kiruna", "Dag 2: Abisko".
+  if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return true;
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
   // A name that is also a word, opening a clause with "and" and a lower-case noun: "Stig och sten".

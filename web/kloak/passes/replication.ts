@@ -125,6 +125,8 @@ export function nameReplication(text: string, findings: readonly Finding[], coll
   // read), which its own merits decide.
   const alone = (given: string, start: number, end: number) => {
     if (isWordOpeningClause(text, given, start, end, languages ?? [], collect)) return false;
+    // Before a number it heads an item of a numbered list ("Dag 1:"), no person.
+    if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return false;
     const next = /^[ \t]+(\p{Lu}[\p{L}'’-]*)/u.exec(text.slice(end, end + 40))?.[1];
     return !next || fullNames.get(given)!.has(`${given} ${next}`.toLowerCase());
   };
