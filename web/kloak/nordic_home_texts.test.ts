@@ -65,6 +65,14 @@ const cases: Array<[string, string, string[]]> = [
     'Deltagere:\nClara Jensen\nDag Berg\n\nDag 1: Skagen.\nDag 2: Grenen.\n\nDag kommer i morgen.',
     ['Clara Jensen', 'Dag', 'Dag Berg'],
   ],
+  // An association named by what it does is no person; one named after a person keeps the person.
+  [
+    'da',
+    'Nyhedsbrev, Lokalhistorisk Forening\n\nForårets program: Sankthans ved stranden.\n\nPå bestyrelsens vegne\nMette Hansen\nformand',
+    ['Mette Hansen'],
+  ],
+  ['sv', 'Hälsningar från Svenska Schackförbundet och Anna Holm', ['Anna Holm']],
+  ['da', 'Referat fra Mette Hansens Forening.', ['Mette Hansens Forening']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

@@ -480,6 +480,19 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
   });
 }
 
+// An association named by what it does ("Lokalhistorisk Forening", "Svenska Schackförbundet"):
+// a run whose last word is an association's noun and whose other words no name list holds.
+const associationNoun =
+  /(?:forening|förening|foreningen|föreningen|forbund|förbund|forbundet|förbundet|selskab|selskap|sällskap|sällskapet|klubb|klubben)$/u;
+function isAssociationName(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
+  const words = f.original.split(/[ \t]+/u);
+  if (words.length < 2 || words.length > 3 || !associationNoun.test(words.at(-1)!.toLowerCase())) return false;
+  return words
+    .slice(0, -1)
+    .every((w) => !isGivenNameAsWritten(w) && !isSurname(w, undefined, collect) && !isPlaceText(w));
+}
+
 // A heading alone on its line whose capitalised words hold a function word of the language in
 // the middle ("Meny För Julbordet", "Menu Til Nytårsaften"): no name holds "För" or "Til", where
 // none of the words after it is a given name or a surname ("Hälsningar Till Anna Berg").
@@ -759,6 +772,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && quantityBefore.test(text.slice(Math.max(0, f.start - 12), f.start))) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
   if (isPronounQuestion(text, f, collect) || isLuciaFeast(text, f, collect)) return true;
+  if (isAssociationName(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
     return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
