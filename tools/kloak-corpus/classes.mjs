@@ -18,6 +18,7 @@ import { KEPT_SHAPES_TUNING } from './kept_shapes.mjs';
 import { FRENCH_LONG_TUNING } from './french_long.mjs';
 import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
+import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1645,6 +1646,13 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       'es',
       'pt',
     ]);
+    // Letters, diaries, newsletters, menus and journals at home, names that are words beside the words.
+    const nordicLong3 = mulberry32(PARTS[part] + 15);
+    for (const [cls, byLang] of Object.entries(NORDIC_LONG3_TUNING))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(nordicLong3, lang, template) });
+    longText(mulberry32(PARTS[part] + 16), NORDIC_LONG3_TUNING, Object.keys(NORDIC_LONG3_TUNING), ['sv', 'da', 'nb']);
   }
   return messages;
 }

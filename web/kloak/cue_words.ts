@@ -68,7 +68,8 @@ oi buongiorno buonasera dzień moi`);
 export const signOffs = words(`regards best cheers thanks thank love xx xo xoxo mvh hilsen kram lg mfg grüße gruss
 gruß cordialement bises amitiés saludos abrazos besos cordiali saluti groeten groet abraços beijos pozdrawiam
 pozdrowienia tack danke sincerely yours warmly kind vänliga hälsningar venlig hilsen met vriendelijke abrazo
-abbraccio abbracci baci bacioni abraço beijinhos beijinho cumprimentos ściskam buziaki liefs groetjes`);
+abbraccio abbracci baci bacioni abraço beijinhos beijinho cumprimentos ściskam buziaki liefs groetjes
+kramar klem klemmer knus hilsner hälsning`);
 
 export const calendarWords = words(`january february march april may june july august september october november
 december monday tuesday wednesday thursday friday saturday sunday christmas easter xmas

@@ -272,6 +272,14 @@ function memo<T>(name: string, fn: (word: string, languages: readonly string[]) 
 
 export const isGivenName = memo('givenName', givenNameTest);
 
+// Whether the word stands in the given-name list as written, not only through a Polish case ending.
+export function isGivenNameAsWritten(word: string): boolean {
+  const key = wordKey(word);
+  return (
+    lists().given.has(key) || (key.includes('-') && key.split('-').every((p) => p.length > 1 && lists().given.has(p)))
+  );
+}
+
 function givenNameTest(word: string, languages: readonly string[]): boolean {
   const { given } = lists();
   const key = wordKey(word);

@@ -10,7 +10,14 @@ flan fondant moelleux madeleine madeleines éclair macaron macarons profiteroles
 reblochon roquefort comté munster cantal morbier époisses chaud`;
 export const dishWords = words(dishWordList);
 // Dishes whose every word may also stand in a name.
-export const dishNames = new Set(['brie de meaux', 'bœuf bourguignon', 'tarte tatin', 'pot-au-feu', 'foie gras']);
+export const dishNames = new Set([
+  'brie de meaux',
+  'bœuf bourguignon',
+  'tarte tatin',
+  'pot-au-feu',
+  'foie gras',
+  'toast skagen',
+]);
 
 export const notANamePart =
   words(`street st avenue ave road rd lane ln drive dr boulevard blvd way court ct place pl email phone

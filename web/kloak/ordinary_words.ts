@@ -11,6 +11,7 @@ import {
   isAmbiguousName,
   isCommonWord,
   isGivenName,
+  isGivenNameAsWritten,
   isOccupation,
   isPlaceText,
   isPublicEntityText,
@@ -155,6 +156,20 @@ achats comercial compras vendas inkoop verkoop financiën sprzedaży zakupów fi
 // One-word titles made of a field and a role (Projektledare, Teamleider, Salgschef), which no
 // surname is; read as a title only where the word stands alone on its line, as under a signature.
 const compoundRole = /^\p{L}{3,}(?:leider|ledare|leder|chef|leiter|leiterin|manager|direktör|direktør)$/iu;
+// A word opening its line before a comma and a day ("Dagbog, mandag:", "Meny, lördag") is the
+// heading of a diary or a menu, unless a name list holds it.
+const dayAfter = /^,?[ \t]+(\p{L}+)/u;
+function isDayHeading(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  const day = dayAfter.exec(text.slice(f.end, f.end + 20))?.[1];
+  if (!day || !calendarWords.has(day.toLowerCase())) return false;
+  if (text.slice(text.lastIndexOf('\n', f.start - 1) + 1, f.start).trim() !== '') return false;
+  // A Polish case ending makes a given name of a word only where the text holds Polish words.
+  const given = wordLanguages(text, collect).includes('pl')
+    ? isGivenName(f.original, undefined, collect)
+    : isGivenNameAsWritten(f.original);
+  return !given && !isSurname(f.original, undefined, collect);
+}
+
 function isLoneLineTitle(text: string, f: Finding): boolean {
   if (!compoundRole.test(f.original) && !(/^\p{L}{8,}$/u.test(f.original) && roleEnding.test(f.original.toLowerCase())))
     return false;
@@ -465,6 +480,19 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
   });
 }
 
+// An association named by what it does ("Lokalhistorisk Forening", "Svenska Schackförbundet"):
+// a run whose last word is an association's noun and whose other words no name list holds.
+const associationNoun =
+  /(?:forening|förening|foreningen|föreningen|forbund|förbund|forbundet|förbundet|selskab|selskap|sällskap|sällskapet|klubb|klubben)$/u;
+function isAssociationName(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
+  const words = f.original.split(/[ \t]+/u);
+  if (words.length < 2 || words.length > 3 || !associationNoun.test(words.at(-1)!.toLowerCase())) return false;
+  return words
+    .slice(0, -1)
+    .every((w) => !isGivenNameAsWritten(w) && !isSurname(w, undefined, collect) && !isPlaceText(w));
+}
+
 // A heading alone on its line whose capitalised words hold a function word of the language in
 // the middle ("Meny För Julbordet", "Menu Til Nytårsaften"): no name holds "För" or "Til", where
 // none of the words after it is a given name or a surname ("Hälsningar Till Anna Berg").
@@ -725,6 +753,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   // A canon maker listed beside other canon entries, even where the list's cue reads people.
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
+  if (words.length === 1 && isDayHeading(text, f, collect)) return true;
   if (words.length === 1 && isFlowerInGarden(text, f)) return true;
   if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
@@ -744,6 +773,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && quantityBefore.test(text.slice(Math.max(0, f.start - 12), f.start))) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
   if (isPronounQuestion(text, f, collect) || isLuciaFeast(text, f, collect)) return true;
+  if (isAssociationName(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
     return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").

@@ -43,6 +43,8 @@ const listLabels = [
   'deelnemers',
   'genodigden',
   'närvarande',
+  'frånvarande',
+  'anmälda',
   'deltagare',
   'kopia',
   'inbjudna',
@@ -50,6 +52,13 @@ const listLabels = [
   'tilstede',
   'deltagere',
   'deltakere',
+  'afbud',
+  'fraværende',
+  'tilmeldt',
+  'tilmeldte',
+  'forfall',
+  'påmeldt',
+  'påmeldte',
   'kopi',
   'inviterede',
   'inviterte',
@@ -199,8 +208,11 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 }
 
 // A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
-// before a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
+// before a number or a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
 // so is a flower joined to another thing and a tree listed with other trees.
+const pronouns = new Set(
+  'jag jeg eg du vi hon han hun de dom ni dere dem me i you we he she they us him her them ich er sie wir'.split(' '),
+);
 function isWordAtLineStart(
   text: string,
   given: string,
@@ -208,14 +220,18 @@ function isWordAtLineStart(
   languages: readonly string[],
   collect: CollectContext | undefined,
 ): boolean {
+  // Before a number it heads an item of a numbered list: "Dag 1: Kiruna", "Dag 2: Abisko".
+  if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return true;
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
-  // Or joined by "and" to a lower-case noun: "Roos en lavendel staan in bloei" (not "Roos en ik").
+  // Or joined by "and" to a lower-case noun: "Roos en lavendel staan in bloei", "Stig och sten" (not
+  // "Roos en ik", "Stig och jag").
   const pair = /^[ \t]+(?:and|und|en|et|e|y|och|og|i|oraz)[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (
     pair &&
     isAmbiguousName(given, languages, collect) &&
     !functionWords.has(pair) &&
+    !pronouns.has(pair) &&
     !isPersonVerbIn(pair, languages)
   )
     return true;

@@ -4,6 +4,7 @@ import { finding } from './name_finding';
 import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName } from './name_particles';
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
+import { isWordOpeningClause } from './replication';
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
 import { germanUnknownPair, leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
@@ -113,6 +114,8 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     const mark = markedKeys[keyOf[i]];
     if (marked[i] || mark === 0 || skip(i)) continue;
     if (mark === markedWithCapital && (writtenLower[keyOf[i]] === 1 || factsAt(ctx, i).ordinary)) continue;
+    // Nor onto a clause opened by the word and a lower-case noun ("Berg og daler"), as replication.
+    if (isWordOpeningClause(text, words[i].text, words[i].start, words[i].end, languages, collect)) continue;
     if (words[i].capitalised || mark === markedInLowerCase || factsAt(ctx, i).given) marked[i] = 1;
   }
   return runsOf(ctx, marked, strong, skip);

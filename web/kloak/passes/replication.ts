@@ -78,7 +78,7 @@ function replicable(
 // sentence or line start, joined by "and" to a lower-case noun, is the word there: "Rejsenoter:
 // Strand og klitter", "Berg och dalar". Before a verb ("Strand ringer") it stays the person.
 const andLowerWord = /^[ \t]+(?:and|und|och|og|en|et|e|y|i)[ \t]+\p{Ll}/u;
-function isWordOpeningClause(
+export function isWordOpeningClause(
   text: string,
   word: string,
   start: number,
@@ -125,6 +125,8 @@ export function nameReplication(text: string, findings: readonly Finding[], coll
   // read), which its own merits decide.
   const alone = (given: string, start: number, end: number) => {
     if (isWordOpeningClause(text, given, start, end, languages ?? [], collect)) return false;
+    // Before a number it heads an item of a numbered list ("Dag 1:"), no person.
+    if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return false;
     const next = /^[ \t]+(\p{Lu}[\p{L}'’-]*)/u.exec(text.slice(end, end + 40))?.[1];
     return !next || fullNames.get(given)!.has(`${given} ${next}`.toLowerCase());
   };

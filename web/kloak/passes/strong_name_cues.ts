@@ -18,6 +18,7 @@ import {
 import { titleOverParticles } from './name_particles';
 import { functionWord, greeting, nameParticle, relationWord, reportingOrHasIsVerb, saintWord } from './word_facts';
 import * as cue from '../cue_words';
+import type { Word } from '../cue_text';
 
 export const mayBeNamePartAt = (ctx: PassContext, i: number): boolean => !!ctx.words[i] && factsAt(ctx, i).namePart;
 
@@ -119,6 +120,21 @@ function inDashList(text: string, start: number, end: number): boolean {
   return (lineStart > 0 && item.test(before)) || item.test(after);
 }
 
+// A given name that ends a sign-off line of its own ("Kram från Siv", "Kærlig hilsen Rut"): the
+// words before it on the line, at most three, hold a sign-off word and no capital past the first.
+const signOffLead = /(?:^|\n)[ \t]*(\p{L}+(?:[ \t]+\p{Ll}+){0,2})[ \t]+$/u;
+function endsSignOffLine(ctx: PassContext, w: Word): boolean {
+  if (!/^[ \t]*[.!]?[ \t]*(?:\r?\n|$)/u.test(ctx.text.slice(w.end, w.end + 8))) return false;
+  const lead = signOffLead.exec(ctx.text.slice(Math.max(0, w.start - 40), w.start))?.[1];
+  return (
+    !!lead &&
+    lead
+      .toLowerCase()
+      .split(/[ \t]+/u)
+      .some((s) => cue.signOffs.has(s))
+  );
+}
+
 export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'naming' | 'other' | undefined {
   const w = ctx.words[i];
   const prev = ctx.words[i - 1];
@@ -176,6 +192,7 @@ export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'nam
     )
       return 'other';
   }
+  if (factsAt(ctx, i).given && endsSignOffLine(ctx, w)) return 'other';
   if (prev && factsAt(ctx, i - 1).is(greeting) && joinedByBlank(ctx, prev, w) && sentenceStart(ctx, prev)) {
     if (!ctx.billText() && greetingAfter.test(ctx.text.slice(w.end))) return 'other';
   }

@@ -85,6 +85,22 @@ function invertedSubject(ctx: PassContext, i: number): boolean {
   return /^[ \t]*(?:[.!?,;]|$)/u.test(ctx.text.slice(w.end, w.end + 4));
 }
 
+// Swedish, Danish and Norwegian put the subject after the verb behind "then", so a capitalised
+// word that is also a word right after "sedan"/"så", or after a semicolon, before a word that does
+// not read as a verb, is the word ("; Sol hela dagen", "sedan Storm från havet"); "; Ida spiller
+// orgel" is the person, and "så lo Oscar" is read by invertedSubject.
+function wordAfterSemicolonOrThen(ctx: PassContext, i: number): boolean {
+  if (i < 1 || !ctx.languages.some((l) => nordic.has(l))) return false;
+  const [prev, w, next] = ctx.words.slice(i - 1, i + 2);
+  if (!prev || !next || !next.lower || readsAsNordicVerb(next.key)) return false;
+  if (thenWords.has(prev.key) && joinedByBlank(ctx, prev, w)) return true;
+  return /;[ \t]*$/u.test(ctx.text.slice(Math.max(0, w.start - 4), w.start));
+}
+
+// The present and past tenses end so (kommer, spiller, ringde, tente), and the modal verbs.
+const nordicModals = new Set(['kan', 'ska', 'skal', 'vil', 'vill', 'må', 'måste', 'bør', 'bör', 'får', 'fikk', 'fick']);
+const readsAsNordicVerb = (key: string) => /(?:r|de|te)$/u.test(key) || nordicModals.has(key);
+
 // A good wish and its sender: "Frohe Weihnachten wünscht Rhoikos Schiavon."
 const wishVerbs = new Set(['wünscht', 'wünschen', 'grüßt', 'grüßen']);
 const quoteOrClauseEnd = /(?:,|[?!]["“”»«’]|["“”»«’],?)[ \t]*$/u;
@@ -233,7 +249,8 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   if (!ambiguous) {
     // A given name that is also a word of the text's language, capitalised only because it opens
     // the sentence and with no cue, is the word ("Data tysiąc" is a date).
-    if (w.capitalised) return !!anyCue || !(facts.common && opensClause(ctx, w));
+    if (w.capitalised)
+      return !!anyCue || !((facts.common && opensClause(ctx, w)) || (facts.inflectedAbroad && headingWord(ctx, w)));
     return w.lower && (ctx.casual || !!anyCue);
   }
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
@@ -267,6 +284,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   // Before particles and a surname it is the given name (Pablo de los Gómez).
   if (w.capitalised && next && joinedByBlank(ctx, w, next) && surnameBehindParticles(ctx, i + 1)) return true;
   if (w.capitalised && !opensClause(ctx, w)) {
+    if (wordAfterSemicolonOrThen(ctx, i)) return false;
     if (prev && /^(?:of|di|de|d|von|van|av|af)$/.test(prev.key)) return true;
     if (/^(?:will|may|can)$/.test(w.key) && next && /^(?:you|we|i|they|he|she|it|not|be)$/.test(next.key)) return false;
     // The next word of its own clause or list: a word-name that ends its sentence ("poi Sole.",
@@ -277,6 +295,15 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     );
   }
   return false;
+}
+
+// A word that opens its line with at most one lower-case word after it ("Meny, lördag", "Meny
+// lørdag:"): a heading.
+const headingRest = /^[ \t]*,?[ \t]*(?:\p{Ll}+[ \t]*)?[:.]?[ \t]*(?:\n|$)/u;
+function headingWord(ctx: PassContext, w: Word): boolean {
+  const lineStart = ctx.text.lastIndexOf('\n', w.start - 1) + 1;
+  if (ctx.text.slice(lineStart, w.start).trim() !== '') return false;
+  return headingRest.test(ctx.text.slice(w.end, w.end + 40));
 }
 
 // Words that run a list on beside its commas and joins ("Porto, Coimbra, then Seville").

@@ -4,7 +4,7 @@ import { bitsByWord, fieldLabelLastWords, phraseEndBits } from './cue_phrases';
 import { beginsPublicPair, isPlace, isPublicEntity } from './public_entities';
 import type { Word } from '../cue_text';
 import * as cue from '../cue_words';
-import { isAmbiguousName, isCommonWord, isGivenName, isSurname } from '../dictionaries';
+import { isAmbiguousName, isCommonWord, isGivenName, isGivenNameAsWritten, isSurname } from '../dictionaries';
 import type { CollectContext } from '../collect_context';
 import { isWineryName } from '../name_words';
 
@@ -73,6 +73,7 @@ function cueBitsOf(key: string): number {
 // many times.
 export class SpellingFacts {
   private given_?: boolean;
+  private inflectedAbroad_?: boolean;
   private surname_?: boolean;
   private ambiguous_?: boolean;
   private common_?: boolean;
@@ -108,6 +109,11 @@ export class SpellingFacts {
   }
   get given(): boolean {
     return (this.given_ ??= isGivenName(this.w.text, this.languages, this.collect));
+  }
+  // A given name only through a Polish case ending ("Meny" of Mena) in a text with no Polish words.
+  get inflectedAbroad(): boolean {
+    return (this.inflectedAbroad_ ??=
+      this.given && !this.wordLanguages.includes('pl') && !isGivenNameAsWritten(this.w.text));
   }
   get surname(): boolean {
     return (this.surname_ ??= isSurname(this.w.text, this.languages, this.collect));
