@@ -5,6 +5,7 @@
 // Every seal happens before a transaction opens: a transaction commits at the first await that
 // is not one of its own requests. Reading never creates the database; only a write does.
 import { toWellFormedText } from '../lib/code_points';
+import { timeSlices } from '../lib/next_task';
 import type { LocalSeal } from '../store/local_seal';
 import { SealUnavailableError } from '../store/seal_errors';
 import {
@@ -246,7 +247,10 @@ export class IndexedDbChatFiles implements ChatFiles {
   async readDirectoryAsync(path: string): Promise<string[]> {
     const prefix = path.endsWith('/') ? path : `${path}/`;
     const names = new Set<string>();
+    // Tens of thousands of chats: the page gets its turn between slices.
+    const slices = timeSlices();
     for (const key of await listChatFileKeys(this.factory, prefix)) {
+      if (slices.due()) await slices.next();
       const name = key.slice(prefix.length).split('/')[0];
       if (name && !name.endsWith(TEMPORARY_SUFFIX)) names.add(name);
     }
