@@ -13,8 +13,10 @@ import {
   DOCUMENT_DIRECTORY,
   TEMPORARY_SUFFIX,
   chatFileLabel,
+  chatRecordPrefix,
   isChatRecordPath,
   isDirectoryPath,
+  recallDirectoryPath,
   type ChatFileInfo,
   type ChatFiles,
 } from './chat_files';
@@ -45,6 +47,11 @@ function keptOf(factory: IDBFactory): Map<string, KeptValue> {
   return kept;
 }
 const openConnections = new WeakSet<IDBFactory>();
+
+// Chat records and recall copies are never kept parsed: a job that writes them by the thousand
+// (an import batch) need not hold every blob it wrote until it ends.
+const mayBeKept = (path: string): boolean =>
+  !path.startsWith(chatRecordPrefix()) && !path.startsWith(`${recallDirectoryPath()}/`);
 
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   const cached = connectionCache.get(factory);
@@ -139,7 +146,7 @@ export class IndexedDbChatFiles implements ChatFiles {
     const db = await openDatabase(this.factory);
     keptOf(this.factory).delete(path);
     await inTransaction(db, 'readwrite', (store) => store.put(blob, path));
-    this.written.set(path, blob);
+    if (mayBeKept(path)) this.written.set(path, blob);
   }
 
   private async remove(keyOrRange: string | IDBKeyRange): Promise<void> {
