@@ -79,10 +79,18 @@ try {
     });
   };
 
-  const storesOf = async () => ({
+  // Each size's host seal, closed at the end (its worker would keep the process alive).
+  const hostSeals = [];
+  const sealOf = () => {
+    if (testVault) return createSealingVault();
+    const seal = createHostSeal();
+    hostSeals.push(seal);
+    return seal;
+  };
+  const storesOf = () => ({
     local: new MemoryStorage(),
     session: new MemoryStorage(),
-    seal: createLocalSeal(testVault ? createSealingVault() : await createHostSeal()),
+    seal: createLocalSeal(sealOf()),
     chats: new IDBFactory(),
     locks: null,
     prepareRecord: null,
@@ -162,7 +170,7 @@ try {
 
   const results = {};
   for (const count of sizes) {
-    const stores = await storesOf();
+    const stores = storesOf();
     await fill(stores, count);
     const figures = {};
 
@@ -328,6 +336,7 @@ try {
     );
   }
   console.log(loadText());
+  for (const seal of hostSeals) await seal.close();
 } finally {
   await server.close();
 }

@@ -39,7 +39,6 @@ parentPort.on('message', async ({ id, op, label, bytes }) => {
 
 export function createHostSeal() {
   const worker = new Worker(host, { eval: true });
-  worker.unref();
   const waiting = new Map();
   let ids = 0;
   worker.on('message', ({ id, bytes, failed }) => {
