@@ -5,10 +5,14 @@
 // the chats within 12 times the time); listing is also put beside a JSON.parse of the index
 // read the same way, in the same run. The import and the listings print their longest
 // main-thread stall, beside the stalls of reading and of writing the index alone.
-// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5] [--import-rounds 3]
+// The seal is the host's as the page meets it (bench/lib/host-seal.mjs); --test-vault seals with
+// the unit tests' vault instead, and lets the fake database copy every stored text.
+// Run: node bench/chats.bench.mjs [--sizes 1000,10000,30000] [--rounds 5] [--import-rounds 3] [--test-vault]
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
+import os from 'node:os';
 import { performance, monitorEventLoopDelay } from 'node:perf_hooks';
+import { createHostSeal, storeTextsAsTheyAre } from './lib/host-seal.mjs';
 import { openWebModules } from './lib/web-modules.mjs';
 
 const argument = (name, fallback) => {
@@ -19,10 +23,18 @@ const sizes = argument('--sizes', '1000,10000,30000').split(',').map(Number);
 const rounds = Number(argument('--rounds', '5'));
 const importRoundCount = Number(argument('--import-rounds', '3'));
 const IMPORTED = 2_000;
+const testVault = process.argv.includes('--test-vault');
+if (!testVault) storeTextsAsTheyAre();
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const idOf = (n) => `6a1f3c2e-9b7d-4e5f-8a6b-${String(n).padStart(12, '0')}`;
 
+const loadText = () =>
+  `load ${os
+    .loadavg()
+    .map((l) => l.toFixed(1))
+    .join(' / ')}`;
+console.log(`sealing with ${testVault ? 'the test vault' : 'the host seal'}; ${loadText()}`);
 const server = await openWebModules();
 try {
   const store = await server.load('/web/chat/chat_store.ts');
@@ -67,10 +79,18 @@ try {
     });
   };
 
+  // Each size's host seal, closed at the end (its worker would keep the process alive).
+  const hostSeals = [];
+  const sealOf = () => {
+    if (testVault) return createSealingVault();
+    const seal = createHostSeal();
+    hostSeals.push(seal);
+    return seal;
+  };
   const storesOf = () => ({
     local: new MemoryStorage(),
     session: new MemoryStorage(),
-    seal: createLocalSeal(createSealingVault()),
+    seal: createLocalSeal(sealOf()),
     chats: new IDBFactory(),
     locks: null,
     prepareRecord: null,
@@ -315,6 +335,8 @@ try {
           .join(', '),
     );
   }
+  console.log(loadText());
+  for (const seal of hostSeals) await seal.close();
 } finally {
   await server.close();
 }

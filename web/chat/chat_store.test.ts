@@ -435,6 +435,22 @@ describe('the index order', () => {
     expect(await storedIndexText(s)).toBe(JSON.stringify({ v: 1, ids: [b, a], metas }));
   });
 
+  it('writes the same JSON and order when the page gets its turn after every entry', async () => {
+    const s = setup();
+    const ids = Array.from({ length: 4 }, newId);
+    for (const id of ids.slice(0, 3)) await importChat(record(id, at), s.stores);
+    await saveChats([record(ids[3], at)], s.stores);
+    // Every slice has run its time at once: each entry is a slice of its own.
+    let clock = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (clock += 50));
+    const listed = await listChats(s.stores);
+    vi.restoreAllMocks();
+    const order = [ids[3], ids[2], ids[1], ids[0]];
+    const metas = Object.fromEntries(order.map((id) => [id, record(id, at).meta]));
+    expect(await storedIndexText(s)).toBe(JSON.stringify({ v: 1, ids: order, metas }));
+    expect(listed.map((meta) => meta.id).sort()).toEqual([...ids].sort());
+  });
+
   it('lists an import batch without writing the index, and merges it at the first listing', async () => {
     const s = setup();
     const [kept, a, b, c] = Array.from({ length: 4 }, newId);

@@ -225,8 +225,8 @@ function metaOf(edit: IndexEdit, id: string): ChatMeta | undefined {
   return edit.changed.has(id) ? edit.changed.get(id) : edit.read.metas[id];
 }
 
-/** The listed ids, newest first as inserted. */
-function indexIds(edit: IndexEdit): string[] {
+/** The listed ids, newest first as inserted; the page gets its turn between slices. */
+async function indexIds(edit: IndexEdit, slices: Slices): Promise<string[]> {
   if (edit.added.length === 0 && edit.listed.size === edit.read.ids.length) return edit.read.ids;
   const ids: string[] = [];
   const placed = new Set<string>();
@@ -235,8 +235,14 @@ function indexIds(edit: IndexEdit): string[] {
     placed.add(id);
     ids.push(id);
   };
-  for (let i = edit.added.length - 1; i >= 0; i -= 1) place(edit.added[i]);
-  for (const id of edit.read.ids) place(id);
+  for (let i = edit.added.length - 1; i >= 0; i -= 1) {
+    if (slices.due()) await slices.next();
+    place(edit.added[i]);
+  }
+  for (const id of edit.read.ids) {
+    if (slices.due()) await slices.next();
+    place(id);
+  }
   return ids;
 }
 
@@ -256,8 +262,13 @@ async function additionNames(files: ChatFiles): Promise<string[]> {
 }
 
 async function storedRecordIds(files: ChatFiles): Promise<Set<string>> {
-  const names = await files.readDirectoryAsync(chatDirectoryPath());
-  return new Set(names.filter((name) => name.endsWith('.enc')).map((name) => name.slice(0, -'.enc'.length)));
+  const slices = timeSlices();
+  const ids = new Set<string>();
+  for (const name of await files.readDirectoryAsync(chatDirectoryPath())) {
+    if (slices.due()) await slices.next();
+    if (name.endsWith('.enc')) ids.add(name.slice(0, -'.enc'.length));
+  }
+  return ids;
 }
 
 // An entry left behind by a write that merged it and removed its chat is not listed again.
@@ -339,28 +350,40 @@ async function indexText(
   metaOfId: (id: string) => ChatMeta | undefined,
   slices: Slices,
 ): Promise<string> {
-  // Joined slice by slice, so that no one step copies more than a slice of entries but the last.
-  const pieces: string[] = [];
+  // Each slice's entries are joined and added to the text made so far, which the engine puts
+  // together only once, when the text is sealed: no one step copies the whole index twice.
+  let idsText = '';
+  let metasText = '';
+  let quoted: string[] = [];
   let entries: string[] = [];
+  const addSlice = () => {
+    if (quoted.length > 0) idsText += (idsText === '' ? '' : ',') + quoted.join(',');
+    if (entries.length > 0) metasText += (metasText === '' ? '' : ',') + entries.join(',');
+    quoted = [];
+    entries = [];
+  };
   for (const id of ids) {
     if (slices.due()) {
-      pieces.push(entries.join(','));
-      entries = [];
+      addSlice();
       await slices.next();
     }
+    const idJson = JSON.stringify(id);
+    quoted.push(idJson);
     const meta = metaOfId(id);
-    if (meta) entries.push(`${JSON.stringify(id)}:${metaJson(meta)}`);
+    if (meta) entries.push(`${idJson}:${metaJson(meta)}`);
   }
-  pieces.push(entries.join(','));
-  const text = `{"v":1,"ids":${JSON.stringify(ids)},"metas":{${pieces.filter((piece) => piece !== '').join(',')}}}`;
+  addSlice();
+  const text = `{"v":1,"ids":[${idsText}],"metas":{${metasText}}}`;
   // Sealing the text is a task of its own.
   if (slices.due()) await slices.next();
   return text;
 }
 
 /** Writes the edit; the edit is done then (the back end may keep its parts as the index read next). */
-async function writeIndex(files: ChatFiles, edit: IndexEdit, ids = indexIds(edit)): Promise<void> {
-  await writeAtomically(files, chatIndexPath(), await indexText(ids, (id) => metaOf(edit, id), timeSlices()));
+async function writeIndex(files: ChatFiles, edit: IndexEdit, listed?: string[]): Promise<void> {
+  const slices = timeSlices();
+  const ids = listed ?? (await indexIds(edit, slices));
+  await writeAtomically(files, chatIndexPath(), await indexText(ids, (id) => metaOf(edit, id), slices));
   // Written: the entries read become the ones stored, changed in place rather than copied.
   const metas = edit.read.metas;
   for (const [id, meta] of edit.changed) {
@@ -412,10 +435,12 @@ function dropFromIndex(edit: IndexEdit, id: string): void {
 
 async function localMetas(files: ChatFiles): Promise<ChatMeta[]> {
   const index = await readIndex(files);
-  const ids = indexIds(index);
+  const slices = timeSlices();
+  const ids = await indexIds(index, slices);
   const metas: ChatMeta[] = [];
   let rebuilt = false;
   for (const id of ids) {
+    if (slices.due()) await slices.next();
     const known = metaOf(index, id);
     if (known) {
       metas.push(known);

@@ -5,6 +5,7 @@
 // Every seal happens before a transaction opens: a transaction commits at the first await that
 // is not one of its own requests. Reading never creates the database; only a write does.
 import { toWellFormedText } from '../lib/code_points';
+import { timeSlices } from '../lib/next_task';
 import type { LocalSeal } from '../store/local_seal';
 import { SealUnavailableError } from '../store/seal_errors';
 import {
@@ -12,8 +13,10 @@ import {
   DOCUMENT_DIRECTORY,
   TEMPORARY_SUFFIX,
   chatFileLabel,
+  chatRecordPrefix,
   isChatRecordPath,
   isDirectoryPath,
+  recallDirectoryPath,
   type ChatFileInfo,
   type ChatFiles,
 } from './chat_files';
@@ -44,6 +47,11 @@ function keptOf(factory: IDBFactory): Map<string, KeptValue> {
   return kept;
 }
 const openConnections = new WeakSet<IDBFactory>();
+
+// Chat records and recall copies are never kept parsed: a job that writes them by the thousand
+// (an import batch) need not hold every blob it wrote until it ends.
+const mayBeKept = (path: string): boolean =>
+  !path.startsWith(chatRecordPrefix()) && !path.startsWith(`${recallDirectoryPath()}/`);
 
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   const cached = connectionCache.get(factory);
@@ -138,7 +146,7 @@ export class IndexedDbChatFiles implements ChatFiles {
     const db = await openDatabase(this.factory);
     keptOf(this.factory).delete(path);
     await inTransaction(db, 'readwrite', (store) => store.put(blob, path));
-    this.written.set(path, blob);
+    if (mayBeKept(path)) this.written.set(path, blob);
   }
 
   private async remove(keyOrRange: string | IDBKeyRange): Promise<void> {
@@ -246,7 +254,10 @@ export class IndexedDbChatFiles implements ChatFiles {
   async readDirectoryAsync(path: string): Promise<string[]> {
     const prefix = path.endsWith('/') ? path : `${path}/`;
     const names = new Set<string>();
+    // Tens of thousands of chats: the page gets its turn between slices.
+    const slices = timeSlices();
     for (const key of await listChatFileKeys(this.factory, prefix)) {
+      if (slices.due()) await slices.next();
       const name = key.slice(prefix.length).split('/')[0];
       if (name && !name.endsWith(TEMPORARY_SUFFIX)) names.add(name);
     }
