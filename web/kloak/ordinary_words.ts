@@ -725,6 +725,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
   if (words.length === 1 && isFlowerInGarden(text, f)) return true;
+  if (words.length === 1 && isNordicWeather(text, f)) return true;
   if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
   if (
@@ -774,6 +775,15 @@ function isWatchedWork(text: string, f: Finding, words: string[], collect: Colle
     !f.original.includes(',') &&
     title.every((w) => !isGivenName(w, undefined, collect) && !isSurname(w, undefined, collect))
   );
+}
+
+// The weather of a Swedish, Danish or Norwegian diary day, which given names share: "Sol hela
+// dagen", "sedan Storm från havet", "Sol og regn". A person there would take a verb.
+const weatherWords = new Set('sol storm regn snö snø sne frost vind dimma tåke tåge blæst kuling'.split(' '));
+const weatherAfter =
+  /^[ \t]+(?:(?:hela|hele|heile)[ \t]+\p{Ll}|(?:från|fra|frå)[ \t]+(?:havet|sjön|fjorden|väster|öster|norr|söder|vest|øst|nord|syd|sør|sydväst|sydvest|nordväst|nordvest|sydost|nordost|nordøst|sørvest|sørøst)(?!\p{L})|(?:och|og|eller)[ \t]+(?:sol|storm|regn|snö|snø|sne|frost|vind|dimma|tåke|tåge|blæst|moln|skyer|skyar)(?!\p{L}))/iu;
+function isNordicWeather(text: string, f: Finding): boolean {
+  return weatherWords.has(f.original.toLowerCase()) && weatherAfter.test(text.slice(f.end, f.end + 40));
 }
 
 const andWord = /^[ \t]+(?:et|e|y|och|og|and)[ \t]+$/iu;

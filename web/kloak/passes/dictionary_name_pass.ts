@@ -75,10 +75,11 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
   // Swedish, Danish and Norwegian write a comma before "och"/"og" where a new clause begins ("Søndag:
   // Sol, og Clara hjalp"): the name after it makes no name of the word that ends the clause before.
-  // A Polish letter in a name adds Polish to the languages, as in German.
+  // German writes that comma only there too ("Die Rose braucht Dünger, und Leon Wolf …"). A
+  // Polish letter in a name adds Polish to the languages.
   const nordic = (l: string) => l === 'sv' || l === 'da' || l === 'nb';
   const clauseComma =
-    languages.length > 0 && nordic(languages[0]) && languages.every((l) => nordic(l) || l === 'pl')
+    ctx.german || (languages.length > 0 && nordic(languages[0]) && languages.every((l) => nordic(l) || l === 'pl'))
       ? (i: number) => text.slice(words[i - 1].end, words[i].start).includes(',')
       : () => false;
   const join = (a: number, b: number) => {

@@ -1,0 +1,40 @@
+// Words a long text repeats that read as a name in one shape: a singer of the canon heard with
+// the verb's subject between, a German noun before a comma and "und" that opens a new clause, and
+// the weather of a Nordic diary day. Each stays as written where the sentence reads it so, and
+// the person beside it is still found.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+
+// [language, text, what is found]
+const cases: Array<[string, string, string[]]> = [
+  // A one-word figure of the canon heard, the subject between the verb and the figure.
+  ['de', 'Heute Abend hören wir Nena und lesen Hermann Hesse, sagt Lena Vogt.', ['Lena Vogt']],
+  ['de', 'Morgens höre ich Nena, schreibt Lena Vogt.', ['Lena Vogt']],
+  ['nb', 'I kveld hører vi Kygo, skriver Thea Lie.', ['Thea Lie']],
+  ['it', 'Stasera ascoltiamo noi Mina, scrive Giulia Bertoni.', ['Giulia Bertoni']],
+  // Someone listened to is still the person.
+  ['de', 'Heute hören wir Anna zu, sagt Lena Vogt.', ['Anna', 'Lena Vogt']],
+  // A German comma before "und" opens a new clause: the noun ending the one before is no name.
+  ['de', 'Die Erika am Zaun blüht, die Rose braucht Dünger, und Leon Wolf will mehr Jasmin.', ['Leon Wolf']],
+  ['de', 'Der Rasen braucht Kalk, und Jonas Weber mäht morgen.', ['Jonas Weber']],
+  // Without the comma, names joined by "und" stay a pair.
+  ['de', 'Morgen kommen Leon und Mia Wolf zum Essen.', ['Leon', 'Mia Wolf']],
+  // The weather of a diary day, with no verb: the person of the same given name stays found.
+  [
+    'sv',
+    'Dagbok, tisdag: Sol hela förmiddagen, sedan Storm från havet. Sol Berg tar båten; Sol hela dagen annars.',
+    ['Sol Berg'],
+  ],
+  ['da', 'Dagbog, tirsdag: Sol hele formiddagen, så Storm fra havet. Storm Jensen tænder op i pejsen.', ['Storm Jensen']],
+  ['nb', 'Dagbok: Storm fra vest og Sol og regn i helgen, skriver Thea Lie.', ['Thea Lie']],
+  ['nb', 'Storm Hansen kommer fra Bergen i dag, skriver Thea Lie.', ['Storm Hansen', 'Thea Lie']],
+];
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+const collect = (text: string) => new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+
+describe('words a long text repeats are kept where their sentence reads them as words', () => {
+  it.each(cases)('%s: %s', (_lang, text, expected) => {
+    expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
+  });
+});
