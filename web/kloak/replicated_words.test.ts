@@ -25,9 +25,17 @@ const cases: Array<[string, string, string[]]> = [
     'Dagbok, tisdag: Sol hela förmiddagen, sedan Storm från havet. Sol Berg tar båten; Sol hela dagen annars.',
     ['Sol Berg'],
   ],
-  ['da', 'Dagbog, tirsdag: Sol hele formiddagen, så Storm fra havet. Storm Jensen tænder op i pejsen.', ['Storm Jensen']],
+  [
+    'da',
+    'Dagbog, tirsdag: Sol hele formiddagen, så Storm fra havet. Storm Jensen tænder op i pejsen.',
+    ['Storm Jensen'],
+  ],
   ['nb', 'Dagbok: Storm fra vest og Sol og regn i helgen, skriver Thea Lie.', ['Thea Lie']],
   ['nb', 'Storm Hansen kommer fra Bergen i dag, skriver Thea Lie.', ['Storm Hansen', 'Thea Lie']],
+  // A surname found after a title, copied onto a line start joined by "and" to a lower-case noun.
+  ['nb', 'I går ringte sykepleieren Berg om prøvesvarene.\n\nSkolen, uke 12: Berg og daler i geografi.', ['Berg']],
+  ['sv', 'I går ringde sjuksköterskan Berg om proverna.\n\nSkolan: Berg och dalar i geografin.', ['Berg']],
+  ['nb', 'I går ringte sykepleieren Berg om prøvesvarene.\n\nBerg og Ida kommer i morgen.', ['Berg', 'Berg', 'Ida']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

@@ -1,6 +1,7 @@
 // The dictionary pass: words the name lists hold, marked by their cues, copied to their other
 // occurrences and joined into runs with their surnames.
 import { finding } from './name_finding';
+import { isWordOpeningClause } from './replication';
 import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName } from './name_particles';
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
@@ -111,6 +112,18 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     const mark = markedKeys[keyOf[i]];
     if (marked[i] || mark === 0 || skip(i)) continue;
     if (mark === markedWithCapital && (writtenLower[keyOf[i]] === 1 || factsAt(ctx, i).ordinary)) continue;
+    // A surname copied onto a line start joined by "and" to a lower-case noun: "Berg og daler".
+    if (
+      isWordOpeningClause(
+        text,
+        text.slice(words[i].start, words[i].end),
+        words[i].start,
+        words[i].end,
+        languages,
+        collect,
+      )
+    )
+      continue;
     if (words[i].capitalised || mark === markedInLowerCase || factsAt(ctx, i).given) marked[i] = 1;
   }
   return runsOf(ctx, marked, strong, skip);

@@ -78,7 +78,7 @@ function replicable(
 // sentence or line start, joined by "and" to a lower-case noun, is the word there: "Rejsenoter:
 // Strand og klitter", "Berg och dalar". Before a verb ("Strand ringer") it stays the person.
 const andLowerWord = /^[ \t]+(?:and|und|och|og|en|et|e|y|i)[ \t]+\p{Ll}/u;
-function isWordOpeningClause(
+export function isWordOpeningClause(
   text: string,
   word: string,
   start: number,
