@@ -36,6 +36,10 @@ const cases: Array<[string, string, string[]]> = [
   ['nb', 'I går ringte sykepleieren Berg om prøvesvarene.\n\nSkolen, uke 12: Berg og daler i geografi.', ['Berg']],
   ['sv', 'I går ringde sjuksköterskan Berg om proverna.\n\nSkolan: Berg och dalar i geografin.', ['Berg']],
   ['nb', 'I går ringte sykepleieren Berg om prøvesvarene.\n\nBerg og Ida kommer i morgen.', ['Berg', 'Berg', 'Ida']],
+  // A menu's word heading a list or a day, which a given name shares.
+  ['sv', 'Meny lördag:\n- Köttbullar\n- Janssons frestelse\nKock: Ebba Forsberg', ['Ebba Forsberg']],
+  ['nb', 'Meny:\n- Fårikål\n- Lutefisk\n\nHilsen Thea Lie', ['Thea Lie']],
+  ['sv', 'Meny ringde i går och sa att hon kommer.', ['Meny']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
