@@ -67,7 +67,7 @@ oi buongiorno buonasera dzień moi`);
 
 export const signOffs = words(`regards best cheers thanks thank love xx xo xoxo mvh hilsen kram lg mfg grüße gruss
 gruß cordialement bises amitiés saludos abrazos besos cordiali saluti groeten groet abraços beijos pozdrawiam
-pozdrowienia tack danke sincerely yours warmly kind vänliga hälsningar venlig hilsen met vriendelijke`);
+pozdrowienia tack danke sincerely yours warmly kind vänliga hälsningar venlig hilsen met vriendelijke klem knus`);
 
 export const calendarWords = words(`january february march april may june july august september october november
 december monday tuesday wednesday thursday friday saturday sunday christmas easter xmas

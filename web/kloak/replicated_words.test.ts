@@ -40,6 +40,12 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Meny lördag:\n- Köttbullar\n- Janssons frestelse\nKock: Ebba Forsberg', ['Ebba Forsberg']],
   ['nb', 'Meny:\n- Fårikål\n- Lutefisk\n\nHilsen Thea Lie', ['Thea Lie']],
   ['sv', 'Meny ringde i går och sa att hon kommer.', ['Meny']],
+  // A given name that is also a word, alone on the line after a sign-off.
+  ['da', 'Roserne har aldrig været finere.\n\nKærlig hilsen\nAsk', ['Ask']],
+  ['nb', 'Bjørka har aldri vært finere.\n\nKlem fra\nAsk', ['Ask']],
+  ['sv', 'Trädgården har aldrig varit finare.\n\nKram,\nBjörk', ['Björk']],
+  ['en', 'See you soon.\n\nBest,\nHope', ['Hope']],
+  ['da', 'Tak for i går!\n\nKnus\nSol', ['Sol']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

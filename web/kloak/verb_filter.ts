@@ -26,9 +26,10 @@ function withoutVerbs(f: Finding): Finding | undefined {
   if (f.type !== 'PERSON_NAME' || isStrongSource(f)) return f;
   const words = f.original.split(/(?<=\S)(?=[ \t]+)/u);
   let cut = 0;
-  // A capitalised word that opens an entry a strong cue read whole (a list's "Ask Berg") is the
-  // name's own: the list holds people, not requests.
-  const ownWord = (w: string) => f.strength === 'strong' && !isLower(w) && words.length > 1;
+  // A capitalised word that opens an entry a strong cue read whole (a list's "Ask Berg"), or that
+  // a strong cue read alone (a signature's "Kærlig hilsen⏎Ask"), is the name's own: the list
+  // and the signature hold people, not requests.
+  const ownWord = (w: string) => f.strength === 'strong' && !isLower(w);
   while (cut < words.length && isVerbWord(words[cut].trim()) && !ownWord(words[cut].trim())) cut++;
   if (cut === 0) return f;
   if (cut === words.length) return undefined;
