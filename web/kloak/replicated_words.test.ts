@@ -46,6 +46,19 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Trädgården har aldrig varit finare.\n\nKram,\nBjörk', ['Björk']],
   ['en', 'See you soon.\n\nBest,\nHope', ['Hope']],
   ['da', 'Tak for i går!\n\nKnus\nSol', ['Sol']],
+  // A given name that is also a word, thanked first in a list of people.
+  [
+    'nb',
+    'Storm og regn hele uka.\n\nTakk Storm, Thea Moen og Filip for hjelpen med flyttingen!',
+    ['Filip', 'Storm', 'Thea Moen'],
+  ],
+  [
+    'sv',
+    'Storm och regn hela veckan.\n\nTack Storm, Elsa Engström och Alva för hjälpen!',
+    ['Alva', 'Elsa Engström', 'Storm'],
+  ],
+  ['da', 'Tak Sol, Ida Holm og Emil for hjælpen!', ['Emil', 'Ida Holm', 'Sol']],
+  ['sv', 'Tack för maten, skriver Elsa Engström.', ['Elsa Engström']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
