@@ -59,6 +59,12 @@ const cases: Array<[string, string, string[]]> = [
   ],
   ['da', 'Tak Sol, Ida Holm og Emil for hjælpen!', ['Emil', 'Ida Holm', 'Sol']],
   ['sv', 'Tack för maten, skriver Elsa Engström.', ['Elsa Engström']],
+  // A Nordic given name that is also an English verb, before its surname.
+  ['da', 'Mødet med læge Jensen flyttes til torsdag, skriver Ask Lind.', ['Ask Lind', 'Jensen']],
+  ['da', 'Vi ser Matador og Borgen i juleferien med Ask Lind.', ['Ask Lind']],
+  ['sv', 'Vi ses på fredag, skriver Ask Lindqvist.', ['Ask Lindqvist']],
+  // In English the verb stays a verb.
+  ['en', 'Ask Lind about the invoice tomorrow.', ['Lind']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

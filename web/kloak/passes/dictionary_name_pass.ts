@@ -1,6 +1,7 @@
 // The dictionary pass: words the name lists hold, marked by their cues, copied to their other
 // occurrences and joined into runs with their surnames.
 import { finding } from './name_finding';
+import { isNounName } from '../name_words';
 import { isWordOpeningClause } from './replication';
 import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName } from './name_particles';
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
@@ -62,6 +63,20 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     if (endsInSBeforeCapital(ctx, i) && !speakerAfterQuote(ctx, i) && !germanUnknownPair(ctx, i)) continue;
     if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
+  // Swedish, Danish and Norwegian given names that are also words of English, before a surname:
+  // "skriver Ask Lind", "med Ask Lind".
+  if (languages.some((l) => l === 'sv' || l === 'da' || l === 'nb'))
+    for (let i = 0; i + 1 < words.length; i++)
+      if (
+        !marked[i] &&
+        marked[i + 1] &&
+        words[i].capitalised &&
+        isNounName(words[i].text, languages) &&
+        joinedByBlank(ctx, words[i], words[i + 1]) &&
+        factsAt(ctx, i + 1).surname &&
+        !skip(i)
+      )
+        marked[i] = 1;
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia). A lower-case word joins a
   // capitalised name only in lower-case chat: "Dinner was lovely and Anna cooked" names Anna alone.
