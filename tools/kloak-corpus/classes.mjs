@@ -17,6 +17,7 @@ import { NORDIC_LONG_TUNING } from './nordic_long.mjs';
 import { KEPT_SHAPES_TUNING } from './kept_shapes.mjs';
 import { FRENCH_LONG_TUNING } from './french_long.mjs';
 import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
+import { TUNING_LEFT } from './tuning_left.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1628,6 +1629,13 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(nordicLong2, lang, template) });
     longText(mulberry32(PARTS[part] + 14), NORDIC_LONG2_TUNING, Object.keys(NORDIC_LONG2_TUNING), ['sv', 'da', 'nb']);
+    // Shapes that repeated a false name or left a word-named person, in the other languages.
+    const left = mulberry32(PARTS[part] + 19);
+    for (const [cls, byLang] of Object.entries(TUNING_LEFT))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(left, lang, template) });
+    longText(mulberry32(PARTS[part] + 20), TUNING_LEFT, Object.keys(TUNING_LEFT), ['en', 'de', 'nl', 'it', 'es', 'pt']);
   }
   return messages;
 }

@@ -46,6 +46,7 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Trädgården har aldrig varit finare.\n\nKram,\nBjörk', ['Björk']],
   ['en', 'See you soon.\n\nBest,\nHope', ['Hope']],
   ['da', 'Tak for i går!\n\nKnus\nSol', ['Sol']],
+  ['it', 'Il giardino non è mai stato così bello.\n\nBaci,\nSperanza', ['Speranza']],
   // A given name that is also a word, thanked first in a list of people.
   [
     'nb',
@@ -58,6 +59,7 @@ const cases: Array<[string, string, string[]]> = [
     ['Alva', 'Elsa Engström', 'Storm'],
   ],
   ['da', 'Tak Sol, Ida Holm og Emil for hjælpen!', ['Emil', 'Ida Holm', 'Sol']],
+  ['es', 'Gracias Luz, Lucía Martínez y Mateo por la ayuda con la mudanza.', ['Luz', 'Lucía Martínez', 'Mateo']],
   ['sv', 'Tack för maten, skriver Elsa Engström.', ['Elsa Engström']],
   // A Nordic given name that is also an English verb, before its surname.
   ['da', 'Mødet med læge Jensen flyttes til torsdag, skriver Ask Lind.', ['Ask Lind', 'Jensen']],
