@@ -40,6 +40,7 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Meny lördag:\n- Köttbullar\n- Janssons frestelse\nKock: Ebba Forsberg', ['Ebba Forsberg']],
   ['nb', 'Meny:\n- Fårikål\n- Lutefisk\n\nHilsen Thea Lie', ['Thea Lie']],
   ['sv', 'Meny ringde i går och sa att hon kommer.', ['Meny']],
+  ['en', 'Menu:\n- Shepherd’s Pie\n- Treacle Tart\n\nCooked by Oliver Hughes', ['Oliver Hughes']],
   // A given name that is also a word, alone on the line after a sign-off.
   ['da', 'Roserne har aldrig været finere.\n\nKærlig hilsen\nAsk', ['Ask']],
   ['nb', 'Bjørka har aldri vært finere.\n\nKlem fra\nAsk', ['Ask']],
