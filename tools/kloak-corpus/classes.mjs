@@ -19,6 +19,7 @@ import { FRENCH_LONG_TUNING } from './french_long.mjs';
 import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
 import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
+import { TUNING_LEFT } from './tuning_left.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1653,6 +1654,13 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(nordicLong3, lang, template) });
     longText(mulberry32(PARTS[part] + 16), NORDIC_LONG3_TUNING, Object.keys(NORDIC_LONG3_TUNING), ['sv', 'da', 'nb']);
+    // Shapes that repeated a false name or left a word-named person, in the other languages.
+    const left = mulberry32(PARTS[part] + 19);
+    for (const [cls, byLang] of Object.entries(TUNING_LEFT))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(left, lang, template) });
+    longText(mulberry32(PARTS[part] + 20), TUNING_LEFT, Object.keys(TUNING_LEFT), ['en', 'de', 'nl', 'it', 'es', 'pt']);
   }
   return messages;
 }

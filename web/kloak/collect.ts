@@ -1,5 +1,6 @@
 // Finds personal data in a text: several sources merged by priority, then thinned by the
 // exception filters. Every span is a UTF-16 offset range into the text given.
+import { cueLanguages } from './cue_text';
 import { withoutBareRunsAcrossNames } from './passes/bare_runs';
 import { dictionaryNamePass, withAdjoiningSurnames } from './passes/dictionary_name_pass';
 import { isPlace, isPublicEntity } from './passes/public_entities';
@@ -223,7 +224,7 @@ function fullPipeline(
   if (aggressive) findings = replicate(findings);
 
   findings = extendPhoneExtensions(text, findings).map((f) => withHyphenatedHead(text, withoutOfficeTitle(f)));
-  const judged = withoutVerbFindings(withoutNextLineLabels(text, findings));
+  const judged = withoutVerbFindings(withoutNextLineLabels(text, findings), cueLanguages(text, ctx));
   // The people set free pass the filters the other names passed.
   const vet = (people: Finding[]) => {
     const allowed = options.dropTypes ? people.filter((f) => !options.dropTypes!.has(f.type)) : people;

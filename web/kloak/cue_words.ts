@@ -63,7 +63,7 @@ panna państwo fröken herr fru hr fr frk doktor`),
 
 export const greetings = words(`hi hey hello dear hej hallo ciao salut bonjour bonsoir coucou hola buenas cześć witam
 liebe lieber kära käre querido querida caro cara cher chère beste geachte morning moin servus hei halla hejsa olá
-oi buongiorno buonasera dzień moi`);
+oi buongiorno buonasera dzień moi tack takk tak gracias grazie obrigado obrigada`);
 
 export const signOffs = words(`regards best cheers thanks thank love xx xo xoxo mvh hilsen kram lg mfg grüße gruss
 gruß cordialement bises amitiés saludos abrazos besos cordiali saluti groeten groet abraços beijos pozdrawiam

@@ -42,7 +42,7 @@ huurovereenkomst ${dishWordList}`);
 // event ("Pierogi Ruskie", "Feria de Abril", "Walne Zebranie"), not a person.
 export const thingWords =
   words(`market markets fair fairs festival festivals carnival fete feast meeting assembly bazaar crumble tart cake
-pudding mess stew casserole roast tikka carbonara bolognese markt märkte weihnachtsmarkt flohmarkt christkindlmarkt
+pudding pie mess stew casserole roast tikka carbonara bolognese markt märkte weihnachtsmarkt flohmarkt christkindlmarkt
 jahrmarkt volksfest kirmes sommerfest torte kuchen strudel grütze braten suppe knödel klöße spätzle versammlung
 jahreshauptversammlung mercatino mercato fiera assemblea spaghetti tonnato vitello panna cotta tiramisù antipasti
 piatti zuppa minestrone feria mercadillo fiesta fiestas asamblea paella tortilla crema gazpacho pulpo cochinillo arroz

@@ -755,6 +755,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (f.strength === 'strong') return false;
   if (words.length === 1 && isDayHeading(text, f, collect)) return true;
   if (words.length === 1 && isFlowerInGarden(text, f)) return true;
+  if (words.length === 1 && isNordicWeather(text, f)) return true;
   if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
   if (
@@ -776,6 +777,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isAssociationName(text, f, collect)) return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
     return true;
+  if (words.length === 1 && isMenuHeading(text, f)) return true;
   // A day or month alone that no name list holds as a given name ("Tirsdag:", not "April").
   if (words.length === 1 && calendarWords.has(words[0]) && !isGivenName(f.original, undefined, collect)) return true;
   // A car make after "my" (or with the possessive taken into the finding: "Mijn Volvo").
@@ -804,6 +806,30 @@ function isWatchedWork(text: string, f: Finding, words: string[], collect: Colle
     /^\p{Lu}/u.test(title[0]) &&
     !f.original.includes(',') &&
     title.every((w) => !isGivenName(w, undefined, collect) && !isSurname(w, undefined, collect))
+  );
+}
+
+// The weather of a Swedish, Danish or Norwegian diary day, which given names share: "Sol hela
+// dagen", "sedan Storm från havet", "Sol og regn". A person there would take a verb.
+const weatherWords = new Set('sol storm regn snö snø sne frost vind dimma tåke tåge blæst kuling'.split(' '));
+const weatherAfter =
+  /^[ \t]+(?:(?:hela|hele|heile)[ \t]+\p{Ll}|(?:från|fra|frå)[ \t]+(?:havet|sjön|fjorden|väster|öster|norr|söder|vest|øst|nord|syd|sør|sydväst|sydvest|nordväst|nordvest|sydost|nordost|nordøst|sørvest|sørøst)(?!\p{L})|(?:och|og|eller)[ \t]+(?:sol|storm|regn|snö|snø|sne|frost|vind|dimma|tåke|tåge|blæst|moln|skyer|skyar)(?!\p{L}))/iu;
+function isNordicWeather(text: string, f: Finding): boolean {
+  return weatherWords.has(f.original.toLowerCase()) && weatherAfter.test(text.slice(f.end, f.end + 40));
+}
+
+// A menu's word heading its own line before a day and a colon, or before a list: "Meny lördag:",
+// "Menu:" and "- Köttbullar" below. Given names share "Meny"; a person there would not head a list.
+const menuWords = new Set('meny menu menü menú menukaart jadłospis'.split(' '));
+function isMenuHeading(text: string, f: Finding): boolean {
+  if (!menuWords.has(f.original.toLowerCase())) return false;
+  if (!/(?:^|\n)[ \t]*$/u.test(text.slice(Math.max(0, f.start - 8), f.start))) return false;
+  const rest = /^[^\n]*/u.exec(text.slice(f.end))![0];
+  const day = /^[ \t]+(\p{L}+)[ \t]*:?[ \t]*$/u.exec(rest)?.[1];
+  if (day && calendarWords.has(day.toLowerCase())) return true;
+  return (
+    /^[ \t]*:?[ \t]*$/u.test(rest) &&
+    /^\n[ \t]*[-–•*][ \t]/u.test(text.slice(f.end + rest.length, f.end + rest.length + 4))
   );
 }
 

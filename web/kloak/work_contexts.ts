@@ -298,8 +298,11 @@ const fullNameAfterAnd =
 function heardSince(before: string): string[] | undefined {
   const heard = [...before.matchAll(listeningVerbs)].at(-1);
   if (!heard) return undefined;
-  return before
+  const since = before
     .slice(heard.index + heard[0].length)
     .split(/[ \t]+/u)
     .filter(Boolean);
+  // The subject after the verb where the sentence opens with something else: "Heute hören wir …".
+  if (subjectsAfterVerb.has(since[0]?.toLowerCase())) since.shift();
+  return since;
 }

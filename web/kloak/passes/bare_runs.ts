@@ -3,7 +3,7 @@
 // start gives way to "Aslak de los Díaz", "Bedankt Sara" to "Sara", and in German "Lena Bescheid"
 // to "Lena" before a noun.
 import { isCommonWord, isOccupation } from '../dictionaries';
-import { functionWords, titles } from '../cue_words';
+import { functionWords, greetings, signOffs, titles } from '../cue_words';
 import { cueLanguages } from '../cue_text';
 import type { CollectContext } from '../collect_context';
 import type { Finding } from '../types';
@@ -15,7 +15,10 @@ const opensSentence = (text: string, at: number) => /(?:^|[.!?:]\s+|\n\s*)$/u.te
 // A title, an occupation or a preposition before the name may be read with it (Doctor Cooper).
 function cuedOpening(text: string, f: Finding, name: Finding): boolean {
   const words = text.slice(f.start, name.start).trim().toLowerCase().split(/\s+/u);
-  return words.some((w) => titles.has(w.replace(/\.$/u, '')) || functionWords.has(w) || isOccupation(w));
+  // A thanks is none, though Polish "tak" is also "yes".
+  return words.some(
+    (w) => !greetings.has(w) && (titles.has(w.replace(/\.$/u, '')) || functionWords.has(w) || isOccupation(w)),
+  );
 }
 
 /** The pattern findings without the bare runs that overlap a dictionary name and whose words
@@ -44,10 +47,13 @@ export function withoutBareRunsAcrossNames(
     const pastName = name.start <= f.start && f.end > name.end && langs.includes('de');
     // A word capitalised only because it opens the sentence, before the name ("Bedankt Sara").
     const openingWord =
-      f.start < name.start && f.end === name.end && opensSentence(text, f.start) && !cuedOpening(text, f, name);
+      f.start < name.start && f.end <= name.end && opensSentence(text, f.start) && !cuedOpening(text, f, name);
     if (!throughParticles && !pastName && !openingWord) return true;
     const outside = `${text.slice(f.start, Math.max(f.start, name.start))} ${text.slice(Math.min(f.end, name.end), f.end)}`;
     const words = outside.split(/[^\p{L}\p{M}'’-]+/u).filter(Boolean);
-    return words.length === 0 || !words.every((w) => isCommonWord(w, langs, collect));
+    // A greeting or a thanks before the name is no part of it ("Takk Storm, …").
+    const ordinary = (w: string) =>
+      isCommonWord(w, langs, collect) || greetings.has(w.toLowerCase()) || signOffs.has(w.toLowerCase());
+    return words.length === 0 || !words.every(ordinary);
   });
 }

@@ -1,10 +1,11 @@
 // The dictionary pass: words the name lists hold, marked by their cues, copied to their other
 // occurrences and joined into runs with their surnames.
 import { finding } from './name_finding';
+import { isNounName } from '../name_words';
+import { isWordOpeningClause } from './replication';
 import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName } from './name_particles';
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
-import { isWordOpeningClause } from './replication';
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
 import { germanUnknownPair, leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
@@ -65,6 +66,20 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     if (endsInSBeforeCapital(ctx, i) && !speakerAfterQuote(ctx, i) && !germanUnknownPair(ctx, i)) continue;
     if ((weakSignal(ctx, i) || leadingLowerName(ctx, i)) && !skip(i)) marked[i] = 1;
   }
+  // Swedish, Danish and Norwegian given names that are also words of English, before a surname:
+  // "skriver Ask Lind", "med Ask Lind".
+  if (languages.some((l) => l === 'sv' || l === 'da' || l === 'nb'))
+    for (let i = 0; i + 1 < words.length; i++)
+      if (
+        !marked[i] &&
+        marked[i + 1] &&
+        words[i].capitalised &&
+        isNounName(words[i].text, languages) &&
+        joinedByBlank(ctx, words[i], words[i + 1]) &&
+        factsAt(ctx, i + 1).surname &&
+        !skip(i)
+      )
+        marked[i] = 1;
   // A name joined by "and" to a marked given name is a name too: a given name, or a capitalised
   // word that is no ordinary word of the language (Przemek i Kasia). A lower-case word joins a
   // capitalised name only in lower-case chat: "Dinner was lovely and Anna cooked" names Anna alone.
@@ -79,10 +94,11 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
   // Swedish, Danish and Norwegian write a comma before "och"/"og" where a new clause begins ("Søndag:
   // Sol, og Clara hjalp"): the name after it makes no name of the word that ends the clause before.
-  // A Polish letter in a name adds Polish to the languages, as in German.
+  // German writes that comma only there too ("Die Rose braucht Dünger, und Leon Wolf …"). A
+  // Polish letter in a name adds Polish to the languages.
   const nordic = (l: string) => l === 'sv' || l === 'da' || l === 'nb';
   const clauseComma =
-    languages.length > 0 && nordic(languages[0]) && languages.every((l) => nordic(l) || l === 'pl')
+    ctx.german || (languages.length > 0 && nordic(languages[0]) && languages.every((l) => nordic(l) || l === 'pl'))
       ? (i: number) => text.slice(words[i - 1].end, words[i].start).includes(',')
       : () => false;
   const join = (a: number, b: number) => {
