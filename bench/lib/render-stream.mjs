@@ -188,14 +188,15 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pac
     }
     return (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
   };
-  // The reply's own work so far, timed turn by turn.
-  const work = { ms: 0 };
-  const timed = (run) => {
+  // The reply's own work so far, timed turn by turn: the pieces handed on, the frames and timers
+  // it asked for, and the committed answer at the end.
+  const work = { pieces: 0, frames: 0, commit: 0 };
+  const timed = (run, part = 'frames') => {
     const start = performance.now();
     try {
       return run();
     } finally {
-      work.ms += performance.now() - start;
+      work[part] += performance.now() - start;
     }
   };
   const pacedClock = {
@@ -276,7 +277,7 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pac
     const streamed = framed?.StreamedText ? new framed.StreamedText() : undefined;
     const screenText = screenTextOf();
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
-    work.ms = 0;
+    work.pieces = work.frames = work.commit = 0;
     const before = performance.eventLoopUtilization();
     const started = performance.now();
     let sent = '';
@@ -290,19 +291,19 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pac
           if (!screen.snapshot().streaming) show(streamed);
         } else if (frames) frames.push(() => screenText(piece));
         else show(screenText(piece));
-      });
+      }, 'pieces');
       await gap();
     }
     timed(() => {
       frames?.cancel();
       streamed?.end();
       flushSync(() => screen.set({ committed: mode.committed(sent) }));
-    });
+    }, 'commit');
     const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
     const wall = performance.now() - started;
-    const own = work.ms;
+    const own = work.pieces + work.frames + work.commit;
     page.close();
-    return { own, busy, wall, draws };
+    return { own, ...work, busy, wall, draws };
   };
 
   // Every mode and size is warmed before any is measured: the process runs faster as it warms,
@@ -365,6 +366,9 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pac
     name,
     mode,
     own: [],
+    pieces: [],
+    frames: [],
+    commit: [],
     busy: [],
     sender: [],
     wall: [],
@@ -390,6 +394,9 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pac
       const once = median(renders);
       entry.once.push(once);
       entry.own.push(r.own);
+      entry.pieces.push(r.pieces);
+      entry.frames.push(r.frames);
+      entry.commit.push(r.commit);
       entry.sender.push(sender);
       entry.busy.push(r.busy - sender);
       entry.wall.push(r.wall);
@@ -397,10 +404,11 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pac
       entry.draws = r.draws;
     }
   }
-  for (const { name, own, busy, sender, wall, once, ratio, draws } of paced) {
+  for (const { name, own, pieces, frames, commit, busy, sender, wall, once, ratio, draws } of paced) {
     console.log(
       `${name}: paced stream ${pacedLength.toLocaleString('en')} characters, pieces of ${pieceLength} ` +
-        `${pieceGapMs} ms apart, frames every ${frameMs} ms: own work ${spread(own)} ms of ${spread(wall, 0)} ms ` +
+        `${pieceGapMs} ms apart, frames every ${frameMs} ms: own work ${spread(own)} ms (pieces handed on ` +
+        `${spread(pieces)}, frames ${spread(frames)}, commit ${spread(commit)}) of ${spread(wall, 0)} ms ` +
         `over ${draws} screen updates (event loop busy ${spread(busy)} ms less the sender's own turns ` +
         `${spread(sender)} ms); floor: render once ${spread(once)} ms (median of 5 a round, before and after); ` +
         `ratio ${spread(ratio)} (target within ${target}; median, min-max over ${pacedRuns} rounds)`,
