@@ -114,7 +114,7 @@ async function streamFigures() {
 
 try {
   if (!pacedOnly) await streamFigures();
-  await renderFigures(server, median, 5, 3, pacedOnly);
+  await renderFigures(server, median, 5, 7, pacedOnly);
 } finally {
   await server.close();
 }

@@ -6,8 +6,9 @@
 // several paced portions, as a real one does. Then the paced case: pieces of 2 characters about
 // 1 ms apart through the screen's own way (the text so far cleaned, the screen's state, the
 // streaming answer, the committed one in its place), frames every 16 ms and pacing's own pauses
-// kept, as a user meets a fast reply; its cost is the time the event loop was busy while the
-// reply streamed, beside rendering the committed answer once.
+// kept, as a user meets a fast reply; its cost is the time the reply's own work held the thread
+// (every piece taken, every frame and timer it asked for, the committed answer), timed the same
+// way as its floor, rendering the committed answer once, in the same rounds.
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
@@ -64,7 +65,7 @@ const pieceGapMs = 1;
 const frameMs = 16;
 
 // `pacedOnly` runs the paced case alone (node bench/chat.bench.mjs --paced).
-export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pacedOnly = false) {
+export async function renderFigures(server, median, runs = 5, pacedRuns = 7, pacedOnly = false) {
   const display = await server.load('/web/chat/display_runs.ts');
   const kloak = await server.load('/web/kloak/index.ts');
   const { RichReply } = await server.load('/web/chat/RichReply.tsx');
@@ -166,7 +167,11 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
   // goes its own way, as its conversation does: the text handed to the streaming answer itself
   // (web/chat/framed_text.ts `StreamedText`), the screen's state set once per frame
   // (`FramedText`), or every piece; the text cleaned whole or line by line (screen_text.ts).
-  // What it costs is the time the event loop was busy meanwhile, not the wait.
+  // What it costs is the time its own work held the thread, not the wait: each turn the reply's
+  // way takes (a piece handed on, a frame, a timer) is timed as the floor's render is, and the
+  // times are added up. The event loop's busy time, less the sender's own turns measured apart,
+  // is printed beside it; on a busy machine the sender's turns swing by more than the reply's
+  // whole cost, so the ratio is taken from the timed turns.
   const { StreamingBody, ReplyBody } = await server.load('/web/chat/ReplyBody.tsx');
   const { cleanReplyForWire } = await server.load('/web/chat/reply_text.ts');
   const { formatByWritingHint } = await server.load('/web/chat/writing.ts');
@@ -183,17 +188,32 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
     }
     return (reply) => cleanReplyForWire(formatByWritingHint(reply, undefined, false));
   };
+  // The reply's own work so far, timed turn by turn: the pieces handed on, the frames and timers
+  // it asked for, and the committed answer at the end.
+  const work = { pieces: 0, frames: 0, commit: 0 };
+  const timed = (run, part = 'frames') => {
+    const start = performance.now();
+    try {
+      return run();
+    } finally {
+      work[part] += performance.now() - start;
+    }
+  };
   const pacedClock = {
     ...clock,
     requestFrame(callback) {
-      const id = setTimeout(callback, frameMs);
+      const id = setTimeout(() => timed(callback), frameMs);
+      return () => clearTimeout(id);
+    },
+    setTimer(callback, ms) {
+      const id = setTimeout(() => timed(callback), ms);
       return () => clearTimeout(id);
     },
   };
   const pieceFrames = {
     requestFrame: pacedClock.requestFrame,
     after(ms, callback) {
-      const id = setTimeout(callback, ms);
+      const id = setTimeout(() => timed(callback), ms);
       return { cancel: () => clearTimeout(id) };
     },
   };
@@ -257,27 +277,33 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
     const streamed = framed?.StreamedText ? new framed.StreamedText() : undefined;
     const screenText = screenTextOf();
     const gap = () => new Promise((resolve) => setTimeout(resolve, pieceGapMs));
+    work.pieces = work.frames = work.commit = 0;
     const before = performance.eventLoopUtilization();
     const started = performance.now();
     let sent = '';
     for (let at = 0; at < reply.length; at += pieceLength) {
       sent = reply.slice(0, at + pieceLength);
       const piece = sent;
-      if (streamed) {
-        // The screen is drawn as the reply begins; the answer takes every later text.
-        streamed.push(() => screenText(piece));
-        if (!screen.snapshot().streaming) show(streamed);
-      } else if (frames) frames.push(() => screenText(piece));
-      else show(screenText(piece));
+      timed(() => {
+        if (streamed) {
+          // The screen is drawn as the reply begins; the answer takes every later text.
+          streamed.push(() => screenText(piece));
+          if (!screen.snapshot().streaming) show(streamed);
+        } else if (frames) frames.push(() => screenText(piece));
+        else show(screenText(piece));
+      }, 'pieces');
       await gap();
     }
-    frames?.cancel();
-    streamed?.end();
-    flushSync(() => screen.set({ committed: mode.committed(sent) }));
+    timed(() => {
+      frames?.cancel();
+      streamed?.end();
+      flushSync(() => screen.set({ committed: mode.committed(sent) }));
+    }, 'commit');
     const busy = performance.eventLoopUtilization(performance.eventLoopUtilization(), before).active;
     const wall = performance.now() - started;
+    const own = work.pieces + work.frames + work.commit;
     page.close();
-    return { busy, wall, draws };
+    return { own, ...work, busy, wall, draws };
   };
 
   // Every mode and size is warmed before any is measured: the process runs faster as it warms,
@@ -339,6 +365,10 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
   const paced = cases.map(({ name, mode }) => ({
     name,
     mode,
+    own: [],
+    pieces: [],
+    frames: [],
+    commit: [],
     busy: [],
     sender: [],
     wall: [],
@@ -346,25 +376,42 @@ export async function renderFigures(server, median, runs = 5, pacedRuns = 3, pac
     ratio: [],
     draws: 0,
   }));
+  // The paced path (the streaming answer drawn in place, the screen's text) warmed in each mode
+  // on a shorter reply, so that the first round is not the only one to pay for it.
+  const warmReply = benchReply(pacedLength / 5);
+  for (const entry of paced) {
+    committedOnce(warmReply, entry.mode);
+    await pacedStream(warmReply, entry.mode);
+  }
+  // Each round renders the floor before and after its streams, so the floor shares their load
+  // and one lucky or unlucky render does not make the round's ratio.
   for (let run = 0; run < pacedRuns; run++) {
     for (const entry of paced) {
-      const once = median([0, 1, 2].map(() => committedOnce(reply, entry.mode)));
+      const renders = [0, 1, 2].map(() => committedOnce(reply, entry.mode));
       const sender = await senderOnly(reply);
       const r = await pacedStream(reply, entry.mode);
+      renders.push(committedOnce(reply, entry.mode), committedOnce(reply, entry.mode));
+      const once = median(renders);
       entry.once.push(once);
+      entry.own.push(r.own);
+      entry.pieces.push(r.pieces);
+      entry.frames.push(r.frames);
+      entry.commit.push(r.commit);
       entry.sender.push(sender);
       entry.busy.push(r.busy - sender);
       entry.wall.push(r.wall);
-      entry.ratio.push((r.busy - sender) / once);
+      entry.ratio.push(r.own / once);
       entry.draws = r.draws;
     }
   }
-  for (const { name, busy, sender, wall, once, ratio, draws } of paced) {
+  for (const { name, own, pieces, frames, commit, busy, sender, wall, once, ratio, draws } of paced) {
     console.log(
       `${name}: paced stream ${pacedLength.toLocaleString('en')} characters, pieces of ${pieceLength} ` +
-        `${pieceGapMs} ms apart, frames every ${frameMs} ms: busy ${spread(busy)} ms (the sender's own turns ` +
-        `${spread(sender)} ms taken off) of ${spread(wall, 0)} ms over ${draws} screen updates; floor: render once ` +
-        `${spread(once)} ms; ratio ${spread(ratio)} (target within ${target}; median, min-max over ${pacedRuns} runs)`,
+        `${pieceGapMs} ms apart, frames every ${frameMs} ms: own work ${spread(own)} ms (pieces handed on ` +
+        `${spread(pieces)}, frames ${spread(frames)}, commit ${spread(commit)}) of ${spread(wall, 0)} ms ` +
+        `over ${draws} screen updates (event loop busy ${spread(busy)} ms less the sender's own turns ` +
+        `${spread(sender)} ms); floor: render once ${spread(once)} ms (median of 5 a round, before and after); ` +
+        `ratio ${spread(ratio)} (target within ${target}; median, min-max over ${pacedRuns} rounds)`,
     );
   }
 }

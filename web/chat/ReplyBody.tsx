@@ -91,6 +91,7 @@ export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, opt
     // What React drew for this source; its first draw always commits, so that nothing of an
     // earlier source stays.
     let committed: readonly Block[][] | undefined;
+    let undrawn = false;
     // Drawn at once inside the frame, so that the frame paints it and the pause after a draw
     // is measured on the draw's real cost.
     const draw = (runs: DisplayRun[]) => {
@@ -104,7 +105,9 @@ export function StreamingBody({ source, mode, images, onOpenDirect, onDrawn, opt
       }
       const first = split.groups.reduce((sum, group) => sum + group.length, 0);
       tail.current = { blocks: split.tail, first };
-      if (rich.current) open.current!.draw(rich.current, split.tail, first);
+      // A split not drawn leaves the drawn blocks behind it: the next draw looks at them all.
+      if (rich.current) open.current!.draw(rich.current, split.tail, first, undrawn ? 0 : split.tailKept);
+      undrawn = !rich.current;
       drawn.current?.();
     };
     const { mode: startMode, options: startOptions } = start.current;

@@ -15,6 +15,8 @@ type DrawnInline = { inline: Inline; node: Node; text?: Text };
 type DrawnBlock = {
   block: Block;
   element: HTMLElement;
+  // Whether the element is drawn as the accuracy footer (worked out once, not on every frame).
+  footer?: boolean;
   // Where the runs go, and the runs drawn there (text-bearing blocks only).
   runsIn?: HTMLElement;
   runs?: DrawnInline[];
@@ -218,20 +220,23 @@ function drawBlock(block: Block, texts: Texts): DrawnBlock {
   if (block.kind === 'table') return { block, ...drawTable(block, texts) };
   if (block.kind === 'image') throw new Error('a photo block is drawn by React');
   const frame = blockFrame(block);
-  return { block, ...frame, runs: drawInlines(frame.runsIn, block.inlines, texts) };
+  const footer = block.kind === 'p' && !block.quote ? isAccuracyFooter(block) : undefined;
+  return { block, ...frame, footer, runs: drawInlines(frame.runsIn, block.inlines, texts) };
 }
 
 // Whether `next` keeps the element `drawn` has: the same kind with the same attributes.
-function sameFrame(drawn: Block, next: Block): boolean {
-  if (drawn.kind !== next.kind || drawn.kind === 'table' || drawn.kind === 'image') return false;
+function sameFrame(drawn: DrawnBlock, next: Block): boolean {
+  const before = drawn.block;
+  if (before.kind !== next.kind || before.kind === 'table' || before.kind === 'image') return false;
   switch (next.kind) {
     case 'p':
-      return !!(drawn as typeof next).quote === !!next.quote && isAccuracyFooter(drawn) === isAccuracyFooter(next);
+      if (!!(before as typeof next).quote !== !!next.quote) return false;
+      return next.quote || drawn.footer === isAccuracyFooter(next);
     case 'h':
-      return (drawn as typeof next).level === next.level;
+      return (before as typeof next).level === next.level;
     case 'li': {
-      const before = drawn as typeof next;
-      return before.ordered === next.ordered && before.index === next.index && before.depth === next.depth;
+      const item = before as typeof next;
+      return item.ordered === next.ordered && item.index === next.index && item.depth === next.depth;
     }
     default:
       return true;
@@ -248,18 +253,22 @@ export class OpenBlocks {
 
   /**
    * Draws `blocks`, the answer's blocks from `first` on, as the last children of `parent`, after
-   * what React drew there. Blocks before `first` that were drawn here are React's now.
+   * what React drew there. Blocks before `first` that were drawn here are React's now. `kept`
+   * says how many of the first blocks are the ones of the last draw at the same `first`, so a
+   * frame looks only at the blocks that changed.
    */
-  draw(parent: HTMLElement, blocks: readonly Block[], first: number): void {
+  draw(parent: HTMLElement, blocks: readonly Block[], first: number, kept = 0): void {
+    const moved = first !== this.first;
     if (parent !== this.parent || first < this.first) this.forget();
     this.parent = parent;
     for (const handed of this.drawn.splice(0, first - this.first)) handed.element.remove();
     this.first = first;
-    for (let k = 0; k < blocks.length; k++) {
+    const from = moved ? 0 : Math.min(kept, this.drawn.length, blocks.length);
+    for (let k = from; k < blocks.length; k++) {
       const block = blocks[k];
       const before = this.drawn[k];
       if (before?.block === block) continue;
-      if (before?.runs && before.runsIn && sameFrame(before.block, block) && 'inlines' in block) {
+      if (before?.runs && before.runsIn && sameFrame(before, block) && 'inlines' in block) {
         updateInlines(before.runsIn, before.runs, block.inlines, this.texts);
         before.block = block;
         continue;

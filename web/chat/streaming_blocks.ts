@@ -15,6 +15,8 @@ export type StreamingSplit = {
   groups: Block[][];
   /** The blocks after them, drawn in place. */
   tail: Block[];
+  /** How many of `tail`'s first blocks are the ones the last split handed on, in the same place. */
+  tailKept: number;
 };
 
 function drawnOutsideReact(inline: Inline): boolean {
@@ -38,9 +40,14 @@ export class StreamingBlocks {
   // The parser's blocks of the last update and their filtered forms (null: not drawn).
   private parsed: readonly Block[] = [];
   private kept: (Block | null)[] = [];
-  // Whether each kept block is drawn in place.
-  private inPlace: boolean[] = [];
+  // The kept blocks that are drawn, in order; after each kept block, how many of them there were
+  // and where React's part ended. A frame changes only the last few blocks, so only those are
+  // worked out again, not every block of a long answer.
+  private shown: Block[] = [];
+  private shownAfter: number[] = [];
+  private reactEndAfter: number[] = [];
   private groups: Block[][] = [];
+  private reactEnd = 0;
 
   /** The split of the answer's runs so far; the groups are the last ones where they still hold. */
   update(runs: readonly DisplayRun[]): StreamingSplit {
@@ -48,31 +55,39 @@ export class StreamingBlocks {
     let same = 0;
     const limit = Math.min(blocks.length, this.parsed.length);
     while (same < limit && blocks[same] === this.parsed[same]) same++;
-    this.kept.length = this.inPlace.length = same;
-    for (let k = same; k < blocks.length; k++) {
-      const kept = filterBlock(blocks[k]) ?? null;
-      this.kept.push(kept);
-      this.inPlace.push(!kept || drawsInPlace(kept));
-    }
     this.parsed = blocks;
+    const shownSame = same ? this.shownAfter[same - 1] : 0;
+    let reactEnd = same ? this.reactEndAfter[same - 1] : 0;
+    this.shown.length = shownSame;
+    this.shownAfter.length = this.reactEndAfter.length = same;
+    for (let k = same; k < blocks.length; k++) {
+      const kept = filterBlock(blocks[k]);
+      if (kept) {
+        this.shown.push(kept);
+        // React takes every block up to the last one it alone draws.
+        if (!drawsInPlace(kept)) reactEnd = this.shown.length;
+      }
+      this.shownAfter.push(this.shown.length);
+      this.reactEndAfter.push(reactEnd);
+    }
 
-    // React takes every block up to the last one it alone draws.
-    const shown: Block[] = [];
-    let reactEnd = 0;
-    this.kept.forEach((block, k) => {
-      if (!block) return;
-      shown.push(block);
-      if (!this.inPlace[k]) reactEnd = shown.length;
-    });
     const groups: Block[][] = [];
     for (let at = 0; at < reactEnd; at += groupSize) {
-      const group = shown.slice(at, Math.min(at + groupSize, reactEnd));
+      const end = Math.min(at + groupSize, reactEnd);
       const before = this.groups[groups.length];
+      // A group whose blocks all come before the first change is the one drawn before.
+      if (before?.length === end - at && end <= shownSame) {
+        groups.push(before);
+        continue;
+      }
+      const group = this.shown.slice(at, end);
       const kept = before?.length === group.length && before.every((block, k) => block === group[k]);
       groups.push(kept ? before : group);
     }
     this.groups = groups;
-    return { groups, tail: shown.slice(reactEnd) };
+    const tailKept = reactEnd === this.reactEnd ? Math.max(0, shownSame - reactEnd) : 0;
+    this.reactEnd = reactEnd;
+    return { groups, tail: this.shown.slice(reactEnd), tailKept };
   }
 }
 
