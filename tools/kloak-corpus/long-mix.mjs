@@ -1,0 +1,104 @@
+// What a long context adds beyond the tuning part's own long texts: per language, mixes the tuning
+// part's short messages of every class in random orders (several seeds, 24k and 48k characters),
+// scrubs each mix whole and message by message, and lists every stretch masked in the whole mix but
+// not alone (with the pass that made it) and every false name masked more than once in one mix.
+// Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--model] [--examples 12]
+import { buildClassCorpus } from './classes.mjs';
+import { mulberry32 } from './corpus.mjs';
+
+const argument = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at < 0 ? fallback : process.argv[at + 1];
+};
+const withModel = process.argv.includes('--model');
+const languages = argument('--lang', 'sv,da,nb').split(',');
+const seeds = Number(argument('--seeds', '4'));
+const examples = Number(argument('--examples', '12'));
+const LENGTHS = [24_000, 48_000];
+const FIRST_SEED = 7301;
+
+const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
+const server = await openWebModules();
+
+async function acceptedFindings(kloak, detector, text) {
+  const vault = new kloak.PlaceholderVault('long-mix');
+  const found = await new kloak.Scrubber().collectWithDetector(text, vault, kloak.defaultViewSettings, detector);
+  const publicLit = kloak.isPublicLiterature(text);
+  return found
+    .filter((f) => kloak.acceptFinding(f, { publicLit }))
+    .map((f) => ({ start: f.start, end: f.end, source: f.source }));
+}
+
+const covers = (findings, start, end) => {
+  const marks = new Uint8Array(end - start);
+  for (const f of findings) for (let i = Math.max(f.start, start); i < Math.min(f.end, end); i++) marks[i - start] = 1;
+  return marks.every((m) => m === 1);
+};
+
+/** The short messages in a shuffled order, appended until the text is `length` long. */
+function mix(messages, seed, length) {
+  const rand = mulberry32(seed);
+  const order = messages.map((m) => [rand(), m]).sort((a, b) => a[0] - b[0]).map(([, m]) => m);
+  const long = { text: '', gold: [], parts: [] };
+  for (let i = 0; long.text.length < length; i++) {
+    const message = order[i % order.length];
+    const at = long.text.length;
+    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
+    long.text += `${message.text}\n\n`;
+    long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
+  }
+  return long;
+}
+
+try {
+  const kloak = await server.load('/web/kloak/index.ts');
+  let detector = new kloak.ContextualDetector();
+  if (withModel) {
+    const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
+    const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
+    detector = new kloak.ContextualDetector(
+      new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true }),
+    );
+  }
+  const corpus = buildClassCorpus('tuning');
+  const total = { strays: 0, replicated: 0 };
+  for (const lang of languages) {
+    const shorts = corpus.filter((m) => m.lang === lang && m.cls !== 'longText');
+    for (let s = 0; s < seeds; s++) {
+      for (const length of LENGTHS) {
+        const long = mix(shorts, FIRST_SEED + s, length);
+        const whole = await acceptedFindings(kloak, detector, long.text);
+        const strays = [];
+        const counts = new Map();
+        for (const part of long.parts) {
+          const sentence = long.text.slice(part.start, part.end);
+          const alone = (await acceptedFindings(kloak, detector, sentence)).map((f) => ({
+            ...f,
+            start: f.start + part.start,
+            end: f.end + part.start,
+          }));
+          for (const f of whole) {
+            if (f.start < part.start || f.end > part.end) continue;
+            if (long.gold.some((g) => g.start < f.end && f.start < g.end)) continue;
+            const text = long.text.slice(f.start, f.end);
+            const key = text.toLowerCase();
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+            if (!covers(alone, f.start, f.end)) strays.push({ text, source: f.source, sentence, cls: part.cls });
+          }
+        }
+        const replicated = [...counts].filter(([, n]) => n > 1);
+        total.strays += strays.length;
+        total.replicated += replicated.length;
+        console.log(
+          `mix ${lang} seed ${FIRST_SEED + s} ${length} (${long.parts.length} messages): context strays ${strays.length}, replicated false names ${replicated.length}`,
+        );
+        for (const x of strays.slice(0, examples))
+          console.log(`  + ${x.text} (${x.source}, ${x.cls}) in: ${x.sentence.replace(/\n/g, ' / ').slice(0, 160)}`);
+        for (const [text, n] of replicated) console.log(`  × ${text} ${n} times`);
+      }
+    }
+  }
+  console.log(`tuning mixes: context strays ${total.strays}, replicated false names ${total.replicated}`);
+} finally {
+  await server.close();
+}
