@@ -1,0 +1,29 @@
+// Sentences that are clean alone stay clean beside the messages of a long text: a given name of
+// someone listed earlier that is also a plant or tree word opens a garden list's line as the word.
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+
+// [language, text, what is found]
+const cases: Array<[string, string, string[]]> = [
+  [
+    'sv',
+    'Kopia: Elsa Lindqvist, Björk Lind\n\nTrädgården i maj:\n- Viol och Lilja i rabatten\n- Björk vid staketet\nViktor Nyberg vattnar när vi är borta.',
+    ['Björk Lind', 'Elsa Lindqvist', 'Viktor Nyberg'],
+  ],
+  [
+    'sv',
+    'Närvarande: Ros Holm, Erik Lund\n\nKolonilotten, vecka 19\n\nRos vid staketet, Björk i hörnet. Alva Hedlund sådde dill.',
+    ['Alva Hedlund', 'Erik Lund', 'Ros Holm'],
+  ],
+  // Before a verb of a person it stays the person listed.
+  ['sv', 'Kopia: Elsa Lindqvist, Björk Lind\n\nBjörk skriver protokollet.', ['Björk', 'Björk Lind', 'Elsa Lindqvist']],
+];
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+const collect = (text: string) => new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+
+describe('a long context adds no false names', () => {
+  it.each(cases)('%s: %s', (_lang, text, expected) => {
+    expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
+  });
+});
