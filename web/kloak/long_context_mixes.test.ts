@@ -1,5 +1,6 @@
 // Sentences that are clean alone stay clean beside the messages of a long text: a given name of
-// someone listed earlier that is also a plant or tree word opens a garden list's line as the word.
+// someone listed earlier that is also a plant or tree word opens a garden list's line as the word;
+// lower-case chat in one message does not make the words of the next one names.
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
 
@@ -15,6 +16,13 @@ const cases: Array<[string, string, string[]]> = [
     'Närvarande: Ros Holm, Erik Lund\n\nKolonilotten, vecka 19\n\nRos vid staketet, Björk i hörnet. Alva Hedlund sådde dill.',
     ['Alva Hedlund', 'Erik Lund', 'Ros Holm'],
   ],
+  // Lower-case chat is read where a paragraph opens in lower case, not through the whole text.
+  [
+    'nb',
+    'i kveld kommer ingrid og nora på middag\n\nLucia feires i kirka på søndag; Sander Johansen synger i koret.',
+    ['Sander Johansen', 'ingrid', 'nora'],
+  ],
+  ['nb', 'Vi ses på fredag.\n\ner hos eirik med nora nå', ['eirik', 'nora']],
   // Before a verb of a person it stays the person listed.
   ['sv', 'Kopia: Elsa Lindqvist, Björk Lind\n\nBjörk skriver protokollet.', ['Björk', 'Björk Lind', 'Elsa Lindqvist']],
 ];
