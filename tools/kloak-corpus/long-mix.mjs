@@ -5,13 +5,14 @@
 // Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--model] [--examples 12]
 import { buildClassCorpus } from './classes.mjs';
 import { mulberry32 } from './corpus.mjs';
+import { MIX_LANGUAGES, mixedLongText } from './sv_mixes.mjs';
 
 const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
   return at < 0 ? fallback : process.argv[at + 1];
 };
 const withModel = process.argv.includes('--model');
-const languages = argument('--lang', 'sv,da,nb').split(',');
+const languages = argument('--lang', MIX_LANGUAGES.join(',')).split(',');
 const seeds = Number(argument('--seeds', '4'));
 const examples = Number(argument('--examples', '12'));
 const LENGTHS = [24_000, 48_000];
@@ -35,21 +36,6 @@ const covers = (findings, start, end) => {
   return marks.every((m) => m === 1);
 };
 
-/** The short messages in a shuffled order, appended until the text is `length` long. */
-function mix(messages, seed, length) {
-  const rand = mulberry32(seed);
-  const order = messages.map((m) => [rand(), m]).sort((a, b) => a[0] - b[0]).map(([, m]) => m);
-  const long = { text: '', gold: [], parts: [] };
-  for (let i = 0; long.text.length < length; i++) {
-    const message = order[i % order.length];
-    const at = long.text.length;
-    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
-    long.text += `${message.text}\n\n`;
-    long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
-  }
-  return long;
-}
-
 try {
   const kloak = await server.load('/web/kloak/index.ts');
   let detector = new kloak.ContextualDetector();
@@ -66,7 +52,7 @@ try {
     const shorts = corpus.filter((m) => m.lang === lang && m.cls !== 'longText');
     for (let s = 0; s < seeds; s++) {
       for (const length of LENGTHS) {
-        const long = mix(shorts, FIRST_SEED + s, length);
+        const long = mixedLongText(shorts, mulberry32(FIRST_SEED + s), length);
         const whole = await acceptedFindings(kloak, detector, long.text);
         const strays = [];
         const counts = new Map();
