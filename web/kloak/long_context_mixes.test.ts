@@ -1,6 +1,7 @@
 // Sentences that are clean alone stay clean beside the messages of a long text: a given name of
 // someone listed earlier that is also a plant or tree word opens a garden list's line as the word;
-// lower-case chat in one message does not make the words of the next one names.
+// lower-case chat in one message does not make the words of the next one names; a town found in an
+// address is not copied as a name onto the town after "in".
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
 
@@ -23,6 +24,12 @@ const cases: Array<[string, string, string[]]> = [
     ['Sander Johansen', 'ingrid', 'nora'],
   ],
   ['nb', 'Vi ses på fredag.\n\ner hos eirik med nora nå', ['eirik', 'nora']],
+  // A town of an address found is the place where another message writes it after "in".
+  [
+    'nb',
+    'Send pakken til Bryggen 7, 5003 Bergen.\n\nHører du Kygo? Han spiller i Bergen på lørdag, skriver Sander Johansen.',
+    ['Bryggen 7, 5003 Bergen', 'Sander Johansen'],
+  ],
   // Before a verb of a person it stays the person listed.
   ['sv', 'Kopia: Elsa Lindqvist, Björk Lind\n\nBjörk skriver protokollet.', ['Björk', 'Björk Lind', 'Elsa Lindqvist']],
 ];
