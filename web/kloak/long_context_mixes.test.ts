@@ -24,6 +24,12 @@ const cases: Array<[string, string, string[]]> = [
     ['Sander Johansen', 'ingrid', 'nora'],
   ],
   ['nb', 'Vi ses på fredag.\n\ner hos eirik med nora nå', ['eirik', 'nora']],
+  // A line of speech opened by a dash is no text in lower case.
+  [
+    'nb',
+    '— Kaffe eller te? spurte Zaliyah Perović.\n\nLucia feires i kirka på søndag; Sander Johansen synger i koret.',
+    ['Sander Johansen', 'Zaliyah Perović'],
+  ],
   // A town of an address found is the place where another message writes it after "in".
   [
     'nb',

@@ -170,7 +170,8 @@ function surnameBefore(ctx: PassContext, i: number, skip: (i: number) => boolean
   return before.surname || before.namePart;
 }
 
-const sentenceOpening = /(?:^|[.!?]\s+|\n\s*)(\p{L})/gu;
+// A dash or quote that opens a line of speech comes before the sentence's first letter.
+const sentenceOpening = /(?:^|[.!?]\s+|\n\s*)[—–\-"'«»„“”‘’]*[ \t]*(\p{L})/gu;
 
 // Casual text opens its first sentence, or most of them, in lower case. The openings are
 // counted, not gathered.
