@@ -4,6 +4,7 @@
 // not alone (with the pass that made it) and every false name masked more than once in one mix.
 // Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--model] [--examples 12]
 import { buildClassCorpus } from './classes.mjs';
+import { acceptedFindings, covers } from './long_context.mjs';
 import { mulberry32 } from './corpus.mjs';
 import { MIX_LANGUAGES, mixedLongText } from './sv_mixes.mjs';
 
@@ -20,21 +21,6 @@ const FIRST_SEED = 7301;
 
 const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
 const server = await openWebModules();
-
-async function acceptedFindings(kloak, detector, text) {
-  const vault = new kloak.PlaceholderVault('long-mix');
-  const found = await new kloak.Scrubber().collectWithDetector(text, vault, kloak.defaultViewSettings, detector);
-  const publicLit = kloak.isPublicLiterature(text);
-  return found
-    .filter((f) => kloak.acceptFinding(f, { publicLit }))
-    .map((f) => ({ start: f.start, end: f.end, source: f.source }));
-}
-
-const covers = (findings, start, end) => {
-  const marks = new Uint8Array(end - start);
-  for (const f of findings) for (let i = Math.max(f.start, start); i < Math.min(f.end, end); i++) marks[i - start] = 1;
-  return marks.every((m) => m === 1);
-};
 
 try {
   const kloak = await server.load('/web/kloak/index.ts');
