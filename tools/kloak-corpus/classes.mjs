@@ -20,6 +20,7 @@ import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
 import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
 import { TUNING_LEFT } from './tuning_left.mjs';
+import { scandinavianMixes } from './sv_mixes.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1661,6 +1662,8 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(left, lang, template) });
     longText(mulberry32(PARTS[part] + 20), TUNING_LEFT, Object.keys(TUNING_LEFT), ['en', 'de', 'nl', 'it', 'es', 'pt']);
+    // The short Scandinavian messages above mixed in random orders into long texts of 24k and 48k.
+    messages.push(...scandinavianMixes(messages, PARTS[part] + 21));
   }
   return messages;
 }

@@ -4,6 +4,7 @@
 // misses), each with the pass (finding source) that made or lost it.
 // Run: node tools/kloak-corpus/long-only.mjs [--model] [--lang sv] [--examples 12]
 import { buildClassCorpus } from './classes.mjs';
+import { acceptedFindings, covers } from './long_context.mjs';
 
 const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -16,21 +17,6 @@ const examples = Number(argument('--examples', '12'));
 const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
 const server = await openWebModules();
 
-// Accepted findings of a text, as the outgoing path keeps them: [start, end, source, original].
-async function acceptedFindings(kloak, detector, text) {
-  const vault = new kloak.PlaceholderVault('long-only');
-  const found = await new kloak.Scrubber().collectWithDetector(text, vault, kloak.defaultViewSettings, detector);
-  const publicLit = kloak.isPublicLiterature(text);
-  return found
-    .filter((f) => kloak.acceptFinding(f, { publicLit }))
-    .map((f) => ({ start: f.start, end: f.end, source: f.source, original: f.original }));
-}
-
-const covers = (findings, start, end) => {
-  const marks = new Uint8Array(end - start);
-  for (const f of findings) for (let i = Math.max(f.start, start); i < Math.min(f.end, end); i++) marks[i - start] = 1;
-  return marks.every((m) => m === 1);
-};
 const touches = (findings, start, end) => findings.filter((f) => f.start < end && start < f.end);
 
 // Whether the case still shows when only parts [from, to) of the long text are scrubbed together.

@@ -73,6 +73,22 @@ function pairWithoutCue(
 
 const opensInLowerCase = /^[^\p{L}]*\p{Ll}/u;
 
+// Lower-case chat is told by its paragraph: a long text holds chat beside letters and lists.
+function paragraphsInLowerCase(text: string): (at: number) => boolean {
+  const starts = [0, ...[...text.matchAll(/\n[ \t]*\n/gu)].map((m) => m.index! + m[0].length)];
+  const casual = starts.map((start, i) => opensInLowerCase.test(text.slice(start, starts[i + 1] ?? text.length)));
+  return (at) => {
+    let low = 0;
+    let high = starts.length - 1;
+    while (low < high) {
+      const mid = Math.ceil((low + high) / 2);
+      if (starts[mid] <= at) low = mid;
+      else high = mid - 1;
+    }
+    return casual[low];
+  };
+}
+
 const finding = (text: string, start: number, end: number): Finding => ({
   start,
   end,
@@ -91,11 +107,12 @@ export function withPairedNames(text: string, findings: readonly Finding[], coll
   const isPerson = (start: number, end: number) => people.some((p) => p.start === start && p.end === end);
   const free = (start: number, end: number) => !findings.some((f) => f.start < end && start < f.end);
   const added: Finding[] = [];
-  const casual = opensInLowerCase.test(text);
+  const casualAt = paragraphsInLowerCase(text);
   // Names joined by "with" are read in lower-case chat only, where the scan is short.
-  const withPairs = casual ? [...text.matchAll(withPair), ...text.matchAll(bareWithPair)] : [];
+  const withPairs = [...text.matchAll(withPair), ...text.matchAll(bareWithPair)].filter((m) => casualAt(m.index!));
   for (const m of [...text.matchAll(pair), ...withPairs]) {
     const [, withCue, first, joiner, second] = m;
+    const casual = casualAt(m.index!);
     const withJoin = !cue.conjunctions.has(joiner);
     const firstAt = m.index! + m[0].indexOf(first, withCue ? withCue.length : 0);
     const secondAt = m.index! + m[0].length - second.length;

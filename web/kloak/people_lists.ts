@@ -5,7 +5,7 @@
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isAmbiguousName, isCommonWord, isGivenName, isSurname } from './dictionaries';
-import { functionWords, isPersonVerbIn } from './cue_words';
+import { functionWords, isPersonVerbIn, placePrepositions } from './cue_words';
 import { isNounName } from './name_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
@@ -224,6 +224,8 @@ function isWordAtLineStart(
   if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return true;
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // A plant or tree word before where it grows: "Björk vid staketet", "Ros i rabatten".
+  if (next && isNounName(given, languages) && placePrepositions.has(next)) return true;
   // Or joined by "and" to a lower-case noun: "Roos en lavendel staan in bloei", "Stig och sten" (not
   // "Roos en ik", "Stig och jag").
   const pair = /^[ \t]+(?:and|und|en|et|e|y|och|og|i|oraz)[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];

@@ -2,7 +2,7 @@
 // occurrences and joined into runs with their surnames.
 import { finding } from './name_finding';
 import { isNounName } from '../name_words';
-import { isWordOpeningClause } from './replication';
+import { isPlaceAfterPreposition, isWordOpeningClause } from './replication';
 import { givenBeforeParticles, opensAsArticle, particleGap, particlesBeforeName } from './name_particles';
 import { type PassContext, commaThenBlanks, factsAt, joinedByBlank, passContext } from './name_pass_context';
 import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_entities';
@@ -132,6 +132,7 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     if (mark === markedWithCapital && (writtenLower[keyOf[i]] === 1 || factsAt(ctx, i).ordinary)) continue;
     // Nor onto a clause opened by the word and a lower-case noun ("Berg og daler"), as replication.
     if (isWordOpeningClause(text, words[i].text, words[i].start, words[i].end, languages, collect)) continue;
+    if (isPlaceAfterPreposition(text, words[i].text, words[i].start, collect)) continue;
     if (words[i].capitalised || mark === markedInLowerCase || factsAt(ctx, i).given) marked[i] = 1;
   }
   return runsOf(ctx, marked, strong, skip);
@@ -169,7 +170,8 @@ function surnameBefore(ctx: PassContext, i: number, skip: (i: number) => boolean
   return before.surname || before.namePart;
 }
 
-const sentenceOpening = /(?:^|[.!?]\s+|\n\s*)(\p{L})/gu;
+// A dash or quote that opens a line of speech comes before the sentence's first letter.
+const sentenceOpening = /(?:^|[.!?]\s+|\n\s*)[—–\-"'«»„“”‘’]*[ \t]*(\p{L})/gu;
 
 // Casual text opens its first sentence, or most of them, in lower case. The openings are
 // counted, not gathered.

@@ -2,7 +2,7 @@
 import { finding } from './name_finding';
 import { cueLanguages, wholeOccurrences } from '../cue_text';
 import * as cue from '../cue_words';
-import { isAmbiguousName, isCommonWord, isGivenName, wordKey } from '../dictionaries';
+import { isAmbiguousName, isCommonWord, isGivenName, isPlaceText, wordKey } from '../dictionaries';
 import { type CollectContext, perText } from '../collect_context';
 import { SpanSet } from '../span_set';
 import { type Finding, isPlaceholder } from '../types';
@@ -90,6 +90,19 @@ export function isWordOpeningClause(
   return andLowerWord.test(text.slice(end, end + 30));
 }
 
+// A town copied after "in", "from" or "to" is the place there: "5003 Bergen" read in an address,
+// "født i Bergen" in another message.
+const wordBefore = /(\p{L}+)[ \t]+$/u;
+export function isPlaceAfterPreposition(
+  text: string,
+  word: string,
+  start: number,
+  collect: CollectContext | undefined,
+): boolean {
+  const before = wordBefore.exec(text.slice(Math.max(0, start - 20), start))?.[1];
+  return !!before && cue.placePrepositions.has(before.toLowerCase()) && isPlaceText(word, undefined, collect);
+}
+
 export function nameReplication(text: string, findings: readonly Finding[], collect?: CollectContext): Finding[] {
   const fullNames = new Map<string, Set<string>>();
   const best = new Map<string, number>();
@@ -125,6 +138,7 @@ export function nameReplication(text: string, findings: readonly Finding[], coll
   // read), which its own merits decide.
   const alone = (given: string, start: number, end: number) => {
     if (isWordOpeningClause(text, given, start, end, languages ?? [], collect)) return false;
+    if (isPlaceAfterPreposition(text, given, start, collect)) return false;
     // Before a number it heads an item of a numbered list ("Dag 1:"), no person.
     if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return false;
     const next = /^[ \t]+(\p{Lu}[\p{L}'’-]*)/u.exec(text.slice(end, end + 40))?.[1];

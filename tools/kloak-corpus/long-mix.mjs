@@ -1,0 +1,76 @@
+// What a long context adds beyond the tuning part's own long texts: per language, mixes the tuning
+// part's short messages of every class in random orders (several seeds, 24k and 48k characters),
+// scrubs each mix whole and message by message, and lists every stretch masked in the whole mix but
+// not alone (with the pass that made it) and every false name masked more than once in one mix.
+// Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--model] [--examples 12]
+import { buildClassCorpus } from './classes.mjs';
+import { acceptedFindings, covers } from './long_context.mjs';
+import { mulberry32 } from './corpus.mjs';
+import { MIX_LANGUAGES, mixedLongText } from './sv_mixes.mjs';
+
+const argument = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at < 0 ? fallback : process.argv[at + 1];
+};
+const withModel = process.argv.includes('--model');
+const languages = argument('--lang', MIX_LANGUAGES.join(',')).split(',');
+const seeds = Number(argument('--seeds', '4'));
+const examples = Number(argument('--examples', '12'));
+const LENGTHS = [24_000, 48_000];
+const FIRST_SEED = 7301;
+
+const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
+const server = await openWebModules();
+
+try {
+  const kloak = await server.load('/web/kloak/index.ts');
+  let detector = new kloak.ContextualDetector();
+  if (withModel) {
+    const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
+    const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
+    detector = new kloak.ContextualDetector(
+      new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true }),
+    );
+  }
+  const corpus = buildClassCorpus('tuning');
+  const total = { strays: 0, replicated: 0 };
+  for (const lang of languages) {
+    const shorts = corpus.filter((m) => m.lang === lang && m.cls !== 'longText');
+    for (let s = 0; s < seeds; s++) {
+      for (const length of LENGTHS) {
+        const long = mixedLongText(shorts, mulberry32(FIRST_SEED + s), length);
+        const whole = await acceptedFindings(kloak, detector, long.text);
+        const strays = [];
+        const counts = new Map();
+        for (const part of long.parts) {
+          const sentence = long.text.slice(part.start, part.end);
+          const alone = (await acceptedFindings(kloak, detector, sentence)).map((f) => ({
+            ...f,
+            start: f.start + part.start,
+            end: f.end + part.start,
+          }));
+          for (const f of whole) {
+            if (f.start < part.start || f.end > part.end) continue;
+            if (long.gold.some((g) => g.start < f.end && f.start < g.end)) continue;
+            const text = long.text.slice(f.start, f.end);
+            const key = text.toLowerCase();
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+            if (!covers(alone, f.start, f.end)) strays.push({ text, source: f.source, sentence, cls: part.cls });
+          }
+        }
+        const replicated = [...counts].filter(([, n]) => n > 1);
+        total.strays += strays.length;
+        total.replicated += replicated.length;
+        console.log(
+          `mix ${lang} seed ${FIRST_SEED + s} ${length} (${long.parts.length} messages): context strays ${strays.length}, replicated false names ${replicated.length}`,
+        );
+        for (const x of strays.slice(0, examples))
+          console.log(`  + ${x.text} (${x.source}, ${x.cls}) in: ${x.sentence.replace(/\n/g, ' / ').slice(0, 160)}`);
+        for (const [text, n] of replicated) console.log(`  × ${text} ${n} times`);
+      }
+    }
+  }
+  console.log(`tuning mixes: context strays ${total.strays}, replicated false names ${total.replicated}`);
+} finally {
+  await server.close();
+}

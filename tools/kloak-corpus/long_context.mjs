@@ -1,0 +1,18 @@
+// What the tools that compare a long text with its messages alone share.
+
+/** Accepted findings of a text, as the outgoing path keeps them: start, end, source, original. */
+export async function acceptedFindings(kloak, detector, text) {
+  const vault = new kloak.PlaceholderVault('long-context');
+  const found = await new kloak.Scrubber().collectWithDetector(text, vault, kloak.defaultViewSettings, detector);
+  const publicLit = kloak.isPublicLiterature(text);
+  return found
+    .filter((f) => kloak.acceptFinding(f, { publicLit }))
+    .map((f) => ({ start: f.start, end: f.end, source: f.source, original: f.original }));
+}
+
+/** Whether the findings mask every character of [start, end). */
+export const covers = (findings, start, end) => {
+  const marks = new Uint8Array(end - start);
+  for (const f of findings) for (let i = Math.max(f.start, start); i < Math.min(f.end, end); i++) marks[i - start] = 1;
+  return marks.every((m) => m === 1);
+};

@@ -1,0 +1,50 @@
+// Sentences that are clean alone stay clean beside the messages of a long text: a given name of
+// someone listed earlier that is also a plant or tree word opens a garden list's line as the word;
+// lower-case chat in one message does not make the words of the next one names; a town found in an
+// address is not copied as a name onto the town after "in".
+import { describe, expect, it } from 'vitest';
+import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
+
+// [language, text, what is found]
+const cases: Array<[string, string, string[]]> = [
+  [
+    'sv',
+    'Kopia: Elsa Lindqvist, Björk Lind\n\nTrädgården i maj:\n- Viol och Lilja i rabatten\n- Björk vid staketet\nViktor Nyberg vattnar när vi är borta.',
+    ['Björk Lind', 'Elsa Lindqvist', 'Viktor Nyberg'],
+  ],
+  [
+    'sv',
+    'Närvarande: Ros Holm, Erik Lund\n\nKolonilotten, vecka 19\n\nRos vid staketet, Björk i hörnet. Alva Hedlund sådde dill.',
+    ['Alva Hedlund', 'Erik Lund', 'Ros Holm'],
+  ],
+  // Lower-case chat is read where a paragraph opens in lower case, not through the whole text.
+  [
+    'nb',
+    'i kveld kommer ingrid og nora på middag\n\nLucia feires i kirka på søndag; Sander Johansen synger i koret.',
+    ['Sander Johansen', 'ingrid', 'nora'],
+  ],
+  ['nb', 'Vi ses på fredag.\n\ner hos eirik med nora nå', ['eirik', 'nora']],
+  // A line of speech opened by a dash is no text in lower case.
+  [
+    'nb',
+    '— Kaffe eller te? spurte Zaliyah Perović.\n\nLucia feires i kirka på søndag; Sander Johansen synger i koret.',
+    ['Sander Johansen', 'Zaliyah Perović'],
+  ],
+  // A town of an address found is the place where another message writes it after "in".
+  [
+    'nb',
+    'Send pakken til Bryggen 7, 5003 Bergen.\n\nHører du Kygo? Han spiller i Bergen på lørdag, skriver Sander Johansen.',
+    ['Bryggen 7, 5003 Bergen', 'Sander Johansen'],
+  ],
+  // Before a verb of a person it stays the person listed.
+  ['sv', 'Kopia: Elsa Lindqvist, Björk Lind\n\nBjörk skriver protokollet.', ['Björk', 'Björk Lind', 'Elsa Lindqvist']],
+];
+
+const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
+const collect = (text: string) => new Scrubber().collect(text, new PlaceholderVault('c'), defaultViewSettings);
+
+describe('a long context adds no false names', () => {
+  it.each(cases)('%s: %s', (_lang, text, expected) => {
+    expect(names(collect(text)).join(' · ')).toEqual([...expected].sort().join(' · '));
+  });
+});
