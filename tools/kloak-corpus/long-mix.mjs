@@ -4,7 +4,7 @@
 // not alone (with the pass that made it) and every false name masked more than once in one mix.
 // Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--model] [--examples 12]
 import { buildClassCorpus } from './classes.mjs';
-import { acceptedFindings, covers } from './long_context.mjs';
+import { acceptedFindings, covers, nameDetector } from './long_context.mjs';
 import { mulberry32 } from './corpus.mjs';
 import { MIX_LANGUAGES, mixedLongText } from './sv_mixes.mjs';
 
@@ -24,14 +24,7 @@ const server = await openWebModules();
 
 try {
   const kloak = await server.load('/web/kloak/index.ts');
-  let detector = new kloak.ContextualDetector();
-  if (withModel) {
-    const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
-    const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
-    detector = new kloak.ContextualDetector(
-      new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true }),
-    );
-  }
+  const detector = await nameDetector(server, kloak, withModel);
   const corpus = buildClassCorpus('tuning');
   const total = { strays: 0, replicated: 0 };
   for (const lang of languages) {

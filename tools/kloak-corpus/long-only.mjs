@@ -4,7 +4,7 @@
 // misses), each with the pass (finding source) that made or lost it.
 // Run: node tools/kloak-corpus/long-only.mjs [--model] [--lang sv] [--examples 12]
 import { buildClassCorpus } from './classes.mjs';
-import { acceptedFindings, covers } from './long_context.mjs';
+import { acceptedFindings, covers, nameDetector } from './long_context.mjs';
 
 const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -43,14 +43,7 @@ async function smallestContext(kloak, detector, long, x) {
 
 try {
   const kloak = await server.load('/web/kloak/index.ts');
-  let detector = new kloak.ContextualDetector();
-  if (withModel) {
-    const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
-    const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
-    detector = new kloak.ContextualDetector(
-      new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true }),
-    );
-  }
+  const detector = await nameDetector(server, kloak, withModel);
   const longs = buildClassCorpus('tuning').filter((m) => m.cls === 'longText' && (!onlyLang || m.lang === onlyLang));
   const total = { strays: 0, misses: 0 };
   for (const [index, long] of longs.entries()) {

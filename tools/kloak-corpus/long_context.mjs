@@ -1,5 +1,15 @@
 // What the tools that compare a long text with its messages alone share.
 
+/** The page's name finder: the rules' detector, or with the committed model in front of it. */
+export async function nameDetector(server, kloak, withModel) {
+  if (!withModel) return new kloak.ContextualDetector();
+  const { fileNerSources } = await server.load('/web/kloak/testing/ner_files.ts');
+  const { NerModelLoader, OnnxNameDetector } = await server.load('/web/kloak/ner_model.ts');
+  return new kloak.ContextualDetector(
+    new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': fileNerSources() }), { throwOnFailure: true }),
+  );
+}
+
 /** Accepted findings of a text, as the outgoing path keeps them: start, end, source, original. */
 export async function acceptedFindings(kloak, detector, text) {
   const vault = new kloak.PlaceholderVault('long-context');
