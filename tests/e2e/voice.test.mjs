@@ -163,28 +163,45 @@ describe('dictation end to end', () => {
         speak(utterance);
       };
     });
-    await app.session.click('.thread-assistant .reply-action[aria-pressed]');
-    // On a busy machine the voices can take a while to list; the recording starts with the speech.
-    const spoken = await waitFor(
-      'something spoken',
-      async () => {
-        const list = await app.execute(() => globalThis.__spoken);
-        return list.length > 0 ? list : null;
-      },
-      {
-        timeoutMs: 20000,
-        seen: () =>
-          app.execute(() => ({
-            notice: document.querySelector('[data-role="voice-notice"]')?.textContent ?? '',
-            reading: [...document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]')].map((b) =>
-              b.getAttribute('aria-pressed'),
-            ),
-            voices: speechSynthesis.getVoices().length,
-          })),
-      },
-    );
+    // The monitor is recorded from before the click until the reading ends, however late the
+    // synthesiser starts on a busy machine.
     const recording = join(dir, 'monitor.wav');
-    app.audio.record(recording, 4000);
+    const recorder = app.audio.startRecording(recording);
+    let spoken;
+    try {
+      await app.session.click('.thread-assistant .reply-action[aria-pressed]');
+      // On a busy machine the voices can take a while to list.
+      spoken = await waitFor(
+        'something spoken',
+        async () => {
+          const list = await app.execute(() => globalThis.__spoken);
+          return list.length > 0 ? list : null;
+        },
+        {
+          timeoutMs: 20000,
+          seen: () =>
+            app.execute(() => ({
+              notice: document.querySelector('[data-role="voice-notice"]')?.textContent ?? '',
+              reading: [...document.querySelectorAll('.thread-assistant .reply-action[aria-pressed]')].map((b) =>
+                b.getAttribute('aria-pressed'),
+              ),
+              voices: speechSynthesis.getVoices().length,
+            })),
+        },
+      );
+      await waitFor(
+        'the reading to end',
+        () =>
+          app.execute(
+            () =>
+              document.querySelector('.thread-assistant .reply-action[aria-pressed]')?.getAttribute('aria-pressed') ===
+              'false',
+          ),
+        { timeoutMs: 30000 },
+      );
+    } finally {
+      await recorder.stop();
+    }
     const heard = spoken.map((u) => u.text).join(' ');
     assert.match(heard, /\blink\b/);
     assert.match(heard, /make build/);

@@ -39,7 +39,8 @@
 //            The polkitd mock allows nothing until SetAllowed is called.
 //   audio:   true starts a PulseAudio server in the profile's XDG_RUNTIME_DIR: a 16 kHz mono
 //            null sink as the default sink, its monitor as the default source. The launch
-//            object then has audio.play(wav), audio.record(file, ms) (the monitor, as WAV) and
+//            object then has audio.play(wav), audio.startRecording(file) (the monitor, as WAV,
+//            until its stop()) and
 //            audio.sourceOutputs() (the record streams open now); audio.sourceOutputRemoved()
 //            watches the server's events: {removed (a promise of the time a record stream went),
 //            stop()}.
@@ -663,13 +664,22 @@ async function startAudio(env) {
       const r = spawnSync('paplay', [wav], { env, encoding: 'utf8', timeout: scaled(60000) });
       if (r.status !== 0) throw new Error(`paplay: ${r.stderr?.trim() || r.error?.message}`);
     },
-    record: (file, ms) => {
-      const r = spawnSync(
-        'timeout',
-        [String(ms / 1000), 'parecord', '--device=orvane_test.monitor', '--file-format=wav', file],
-        { env, encoding: 'utf8', timeout: ms + scaled(10000) },
-      );
-      return r.status === 0 || r.status === 124;
+    // Records the monitor from now until stop() (which resolves once the WAV is closed), so a
+    // test can hear sound that starts whenever a busy machine gets round to it.
+    startRecording: (file) => {
+      const rec = spawn('parecord', ['--device=orvane_test.monitor', '--file-format=wav', file], {
+        env,
+        stdio: 'ignore',
+      });
+      const exited = new Promise((res) => rec.on('exit', res));
+      return {
+        stop: async () => {
+          rec.kill('SIGTERM');
+          const timer = setTimeout(() => rec.kill('SIGKILL'), scaled(10000));
+          await exited;
+          clearTimeout(timer);
+        },
+      };
     },
     // Resolves with the time (Date.now()) the server reports a record stream removed; pactl's
     // output is line-buffered, or a pipe would hold the event back.
