@@ -578,12 +578,13 @@ export function ChatScreen({
     [dictation, setVoiceNotice],
   );
 
-  // Another chat, or leaving the screen, stops reading.
+  // Another chat, a new one, or leaving the screen stops reading; keeping the open chat (which
+  // gives it its id) does not.
   useEffect(() => {
     if (!speech) return;
     setReading(undefined);
     return () => speech.stop();
-  }, [speech, threadKey]);
+  }, [speech, view.conversationId]);
   const onSpeak = useMemo(() => {
     if (!speech) return undefined;
     return (index: number, text: string) => {

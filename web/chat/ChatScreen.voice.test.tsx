@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 // A voice notice belongs to the chat it was shown in: opening another chat or a new one clears
-// it, and going back does not bring it back; a change within the same chat keeps it.
+// it, and going back does not bring it back; a change within the same chat keeps it. Reading a
+// reply aloud stops the same way, and goes on when the new chat it is in is kept.
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -9,7 +10,7 @@ import { noFollowUps } from './follow_ups';
 import { COMPOSER_FACTS, readyView, railOver } from './testing/screen_view';
 import type { ChatScreenController } from './chat_screen_state';
 import type { ScreenView } from './screen_view';
-import type { DictationPort, DictationScreen } from './ports';
+import type { DictationPort, DictationScreen, SpeechPort } from './ports';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -33,6 +34,9 @@ function fakeController() {
       },
       composerFacts: () => COMPOSER_FACTS,
       followUps: () => noFollowUps,
+      compareChoices: () => [],
+      replyRuns: (_: number, shown: string) => [{ text: shown }],
+      now: () => Date.now(),
     },
   } as unknown as ChatScreenController;
   const publish = (patch: Partial<ScreenView>) =>
@@ -64,11 +68,11 @@ afterEach(() => {
   document.body.innerHTML = '';
 });
 
-function render(controller: ChatScreenController, dictation: DictationPort) {
+function render(controller: ChatScreenController, dictation: DictationPort, speech?: SpeechPort) {
   const host = document.createElement('div');
   document.body.append(host);
   root = createRoot(host);
-  act(() => root!.render(<ChatScreen controller={controller} dictation={dictation} />));
+  act(() => root!.render(<ChatScreen controller={controller} dictation={dictation} speech={speech} />));
 }
 
 const shownNotice = () => document.querySelector('[data-role="voice-notice"]')?.textContent ?? null;
@@ -100,5 +104,36 @@ describe('the voice notice', () => {
     publish({ conversationId: 'chat-b', openId: 'b' });
     dictation.showNotice('No microphone');
     expect(shownNotice()).toBe('No microphone');
+  });
+});
+
+describe('reading a reply aloud', () => {
+  it.each<[string, Partial<ScreenView>, boolean]>([
+    ['the new chat it is in is kept', { openId: 'a', kept: true, title: 'Kept' }, false],
+    ['another chat opens', { conversationId: 'chat-b', openId: 'b' }, true],
+    ['a new chat starts', { conversationId: 'chat-new' }, true],
+  ])('when %s', async (_, change, stops) => {
+    const { controller, publish } = fakeController();
+    publish({
+      messages: [
+        { role: 'user', content: 'Hi' },
+        { role: 'assistant', content: 'Hello there.' },
+      ],
+    });
+    const calls: string[] = [];
+    const speech: SpeechPort = {
+      speak: async () => {
+        calls.push('speak');
+        return 'started';
+      },
+      stop: () => calls.push('stop'),
+    };
+    render(controller, fakeDictation().port, speech);
+    const button = () => document.querySelector<HTMLButtonElement>('.thread-assistant .reply-action[aria-pressed]')!;
+    await act(async () => button().click());
+    expect(button().getAttribute('aria-pressed')).toBe('true');
+    publish(change);
+    expect(calls.includes('stop')).toBe(stops);
+    expect(button()?.getAttribute('aria-pressed') ?? 'false').toBe(stops ? 'false' : 'true');
   });
 });
