@@ -9,6 +9,11 @@ import { cpus, loadavg } from 'node:os';
 import { activateMenu, launchApp, waitFor, waitForChatScreen, waitForState } from '../../tests/e2e/lib/harness.mjs';
 
 const ENTER_AFTER_READY_MS = 500;
+// Stalls longer than this are listed with when they began, to tell which step holds the page.
+const STALL_LISTED_MS = 50;
+// The floor: the same watch over the settled chat screen, where the page has nothing to do, so
+// what it finds is the machine's load alone.
+const FLOOR_WATCH_MS = 3000;
 
 // The whole text in the composer in one input event, as a paste gives it.
 async function putText(app, text) {
@@ -77,29 +82,32 @@ async function timedSend(app, text, enterAt = 0) {
 // 10 ms timer, less the 10 ms (what a task over 100 ms looks like to a user: the window does not
 // answer). WebKit has no long-task entries to read instead. Watching starts no load of its own.
 async function watchStalls(app) {
-  await app.execute(() => {
-    const watch = { longestMs: 0, done: false };
+  await app.execute((STALL_LISTED_MS) => {
+    const watch = { longestMs: 0, stalls: [], done: false };
     globalThis.__stallBench = watch;
     let last = performance.now();
     const tick = () => {
       const now = performance.now();
-      watch.longestMs = Math.max(watch.longestMs, now - last - 10);
+      const stalled = now - last - 10;
+      watch.longestMs = Math.max(watch.longestMs, stalled);
+      if (stalled > STALL_LISTED_MS) watch.stalls.push({ at: last, ms: stalled });
       last = now;
       if (!watch.done) setTimeout(tick, 10);
     };
     setTimeout(tick, 10);
-  });
+  }, STALL_LISTED_MS);
 }
 
-// Ends the watch; the model must have run by then (the sends were short English).
-async function longestStall(app) {
-  const longestMs = await app.execute(() => {
+// Ends the watch and gives the longest stall and those over STALL_LISTED_MS; the model must have
+// run by then (the sends were short English).
+async function endStallWatch(app) {
+  const watch = await app.execute(() => {
     globalThis.__stallBench.done = true;
-    return globalThis.__stallBench.longestMs;
+    return globalThis.__stallBench;
   });
   if (!(await app.executeAsync(() => globalThis.__ORVANE_NAME_FINDER_READY__())))
     throw new Error('the name model did not run');
-  return longestMs;
+  return watch;
 }
 
 // The steps of the name model's load, the page's and its worker's, from the page's load (ms); none
@@ -119,7 +127,7 @@ const inKloak = (app) => app.execute(() => document.querySelector('.header-revea
 
 async function measure(starts) {
   const app = await launchApp({ standIn: true, keyring: true });
-  const runs = OPENINGS.map(() => ({ first: [], warm: [], stalls: [], steps: [] }));
+  const runs = OPENINGS.map(() => ({ first: [], warm: [], stalls: [], stallLists: [], floors: [], steps: [] }));
   try {
     await app.waitForPage();
     await waitForState(app, 'login');
@@ -144,7 +152,12 @@ async function measure(starts) {
         }
         runs[k].first.push(await timedSend(app, FIRST_TEXT, enterAt));
         runs[k].warm.push(await timedSend(app, WARM_TEXT));
-        runs[k].stalls.push(await longestStall(app));
+        const watch = await endStallWatch(app);
+        runs[k].stalls.push(watch.longestMs);
+        runs[k].stallLists.push(watch.stalls);
+        await watchStalls(app);
+        await sleep(FLOOR_WATCH_MS);
+        runs[k].floors.push(await endStallWatch(app));
         const steps = await modelSteps(app);
         const first = runs[k].first.at(-1);
         const enter = first.answeredSinceLoad - first.answered;
@@ -183,6 +196,13 @@ function printSteps(perStart) {
   }
 }
 
+// Each start's stalls over STALL_LISTED_MS, as when they began from the page's load + how long.
+function printStallLists(perStart) {
+  console.log(`    stalls over ${STALL_LISTED_MS} ms per start (began from the page's load + length), ms:`);
+  for (const stalls of perStart)
+    console.log(`      ${stalls.map((s) => `${s.at.toFixed(0)}+${s.ms.toFixed(0)}`).join(', ') || 'none'}`);
+}
+
 /** Measures `starts` starts and prints the figures. */
 export async function firstSendAfterStart(starts) {
   const load = loadavg()[0];
@@ -217,7 +237,15 @@ export async function firstSendAfterStart(starts) {
       `    longest main-thread stall from the page's load to the warm answer: ${median(stalls).toFixed(0)} ms ` +
         `(${spread(stalls)}; aim no task over 100 ms)`,
     );
+    const over = (watches) => watches.map((w) => w.filter((s) => s.ms > 100).length);
+    const floors = runs[k].floors.map((w) => w.longestMs);
+    console.log(
+      `    floor, the settled chat screen watched ${FLOOR_WATCH_MS} ms after the warm answer: longest stall ` +
+        `${median(floors).toFixed(0)} ms (${spread(floors)}); stalls over 100 ms per start: from the load to the ` +
+        `warm answer ${spread(over(runs[k].stallLists))}, floor ${spread(over(runs[k].floors.map((w) => w.stalls)))}`,
+    );
     printSteps(runs[k].steps);
+    printStallLists(runs[k].stallLists);
   }
 }
 
