@@ -17,6 +17,7 @@ import { detectorRoute, routeLanguage, stopWords, type RoutedLanguage } from './
 import { webNerSources } from './ner_assets';
 import { modelRuns, NerModelLoader, OnnxNameDetector } from './ner_model';
 import { WorkerNameDetector, type ModelWorker } from './name_model_worker';
+import { knownWordsOf } from './ner_span_rules';
 import { loadSteps, type LoadStep } from './load_steps';
 
 export const routerLimit = 2_500;
@@ -217,7 +218,7 @@ function pageModelWorker(): ModelWorker {
 // The page's one model detector; it rejects when the model cannot run, so the router falls back.
 // On a page the model runs in a worker of its own; elsewhere on the calling thread.
 export const webOnnxNameDetector: NameDetector & { prepare(): Promise<boolean> } = onPage
-  ? new WorkerNameDetector(pageModelWorker)
+  ? new WorkerNameDetector(pageModelWorker, async () => knownWordsOf(await webNerSources.vocabulary()))
   : new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), { throwOnFailure: true });
 
 // Short English goes to the model; everything else, and everything while the model cannot run,
