@@ -126,8 +126,7 @@ const PIECES = [
   ['a module worker with nothing in it', (launched) => launched.executeAsync(startWorker, 'postMessage("ok")')],
   [
     "the model reader's module (no word list)",
-    (launched) =>
-      launched.executeAsync(startWorker, `await import(${JSON.stringify(urls.reader)}); postMessage("ok")`),
+    (launched) => launched.executeAsync(startWorker, `await import(${JSON.stringify(urls.reader)}); postMessage("ok")`),
   ],
   [
     'the runtime, its module compiled',
