@@ -9,11 +9,13 @@ import { modelRequestHandler, type ModelReply, type ModelRequest } from './name_
 import { WorkerNameDetector, type ModelWorker } from './name_model_worker';
 import { NerModelLoader, OnnxNameDetector } from './ner_model';
 import { OnnxSpanReader } from './ner_session';
-import { knownWordsOf } from './ner_span_rules';
+import { knownWordsInPieces } from './ner_span_rules';
+import { finished } from '../lib/step_by_step';
 import { fileNerSources, nerDir } from './testing/ner_files';
 import { scaled } from '../lib/testing/time';
 
 const span: DetectorSpan = { start: 24, end: 38, type: 'PERSON_NAME', confidence: 0.9 };
+const knownWordsOf = (vocabulary: string) => finished(knownWordsInPieces(vocabulary));
 const noKnownWords = async () => knownWordsOf('');
 const text = 'Please book a table for Tamsin Quellby tonight';
 
@@ -219,6 +221,16 @@ describe("the page's model worker", () => {
     const decoded: DetectorSpan = { start: at, end: at + value.length, type: 'PERSON_NAME', confidence: 0.9 };
     started[0].answer({ id: started[0].requests[0].id, spans: [decoded] });
     expect(await found).toEqual(kept ? [decoded] : []);
+  });
+
+  it.each([
+    ['a whole word', 'inferno', true],
+    ['a word whose line ends in a carriage return', 'lantern', true],
+    ['a word piece', 'ing', false],
+    ['a word of two letters', 'ab', false],
+    ['a word not in the vocabulary', 'zebadiah', false],
+  ])("the vocabulary's known words: %s", (_label, word, known) => {
+    expect(knownWordsOf('[PAD]\ninferno\nlantern\r\n##ing\nab\nab3\n').has(word)).toBe(known);
   });
 
   it('when the vocabulary cannot be read, the text goes to the rules, and the next text reads it again', async () => {

@@ -22,11 +22,27 @@ export interface KnownWords {
 
 const isWholeWord = (token: string): boolean => /^\p{L}{3,}$/u.test(token);
 
-/** The vocabulary's whole words of three letters or more, one token a line as it ships: all the
- * rules ask of it, in a list a fraction of the size of the tokenizer's table. */
-export function knownWordsOf(vocabulary: string): KnownWords {
-  const tokens = vocabulary.split('\n').map((line) => (line.endsWith('\r') ? line.slice(0, -1) : line));
-  return finished(wordListInPieces(tokens.filter(isWholeWord).join('\n'), '\n'));
+// Lines of the vocabulary looked at between two yields.
+const LINES_PER_PIECE = 4096;
+
+/** The vocabulary's whole words of three letters or more (one token a line, as it ships): all
+ * the rules ask of it, in a list a fraction of the size of the tokenizer's table. Built in pieces
+ * that yield between them, so that a page can take its turn. */
+export function* knownWordsInPieces(vocabulary: string): Generator<void, KnownWords> {
+  const lines = vocabulary.split('\n');
+  const words: string[] = [];
+  for (let from = 0; from < lines.length; from += LINES_PER_PIECE) {
+    yield;
+    for (const line of lines.slice(from, from + LINES_PER_PIECE)) {
+      const token = line.endsWith('\r') ? line.slice(0, -1) : line;
+      if (isWholeWord(token)) words.push(token);
+    }
+  }
+  yield;
+  words.sort();
+  yield;
+  // A whole word holds no blank, and a list cut at blanks builds no table of first words.
+  return yield* wordListInPieces(words.join(' '), ' ');
 }
 
 const particles = new Set(
