@@ -10,7 +10,6 @@ import { isUsStateOrCountry } from './filters';
 import type { DetectorSpan } from './name_finder';
 import type { ModelId } from './ner_decode';
 import { wordListInPieces } from './word_list';
-import { finished } from '../lib/step_by_step';
 
 export const minSpanLength = 3;
 export const otherLanguagePersonScore = 0.85;
