@@ -1,7 +1,7 @@
 // Where the web process's memory on the chat screen goes: the application signed in against
 // the stand-in, its name model loaded, then, one after another in the same web process, the
 // pieces of the model's worker as extra workers of the page: a worker with nothing in it, one
-// that only evaluates the detector's module (its word lists and decoding rules), the runtime
+// that only evaluates the model reader's module (the load and the decoding, no word list), the runtime
 // with its module compiled, the model's session with a few runs, and a second copy of the
 // model's own worker loaded on the probe and then ended. Each piece is the growth of the web
 // process's anonymous memory (its own pages, which other WebKit programs do not share), by the
@@ -33,7 +33,7 @@ const asset = (prefix) => {
   return `orvane://localhost/assets/${name}`;
 };
 const urls = {
-  detector: asset('ner_model-'),
+  reader: asset('ner_session-'),
   ort: readFileSync(join(ROOT, 'web-dist/assets', asset('ner_assets-').split('/').pop()), 'utf8').match(
     /ort\.wasm\.bundle\.min-[\w-]+\.js/,
   )?.[0],
@@ -125,9 +125,8 @@ const ask = (message) =>
 const PIECES = [
   ['a module worker with nothing in it', (launched) => launched.executeAsync(startWorker, 'postMessage("ok")')],
   [
-    "the detector's module (word lists, rules)",
-    (launched) =>
-      launched.executeAsync(startWorker, `await import(${JSON.stringify(urls.detector)}); postMessage("ok")`),
+    "the model reader's module (no word list)",
+    (launched) => launched.executeAsync(startWorker, `await import(${JSON.stringify(urls.reader)}); postMessage("ok")`),
   ],
   [
     'the runtime, its module compiled',

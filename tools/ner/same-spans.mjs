@@ -82,6 +82,7 @@ try {
   const model = await server.load('/web/kloak/ner_model.ts');
   const tokenizer = await server.load('/web/kloak/ner_tokenizer.ts');
   const decode = await server.load('/web/kloak/ner_decode.ts');
+  const rules = await server.load('/web/kloak/ner_span_rules.ts');
   const files = await server.load('/web/kloak/testing/ner_files.ts');
   const base = await loadWith(model, files, {});
   const others = [];
@@ -104,7 +105,7 @@ try {
           logits.push(l);
           raw.push(...decode.decodeWindow(text, w.pieces, l, loaded.labels));
         }
-        const kept = raw.flatMap((s) => decode.keptModelSpan(text, s, 'contextual-ner', loaded.vocab) ?? []);
+        const kept = raw.flatMap((s) => rules.keptModelSpan(text, s, 'contextual-ner', loaded.vocab) ?? []);
         return { logits, raw: keyed(raw), kept: keyed(kept) };
       };
       const seen = await spansOf(base.loaded);

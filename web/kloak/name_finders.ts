@@ -17,6 +17,8 @@ import { detectorRoute, routeLanguage, stopWords, type RoutedLanguage } from './
 import { webNerSources } from './ner_assets';
 import { modelRuns, NerModelLoader, OnnxNameDetector } from './ner_model';
 import { WorkerNameDetector, type ModelWorker } from './name_model_worker';
+import { knownWordsInPieces, type KnownWords } from './ner_span_rules';
+import { runInSlices } from '../lib/step_by_step';
 import { loadSteps, type LoadStep } from './load_steps';
 
 export const routerLimit = 2_500;
@@ -214,10 +216,23 @@ function pageModelWorker(): ModelWorker {
   }) as unknown as ModelWorker;
 }
 
+// The words of the model's vocabulary the page's rules read, built in slices while the worker loads.
+async function pageKnownWords(): Promise<KnownWords> {
+  const vocabulary = await webNerSources.vocabulary();
+  let words: KnownWords | undefined;
+  await runInSlices(
+    (function* () {
+      words = yield* knownWordsInPieces(vocabulary);
+    })(),
+  );
+  if (!words) throw new Error('ner asset unavailable');
+  return words;
+}
+
 // The page's one model detector; it rejects when the model cannot run, so the router falls back.
 // On a page the model runs in a worker of its own; elsewhere on the calling thread.
 export const webOnnxNameDetector: NameDetector & { prepare(): Promise<boolean> } = onPage
-  ? new WorkerNameDetector(pageModelWorker)
+  ? new WorkerNameDetector(pageModelWorker, pageKnownWords)
   : new OnnxNameDetector(new NerModelLoader({ 'contextual-ner': webNerSources }), { throwOnFailure: true });
 
 // Short English goes to the model; everything else, and everything while the model cannot run,

@@ -1,23 +1,15 @@
-// The name model as its own worker runs it, and the page's detector that asks that worker. On
-// the page the model loads and runs off the page's thread, so neither compiling the runtime nor
-// building the session holds up the window. The page's detector keeps the model detector's
-// contract: a text is answered only once the model has looked at it, and it rejects with
-// "onnx unavailable" when the model cannot run (the router then gives the rules' spans).
-import { loadSteps, stepReached, timedStep, type LoadStep } from './load_steps';
+// The page's detector that asks the name model's worker. On the page the model loads and runs
+// off the page's thread, so neither compiling the runtime nor building the session holds up the
+// window. The worker answers with the spans the model decodes; the rules a model span must pass
+// run here, on the word lists the page builds for its own look for names, so the worker builds
+// none of them. The detector keeps the model detector's contract: a text is answered only once
+// the model has looked at it, and it rejects with "onnx unavailable" when the model cannot run
+// (the router then gives the rules' spans).
+import { stepReached, timedStep, type LoadStep } from './load_steps';
 import type { DetectorSpan, NameDetector } from './name_finder';
-import { modelRuns, type OnnxNameDetector } from './ner_model';
-
-/** A text to look at, or (for the benches) the steps of the worker's load so far. */
-export type ModelRequest =
-  { readonly id: number; readonly text: string } | { readonly id: number; readonly steps: true };
-
-export type ModelReply =
-  | { readonly id: number; readonly spans: readonly DetectorSpan[] }
-  | { readonly id: number; readonly failed: true }
-  | { readonly id: number; readonly steps: readonly LoadStep[] };
-
-// The first texts' times are kept with the load's steps: the first waits for the load.
-const timedTexts = 3;
+import type { ModelReply, ModelRequest } from './name_model_requests';
+import { modelRuns } from './ner_model';
+import { keptModelSpan, type KnownWords } from './ner_span_rules';
 
 /** The part of a Worker the page's detector uses. */
 export interface ModelWorker {
@@ -25,27 +17,6 @@ export interface ModelWorker {
   onmessage: ((event: { data: ModelReply }) => void) | null;
   onerror: ((event: unknown) => void) | null;
   terminate(): void;
-}
-
-/** In the worker: answers each request with the model's spans, or with a failure. */
-export function modelRequestHandler(
-  detector: Pick<OnnxNameDetector, 'detect'>,
-  post: (reply: ModelReply) => void,
-): (request: ModelRequest) => void {
-  let texts = 0;
-  return (request) => {
-    if ('steps' in request) {
-      const thread = performance.timeOrigin;
-      post({ id: request.id, steps: [{ name: 'worker thread', start: thread, end: thread }, ...loadSteps()] });
-      return;
-    }
-    texts += 1;
-    const detect = () => detector.detect(request.text);
-    void (texts <= timedTexts ? timedStep(`text ${texts}`, detect) : detect()).then(
-      (spans) => post({ id: request.id, spans: [...spans] }),
-      () => post({ id: request.id, failed: true }),
-    );
-  };
 }
 
 const unavailable = () => new Error('onnx unavailable');
@@ -61,18 +32,40 @@ export class WorkerNameDetector implements NameDetector {
   >();
   private preparing: Promise<boolean> | undefined;
   private idleTimer: ReturnType<typeof setTimeout> | undefined;
+  private knownWords: Promise<KnownWords> | undefined;
 
   /**
-   * `start` gives a new worker, or undefined where none can run. With `idleEndMs`, a worker that
-   * has answered everything and is asked nothing more for that long ends, and its memory with
-   * it; the next text starts a new one (and waits for its load).
+   * `start` gives a new worker, or undefined where none can run; `readKnownWords` the words the
+   * model's vocabulary holds, which the rules read (asked when the first worker starts, so they
+   * are in long before its load ends). With `idleEndMs`, a worker that has answered everything
+   * and is asked nothing more for that long ends, and its memory with it; the next text starts a
+   * new one (and waits for its load).
    */
   constructor(
     private readonly start: () => ModelWorker | undefined,
+    private readonly readKnownWords: () => Promise<KnownWords>,
     private readonly idleEndMs?: number,
   ) {}
 
-  detect(text: string): Promise<readonly DetectorSpan[]> {
+  /** The model's spans of the text that pass the rules a model span must pass. */
+  async detect(text: string): Promise<readonly DetectorSpan[]> {
+    const decoded = this.decoded(text);
+    const known = this.knownWordsAsked();
+    const [spans, words] = await Promise.all([decoded, known]).catch(() => Promise.reject(unavailable()));
+    return Object.freeze(spans.flatMap((s) => keptModelSpan(text, s, 'contextual-ner', words) ?? []));
+  }
+
+  // A failed read is asked again by the next text.
+  private knownWordsAsked(): Promise<KnownWords> {
+    const asked = (this.knownWords ??= this.readKnownWords());
+    asked.catch(() => {
+      if (this.knownWords === asked) this.knownWords = undefined;
+    });
+    return asked;
+  }
+
+  // The spans the worker's model decodes in the text, before the rules.
+  private decoded(text: string): Promise<readonly DetectorSpan[]> {
     const worker = this.running();
     if (!worker) return Promise.reject(unavailable());
     const id = this.nextId++;
@@ -83,9 +76,10 @@ export class WorkerNameDetector implements NameDetector {
     });
   }
 
-  /** Loads the model in the worker and runs it once on the probe, a single time for every caller. */
+  /** Loads the model in the worker and runs it once on the probe, a single time for every caller
+   * (what the probe finds is not needed, so it goes through no rules). */
   prepare(): Promise<boolean> {
-    this.preparing ??= timedStep('prepare', () => modelRuns(this));
+    this.preparing ??= timedStep('prepare', () => modelRuns({ detect: (text) => this.decoded(text) }));
     return this.preparing;
   }
 
@@ -127,6 +121,7 @@ export class WorkerNameDetector implements NameDetector {
       this.failed = true;
       return undefined;
     }
+    void this.knownWordsAsked().catch(() => undefined);
     worker.onmessage = ({ data }) => {
       const waiting = this.pending.get(data.id);
       if (!waiting) return;

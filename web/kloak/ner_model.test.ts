@@ -6,7 +6,8 @@ import { defaultCounts, makeSplits, shapeSet, type LabelledText } from '../../to
 import { givenNameList, placeList, surnameList } from './dictionary_data';
 import { ContextualDetector, heuristicSpans } from './name_finders';
 import type { DetectorSpan } from './name_finder';
-import { decodeWindow, keepsModelSpan, keptModelSpan, labelTable } from './ner_decode';
+import { decodeWindow, labelTable } from './ner_decode';
+import { keepsModelSpan, keptModelSpan } from './ner_span_rules';
 import {
   NerModelLoader,
   OnnxNameDetector,
