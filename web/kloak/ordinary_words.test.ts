@@ -279,6 +279,29 @@ const cases: Array<[string, string, string, string[]]> = [
     'Anteckningar Från Trädgården',
     ['Elin Brandqvist'],
   ],
+  // A flower or tree a garden sentence lists after what blooms, with "too" or an article; a
+  // person there takes a verb right after the name.
+  [
+    'de',
+    'Gartennotizen, Mai: die Iris am Teich blüht, der Jasmin braucht Dünger. Clara Weber hat gemäht.',
+    'Jasmin',
+    ['Clara Weber'],
+  ],
+  [
+    'it',
+    'Appunti dell’orto, maggio: la rosa canina è fiorita, l’Oliva quest’anno è scarsa. Aurora Gallo ha potato.',
+    'Oliva',
+    ['Aurora Gallo'],
+  ],
+  ['pl', 'Notatki z ogrodu, maj: róża przy płocie kwitnie, Irys też. Julia Nowak skosiła trawę.', 'Irys', ['Julia Nowak']],
+  [
+    'pt',
+    'Notas da horta, maio: a Oliveira do quintal deu flor, a Pereira também. Inês Santos regou tudo.',
+    'Pereira',
+    ['Inês Santos'],
+  ],
+  ['it', 'La rosa è fiorita, l’Anna ha potato la siepe.', 'Anna', ['Anna']],
+  ['de', 'Die Rosen blühen, und Jasmin kommt morgen zum Kaffee.', 'Jasmin', ['Jasmin']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],

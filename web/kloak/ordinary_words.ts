@@ -369,16 +369,43 @@ fiorisce fioriscono potata potare florecido florece florecen floreció kwitnie k
     /\s+/u,
   ),
 );
+// "Gave flower": the Portuguese way to say a tree blossomed ("a Oliveira do quintal deu flor").
+const gaveFlower = /(?:^|[^\p{L}])(?:deu|deram|dá|dão)[ \t]+flor(?:es)?(?!\p{L})/iu;
 const plantedBefore =
   /(?:^|[^\p{L}])(?:plant|planted|planting|pflanzen|gepflanzt|piantare|piantato|plantar|plantou|planten|geplant|posadzić|posadziłam|posadziłem|sadzić)[ \t]+$/iu;
-function isFlowerInGarden(text: string, f: Finding): boolean {
+function isFlowerInGarden(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if (plantedBefore.test(text.slice(Math.max(0, f.start - 16), f.start))) return true;
   const clause = /^[^,.;!?\n]*/u.exec(text.slice(f.end, f.end + 60))![0];
-  return clause
-    .split(/[ \t]+/u)
-    .filter(Boolean)
-    .slice(0, 4)
-    .some((w) => gardenVerbs.has(w.toLowerCase()));
+  if (gaveFlower.test(clause)) return true;
+  const clauseWords = clause.split(/[ \t]+/u).filter(Boolean).slice(0, 4);
+  if (clauseWords.some((w) => gardenVerbs.has(w.toLowerCase()))) return true;
+  return isNextFlowerOfSentence(text, f, clauseWords, collect);
+}
+
+// A lone word that a sentence about what blooms lists next after a comma: "Róża
+// kwitnie, ⟨Irys⟩ też", "a Oliveira deu flor, a ⟨Pereira⟩ também", "la Rosa è fiorita, l’⟨Oliva⟩
+// quest’anno è scarsa". With "too" after it, or an article before it and no person's verb right after.
+const alsoAfter = /^[ \t]+(?:too|also|auch|ook|anche|también|também|też|aussi)[ \t]*(?:[.,;!]|$)/u;
+const articleOrElisionBefore =
+  /(?:^|[^\p{L}])(?:the|der|die|das|de|het|il|lo|la|l['’]|el|los|las|o|a|os|as)[ \t]*$/iu;
+function isNextFlowerOfSentence(
+  text: string,
+  f: Finding,
+  clauseWords: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const sentenceStart = Math.max(0, ...['.', '!', '?', '\n'].map((c) => text.lastIndexOf(c, f.start - 1) + 1));
+  const before = text.slice(sentenceStart, f.start);
+  const comma = before.lastIndexOf(',');
+  if (comma < 0) return false;
+  const earlier = before.slice(0, comma);
+  if (!gaveFlower.test(earlier) && !earlier.split(/[^\p{L}]+/u).some((w) => gardenVerbs.has(w.toLowerCase())))
+    return false;
+  if (alsoAfter.test(text.slice(f.end, f.end + 16))) return true;
+  return (
+    articleOrElisionBefore.test(before.slice(comma + 1)) &&
+    !(clauseWords.length > 0 && isPersonVerbIn(clauseWords[0].toLowerCase(), cueLanguages(text, collect)))
+  );
 }
 
 // "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
@@ -754,7 +781,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
   if (words.length === 1 && isDayHeading(text, f, collect)) return true;
-  if (words.length === 1 && isFlowerInGarden(text, f)) return true;
+  if (words.length === 1 && isFlowerInGarden(text, f, collect)) return true;
   if (words.length === 1 && isNordicWeather(text, f)) return true;
   if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
