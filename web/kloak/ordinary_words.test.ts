@@ -302,6 +302,20 @@ const cases: Array<[string, string, string, string[]]> = [
   ],
   ['it', 'La rosa è fiorita, l’Anna ha potato la siepe.', 'Anna', ['Anna']],
   ['de', 'Die Rosen blühen, und Jasmin kommt morgen zum Kaffee.', 'Jasmin', ['Jasmin']],
+  // A fee, a particle and a word of the language: what the fee is for.
+  ['es', 'Cuota del Verano en la cuenta de siempre; dudas a Lucía Ortega.', 'Cuota del Verano', ['Lucía Ortega']],
+  // The Dutch article after a preposition; a family named by its surname there stays a name.
+  ['nl', 'Fleur Kok vond een café aan de Haven.', 'Haven', ['Fleur Kok']],
+  ['nl', 'Het pakket ligt bij de Jansen, zegt Fleur Kok.', 'Jansen', ['Fleur Kok', 'Jansen']],
+  // A given name that is a function word, opening a two-word subject.
+  ['en', 'School report: Nurse Cooper says Will power is not the issue.', 'Will', ['Nurse Cooper']],
+  // A mountain range or a lake by its noun and a particle; a double surname stays a name.
+  ['pt', 'A Serra da Estrela já tem neve, escreve Estrela Vasconcelos.', 'Serra da Estrela', ['Estrela Vasconcelos']],
+  ['pt', 'Este verão vamos ao Lago di Garda com a Inês Duarte.', 'Lago di Garda', ['Inês Duarte']],
+  ['pt', 'Costa da Silva ligou ontem.', 'Costa da Silva', ['Costa da Silva']],
+  // A street after its noun; the English "via" before a person is "by way of".
+  ['it', 'Nuova sede del circolo in via Roma; Rosa Dell’Orto ha le chiavi.', 'Roma', ['Rosa Dell’Orto']],
+  ['en', 'I sent the keys via Anna yesterday.', 'Anna', ['Anna']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],
