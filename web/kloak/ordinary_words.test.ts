@@ -293,7 +293,12 @@ const cases: Array<[string, string, string, string[]]> = [
     'Oliva',
     ['Aurora Gallo'],
   ],
-  ['pl', 'Notatki z ogrodu, maj: róża przy płocie kwitnie, Irys też. Julia Nowak skosiła trawę.', 'Irys', ['Julia Nowak']],
+  [
+    'pl',
+    'Notatki z ogrodu, maj: róża przy płocie kwitnie, Irys też. Julia Nowak skosiła trawę.',
+    'Irys',
+    ['Julia Nowak'],
+  ],
   [
     'pt',
     'Notas da horta, maio: a Oliveira do quintal deu flor, a Pereira também. Inês Santos regou tudo.',
@@ -304,6 +309,12 @@ const cases: Array<[string, string, string, string[]]> = [
   ['de', 'Die Rosen blühen, und Jasmin kommt morgen zum Kaffee.', 'Jasmin', ['Jasmin']],
   // A fee, a particle and a word of the language: what the fee is for.
   ['es', 'Cuota del Verano en la cuenta de siempre; dudas a Lucía Ortega.', 'Cuota del Verano', ['Lucía Ortega']],
+  [
+    'nl',
+    'Contributie van de Zomer graag voor vrijdag; vragen aan Fleur Kok.',
+    'Contributie van de Zomer',
+    ['Fleur Kok'],
+  ],
   // The Dutch article after a preposition; a family named by its surname there stays a name.
   ['nl', 'Fleur Kok vond een café aan de Haven.', 'Haven', ['Fleur Kok']],
   ['nl', 'Het pakket ligt bij de Jansen, zegt Fleur Kok.', 'Jansen', ['Fleur Kok', 'Jansen']],
@@ -316,6 +327,9 @@ const cases: Array<[string, string, string, string[]]> = [
   // A street after its noun; the English "via" before a person is "by way of".
   ['it', 'Nuova sede del circolo in via Roma; Rosa Dell’Orto ha le chiavi.', 'Roma', ['Rosa Dell’Orto']],
   ['en', 'I sent the keys via Anna yesterday.', 'Anna', ['Anna']],
+  // A title alone before the name it introduces; a title that is a given name may be the person's.
+  ['en', 'Diary, Tuesday. Saw Officer Foster about my knee.', 'Officer', ['Foster']],
+  ['en', 'Diary, Tuesday. Saw Officer Jack Foster about my knee.', 'Officer', ['Jack Foster']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],

@@ -399,7 +399,10 @@ function isFlowerInGarden(text: string, f: Finding, collect: CollectContext | un
   if (plantedBefore.test(text.slice(Math.max(0, f.start - 16), f.start))) return true;
   const clause = /^[^,.;!?\n]*/u.exec(text.slice(f.end, f.end + 60))![0];
   if (gaveFlower.test(clause)) return true;
-  const clauseWords = clause.split(/[ \t]+/u).filter(Boolean).slice(0, 4);
+  const clauseWords = clause
+    .split(/[ \t]+/u)
+    .filter(Boolean)
+    .slice(0, 4);
   if (clauseWords.some((w) => gardenVerbs.has(w.toLowerCase()))) return true;
   return isNextFlowerOfSentence(text, f, clauseWords, collect);
 }
@@ -408,8 +411,7 @@ function isFlowerInGarden(text: string, f: Finding, collect: CollectContext | un
 // kwitnie, ⟨Irys⟩ też", "a Oliveira deu flor, a ⟨Pereira⟩ também", "la Rosa è fiorita, l’⟨Oliva⟩
 // quest’anno è scarsa". With "too" after it, or an article before it and no person's verb right after.
 const alsoAfter = /^[ \t]+(?:too|also|auch|ook|anche|también|também|też|aussi)[ \t]*(?:[.,;!]|$)/u;
-const articleOrElisionBefore =
-  /(?:^|[^\p{L}])(?:the|der|die|das|de|het|il|lo|la|l['’]|el|los|las|o|a|os|as)[ \t]*$/iu;
+const articleOrElisionBefore = /(?:^|[^\p{L}])(?:the|der|die|das|de|het|il|lo|la|l['’]|el|los|las|o|a|os|as)[ \t]*$/iu;
 function isNextFlowerOfSentence(
   text: string,
   f: Finding,
@@ -550,7 +552,9 @@ function isFunctionWordCompound(text: string, f: Finding): boolean {
 // Ana García").
 const feeNouns = new Set(
   `fee fees dues subscription beitrag gebühr mitgliedsbeitrag cotisation frais quota contributo retta cuota abono
-recibo mensalidade taxa contributie bijdrage lidgeld avgift medlemsavgift kontingent gebyr składka opłata`.split(/\s+/u),
+recibo mensalidade taxa contributie bijdrage lidgeld avgift medlemsavgift kontingent gebyr składka opłata`.split(
+    /\s+/u,
+  ),
 );
 function isFeeOfWord(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
@@ -560,7 +564,13 @@ function isFeeOfWord(text: string, f: Finding, collect: CollectContext | undefin
   const languages = cueLanguages(text, collect);
   return (
     languages.length > 0 &&
-    words.slice(2).every((w) => isCommonWord(w, languages, collect) && !isSurname(w, undefined, collect))
+    words
+      .slice(2)
+      .every(
+        (w, i) =>
+          (i < words.length - 3 && nameParticles.has(w.toLowerCase())) ||
+          (isCommonWord(w, languages, collect) && !isSurname(w, undefined, collect)),
+      )
   );
 }
 
@@ -876,6 +886,15 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isAssociationName(text, f, collect) || isFeeOfWord(text, f, collect) || isLandformName(text, f, collect))
     return true;
   if (words.length === 1 && isFunctionWordCompound(text, f)) return true;
+  // A title alone before the name it introduces ("Saw ⟨Officer⟩ Foster"): the name is found on its
+  // own; a title that is also a given name may be the person's ("Dean Foster").
+  if (
+    words.length === 1 &&
+    titles.has(words[0]) &&
+    /^[ \t]+\p{Lu}/u.test(text.slice(f.end, f.end + 3)) &&
+    !isGivenName(f.original, undefined, collect)
+  )
+    return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
     return true;
   if (words.length === 1 && isMenuHeading(text, f)) return true;
