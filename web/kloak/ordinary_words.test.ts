@@ -327,6 +327,8 @@ const cases: Array<[string, string, string, string[]]> = [
   // A street after its noun; the English "via" before a person is "by way of".
   ['it', 'Nuova sede del circolo in via Roma; Rosa Dell’Orto ha le chiavi.', 'Roma', ['Rosa Dell’Orto']],
   ['en', 'I sent the keys via Anna yesterday.', 'Anna', ['Anna']],
+  // A sign-off of one word alone on its line, which no name list holds.
+  ['pl', 'Do usłyszenia.\n\nPozdrawiam\nMaja Szymańska\nSpecjalista ds. kadr', 'Pozdrawiam', ['Maja Szymańska']],
   // A title alone before the name it introduces; a title that is a given name may be the person's.
   ['en', 'Diary, Tuesday. Saw Officer Foster about my knee.', 'Officer', ['Foster']],
   ['en', 'Diary, Tuesday. Saw Officer Jack Foster about my knee.', 'Officer', ['Jack Foster']],

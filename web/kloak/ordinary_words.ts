@@ -798,7 +798,10 @@ function isSignOffLine(text: string, f: Finding): boolean {
     .toLowerCase()
     .replace(/[,!.]+$/u, '')
     .split(/\s+/u);
-  if (words.length < 2 || words.length > 4 || !signOffs.has(words.at(-1)!)) return false;
+  // One word alone on its line is a sign-off only where no name list holds it ("Pozdrawiam", not
+  // "Love" nor "Best").
+  if (words.length === 1 && (isGivenName(f.original) || isSurname(f.original))) return false;
+  if (words.length > 4 || !signOffs.has(words.at(-1)!)) return false;
   if (!words.every((w) => signOffs.has(w) || signOffLeads.has(w))) return false;
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
   const lineEnd = text.indexOf('\n', f.end);
