@@ -1672,16 +1672,12 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       for (const lang of CLASS_LANGUAGES)
         for (const template of byLang[lang] ?? [])
           for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(left2, lang, template) });
-    longText(mulberry32(PARTS[part] + 28), TUNING_LEFT2, Object.keys(TUNING_LEFT2), [
-      'en',
-      'de',
-      'fr',
-      'it',
-      'es',
-      'pt',
-      'nl',
-      'pl',
-    ]);
+    longText(
+      mulberry32(PARTS[part] + 28),
+      TUNING_LEFT2,
+      Object.keys(TUNING_LEFT2),
+      CLASS_LANGUAGES.filter((lang) => !['sv', 'da', 'nb'].includes(lang)),
+    );
   }
   return messages;
 }
