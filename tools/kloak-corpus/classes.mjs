@@ -20,6 +20,7 @@ import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
 import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
 import { TUNING_LEFT } from './tuning_left.mjs';
+import { TUNING_LEFT2 } from './tuning_left2.mjs';
 import { scandinavianMixes } from './sv_mixes.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
@@ -1664,6 +1665,19 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
     longText(mulberry32(PARTS[part] + 20), TUNING_LEFT, Object.keys(TUNING_LEFT), ['en', 'de', 'nl', 'it', 'es', 'pt']);
     // The short Scandinavian messages above mixed in random orders into long texts of 24k and 48k.
     messages.push(...scandinavianMixes(messages, PARTS[part] + 21));
+    // Flowers listed, fees, streets, landforms, titles and film nights, beside the Nordic languages
+    // (after the mixes, which draw from the messages above).
+    const left2 = mulberry32(PARTS[part] + 27);
+    for (const [cls, byLang] of Object.entries(TUNING_LEFT2))
+      for (const lang of CLASS_LANGUAGES)
+        for (const template of byLang[lang] ?? [])
+          for (let i = 0; i < perTemplate; i++) messages.push({ cls, lang, ...fill(left2, lang, template) });
+    longText(
+      mulberry32(PARTS[part] + 28),
+      TUNING_LEFT2,
+      Object.keys(TUNING_LEFT2),
+      CLASS_LANGUAGES.filter((lang) => !['sv', 'da', 'nb'].includes(lang)),
+    );
   }
   return messages;
 }

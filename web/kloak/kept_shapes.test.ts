@@ -94,6 +94,15 @@ const cases: Array<[string, string, string, string[]]> = [
   ['es', 'Club de lectura: Lucía Ortega eligió «Niebla» y después Marianela.', 'Marianela', ['Lucía Ortega']],
   ['de', 'Lesekreis: Jonas Weber hat „Momo“ vorgeschlagen, danach Siddhartha.', 'Siddhartha', ['Jonas Weber']],
   ['en', 'Book club: first Middlemarch, then Tamsin Quellby hosts.', 'Tamsin Quellby', ['Tamsin Quellby']],
+  // The first title, right after the heading's colon, where "then" and the next title follow.
+  [
+    'en',
+    'Film night: Brief Encounter, then The Third Man. Summer Haldane brings crisps.',
+    'Brief Encounter',
+    ['Summer Haldane'],
+  ],
+  ['en', 'Film night: Anna Berg hosts, then The Third Man.', 'Anna Berg', ['Anna Berg']],
+  ['en', 'Film night: Emma, then The Third Man.', 'Emma', ['Emma']],
   // A given name that blooms or is planted is a flower.
   ['nl', 'Tuindagboek: de Iris bloeit, de Roos moet gesnoeid en Sanne de Vries helpt.', 'Roos', ['Sanne de Vries']],
   ['pt', 'Notas do jardim: a Margarida floriu, a Rosa precisa de poda.', 'Margarida', []],

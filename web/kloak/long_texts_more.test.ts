@@ -21,6 +21,12 @@ const scrubbed = async (text: string) =>
 // the word is read where it stands) and the people that must be masked.
 const wordsAndPeople = [
   {
+    name: 'English "Will" opening a two-word subject',
+    text: 'School report: Nurse Cooper says Will power is not the issue; Maths needs practice.',
+    kept: ['Will power'],
+    people: ['Nurse Cooper'],
+  },
+  {
     name: 'Italian weather after "poi" at a clause end',
     text: 'Diario di viaggio, giorno 3: Nebbia sul lago, poi Sole. Mattia Marino ha trovato un bar.',
     kept: ['poi Sole.'],
@@ -141,6 +147,8 @@ describe('a word-name at the end of its clause, still a person where a cue reads
     { text: 'frau dr. müller hat angerufen, kannst du zurückrufen?', person: 'müller' },
     { text: 'Domani Viola porta la torta.', person: 'Viola' },
     { text: 'Morgen Roos brengt de taart mee, zegt ze.', person: 'Roos' },
+    { text: 'Nurse Cooper says Will is not the issue.', person: 'Will' },
+    { text: 'Nurse Cooper says Will really is the best.', person: 'Will' },
   ])('$text', async ({ text, person }) => {
     expect(await scrubbed(text)).not.toMatch(new RegExp(`(?<!\\p{L})${person}(?!\\p{L})`, 'u'));
   });

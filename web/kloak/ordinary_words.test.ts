@@ -279,6 +279,59 @@ const cases: Array<[string, string, string, string[]]> = [
     'Anteckningar Från Trädgården',
     ['Elin Brandqvist'],
   ],
+  // A flower or tree a garden sentence lists after what blooms, with "too" or an article; a
+  // person there takes a verb right after the name.
+  [
+    'de',
+    'Gartennotizen, Mai: die Iris am Teich blüht, der Jasmin braucht Dünger. Clara Weber hat gemäht.',
+    'Jasmin',
+    ['Clara Weber'],
+  ],
+  [
+    'it',
+    'Appunti dell’orto, maggio: la rosa canina è fiorita, l’Oliva quest’anno è scarsa. Aurora Gallo ha potato.',
+    'Oliva',
+    ['Aurora Gallo'],
+  ],
+  [
+    'pl',
+    'Notatki z ogrodu, maj: róża przy płocie kwitnie, Irys też. Julia Nowak skosiła trawę.',
+    'Irys',
+    ['Julia Nowak'],
+  ],
+  [
+    'pt',
+    'Notas da horta, maio: a Oliveira do quintal deu flor, a Pereira também. Inês Santos regou tudo.',
+    'Pereira',
+    ['Inês Santos'],
+  ],
+  ['it', 'La rosa è fiorita, l’Anna ha potato la siepe.', 'Anna', ['Anna']],
+  ['de', 'Die Rosen blühen, und Jasmin kommt morgen zum Kaffee.', 'Jasmin', ['Jasmin']],
+  // A fee, a particle and a word of the language: what the fee is for.
+  ['es', 'Cuota del Verano en la cuenta de siempre; dudas a Lucía Ortega.', 'Cuota del Verano', ['Lucía Ortega']],
+  [
+    'nl',
+    'Contributie van de Zomer graag voor vrijdag; vragen aan Fleur Kok.',
+    'Contributie van de Zomer',
+    ['Fleur Kok'],
+  ],
+  // The Dutch article after a preposition; a family named by its surname there stays a name.
+  ['nl', 'Fleur Kok vond een café aan de Haven.', 'Haven', ['Fleur Kok']],
+  ['nl', 'Het pakket ligt bij de Jansen, zegt Fleur Kok.', 'Jansen', ['Fleur Kok', 'Jansen']],
+  // A given name that is a function word, opening a two-word subject.
+  ['en', 'School report: Nurse Cooper says Will power is not the issue.', 'Will', ['Nurse Cooper']],
+  // A mountain range or a lake by its noun and a particle; a double surname stays a name.
+  ['pt', 'A Serra da Estrela já tem neve, escreve Estrela Vasconcelos.', 'Serra da Estrela', ['Estrela Vasconcelos']],
+  ['pt', 'Este verão vamos ao Lago di Garda com a Inês Duarte.', 'Lago di Garda', ['Inês Duarte']],
+  ['pt', 'Costa da Silva ligou ontem.', 'Costa da Silva', ['Costa da Silva']],
+  // A street after its noun; the English "via" before a person is "by way of".
+  ['it', 'Nuova sede del circolo in via Roma; Rosa Dell’Orto ha le chiavi.', 'Roma', ['Rosa Dell’Orto']],
+  ['en', 'I sent the keys via Anna yesterday.', 'Anna', ['Anna']],
+  // A sign-off of one word alone on its line, which no name list holds.
+  ['pl', 'Do usłyszenia.\n\nPozdrawiam\nMaja Szymańska\nSpecjalista ds. kadr', 'Pozdrawiam', ['Maja Szymańska']],
+  // A title alone before the name it introduces; a title that is a given name may be the person's.
+  ['en', 'Diary, Tuesday. Saw Officer Foster about my knee.', 'Officer', ['Foster']],
+  ['en', 'Diary, Tuesday. Saw Officer Jack Foster about my knee.', 'Officer', ['Jack Foster']],
   // The place a form's place field gives is no person, even where a name list holds it.
   ['it', 'Nome: Lorenzo Romano\nCittà: Bari\n\nAlessandro porta la torta.', 'Bari', ['Alessandro', 'Lorenzo Romano']],
   ['da', 'Navn: Magnus Hansen\nBy: Odense\n\nFreja tager kagen med.', 'Odense', ['Freja', 'Magnus Hansen']],

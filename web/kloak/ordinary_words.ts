@@ -237,13 +237,35 @@ function isRoleTitle(text: string, original: string, collect: CollectContext | u
 // mid-sentence names a thing ("the Amber alert", "the Summer Palace", "la Marine nationale", "une
 // Marianne"): neither language sets an article before a person's name.
 const articleBefore = /(?:^|[^\p{L}])(?:[Tt]he|[Ll]e|[Ll]a|[Ll]es|[Uu]ne?)[ \t]+$/u;
+// The Dutch "de" or "het" after a preposition is the article ("een café aan de ⟨Haven⟩"); the
+// particle of a name follows a given name or opens the surname with a capital ("aan De Vries").
+const dutchArticleAfterPreposition =
+  /(?:^|[^\p{L}])(?:aan|bij|naar|in|uit|over|langs|voor|achter|tegenover|rond|om|onder|boven|met|door)[ \t]+(?:de|het)[ \t]+$/u;
 function isAfterArticle(text: string, f: Finding): boolean {
   if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
   const before = text.slice(Math.max(0, f.start - 8), f.start);
   if (articleBefore.test(before)) return true;
+  // "bij de ⟨Jansen⟩" is at the Jansens': a surname stays a name there.
+  if (
+    !/\s/u.test(f.original) &&
+    dutchArticleAfterPreposition.test(text.slice(Math.max(0, f.start - 16), f.start)) &&
+    !isSurname(f.original)
+  )
+    return true;
   // The article taken into the finding at a sentence start: "The Summer Palace", "Une Marianne".
   if (/^Une?[ \t]+\p{Lu}\p{Ll}+$/u.test(f.original)) return true;
   return /^The[ \t]+\p{Lu}/u.test(f.original) && f.original.split(/\s+/u).length >= 3;
+}
+
+// A street's or square's name after its lower-case noun: "in via ⟨Roma⟩", "na rua ⟨Augusta⟩", "rue
+// ⟨Victor Hugo⟩". The street is no person's name; the Italian "via" only in an Italian text, where it
+// is not the English "by way of" ("sent via Anna").
+const streetNounBefore =
+  /(?:^|[^\p{L}])(via|viale|piazza|piazzale|corso|vicolo|calle|plaza|avenida|paseo|rua|praça|travessa|rue|boulevard|impasse|ulica|ulicy|ulicą|plac|placu|aleja|alei)[ \t]+$/u;
+function isStreetName(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
+  const noun = streetNounBefore.exec(text.slice(Math.max(0, f.start - 12), f.start))?.[1];
+  return noun !== undefined && (noun !== 'via' || cueLanguages(text, collect).includes('it'));
 }
 
 // A car make and its model after a possessive ("Mon Renault Clio", "my Ford Fiesta"), with the
@@ -369,16 +391,45 @@ fiorisce fioriscono potata potare florecido florece florecen floreció kwitnie k
     /\s+/u,
   ),
 );
+// "Gave flower": the Portuguese way to say a tree blossomed ("a Oliveira do quintal deu flor").
+const gaveFlower = /(?:^|[^\p{L}])(?:deu|deram|dá|dão)[ \t]+flor(?:es)?(?!\p{L})/iu;
 const plantedBefore =
   /(?:^|[^\p{L}])(?:plant|planted|planting|pflanzen|gepflanzt|piantare|piantato|plantar|plantou|planten|geplant|posadzić|posadziłam|posadziłem|sadzić)[ \t]+$/iu;
-function isFlowerInGarden(text: string, f: Finding): boolean {
+function isFlowerInGarden(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if (plantedBefore.test(text.slice(Math.max(0, f.start - 16), f.start))) return true;
   const clause = /^[^,.;!?\n]*/u.exec(text.slice(f.end, f.end + 60))![0];
-  return clause
+  if (gaveFlower.test(clause)) return true;
+  const clauseWords = clause
     .split(/[ \t]+/u)
     .filter(Boolean)
-    .slice(0, 4)
-    .some((w) => gardenVerbs.has(w.toLowerCase()));
+    .slice(0, 4);
+  if (clauseWords.some((w) => gardenVerbs.has(w.toLowerCase()))) return true;
+  return isNextFlowerOfSentence(text, f, clauseWords, collect);
+}
+
+// A lone word that a sentence about what blooms lists next after a comma: "Róża
+// kwitnie, ⟨Irys⟩ też", "a Oliveira deu flor, a ⟨Pereira⟩ também", "la Rosa è fiorita, l’⟨Oliva⟩
+// quest’anno è scarsa". With "too" after it, or an article before it and no person's verb right after.
+const alsoAfter = /^[ \t]+(?:too|also|auch|ook|anche|también|também|też|aussi)[ \t]*(?:[.,;!]|$)/u;
+const articleOrElisionBefore = /(?:^|[^\p{L}])(?:the|der|die|das|de|het|il|lo|la|l['’]|el|los|las|o|a|os|as)[ \t]*$/iu;
+function isNextFlowerOfSentence(
+  text: string,
+  f: Finding,
+  clauseWords: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  const sentenceStart = Math.max(0, ...['.', '!', '?', '\n'].map((c) => text.lastIndexOf(c, f.start - 1) + 1));
+  const before = text.slice(sentenceStart, f.start);
+  const comma = before.lastIndexOf(',');
+  if (comma < 0) return false;
+  const earlier = before.slice(0, comma);
+  if (!gaveFlower.test(earlier) && !earlier.split(/[^\p{L}]+/u).some((w) => gardenVerbs.has(w.toLowerCase())))
+    return false;
+  if (alsoAfter.test(text.slice(f.end, f.end + 16))) return true;
+  return (
+    articleOrElisionBefore.test(before.slice(comma + 1)) &&
+    !(clauseWords.length > 0 && isPersonVerbIn(clauseWords[0].toLowerCase(), cueLanguages(text, collect)))
+  );
 }
 
 // "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
@@ -478,6 +529,64 @@ function isTitleCaseWords(text: string, f: Finding, collect: CollectContext | un
     if (!isCommonWord(w, languages, collect) || isSurname(w, undefined, collect)) return false;
     return !isGivenName(w, undefined, collect) || isAmbiguousName(w, languages, collect);
   });
+}
+
+// A given name that is also an English function word, with a lower-case word and "is" after it:
+// the two words are the sentence's subject ("says ⟨Will⟩ power is not the issue"). A person there
+// takes the verb itself, or an adverb before it ("Will really is").
+const compoundThenVerb =
+  /^[ \t]+(\p{Ll}+)[ \t]+(?:is|isn['’]t|was|wasn['’]t|has|hasn['’]t|needs|seems|matters)(?!\p{L})/u;
+const adverbsBeforeVerb = new Set(
+  'also still really never always just now often sometimes probably certainly definitely then too only even today here there again usually'.split(
+    ' ',
+  ),
+);
+function isFunctionWordCompound(text: string, f: Finding): boolean {
+  if (f.strength === 'strong' || !functionWords.has(f.original.toLowerCase())) return false;
+  const next = compoundThenVerb.exec(text.slice(f.end, f.end + 40))?.[1];
+  return next !== undefined && !adverbsBeforeVerb.has(next) && !/ly$/u.test(next);
+}
+
+// A fee or dues noun, a particle and a word of the language: what is paid for, not a person
+// ("Cuota del Verano", "Quota do Verão"). A person after it is no word of the language ("Cuota de
+// Ana García").
+const feeNouns = new Set(
+  `fee fees dues subscription beitrag gebühr mitgliedsbeitrag cotisation frais quota contributo retta cuota abono
+recibo mensalidade taxa contributie bijdrage lidgeld avgift medlemsavgift kontingent gebyr składka opłata`.split(
+    /\s+/u,
+  ),
+);
+function isFeeOfWord(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if ((f.source !== 'regex' && f.source !== 'contextual') || f.strength === 'strong') return false;
+  const words = f.original.split(/[ \t]+/u);
+  if (words.length < 3 || !feeNouns.has(words[0].toLowerCase()) || !nameParticles.has(words[1].toLowerCase()))
+    return false;
+  const languages = cueLanguages(text, collect);
+  return (
+    languages.length > 0 &&
+    words
+      .slice(2)
+      .every(
+        (w, i) =>
+          (i < words.length - 3 && nameParticles.has(w.toLowerCase())) ||
+          (isCommonWord(w, languages, collect) && !isSurname(w, undefined, collect)),
+      )
+  );
+}
+
+// A mountain range, a lake, a coast or a valley named by its noun, a particle and a word no
+// surname list holds: "A ⟨Serra da Estrela⟩ já tem neve", "⟨Lago di Garda⟩", "⟨Costa del Sol⟩". A
+// surname after the particle reads the run as a person's double surname ("Costa da Silva").
+const landformNouns = new Set(
+  `serra sierra monte montes mont monti lago lac lagoa laguna val valle vale vallée costa côte ria ría isola ilha
+isla île pico picos capo cabo golfo golfe baía bahía baia`.split(/\s+/u),
+);
+function isLandformName(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.strength === 'strong') return false;
+  const words = f.original.split(/[ \t]+/u);
+  if (words.length < 3 || !landformNouns.has(words[0].toLowerCase()) || !nameParticles.has(words[1].toLowerCase()))
+    return false;
+  return words.slice(2).every((w) => /^\p{Lu}\p{Ll}+$/u.test(w) && !isSurname(w, undefined, collect));
 }
 
 // An association named by what it does ("Lokalhistorisk Forening", "Svenska Schackförbundet"):
@@ -689,7 +798,10 @@ function isSignOffLine(text: string, f: Finding): boolean {
     .toLowerCase()
     .replace(/[,!.]+$/u, '')
     .split(/\s+/u);
-  if (words.length < 2 || words.length > 4 || !signOffs.has(words.at(-1)!)) return false;
+  // One word alone on its line is a sign-off only where no name list holds it ("Pozdrawiam", not
+  // "Love" nor "Best").
+  if (words.length === 1 && (isGivenName(f.original) || isSurname(f.original))) return false;
+  if (words.length > 4 || !signOffs.has(words.at(-1)!)) return false;
   if (!words.every((w) => signOffs.has(w) || signOffLeads.has(w))) return false;
   const lineStart = text.lastIndexOf('\n', f.start - 1) + 1;
   const lineEnd = text.indexOf('\n', f.end);
@@ -735,7 +847,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (f.type !== 'PERSON_NAME') return false;
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
   if (isCarWithModel(text, words, f)) return true;
-  if (isAfterArticle(text, f)) return true;
+  if (isAfterArticle(text, f) || isStreetName(text, f, collect)) return true;
   // A car make, or a model no name list holds, right after a possessive, whatever cue read it as
   // a name ("Ma Renault", "Ma Clio").
   if (
@@ -754,7 +866,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;
   if (f.strength === 'strong') return false;
   if (words.length === 1 && isDayHeading(text, f, collect)) return true;
-  if (words.length === 1 && isFlowerInGarden(text, f)) return true;
+  if (words.length === 1 && isFlowerInGarden(text, f, collect)) return true;
   if (words.length === 1 && isNordicWeather(text, f)) return true;
   if (frenchRegions.has(key) || isChannelNumber(text, f) || isTrainDestination(text, f)) return true;
   // A French possessive before a word no name list holds: "Mon Ouigo", "notre Thermomix".
@@ -774,7 +886,18 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (words.length === 1 && quantityBefore.test(text.slice(Math.max(0, f.start - 12), f.start))) return true;
   if (isOpeningWordPair(text, f, collect) || isClauseOpeningWord(text, f, collect)) return true;
   if (isPronounQuestion(text, f, collect) || isLuciaFeast(text, f, collect)) return true;
-  if (isAssociationName(text, f, collect)) return true;
+  if (isAssociationName(text, f, collect) || isFeeOfWord(text, f, collect) || isLandformName(text, f, collect))
+    return true;
+  if (words.length === 1 && isFunctionWordCompound(text, f)) return true;
+  // A title alone before the name it introduces ("Saw ⟨Officer⟩ Foster"): the name is found on its
+  // own; a title that is also a given name may be the person's ("Dean Foster").
+  if (
+    words.length === 1 &&
+    titles.has(words[0]) &&
+    /^[ \t]+\p{Lu}/u.test(text.slice(f.end, f.end + 3)) &&
+    !isGivenName(f.original, undefined, collect)
+  )
+    return true;
   if (isTitleCaseWords(text, f, collect) || isTitleCaseHeading(text, f, collect) || isInThingRun(text, f, collect))
     return true;
   if (words.length === 1 && isMenuHeading(text, f)) return true;

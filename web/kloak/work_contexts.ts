@@ -137,19 +137,26 @@ function afterShowVerb(words: readonly string[], finding: string): boolean {
   return first !== undefined && capitalised.test(first) && !isGivenName(first);
 }
 
-// The next work after "then" on a line a film night or a book club opens: "Filmavond: Turks Fruit
+// A work after "then" on a line a film night or a book club opens: "Filmavond: Turks Fruit
 // en daarna ⟨Soldaat van Oranje⟩", "Club de lectura: … «Niebla» y después ⟨Marianela⟩".
 const worksHeading =
   /^[ \t]*(?:film night|movie night|book club|reading group|filmabend|lesekreis|buchclub|serata cinema|circolo di lettura|noche de cine|club de lectura|noite de cinema|clube de leitura|filmavond|leesclub|boekenclub|wieczór filmowy|klub książki|soirée ciné|soirée cinéma|club de lecture|filmkväll|bokcirkel|filmaften|læsekreds|filmkveld|lesesirkel)[ \t]*:/iu;
 const thenBefore =
   /(?:^|[ \t,])(?:(?:and|und|e|y|en|et|i|og|och|oraz)[ \t]+)?(?:then|afterwards|danach|dann|anschließend|poi|dopo|después|luego|depois|daarna|potem|puis|ensuite|sedan|derefter|deretter|etterpå)[ \t]+$/iu;
+// The first work, right after the heading's colon, where "then" and the next work follow it:
+// "Film night: ⟨Brief Encounter⟩, then The Third Man".
+const thenAfter =
+  /^[ \t]*,?[ \t]*(?:(?:and|und|e|y|en|et|i|og|och|oraz)[ \t]+)?(?:then|afterwards|danach|dann|anschließend|poi|dopo|después|luego|depois|daarna|potem|puis|ensuite|sedan|derefter|deretter|etterpå)[ \t]+\P{Ll}/u;
 function isNextTitleOfHeading(text: string, start: number, end: number): boolean {
   const lineStart = text.lastIndexOf('\n', start - 1) + 1;
   const line = text.slice(lineStart, start);
-  if (!worksHeading.test(line) || !thenBefore.test(line)) return false;
+  if (!worksHeading.test(line)) return false;
+  const first = /:[ \t]*$/u.test(line) && thenAfter.test(text.slice(end, end + 40));
+  if (!first && !thenBefore.test(line)) return false;
   // A full name there is someone's turn ("then Tamsin Quellby hosts").
   const words = text.slice(start, end).split(/\s+/u);
-  return words.length === 1 || !isGivenName(words[0]);
+  // The first work of one word may be the host's given name ("Film night: Emma, then Jaws").
+  return (words.length === 1 && !first) || !isGivenName(words[0]);
 }
 
 // The maker after a work's noun and "by", with the work's title between or not: "a song by ⟨Evert
