@@ -1515,6 +1515,19 @@ function fill(rand, lang, template) {
 
 /** Per part (`tuning` or `held-out`), `perTemplate` messages of every template of every class
  * and language, and per language one long text of the part's name classes; the same every run. */
+/** The classes every part's core long text takes one message of in turn. */
+export const CORE_LONG_CLASSES = [
+  'list',
+  'title',
+  'familyFirst',
+  'particle',
+  'listOfThree',
+  'signature',
+  'ordinaryWords',
+  'publicWorks',
+  'floor',
+];
+
 export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
   const templates = T[part];
   if (!templates) throw new Error(`no corpus part ${part}`);
@@ -1547,17 +1560,7 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       if (lists.length > 0) messages.push(long);
     }
   };
-  const longClasses = [
-    'list',
-    'title',
-    'familyFirst',
-    'particle',
-    'listOfThree',
-    'signature',
-    'ordinaryWords',
-    'publicWorks',
-    'floor',
-  ];
+  const longClasses = CORE_LONG_CLASSES;
   for (const lang of CLASS_LANGUAGES) {
     const long = { cls: 'longText', lang, text: '', gold: [], keep: [] };
     for (let i = 0; long.text.length < longLength; i++) {

@@ -2,11 +2,15 @@
 // part's short messages of every class in random orders (several seeds, 24k and 48k characters),
 // scrubs each mix whole and message by message, and lists every stretch masked in the whole mix but
 // not alone (with the pass that made it) and every false name masked more than once in one mix.
-// Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--model] [--examples 12]
-import { buildClassCorpus } from './classes.mjs';
+// With --core the mix is built as every part's core long text is: one message of each of its classes
+// in turn (list, title, family name first, ...), each class's messages in a random order, to 24k.
+// Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--first-seed 7301] [--core]
+//   [--model] [--examples 12]
+import { CORE_LONG_CLASSES, buildClassCorpus } from './classes.mjs';
 import { acceptedFindings, covers, nameDetector } from './long_context.mjs';
 import { mulberry32 } from './corpus.mjs';
 import { MIX_LANGUAGES, mixedLongText } from './sv_mixes.mjs';
+import { coreShapedMix } from './sv_mixes2.mjs';
 
 const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -16,8 +20,9 @@ const withModel = process.argv.includes('--model');
 const languages = argument('--lang', MIX_LANGUAGES.join(',')).split(',');
 const seeds = Number(argument('--seeds', '4'));
 const examples = Number(argument('--examples', '12'));
-const LENGTHS = [24_000, 48_000];
-const FIRST_SEED = 7301;
+const core = process.argv.includes('--core');
+const LENGTHS = core ? [24_000] : [24_000, 48_000];
+const FIRST_SEED = Number(argument('--first-seed', '7301'));
 
 const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
 const server = await openWebModules();
@@ -31,7 +36,10 @@ try {
     const shorts = corpus.filter((m) => m.lang === lang && m.cls !== 'longText');
     for (let s = 0; s < seeds; s++) {
       for (const length of LENGTHS) {
-        const long = mixedLongText(shorts, mulberry32(FIRST_SEED + s), length);
+        const rand = mulberry32(FIRST_SEED + s);
+        const long = core
+          ? coreShapedMix(shorts, CORE_LONG_CLASSES, rand, length)
+          : mixedLongText(shorts, rand, length);
         const whole = await acceptedFindings(kloak, detector, long.text);
         const strays = [];
         const counts = new Map();
@@ -55,7 +63,7 @@ try {
         total.strays += strays.length;
         total.replicated += replicated.length;
         console.log(
-          `mix ${lang} seed ${FIRST_SEED + s} ${length} (${long.parts.length} messages): context strays ${strays.length}, replicated false names ${replicated.length}`,
+          `${core ? 'core ' : ''}mix ${lang} seed ${FIRST_SEED + s} ${length} (${long.parts.length} messages): context strays ${strays.length}, replicated false names ${replicated.length}`,
         );
         for (const x of strays.slice(0, examples))
           console.log(`  + ${x.text} (${x.source}, ${x.cls}) in: ${x.sentence.replace(/\n/g, ' / ').slice(0, 160)}`);
