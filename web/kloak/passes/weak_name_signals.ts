@@ -203,14 +203,14 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   const given = facts.given;
   // Every signal below for a word that is no given name needs a capital, or lower case in
   // casual text: most words of a text stop here, before any cue is looked for.
-  if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
+  if (!given && !w.capitalised && !(ctx.casualAt(i) && w.lower)) return false;
   if (!given) {
     if (germanUnknownPair(ctx, i)) return true;
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i) || requestAfter(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
-      (ctx.casual && w.lower) ||
+      (ctx.casualAt(i) && w.lower) ||
       (w.capitalised && ctx.german && (facts.surname || !facts.ordinary));
     if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
     const afterPerson = afterPersonWord(ctx, i);
@@ -251,10 +251,10 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     // the sentence and with no cue, is the word ("Data tysiąc" is a date).
     if (w.capitalised)
       return !!anyCue || !((facts.common && opensClause(ctx, w)) || (facts.inflectedAbroad && headingWord(ctx, w)));
-    return w.lower && (ctx.casual || !!anyCue);
+    return w.lower && (ctx.casualAt(i) || !!anyCue);
   }
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
-  if (w.lower && !ctx.casual) return false;
+  if (w.lower && !ctx.casualAt(i)) return false;
   if (anyCue) return true;
   if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
@@ -335,7 +335,7 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
 
 export function leadingLowerName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  if (!w.lower || !ctx.casual || !factsAt(ctx, i).given) return false;
+  if (!w.lower || !ctx.casualAt(i) || !factsAt(ctx, i).given) return false;
   const first =
     i === 0 ||
     (i === 1 &&
