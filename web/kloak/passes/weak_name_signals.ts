@@ -245,7 +245,7 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     namingPhraseBefore(ctx, i) ||
     nextIsReporting(ctx, i) ||
     invertedSubject(ctx, i);
-  if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
+  if (!anyCue && facts.place && (amongPlaces(ctx, i) || aloneAfterStageLabel(ctx, i))) return false;
   if (!ambiguous) {
     // A given name that is also a word of the text's language, capitalised only because it opens
     // the sentence and with no cue, is the word ("Data tysiąc" is a date).
@@ -304,6 +304,22 @@ function headingWord(ctx: PassContext, w: Word): boolean {
   const lineStart = ctx.text.lastIndexOf('\n', w.start - 1) + 1;
   if (ctx.text.slice(lineStart, w.start).trim() !== '') return false;
   return headingRest.test(ctx.text.slice(w.end, w.end + 40));
+}
+
+// A travel diary's day or stage label opening the line ("Dag 2:", "Day 3:", "Etappe 4:").
+const stageLabel =
+  /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:day|dag|tag|jour|día|dia|giorno|dzień|etappe|etapp|etapa|tappa|étape|stage)[ \t]+\d{1,2}[ \t]*:[ \t]*$/iu;
+// What ends the label's value: a stop, a comma or the line's end.
+const valueEnd = /^[ \t]*(?:[.,;!]|\n|$)/u;
+
+// A place that is also a given name, the whole value of a travel diary's day label ("Dag 2:
+// Senja."), is the place the day went to.
+function aloneAfterStageLabel(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  return (
+    valueEnd.test(ctx.text.slice(w.end, w.end + 2)) &&
+    stageLabel.test(ctx.text.slice(Math.max(0, w.start - 24), w.start))
+  );
 }
 
 // Words that run a list on beside its commas and joins ("Porto, Coimbra, then Seville").
