@@ -5,9 +5,10 @@
 // With --core the mix is built as every part's core long text is: one message of each of its classes
 // in turn (list, title, family name first, ...), each class's messages in a random order, to 24k.
 // Run: node tools/kloak-corpus/long-mix.mjs [--lang sv] [--seeds 4] [--first-seed 7301] [--core]
-//   [--model] [--examples 12]
+//   [--lengths 24000,48000] [--context] [--model] [--examples 12]
+// --context prints the fewest neighbouring messages that still make each stray.
 import { CORE_LONG_CLASSES, buildClassCorpus } from './classes.mjs';
-import { acceptedFindings, covers, nameDetector } from './long_context.mjs';
+import { acceptedFindings, covers, nameDetector, smallestContext } from './long_context.mjs';
 import { mulberry32 } from './corpus.mjs';
 import { MIX_LANGUAGES, mixedLongText } from './sv_mixes.mjs';
 import { coreShapedMix } from './sv_mixes2.mjs';
@@ -21,7 +22,10 @@ const languages = argument('--lang', MIX_LANGUAGES.join(',')).split(',');
 const seeds = Number(argument('--seeds', '4'));
 const examples = Number(argument('--examples', '12'));
 const core = process.argv.includes('--core');
-const LENGTHS = core ? [24_000] : [24_000, 48_000];
+const withContext = process.argv.includes('--context');
+const LENGTHS = argument('--lengths', core ? '24000' : '24000,48000')
+  .split(',')
+  .map(Number);
 const FIRST_SEED = Number(argument('--first-seed', '7301'));
 
 const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
@@ -56,7 +60,8 @@ try {
             const text = long.text.slice(f.start, f.end);
             const key = text.toLowerCase();
             counts.set(key, (counts.get(key) ?? 0) + 1);
-            if (!covers(alone, f.start, f.end)) strays.push({ text, source: f.source, sentence, cls: part.cls });
+            if (!covers(alone, f.start, f.end))
+              strays.push({ text, source: f.source, sentence, cls: part.cls, part, at: f });
           }
         }
         const replicated = [...counts].filter(([, n]) => n > 1);
@@ -68,6 +73,13 @@ try {
         for (const x of strays.slice(0, examples))
           console.log(`  + ${x.text} (${x.source}, ${x.cls}) in: ${x.sentence.replace(/\n/g, ' / ').slice(0, 160)}`);
         for (const [text, n] of replicated) console.log(`  × ${text} ${n} times`);
+        if (!withContext) continue;
+        const firsts = new Map();
+        for (const x of strays) if (!firsts.has(x.text)) firsts.set(x.text, x);
+        for (const x of firsts.values()) {
+          const context = await smallestContext(kloak, detector, long, x);
+          if (context) console.log(`  + ${x.text} needs:\n    ${context.replace(/\n/g, '\n    ')}`);
+        }
       }
     }
   }

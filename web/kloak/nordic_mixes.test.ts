@@ -29,11 +29,7 @@ const cases: Array<[string, string, string[]]> = [
   ],
   // A place that is also a given name, alone after a travel diary's "Day 2:", is the place; a
   // person there is still found.
-  [
-    'nb',
-    'Reisedagbok\n\nDag 1: Tromsø, snø og nordlys.\nDag 2: Senja. Kari mistet lua.\nDag 3: Hjem igjen.',
-    ['Kari'],
-  ],
+  ['nb', 'Reisedagbok\n\nDag 1: Tromsø, snø og nordlys.\nDag 2: Senja. Kari mistet lua.\nDag 3: Hjem igjen.', ['Kari']],
   ['da', 'Rejsedagbog\n\nDag 1: Skagen.\nDag 2: Senja, blæst og sand.', []],
   ['sv', 'Resedagbok\n\nDag 1: Visby.\nDag 2: Senja. Elsa Lindqvist badade.', ['Elsa Lindqvist']],
   ['nb', 'Dag 2: Kari Nordmann kom på besøk.', ['Kari Nordmann']],
