@@ -8,22 +8,15 @@ import { coreShapedMix } from './sv_mixes2.mjs';
 
 const LANGUAGES = ['da', 'nb'];
 
+const shortsOf = (messages, lang) => messages.filter((m) => m.lang === lang && m.cls !== 'longText');
+
 /** Per language a mix of the `coreClasses` in turn from `seed` and a 48,000-character mix of
  * every class from `seed + 1`. */
 export function nordicMixes2(messages, seed, coreClasses) {
   const out = [];
-  for (const [offset, mix] of [
-    [0, (shorts, rand) => coreShapedMix(shorts, coreClasses, rand, 24_000)],
-    [1, (shorts, rand) => mixedLongText(shorts, rand, 48_000)],
-  ]) {
-    const rand = mulberry32(seed + offset);
-    for (const lang of LANGUAGES)
-      out.push(
-        mix(
-          messages.filter((m) => m.lang === lang && m.cls !== 'longText'),
-          rand,
-        ),
-      );
-  }
+  const core = mulberry32(seed);
+  for (const lang of LANGUAGES) out.push(coreShapedMix(shortsOf(messages, lang), coreClasses, core, 24_000));
+  const longer = mulberry32(seed + 1);
+  for (const lang of LANGUAGES) out.push(mixedLongText(shortsOf(messages, lang), longer, 48_000));
   return out;
 }
