@@ -19,9 +19,9 @@ import { FRENCH_LONG_TUNING } from './french_long.mjs';
 import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
 import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
+import { nordicMixes2 } from './nordic_mixes2.mjs';
 import { TUNING_LEFT } from './tuning_left.mjs';
 import { scandinavianMixes } from './sv_mixes.mjs';
-import { nordicMixes2 } from './nordic_mixes2.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
