@@ -1,5 +1,6 @@
 export const CLASS_LANGUAGES: string[];
 export const CLASSES: string[];
+export const CORE_LONG_CLASSES: string[];
 export const PARTS: Record<string, number>;
 export function buildClassCorpus(
   part: 'tuning' | 'held-out',

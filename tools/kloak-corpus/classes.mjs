@@ -19,6 +19,7 @@ import { FRENCH_LONG_TUNING } from './french_long.mjs';
 import { NORDIC_LONG2_TUNING } from './nordic_long2.mjs';
 import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
 import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
+import { nordicMixes2 } from './nordic_mixes2.mjs';
 import { TUNING_LEFT } from './tuning_left.mjs';
 import { TUNING_LEFT2 } from './tuning_left2.mjs';
 import { scandinavianMixes } from './sv_mixes.mjs';
@@ -1516,6 +1517,19 @@ function fill(rand, lang, template) {
 
 /** Per part (`tuning` or `held-out`), `perTemplate` messages of every template of every class
  * and language, and per language one long text of the part's name classes; the same every run. */
+/** The classes every part's core long text takes one message of in turn. */
+export const CORE_LONG_CLASSES = [
+  'list',
+  'title',
+  'familyFirst',
+  'particle',
+  'listOfThree',
+  'signature',
+  'ordinaryWords',
+  'publicWorks',
+  'floor',
+];
+
 export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
   const templates = T[part];
   if (!templates) throw new Error(`no corpus part ${part}`);
@@ -1548,17 +1562,7 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       if (lists.length > 0) messages.push(long);
     }
   };
-  const longClasses = [
-    'list',
-    'title',
-    'familyFirst',
-    'particle',
-    'listOfThree',
-    'signature',
-    'ordinaryWords',
-    'publicWorks',
-    'floor',
-  ];
+  const longClasses = CORE_LONG_CLASSES;
   for (const lang of CLASS_LANGUAGES) {
     const long = { cls: 'longText', lang, text: '', gold: [], keep: [] };
     for (let i = 0; long.text.length < longLength; i++) {
@@ -1678,6 +1682,8 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
       Object.keys(TUNING_LEFT2),
       CLASS_LANGUAGES.filter((lang) => !['sv', 'da', 'nb'].includes(lang)),
     );
+    // Danish and Norwegian mixes in the core long text's turn of classes, and longer ones.
+    messages.push(...nordicMixes2(messages, PARTS[part] + 25, CORE_LONG_CLASSES));
   }
   return messages;
 }

@@ -4,7 +4,7 @@
 // misses), each with the pass (finding source) that made or lost it.
 // Run: node tools/kloak-corpus/long-only.mjs [--model] [--lang sv] [--examples 12]
 import { buildClassCorpus } from './classes.mjs';
-import { acceptedFindings, covers, nameDetector } from './long_context.mjs';
+import { acceptedFindings, covers, nameDetector, smallestContext } from './long_context.mjs';
 
 const argument = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -18,28 +18,6 @@ const { openWebModules } = await import('../../bench/lib/web-modules.mjs');
 const server = await openWebModules();
 
 const touches = (findings, start, end) => findings.filter((f) => f.start < end && start < f.end);
-
-// Whether the case still shows when only parts [from, to) of the long text are scrubbed together.
-async function shows(kloak, detector, long, x, from, to) {
-  const start = long.parts[from].start;
-  const text = long.text.slice(start, long.parts[to - 1].end + 2);
-  const found = await acceptedFindings(kloak, detector, text);
-  const at = { start: x.at.start - start, end: x.at.end - start };
-  return x.miss ? !covers(found, at.start, at.end) : covers(found, at.start, at.end);
-}
-
-async function smallestContext(kloak, detector, long, x) {
-  const i = long.parts.indexOf(x.part);
-  let from = 0;
-  let to = long.parts.length;
-  // Narrow from each side while the case still shows.
-  for (let step = 256; step >= 1; step = Math.floor(step / 2)) {
-    while (from + step <= i && (await shows(kloak, detector, long, x, from + step, to))) from += step;
-    while (to - step > i && (await shows(kloak, detector, long, x, from, to - step))) to -= step;
-  }
-  if (!(await shows(kloak, detector, long, x, from, to))) return undefined;
-  return long.text.slice(long.parts[from].start, long.parts[to - 1].end);
-}
 
 try {
   const kloak = await server.load('/web/kloak/index.ts');

@@ -26,3 +26,26 @@ export const covers = (findings, start, end) => {
   for (const f of findings) for (let i = Math.max(f.start, start); i < Math.min(f.end, end); i++) marks[i - start] = 1;
   return marks.every((m) => m === 1);
 };
+
+// Whether the case still shows when only parts [from, to) of the long text are scrubbed together.
+async function shows(kloak, detector, long, x, from, to) {
+  const start = long.parts[from].start;
+  const text = long.text.slice(start, long.parts[to - 1].end + 2);
+  const found = await acceptedFindings(kloak, detector, text);
+  const at = { start: x.at.start - start, end: x.at.end - start };
+  return x.miss ? !covers(found, at.start, at.end) : covers(found, at.start, at.end);
+}
+
+/** The fewest neighbouring parts of `long` around case `x` that still make it. */
+export async function smallestContext(kloak, detector, long, x) {
+  const i = long.parts.indexOf(x.part);
+  let from = 0;
+  let to = long.parts.length;
+  // Narrow from each side while the case still shows.
+  for (let step = 256; step >= 1; step = Math.floor(step / 2)) {
+    while (from + step <= i && (await shows(kloak, detector, long, x, from + step, to))) from += step;
+    while (to - step > i && (await shows(kloak, detector, long, x, from, to - step))) to -= step;
+  }
+  if (!(await shows(kloak, detector, long, x, from, to))) return undefined;
+  return long.text.slice(long.parts[from].start, long.parts[to - 1].end);
+}

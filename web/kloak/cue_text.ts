@@ -271,6 +271,24 @@ export function matchesAfterWordEdge(text: string, re: RegExp): RegExpExecArray[
 
 const polishLetters = /[ąćęłńśźżĄĆĘŁŃŚŹŻ]/u;
 
+/** Asks `test` once per paragraph (text between blank lines) and tells for an offset what its
+ * paragraph answered: a long text holds chat in lower case beside letters and lists. */
+export function perParagraph(text: string, test: (paragraph: string) => boolean): (at: number) => boolean {
+  const starts = [0, ...[...text.matchAll(/\n[ \t]*\n/gu)].map((m) => m.index! + m[0].length)];
+  const answers = starts.map((start, i) => test(text.slice(start, starts[i + 1] ?? text.length)));
+  if (answers.every((a) => a === answers[0])) return () => answers[0];
+  return (at) => {
+    let low = 0;
+    let high = starts.length - 1;
+    while (low < high) {
+      const mid = Math.ceil((low + high) / 2);
+      if (starts[mid] <= at) low = mid;
+      else high = mid - 1;
+    }
+    return answers[low];
+  };
+}
+
 export function cueLanguages(text: string, ctx?: CollectContext): string[] {
   return perText(ctx, 'cueLanguages', text, () => languagesOf(text, polishLetters, ctx));
 }

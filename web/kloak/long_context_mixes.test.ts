@@ -1,7 +1,8 @@
 // Sentences that are clean alone stay clean beside the messages of a long text: a given name of
 // someone listed earlier that is also a plant or tree word opens a garden list's line as the word;
 // lower-case chat in one message does not make the words of the next one names; a town found in an
-// address is not copied as a name onto the town after "in".
+// address is not copied as a name onto the town after "in"; a lower-case word of a letter after
+// chat in lower case is no name.
 import { describe, expect, it } from 'vitest';
 import { PlaceholderVault, defaultViewSettings, Scrubber } from './index';
 
@@ -24,6 +25,24 @@ const cases: Array<[string, string, string[]]> = [
     ['Sander Johansen', 'ingrid', 'nora'],
   ],
   ['nb', 'Vi ses på fredag.\n\ner hos eirik med nora nå', ['eirik', 'nora']],
+  // The same for the words of the dictionary pass: a lower-case word of a letter or a phone line
+  // after chat in lower case is the word (a long text's piece may open on such a line).
+  [
+    'sv',
+    'ikväll kommer axel och syhanna på middag\n\nHälsningar från Zaliyah Perović.\n\nTack för receptet. Livet här går sin gilla gång.',
+    ['Zaliyah Perović', 'axel', 'syhanna'],
+  ],
+  [
+    'sv',
+    'ikväll kommer axel och syhanna på middag\n\nHälsningar från Zaliyah Perović.\n\nMitt privata nummer är 070-884 83 69.',
+    ['070-884 83 69', 'Zaliyah Perović', 'axel', 'syhanna'],
+  ],
+  // Chat in lower case after a letter is still read as chat.
+  [
+    'sv',
+    'Hälsningar från Zaliyah Perović.\n\nikväll kommer axel och syhanna på middag',
+    ['Zaliyah Perović', 'axel', 'syhanna'],
+  ],
   // A line of speech opened by a dash is no text in lower case.
   [
     'nb',

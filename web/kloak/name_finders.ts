@@ -115,6 +115,7 @@ export class HeuristicNameDetector implements NameDetector {
 }
 
 const sentenceEndBetween = /[.!?](?:\s|$)|\n[ \t]*\n/u;
+const blankLineBetween = /\n[ \t]*\n/u;
 const inOneSentence = (text: string, a: Token | undefined, b: Token | undefined) =>
   !!a && !!b && !sentenceEndBetween.test(text.slice(a.end, b.start));
 
@@ -143,7 +144,9 @@ export function heuristicSpans(text: string): DetectorSpan[] {
     // Meet.\n\nTonight…". A name that ends a sentence still takes the verb after it ("Thanks,
     // Anna. Call me").
     const prev = inOneSentence(text, toks[i - 1], t) ? toks[i - 1] : undefined;
-    const next = toks[i + 1];
+    // Nor across a blank line: the next message's first word ("Ask og Bøg står …") is no verb of
+    // the word that ends this one.
+    const next = toks[i + 1] && !blankLineBetween.test(text.slice(t.end, toks[i + 1].start)) ? toks[i + 1] : undefined;
     const next2 = toks[i + 2];
     if (weekdays.has(t.lower) || documentWords.has(t.lower) || isUsStateOrCountry(t.text) || publicish(t.text))
       continue;

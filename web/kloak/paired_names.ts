@@ -3,7 +3,7 @@
 // name beside a name found is found too, and so are two words after "with" that are no word of
 // any language, or such words joined by "and" in a text that opens in lower case.
 import * as cue from './cue_words';
-import { cueLanguages } from './cue_text';
+import { cueLanguages, perParagraph } from './cue_text';
 import { isCommonWord, isGivenName } from './dictionaries';
 import type { Finding } from './types';
 import type { CollectContext } from './collect_context';
@@ -73,22 +73,6 @@ function pairWithoutCue(
 
 const opensInLowerCase = /^[^\p{L}]*\p{Ll}/u;
 
-// Lower-case chat is told by its paragraph: a long text holds chat beside letters and lists.
-function paragraphsInLowerCase(text: string): (at: number) => boolean {
-  const starts = [0, ...[...text.matchAll(/\n[ \t]*\n/gu)].map((m) => m.index! + m[0].length)];
-  const casual = starts.map((start, i) => opensInLowerCase.test(text.slice(start, starts[i + 1] ?? text.length)));
-  return (at) => {
-    let low = 0;
-    let high = starts.length - 1;
-    while (low < high) {
-      const mid = Math.ceil((low + high) / 2);
-      if (starts[mid] <= at) low = mid;
-      else high = mid - 1;
-    }
-    return casual[low];
-  };
-}
-
 const finding = (text: string, start: number, end: number): Finding => ({
   start,
   end,
@@ -107,7 +91,8 @@ export function withPairedNames(text: string, findings: readonly Finding[], coll
   const isPerson = (start: number, end: number) => people.some((p) => p.start === start && p.end === end);
   const free = (start: number, end: number) => !findings.some((f) => f.start < end && start < f.end);
   const added: Finding[] = [];
-  const casualAt = paragraphsInLowerCase(text);
+  // Lower-case chat is told by its paragraph.
+  const casualAt = perParagraph(text, (paragraph) => opensInLowerCase.test(paragraph));
   // Names joined by "with" are read in lower-case chat only, where the scan is short.
   const withPairs = [...text.matchAll(withPair), ...text.matchAll(bareWithPair)].filter((m) => casualAt(m.index!));
   for (const m of [...text.matchAll(pair), ...withPairs]) {

@@ -9,7 +9,7 @@ import { hasDictionarySurnamesAfterGivenName, isPublicEntity } from './public_en
 import { neverNames, possessiveAsName, strongCue } from './strong_name_cues';
 import { germanUnknownPair, leadingLowerName, speakerAfterQuote, weakSignal } from './weak_name_signals';
 import { conjunction, functionWord, neverNameWord, reportingOrHasIsVerb, yesNoWord } from './word_facts';
-import { cueLanguages, splitWords, wordLanguages, wordStartingAt } from '../cue_text';
+import { type Word, cueLanguages, perParagraph, splitWords, wordLanguages, wordStartingAt } from '../cue_text';
 import type { CollectContext } from '../collect_context';
 import * as cue from '../cue_words';
 import type { Finding } from '../types';
@@ -30,7 +30,9 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
     {
       // A Polish letter in a name (Łukaszewski) adds Polish to a German text: it stays German.
       german: languages[0] === 'de' && languages.every((l) => l === 'de' || l === 'pl'),
-      casual: isCasual(text),
+      // Told per paragraph: chat in lower case in one message of a long text (or on the line a
+      // piece of it opens with) makes no lower-case word of the next message a name.
+      casualAt: casualWords(text, words),
       billText: () => (billText ??= cue.billWords.test(text)),
     },
     wordLanguages(text, collect),
@@ -51,7 +53,7 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
       const placeOk = s === 'title' || s === 'label' || s === 'naming' || !facts.place;
       // German writes every name and noun with a capital: a lower-case word after a title there
       // is the verb ("Der Richter vertagte die Sache"), outside chat in lower case.
-      const lowerAfterGermanTitle = s === 'title' && ctx.german && !ctx.casual && !w.capitalised;
+      const lowerAfterGermanTitle = s === 'title' && ctx.german && !ctx.casualAt(i) && !w.capitalised;
       const shapeOk = (s !== 'other' && !lowerAfterGermanTitle) || w.capitalised || facts.given;
       if (placeOk && shapeOk) {
         if (!skip(i)) {
@@ -84,7 +86,7 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
   // word that is no ordinary word of the language (Przemek i Kasia). A lower-case word joins a
   // capitalised name only in lower-case chat: "Dinner was lovely and Anna cooked" names Anna alone.
   const joinable = (a: number, b: number) =>
-    words[b].lower && !ctx.casual && !words[a].lower
+    words[b].lower && !ctx.casualAt(b) && !words[a].lower
       ? false
       : factsAt(ctx, b).given
         ? !factsAt(ctx, b).is(functionWord)
@@ -189,6 +191,11 @@ function isCasual(text: string): boolean {
   return starts === 0 || capitals < starts / 2;
 }
 
+function casualWords(text: string, words: readonly Word[]): (i: number) => boolean {
+  const at = perParagraph(text, isCasual);
+  return (i) => at(words[i].start);
+}
+
 function runsOf(ctx: PassContext, marked: Uint8Array, strong: Uint8Array, skip: (i: number) => boolean): Finding[] {
   const out: Finding[] = [];
   const { words, text } = ctx;
@@ -262,7 +269,7 @@ export function withAdjoiningSurnames(text: string, findings: readonly Finding[]
     text,
     words,
     cueLanguages(text, collect),
-    { german: false, casual: false, billText: () => false },
+    { german: false, casualAt: () => false, billText: () => false },
     wordLanguages(text, collect),
   );
   const taken = (s: number, e: number, self: Finding) => findings.some((o) => o !== self && o.start < e && s < o.end);

@@ -15,7 +15,8 @@ export interface PassContext {
   // The languages whose ordinary words the text holds (see wordLanguages).
   wordLanguages: string[];
   german: boolean;
-  casual: boolean;
+  // Whether the word at an index stands in chat written in lower case.
+  casualAt: (i: number) => boolean;
   billText: () => boolean;
   // Worked out once per word and only when asked.
   lefts: Array<{ left: string; tails: string[] }>;
@@ -50,7 +51,7 @@ export function passContext(
 
 interface PassFlags {
   german: boolean;
-  casual: boolean;
+  casualAt: (i: number) => boolean;
   // Asked only after a greeting, so worked out then.
   billText: () => boolean;
 }

@@ -203,14 +203,14 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
   const given = facts.given;
   // Every signal below for a word that is no given name needs a capital, or lower case in
   // casual text: most words of a text stop here, before any cue is looked for.
-  if (!given && !w.capitalised && !(ctx.casual && w.lower)) return false;
+  if (!given && !w.capitalised && !(ctx.casualAt(i) && w.lower)) return false;
   if (!given) {
     if (germanUnknownPair(ctx, i)) return true;
     const cued = weakCueBefore(ctx, i) || birthdayAfter(ctx, w) || germanPersonSlot(ctx, i) || requestAfter(ctx, i);
     // German writes every noun with a capital, so there a cued word must be no ordinary word.
     const shapeOk =
       (w.capitalised && !ctx.german) ||
-      (ctx.casual && w.lower) ||
+      (ctx.casualAt(i) && w.lower) ||
       (w.capitalised && ctx.german && (facts.surname || !facts.ordinary));
     if (cued && shapeOk && facts.letters >= 3 && !facts.place && !facts.commonShort && !facts.ambiguous) return true;
     const afterPerson = afterPersonWord(ctx, i);
@@ -245,16 +245,16 @@ export function weakSignal(ctx: PassContext, i: number): boolean {
     namingPhraseBefore(ctx, i) ||
     nextIsReporting(ctx, i) ||
     invertedSubject(ctx, i);
-  if (!anyCue && facts.place && amongPlaces(ctx, i)) return false;
+  if (!anyCue && facts.place && (amongPlaces(ctx, i) || aloneAfterStageLabel(ctx, i))) return false;
   if (!ambiguous) {
     // A given name that is also a word of the text's language, capitalised only because it opens
     // the sentence and with no cue, is the word ("Data tysiąc" is a date).
     if (w.capitalised)
       return !!anyCue || !((facts.common && opensClause(ctx, w)) || (facts.inflectedAbroad && headingWord(ctx, w)));
-    return w.lower && (ctx.casual || !!anyCue);
+    return w.lower && (ctx.casualAt(i) || !!anyCue);
   }
   // An ambiguous name in lower case is the ordinary word unless the text is casual chat.
-  if (w.lower && !ctx.casual) return false;
+  if (w.lower && !ctx.casualAt(i)) return false;
   if (anyCue) return true;
   if (prev && factsAt(ctx, i - 1).is(conjunction) && joinedByBlank(ctx, prev, w)) return w.capitalised;
   const next = ctx.words[i + 1];
@@ -306,6 +306,22 @@ function headingWord(ctx: PassContext, w: Word): boolean {
   return headingRest.test(ctx.text.slice(w.end, w.end + 40));
 }
 
+// A travel diary's day or stage label opening the line ("Dag 2:", "Day 3:", "Etappe 4:").
+const stageLabel =
+  /(?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:day|dag|tag|jour|día|dia|giorno|dzień|etappe|etapp|etapa|tappa|étape|stage)[ \t]+\d{1,2}[ \t]*:[ \t]*$/iu;
+// What ends the label's value: a stop, a comma or the line's end.
+const valueEnd = /^[ \t]*(?:[.,;!]|\n|$)/u;
+
+// A place that is also a given name, the whole value of a travel diary's day label ("Dag 2:
+// Senja."), is the place the day went to.
+function aloneAfterStageLabel(ctx: PassContext, i: number): boolean {
+  const w = ctx.words[i];
+  return (
+    valueEnd.test(ctx.text.slice(w.end, w.end + 2)) &&
+    stageLabel.test(ctx.text.slice(Math.max(0, w.start - 24), w.start))
+  );
+}
+
 // Words that run a list on beside its commas and joins ("Porto, Coimbra, then Seville").
 const listSteps = new Set(['then', 'dann', 'puis', 'luego', 'poi', 'depois', 'daarna', 'sedan', 'så', 'potem']);
 const listGap = /^(?:[ \t]*,[ \t]*|[ \t]+)$/;
@@ -335,7 +351,7 @@ function amongPlaces(ctx: PassContext, i: number): boolean {
 
 export function leadingLowerName(ctx: PassContext, i: number): boolean {
   const w = ctx.words[i];
-  if (!w.lower || !ctx.casual || !factsAt(ctx, i).given) return false;
+  if (!w.lower || !ctx.casualAt(i) || !factsAt(ctx, i).given) return false;
   const first =
     i === 0 ||
     (i === 1 &&

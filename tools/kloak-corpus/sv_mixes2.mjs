@@ -1,0 +1,34 @@
+// Swedish long texts built as every part's core long text is (one message of each core class in
+// turn, to 24,000 characters), from the tuning part's short Swedish messages in orders of their
+// own: the context of lists, letters, sign-offs and works around each message is the core text's.
+// Tuning only; each order drawn from a stream of its own.
+
+const shuffled = (list, rand) =>
+  list
+    .map((m) => [rand(), m])
+    .sort((a, b) => a[0] - b[0])
+    .map(([, m]) => m);
+
+/** Per class of `classes` the messages in an order `rand` draws, then one of each class in turn
+ * until the text is `length` characters long; `parts` tells where each message stands. */
+export function coreShapedMix(messages, classes, rand, length) {
+  const byClass = classes
+    .map((cls) =>
+      shuffled(
+        messages.filter((m) => m.cls === cls),
+        rand,
+      ),
+    )
+    .filter((list) => list.length > 0);
+  const long = { cls: 'longText', lang: messages[0]?.lang, text: '', gold: [], keep: [], parts: [] };
+  for (let i = 0; byClass.length > 0 && long.text.length < length; i++) {
+    const list = byClass[i % byClass.length];
+    const message = list[Math.floor(i / byClass.length) % list.length];
+    const at = long.text.length;
+    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
+    long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
+    long.text += `${message.text}\n\n`;
+    long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
+  }
+  return long;
+}
