@@ -37,6 +37,16 @@ const cases: Array<[string, string, string[]]> = [
     'ikväll kommer axel och syhanna på middag\n\nHälsningar från Zaliyah Perović.\n\nMitt privata nummer är 070-884 83 69.',
     ['070-884 83 69', 'Zaliyah Perović', 'axel', 'syhanna'],
   ],
+  // A given name that is also a word of the language, in lower case before "is" outside chat, is
+  // the word, and is not copied onto the same word elsewhere ("gamla stan"); with a capital and a
+  // verb of a person it stays the person.
+  ['sv', 'Vi var ute hela dagen och stan är full av folk.', []],
+  [
+    'sv',
+    'Resedagbok, dag 3\n\nVi var ute hela dagen och stan är full av folk. Sedan guidade Park Ha-eun oss genom gamla stan.\n\nKram från Siv',
+    ['Park Ha-eun', 'Siv'],
+  ],
+  ['sv', 'Hej Stan! Vi ses i stan i morgon.', ['Stan']],
   // Chat in lower case after a letter is still read as chat.
   [
     'sv',
