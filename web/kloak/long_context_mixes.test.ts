@@ -47,6 +47,10 @@ const cases: Array<[string, string, string[]]> = [
     ['Park Ha-eun', 'Siv'],
   ],
   ['sv', 'Hej Stan! Vi ses i stan i morgon.', ['Stan']],
+  // A blank line ends a signature: the next message's heading is no organisation of the signer.
+  ['sv', 'Kramar\nIngrid\n\nReseanteckningar, Hanoi\n\nVi åt pho till frukost.', ['Ingrid']],
+  ['sv', 'Med vänliga hälsningar\nBirgitta Falk\n\nDagbok, söndag\n\nRegn hela morgonen.', ['Birgitta Falk']],
+  ['nb', 'Klem fra\nSiv\n\nHanoi, mars\n\nVi spiste pho til frokost.', ['Siv']],
   // Chat in lower case after a letter is still read as chat.
   [
     'sv',
