@@ -21,6 +21,7 @@ import { LONG_TEXTS_MORE_TUNING } from './long_texts_more.mjs';
 import { NORDIC_LONG3_TUNING } from './nordic_long3.mjs';
 import { TUNING_LEFT } from './tuning_left.mjs';
 import { scandinavianMixes } from './sv_mixes.mjs';
+import { swedishMixes } from './sv_mixes2.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1667,6 +1668,7 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
     longText(mulberry32(PARTS[part] + 20), TUNING_LEFT, Object.keys(TUNING_LEFT), ['en', 'de', 'nl', 'it', 'es', 'pt']);
     // The short Scandinavian messages above mixed in random orders into long texts of 24k and 48k.
     messages.push(...scandinavianMixes(messages, PARTS[part] + 21));
+    messages.push(...swedishMixes(messages, CORE_LONG_CLASSES, PARTS[part] + 23));
   }
   return messages;
 }
