@@ -51,6 +51,12 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Kramar\nIngrid\n\nReseanteckningar, Hanoi\n\nVi åt pho till frukost.', ['Ingrid']],
   ['sv', 'Med vänliga hälsningar\nBirgitta Falk\n\nDagbok, söndag\n\nRegn hela morgonen.', ['Birgitta Falk']],
   ['nb', 'Klem fra\nSiv\n\nHanoi, mars\n\nVi spiste pho til frokost.', ['Siv']],
+  // A travel note that opens with "I dag" is Swedish, so the words of the next message stay words.
+  [
+    'sv',
+    'I dag guidade Trần Đức Anh oss genom gamla stan.\n\nStjärna och Sol, säger barnen om granen, skriver Dymir Monod.',
+    ['Dymir Monod', 'Trần Đức Anh'],
+  ],
   // Chat in lower case after a letter is still read as chat.
   [
     'sv',
