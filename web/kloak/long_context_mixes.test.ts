@@ -57,6 +57,14 @@ const cases: Array<[string, string, string[]]> = [
     'I dag guidade Trần Đức Anh oss genom gamla stan.\n\nStjärna och Sol, säger barnen om granen, skriver Dymir Monod.',
     ['Dymir Monod', 'Trần Đức Anh'],
   ],
+  // A listed given name that is also a possessive ("Min", "my") opening a later line before a
+  // lower-case word is the possessive; before a verb of a person it stays the person.
+  ['sv', 'Närvarande: Min Lindqvist, Erik Holm\n\nMin nya kollega börjar på måndag.', ['Erik Holm', 'Min Lindqvist']],
+  [
+    'sv',
+    'Närvarande: Min Lindqvist, Erik Holm\nÅtgärd: Min skriver protokollet.',
+    ['Erik Holm', 'Min', 'Min Lindqvist'],
+  ],
   // Chat in lower case after a letter is still read as chat.
   [
     'sv',
