@@ -3,7 +3,7 @@
 // own: the context of lists, letters, sign-offs and works around each message is the core text's.
 // Tuning only; each order drawn from a stream of its own.
 import { mulberry32 } from './corpus.mjs';
-import { mixedLongText } from './sv_mixes.mjs';
+import { append, mixedLongText } from './sv_mixes.mjs';
 
 const shuffled = (list, rand) =>
   list
@@ -25,12 +25,7 @@ export function coreShapedMix(messages, classes, rand, length) {
   const long = { cls: 'longText', lang: messages[0]?.lang, text: '', gold: [], keep: [], parts: [] };
   for (let i = 0; byClass.length > 0 && long.text.length < length; i++) {
     const list = byClass[i % byClass.length];
-    const message = list[Math.floor(i / byClass.length) % list.length];
-    const at = long.text.length;
-    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
-    long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
-    long.text += `${message.text}\n\n`;
-    long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
+    append(long, list[Math.floor(i / byClass.length) % list.length]);
   }
   return long;
 }
