@@ -122,6 +122,8 @@ export const ambiguousNames = {
   tove: 'da',
   ask: 'en,da,nb',
   ulf: 'sv',
+  // "stan" is the town in speech and writing ("gamla stan"); the Swedish word list lacks it.
+  stan: 'sv',
   dag: 'sv,da,nb',
   vår: 'sv,nb',
   mai: 'de,fr,da,nb',

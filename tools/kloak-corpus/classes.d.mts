@@ -1,5 +1,6 @@
 export const CLASS_LANGUAGES: string[];
 export const CLASSES: string[];
+// The classes every part's core long text takes one message of in turn.
 export const CORE_LONG_CLASSES: string[];
 export const PARTS: Record<string, number>;
 export function buildClassCorpus(

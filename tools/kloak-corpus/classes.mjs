@@ -23,6 +23,7 @@ import { nordicMixes2 } from './nordic_mixes2.mjs';
 import { TUNING_LEFT } from './tuning_left.mjs';
 import { TUNING_LEFT2 } from './tuning_left2.mjs';
 import { scandinavianMixes } from './sv_mixes.mjs';
+import { swedishMixes } from './sv_mixes2.mjs';
 const unseen = JSON.parse(readFileSync(new URL('../dictionaries/unseen-names.json', import.meta.url), 'utf8'));
 
 export const CLASS_LANGUAGES = ['en', 'de', 'fr', 'it', 'es', 'pt', 'nl', 'sv', 'da', 'nb', 'pl'];
@@ -1669,6 +1670,7 @@ export function buildClassCorpus(part, perTemplate = 6, longLength = 24_000) {
     longText(mulberry32(PARTS[part] + 20), TUNING_LEFT, Object.keys(TUNING_LEFT), ['en', 'de', 'nl', 'it', 'es', 'pt']);
     // The short Scandinavian messages above mixed in random orders into long texts of 24k and 48k.
     messages.push(...scandinavianMixes(messages, PARTS[part] + 21));
+    messages.push(...swedishMixes(messages, CORE_LONG_CLASSES, PARTS[part] + 23));
     // Flowers listed, fees, streets, landforms, titles and film nights, beside the Nordic languages
     // (after the mixes, which draw from the messages above).
     const left2 = mulberry32(PARTS[part] + 27);

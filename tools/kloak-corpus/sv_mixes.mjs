@@ -14,15 +14,17 @@ export function mixedLongText(messages, rand, length) {
     .sort((a, b) => a[0] - b[0])
     .map(([, m]) => m);
   const long = { cls: 'longText', lang: messages[0]?.lang, text: '', gold: [], keep: [], parts: [] };
-  for (let i = 0; order.length > 0 && long.text.length < length; i++) {
-    const message = order[i % order.length];
-    const at = long.text.length;
-    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
-    long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
-    long.text += `${message.text}\n\n`;
-    long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
-  }
+  for (let i = 0; order.length > 0 && long.text.length < length; i++) append(long, order[i % order.length]);
   return long;
+}
+
+/** Appends one message to a long text, its values moved to where it stands. */
+export function append(long, message) {
+  const at = long.text.length;
+  long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
+  long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
+  long.text += `${message.text}\n\n`;
+  long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
 }
 
 /** Per language one mix of 24,000 characters from `seed` and one of 48,000 from `seed + 1`. */

@@ -2,6 +2,8 @@
 // turn, to 24,000 characters), from the tuning part's short Swedish messages in orders of their
 // own: the context of lists, letters, sign-offs and works around each message is the core text's.
 // Tuning only; each order drawn from a stream of its own.
+import { mulberry32 } from './corpus.mjs';
+import { append, mixedLongText } from './sv_mixes.mjs';
 
 const shuffled = (list, rand) =>
   list
@@ -23,12 +25,37 @@ export function coreShapedMix(messages, classes, rand, length) {
   const long = { cls: 'longText', lang: messages[0]?.lang, text: '', gold: [], keep: [], parts: [] };
   for (let i = 0; byClass.length > 0 && long.text.length < length; i++) {
     const list = byClass[i % byClass.length];
-    const message = list[Math.floor(i / byClass.length) % list.length];
-    const at = long.text.length;
-    long.gold.push(...message.gold.map((g) => ({ ...g, start: g.start + at, end: g.end + at })));
-    long.keep.push(...message.keep.map((k) => ({ ...k, start: k.start + at, end: k.end + at })));
-    long.text += `${message.text}\n\n`;
-    long.parts.push({ start: at, end: at + message.text.length, cls: message.cls });
+    append(long, list[Math.floor(i / byClass.length) % list.length]);
   }
   return long;
+}
+
+/** Two Swedish long texts of the tuning part: one built as the core long text is (24,000
+ * characters, stream `seed`), and one mix of every class (48,000, stream `seed + 1`) that opens
+ * with a message of chat in lower case, so what the opening says is read for its paragraph only. */
+export function swedishMixes(messages, classes, seed) {
+  const shorts = messages.filter((m) => m.lang === 'sv' && m.cls !== 'longText');
+  const core = coreShapedMix(shorts, classes, mulberry32(seed), 24_000);
+  const rand = mulberry32(seed + 1);
+  const chats = shorts.filter((m) => m.cls === 'lowerChat');
+  const opening = chats[Math.floor(rand() * chats.length)];
+  const rest = mixedLongText(
+    shorts.filter((m) => m !== opening),
+    rand,
+    48_000,
+  );
+  return [core, prepended(opening, rest)];
+}
+
+// The long text with one message more before it, every value moved to where it now stands.
+function prepended(message, long) {
+  const by = message.text.length + 2;
+  const move = (v) => ({ ...v, start: v.start + by, end: v.end + by });
+  return {
+    ...long,
+    text: `${message.text}\n\n${long.text}`,
+    gold: [...message.gold, ...long.gold.map(move)],
+    keep: [...message.keep, ...long.keep.map(move)],
+    parts: [{ start: 0, end: message.text.length, cls: message.cls }, ...long.parts.map(move)],
+  };
 }

@@ -39,7 +39,7 @@ minha meus minhas teu tua seu sua nosso nossa sou és somos são era foi tenho t
 deve olá oi obrigado obrigada`),
   sv: words(`och att det som en ett är inte jag du han hon vi ni de med för på av till från hur vad vem var
 varför när också redan men eller om den detta min mitt mina din ditt hans hennes vår våra deras har
-hade kan ska hej tack idag imorgon igår här`),
+hade kan ska hej tack idag imorgon igår dag morgon här`),
   da: words(`og at det som en et er ikke jeg du han hun vi de med for på af til fra hvordan hvad hvem hvor
 hvorfor når også men eller om den min mit mine din dit hans hendes vores har kan skal hej tak i dag siger
 sagde`),

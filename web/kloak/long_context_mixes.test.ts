@@ -37,6 +37,34 @@ const cases: Array<[string, string, string[]]> = [
     'ikväll kommer axel och syhanna på middag\n\nHälsningar från Zaliyah Perović.\n\nMitt privata nummer är 070-884 83 69.',
     ['070-884 83 69', 'Zaliyah Perović', 'axel', 'syhanna'],
   ],
+  // A given name that is also a word of the language, in lower case before "is" outside chat, is
+  // the word, and is not copied onto the same word elsewhere ("gamla stan"); with a capital and a
+  // verb of a person it stays the person.
+  ['sv', 'Vi var ute hela dagen och stan är full av folk.', []],
+  [
+    'sv',
+    'Resedagbok, dag 3\n\nVi var ute hela dagen och stan är full av folk. Sedan guidade Park Ha-eun oss genom gamla stan.\n\nKram från Siv',
+    ['Park Ha-eun', 'Siv'],
+  ],
+  ['sv', 'Hej Stan! Vi ses i stan i morgon.', ['Stan']],
+  // A blank line ends a signature: the next message's heading is no organisation of the signer.
+  ['sv', 'Kramar\nIngrid\n\nReseanteckningar, Hanoi\n\nVi åt pho till frukost.', ['Ingrid']],
+  ['sv', 'Med vänliga hälsningar\nBirgitta Falk\n\nDagbok, söndag\n\nRegn hela morgonen.', ['Birgitta Falk']],
+  ['nb', 'Klem fra\nSiv\n\nHanoi, mars\n\nVi spiste pho til frokost.', ['Siv']],
+  // A travel note that opens with "I dag" is Swedish, so the words of the next message stay words.
+  [
+    'sv',
+    'I dag guidade Trần Đức Anh oss genom gamla stan.\n\nStjärna och Sol, säger barnen om granen, skriver Dymir Monod.',
+    ['Dymir Monod', 'Trần Đức Anh'],
+  ],
+  // A listed given name that is also a possessive ("Min", "my") opening a later line before a
+  // lower-case word is the possessive; before a verb of a person it stays the person.
+  ['sv', 'Närvarande: Min Lindqvist, Erik Holm\n\nMin nya kollega börjar på måndag.', ['Erik Holm', 'Min Lindqvist']],
+  [
+    'sv',
+    'Närvarande: Min Lindqvist, Erik Holm\nÅtgärd: Min skriver protokollet.',
+    ['Erik Holm', 'Min', 'Min Lindqvist'],
+  ],
   // Chat in lower case after a letter is still read as chat.
   [
     'sv',

@@ -9,6 +9,9 @@ const cases: Array<[string, string, string[]]> = [
   // A semicolon ends the list of a work's makers: the next full name is someone else.
   ['sv', 'Bokcirkeln läser Utvandrarna av Vilhelm Moberg; Alva Lindqvist håller i träffen.', ['Alva Lindqvist']],
   ['nb', 'Lesesirkelen leser Sult av Knut Hamsun; Thea Haugen leder møtet.', ['Thea Haugen']],
+  // The reading verb's supine: "har vi läst" reads a title and its author as "läser" does.
+  ['sv', 'I bokcirkeln har vi läst Mina drömmars stad av Per Anders Fogelström.', []],
+  ['da', 'I læseklubben har vi læst Kongens Fald af Johannes V. Jensen, skriver Laura Pedersen.', ['Laura Pedersen']],
   // A thing's noun before the bare naming verb: the word after it is the thing's title.
   ['sv', 'Boken heter mörker och handlar om vintern, skriver Nils Holm.', ['Nils Holm']],
   ['da', 'Bogen hedder mørke og handler om vinteren, skriver Laura Pedersen.', ['Laura Pedersen']],

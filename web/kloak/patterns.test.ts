@@ -135,7 +135,7 @@ describe('windows', () => {
 describe('routeLanguage', () => {
   it('keeps the stop-word list sizes', () => {
     const sizes = Object.fromEntries(Object.entries(stopWords).map(([l, s]) => [l, s.size]));
-    expect(sizes).toEqual({ de: 78, nl: 71, fr: 84, es: 76, it: 80, pt: 76, sv: 54, da: 48, nb: 53, pl: 71, en: 75 });
+    expect(sizes).toEqual({ de: 78, nl: 71, fr: 84, es: 76, it: 80, pt: 76, sv: 56, da: 48, nb: 53, pl: 71, en: 75 });
   });
 
   it.each([
@@ -170,5 +170,7 @@ describe('routeLanguage', () => {
     ['the der', ['en']],
     ['我们今天在北京见面', []],
     ['Zyxel qwerty', []],
+    // Swedish writes "i dag" and "i morgon" apart as Danish and Norwegian do: still Swedish.
+    ['I dag guidade Tran Duc Anh oss genom gamla stan. Stjärna och Sol, säger barnen om granen.', ['sv', 'da', 'nb']],
   ])('candidateLanguages(%s)', (text, langs) => expect(candidateLanguages(text)).toEqual(langs));
 });

@@ -5,7 +5,7 @@
 // person, is that person too.
 import { cueLanguages, nonOverlapping } from './cue_text';
 import { isAmbiguousName, isCommonWord, isGivenName, isSurname } from './dictionaries';
-import { functionWords, isPersonVerbIn, placePrepositions } from './cue_words';
+import { functionWords, isPersonVerbIn, placePrepositions, possessives } from './cue_words';
 import { isNounName } from './name_words';
 import { isPlace, isPublicEntity } from './passes/public_entities';
 import type { Finding } from './types';
@@ -208,7 +208,8 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 }
 
 // A listed given name that is also a word of the language (Vår, Sol, Storm), opening a later line
-// before a number or a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen";
+// before a number or a lower-case word that is no verb of a person, is the word: "Vår nye nabo", "Vår i hagen",
+// "Min nya kollega";
 // so is a flower joined to another thing and a tree listed with other trees.
 const pronouns = new Set(
   'jag jeg eg du vi hon han hun de dom ni dere dem me i you we he she they us him her them ich er sie wir'.split(' '),
@@ -219,11 +220,15 @@ function isWordAtLineStart(
   end: number,
   languages: readonly string[],
   collect: CollectContext | undefined,
+  labelled: boolean,
 ): boolean {
   // Before a number it heads an item of a numbered list: "Dag 1: Kiruna", "Dag 2: Abisko".
   if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return true;
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // A possessive that is also a given name (Min, "my") opening a sentence before its noun: "Min nya
+  // kollega"; after a label ("Åtgärd: Min skickar …") it is the person listed.
+  if (next && !labelled && possessives.has(given.toLowerCase()) && !isPersonVerbIn(next, languages)) return true;
   // A plant or tree word before where it grows: "Björk vid staketet", "Ros i rabatten".
   if (next && isNounName(given, languages) && placePrepositions.has(next)) return true;
   // Or joined by "and" to a lower-case noun: "Roos en lavendel staan in bloei", "Stig och sten" (not
@@ -270,7 +275,8 @@ function listedPeople(text: string, collect: CollectContext | undefined): Findin
     );
     for (const m of text.matchAll(atLineStart)) {
       const start = m.index! + m[0].length - m[1].length;
-      if (start > listed && !isWordAtLineStart(text, given, start + given.length, languages, collect))
+      const labelled = m[0].includes(':');
+      if (start > listed && !isWordAtLineStart(text, given, start + given.length, languages, collect, labelled))
         out.push(finding(text, start, start + given.length));
     }
   }

@@ -9,7 +9,9 @@ import { isGivenName } from './dictionaries';
 const readingVerbs = new Set(
   `read reading reads reread rereading lire lese lesen liest las lesen lis lit lisons lisez relis relit relisons leggo
 leggiamo legge leggete rileggo rileggiamo leo lee leemos releo leio lê lemos releio lees leest lezen lazen herlees
-läser läste läs läsa læser læste læs leser leste les czytam czytamy czyta czytacie czytałem czytałam`.split(/\s+/),
+läser läste läst läs läsa læser læste læst læs leser leste les czytam czytamy czyta czytacie czytałem czytałam`.split(
+    /\s+/,
+  ),
 );
 
 // Verbs of listening with the word that joins them to what is heard.

@@ -213,10 +213,12 @@ export function signatureOrganizations(text: string): Finding[] {
     const isSignOff = words.length <= 4 && words.some((w) => signOffs.has(w));
     // The name stands right below the sign-off: a blank line there ends a thanks, not a signature.
     if (!isSignOff || !lines[i + 1]?.trim()) continue;
-    // name line, then up to three lines of job title and organisation
+    // name line, then up to three lines of job title and organisation; a blank line ends the
+    // signature (in a long text the next message's heading follows it).
     for (let k = i + 2; k <= i + 4 && k < lines.length; k++) {
       const line = lines[k].trim();
-      if (!line || /\d|@/.test(line)) continue;
+      if (!line) break;
+      if (/\d|@/.test(line)) continue;
       if (isOccupation(line) || line.split(/\s+/).some((w) => isOccupation(w) && line.split(/\s+/).length <= 3))
         continue;
       if (!/^\p{Lu}/u.test(line) || line.split(/\s+/).length > 6) continue;
