@@ -554,7 +554,8 @@ describe('the index between jobs', () => {
     expect(await saveChat(thread(c, [user('Hello')]), s.stores)).toEqual({ id: c });
     expect(await saveChat(thread(a, [user('Hello'), assistant('Hi!')]), s.stores)).toEqual({ id: a });
     await deleteChats([b], s.stores);
-    expect((await listChats(s.stores)).map((m) => m.id)).toEqual([a, c]);
+    // Both saves may fall in one millisecond, where the list orders by id: the set is what counts.
+    expect((await listChats(s.stores)).map((m) => m.id).sort()).toEqual([a, c].sort());
     expect(opens()).toBe(first);
     expect((await storedIndex(s)).ids).toEqual([c, a]);
   });
