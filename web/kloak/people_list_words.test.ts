@@ -24,7 +24,11 @@ const cases: Array<[string, string, string[]]> = [
   ],
   ['en', 'Present: Jo Hart, Amber Lowell\nAmber to send the minutes.', ['Amber', 'Amber Lowell', 'Jo Hart']],
   ['en', 'Present: Jo Hart, Amber Lowell\nAmber takes the minutes.', ['Amber', 'Amber Lowell', 'Jo Hart']],
-  ['nl', 'Aanwezig: Fleur de Wit, Sem Bakker\n\nActie: Fleur regelt de koffie.', ['Fleur', 'Fleur de Wit', 'Sem Bakker']],
+  [
+    'nl',
+    'Aanwezig: Fleur de Wit, Sem Bakker\n\nActie: Fleur regelt de koffie.',
+    ['Fleur', 'Fleur de Wit', 'Sem Bakker'],
+  ],
   ['sv', 'Närvarande: Ebba Lind, Erik Holm\n\nÅtgärd: Ebba bokar lokalen.', ['Ebba', 'Ebba Lind', 'Erik Holm']],
   // A street's name after its street word, a relation word later in the sentence.
   ['pl', 'Nowa siedziba klubu: ulica Długa, klucze ma Anna Nowak.', ['Anna Nowak']],
