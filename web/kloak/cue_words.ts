@@ -11,6 +11,11 @@ export const possessives = words(`my our mein meine meinem meiner meinen unser u
 nuestra mio mia miei mie nostro nostra mijn onze ons meu minha nosso nossa mój moja moje mojego mojej nasz nasza min
 mitt mina vår våre vores`);
 
+/** A street's or square's lower-case noun right before the end of a text: the capitalised word after
+ * it opens an address ("ulica ⟨Długa⟩", "calle ⟨Rosa⟩"), no person. The first group is the noun. */
+export const streetNounBefore =
+  /(?:^|[^\p{L}])(via|viale|piazza|piazzale|corso|vicolo|calle|plaza|avenida|paseo|rua|praça|travessa|rue|boulevard|impasse|ulica|ulicy|ulicą|ul\.|plac|placu|aleja|alei|straße|strasse|straat|gata|gatan|vej|vei|veien)[ \t]+$/u;
+
 export const relationWords = words(`dad mom mum father mother papa mama pa ma grandpa grandma granny grandfather
 grandmother brother sister uncle aunt auntie son daughter cousin nephew niece wife husband boyfriend girlfriend
 partner fiance fiancé fiancée friend boss neighbour neighbor colleague stepdad stepmom stepson stepdaughter

@@ -3,9 +3,9 @@
 // "my", a job title in a signature ("Head of Finance"). Applied to every source but the user's own (terms, store, self), so the
 // model's spans pass the same filter as the rules'.
 import { cueLanguages, wordLanguages } from './cue_text';
-import { calendarWords, functionWords, isPersonVerbIn, signOffs, titles } from './cue_words';
+import { calendarWords, functionWords, isPersonVerbIn, signOffs, streetNounBefore, titles } from './cue_words';
 import { isCanonWork } from './canon_works';
-import { isListedPerson } from './people_lists';
+import { isListedPerson, isWordBeforeItsNoun } from './people_lists';
 import { dishNames, dishWords, isNounName, thingWords } from './name_words';
 import {
   isAmbiguousName,
@@ -257,11 +257,23 @@ function isAfterArticle(text: string, f: Finding): boolean {
   return /^The[ \t]+\p{Lu}/u.test(f.original) && f.original.split(/\s+/u).length >= 3;
 }
 
+// A given name that is also a word, after the English "a" or "an" and before the lower-case noun it
+// qualifies, is the word: "heed an ⟨Amber⟩ warning". Only in English: "a" is "to" in Italian,
+// Spanish and Portuguese, "an" is "to" in German.
+const englishIndefiniteBefore = /(?:^|[^\p{L}])[Aa]n?[ \t]+$/u;
+const lowerWordAfter = /^[ \t]+(\p{Ll}+)/u;
+function isWordAfterEnglishArticle(text: string, f: Finding, collect: CollectContext | undefined): boolean {
+  if (f.strength === 'strong' || !englishIndefiniteBefore.test(text.slice(Math.max(0, f.start - 4), f.start)))
+    return false;
+  const languages = cueLanguages(text, collect);
+  if (languages[0] !== 'en') return false;
+  const next = lowerWordAfter.exec(text.slice(f.end, f.end + 30))?.[1];
+  return next !== undefined && isWordBeforeItsNoun(f.original, next, languages, collect);
+}
+
 // A street's or square's name after its lower-case noun: "in via ⟨Roma⟩", "na rua ⟨Augusta⟩", "rue
 // ⟨Victor Hugo⟩". The street is no person's name; the Italian "via" only in an Italian text, where it
 // is not the English "by way of" ("sent via Anna").
-const streetNounBefore =
-  /(?:^|[^\p{L}])(via|viale|piazza|piazzale|corso|vicolo|calle|plaza|avenida|paseo|rua|praça|travessa|rue|boulevard|impasse|ulica|ulicy|ulicą|plac|placu|aleja|alei)[ \t]+$/u;
 function isStreetName(text: string, f: Finding, collect: CollectContext | undefined): boolean {
   if (f.strength === 'strong' || !/^\p{Lu}/u.test(f.original)) return false;
   const noun = streetNounBefore.exec(text.slice(Math.max(0, f.start - 12), f.start))?.[1];
@@ -848,6 +860,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   if (isPlaceFieldValue(text, f) || isInsidePublicPhrase(text, f)) return true;
   if (isCarWithModel(text, words, f)) return true;
   if (isAfterArticle(text, f) || isStreetName(text, f, collect)) return true;
+  if (words.length === 1 && isWordAfterEnglishArticle(text, f, collect)) return true;
   // A car make, or a model no name list holds, right after a possessive, whatever cue read it as
   // a name ("Ma Renault", "Ma Clio").
   if (

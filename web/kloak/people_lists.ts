@@ -214,6 +214,23 @@ export function isListedPerson(text: string, f: Finding, collect?: CollectContex
 const pronouns = new Set(
   'jag jeg eg du vi hon han hun de dom ni dere dem me i you we he she they us him her them ich er sie wir'.split(' '),
 );
+/** Whether `word`, a given name that is also a word of the language, reads as that word before
+ * `next`, a lower-case noun of the language that is no function word, pronoun or verb of a person. */
+export function isWordBeforeItsNoun(
+  word: string,
+  next: string,
+  languages: readonly string[],
+  collect: CollectContext | undefined,
+): boolean {
+  return (
+    isAmbiguousName(word, languages, collect) &&
+    isCommonWord(next, languages, collect) &&
+    !functionWords.has(next) &&
+    !pronouns.has(next) &&
+    !isPersonVerbIn(next, languages)
+  );
+}
+
 function isWordAtLineStart(
   text: string,
   given: string,
@@ -226,6 +243,10 @@ function isWordAtLineStart(
   if (/^[ \t]+\d/u.test(text.slice(end, end + 4))) return true;
   const next = /^[ \t]+(\p{Ll}+)/u.exec(text.slice(end, end + 30))?.[1];
   if (next && isCommonWord(given, languages, collect) && !isPersonVerbIn(next, languages)) return true;
+  // In English, a given name that is also a word, before a lower-case noun it qualifies: "Amber
+  // warning for wind" (not "Amber to send", "Amber will send", "Amber takes", "Amber ordered").
+  if (next && languages[0] === 'en' && !/(?:s|ed)$/u.test(next) && isWordBeforeItsNoun(given, next, languages, collect))
+    return true;
   // A possessive that is also a given name (Min, "my") opening a sentence before its noun: "Min nya
   // kollega"; after a label ("Åtgärd: Min skickar …") it is the person listed.
   if (next && !labelled && possessives.has(given.toLowerCase()) && !isPersonVerbIn(next, languages)) return true;

@@ -39,6 +39,8 @@ export function companyAndPhoneAfterPerson(text: string, findings: readonly Find
     if (isGivenName(first) || isSurname(first) || /^(?:I|We|He|She|They|Mr|Mrs|Ms|Dr)$/.test(first)) continue;
     // Where the person lives is no company: "Karin Berg i Dalarna", "Mette Holm på Fyn".
     if (/^[ \t,]*(?:i|på|vid|ved)[ \t]/iu.test(lead[0]) && isPlace(surface)) continue;
+    // So is one word after "i" (in): "hos Karin i Visby"; a company there has its kind (i Berg AB).
+    if (/^[ \t,]*i[ \t]/iu.test(lead[0]) && !/\s/u.test(surface)) continue;
     if (!blocked(at, at + surface.length)) out.push(found(text, at, at + surface.length, 'ORGANIZATION', 0.85));
   }
   return out;

@@ -92,8 +92,11 @@ export function dictionaryNamePass(text: string, collect?: CollectContext): Find
         ? !factsAt(ctx, b).is(functionWord)
         : factsAt(ctx, a).given && factsAt(ctx, b).letters >= 3 && factsAt(ctx, b).namePart;
   // Only the conjunctions are visited, found once for both sweeps.
+  // The Swedish, Danish and Norwegian "i" is "in", no "and": "hos Karin i Visby" (the Polish "i" is "and").
+  const inNotAnd = languages.some((l) => l === 'sv' || l === 'da' || l === 'nb') && !languages.includes('pl');
   const joins: number[] = [];
-  for (let i = 1; i + 1 < words.length; i++) if (factsAt(ctx, i).is(conjunction)) joins.push(i);
+  for (let i = 1; i + 1 < words.length; i++)
+    if (factsAt(ctx, i).is(conjunction) && !(inNotAnd && words[i].key === 'i')) joins.push(i);
   // Swedish, Danish and Norwegian write a comma before "och"/"og" where a new clause begins ("Søndag:
   // Sol, og Clara hjalp"): the name after it makes no name of the word that ends the clause before.
   // German writes that comma only there too ("Die Rose braucht Dünger, und Leon Wolf …"). A

@@ -203,6 +203,8 @@ export function strongCue(ctx: PassContext, i: number): 'title' | 'label' | 'nam
   const charAfter = ctx.text[w.end];
   // A comma after the word stands where a possessive ending would.
   if (charAfter === ',') {
+    // After a street's noun the word is the street: "ulica Długa, klucze ma Anna" ("ma", has).
+    if (cue.streetNounBefore.test(ctx.text.slice(Math.max(0, w.start - 12), w.start))) return undefined;
     const after = ctx.text.slice(w.end, w.end + 40).toLowerCase();
     const rel = /^,[ \t]+(?:(?:the|a|an)[ \t]+)?(?:\p{L}+[ \t]+)?(\p{L}+)/u.exec(after);
     return rel && cue.relationWords.has(rel[1]) ? 'other' : undefined;
