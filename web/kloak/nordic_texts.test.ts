@@ -57,6 +57,14 @@ const cases: Array<[string, string, string[]]> = [
   ['da', 'Menu Til Nytårsaften\nTorsk og kartofler. Velkommen, hilser Mads Holm.', ['Mads Holm']],
   ['nb', 'Meny Til Julaften\nRibbe og riskrem. Velkommen, hilser Nils Holm.', ['Nils Holm']],
   ['sv', 'Hälsningar Till Anna Berg\nVi ses.', ['Hälsningar Till Anna Berg']],
+  // A dish whose words are also names, inside a sentence or opening it.
+  ['sv', 'Till middag blir det Flygande Jacob med ris, skriver Nils Holm.', ['Nils Holm']],
+  ['sv', 'Flygande Jacob är min favoriträtt.', []],
+  ['sv', 'Jacob lagar Biff Lindström i kväll.', ['Jacob']],
+  // A canon work or maker in the genitive, opening the sentence.
+  ['sv', 'Nils Holgerssons underbara resa läser vi i skolan med Alva Lindqvist.', ['Alva Lindqvist']],
+  ['sv', 'Astrid Lindgrens böcker läser vi högt varje kväll.', []],
+  ['sv', 'Abbas kommer i morgon.', ['Abbas']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
