@@ -65,6 +65,10 @@ const cases: Array<[string, string, string[]]> = [
   ['sv', 'Nils Holgerssons underbara resa läser vi i skolan med Alva Lindqvist.', ['Alva Lindqvist']],
   ['sv', 'Astrid Lindgrens böcker läser vi högt varje kväll.', []],
   ['sv', 'Abbas kommer i morgon.', ['Abbas']],
+  // A job title under a signature's name is no organisation.
+  ['sv', 'Ring om nyckeln.\n\nHälsningar\nKarin Berg\nVaktmästare', ['Karin Berg']],
+  ['nb', 'Ring om nøkkelen.\n\nHilsen\nKari Moe\nVaktmester', ['Kari Moe']],
+  ['da', 'Ring om nøglen.\n\nVenlig hilsen\nMette Dal\nPedel', ['Mette Dal']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();
