@@ -256,7 +256,7 @@ cozinheiro empregado padeiro motorista jornalista secretária
 advokat sjuksköterska sykepleier sygeplejerske ingenjör ingeniør lärare lærer läkare lege læge
 tandläkare tannlege tandlæge revisor arkitekt utvecklare utvikler udvikler konsult konsulent
 apotekare farmasøyt elektriker rörmokare rørlegger kock kokk bagare baker chaufför sjåfør
-journalist sekreterare sekretær
+journalist sekreterare sekretær vaktmästare vaktmester pedel vicevært
 prawnik adwokat pielęgniarka pielęgniarz inżynier nauczyciel nauczycielka lekarz lekarka
 dentysta księgowy księgowa architekt programista konsultant farmaceuta elektryk hydraulik
 kucharz kelner piekarz kierowca dziennikarz sekretarka

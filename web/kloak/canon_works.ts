@@ -21,8 +21,12 @@ const canonEntries: ReadonlySet<string> = new Set(canon.split(/[;\n]/).map(key).
 
 const canonBeginnings: ReadonlySet<string> = new Set([...canonEntries].map((e) => e.split(' ')[0]));
 
+// A Nordic or German genitive of an entry of several words ("Nils Holgerssons underbara resa",
+// "Astrid Lindgrens böcker"); a one-word entry with an s may be another name (Abba, Abbas).
 export function isCanonWork(text: string): boolean {
-  return canonEntries.has(key(text));
+  const k = key(text);
+  if (canonEntries.has(k)) return true;
+  return k.includes(' ') && /\p{L}s$/u.test(k) && canonEntries.has(k.slice(0, -1));
 }
 
 /** Whether an entry of several words begins with the word. */

@@ -38,8 +38,12 @@ tata mama dziadek babcia brat siostra wujek ciocia syn córka kuzyn kuzynka żon
 przyjaciółka szef sąsiad sąsiadka kolega koleżanka`);
 
 // Professions and ranks written before a surname, in every language and in the definite forms the
-// Nordic languages write them in: the doctor, professor, lawyer, nurse, judge and officer.
-const professionTitles = words(`docteur docteure dottor dottore dottoressa doctor doctora doutor doutora dokter
+// Nordic languages write them in: the doctor, dentist, professor, lawyer, nurse, judge, officer,
+// teacher and priest.
+export const professionTitles = words(`tandläkare tandläkaren tandlæge tandlægen tannlege tannlegen professorn
+professoren lärare läraren lærer læreren präst prästen præst præsten prest presten kapten kaptenen kaptajn
+kaptajnen kaptein kapteinen kommissarien kommissæren betjenten polisinspektören docteur docteure dottor dottore
+dottoressa doctor doctora doutor doutora dokter
 doktor doktorn doktoren läkare läkaren læge lægen lege legen lekarz lekarka arzt ärztin huisarts professor
 professorin professeur professeure professore professoressa profesor profesora professora profesorka lawyer attorney
 solicitor barrister rechtsanwalt rechtsanwältin anwalt anwältin notar notarin avocat avocate maître maitre avvocato

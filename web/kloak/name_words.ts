@@ -17,6 +17,8 @@ export const dishNames = new Set([
   'pot-au-feu',
   'foie gras',
   'toast skagen',
+  'flygande jacob',
+  'biff lindström',
 ]);
 
 export const notANamePart =

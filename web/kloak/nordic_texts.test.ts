@@ -57,6 +57,18 @@ const cases: Array<[string, string, string[]]> = [
   ['da', 'Menu Til Nytårsaften\nTorsk og kartofler. Velkommen, hilser Mads Holm.', ['Mads Holm']],
   ['nb', 'Meny Til Julaften\nRibbe og riskrem. Velkommen, hilser Nils Holm.', ['Nils Holm']],
   ['sv', 'Hälsningar Till Anna Berg\nVi ses.', ['Hälsningar Till Anna Berg']],
+  // A dish whose words are also names, inside a sentence or opening it.
+  ['sv', 'Till middag blir det Flygande Jacob med ris, skriver Nils Holm.', ['Nils Holm']],
+  ['sv', 'Flygande Jacob är min favoriträtt.', []],
+  ['sv', 'Jacob lagar Biff Lindström i kväll.', ['Jacob']],
+  // A canon work or maker in the genitive, opening the sentence.
+  ['sv', 'Nils Holgerssons underbara resa läser vi i skolan med Alva Lindqvist.', ['Alva Lindqvist']],
+  ['sv', 'Astrid Lindgrens böcker läser vi högt varje kväll.', []],
+  ['sv', 'Abbas kommer i morgon.', ['Abbas']],
+  // A job title under a signature's name is no organisation.
+  ['sv', 'Ring om nyckeln.\n\nHälsningar\nKarin Berg\nVaktmästare', ['Karin Berg']],
+  ['nb', 'Ring om nøkkelen.\n\nHilsen\nKari Moe\nVaktmester', ['Kari Moe']],
+  ['da', 'Ring om nøglen.\n\nVenlig hilsen\nMette Dal\nPedel', ['Mette Dal']],
 ];
 
 const names = (found: { original: string }[]) => found.map((f) => f.original).sort();

@@ -76,8 +76,8 @@ const cases: Array<[string, string, string, string[]]> = [
   ['fr', 'Avec Patience et Constance, on finira le projet.', 'Patience', []],
   ['pt', 'Obrigado! Muita Luz e Paz para todos.', 'Luz', []],
   ['pt', 'Obrigado! Com Ana e Rui tudo corre bem.', 'Ana', ['Com Ana', 'Rui']],
-  ['en', 'Thanks.\n\nDoctor Cooper said the results look fine.', 'Cooper', ['Doctor Cooper']],
-  ['nb', 'Takk.\n\nLegen Hagen sier at prøvene ser fine ut.', 'Hagen', ['Legen Hagen']],
+  ['en', 'Thanks.\n\nDoctor Cooper said the results look fine.', 'Cooper', ['Cooper']],
+  ['nb', 'Takk.\n\nLegen Hagen sier at prøvene ser fine ut.', 'Hagen', ['Hagen']],
   // A car's model after a possessive, unless a name list holds it as a given name.
   ['fr', 'Ma Twingo est au garage, dit Camille Rondeau.', 'Twingo', ['Camille Rondeau']],
   ['de', 'Mein Golf steht in der Werkstatt.', 'Golf', []],
@@ -319,7 +319,7 @@ const cases: Array<[string, string, string, string[]]> = [
   ['nl', 'Fleur Kok vond een café aan de Haven.', 'Haven', ['Fleur Kok']],
   ['nl', 'Het pakket ligt bij de Jansen, zegt Fleur Kok.', 'Jansen', ['Fleur Kok', 'Jansen']],
   // A given name that is a function word, opening a two-word subject.
-  ['en', 'School report: Nurse Cooper says Will power is not the issue.', 'Will', ['Nurse Cooper']],
+  ['en', 'School report: Nurse Cooper says Will power is not the issue.', 'Will', ['Cooper']],
   // A mountain range or a lake by its noun and a particle; a double surname stays a name.
   ['pt', 'A Serra da Estrela já tem neve, escreve Estrela Vasconcelos.', 'Serra da Estrela', ['Estrela Vasconcelos']],
   ['pt', 'Este verão vamos ao Lago di Garda com a Inês Duarte.', 'Lago di Garda', ['Inês Duarte']],

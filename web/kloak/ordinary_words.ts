@@ -444,6 +444,19 @@ function isNextFlowerOfSentence(
   );
 }
 
+// A finding that is a dish's name or a part of one as the text writes it ("Flygande ⟨Jacob⟩").
+function isInDishName(text: string, f: Finding): boolean {
+  const from = Math.max(0, f.start - 24);
+  const around = text
+    .slice(from, f.end + 24)
+    .toLowerCase()
+    .replace(/\s/gu, ' ');
+  for (const dish of dishNames)
+    for (let at = around.indexOf(dish); at >= 0; at = around.indexOf(dish, at + 1))
+      if (from + at <= f.start && f.end <= from + at + dish.length) return true;
+  return false;
+}
+
 // "More" or an indefinite article before a lone word: a thing counted or planted ("wants more
 // Iris", "will mehr Jasmin", "piantare una Viola"), which no one says of a person. Not the
 // Portuguese "um" nor the English "an", which are also German words before a name ("an Jasmin").
@@ -873,7 +886,7 @@ function isOrdinary(text: string, f: Finding, collect: CollectContext | undefine
   // ("Panna ⟨Cotta⟩", where "panna" is the Polish "Miss").
   if (words.length === 1 && thingWords.has(words[0]) && !isSurname(words[0], undefined, collect)) return true;
   // A dish or a cheese is never a person, whatever list or label it stands in.
-  if (dishNames.has(key) || words.some((w) => dishWords.has(w)) || isColourChoice(text, f)) return true;
+  if (isInDishName(text, f) || words.some((w) => dishWords.has(w)) || isColourChoice(text, f)) return true;
   if (words.length === 1 && isCarAtGarage(text, f)) return true;
   // A canon maker listed beside other canon entries, even where the list's cue reads people.
   if (words.length === 1 && isCanonWork(f.original) && isBesideCanon(text, f)) return true;

@@ -1,7 +1,7 @@
 // The pattern table. Row order is priority: within one window an earlier row's match blocks
 // every later overlapping match.
 import { ibanValid, luhnValid } from './checksums';
-import { calendarWords } from './cue_words';
+import { calendarWords, professionTitles } from './cue_words';
 import { courtWords, labelNameTest, nameTest, surnameFirstTest, titleNameTest } from './name_words';
 import {
   ANY_WORD,
@@ -113,6 +113,13 @@ const FIRMS = alt([
   'Merrill Lynch',
 ]);
 const TITLE_BEFORE_SALUTED = `(?:${alt(['Herr', 'Frau', 'Dhr', 'Mevr', 'Heer', 'heer', 'Mrs', 'Mr', 'Ms', 'Dr'])}\\.?${GAP})?`;
+
+// A profession's title opening a run of capitalised words ("Sjuksköterskan Camilla Ek", "Doctor
+// Cooper") is the cue of the name after it, never part of it: the name passes find that name.
+function untitledNameTest(text: string): boolean {
+  const first = /^[\p{L}]+/u.exec(text)?.[0].toLowerCase();
+  return (first === undefined || !professionTitles.has(first)) && nameTest(text);
+}
 
 export const defaultPatterns: readonly PatternRule[] = Object.freeze([
   // 1-2 IBAN
@@ -384,6 +391,6 @@ export const defaultPatterns: readonly PatternRule[] = Object.freeze([
     regex: rx(`${NB}${NAME_WORD}(?:${GAP}(?:(?:${PARTICLE}|${INITIAL})${GAP}){0,2}${NAME_WORD}){1,3}${NA}`),
     baseConfidence: 0.75,
     untitledTitleCase: true,
-    accept: nameTest,
+    accept: untitledNameTest,
   },
 ] satisfies PatternRule[]);
